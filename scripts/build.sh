@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (ccache keeps its cache outside the clone).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ludex-ccache}"
+jobs="$(nproc)"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$root/build" -j "$jobs"

@@ -1,0 +1,4 @@
+#include "model/program_state.h"
+namespace lx {
+void ResetProgramState() {}
+}
