@@ -23,23 +23,46 @@ function(lx_folder_library name)
   endif()
 endfunction()
 
-# tests/<folder>: one test program per folder, run through ctest.
-function(lx_folder_tests folder)
-  cmake_parse_arguments(ARG "WIDGETS" "" "LIBS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT sources)
-    return()
-  endif()
-  set(exe test_${folder})
-  add_executable(${exe} ${sources})
+# One test program from the given sources, run through ctest.
+function(lx_add_test_program exe widgets)
+  add_executable(${exe} ${ARGN})
   set_target_properties(${exe} PROPERTIES AUTOMOC ON)
-  if(ARG_WIDGETS)
-    target_link_libraries(${exe} PRIVATE lx_test_main_widgets ${ARG_LIBS})
+  if(widgets)
+    target_link_libraries(${exe} PRIVATE lx_test_main_widgets Qt6::Test)
   else()
-    target_link_libraries(${exe} PRIVATE lx_test_main_gui ${ARG_LIBS})
+    target_link_libraries(${exe} PRIVATE lx_test_main_gui)
   endif()
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${exe}."
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUDEX_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+endfunction()
+
+# tests/<folder>: one test program per folder, run through ctest. Files below
+# tests/<folder>/ui/ belong to lx_folder_ui_tests.
+function(lx_folder_tests folder)
+  cmake_parse_arguments(ARG "WIDGETS" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE ui_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
+  if(ui_sources)
+    list(REMOVE_ITEM sources ${ui_sources})
+  endif()
+  if(NOT sources)
+    return()
+  endif()
+  lx_add_test_program(test_${folder} "${ARG_WIDGETS}" ${sources})
+  target_link_libraries(test_${folder} PRIVATE ${ARG_LIBS})
+endfunction()
+
+# tests/<folder>/ui: the window tests of a folder, a second program
+# test_<folder>_ui with a QApplication and QtTest.
+function(lx_folder_ui_tests folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  lx_add_test_program(test_${folder}_ui ON ${sources})
+  target_link_libraries(test_${folder}_ui PRIVATE ${ARG_LIBS})
 endfunction()

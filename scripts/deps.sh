@@ -7,6 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl-dev
   libgtest-dev
+  libcrypto++-dev hershey-fonts-data
   xvfb xauth
 )
 

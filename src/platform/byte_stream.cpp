@@ -3,8 +3,22 @@
 #include "platform/real6.h"
 
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace lx {
+
+namespace {
+
+// A short string holds at most 255 characters behind its length byte.
+void CheckShortStringLength(int maxLength)
+{
+    if (maxLength < 0 || maxLength > 255)
+        throw std::invalid_argument("short string capacity " + std::to_string(maxLength) +
+                                    " outside 0..255");
+}
+
+} // namespace
 
 const unsigned char *ByteReader::need(qsizetype n) const
 {
@@ -70,6 +84,7 @@ QByteArray ByteReader::bytes(qsizetype n)
 
 QString ByteReader::shortString(int maxLength)
 {
+    CheckShortStringLength(maxLength);
     const unsigned char *p = need(qsizetype(maxLength) + 1);
     const int length = std::min<int>(p[0], maxLength);
     m_pos += maxLength + 1;
@@ -130,6 +145,7 @@ void ByteWriter::real6(double v)
 
 void ByteWriter::shortString(const QString &s, int maxLength)
 {
+    CheckShortStringLength(maxLength);
     QByteArray bytes = EncodeCodePage(m_codePage, s.left(maxLength));
     u8(std::uint8_t(bytes.size()));
     m_data.append(bytes);

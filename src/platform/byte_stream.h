@@ -37,7 +37,8 @@ public:
     std::uint32_t u32();
     double real6();
     QByteArray bytes(qsizetype n);
-    // Length byte plus maxLength character bytes (a Pascal string[maxLength]).
+    // Length byte plus maxLength character bytes (a Pascal string[maxLength]);
+    // a maxLength outside 0..255 throws std::invalid_argument.
     QString shortString(int maxLength = 255);
     // int32 count of UTF-16 units, then the units; empty for a count <= 0.
     QString wideString();
@@ -72,6 +73,7 @@ public:
     void bytes(const QByteArray &b) { m_data.append(b); }
     void zeros(qsizetype n) { m_data.append(n, '\0'); }
     // Longer strings are cut to maxLength; the buffer is padded with zeros.
+    // A maxLength outside 0..255 throws std::invalid_argument.
     void shortString(const QString &s, int maxLength = 255);
     void wideString(const QString &s);
     void stringList(const QStringList &list);

@@ -184,9 +184,17 @@ QByteArray EncodeCodePage(CodePage page, const QString &text)
 {
     QByteArray out;
     out.reserve(text.size());
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         unsigned char b;
-        out.append(CodePageByte(page, c.unicode(), b) ? char(b) : '?');
+        if (CodePageByte(page, c.unicode(), b)) {
+            out.append(char(b));
+            continue;
+        }
+        // A character beyond the 16-bit range is one character: one "?".
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        out.append('?');
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Windows single-byte code pages as our own tables. Every byte decodes and
-// re-encodes to itself; characters a page cannot hold become "?".
+// re-encodes to itself; characters a page cannot hold become "?" (one "?"
+// for a character beyond 16 bits, too).
 #include <QByteArray>
 #include <QString>
 

@@ -3,11 +3,13 @@
 #include <QMainWindow>
 
 #include "model/program_state.h"
+#include "platform/message_box_notifier_widget.h"
 #include "shell/edition.h"
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    lx::InstallMessageBoxNotifier();
     const int edition = lx::EditionFromArguments(app.arguments());
     app.setApplicationName(QStringLiteral("Ludex"));
     app.setApplicationDisplayName(lx::ApplicationTitleForEdition(edition));

@@ -1,0 +1,260 @@
+#include "model/bm_object.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "model/program_state.h"
+
+namespace lx {
+
+// ---- extension block ----
+
+namespace {
+
+using ExtType = TObjectExtension::Type;
+
+// The type of each of the 51 values, in stored order.
+constexpr std::array<ExtType, TObjectExtension::Count> ExtensionTypes = {
+    ExtType::Int32,      ExtType::Int32, ExtType::Int32,      ExtType::Int16,      ExtType::Int32, // 1-5
+    ExtType::Int16,      ExtType::Int32, ExtType::Int16,      ExtType::Int32,      ExtType::Int16, // 6-10
+    ExtType::Int16,      ExtType::Int32, ExtType::Int16,      ExtType::Int32,      ExtType::Int32, // 11-15
+    ExtType::Int16,      ExtType::WideString, ExtType::Int32, ExtType::Int32,      ExtType::WideString, // 16-20
+    ExtType::Int16,      ExtType::Int32, ExtType::WideString, ExtType::Int32,      ExtType::Int16, // 21-25
+    ExtType::Int32,      ExtType::Int32, ExtType::WideString, ExtType::Int16,      ExtType::WideString, // 26-30
+    ExtType::Int16,      ExtType::Int16, ExtType::Int16,      ExtType::Int32,      ExtType::WideString, // 31-35
+    ExtType::Int32,      ExtType::Int16, ExtType::Int16,      ExtType::Bytes8,     ExtType::Int32, // 36-40
+    ExtType::Int32,      ExtType::WideString, ExtType::Int16, ExtType::Int16,      ExtType::Int32, // 41-45
+    ExtType::WideString, ExtType::Int32, ExtType::Int16,      ExtType::Int16,      ExtType::Int16, // 46-50
+    ExtType::Bytes4,                                                                                // 51
+};
+
+void CheckValueNumber(int n)
+{
+    if (n < 1 || n > TObjectExtension::Count)
+        throw std::logic_error("extension value " + std::to_string(n) + " does not exist");
+}
+
+void CheckType(int n, ExtType type)
+{
+    CheckValueNumber(n);
+    if (ExtensionTypes[std::size_t(n - 1)] != type)
+        throw std::logic_error("extension value " + std::to_string(n) + " has another type");
+}
+
+} // namespace
+
+TObjectExtension::TObjectExtension()
+{
+    for (int n = 1; n <= Count; ++n) {
+        Value &v = m_values[std::size_t(n - 1)];
+        switch (TypeOf(n)) {
+        case Type::Int32: v = std::int32_t(0); break;
+        case Type::Int16: v = std::int16_t(0); break;
+        case Type::WideString: v = QString(); break;
+        case Type::Bytes8: v = Bytes8{}; break;
+        case Type::Bytes4: v = Bytes4{}; break;
+        }
+    }
+    SetInt16(21, -1);
+}
+
+TObjectExtension::Type TObjectExtension::TypeOf(int n)
+{
+    CheckValueNumber(n);
+    return ExtensionTypes[std::size_t(n - 1)];
+}
+
+const TObjectExtension::Value &TObjectExtension::At(int n) const
+{
+    CheckValueNumber(n);
+    return m_values[std::size_t(n - 1)];
+}
+
+std::int32_t TObjectExtension::Int32(int n) const
+{
+    CheckType(n, Type::Int32);
+    return std::get<std::int32_t>(m_values[std::size_t(n - 1)]);
+}
+
+std::int16_t TObjectExtension::Int16(int n) const
+{
+    CheckType(n, Type::Int16);
+    return std::get<std::int16_t>(m_values[std::size_t(n - 1)]);
+}
+
+const QString &TObjectExtension::Text(int n) const
+{
+    CheckType(n, Type::WideString);
+    return std::get<QString>(m_values[std::size_t(n - 1)]);
+}
+
+const TObjectExtension::Bytes8 &TObjectExtension::EightBytes(int n) const
+{
+    CheckType(n, Type::Bytes8);
+    return std::get<Bytes8>(m_values[std::size_t(n - 1)]);
+}
+
+const TObjectExtension::Bytes4 &TObjectExtension::FourBytes(int n) const
+{
+    CheckType(n, Type::Bytes4);
+    return std::get<Bytes4>(m_values[std::size_t(n - 1)]);
+}
+
+void TObjectExtension::SetInt32(int n, std::int32_t v)
+{
+    CheckType(n, Type::Int32);
+    m_values[std::size_t(n - 1)] = v;
+}
+
+void TObjectExtension::SetInt16(int n, std::int16_t v)
+{
+    CheckType(n, Type::Int16);
+    m_values[std::size_t(n - 1)] = v;
+}
+
+void TObjectExtension::SetText(int n, const QString &v)
+{
+    CheckType(n, Type::WideString);
+    m_values[std::size_t(n - 1)] = v;
+}
+
+void TObjectExtension::SetEightBytes(int n, const Bytes8 &v)
+{
+    CheckType(n, Type::Bytes8);
+    m_values[std::size_t(n - 1)] = v;
+}
+
+void TObjectExtension::SetFourBytes(int n, const Bytes4 &v)
+{
+    CheckType(n, Type::Bytes4);
+    m_values[std::size_t(n - 1)] = v;
+}
+
+// ---- object ----
+
+namespace {
+
+[[noreturn]] void IndexError(const char *what, int i, qsizetype count)
+{
+    throw std::out_of_range(std::string(what) + " " + std::to_string(i) + " out of range 1.."
+                            + std::to_string(count));
+}
+
+} // namespace
+
+TBMObject::TBMObject()
+    : DividerText(DivStringDefault)
+{
+    PDFData.CaptionSide = 1;
+    PDFData.PDFRotation = 1;
+}
+
+void TBMObject::SetLine(int i, const QString &text)
+{
+    if (i < 1 || i > Lines.size())
+        IndexError("line", i, Lines.size());
+    Lines[i - 1] = text;
+}
+
+QString TBMObject::GetLine(int i) const
+{
+    if (i < 1 || i > Lines.size())
+        IndexError("line", i, Lines.size());
+    return Lines.at(i - 1);
+}
+
+void TBMObject::DeleteLine(int i)
+{
+    if (i < 1 || i > Lines.size())
+        IndexError("line", i, Lines.size());
+    if (i <= Quantities.size())
+        Quantities.removeAt(i - 1);
+    Lines.removeAt(i - 1);
+}
+
+void TBMObject::SetQuantity(int i, std::int32_t n)
+{
+    if (i < 1)
+        IndexError("quantity", i, Quantities.size());
+    while (Quantities.size() < i)
+        Quantities.append(QStringLiteral("1"));
+    Quantities[i - 1] = QString::number(n);
+}
+
+std::int32_t TBMObject::GetQuantity(int i) const
+{
+    if (i < 1)
+        IndexError("quantity", i, Quantities.size());
+    if (Quantities.size() < i)
+        return 1;
+    bool ok = false;
+    const int n = Quantities.at(i - 1).trimmed().toInt(&ok);
+    return ok ? n : 1;
+}
+
+int TBMObject::AddPoint(TPoint p, std::uint8_t flag)
+{
+    Points.push_back(TPolyPoint{p.X, p.Y, flag});
+    return int(Points.size()) - 1;
+}
+
+TPolyPoint TBMObject::GetPoint(int i) const
+{
+    if (i < 1 || i > PointCount())
+        IndexError("point", i, PointCount());
+    return Points[std::size_t(i - 1)];
+}
+
+void TBMObject::GetPoint(int i, TPoint &p, std::uint8_t &flag) const
+{
+    const TPolyPoint pp = GetPoint(i);
+    p = TPoint{pp.X, pp.Y};
+    flag = pp.Flag;
+}
+
+void TBMObject::SetPoint(int i, TPoint p, std::uint8_t flag)
+{
+    if (i < 1 || i > PointCount())
+        IndexError("point", i, PointCount());
+    Points[std::size_t(i - 1)] = TPolyPoint{p.X, p.Y, flag};
+}
+
+void TBMObject::MovePoint(int i, std::int32_t a, bool relative, std::int32_t b)
+{
+    if (i < 1 || i > PointCount())
+        IndexError("point", i, PointCount());
+    TPolyPoint &pp = Points[std::size_t(i - 1)];
+    if (relative) {
+        // Wrap like 32-bit arithmetic instead of overflowing.
+        pp.X = std::int32_t(std::uint32_t(pp.X) + std::uint32_t(a));
+        pp.Y = std::int32_t(std::uint32_t(pp.Y) + std::uint32_t(b));
+    } else {
+        pp.X = a;
+        pp.Y = b;
+    }
+}
+
+void TBMObject::ClearPoints()
+{
+    // Polylines and drill marks: the points are the shape itself.
+    if (Kind != ObjectKind::Polyline && Kind != ObjectKind::DrillMark)
+        Points.clear();
+    PointMark1 = -1;
+    PointMark2 = -1;
+}
+
+void TBMObject::TrimPoints()
+{
+    const std::int32_t mark = PointMark1 != -1 ? PointMark1 : PointMark2;
+    if (mark != -1) {
+        // A negative mark other than -1 keeps nothing, as "more than mark + 1 remain" implies.
+        const std::int64_t keep = std::max<std::int64_t>(std::int64_t(mark) + 1, 0);
+        if (std::int64_t(Points.size()) > keep)
+            Points.resize(std::size_t(keep));
+    }
+    PointMark1 = -1;
+    PointMark2 = -1;
+}
+
+} // namespace lx

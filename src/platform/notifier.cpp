@@ -1,0 +1,130 @@
+#include "platform/notifier.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "platform/message_texts.h"
+
+namespace lx {
+
+namespace {
+
+constexpr int kCaptionText = 51;
+
+constexpr MessageButton kButtonOrder[] = {
+    MessageButton::Ok,     MessageButton::Yes, MessageButton::Abort,  MessageButton::Retry,
+    MessageButton::Ignore, MessageButton::No,  MessageButton::Cancel,
+};
+
+HeadlessNotifier &Headless()
+{
+    static HeadlessNotifier notifier;
+    return notifier;
+}
+
+std::atomic<Notifier *> gNotifier{nullptr};
+
+MessageBoxRequest Complete(MessageBoxRequest request)
+{
+    if (request.caption.isEmpty())
+        request.caption = MessageText(kCaptionText);
+    if (request.buttons.empty())
+        request.buttons = MessageButton::Ok;
+    return request;
+}
+
+} // namespace
+
+MessageButton DefaultButton(const MessageBoxRequest &request)
+{
+    if (request.buttons.contains(request.defaultButton))
+        return request.defaultButton;
+    for (MessageButton b : kButtonOrder)
+        if (request.buttons.contains(b))
+            return b;
+    return MessageButton::Ok;
+}
+
+const char *ButtonName(MessageButton button)
+{
+    switch (button) {
+    case MessageButton::None: return "none";
+    case MessageButton::Ok: return "OK";
+    case MessageButton::Cancel: return "Cancel";
+    case MessageButton::Yes: return "Yes";
+    case MessageButton::No: return "No";
+    case MessageButton::Abort: return "Abort";
+    case MessageButton::Retry: return "Retry";
+    case MessageButton::Ignore: return "Ignore";
+    }
+    return "?";
+}
+
+const char *IconName(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::None: return "message";
+    case MessageIcon::Information: return "information";
+    case MessageIcon::Warning: return "warning";
+    case MessageIcon::Error: return "error";
+    case MessageIcon::Question: return "question";
+    }
+    return "?";
+}
+
+MessageButton HeadlessNotifier::show(const MessageBoxRequest &request)
+{
+    const MessageButton answer = DefaultButton(request);
+    const QByteArray line = QStringLiteral("[%1] %2: %3 -> %4\n")
+                                .arg(QLatin1String(IconName(request.icon)), request.caption,
+                                     request.text, QLatin1String(ButtonName(answer)))
+                                .toUtf8();
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
+    return answer;
+}
+
+Notifier &CurrentNotifier()
+{
+    Notifier *n = gNotifier.load();
+    return n ? *n : Headless();
+}
+
+Notifier *SetNotifier(Notifier *notifier)
+{
+    return gNotifier.exchange(notifier);
+}
+
+MessageButton ShowMessage(MessageBoxRequest request)
+{
+    return CurrentNotifier().show(Complete(std::move(request)));
+}
+
+void ShowError(const QString &text, const QString &caption)
+{
+    ShowMessage({text, caption, MessageIcon::Error, MessageButton::Ok});
+}
+
+void ShowWarning(const QString &text, const QString &caption)
+{
+    ShowMessage({text, caption, MessageIcon::Warning, MessageButton::Ok});
+}
+
+void ShowInfo(const QString &text, const QString &caption)
+{
+    ShowMessage({text, caption, MessageIcon::Information, MessageButton::Ok});
+}
+
+bool AskYesNo(const QString &text, const QString &caption, MessageButton defaultButton)
+{
+    return ShowMessage({text, caption, MessageIcon::Question, MessageButton::Yes | MessageButton::No,
+                        defaultButton}) == MessageButton::Yes;
+}
+
+MessageButton AskYesNoCancel(const QString &text, const QString &caption, MessageButton defaultButton)
+{
+    return ShowMessage({text, caption, MessageIcon::Question,
+                        {MessageButton::Yes, MessageButton::No, MessageButton::Cancel}, defaultButton});
+}
+
+} // namespace lx

@@ -1,0 +1,147 @@
+#include "platform/byte_stream.h"
+#include "platform/real6.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using lx::ByteReader;
+using lx::ByteWriter;
+using lx::CodePage;
+
+TEST(ByteStream, ReadsPastTheEndThrowAndKeepThePosition)
+{
+    struct Case {
+        const char *name;
+        QByteArray data; // after one leading byte that is read first
+        std::function<void(ByteReader &)> read;
+    };
+    ByteWriter wide;
+    wide.i32(10); // ten units announced, three present
+    wide.bytes(QByteArray(6, 'a'));
+    ByteWriter list;
+    list.u16(2); // two strings announced, one present
+    list.shortString(QStringLiteral("one"));
+    const Case cases[] = {
+        {"u8", {}, [](ByteReader &r) { r.u8(); }},
+        {"boolean", {}, [](ByteReader &r) { r.boolean(); }},
+        {"i16", QByteArray(1, 0), [](ByteReader &r) { r.i16(); }},
+        {"u16", QByteArray(1, 0), [](ByteReader &r) { r.u16(); }},
+        {"i32", QByteArray(3, 0), [](ByteReader &r) { r.i32(); }},
+        {"u32", QByteArray(3, 0), [](ByteReader &r) { r.u32(); }},
+        {"real6", QByteArray(5, 1), [](ByteReader &r) { r.real6(); }},
+        {"bytes", QByteArray(4, 0), [](ByteReader &r) { r.bytes(5); }},
+        {"negative bytes", QByteArray(4, 0), [](ByteReader &r) { r.bytes(-1); }},
+        {"skip", QByteArray(4, 0), [](ByteReader &r) { r.skip(5); }},
+        {"shortString", QByteArray(255, 0), [](ByteReader &r) { r.shortString(); }},
+        {"string[10]", QByteArray(10, 0), [](ByteReader &r) { r.shortString(10); }},
+        {"wideString count", QByteArray(3, 0), [](ByteReader &r) { r.wideString(); }},
+        {"wideString units", wide.data(), [](ByteReader &r) { r.wideString(); }},
+        {"stringList count", QByteArray(1, 0), [](ByteReader &r) { r.stringList(); }},
+        {"stringList strings", list.data(), [](ByteReader &r) { r.stringList(); }},
+        {"seek", QByteArray(4, 0), [](ByteReader &r) { r.seek(6); }},
+    };
+    for (const Case &c : cases) {
+        ByteReader reader(QByteArray(1, 'x') + c.data);
+        reader.u8();
+        EXPECT_THROW(c.read(reader), lx::StreamError) << c.name;
+        EXPECT_EQ(reader.pos(), 1) << c.name;
+    }
+}
+
+TEST(ByteStream, EveryKindRoundTrips)
+{
+    const QString longText(300, u'x');
+    const QString wideText = QStringLiteral("Stra\u00DFe \u041F\u0440\u0438 \U0001F600");
+    const QStringList lines = {QStringLiteral("first"), QString(), QStringLiteral("\u00E4\u00F6\u00FC")};
+
+    ByteWriter w;
+    w.setCodePage(CodePage::Cp1252);
+    w.u8(0xFF);
+    w.boolean(true);
+    w.i16(-2);
+    w.u16(0xFFFF);
+    w.i32(std::numeric_limits<std::int32_t>::min());
+    w.u32(0xFFFFFFFFu);
+    w.real6(-1234.5);
+    w.bytes("raw");
+    w.zeros(2);
+    w.shortString(QStringLiteral("\u00C4rger \u20AC"));
+    w.shortString(longText);
+    w.shortString(QStringLiteral("0123456789ABC"), 10);
+    w.shortString(QStringLiteral("ab"), 10);
+    w.wideString(wideText);
+    w.wideString(QString());
+    w.stringList(lines);
+    EXPECT_EQ(w.size(), 1 + 1 + 2 + 2 + 4 + 4 + 6 + 3 + 2 + 256 + 256 + 11 + 11 +
+                            (4 + 2 * wideText.size()) + 4 + (2 + 3 * 256));
+
+    ByteReader r(w.data());
+    r.setCodePage(CodePage::Cp1252);
+    EXPECT_EQ(r.u8(), 0xFF);
+    EXPECT_TRUE(r.boolean());
+    EXPECT_EQ(r.i16(), -2);
+    EXPECT_EQ(r.u16(), 0xFFFF);
+    EXPECT_EQ(r.i32(), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(r.u32(), 0xFFFFFFFFu);
+    EXPECT_EQ(r.real6(), -1234.5);
+    EXPECT_EQ(r.bytes(3), QByteArray("raw"));
+    EXPECT_EQ(r.bytes(2), QByteArray(2, '\0'));
+    EXPECT_EQ(r.shortString(), QStringLiteral("\u00C4rger \u20AC"));
+    EXPECT_EQ(r.shortString(), longText.left(255));
+    EXPECT_EQ(r.shortString(10), QStringLiteral("0123456789"));
+    EXPECT_EQ(r.shortString(10), QStringLiteral("ab"));
+    EXPECT_EQ(r.wideString(), wideText);
+    EXPECT_EQ(r.wideString(), QString());
+    EXPECT_EQ(r.stringList(), lines);
+    EXPECT_TRUE(r.atEnd());
+}
+
+TEST(ByteStream, LayoutIsLittleEndianWithPascalStrings)
+{
+    ByteWriter w;
+    w.setCodePage(CodePage::Cp1250);
+    w.u32(0x01020304);
+    w.i16(-2);
+    w.shortString(QStringLiteral("\u0160\u4E2D"), 3);
+    w.wideString(QStringLiteral("A\u20AC"));
+    EXPECT_EQ(w.data(), QByteArray("\x04\x03\x02\x01"
+                                   "\xFE\xFF"
+                                   "\x02\x8A?\x00"
+                                   "\x02\x00\x00\x00"
+                                   "A\x00\xAC\x20",
+                                   18));
+}
+
+TEST(ByteStream, OddStoredLengths)
+{
+    // A length byte above the capacity reads the capacity; the buffer is skipped whole.
+    QByteArray data("\xC8hello\x00\x00", 8);
+    data.append('!');
+    ByteReader r(data);
+    EXPECT_EQ(r.shortString(5), QStringLiteral("hello"));
+    EXPECT_EQ(r.pos(), 6);
+    // A negative wide-string count reads as empty after its four bytes.
+    ByteReader negative(QByteArray("\xFF\xFF\xFF\xFFrest", 8));
+    EXPECT_EQ(negative.wideString(), QString());
+    EXPECT_EQ(negative.pos(), 4);
+}
+
+TEST(ByteStream, ShortStringCapacityOutsideTheFormatIsRefused)
+{
+    ByteWriter w;
+    EXPECT_THROW(w.shortString(QStringLiteral("x"), 256), std::invalid_argument);
+    EXPECT_THROW(w.shortString(QStringLiteral("x"), -1), std::invalid_argument);
+    EXPECT_EQ(w.size(), 0);
+    ByteReader r(QByteArray(300, 'a'));
+    EXPECT_THROW(r.shortString(-1), std::invalid_argument);
+    EXPECT_EQ(r.pos(), 0);
+}
+
+TEST(ByteStream, ValuesARealCannotHoldAreNotWritten)
+{
+    ByteWriter w;
+    w.u8(7);
+    EXPECT_THROW(w.real6(1e300), lx::Real6Overflow);
+    EXPECT_EQ(w.size(), 1);
+}
