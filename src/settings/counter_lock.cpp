@@ -1,0 +1,361 @@
+#include "settings/counter_lock.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSysInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace lx {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A break file older than this belongs to a program that died while breaking
+// a stale lock (which takes milliseconds).
+constexpr auto kBreakFileStaleAfter = std::chrono::seconds(60);
+
+QByteArray ReadWholeFile(const QString &path, bool *ok = nullptr)
+{
+    QFile file(path);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    if (ok)
+        *ok = opened;
+    return opened ? file.readAll() : QByteArray();
+}
+
+qint64 ModifiedMs(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0;
+}
+
+QString NewToken()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex());
+}
+
+QString BootId()
+{
+    static const QString id = QString::fromLatin1(
+        ReadWholeFile(QStringLiteral("/proc/sys/kernel/random/boot_id")).trimmed());
+    return id;
+}
+
+// Boot id and start time of a process: a pid that is reused later (or after
+// a restart of the host) gives another value. Empty where /proc is missing.
+QString ProcessStart(qint64 pid)
+{
+    const QByteArray stat = ReadWholeFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0 || BootId().isEmpty())
+        return {};
+    // Fields after the command name; the start time is field 22 of the line,
+    // the 20th after ")".
+    const QList<QByteArray> fields = stat.mid(close + 1).simplified().split(' ');
+    if (fields.size() < 20)
+        return {};
+    return BootId() + u':' + QString::fromLatin1(fields[19]);
+}
+
+bool ProcessRuns(qint64 pid)
+{
+#ifdef Q_OS_UNIX
+    if (pid <= 0)
+        return true; // cannot tell: treat as alive
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+#else
+    Q_UNUSED(pid);
+    return true;
+#endif
+}
+
+QByteArray HolderContents(const CounterLockHolder &h)
+{
+    return "host=" + h.host.toUtf8() + "\npid=" + QByteArray::number(h.pid) + "\nstart=" + h.start.toUtf8()
+           + "\ntoken=" + h.token.toUtf8() + "\n";
+}
+
+enum class CreateResult { Created, Exists, Failed };
+
+CreateResult CreateExclusively(const QString &path, const QByteArray &contents, QString *error)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return CreateResult::Exists;
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return CreateResult::Failed;
+    }
+    qsizetype done = 0;
+    while (done < contents.size()) {
+        const ssize_t n = ::write(fd, contents.constData() + done, size_t(contents.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    ::close(fd);
+    // A lock file that could not be written completely still locks: its
+    // holder is then judged by age, like a lock whose holder is unknown.
+    return CreateResult::Created;
+#else
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        file.write(contents);
+        return CreateResult::Created;
+    }
+    if (QFileInfo::exists(path))
+        return CreateResult::Exists;
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    return CreateResult::Failed;
+#endif
+}
+
+// Removes the lock file when it still holds exactly the stale contents. A
+// second file, created exclusively, keeps two programs from breaking at
+// once: the one that comes second must not remove the fresh lock of a third.
+void BreakStaleLock(const QString &lockFile, const QByteArray &staleContents)
+{
+    const QString breakFile = lockFile + QStringLiteral(".break");
+    const CreateResult r = CreateExclusively(breakFile, HolderContents(CounterFileLock::ThisProcess()), nullptr);
+    if (r != CreateResult::Created) {
+        if (r == CreateResult::Exists) {
+            const qint64 age = QDateTime::currentMSecsSinceEpoch() - ModifiedMs(breakFile);
+            if (age > std::chrono::milliseconds(kBreakFileStaleAfter).count())
+                QFile::remove(breakFile);
+        }
+        return;
+    }
+    bool ok = false;
+    const QByteArray now = ReadWholeFile(lockFile, &ok);
+    if (ok && now == staleContents)
+        QFile::remove(lockFile);
+    QFile::remove(breakFile);
+}
+
+} // namespace
+
+CounterFileLock::~CounterFileLock()
+{
+    Release();
+}
+
+CounterFileLock::CounterFileLock(CounterFileLock &&other) noexcept
+{
+    *this = std::move(other);
+}
+
+CounterFileLock &CounterFileLock::operator=(CounterFileLock &&other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_counterFile = std::move(other.m_counterFile);
+        m_lockFile = std::move(other.m_lockFile);
+        m_token = std::move(other.m_token);
+        m_error = std::move(other.m_error);
+        m_held = std::exchange(other.m_held, false);
+        m_seenContents = std::move(other.m_seenContents);
+        m_seenModified = other.m_seenModified;
+        m_seenSince = other.m_seenSince;
+    }
+    return *this;
+}
+
+QString CounterFileLock::LockFileName(const QString &counterFile)
+{
+    const QFileInfo info(counterFile);
+    return info.dir().filePath(info.fileName().toLower() + QStringLiteral(".lock"));
+}
+
+CounterLockHolder CounterFileLock::ThisProcess()
+{
+    CounterLockHolder h;
+    h.host = QSysInfo::machineHostName();
+    h.pid = QCoreApplication::applicationPid();
+    h.start = ProcessStart(h.pid);
+    return h;
+}
+
+CounterLockHolder CounterFileLock::ParseHolder(const QByteArray &contents)
+{
+    CounterLockHolder h;
+    for (const QByteArray &line : contents.split('\n')) {
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0)
+            continue;
+        const QByteArray key = line.left(eq).trimmed();
+        const QString value = QString::fromUtf8(line.mid(eq + 1).trimmed());
+        if (key == "host")
+            h.host = value;
+        else if (key == "pid")
+            h.pid = value.toLongLong();
+        else if (key == "start")
+            h.start = value;
+        else if (key == "token")
+            h.token = value;
+    }
+    return h;
+}
+
+CounterFileLock::Attempt CounterFileLock::TryOnce(const QString &lockFile, const CounterLockOptions &options,
+                                                  CounterLockHolder *holderOut)
+{
+    // A few rounds: after breaking a stale lock the next attempt comes at once.
+    for (int round = 0; round < 3; ++round) {
+        CounterLockHolder me = ThisProcess();
+        me.token = NewToken();
+        QString error;
+        switch (CreateExclusively(lockFile, HolderContents(me), &error)) {
+        case CreateResult::Created:
+            m_lockFile = lockFile;
+            m_token = me.token;
+            m_held = true;
+            m_error.clear();
+            m_seenContents.clear();
+            m_seenModified = 0;
+            return Attempt::Acquired;
+        case CreateResult::Failed:
+            m_error = error;
+            return Attempt::Failed;
+        case CreateResult::Exists:
+            break;
+        }
+
+        bool readable = false;
+        const QByteArray contents = ReadWholeFile(lockFile, &readable);
+        if (!readable) {
+            if (!QFileInfo::exists(lockFile))
+                continue; // released meanwhile
+            m_error = QStringLiteral("%1: the lock file cannot be read").arg(lockFile);
+            return Attempt::Failed;
+        }
+        const qint64 modified = ModifiedMs(lockFile);
+        const CounterLockHolder holder = ParseHolder(contents);
+        if (holderOut)
+            *holderOut = holder;
+
+        const auto now = Clock::now();
+        if (contents != m_seenContents || modified != m_seenModified || m_seenSince == Clock::time_point{}) {
+            m_seenContents = contents;
+            m_seenModified = modified;
+            m_seenSince = now;
+        }
+
+        bool stale = false;
+        const bool sameHost = !holder.host.isEmpty() && holder.pid > 0
+                              && holder.host.compare(ThisProcess().host, Qt::CaseInsensitive) == 0;
+        if (sameHost) {
+            if (!ProcessRuns(holder.pid))
+                stale = true;
+            else if (!holder.start.isEmpty()) {
+                const QString start = ProcessStart(holder.pid);
+                stale = !start.isEmpty() && start != holder.start;
+            }
+        } else {
+            stale = now - m_seenSince >= options.remoteStaleAfter;
+        }
+        if (!stale)
+            return Attempt::Busy;
+        BreakStaleLock(lockFile, contents);
+        m_seenSince = Clock::time_point{};
+    }
+    return Attempt::Busy;
+}
+
+bool CounterFileLock::TryAcquire(const QString &counterFile, const CounterLockOptions &options)
+{
+    Release();
+    m_counterFile = counterFile;
+    return TryOnce(LockFileName(counterFile), options, nullptr) == Attempt::Acquired;
+}
+
+CounterLockResult CounterFileLock::Acquire(const QString &counterFile, const CounterWaitCallback &keepWaiting,
+                                           const CounterLockOptions &options)
+{
+    Release();
+    m_counterFile = counterFile;
+    const QString lockFile = LockFileName(counterFile);
+    const auto begin = Clock::now();
+    auto interval = std::chrono::milliseconds(1);
+    for (;;) {
+        CounterLockWait wait;
+        wait.lockFile = lockFile;
+        switch (TryOnce(lockFile, options, &wait.holder)) {
+        case Attempt::Acquired:
+            return CounterLockResult::Acquired;
+        case Attempt::Failed:
+            return CounterLockResult::Failed;
+        case Attempt::Busy:
+            break;
+        }
+        wait.waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin);
+        if (keepWaiting && !keepWaiting(wait)) {
+            m_error = QStringLiteral("%1: waiting for the lock was cancelled").arg(lockFile);
+            return CounterLockResult::Cancelled;
+        }
+        // Backing off with a little jitter keeps two waiters out of step.
+        const auto jitter = std::chrono::milliseconds(QRandomGenerator::global()->bounded(int(interval.count()) + 1));
+        std::this_thread::sleep_for(interval + jitter);
+        interval = std::min(interval * 2, std::max(options.maxPollInterval, std::chrono::milliseconds(1)));
+    }
+}
+
+void CounterFileLock::Release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    bool ok = false;
+    const CounterLockHolder now = ParseHolder(ReadWholeFile(m_lockFile, &ok));
+    // A lock that another program broke as stale is that program's now.
+    if (ok && now.token == m_token)
+        QFile::remove(m_lockFile);
+    m_token.clear();
+}
+
+void CounterFileLock::Heartbeat()
+{
+    if (!m_held)
+        return;
+    bool ok = false;
+    if (ParseHolder(ReadWholeFile(m_lockFile, &ok)).token != m_token || !ok)
+        return;
+#ifdef Q_OS_UNIX
+    ::utimensat(AT_FDCWD, QFile::encodeName(m_lockFile).constData(), nullptr, 0);
+#else
+    QFile file(m_lockFile);
+    if (file.open(QIODevice::ReadWrite))
+        file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+#endif
+}
+
+bool CanOpenFile(const QString &fileName)
+{
+    QFile file(fileName);
+    return QFileInfo(fileName).isFile() && file.open(QIODevice::ReadOnly);
+}
+
+} // namespace lx

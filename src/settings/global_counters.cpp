@@ -1,0 +1,560 @@
+#include "settings/global_counters.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "platform/atomic_file.h"
+#include "platform/code_page.h"
+#include "platform/ini_file.h"
+#include "platform/notifier.h"
+
+namespace lx {
+
+namespace {
+
+constexpr const char *kSection = "GLOBALCOUNTERS";
+constexpr const char *kHashPrefix = "$pbkdf2-sha256$";
+constexpr int kHashIterations = 100000;
+constexpr int kSaltBytes = 16;
+constexpr int kHashBytes = 32;
+
+// ---------------------------------------------------------------------------
+// Counter files are small; they are read from disk on every read, with the
+// rules of the program's INI files: names without regard to case, the first
+// of equal keys wins, blanks and one pair of enclosing quotes dropped.
+
+using IniValues = QHash<QString, QHash<QString, QString>>; // folded section -> folded key -> value
+
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
+}
+
+QString TrimBlanks(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
+    return s.mid(b, e - b);
+}
+
+IniValues ParseIni(const QString &text)
+{
+    IniValues values;
+    QHash<QString, QString> *section = nullptr;
+    for (const QString &raw : text.split(u'\n')) {
+        const QString line = TrimBlanks(raw);
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[')) {
+            const qsizetype close = line.lastIndexOf(u']');
+            if (close > 0)
+                section = &values[TrimBlanks(line.mid(1, close - 1)).toCaseFolded()];
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (!section || eq <= 0)
+            continue;
+        const QString key = TrimBlanks(line.left(eq)).toCaseFolded();
+        if (key.isEmpty() || section->contains(key))
+            continue;
+        QString value = TrimBlanks(line.mid(eq + 1));
+        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+            value = value.mid(1, value.size() - 2);
+        section->insert(key, value);
+    }
+    return values;
+}
+
+std::optional<QString> Value(const IniValues &ini, const char *section, const char *key)
+{
+    const auto s = ini.constFind(QString::fromLatin1(section).toCaseFolded());
+    if (s == ini.cend())
+        return std::nullopt;
+    const auto k = s->constFind(QString::fromLatin1(key).toCaseFolded());
+    if (k == s->cend())
+        return std::nullopt;
+    return *k;
+}
+
+int IntValue(const IniValues &ini, const char *section, const char *key, int defaultValue)
+{
+    const auto text = Value(ini, section, key);
+    bool ok = false;
+    const int v = text ? text->toInt(&ok, 10) : 0;
+    return ok ? v : defaultValue;
+}
+
+// Reads the counter file; false when it does not exist. Leaves counter as it
+// was when the file is damaged.
+bool ReadCounterFile(TGlobalCounterValues &counter, bool startAhead)
+{
+    const QString path = GlobalCounterFileName(counter);
+    TGlobalCounterValues next = counter;
+    const bool exists = QFileInfo(path).isFile();
+    if (!exists) {
+        next.StoredValue = 1;
+        next.NoOfDigits = 1;
+        next.Password.clear();
+        next.CountCopies = false;
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw CounterFileError(
+                QStringLiteral("The counter file %1 cannot be read: %2").arg(path, file.errorString()).toStdString());
+        const IniValues ini = ParseIni(DecodeCodePage(CodePage::Cp1252, file.readAll()));
+        // A damaged value must not quietly restart the counter at 1: numbers
+        // already issued would be issued again.
+        const auto value = Value(ini, "COUNTER", "COUNTER");
+        bool ok = true;
+        next.StoredValue = value ? value->toInt(&ok, 10) : 1;
+        if (!ok)
+            throw CounterFileError(QStringLiteral("The counter file %1 holds no valid value (COUNTER=%2)")
+                                       .arg(path, *value)
+                                       .toStdString());
+        next.NoOfDigits = IntValue(ini, "OPTIONS", "NOOFDIGITS", 1);
+        next.Password = Value(ini, "OPTIONS", "PASSWORD").value_or(QString());
+        if (!next.Password.isEmpty() && !IsCounterPasswordHash(next.Password))
+            next.Password = HashCounterPassword(next.Password);
+        next.CountCopies = IntValue(ini, "OPTIONS", "COUNTCOPIES", 0) != 0;
+    }
+    next.RunningValue = startAhead ? int(quint32(next.StoredValue) + 1u) : next.StoredValue;
+    next.Loaded = true;
+    counter = std::move(next);
+    return exists;
+}
+
+bool IsForbiddenNameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0))
+        return true;
+    return QStringView(u"/\\:*?\"<>|").contains(c);
+}
+
+QString CounterFolder(const QString &folder)
+{
+    QString f = folder;
+    f.replace(u'\\', u'/');
+    return f;
+}
+
+// ---------------------------------------------------------------------------
+// PBKDF2 (RFC 8018) with HMAC-SHA256, one output block.
+
+QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations)
+{
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
+    mac.addData(salt);
+    mac.addData(QByteArray("\x00\x00\x00\x01", 4));
+    QByteArray u = mac.result();
+    QByteArray t = u;
+    for (int i = 1; i < iterations; ++i) {
+        mac.reset();
+        mac.addData(u);
+        u = mac.result();
+        for (int j = 0; j < t.size(); ++j)
+            t[j] = char(t[j] ^ u[j]);
+    }
+    return t.left(kHashBytes);
+}
+
+struct ParsedHash {
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray hash;
+};
+
+std::optional<ParsedHash> ParseHash(const QString &value)
+{
+    if (!value.startsWith(QLatin1String(kHashPrefix)))
+        return std::nullopt;
+    const QStringList parts = value.mid(qsizetype(qstrlen(kHashPrefix))).split(u'$');
+    if (parts.size() != 3)
+        return std::nullopt;
+    ParsedHash h;
+    bool ok = false;
+    h.iterations = parts[0].toInt(&ok);
+    const auto salt = QByteArray::fromBase64Encoding(parts[1].toLatin1());
+    const auto hash = QByteArray::fromBase64Encoding(parts[2].toLatin1());
+    if (!ok || h.iterations < 1 || h.iterations > 10'000'000 || !salt || !hash || hash.decoded.size() != kHashBytes)
+        return std::nullopt;
+    h.salt = salt.decoded;
+    h.hash = hash.decoded;
+    return h;
+}
+
+bool SameBytes(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+bool IsValidCounterName(const QString &name)
+{
+    if (TrimBlanks(name).isEmpty() || name.size() > 200 || name.contains(QLatin1String("..")))
+        return false;
+    return std::none_of(name.cbegin(), name.cend(), IsForbiddenNameChar);
+}
+
+QString GlobalCounterFileName(const TGlobalCounterValues &counter)
+{
+    if (!IsValidCounterName(counter.Name))
+        throw CounterFileError(
+            QStringLiteral("\"%1\" cannot be the name of a counter file").arg(counter.Name).toStdString());
+    if (TrimBlanks(counter.Folder).isEmpty())
+        throw CounterFileError(QStringLiteral("The counter \"%1\" has no folder").arg(counter.Name).toStdString());
+    return FindFileIgnoringCase(QDir(CounterFolder(counter.Folder)).filePath(counter.Name + QStringLiteral(".ini")));
+}
+
+void ReadGlobalCounterList(const IniFile &settings, const QString &defaultFolder, TGlobalCounterArray &counters)
+{
+    const QString section = QString::fromLatin1(kSection);
+    for (int i = 0; i < GlobalCounterCount; ++i) {
+        TGlobalCounterValues &c = counters[i];
+        c.Name = settings.ReadString(section, QStringLiteral("COUNTERNAME%1").arg(i), QString());
+        if (c.Name.isEmpty())
+            c.Name = i == 0 ? QStringLiteral("GLOBAL") : QStringLiteral("Counter %1").arg(i);
+        c.Folder = settings.ReadString(section, QStringLiteral("COUNTERDIR%1").arg(i), QString());
+        if (c.Folder.isEmpty())
+            c.Folder = defaultFolder;
+    }
+}
+
+void WriteGlobalCounterList(IniFile &settings, const TGlobalCounterArray &counters)
+{
+    const QString section = QString::fromLatin1(kSection);
+    settings.BeginUpdate();
+    try {
+        for (int i = 0; i < GlobalCounterCount; ++i) {
+            settings.WriteString(section, QStringLiteral("COUNTERNAME%1").arg(i), counters[i].Name);
+            settings.WriteString(section, QStringLiteral("COUNTERDIR%1").arg(i), counters[i].Folder);
+        }
+    } catch (...) {
+        try {
+            settings.EndUpdate();
+        } catch (...) {
+        }
+        throw;
+    }
+    settings.EndUpdate();
+}
+
+int FindGlobalCounter(const TGlobalCounterArray &counters, const QString &name)
+{
+    for (int i = 0; i < GlobalCounterCount; ++i)
+        if (counters[i].Name == name)
+            return i;
+    return -1;
+}
+
+void SetGlobalCountersLoaded(TGlobalCounterArray &counters, bool value)
+{
+    for (auto &c : counters)
+        c.Loaded = value;
+}
+
+void IncrementGlobalCounters(TGlobalCounterArray &counters)
+{
+    for (auto &c : counters)
+        c.RunningValue = int(quint32(c.RunningValue) + 1u);
+}
+
+void RestoreGlobalCounterValues(TGlobalCounterArray &counters)
+{
+    for (auto &c : counters)
+        c.RunningValue = c.StoredValue;
+}
+
+void CommitGlobalCounterValues(TGlobalCounterArray &counters)
+{
+    for (auto &c : counters)
+        c.StoredValue = c.RunningValue;
+}
+
+void ReadGlobalCounterFile(TGlobalCounterValues &counter, bool startAhead)
+{
+    ReadCounterFile(counter, startAhead);
+}
+
+void WriteGlobalCounterFile(const TGlobalCounterValues &counter, bool inUse)
+{
+    const QString path = GlobalCounterFileName(counter);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        QDir().mkdir(folder); // one level, as the folder dialog expects
+    QString password = counter.Password;
+    if (!password.isEmpty() && !IsCounterPasswordHash(password))
+        password = HashCounterPassword(password);
+    const QString text = QStringLiteral("[COUNTER]\r\nCOUNTER=%1\r\nINUSE=%2\r\n\r\n"
+                                        "[OPTIONS]\r\nNOOFDIGITS=%3\r\nPASSWORD=%4\r\nCOUNTCOPIES=%5\r\n")
+                             .arg(counter.StoredValue)
+                             .arg(inUse ? 1 : 0)
+                             .arg(counter.NoOfDigits)
+                             .arg(password)
+                             .arg(counter.CountCopies ? 1 : 0);
+    if (!WriteFileAtomically(path, EncodeCodePage(CodePage::Cp1252, text)))
+        throw IniWriteError(path);
+}
+
+bool DeleteGlobalCounterFile(const TGlobalCounterValues &counter)
+{
+    const QString path = GlobalCounterFileName(counter);
+    return !QFileInfo::exists(path) || QFile::remove(path);
+}
+
+CounterLockResult SaveGlobalCounter(const TGlobalCounterValues &counter, const CounterWaitCallback &keepWaiting,
+                                    const CounterLockOptions &options)
+{
+    const QString path = GlobalCounterFileName(counter);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        QDir().mkdir(folder);
+    CounterFileLock lock;
+    const CounterLockResult r = lock.Acquire(path, keepWaiting, options);
+    if (r == CounterLockResult::Acquired)
+        WriteGlobalCounterFile(counter, false);
+    return r;
+}
+
+QString HashCounterPassword(const QString &plain)
+{
+    if (plain.isEmpty())
+        return {};
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    const QByteArray hash = Pbkdf2Sha256(plain.toUtf8(), salt, kHashIterations);
+    return QLatin1String(kHashPrefix) + QString::number(kHashIterations) + u'$'
+           + QString::fromLatin1(salt.toBase64()) + u'$' + QString::fromLatin1(hash.toBase64());
+}
+
+bool IsCounterPasswordHash(const QString &value)
+{
+    return ParseHash(value).has_value();
+}
+
+bool CheckCounterPassword(const QString &stored, const QString &typed)
+{
+    if (stored.isEmpty())
+        return true;
+    const auto h = ParseHash(stored);
+    if (!h) // a plain value set in memory and not saved yet
+        return stored == typed;
+    return SameBytes(Pbkdf2Sha256(typed.toUtf8(), h->salt, h->iterations), h->hash);
+}
+
+// ---------------------------------------------------------------------------
+
+struct GlobalCounterOutput::HeldLock {
+    CounterFileLock lock;
+};
+
+struct GlobalCounterOutput::Timer {
+    QTimer timer;
+};
+
+GlobalCounterOutput::GlobalCounterOutput(TGlobalCounterArray &counters)
+    : m_counters(counters)
+{
+}
+
+GlobalCounterOutput::~GlobalCounterOutput()
+{
+    Abort();
+}
+
+void GlobalCounterOutput::Begin()
+{
+    Abort();
+    SetGlobalCountersLoaded(m_counters, false);
+    m_error.clear();
+    m_open = true;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        if (!m_timer) {
+            m_timer = std::make_unique<Timer>();
+            QObject::connect(&m_timer->timer, &QTimer::timeout, [this] { Heartbeat(); });
+        }
+        const auto interval = std::max<std::chrono::milliseconds>(m_options.remoteStaleAfter / 10,
+                                                                 std::chrono::seconds(1));
+        m_timer->timer.start(interval);
+    }
+}
+
+GlobalCounterOutput::HeldLock *GlobalCounterOutput::LockFor(const QString &counterFile)
+{
+    const QString lockFile = CounterFileLock::LockFileName(counterFile);
+    for (auto &held : m_locks)
+        if (held->lock.lockFile() == lockFile)
+            return held.get();
+    return nullptr;
+}
+
+CounterLockResult GlobalCounterOutput::Use(int index, bool startAhead)
+{
+    if (index < 0 || index >= GlobalCounterCount) {
+        m_error = QStringLiteral("There is no global counter %1").arg(index);
+        return CounterLockResult::Failed;
+    }
+    if (!m_open)
+        Begin();
+    if (IsUsed(index))
+        return CounterLockResult::Acquired;
+
+    TGlobalCounterValues &counter = m_counters[index];
+    QString path;
+    try {
+        path = GlobalCounterFileName(counter);
+    } catch (const CounterFileError &e) {
+        m_error = QString::fromStdString(e.what());
+        return CounterLockResult::Failed;
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
+        m_error = QStringLiteral("The counter folder %1 cannot be created").arg(folder);
+        return CounterLockResult::Failed;
+    }
+
+    // Two counters may name one file; the lock taken for the first serves both.
+    HeldLock *held = LockFor(path);
+    std::unique_ptr<HeldLock> fresh;
+    if (!held) {
+        fresh = std::make_unique<HeldLock>();
+        const CounterLockResult r = fresh->lock.Acquire(path, m_keepWaiting, m_options);
+        if (r != CounterLockResult::Acquired) {
+            m_error = fresh->lock.errorString();
+            return r;
+        }
+    }
+
+    TGlobalCounterValues next = counter;
+    bool existed = false;
+    try {
+        existed = ReadCounterFile(next, startAhead);
+        if (existed)
+            WriteGlobalCounterFile(next, true);
+    } catch (const std::exception &e) {
+        m_error = QString::fromStdString(e.what());
+        return CounterLockResult::Failed; // a fresh lock is released with it
+    }
+    if (fresh)
+        m_locks.push_back(std::move(fresh));
+    counter = next;
+    m_used[index] = UsedCounter{next, existed};
+    return CounterLockResult::Acquired;
+}
+
+void GlobalCounterOutput::ReleaseAll()
+{
+    if (m_timer)
+        m_timer->timer.stop();
+    m_locks.clear(); // each lock removes its file
+    m_used.clear();
+    m_open = false;
+}
+
+void GlobalCounterOutput::Commit()
+{
+    if (!m_open)
+        return;
+    std::optional<IniWriteError> failure;
+    for (const auto &entry : m_used) {
+        TGlobalCounterValues &c = m_counters[entry.first];
+        c.StoredValue = c.RunningValue;
+        try {
+            WriteGlobalCounterFile(c, false);
+        } catch (const IniWriteError &e) {
+            if (!failure)
+                failure = e;
+        } catch (const CounterFileError &e) {
+            if (!failure)
+                failure = IniWriteError(QString::fromStdString(e.what()));
+        }
+    }
+    ReleaseAll();
+    if (failure)
+        throw *failure;
+}
+
+void GlobalCounterOutput::Abort()
+{
+    if (!m_open)
+        return;
+    for (const auto &[index, used] : m_used) {
+        TGlobalCounterValues &c = m_counters[index];
+        c.StoredValue = used.asRead.StoredValue;
+        c.RunningValue = c.StoredValue;
+        if (used.fileExisted) {
+            try {
+                WriteGlobalCounterFile(used.asRead, false); // clears the in-use mark
+            } catch (const std::exception &) {
+                // The value in the file is right; only the mark stays.
+            }
+        }
+    }
+    ReleaseAll();
+}
+
+void GlobalCounterOutput::Heartbeat()
+{
+    for (auto &held : m_locks)
+        held->lock.Heartbeat();
+}
+
+// ---------------------------------------------------------------------------
+
+CounterWaitCallback CounterWaitBox(const QString &text, const QString &caption, std::chrono::milliseconds quiet)
+{
+    using Clock = std::chrono::steady_clock;
+    struct State {
+        bool started = false;
+        std::chrono::milliseconds lastWaited{0};
+        Clock::time_point askAt{};
+    };
+    auto state = std::make_shared<State>();
+    return [state, text, caption, quiet](const CounterLockWait &wait) {
+        const auto now = Clock::now();
+        if (!state->started || wait.waited < state->lastWaited) { // a new wait
+            state->started = true;
+            state->askAt = now - wait.waited + quiet;
+        }
+        state->lastWaited = wait.waited;
+        if (now < state->askAt)
+            return true;
+        MessageBoxRequest request;
+        request.text = text;
+        if (!wait.holder.host.isEmpty())
+            request.text += QStringLiteral("\n\n%1 (%2)").arg(wait.holder.host).arg(wait.holder.pid);
+        request.caption = caption;
+        request.icon = MessageIcon::Warning;
+        request.buttons = MessageButton::Ok | MessageButton::Cancel;
+        request.defaultButton = MessageButton::Ok;
+        const bool goOn = ShowMessage(request) != MessageButton::Cancel;
+        state->askAt = Clock::now() + quiet;
+        return goOn;
+    };
+}
+
+} // namespace lx

@@ -1,0 +1,153 @@
+#pragma once
+// Global counters: running numbers that outlive a job, one INI file per
+// counter (Folder/Name.ini), shared between workstations through the file
+// system.
+//
+// Counter files are read straight from disk on every read (no cache may hide
+// another workstation's write) and replaced as a whole through a temporary
+// file. An output holds each counter it reads locked from the read through
+// the write-back (GlobalCounterOutput), so that no number is issued twice.
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+#include "settings/counter_lock.h"
+#include "settings/global_counter.h"
+
+namespace lx {
+
+class IniFile;
+
+// A counter file that exists but cannot be used (unreadable, damaged value,
+// a name that cannot be a file name).
+class CounterFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// True when name can become a file name: not empty, no path separators, no
+// "..", no control characters, none of the characters Windows refuses in
+// file names (the folders are shared with Windows workstations).
+bool IsValidCounterName(const QString &name);
+
+// Folder + "/" + Name + ".ini", found without regard to case. Throws
+// CounterFileError for an invalid name or an empty folder.
+QString GlobalCounterFileName(const TGlobalCounterValues &counter);
+
+// Section GLOBALCOUNTERS of the main settings file: COUNTERNAME<i> and
+// COUNTERDIR<i>. Names left empty become "GLOBAL" (counter 0) and
+// "Counter <i>"; folders left empty become defaultFolder (DIR GLOBALCOUNTER).
+void ReadGlobalCounterList(const IniFile &settings, const QString &defaultFolder, TGlobalCounterArray &counters);
+void WriteGlobalCounterList(IniFile &settings, const TGlobalCounterArray &counters);
+
+// Index of the first counter whose Name equals name exactly, else -1.
+int FindGlobalCounter(const TGlobalCounterArray &counters, const QString &name);
+
+void SetGlobalCountersLoaded(TGlobalCounterArray &counters, bool value);
+void IncrementGlobalCounters(TGlobalCounterArray &counters);
+void RestoreGlobalCounterValues(TGlobalCounterArray &counters);  // RunningValue := StoredValue
+void CommitGlobalCounterValues(TGlobalCounterArray &counters);   // StoredValue := RunningValue
+
+// Reads the counter's file into StoredValue, NoOfDigits, Password and
+// CountCopies; a missing file gives 1, 1 digit, no password, no copies and
+// creates nothing. RunningValue := StoredValue, plus one when startAhead
+// (sorted printing of several copies). Sets Loaded. Throws CounterFileError
+// for a file that exists but cannot be read or whose value is damaged; the
+// counter is unchanged then.
+void ReadGlobalCounterFile(TGlobalCounterValues &counter, bool startAhead);
+
+// Writes the counter's file (StoredValue, the in-use mark, digits, password
+// hash, copies) as one replacement, creating the folder (one level) when
+// missing. Throws IniWriteError ("Unable to write to <file>") on failure,
+// CounterFileError for an invalid name.
+void WriteGlobalCounterFile(const TGlobalCounterValues &counter, bool inUse = false);
+
+// Removes the counter's file when it exists; false when that fails.
+bool DeleteGlobalCounterFile(const TGlobalCounterValues &counter);
+
+// Outside an output (the counter dialog): writes the counter under its lock,
+// waiting while an output elsewhere holds it. Cancelled or Failed: nothing
+// was written. Throws like WriteGlobalCounterFile.
+CounterLockResult SaveGlobalCounter(const TGlobalCounterValues &counter, const CounterWaitCallback &keepWaiting,
+                                     const CounterLockOptions &options = {});
+
+// Counter passwords are kept as a salted PBKDF2-HMAC-SHA256 hash, in the file
+// and in TGlobalCounterValues::Password (empty: no password). A value read
+// from a file that is not such a hash (written by hand) is taken as the
+// plain password and hashed on reading.
+QString HashCounterPassword(const QString &plain);
+bool IsCounterPasswordHash(const QString &value);
+// True when typed matches the stored hash; an empty stored value means no
+// password and matches anything.
+bool CheckCounterPassword(const QString &stored, const QString &typed);
+
+// The counters of one output. Begin before the output, Use at the first
+// expansion of a counter, then Commit when the output is done or Abort when
+// it is abandoned. Every counter used stays locked from its read to Commit
+// or Abort, so other programs wait for it.
+class GlobalCounterOutput {
+public:
+    explicit GlobalCounterOutput(TGlobalCounterArray &counters);
+    ~GlobalCounterOutput(); // aborts an output still open
+    GlobalCounterOutput(const GlobalCounterOutput &) = delete;
+    GlobalCounterOutput &operator=(const GlobalCounterOutput &) = delete;
+
+    void SetWaitCallback(CounterWaitCallback keepWaiting) { m_keepWaiting = std::move(keepWaiting); }
+    void SetLockOptions(const CounterLockOptions &options) { m_options = options; }
+
+    // Clears Loaded of every counter; aborts an output still open.
+    void Begin();
+    bool IsOpen() const { return m_open; }
+
+    // Locks and reads counter index (0..10) and marks its file in use; a
+    // counter already used in this output is left as it is. Cancelled: the
+    // user gave up waiting, the output must be abandoned. Failed (an invalid
+    // name, a damaged or unwritable counter file): see errorString(); the
+    // counter is unchanged and not locked.
+    CounterLockResult Use(int index, bool startAhead);
+    bool IsUsed(int index) const { return m_used.count(index) != 0; }
+
+    // StoredValue := RunningValue for the counters used, written back, locks
+    // released. Counters not used are neither changed nor written. A write
+    // that fails throws IniWriteError after every lock is released.
+    void Commit();
+    // Files keep the values they had (the in-use mark is cleared), the
+    // counters used get RunningValue := StoredValue, locks released.
+    void Abort();
+
+    // Keeps the locks fresh for other hosts; runs on a timer on the main
+    // thread while the event loop turns, and may be called by long outputs.
+    void Heartbeat();
+
+    const QString &errorString() const { return m_error; }
+
+private:
+    struct HeldLock;
+    void ReleaseAll();
+    HeldLock *LockFor(const QString &counterFile);
+
+    TGlobalCounterArray &m_counters;
+    CounterWaitCallback m_keepWaiting;
+    CounterLockOptions m_options;
+    bool m_open = false;
+    struct UsedCounter {
+        TGlobalCounterValues asRead; // as read from the file, for Abort
+        bool fileExisted = false;
+    };
+    std::map<int, UsedCounter> m_used;
+    std::vector<std::unique_ptr<HeldLock>> m_locks;
+    struct Timer;
+    std::unique_ptr<Timer> m_timer;
+    QString m_error;
+};
+
+// The wait box of a counter that another program holds: after a quiet
+// moment (short waits show nothing), a box with text, the holder, OK to go
+// on waiting and Cancel to give up; asked again while the wait goes on.
+CounterWaitCallback CounterWaitBox(const QString &text, const QString &caption,
+                                   std::chrono::milliseconds quiet = std::chrono::milliseconds(1500));
+
+} // namespace lx

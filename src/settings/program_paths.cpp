@@ -1,0 +1,154 @@
+#include "settings/program_paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "platform/ini_file.h"
+
+namespace lx {
+
+namespace {
+
+QString &ProgramDirOverride()
+{
+    static QString dir;
+    return dir;
+}
+
+QString &ConfigDirOverride()
+{
+    static QString dir;
+    return dir;
+}
+
+QString &DataDirOverride()
+{
+    static QString dir;
+    return dir;
+}
+
+QString Clean(const QString &dir)
+{
+    return QDir::cleanPath(QDir(dir).absolutePath());
+}
+
+QString FolderFrom(const QString &override, const char *envName, QStandardPaths::StandardLocation location)
+{
+    if (!override.isEmpty())
+        return Clean(override);
+    const QString fromEnv = qEnvironmentVariable(envName);
+    if (!fromEnv.isEmpty())
+        return Clean(fromEnv);
+    return Clean(QStandardPaths::writableLocation(location));
+}
+
+bool SameFolder(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    const QString cb = QFileInfo(b).canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return Clean(a) == Clean(b);
+}
+
+} // namespace
+
+QString ProgramDir()
+{
+    if (!ProgramDirOverride().isEmpty())
+        return Clean(ProgramDirOverride());
+    return Clean(QCoreApplication::applicationDirPath());
+}
+
+QString UserConfigDir()
+{
+    return FolderFrom(ConfigDirOverride(), "LUDEX_CONFIG_DIR", QStandardPaths::AppConfigLocation);
+}
+
+QString UserDataDir()
+{
+    return FolderFrom(DataDirOverride(), "LUDEX_DATA_DIR", QStandardPaths::AppDataLocation);
+}
+
+void SetProgramDirOverride(const QString &dir)
+{
+    ProgramDirOverride() = dir;
+}
+
+void SetUserConfigDirOverride(const QString &dir)
+{
+    ConfigDirOverride() = dir;
+}
+
+void SetUserDataDirOverride(const QString &dir)
+{
+    DataDirOverride() = dir;
+}
+
+QString ExpandPathPlaceholders(const QString &value)
+{
+    static const struct {
+        QLatin1String name;
+        QString (*folder)();
+    } placeholders[] = {
+        {QLatin1String("%PROGRAM%"), &ProgramDir},
+        {QLatin1String("%CONFIG%"), &UserConfigDir},
+        {QLatin1String("%DATA%"), &UserDataDir},
+    };
+    QString result = value;
+    bool expanded = false;
+    for (const auto &p : placeholders) {
+        if (result.contains(p.name, Qt::CaseInsensitive)) {
+            result.replace(p.name, p.folder(), Qt::CaseInsensitive);
+            expanded = true;
+        }
+    }
+    return expanded ? QDir::cleanPath(result) : result;
+}
+
+QString ResolveSettingsFileName()
+{
+    const QString programDir = ProgramDir();
+    const QString factoryFile =
+        FindFileIgnoringCase(QDir(programDir).filePath(QLatin1String(FactorySettingsFileName)));
+    QString name;
+    {
+        const IniFile factory(factoryFile);
+        name = ExpandPathPlaceholders(factory.ReadString(QStringLiteral("DIR"), QStringLiteral("INSTALL"), factoryFile));
+    }
+    if (name.isEmpty())
+        name = factoryFile;
+    if (QDir::isRelativePath(name))
+        name = QDir(programDir).filePath(name);
+    return FindFileIgnoringCase(QDir::cleanPath(name));
+}
+
+bool PrepareSettingsFolder(const QString &settingsDir)
+{
+    QDir().mkpath(UserDataDir());
+    if (!QDir().mkpath(settingsDir))
+        return false;
+    if (SameFolder(settingsDir, ProgramDir()))
+        return true;
+
+    const QDir shipped(FindFileIgnoringCase(QDir(ProgramDir()).filePath(QLatin1String(ShippedSettingsFolder))));
+    if (!shipped.exists())
+        return true;
+    const QDir target(settingsDir);
+    const QStringList files = shipped.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &file : files) {
+        // A file the user already has, in any spelling, stays as it is.
+        if (QFileInfo::exists(FindFileIgnoringCase(target.filePath(file))))
+            continue;
+        const QString copy = target.filePath(file);
+        // The shipped files may be read-only; the user's copy must not be.
+        if (QFile::copy(shipped.filePath(file), copy))
+            QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return true;
+}
+
+} // namespace lx

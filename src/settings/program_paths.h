@@ -1,0 +1,48 @@
+#pragma once
+// Where the program finds its files. The program folder is the folder the
+// executable runs from and holds what the program ships; the user's
+// configuration folder holds the settings the program writes; the user's
+// data folder holds jobs, temporary and output files.
+//
+// Settings files may name folders through placeholders, expanded on reading:
+//   %PROGRAM%  the program folder
+//   %CONFIG%   the user's configuration folder
+//   %DATA%     the user's data folder
+#include <QString>
+
+namespace lx {
+
+// Beside the program: [DIR] INSTALL names the main settings file; the rest
+// of it is the factory settings.
+inline constexpr const char *FactorySettingsFileName = "LudexSettings.ini";
+// Below the program folder: the files a new settings folder starts with.
+inline constexpr const char *ShippedSettingsFolder = "Default/Settings";
+
+// QCoreApplication::applicationDirPath() unless overridden.
+QString ProgramDir();
+// LUDEX_CONFIG_DIR, else the application's configuration location.
+QString UserConfigDir();
+// LUDEX_DATA_DIR, else the application's data location.
+QString UserDataDir();
+
+// For tests: an empty string returns to the normal folder.
+void SetProgramDirOverride(const QString &dir);
+void SetUserConfigDirOverride(const QString &dir);
+void SetUserDataDirOverride(const QString &dir);
+
+// Replaces the placeholders above; a value without one is returned as is.
+QString ExpandPathPlaceholders(const QString &value);
+
+// The main settings file that the factory file's [DIR] INSTALL names
+// (placeholders expanded, relative paths taken from the program folder,
+// found without regard to case); without that file or key, the factory
+// file itself.
+QString ResolveSettingsFileName();
+
+// First start: creates the settings folder and the user's data folder when
+// missing and copies into the settings folder every shipped default that is
+// not there yet. Never overwrites; does nothing to the program folder itself.
+// Returns false when the settings folder does not exist afterwards.
+bool PrepareSettingsFolder(const QString &settingsDir);
+
+} // namespace lx

@@ -1,0 +1,134 @@
+#include "settings/program_paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/ini_file.h"
+#include "settings/program_option.h"
+#include "settings_fixture.h"
+
+namespace lx::test {
+namespace {
+
+using ProgramPathsTest = SettingsFolders;
+
+TEST_F(ProgramPathsTest, PlaceholdersNameTheThreeFolders)
+{
+    EXPECT_EQ(ExpandPathPlaceholders("%PROGRAM%/Fonts"), programDir + "/Fonts");
+    EXPECT_EQ(ExpandPathPlaceholders("%config%/Ludex.ini"), configDir + "/Ludex.ini");
+    EXPECT_EQ(ExpandPathPlaceholders("%DATA%//Jobs/"), dataDir + "/Jobs");
+    EXPECT_EQ(ExpandPathPlaceholders("/srv/jobs//"), "/srv/jobs//"); // without a placeholder: as it stands
+    EXPECT_EQ(ExpandPathPlaceholders(QString()), QString());
+}
+
+TEST_F(ProgramPathsTest, InstallRedirectsEveryLoadAndSave)
+{
+    const QString elsewhere = root.filePath("shared/Main.ini");
+    WriteFactoryFile(elsewhere.toUtf8());
+    WriteFile(elsewhere, "[PROGRAM]\nGRIDXSIZE=321\n");
+    const QString factory = QDir(programDir).filePath("LudexSettings.ini");
+    const QByteArray factoryBefore = Contents(factory);
+
+    TProgramOption options;
+    EXPECT_EQ(SettingsFileName, elsewhere);
+    EXPECT_EQ(SettingsDir, root.filePath("shared") + "/");
+    options.LoadSettings();
+    EXPECT_EQ(options.GridXSize, 321);
+    options.GridXSize = 654;
+    options.SaveSettings();
+
+    EXPECT_EQ(IniFile(elsewhere).ReadInteger("PROGRAM", "GRIDXSIZE", 0), 654);
+    EXPECT_EQ(Contents(factory), factoryBefore);
+    EXPECT_FALSE(QFileInfo::exists(UserSettingsFile()));
+}
+
+TEST_F(ProgramPathsTest, TheFactoryFileIsFoundWithoutRegardToCase)
+{
+    WriteFile(QDir(programDir).filePath("ludexsettings.INI"), "[dir]\ninstall=%CONFIG%/sub/Ludex.ini\n");
+    TProgramOption options;
+    EXPECT_EQ(SettingsFileName, configDir + "/sub/Ludex.ini");
+    EXPECT_TRUE(QFileInfo(configDir + "/sub").isDir()); // made on first start
+}
+
+TEST_F(ProgramPathsTest, WithoutTheFactoryFileTheSettingsLiveBesideTheProgram)
+{
+    TProgramOption options;
+    EXPECT_EQ(SettingsFileName, QDir(programDir).filePath("LudexSettings.ini"));
+    EXPECT_EQ(SettingsDir, programDir + "/");
+    options.SaveSettings();
+    EXPECT_TRUE(QFileInfo::exists(SettingsFileName));
+}
+
+TEST_F(ProgramPathsTest, FirstStartCopiesTheShippedDefaultsWithoutOverwriting)
+{
+    WriteFactoryFile();
+    const QDir shipped(QDir(programDir).filePath(ShippedSettingsFolder));
+    WriteFile(shipped.filePath("Ludex.ini"), "[PROGRAM]\nGRIDXSIZE=800\n");
+    WriteFile(shipped.filePath("machines.ini"), "[GENERAL]\nMACHINES=1\n");
+    WriteFile(QDir(configDir).filePath("MACHINES.INI"), "user's own\n");
+
+    TProgramOption options;
+    EXPECT_EQ(Contents(UserSettingsFile()), QByteArray("[PROGRAM]\nGRIDXSIZE=800\n"));
+    EXPECT_EQ(Contents(QDir(configDir).filePath("MACHINES.INI")), QByteArray("user's own\n"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(configDir).filePath("machines.ini")));
+    EXPECT_TRUE(QFileInfo(dataDir).isDir());
+
+    options.LoadSettings();
+    EXPECT_EQ(options.GridXSize, 800);
+    options.GridXSize = 900;
+    options.SaveSettings();
+
+    // A second start keeps what the user has.
+    TProgramOption again;
+    again.LoadSettings();
+    EXPECT_EQ(again.GridXSize, 900);
+}
+
+TEST_F(ProgramPathsTest, ACopiedDefaultIsWritableForTheUser)
+{
+    WriteFactoryFile();
+    const QString shippedFile = QDir(programDir).filePath(QString(ShippedSettingsFolder) + "/zavedevi.ini");
+    WriteFile(shippedFile, "[ROLAMGEN2]\n");
+    QFile::setPermissions(shippedFile, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    ASSERT_TRUE(PrepareSettingsFolder(configDir));
+    EXPECT_TRUE(QFile::permissions(QDir(configDir).filePath("zavedevi.ini")) & QFile::WriteOwner);
+}
+
+// The factory file and the defaults the build lays out beside the program:
+// a fresh start finds every folder it needs.
+TEST_F(ProgramPathsTest, TheShippedFilesGiveAFreshStartItsFolders)
+{
+    const QDir built(QCoreApplication::applicationDirPath());
+    ASSERT_TRUE(QFileInfo::exists(built.filePath("LudexSettings.ini")));
+    ASSERT_TRUE(QFile::copy(built.filePath("LudexSettings.ini"), QDir(programDir).filePath("LudexSettings.ini")));
+    const QDir builtDefaults(built.filePath(ShippedSettingsFolder));
+    ASSERT_FALSE(builtDefaults.entryList(QDir::Files).isEmpty());
+    QDir().mkpath(QDir(programDir).filePath(ShippedSettingsFolder));
+    for (const QString &file : builtDefaults.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(builtDefaults.filePath(file),
+                                QDir(programDir).filePath(QString(ShippedSettingsFolder) + "/" + file)));
+
+    TProgramOption options;
+    EXPECT_EQ(SettingsDir, configDir + "/");
+    options.LoadSettings();
+    EXPECT_EQ(options.DirProgram, programDir);
+    EXPECT_EQ(options.DirQuvian, programDir + "/Fonts");
+    EXPECT_EQ(options.DirTemplate, programDir + "/Template");
+    EXPECT_EQ(options.DirGraphics, programDir + "/Graphics");
+    EXPECT_EQ(options.DirJobs, dataDir + "/Jobs");
+    EXPECT_EQ(options.DirTemp, dataDir + "/Temp");
+    EXPECT_EQ(options.DirSend, dataDir + "/Output");
+    EXPECT_EQ(options.DirPdfOutput, dataDir + "/PDF");
+    for (const QString &dir : {options.DirJobs, options.DirTemp + "/PDFComp", options.DirSend, options.DirTemplate})
+        EXPECT_TRUE(QFileInfo(dir).isDir()) << dir.toStdString();
+
+    // The factory file carries the same folders as a new user's file.
+    const IniFile factory(QDir(programDir).filePath("LudexSettings.ini"));
+    const IniFile user(UserSettingsFile());
+    for (const QString &key : user.ReadSection("DIR"))
+        EXPECT_EQ(factory.ReadString("DIR", key, "<missing>"), user.ReadString("DIR", key, {})) << key.toStdString();
+}
+
+} // namespace
+} // namespace lx::test
