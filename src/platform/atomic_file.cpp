@@ -7,7 +7,10 @@ namespace lx {
 bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    // QSaveFile::commit() renames even when its own final flush fails, so a
+    // cut-off file could replace a good one: flush and check first.
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() ||
+        !file.commit()) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();

@@ -91,3 +91,32 @@ TEST(AtomicFile, MissingFolderFails)
     EXPECT_FALSE(lx::WriteFileAtomically(dir.filePath(QStringLiteral("no/such/file")), "x", &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+#include <csignal>
+#include <sys/resource.h>
+
+// A write cut off half-way (file size limit) must not replace the old file.
+TEST(AtomicFile, CutOffWriteKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("job.qxf");
+    const QByteArray before = "old contents";
+    ASSERT_TRUE(lx::WriteFileAtomically(path, before));
+
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto *oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool ok = lx::WriteFileAtomically(path, QByteArray(1000, 'x'), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "temporary file left";
+}

@@ -1,0 +1,225 @@
+#include "i18n/language_text_store.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QLocale>
+#include <QMutexLocker>
+
+#include <algorithm>
+
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "platform/ini_file.h"
+#include "platform/message_texts.h"
+
+namespace lx {
+
+namespace {
+
+constexpr bool EverySlotRuns()
+{
+    for (std::size_t s = 0; s < TranslationSlotCount; ++s)
+        if (std::find(TranslationOrder.begin(), TranslationOrder.end(), TranslationSlot(s))
+            == TranslationOrder.end())
+            return false;
+    return true;
+}
+static_assert(EverySlotRuns(), "a translation slot missing from the order");
+
+// Section GEN: the key is the number in decimal without leading zeros, so a
+// key like "012" is no text (the lookup by "12" would not find it either).
+QHash<int, QString> ReadLanguageFile(const QString &path, CodePage codePage)
+{
+    QHash<int, QString> texts;
+    const IniFile file(path, codePage);
+    const auto values = file.ReadSectionValues(QStringLiteral("GEN"));
+    texts.reserve(values.size());
+    for (const auto &[key, value] : values) {
+        bool ok = false;
+        const int number = key.toInt(&ok, 10);
+        if (ok && QString::number(number) == key)
+            texts.insert(number, value);
+    }
+    return texts;
+}
+
+QString PathInFolder(const QString &folder, const char *fileName)
+{
+    return QDir(folder).filePath(QLatin1String(fileName));
+}
+
+} // namespace
+
+TLanguagePropertyDialog::TLanguagePropertyDialog()
+    : m_texts(std::make_shared<const Texts>())
+    , m_caption(QString::fromUtf16(Languages[EnglishLanguage].caption))
+    , m_steps(TranslationSlotCount)
+{
+}
+
+TLanguagePropertyDialog::~TLanguagePropertyDialog() = default;
+
+void TLanguagePropertyDialog::SetOptions(LanguageOptions *options)
+{
+    m_options = options;
+}
+
+std::shared_ptr<const TLanguagePropertyDialog::Texts> TLanguagePropertyDialog::CurrentTexts() const
+{
+    QMutexLocker lock(&m_textsMutex);
+    return m_texts;
+}
+
+QString TLanguagePropertyDialog::Lookup(const Texts &texts, int number) const
+{
+    QString text = texts.current.value(number);
+    if (text.isEmpty())
+        text = texts.fallback.value(number);
+    return text;
+}
+
+QString TLanguagePropertyDialog::GetText(int number) const
+{
+    const std::shared_ptr<const Texts> texts = CurrentTexts();
+    QString text = Lookup(*texts, number);
+    if (ShowTextIds())
+        text = u'(' + QString::number(number) + QStringLiteral(") ") + text;
+    return text;
+}
+
+QString TLanguagePropertyDialog::GetTextPair(int first, int second) const
+{
+    const std::shared_ptr<const Texts> texts = CurrentTexts();
+    return Lookup(*texts, first) + u' ' + Lookup(*texts, second);
+}
+
+void TLanguagePropertyDialog::OpenLanguageFiles()
+{
+    QString folder = Options().ProgramFolder();
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath();
+    const LanguageInfo &language = LanguageOf(Options().LanguageIndex());
+    auto texts = std::make_shared<Texts>();
+    texts->fallback = ReadLanguageFile(PathInFolder(folder, Languages[EnglishLanguage].fileName),
+                                       Languages[EnglishLanguage].codePage);
+    if (&language == &Languages[EnglishLanguage])
+        texts->current = texts->fallback;
+    else
+        texts->current = ReadLanguageFile(PathInFolder(folder, language.fileName), language.codePage);
+
+    QMutexLocker lock(&m_textsMutex);
+    m_texts = std::move(texts);
+}
+
+void TLanguagePropertyDialog::ApplyLanguage()
+{
+    const QString untitledName = MessageText(90);
+    OpenLanguageFiles();
+
+    const LanguageInfo &language = LanguageOf(Options().LanguageIndex());
+    m_caption = QString::fromUtf16(language.caption);
+    m_spellUi = language.spellUi;
+
+    for (TranslationSlot slot : TranslationOrder) {
+        if (slot == TranslationSlot::MessageTexts)
+            LoadMessageTexts();
+        // By id: a step may open or close windows and so change the list.
+        std::vector<Step> &steps = m_steps[std::size_t(slot)];
+        std::vector<int> ids;
+        ids.reserve(steps.size());
+        for (const Step &step : steps)
+            ids.push_back(step.id);
+        for (int id : ids) {
+            auto it = std::find_if(steps.begin(), steps.end(), [id](const Step &s) { return s.id == id; });
+            if (it == steps.end())
+                continue;
+            const TranslationStep run = it->run;
+            run();
+        }
+    }
+
+    UpdateJobForLanguage(untitledName);
+}
+
+void TLanguagePropertyDialog::UpdateJobForLanguage(const QString &previousUntitledName)
+{
+    if (!CurrentJob)
+        return;
+    TBMJob &job = *CurrentJob;
+    const bool untitled = job.FileName.isEmpty() || job.FileName == previousUntitledName;
+    if (job.FileName == previousUntitledName)
+        job.FileName = MessageText(90);
+    // The default info lines follow the language. Lines of a job that was
+    // saved or edited are the user's and stay.
+    if (!untitled || !job.Saved)
+        return;
+    job.JobInfo = {
+        MessageText(169),
+        QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat),
+        MessageText(170),
+        MessageText(171),
+        MessageText(103),
+    };
+}
+
+bool TLanguagePropertyDialog::SelectLanguage()
+{
+    if (!m_chooser)
+        return false;
+    const std::optional<int> chosen = m_chooser(Options().LanguageIndex());
+    if (!chosen)
+        return false;
+    Options().SetLanguageIndex(*chosen);
+    ApplyLanguage();
+
+    if (CurrentJob) {
+        TBMJob &job = *CurrentJob;
+        switch (Options().MeasuringSystem()) {
+        case 1:
+            job.UnitFactor = 100;
+            job.UnitName = MessageText(55);
+            break;
+        case 2:
+            job.UnitFactor = 1000;
+            job.UnitName = MessageText(56);
+            break;
+        case 3:
+            job.UnitFactor = 2540;
+            job.UnitName = MessageText(57);
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+int TLanguagePropertyDialog::RegisterTranslationStep(TranslationSlot slot, TranslationStep step)
+{
+    const int id = m_nextStepId++;
+    m_steps[std::size_t(slot)].push_back(Step{id, std::move(step)});
+    return id;
+}
+
+void TLanguagePropertyDialog::UnregisterTranslationStep(int id)
+{
+    for (std::vector<Step> &steps : m_steps)
+        std::erase_if(steps, [id](const Step &s) { return s.id == id; });
+}
+
+int TLanguagePropertyDialog::RegisteredStepCount() const
+{
+    int count = 0;
+    for (const std::vector<Step> &steps : m_steps)
+        count += int(steps.size());
+    return count;
+}
+
+TLanguagePropertyDialog &LanguagePropertyDialog()
+{
+    static TLanguagePropertyDialog store;
+    return store;
+}
+
+} // namespace lx
