@@ -1,5 +1,7 @@
 #include "settings/program_option.h"
 
+#include "i18n/language_table.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
@@ -210,36 +212,6 @@ void CreateFolderIfMissing(const QString &folder)
 } // namespace
 
 // ---------------------------------------------------------------------------
-
-int LanguageIndexOfCode(int code)
-{
-    switch (code) {
-    case 1: return 0; // English
-    case 2: return 1; // German
-    case 3: return 3; // Polish
-    case 4: return 4; // French
-    case 5: return 2; // Dutch
-    case 6: return 5; // Italian
-    case 7: return 7; // Danish
-    case 9: return 6; // Swedish: a code of our own, so that the choice survives a restart
-    default: return -1;
-    }
-}
-
-int LanguageCodeOfIndex(int index)
-{
-    switch (index) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 5;
-    case 3: return 3;
-    case 4: return 4;
-    case 5: return 6;
-    case 6: return 9;
-    case 7: return 7;
-    default: return -1;
-    }
-}
 
 bool SameParameterBlock(const TEngraveParameters &a, const TEngraveParameters &b)
 {
@@ -635,9 +607,7 @@ void TProgramOption::LoadProgramSection()
     ObjPropWinUp = r.Bool(p, "OBJPROPWINUP", false);
     DivString = r.Quoted(p, "DIVSTRING", QuotedDefault(" | "));
     VarTextDiv = r.Quoted(p, "VARTEXTDIV", QuotedDefault("#"));
-    const int language = LanguageIndexOfCode(r.Int(p, "LANGUAGE", 1));
-    if (language >= 0)
-        LanguageIndex = std::uint8_t(language);
+    LanguageIndex = std::uint8_t(LanguageIndexFromCode(r.Int(p, "LANGUAGE", 1), LanguageIndex));
     UseDynamicRollup = r.Bool(p, "USEDYNAMICROLLUP", false);
     DynamicRollupDelay = r.Int(p, "DYNAMICROLLUPDELAY", 700);
     Charset = r.Int(p, "CHARSET", 0);
@@ -710,8 +680,7 @@ void TProgramOption::SaveProgramSection()
     w.Bool(p, "OBJPROPWINUP", ObjPropWinUp);
     w.Quoted(p, "DIVSTRING", DivString);
     w.Quoted(p, "VARTEXTDIV", VarTextDiv);
-    const int language = LanguageCodeOfIndex(LanguageIndex);
-    w.Int(p, "LANGUAGE", language >= 0 ? language : 1);
+    w.Int(p, "LANGUAGE", LanguageCodeFromIndex(LanguageIndex));
     w.Bool(p, "USEDYNAMICROLLUP", UseDynamicRollup);
     w.Int(p, "DYNAMICROLLUPDELAY", DynamicRollupDelay);
     w.Int(p, "CHARSET", Charset);

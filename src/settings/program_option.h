@@ -365,10 +365,6 @@ private:
     std::unique_ptr<IniFile> SettingsIni;
 };
 
-// PROGRAM LANGUAGE: the stored code of a language index and back; -1 when
-// there is none.
-int LanguageCodeOfIndex(int index);
-int LanguageIndexOfCode(int code);
 
 // Equality of two engraving parameter records as the program means it:
 // the start point and the matrix flag take no part.

@@ -1,4 +1,6 @@
 #include "settings/program_option.h"
+#include "settings/program_language_options.h"
+#include "i18n/language_table.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,17 +51,6 @@ TEST_F(ProgramOptionTest, CodedKeysOutsideTheirTablesKeepTheValueInForce)
         EXPECT_EQ(options.PlateType, 1) << u.plateType;
         EXPECT_EQ(options.DirTemp, QStringLiteral("/kept/temp"));
     }
-}
-
-TEST_F(ProgramOptionTest, LanguageCodesMapBothWays)
-{
-    const int codeOfIndex[] = {1, 2, 5, 3, 4, 6, 9, 7};
-    for (int index = 0; index < 8; ++index) {
-        EXPECT_EQ(LanguageCodeOfIndex(index), codeOfIndex[index]);
-        EXPECT_EQ(LanguageIndexOfCode(codeOfIndex[index]), index);
-    }
-    EXPECT_EQ(LanguageIndexOfCode(8), -1);
-    EXPECT_EQ(LanguageCodeOfIndex(8), -1);
 }
 
 TEST_F(ProgramOptionTest, NumbersKeepTheirLowBitsAndFactorsRoundHalfToEven)
@@ -352,6 +343,22 @@ TEST_F(ProgramOptionTest, ARefusedToolbarMarkerStillLoadsEverything)
     EXPECT_EQ(options.GridXSize, 700);
     EXPECT_EQ(options.DrillCutter, 77); // read after the marker
     EXPECT_EQ(options.LightBarrierValue, -1);
+}
+
+// The language store reads and writes PROGRAM LANGUAGE through the options:
+// Swedish survives a save and a load as code 9.
+TEST_F(ProgramOptionTest, LanguageChoiceSurvivesThroughTheStoreAdapter)
+{
+    TProgramOption options;
+    options.LoadSettings();
+    ProgramLanguageOptions adapter(options);
+    adapter.SetLanguageIndex(SwedishLanguage);
+    options.SaveSettings();
+
+    TProgramOption reloaded;
+    reloaded.LoadSettings();
+    EXPECT_EQ(ProgramLanguageOptions(reloaded).LanguageIndex(), SwedishLanguage);
+    EXPECT_EQ(IniFile(SettingsFileName).ReadInteger("PROGRAM", "LANGUAGE", 0), 9);
 }
 
 } // namespace
