@@ -36,7 +36,7 @@ function(lx_add_test_program exe widgets)
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${exe}."
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUDEX_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # tests/<folder>: one test program per folder, run through ctest. Files below

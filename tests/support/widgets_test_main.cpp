@@ -5,6 +5,10 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef LUDEX_TEST_DATA_DIR
+    if (qEnvironmentVariableIsEmpty("LUDEX_TEST_DATA"))
+        qputenv("LUDEX_TEST_DATA", LUDEX_TEST_DATA_DIR);
+#endif
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,143 @@
+#include "settings/counter_lock.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace lx;
+using namespace std::chrono_literals;
+
+namespace {
+
+class CounterLockTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString counter;
+    QString lockFile;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        counter = dir.filePath(QStringLiteral("GLOBAL.ini"));
+        lockFile = CounterFileLock::LockFileName(counter);
+    }
+
+    void WriteLock(const QByteArray &contents) const
+    {
+        QFile f(lockFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contents);
+    }
+
+    QByteArray ReadLock() const
+    {
+        QFile f(lockFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(CounterLockTest, LockFileNamesItsHolderAndExcludesOthers)
+{
+    EXPECT_EQ(lockFile, dir.filePath(QStringLiteral("global.ini.lock")));
+    CounterFileLock a;
+    ASSERT_TRUE(a.TryAcquire(counter));
+    const CounterLockHolder h = CounterFileLock::ParseHolder(ReadLock());
+    EXPECT_EQ(h.host, CounterFileLock::ThisProcess().host);
+    EXPECT_EQ(h.pid, CounterFileLock::ThisProcess().pid);
+    EXPECT_FALSE(h.token.isEmpty());
+
+    // Another holder (a thread, here) cannot have it, whatever the case of the name.
+    CounterFileLock b;
+    EXPECT_FALSE(b.TryAcquire(dir.filePath(QStringLiteral("global.INI"))));
+    a.Release();
+    EXPECT_FALSE(QFile::exists(lockFile));
+    EXPECT_TRUE(b.TryAcquire(counter));
+}
+
+TEST_F(CounterLockTest, WaiterGoesOnWhenReleasedAndCancelGivesUp)
+{
+    CounterFileLock holder;
+    ASSERT_TRUE(holder.TryAcquire(counter));
+    std::atomic<int> asked{0};
+    std::thread releaser([&] {
+        while (asked < 3)
+            std::this_thread::sleep_for(1ms);
+        holder.Release();
+    });
+    CounterFileLock waiter;
+    EXPECT_EQ(waiter.Acquire(counter, [&](const CounterLockWait &) { ++asked; return true; }),
+              CounterLockResult::Acquired);
+    releaser.join();
+    EXPECT_TRUE(waiter.IsHeld());
+
+    CounterFileLock third;
+    EXPECT_EQ(third.Acquire(counter, [](const CounterLockWait &w) { return w.waited < 30ms; }),
+              CounterLockResult::Cancelled);
+    EXPECT_FALSE(third.IsHeld());
+    EXPECT_TRUE(QFile::exists(lockFile)); // the holder's lock is untouched
+}
+
+TEST_F(CounterLockTest, StaleLocksAreBrokenLiveOnesAreNot)
+{
+    const QString host = CounterFileLock::ThisProcess().host;
+    // This host, a process that is gone.
+    WriteLock("host=" + host.toUtf8() + "\npid=999999999\nstart=\ntoken=dead\n");
+    CounterFileLock a;
+    EXPECT_TRUE(a.TryAcquire(counter));
+    a.Release();
+
+    // This host, a live process (this one) whose pid was reused since.
+    const CounterLockHolder me = CounterFileLock::ThisProcess();
+    if (!me.start.isEmpty()) {
+        WriteLock("host=" + host.toUtf8() + "\npid=" + QByteArray::number(me.pid) + "\nstart=" + me.start.toUtf8()
+                  + "x\ntoken=old\n");
+        EXPECT_TRUE(a.TryAcquire(counter));
+        a.Release();
+    }
+
+    // This host, a live holder: never broken.
+    WriteLock("host=" + host.toUtf8() + "\npid=" + QByteArray::number(me.pid) + "\nstart=" + me.start.toUtf8()
+              + "\ntoken=live\n");
+    CounterLockOptions quick;
+    quick.remoteStaleAfter = 20ms;
+    EXPECT_FALSE(a.TryAcquire(counter, quick));
+    std::this_thread::sleep_for(40ms);
+    EXPECT_FALSE(a.TryAcquire(counter, quick));
+    QFile::remove(lockFile);
+
+    // Another host: stale once it has stayed unchanged long enough.
+    WriteLock("host=far-away-bench\npid=12\nstart=\ntoken=remote\n");
+    CounterFileLock b;
+    EXPECT_EQ(b.Acquire(counter, [](const CounterLockWait &w) { return w.waited < 2s; }, quick),
+              CounterLockResult::Acquired);
+    EXPECT_EQ(CounterFileLock::ParseHolder(ReadLock()).host, host);
+}
+
+TEST_F(CounterLockTest, ReleaseLeavesALockThatIsNoLongerOurs)
+{
+    CounterFileLock a;
+    ASSERT_TRUE(a.TryAcquire(counter));
+    WriteLock("host=elsewhere\npid=5\nstart=\ntoken=theirs\n"); // broken and retaken meanwhile
+    a.Release();
+    EXPECT_EQ(CounterFileLock::ParseHolder(ReadLock()).token, QStringLiteral("theirs"));
+}
+
+TEST_F(CounterLockTest, MissingFolderFails)
+{
+    CounterFileLock a;
+    EXPECT_EQ(a.Acquire(dir.filePath(QStringLiteral("nowhere/GLOBAL.ini")), nullptr), CounterLockResult::Failed);
+    EXPECT_FALSE(a.errorString().isEmpty());
+
+    EXPECT_FALSE(CanOpenFile(counter));
+    QFile f(counter);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_TRUE(CanOpenFile(counter));
+    EXPECT_FALSE(CanOpenFile(dir.path())); // a folder is no file
+}
+
+} // namespace

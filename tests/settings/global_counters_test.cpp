@@ -1,0 +1,507 @@
+#include "settings/global_counters.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "platform/ini_file.h"
+#include "support/scripted_notifier.h"
+
+using namespace lx;
+using namespace std::chrono_literals;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The test program doubles as the other workstation: started with
+// LUDEX_COUNTER_WORKER set, it does its part before main and exits.
+
+QString Env(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
+
+TGlobalCounterArray WorkerCounters()
+{
+    TGlobalCounterArray counters{};
+    counters[0].Name = QStringLiteral("SERIAL");
+    counters[0].Folder = Env("LUDEX_COUNTER_DIR");
+    return counters;
+}
+
+int RunAdvanceWorker()
+{
+    TGlobalCounterArray counters = WorkerCounters();
+    GlobalCounterOutput output(counters);
+    CounterLockOptions options;
+    options.maxPollInterval = 10ms;
+    output.SetLockOptions(options);
+    const int count = Env("LUDEX_COUNTER_COUNT").toInt();
+    QByteArray issued;
+    for (int i = 0; i < count; ++i) {
+        output.Begin();
+        if (output.Use(0, false) != CounterLockResult::Acquired)
+            return 2;
+        issued += QByteArray::number(counters[0].RunningValue) + '\n';
+        ++counters[0].RunningValue;
+        output.Commit();
+    }
+    QFile out(Env("LUDEX_COUNTER_OUT"));
+    if (!out.open(QIODevice::WriteOnly) || out.write(issued) != issued.size())
+        return 3;
+    return 0;
+}
+
+// Holds the counter for a while, then advances it by 5.
+int RunHoldWorker()
+{
+    TGlobalCounterArray counters = WorkerCounters();
+    GlobalCounterOutput output(counters);
+    output.Begin();
+    if (output.Use(0, false) != CounterLockResult::Acquired)
+        return 2;
+    QFile ready(Env("LUDEX_COUNTER_READY"));
+    if (!ready.open(QIODevice::WriteOnly))
+        return 3;
+    ready.close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(Env("LUDEX_COUNTER_HOLD_MS").toInt()));
+    counters[0].RunningValue += 5;
+    output.Commit();
+    return 0;
+}
+
+const bool kWorkerRan = [] {
+    const QString mode = Env("LUDEX_COUNTER_WORKER");
+    if (mode == QLatin1String("advance"))
+        std::_Exit(RunAdvanceWorker());
+    if (mode == QLatin1String("hold"))
+        std::_Exit(RunHoldWorker());
+    return false;
+}();
+
+// ---------------------------------------------------------------------------
+
+class GlobalCountersTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    TGlobalCounterArray counters{};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        for (int i = 0; i < GlobalCounterCount; ++i) {
+            counters[i].Name = i == 0 ? QStringLiteral("GLOBAL") : QStringLiteral("Counter %1").arg(i);
+            counters[i].Folder = dir.path();
+        }
+    }
+
+    QString CounterPath(const QString &name) const { return dir.filePath(name + QStringLiteral(".ini")); }
+
+    void WriteText(const QString &path, const QByteArray &text) const
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+
+    QByteArray ReadText(const QString &path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    int StoredInFile(const QString &name) const
+    {
+        TGlobalCounterValues c;
+        c.Name = name;
+        c.Folder = dir.path();
+        ReadGlobalCounterFile(c, false);
+        return c.StoredValue;
+    }
+
+    std::unique_ptr<QProcess> StartWorker(const QString &mode, const QStringList &vars)
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LUDEX_COUNTER_WORKER"), mode);
+        env.insert(QStringLiteral("LUDEX_COUNTER_DIR"), dir.path());
+        for (const QString &v : vars)
+            env.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
+        p->setProcessEnvironment(env);
+        p->setProgram(QCoreApplication::applicationFilePath());
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start();
+        EXPECT_TRUE(p->waitForStarted());
+        return p;
+    }
+
+    // Starts a worker that holds counter SERIAL and waits until it does.
+    std::unique_ptr<QProcess> StartHolder(int holdMs)
+    {
+        const QString ready = dir.filePath(QStringLiteral("ready"));
+        QFile::remove(ready);
+        auto p = StartWorker(QStringLiteral("hold"), {QStringLiteral("LUDEX_COUNTER_READY=") + ready,
+                                                      QStringLiteral("LUDEX_COUNTER_HOLD_MS=%1").arg(holdMs)});
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(ready) && t.elapsed() < 10000)
+            QThread::msleep(5);
+        EXPECT_TRUE(QFile::exists(ready));
+        return p;
+    }
+};
+
+TEST_F(GlobalCountersTest, ListDefaultsAndRoundTrip)
+{
+    const QString mainIni = dir.filePath(QStringLiteral("main.ini"));
+    WriteText(mainIni, "[OTHER]\r\nX=1\r\n");
+    TGlobalCounterArray read{};
+    {
+        IniFile ini(mainIni);
+        ReadGlobalCounterList(ini, QStringLiteral("/counters"), read);
+    }
+    EXPECT_EQ(read[0].Name, QStringLiteral("GLOBAL"));
+    EXPECT_EQ(read[3].Name, QStringLiteral("Counter 3"));
+    EXPECT_EQ(read[3].Folder, QStringLiteral("/counters"));
+
+    read[3].Name = QStringLiteral("Plates");
+    read[3].Folder = QStringLiteral("/share/plates");
+    {
+        IniFile ini(mainIni);
+        WriteGlobalCounterList(ini, read);
+    }
+    TGlobalCounterArray again{};
+    IniFile ini(mainIni);
+    ReadGlobalCounterList(ini, QStringLiteral("/elsewhere"), again);
+    EXPECT_EQ(again[3].Name, QStringLiteral("Plates"));
+    EXPECT_EQ(again[3].Folder, QStringLiteral("/share/plates"));
+    EXPECT_EQ(again[4].Folder, QStringLiteral("/counters")); // written out as it was read
+    EXPECT_EQ(ini.ReadString(QStringLiteral("OTHER"), QStringLiteral("X"), QString()), QStringLiteral("1"));
+}
+
+TEST_F(GlobalCountersTest, FindIsExactAndInMemoryHelpersWorkOnAllCounters)
+{
+    EXPECT_EQ(FindGlobalCounter(counters, QStringLiteral("GLOBAL")), 0);
+    EXPECT_EQ(FindGlobalCounter(counters, QStringLiteral("global")), -1);
+    EXPECT_EQ(FindGlobalCounter(counters, QStringLiteral("Counter 10")), 10);
+
+    counters[2].StoredValue = 7;
+    counters[2].RunningValue = 7;
+    IncrementGlobalCounters(counters);
+    EXPECT_EQ(counters[2].RunningValue, 8);
+    EXPECT_EQ(counters[10].RunningValue, 1);
+    RestoreGlobalCounterValues(counters);
+    EXPECT_EQ(counters[2].RunningValue, 7);
+    counters[2].RunningValue = 9;
+    CommitGlobalCounterValues(counters);
+    EXPECT_EQ(counters[2].StoredValue, 9);
+}
+
+TEST_F(GlobalCountersTest, CounterNamesThatCannotBeFileNamesAreRefused)
+{
+    struct Case {
+        const char16_t *name;
+        bool valid;
+    } cases[] = {
+        {u"GLOBAL", true},      {u"Counter 3", true},  {u"Plates-2024", true}, {u"", false},
+        {u"   ", false},        {u"../evil", false},   {u"a/b", false},        {u"a\\b", false},
+        {u"..", false},         {u"C:x", false},       {u"line\nbreak", false}, {u"tab\there", false},
+        {u"what?", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsValidCounterName(QString::fromUtf16(c.name)), c.valid) << QString::fromUtf16(c.name).toStdString();
+
+    counters[1].Name = QStringLiteral("../outside");
+    EXPECT_THROW(GlobalCounterFileName(counters[1]), CounterFileError);
+    EXPECT_THROW(WriteGlobalCounterFile(counters[1]), CounterFileError);
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("../outside.ini"))));
+    counters[2].Folder.clear();
+    EXPECT_THROW(GlobalCounterFileName(counters[2]), CounterFileError);
+}
+
+TEST_F(GlobalCountersTest, ReadingAFile)
+{
+    // Missing file: value 1, nothing created.
+    TGlobalCounterValues &c = counters[0];
+    c.StoredValue = 55;
+    c.Password = QStringLiteral("x");
+    ReadGlobalCounterFile(c, false);
+    EXPECT_EQ(c.StoredValue, 1);
+    EXPECT_EQ(c.RunningValue, 1);
+    EXPECT_EQ(c.NoOfDigits, 1);
+    EXPECT_TRUE(c.Password.isEmpty());
+    EXPECT_TRUE(c.Loaded);
+    EXPECT_FALSE(QFile::exists(CounterPath(QStringLiteral("GLOBAL"))));
+
+    // Found without regard to case; sorted printing of copies starts one ahead.
+    WriteText(CounterPath(QStringLiteral("global")),
+              "[counter]\r\ncounter = 10\r\n[Options]\r\nNoOfDigits=5\r\nCOUNTCOPIES=1\r\n");
+    ReadGlobalCounterFile(c, true);
+    EXPECT_EQ(c.StoredValue, 10);
+    EXPECT_EQ(c.RunningValue, 11);
+    EXPECT_EQ(c.NoOfDigits, 5);
+    EXPECT_TRUE(c.CountCopies);
+
+    // A damaged value must not restart the counter.
+    WriteText(CounterPath(QStringLiteral("global")), "[COUNTER]\r\nCOUNTER=1O2\r\n");
+    const TGlobalCounterValues before = c;
+    EXPECT_THROW(ReadGlobalCounterFile(c, false), CounterFileError);
+    EXPECT_EQ(c, before);
+}
+
+TEST_F(GlobalCountersTest, WriteCreatesTheFolderAndReadsBack)
+{
+    TGlobalCounterValues c = counters[0];
+    c.Folder = dir.filePath(QStringLiteral("new"));
+    c.StoredValue = 4711;
+    c.NoOfDigits = 6;
+    c.CountCopies = true;
+    WriteGlobalCounterFile(c, true);
+    IniFile ini(QDir(c.Folder).filePath(QStringLiteral("GLOBAL.ini")));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("COUNTER"), QStringLiteral("COUNTER"), 0), 4711);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("COUNTER"), QStringLiteral("INUSE"), 0), 1);
+    TGlobalCounterValues back = c;
+    back.StoredValue = back.NoOfDigits = 0;
+    back.CountCopies = false;
+    ReadGlobalCounterFile(back, false);
+    EXPECT_EQ(back.StoredValue, 4711);
+    EXPECT_EQ(back.NoOfDigits, 6);
+    EXPECT_TRUE(back.CountCopies);
+    EXPECT_TRUE(DeleteGlobalCounterFile(c));
+    EXPECT_FALSE(QFile::exists(QDir(c.Folder).filePath(QStringLiteral("GLOBAL.ini"))));
+}
+
+TEST_F(GlobalCountersTest, PasswordsAreStoredAsSaltedHashes)
+{
+    // RFC 7914 / RFC 6070-style vector: PBKDF2-HMAC-SHA256("password", "salt", 1).
+    const QString known = QStringLiteral("$pbkdf2-sha256$1$")
+                          + QString::fromLatin1(QByteArray("salt").toBase64()) + u'$'
+                          + QString::fromLatin1(
+                              QByteArray::fromHex("120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b")
+                                  .toBase64());
+    EXPECT_TRUE(CheckCounterPassword(known, QStringLiteral("password")));
+    EXPECT_FALSE(CheckCounterPassword(known, QStringLiteral("Password")));
+
+    const QString a = HashCounterPassword(QStringLiteral("geheim"));
+    const QString b = HashCounterPassword(QStringLiteral("geheim"));
+    EXPECT_NE(a, b); // salted
+    EXPECT_TRUE(CheckCounterPassword(a, QStringLiteral("geheim")));
+    EXPECT_FALSE(CheckCounterPassword(a, QStringLiteral("geheim ")));
+    EXPECT_TRUE(CheckCounterPassword(QString(), QStringLiteral("anything")));
+
+    // A plain password set in memory is hashed on writing; one written into
+    // the file by hand is hashed on reading.
+    TGlobalCounterValues c = counters[1];
+    c.Password = QStringLiteral("s3cret");
+    WriteGlobalCounterFile(c);
+    EXPECT_FALSE(ReadText(CounterPath(c.Name)).contains("s3cret"));
+    ReadGlobalCounterFile(c, false);
+    EXPECT_TRUE(IsCounterPasswordHash(c.Password));
+    EXPECT_TRUE(CheckCounterPassword(c.Password, QStringLiteral("s3cret")));
+
+    WriteText(CounterPath(c.Name), "[COUNTER]\r\nCOUNTER=3\r\n[OPTIONS]\r\nPASSWORD=handmade\r\n");
+    ReadGlobalCounterFile(c, false);
+    EXPECT_TRUE(IsCounterPasswordHash(c.Password));
+    EXPECT_TRUE(CheckCounterPassword(c.Password, QStringLiteral("handmade")));
+}
+
+TEST_F(GlobalCountersTest, CommitWritesOnlyTheCountersReadInTheOutput)
+{
+    counters[1].Name = QStringLiteral("Plates");
+    WriteText(CounterPath(QStringLiteral("Plates")), "[COUNTER]\r\nCOUNTER=100\r\n");
+    WriteText(CounterPath(QStringLiteral("Counter 2")), "[COUNTER]\r\nCOUNTER=500\r\n");
+    // Counter 2 is stale in memory; it must not be written back.
+    counters[2].StoredValue = counters[2].RunningValue = 0;
+
+    GlobalCounterOutput output(counters);
+    output.Begin();
+    ASSERT_EQ(output.Use(1, false), CounterLockResult::Acquired);
+    EXPECT_EQ(counters[1].RunningValue, 100);
+    // Marked in use and locked while the output runs.
+    IniFile plates(CounterPath(QStringLiteral("Plates")));
+    EXPECT_EQ(plates.ReadInteger(QStringLiteral("COUNTER"), QStringLiteral("INUSE"), 0), 1);
+    EXPECT_TRUE(QFile::exists(CounterFileLock::LockFileName(CounterPath(QStringLiteral("Plates")))));
+
+    counters[1].RunningValue += 3;
+    IncrementGlobalCounters(counters); // touches all counters in memory
+    output.Commit();
+
+    EXPECT_EQ(StoredInFile(QStringLiteral("Plates")), 104);
+    EXPECT_EQ(plates.ReadInteger(QStringLiteral("COUNTER"), QStringLiteral("INUSE"), 1), 0);
+    EXPECT_EQ(StoredInFile(QStringLiteral("Counter 2")), 500);
+    EXPECT_FALSE(QFile::exists(CounterPath(QStringLiteral("GLOBAL"))));
+    EXPECT_FALSE(QFile::exists(CounterFileLock::LockFileName(CounterPath(QStringLiteral("Plates")))));
+}
+
+TEST_F(GlobalCountersTest, AbortLeavesTheFileValueAndReleases)
+{
+    WriteText(CounterPath(QStringLiteral("GLOBAL")), "[COUNTER]\r\nCOUNTER=20\r\n");
+    {
+        GlobalCounterOutput output(counters);
+        output.Begin();
+        ASSERT_EQ(output.Use(0, false), CounterLockResult::Acquired);
+        counters[0].RunningValue += 10;
+        output.Abort();
+        EXPECT_EQ(counters[0].RunningValue, 20);
+    }
+    EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), 20);
+    IniFile ini(CounterPath(QStringLiteral("GLOBAL")));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("COUNTER"), QStringLiteral("INUSE"), 1), 0);
+
+    // An output object that goes away open aborts too.
+    {
+        GlobalCounterOutput output(counters);
+        output.Begin();
+        ASSERT_EQ(output.Use(0, false), CounterLockResult::Acquired);
+        counters[0].RunningValue += 10;
+    }
+    EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), 20);
+    CounterFileLock probe;
+    EXPECT_TRUE(probe.TryAcquire(CounterPath(QStringLiteral("GLOBAL"))));
+}
+
+TEST_F(GlobalCountersTest, TwoCountersOnOneFileShareTheLock)
+{
+    counters[5].Name = QStringLiteral("global"); // the same file, spelt otherwise
+    GlobalCounterOutput output(counters);
+    output.SetWaitCallback([](const CounterLockWait &) { return false; });
+    output.Begin();
+    ASSERT_EQ(output.Use(0, false), CounterLockResult::Acquired);
+    EXPECT_EQ(output.Use(5, false), CounterLockResult::Acquired);
+    output.Commit();
+}
+
+TEST_F(GlobalCountersTest, DamagedCounterFileFailsTheUseAndKeepsNoLock)
+{
+    WriteText(CounterPath(QStringLiteral("GLOBAL")), "[COUNTER]\r\nCOUNTER=lots\r\n");
+    GlobalCounterOutput output(counters);
+    output.Begin();
+    EXPECT_EQ(output.Use(0, false), CounterLockResult::Failed);
+    EXPECT_FALSE(output.errorString().isEmpty());
+    EXPECT_FALSE(output.IsUsed(0));
+    CounterFileLock probe;
+    EXPECT_TRUE(probe.TryAcquire(CounterPath(QStringLiteral("GLOBAL"))));
+}
+
+// Two programs advance one counter a few hundred times each: every number is
+// issued exactly once and the file ends behind the last one.
+TEST_F(GlobalCountersTest, TwoProcessesNeverIssueANumberTwice)
+{
+    constexpr int kPerProcess = 300;
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int w = 0; w < 2; ++w)
+        workers.push_back(StartWorker(QStringLiteral("advance"),
+                                      {QStringLiteral("LUDEX_COUNTER_COUNT=%1").arg(kPerProcess),
+                                       QStringLiteral("LUDEX_COUNTER_OUT=") + dir.filePath(QStringLiteral("issued%1").arg(w))}));
+    QSet<int> seen;
+    int total = 0;
+    for (int w = 0; w < 2; ++w) {
+        ASSERT_TRUE(workers[w]->waitForFinished(120000));
+        ASSERT_EQ(workers[w]->exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(workers[w]->exitCode(), 0);
+        const QList<QByteArray> lines = ReadText(dir.filePath(QStringLiteral("issued%1").arg(w))).split('\n');
+        for (const QByteArray &line : lines) {
+            if (line.isEmpty())
+                continue;
+            ++total;
+            EXPECT_FALSE(seen.contains(line.toInt())) << "issued twice: " << line.toInt();
+            seen.insert(line.toInt());
+        }
+    }
+    EXPECT_EQ(total, 2 * kPerProcess);
+    for (int v = 1; v <= 2 * kPerProcess; ++v)
+        EXPECT_TRUE(seen.contains(v)) << "never issued: " << v;
+    EXPECT_EQ(StoredInFile(QStringLiteral("SERIAL")), 2 * kPerProcess + 1);
+}
+
+TEST_F(GlobalCountersTest, AReaderWaitsForAnotherProcessAndGoesOnWithItsValue)
+{
+    counters[0].Name = QStringLiteral("SERIAL");
+    WriteText(CounterPath(QStringLiteral("SERIAL")), "[COUNTER]\r\nCOUNTER=40\r\n");
+    auto holder = StartHolder(400);
+
+    int asked = 0;
+    CounterLockHolder seenHolder;
+    GlobalCounterOutput output(counters);
+    output.SetWaitCallback([&](const CounterLockWait &w) {
+        ++asked;
+        seenHolder = w.holder;
+        return true;
+    });
+    output.Begin();
+    QElapsedTimer t;
+    t.start();
+    ASSERT_EQ(output.Use(0, false), CounterLockResult::Acquired);
+    EXPECT_GE(t.elapsed(), 200);
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(seenHolder.pid, holder->processId());
+    EXPECT_EQ(counters[0].RunningValue, 45); // read after the holder wrote
+    output.Commit();
+    EXPECT_TRUE(holder->waitForFinished(10000));
+    EXPECT_EQ(holder->exitCode(), 0);
+}
+
+TEST_F(GlobalCountersTest, CancelWhileWaitingAbortsAndALockOfAKilledProcessIsBroken)
+{
+    counters[0].Name = QStringLiteral("SERIAL");
+    WriteText(CounterPath(QStringLiteral("SERIAL")), "[COUNTER]\r\nCOUNTER=7\r\n");
+    auto holder = StartHolder(60000);
+
+    GlobalCounterOutput output(counters);
+    output.SetWaitCallback([](const CounterLockWait &w) { return w.waited < 150ms; });
+    output.Begin();
+    EXPECT_EQ(output.Use(0, false), CounterLockResult::Cancelled);
+    EXPECT_FALSE(output.IsUsed(0));
+    EXPECT_FALSE(counters[0].Loaded);
+
+    // The counter dialog's save waits the same way and gives up the same way.
+    TGlobalCounterValues edited = counters[0];
+    edited.StoredValue = 999;
+    EXPECT_EQ(SaveGlobalCounter(edited, [](const CounterLockWait &) { return false; }), CounterLockResult::Cancelled);
+
+    holder->kill(); // dies holding the lock
+    ASSERT_TRUE(holder->waitForFinished(10000));
+    ASSERT_TRUE(QFile::exists(CounterFileLock::LockFileName(CounterPath(QStringLiteral("SERIAL")))));
+    output.SetWaitCallback([](const CounterLockWait &w) { return w.waited < 5s; });
+    ASSERT_EQ(output.Use(0, false), CounterLockResult::Acquired);
+    EXPECT_EQ(counters[0].RunningValue, 7);
+    output.Commit();
+}
+
+TEST_F(GlobalCountersTest, WaitBoxAsksAfterAQuietMomentAndCancelGivesUp)
+{
+    test::ScriptedNotifier notifier;
+    auto keepWaiting = CounterWaitBox(QStringLiteral("Counter in use"), QStringLiteral("Counter"), 50ms);
+    CounterLockWait wait;
+    wait.holder.host = QStringLiteral("bench-7");
+    wait.holder.pid = 4242;
+    EXPECT_TRUE(keepWaiting(wait));
+    EXPECT_EQ(notifier.count(), 0u); // short waits show nothing
+    std::this_thread::sleep_for(60ms);
+    wait.waited = 60ms;
+    notifier.answer(MessageButton::Ok);
+    EXPECT_TRUE(keepWaiting(wait));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().buttons.contains(MessageButton::Cancel));
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("bench-7")));
+    EXPECT_EQ(notifier.last().caption, QStringLiteral("Counter"));
+    EXPECT_TRUE(keepWaiting(wait)); // quiet again right after OK
+    EXPECT_EQ(notifier.count(), 1u);
+    std::this_thread::sleep_for(60ms);
+    wait.waited = 130ms;
+    notifier.answer(MessageButton::Cancel);
+    EXPECT_FALSE(keepWaiting(wait));
+}
+
+} // namespace
