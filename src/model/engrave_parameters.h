@@ -25,4 +25,15 @@ struct TEngraveParameters {
     bool operator==(const TEngraveParameters &) const = default;
 };
 
+// Equality of two records as the program means it everywhere (parameter
+// sets, objects against the plate, the machine output's "new parameters
+// due" check): the start point and the matrix flag take no part.
+inline bool SameParameterBlock(const TEngraveParameters &a, const TEngraveParameters &b)
+{
+    return a.TOOLWIDTH == b.TOOLWIDTH && a.SPEED == b.SPEED && a.DOWNSPEED == b.DOWNSPEED && a.HEIGHT == b.HEIGHT
+           && a.DEPTH == b.DEPTH && a.DELAY == b.DELAY && a.BNUMGRAV == b.BNUMGRAV && a.BTHICKNESS == b.BTHICKNESS
+           && a.BHEIGHT == b.BHEIGHT && a.BGDEPTH == b.BGDEPTH && a.BDOWNSPEED == b.BDOWNSPEED && a.BDELAY == b.BDELAY
+           && a.BSPEED == b.BSPEED;
+}
+
 } // namespace lx

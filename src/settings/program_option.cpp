@@ -11,6 +11,10 @@
 #include "model/program_state.h"
 #include "platform/ini_file.h"
 #include "platform/real6.h"
+#include "settings/global_counters.h"
+#include "settings/laser_parameter_sets.h"
+#include "settings/marker_settings.h"
+#include "settings/program_option_io.h"
 #include "settings/program_paths.h"
 
 namespace lx {
@@ -18,6 +22,8 @@ namespace lx {
 TProgramOption *ProgramOptions = nullptr;
 QString SettingsFileName;
 QString SettingsDir;
+
+using namespace option_io;
 
 namespace {
 
@@ -42,99 +48,6 @@ constexpr bool kDefToolSim = false;
 constexpr bool kDefShowTextFrames = true;
 constexpr std::int32_t kDefGridSize = 500;
 constexpr bool kDefUseGrid = false;
-
-// Leading and trailing blanks of a value do not survive the file, so these
-// separators are stored between two acute accents.
-constexpr QChar kQuote(0x00B4);
-
-QString QuotedDefault(const char *inner)
-{
-    return QString(kQuote) + QLatin1String(inner) + kQuote;
-}
-
-// Readers and writers of the file conventions: integers kept in a byte or
-// int16 field keep their low bits.
-class Reader {
-public:
-    explicit Reader(const IniFile &ini)
-        : m_ini(ini)
-    {
-    }
-    std::int32_t Int(const QString &s, const char *k, int def) const { return m_ini.ReadInteger(s, Key(k), def); }
-    std::uint8_t Byte(const QString &s, const char *k, int def) const { return std::uint8_t(Int(s, k, def)); }
-    std::int16_t Short(const QString &s, const char *k, int def) const { return std::int16_t(Int(s, k, def)); }
-    bool Bool(const QString &s, const char *k, bool def) const { return m_ini.ReadBool(s, Key(k), def); }
-    QString Str(const QString &s, const char *k, const QString &def) const
-    {
-        return m_ini.ReadString(s, Key(k), def);
-    }
-    // An integer in the file, a 6-byte real factor in memory.
-    double Scaled(const QString &s, const char *k, int def, double scale) const
-    {
-        return RoundToReal6(Int(s, k, def) / scale);
-    }
-    // Every quoting character is dropped, also one inside the value.
-    QString Quoted(const QString &s, const char *k, const QString &def) const
-    {
-        QString value = Str(s, k, def);
-        value.remove(kQuote);
-        return value;
-    }
-
-private:
-    static QString Key(const char *k) { return QString::fromUtf8(k); }
-    const IniFile &m_ini;
-};
-
-class Writer {
-public:
-    explicit Writer(IniFile &ini)
-        : m_ini(ini)
-    {
-    }
-    void Int(const QString &s, const char *k, std::int32_t v) { m_ini.WriteInteger(s, Key(k), v); }
-    void Bool(const QString &s, const char *k, bool v) { m_ini.WriteBool(s, Key(k), v); }
-    void Str(const QString &s, const char *k, const QString &v) { m_ini.WriteString(s, Key(k), v); }
-    void Scaled(const QString &s, const char *k, double v, double scale)
-    {
-        Int(s, k, std::int32_t(std::nearbyint(v * scale)));
-    }
-    void Quoted(const QString &s, const char *k, const QString &v) { Str(s, k, kQuote + v + kQuote); }
-
-private:
-    static QString Key(const char *k) { return QString::fromUtf8(k); }
-    IniFile &m_ini;
-};
-
-// Keeps the writes of one save in memory and writes them as one file
-// replacement; an exception on the way still ends the update.
-class UpdateScope {
-public:
-    explicit UpdateScope(IniFile &ini)
-        : m_ini(ini)
-    {
-        m_ini.BeginUpdate();
-    }
-    ~UpdateScope()
-    {
-        if (m_open) {
-            try {
-                m_ini.EndUpdate();
-            } catch (...) {
-                // Already unwinding from another error; that one is reported.
-            }
-        }
-    }
-    void Commit()
-    {
-        m_open = false;
-        m_ini.EndUpdate();
-    }
-
-private:
-    IniFile &m_ini;
-    bool m_open = true;
-};
 
 // OBJDEF ETYPE: code 1 no engraving, 2 normal, 3 cut-out.
 std::optional<std::uint8_t> EngraveTypeOfCode(int code)
@@ -201,6 +114,11 @@ QString FolderValue(const QString &value)
     return FindFileIgnoringCase(ExpandPathPlaceholders(value));
 }
 
+QString MarkerSettingsFile()
+{
+    return FindFileIgnoringCase(SettingsDir + QStringLiteral("zavedevi.ini"));
+}
+
 void CreateFolderIfMissing(const QString &folder)
 {
     // An empty folder option means none; nothing is made in the root then.
@@ -210,16 +128,6 @@ void CreateFolderIfMissing(const QString &folder)
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------
-
-bool SameParameterBlock(const TEngraveParameters &a, const TEngraveParameters &b)
-{
-    return a.TOOLWIDTH == b.TOOLWIDTH && a.SPEED == b.SPEED && a.DOWNSPEED == b.DOWNSPEED && a.HEIGHT == b.HEIGHT
-           && a.DEPTH == b.DEPTH && a.DELAY == b.DELAY && a.BNUMGRAV == b.BNUMGRAV && a.BTHICKNESS == b.BTHICKNESS
-           && a.BHEIGHT == b.BHEIGHT && a.BGDEPTH == b.BGDEPTH && a.BDOWNSPEED == b.BDOWNSPEED && a.BDELAY == b.BDELAY
-           && a.BSPEED == b.BSPEED;
-}
 
 // ---------------------------------------------------------------------------
 
@@ -297,16 +205,15 @@ void TProgramOption::LoadSettings()
     const bool finiObj = r.Bool(kProgram, "FINI.OBJ", true);
     const bool whtrabObj = r.Bool(kProgram, "WHTRAB.OBJ", true);
 
-    // [MACHINE] MANUFACTOR, MACHINE, PROTOKOLL, PORT, BAUD, SPEED1, SPEED2, SENDTOFILE,
-    // USENETWORK, SORTCUTTERWIDTH, DEFAULTINDEX: machine settings, not read here yet.
+    LoadMachineSection();
     Kerning = r.Bool(kObjDef, "KERNING", false);
-    // [MACHINE] SpoolerCom, KEEPCOPY, NOTIFY, SpoolerCopies: not read here yet.
+    LoadSpoolerKeys();
 
     std::int32_t droppedX = 0, droppedY = 0;
     ReadParameterSet(kDefaultSet, EngraveParameters, droppedX, droppedY);
 
     LoadProgramSection();
-    // [PDFOUTPUT] keys of the PDF record: not read here yet.
+    LoadPdfRecordKeys();
 
     ColorSurface = r.Int(kColor, "SURFACE", kDefColorSurface);
     ColorSubstrate = r.Int(kColor, "SUBSTRATE", kDefColorSubstrate);
@@ -332,7 +239,7 @@ void TProgramOption::LoadSettings()
 
     LoadObjectDefaults();
     LoadLayoutSection();
-    // [GGIS] PARITY, HANDSHAKE: not read here yet.
+    LoadGgisSection();
 
     const QString other = QStringLiteral("Other");
     MachinePrice = r.Int(other, "MachinePrice", 6000);
@@ -343,7 +250,7 @@ void TProgramOption::LoadSettings()
     OptimizeBMP = r.Bool(other, "OptimzeBMP", true);
     HatchOverlap = r.Int(other, "HatchOverlap", 75);
     HatchOptimize = r.Int(other, "HatchOptimize", 200);
-    // [PRINTER] keys: not read here yet.
+    LoadPrinterSection();
 
     const QString layoutMode = QStringLiteral("LAYOUTMODE");
     UseTextList = r.Bool(layoutMode, "UseTextList", false);
@@ -361,7 +268,8 @@ void TProgramOption::LoadSettings()
     ScaleVarGrafikImport = r.Bool(import, "SCALEVARGRAFIKIMPORT", true);
     ScaleVarGrafikMax = r.Bool(import, "SCALEVARGRAFIKMAX", false);
     UseGraphicErrorBitmap = r.Bool(import, "USEGRAPGICERRORBITMAP", true);
-    // [LASERCONTROL] keys and [MACHINE] UseAdvancedMachineCommands: not read here yet.
+    LoadLaserControlSection();
+    UseAdvancedMachineCommands = r.Bool(QStringLiteral("MACHINE"), "UseAdvancedMachineCommands", false);
 
     const QString borderLineWidth = QStringLiteral("BORDERLINEWIDTH");
     BorderThinLineWidth = r.Int(borderLineWidth, "BorderThineLineWidth", 100);
@@ -390,7 +298,7 @@ void TProgramOption::LoadSettings()
     ConvertTextOption = r.Byte(convertText, "OPTION", 0);
     ConvertTextPosition = r.Byte(convertText, "POSITION", 0);
     RemoveQuote = r.Bool(QStringLiteral("TEXTIMPORT"), "REMOVEQUOTE", false);
-    // [GCODE] keys: not read here yet.
+    LoadGCodeSection();
 
     const QString barcode = QStringLiteral("BARCODEMODUL");
     BarcodeVersion = r.Byte(barcode, "VERSION", 1);
@@ -410,9 +318,12 @@ void TProgramOption::LoadSettings()
     ModuleLineThickness = r.Int(modulePrinting, "LINETHICKNESS", 100);
     ModuleLineHeight = r.Int(modulePrinting, "LINEHEIGHT", 100);
 
-    // [AUTOJOB] keys with the printer table, [DIMENSIONING] keys: not read here yet.
-    // Marker settings from zavedevi.ini in SettingsDir: not read here yet.
-    // [RASTERENGRAVE] keys: not read here yet.
+    LoadAutoJobSection();
+    LoadDimensioningSection();
+
+    ReadMarkerGen2Settings(MarkerSettingsFile(), MarkerGen2);
+
+    LoadRasterEngraveSection();
 
     const QString textList = QStringLiteral("TEXTLIST");
     TLDDefaultColWidth = r.Short(textList, "TLDDEFAULTCOLWIDTH", 75);
@@ -425,12 +336,12 @@ void TProgramOption::LoadSettings()
     if (PrintVarDir.isEmpty())
         PrintVarDir = DirJobs;
 
-    // [CONTROLPRINT] keys, [RV2] SENDLBVAL: not read here yet.
-    LightBarrierValue = -1;
-    // [EXPORT] TRUMPFSCALE; [PRINTMARKS], [DEGRIDFRAME], [OUTPUTFILEPDF], [PDFPOSNO],
-    // [CARDLINE], [BORDERLINE], [PDFOUTPUT] USEPDFOBJFRAMEINCARD; [APW]: not read here yet.
-    // Global counter list ([GLOBALCOUNTERS]): not read here yet.
-    // Laser parameter set "Standard" from laserpara.ini: not read here yet.
+    LoadOutputDeviceKeys(); // CONTROLPRINT, RV2 (and LightBarrierValue := -1), EXPORT
+    LoadPrintMarkKeys();
+    LoadAppPassword(*SettingsIni, AppPassword);
+
+    ReadGlobalCounterList(*SettingsIni, DirGlobalCounter, GlobalCounters);
+    LoadStandardLaserParameterSet(LaserParameters);
 
     if (WindowHooks.settingsLoaded)
         WindowHooks.settingsLoaded(*this);
@@ -452,7 +363,7 @@ void TProgramOption::SaveSettings()
     UpdateScope update(*SettingsIni);
     Writer w(*SettingsIni);
 
-    // [MACHINE] keys: not written here yet.
+    SaveMachineSection();
 
     SaveFolders();
     w.Bool(kObjDef, "KERNING", Kerning);
@@ -484,7 +395,7 @@ void TProgramOption::SaveSettings()
 
     SaveObjectDefaults();
     SaveLayoutSection();
-    // [GGIS] PARITY, HANDSHAKE: not written here yet.
+    SaveGgisSection();
 
     const QString other = QStringLiteral("Other");
     w.Int(other, "MachinePrice", MachinePrice);
@@ -495,7 +406,7 @@ void TProgramOption::SaveSettings()
     w.Bool(other, "OptimzeBMP", OptimizeBMP);
     w.Int(other, "HatchOverlap", HatchOverlap);
     w.Int(other, "HatchOptimize", HatchOptimize);
-    // [PRINTER] keys: not written here yet.
+    SavePrinterSection();
 
     const QString layoutMode = QStringLiteral("LAYOUTMODE");
     w.Bool(layoutMode, "UseTextList", UseTextList);
@@ -513,12 +424,12 @@ void TProgramOption::SaveSettings()
     w.Bool(import, "SCALEVARGRAFIKIMPORT", ScaleVarGrafikImport);
     w.Bool(import, "SCALEVARGRAFIKMAX", ScaleVarGrafikMax);
     w.Bool(import, "USEGRAPGICERRORBITMAP", UseGraphicErrorBitmap);
-    // [LASERCONTROL] keys: not written here yet.
+    SaveLaserControlSection();
 
     if (WindowHooks.saveToolbarPositions)
         WindowHooks.saveToolbarPositions(*SettingsIni);
 
-    // [MACHINE] UseAdvancedMachineCommands: not written here yet.
+    w.Bool(QStringLiteral("MACHINE"), "UseAdvancedMachineCommands", UseAdvancedMachineCommands);
 
     const QString borderLineWidth = QStringLiteral("BORDERLINEWIDTH");
     w.Int(borderLineWidth, "BorderThineLineWidth", BorderThinLineWidth);
@@ -529,7 +440,7 @@ void TProgramOption::SaveSettings()
     w.Int(convertText, "OPTION", ConvertTextOption);
     w.Int(convertText, "POSITION", ConvertTextPosition);
     w.Bool(QStringLiteral("TEXTIMPORT"), "REMOVEQUOTE", RemoveQuote);
-    // [GCODE] keys: not written here yet.
+    SaveGCodeSection();
 
     const QString barcode = QStringLiteral("BARCODEMODUL");
     w.Int(barcode, "VERSION", BarcodeVersion);
@@ -549,9 +460,11 @@ void TProgramOption::SaveSettings()
     w.Int(modulePrinting, "LINETHICKNESS", ModuleLineThickness);
     w.Int(modulePrinting, "LINEHEIGHT", ModuleLineHeight);
 
-    // [AUTOJOB] keys with the printer table, [DIMENSIONING] keys: not written here yet.
-    // Marker settings into zavedevi.ini in SettingsDir: not written here yet.
-    // [RASTERENGRAVE] keys: not written here yet.
+    SaveAutoJobSection();
+    SaveDimensioningSection();
+    // The marker settings (zavedevi.ini) follow once this file is written.
+
+    SaveRasterEngraveSection();
 
     const QString textList = QStringLiteral("TEXTLIST");
     w.Int(textList, "TLDDEFAULTCOLWIDTH", TLDDefaultColWidth);
@@ -562,13 +475,18 @@ void TProgramOption::SaveSettings()
     w.Bool(textList, "USEVARIABLETLPRINT", UseVariableTLPrint);
     w.Str(textList, "PRINTVARDIR", PrintVarDir);
 
-    // [CONTROLPRINT] keys, [RV2] SENDLBVAL, [EXPORT] TRUMPFSCALE, [APW] AP, AC, VAL:
-    // not written here yet.
-    // Machine list into machines.ini; PDF and print-mark keys: not written here yet.
+    SaveOutputDeviceKeys(); // CONTROLPRINT, RV2, EXPORT
+    SaveAppPassword(*SettingsIni, AppPassword); // AP, AC, VAL; never MASTERVAL
 
+    SavePrintMarkSettings();
     SaveDrillWizardSettings();
 
     update.Commit();
+
+    // The files beside it only once the main file is written, so that a
+    // refused save leaves all of them as they were.
+    WriteMarkerGen2Settings(MarkerSettingsFile(), MarkerGen2);
+    SaveMachineList();
 }
 
 // ---------------------------------------------------------------------------
@@ -1029,6 +947,16 @@ void TProgramOption::WriteParameterSet(const QString &section, const TEngravePar
     w.Bool(section, "USEINSIDERINGMODE", UseInsideRingMode);
     w.Int(section, "ROTARYRADIUS", RotaryRadius);
     update.Commit();
+}
+
+void TProgramOption::LoadStandardLaserParameterSet(TLaserParameterSet &set) const
+{
+    // Without a program folder there is no file to look in (and none to
+    // look for in the current folder).
+    if (DirProgram.isEmpty())
+        return;
+    const IniFile ini(FindFileIgnoringCase(QDir(DirProgram).filePath(QStringLiteral("laserpara.ini"))));
+    set = LoadLaserParameterSet(ini, QLatin1String(StandardLaserParameterSetName), set);
 }
 
 // ---------------------------------------------------------------------------

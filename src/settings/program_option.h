@@ -317,13 +317,16 @@ public:
     // from the factory file and saves into the main file again).
     void ReopenSettingsIni(const QString &path);
 
-    // Reads every option; missing keys give their defaults. Reading never
-    // fails; when the toolbar reset marker cannot be written back, the load
-    // still completes and then throws that IniWriteError.
+    // Reads every option; missing keys give their defaults. Also reads the
+    // marker settings (zavedevi.ini), the global counter list and the laser
+    // set "Standard"; not the machine list (LoadMachineList, at start-up).
+    // Reading never fails; when the toolbar reset marker cannot be written
+    // back, the load still completes and then throws that IniWriteError.
     void LoadSettings();
     // Writes every option as one replacement of the file: a refused write
     // throws IniWriteError ("Unable to write to <path>") and leaves the file
-    // as it was.
+    // as it was. Only then the marker settings and the machine list are
+    // written into their own files.
     void SaveSettings();
 
     void LoadDrillWizardSettings();
@@ -345,6 +348,30 @@ public:
     bool DisplaySettingsUnchanged() const;
     bool GridSettingsUnchanged() const;
 
+    // The PDF output and print-mark keys (PDFOUTPUT, PRINTMARKS, DEGRIDFRAME,
+    // OUTPUTFILEPDF, PDFPOSNO, CARDLINE, BORDERLINE and DIR PDFOUTPUTDIR) as
+    // one update of the file; the end of every SaveSettings.
+    void SavePrintMarkSettings();
+    // Named PDF option sets: one section each of PDFOptions.ini in
+    // SettingsDir. The set list (section GENERAL) belongs to the PDF dialog.
+    void SavePDFOptionSet(const QString &name);
+    // Keys the set lacks read as 0 (FIXEDNOINY as 2); the PDF record is
+    // replaced whole. A set the file does not hold changes nothing and gives
+    // false.
+    bool LoadPDFOptionSet(const QString &name);
+
+    // The machines of machines.ini in SettingsDir, appended to MachineList.
+    void LoadMachineList();
+    // MachineList into machines.ini; throws IniWriteError.
+    void SaveMachineList();
+    // Makes machine n (1-based) current; a number outside the list takes
+    // the first machine. Returns the number made current, 0 for an empty list.
+    int SelectMachine(int n);
+
+    // The laser parameter set "Standard" of laserpara.ini in DIR PROGRAM into
+    // set; set stays as it is when there is no such set.
+    void LoadStandardLaserParameterSet(TLaserParameterSet &set) const;
+
     // Size of the print mark of the current shape (PRINTMARKS PRINTPAGEMARKSSHAPE, 1..5);
     // 0 and no change for a shape outside that range.
     std::int32_t GetPrintMarkSize() const;
@@ -361,14 +388,31 @@ private:
     void SaveObjectDefaults();
     void LoadLayoutSection();
     void SaveLayoutSection();
+    void LoadMachineSection();
+    void SaveMachineSection();
+    void LoadSpoolerKeys();
+    void SaveSpoolerKeys();
+    void LoadGgisSection();
+    void SaveGgisSection();
+    void LoadPrinterSection();
+    void SavePrinterSection();
+    void LoadLaserControlSection();
+    void SaveLaserControlSection();
+    void LoadGCodeSection();
+    void SaveGCodeSection();
+    void LoadAutoJobSection();
+    void SaveAutoJobSection();
+    void LoadDimensioningSection();
+    void SaveDimensioningSection();
+    void LoadRasterEngraveSection();
+    void SaveRasterEngraveSection();
+    void LoadOutputDeviceKeys(); // CONTROLPRINT, RV2, EXPORT
+    void SaveOutputDeviceKeys();
+    void LoadPdfRecordKeys();  // the PDFOUTPUT keys of the PDF record
+    void LoadPrintMarkKeys();  // the other PDF and print-mark keys
 
     std::unique_ptr<IniFile> SettingsIni;
 };
-
-
-// Equality of two engraving parameter records as the program means it:
-// the start point and the matrix flag take no part.
-bool SameParameterBlock(const TEngraveParameters &a, const TEngraveParameters &b);
 
 // The instance, made and released by the main window.
 extern TProgramOption *ProgramOptions;

@@ -1,6 +1,6 @@
-// Every key of the general, object-default, layout, folder, drill-wizard
-// and standard-parameter sections: its default, how the file form becomes
-// the value in memory, and that a save writes it back in the file form.
+// Every key of the main settings file: its default, how the file form
+// becomes the value in memory, and that a save writes it back in the file
+// form.
 #include <QDir>
 #include <QFileInfo>
 #include <functional>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ini_file.h"
+#include "settings/machine_config.h"
 #include "settings/program_option.h"
 #include "settings_fixture.h"
 
@@ -28,6 +29,11 @@ enum class Conv {
     Percent,    // value / 100
     Per10000,   // value / 10000
     Folder,     // a folder, as it stands when it has no placeholder
+    TabName,    // a TAB in front of the text
+    Protocol,   // protocol name -> type
+    Port,       // port name -> index
+    Code,       // codes 1.. -> indices 0..
+    Per1000,    // value / 1000
 };
 
 QString Text(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -73,6 +79,17 @@ QString Expected(Conv conv, const QString &text)
     case Conv::Condensing: return QString::number(n - 1);
     case Conv::Percent: return Text(n / 100.0);
     case Conv::Per10000: return Text(n / 10000.0);
+    case Conv::Per1000: return Text(n / 1000.0);
+    case Conv::TabName: return QChar(9) + text;
+    case Conv::Code: return QString::number(n - 1);
+    case Conv::Protocol: {
+        const QStringList names = {"QXF", "HPGL", "DML2", "VBI", "GGIS", "-", "VEVAZORU", "GCODE"};
+        return QString::number(names.indexOf(text));
+    }
+    case Conv::Port: {
+        const QStringList names = {"COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
+        return QString::number(names.indexOf(text));
+    }
     }
     return {};
 }
@@ -95,6 +112,11 @@ QString Sample(const KeyCase &c, const QString &folderRoot)
     case Conv::Percent: return QStringLiteral("150");
     case Conv::Per10000: return QStringLiteral("2500");
     case Conv::Folder: return QDir(folderRoot).filePath(QLatin1String(c.key));
+    case Conv::TabName: return QStringLiteral("Sample machine");
+    case Conv::Protocol: return QStringLiteral("VEVAZORU");
+    case Conv::Port: return QStringLiteral("LPT2");
+    case Conv::Code: return QStringLiteral("2");
+    case Conv::Per1000: return QStringLiteral("2500");
     }
     return {};
 }
@@ -329,7 +351,7 @@ std::vector<KeyCase> AllKeys()
         {"DIR", "PROJECTSTEMPLATE", none, Conv::Folder, false, FIELD(DirProjectsTemplate)},
         {"DIR", "GLOBALCOUNTER", none, Conv::Folder, true, FIELD(DirGlobalCounter)},
         {"DIR", "PARTSLIST", none, Conv::Folder, true, FIELD(DirPartsList)},
-        {"DIR", "PDFOUTPUTDIR", none, Conv::Folder, false, FIELD(DirPdfOutput)},
+        {"DIR", "PDFOUTPUTDIR", none, Conv::Folder, true, FIELD(DirPdfOutput)},
         {"DIR", "TEXTLISTIMPORTDIR", none, Conv::Folder, true, FIELD(DirTextListImport)},
         {"DIR", "TEMP", none, Conv::Folder, true, FIELD(DirTemp)},
 
@@ -363,6 +385,194 @@ std::vector<KeyCase> AllKeys()
         {"DEFAULT", "BSPEED", "800", Conv::Int, true, FIELD(EngraveParameters.BSPEED)},
         {"DEFAULT", "BDELAY", "0", Conv::Int, true, FIELD(EngraveParameters.BDELAY)},
         {"DEFAULT", "BNUMGRAV", "2", Conv::Int, true, FIELD(EngraveParameters.BNUMGRAV)},
+
+        {"MACHINE", "MANUFACTOR", DefaultMachineMaker, Conv::Str, true, FIELD(MachineManufactor)},
+        {"MACHINE", "MACHINE", DefaultMachineModel, Conv::TabName, true, FIELD(MachineName)},
+        {"MACHINE", "PROTOKOLL", "QXF", Conv::Protocol, true, FIELD(MachineProtocol)},
+        {"MACHINE", "PORT", "COM1", Conv::Port, true, FIELD(MachinePort)},
+        {"MACHINE", "BAUD", "9600", Conv::Int, true, FIELD(MachineBaud)},
+        {"MACHINE", "SPEED1", "2000", Conv::Int, false, FIELD(MachineSpeed1)},
+        {"MACHINE", "SPEED2", "10000", Conv::Int, false, FIELD(MachineSpeed2)},
+        {"MACHINE", "SENDTOFILE", "0", Conv::Bool, true, FIELD(MachineSendToFile)},
+        {"MACHINE", "USENETWORK", "0", Conv::Bool, true, FIELD(MachineUseNetwork)},
+        {"MACHINE", "SORTCUTTERWIDTH", "0", Conv::Bool, true, FIELD(MachineSortCutterWidth)},
+        {"MACHINE", "DEFAULTINDEX", "3", Conv::Int, true, FIELD(MachineDefaultIndex)},
+        {"MACHINE", "SpoolerCom", "1", Conv::Int, true, FIELD(SpoolerCom)},
+        {"MACHINE", "KEEPCOPY", "1", Conv::Bool, true, FIELD(MachineKeepCopy)},
+        {"MACHINE", "NOTIFY", "1", Conv::Bool, true, FIELD(MachineNotify)},
+        {"MACHINE", "SpoolerCopies", "1", Conv::Int, true, FIELD(SpoolerCopies)},
+        {"MACHINE", "UseAdvancedMachineCommands", "0", Conv::Bool, true, FIELD(UseAdvancedMachineCommands)},
+
+        {"GGIS", "HANDSHAKE", "1", Conv::Code, true, FIELD(GgisHandshake)},
+        {"GGIS", "PARITY", "1", Conv::Code, true, FIELD(GgisParity)},
+
+        {"GCODE", "GCODETABLEWIDTH", "10000", Conv::Int, true, FIELD(GCodeTableWidth)},
+        {"GCODE", "GCODETABLEHEIGHT", "10000", Conv::Int, true, FIELD(GCodeTableHeight)},
+        {"GCODE", "GCODECOOR", "1", Conv::Byte, true, FIELD(GCodeCoor)},
+        {"GCODE", "GCODETOOLCHANGEMODE", "0", Conv::Byte, true, FIELD(GCodeToolChangeMode)},
+        {"GCODE", "GCODECOOLING", "0", Conv::Bool, true, FIELD(GCodeCooling)},
+        {"GCODE", "GCODESPRAYCOOLING", "0", Conv::Bool, true, FIELD(GCodeSprayCooling)},
+        {"GCODE", "GCODESWARFREMOVAL", "0", Conv::Bool, true, FIELD(GCodeSwarfRemoval)},
+        {"GCODE", "GCODEMOVEXYFIRST", "0", Conv::Bool, true, FIELD(GCodeMoveXYFirst)},
+        {"GCODE", "USEZFORPOWER", "0", Conv::Bool, true, FIELD(GCodeUseZForPower)},
+
+        {"LASERCONTROL", "USEPROTOCOLFILE", "0", Conv::Bool, true, FIELD(UseProtocolFile)},
+        {"LASERCONTROL", "LASERSTEPRES", "40", Conv::Int, true, FIELD(LaserStepRes)},
+
+        {"RASTERENGRAVE", "BMPENGRAVEASRASTER", "1", Conv::Bool, true, FIELD(BmpEngraveAsRaster)},
+        {"RASTERENGRAVE", "BARCODEENGRAVEASVECTOR", "1", Conv::Bool, true, FIELD(BarcodeEngraveAsVector)},
+        {"RASTERENGRAVE", "BARCODEENGRAVEMODE", "1", Conv::Byte, true, FIELD(BarcodeEngraveMode)},
+        {"RASTERENGRAVE", "ENGRAVERASTERRESMODE", "1", Conv::Byte, true, FIELD(EngraveRasterResMode)},
+        {"RASTERENGRAVE", "ENGRAVERASTERRESOLUTION", "100", Conv::Int, true, FIELD(EngraveRasterResolution)},
+
+        {"EXPORT", "TRUMPFSCALE", "10000", Conv::Per10000, true, FIELD(TrumpfScale)},
+
+        {"PRINTER", "SetPaperSize", "0", Conv::Bool, true, FIELD(SetPaperSize)},
+        {"PRINTER", "UseCABPrintSpec", "0", Conv::Bool, true, FIELD(UseCABPrintSpec)},
+        {"PRINTER", "UseCABDriverGen2", "0", Conv::Bool, true, FIELD(UseCABDriverGen2)},
+        {"PRINTER", "ConfirmFilePrintermode", "0", Conv::Bool, true, FIELD(ConfirmFilePrinterMode)},
+        {"PRINTER", "UseCABBorderCorr", "0", Conv::Bool, true, FIELD(UseCABBorderCorr)},
+        {"PRINTER", "CABBorderXCorr", "200", Conv::Int, true, FIELD(CABBorderXCorr)},
+        {"PRINTER", "UsePrinterBorder", "0", Conv::Bool, true, FIELD(UsePrinterBorder)},
+        {"PRINTER", "UseRV2PrinterSettings", "1", Conv::Bool, true, FIELD(UseRV2PrinterSettings)},
+
+        {"RV2", "SENDLBVAL", "0", Conv::Bool, true, FIELD(RV2SendLBVal)},
+
+        {"CONTROLPRINT", "USECONTROLPRINT", "0", Conv::Bool, true, FIELD(UseControlPrint)},
+        {"CONTROLPRINT", "CONTROLPRINTTOFILE", "1", Conv::Bool, true, FIELD(ControlPrintToFile)},
+        {"CONTROLPRINT", "CONTROLPRINTERNAME", none, Conv::Str, true, FIELD(ControlPrinterName)},
+
+        {"AUTOJOB", "CREATEPROTOCOLFILE", "0", Conv::Bool, true, FIELD(AutoJobCreateProtocolFile)},
+        {"AUTOJOB", "DELETEJOBFILE", "0", Conv::Bool, true, FIELD(AutoJobDeleteJobFile)},
+        {"AUTOJOB", "CREATEJOBFILE", "0", Conv::Bool, true, FIELD(AutoJobCreateJobFile)},
+        {"AUTOJOB", "AUTOSTART", "0", Conv::Bool, true, FIELD(AutoJobAutoStart)},
+        {"AUTOJOB", "MINIZMIZE", "1", Conv::Bool, true, FIELD(AutoJobMinimize)},
+        {"AUTOJOB", "MINIZMIZEASICON", "0", Conv::Bool, true, FIELD(AutoJobMinimizeAsIcon)},
+        {"AUTOJOB", "USETABCOMMENT", "1", Conv::Bool, true, FIELD(AutoJobUseTabComment)},
+        {"AUTOJOB", "JOBMODE", "1", Conv::Int, true, FIELD(AutoJobJobMode)},
+        {"AUTOJOB", "STARTDELAY", "2000", Conv::Int, true, FIELD(AutoJobStartDelay)},
+        {"AUTOJOB", "INTERVAL", "1000", Conv::Int, true, FIELD(AutoJobInterval)},
+        {"AUTOJOB", "RESTART", "10000", Conv::Int, true, FIELD(AutoJobRestart)},
+        {"AUTOJOB", "HALTONERROR", "1", Conv::Bool, true, FIELD(AutoJobHaltOnError)},
+        {"AUTOJOB", "MANUALFILE", none, Conv::Str, true, FIELD(AutoJobManualFile)},
+        {"AUTOJOB", "PORT", "COM1", Conv::Str, true, FIELD(AutoJobSerialPort.PORT)},
+        {"AUTOJOB", "BAUD", "9600", Conv::Str, true, FIELD(AutoJobSerialPort.BAUD)},
+        {"AUTOJOB", "DATABITS", "8", Conv::Str, true, FIELD(AutoJobSerialPort.DATABITS)},
+        {"AUTOJOB", "STOPBITS", "1", Conv::Str, true, FIELD(AutoJobSerialPort.STOPBITS)},
+        {"AUTOJOB", "PARITY", "N", Conv::Str, true, FIELD(AutoJobSerialPort.PARITY)},
+        {"AUTOJOB", "HANDSHAKE", "NONE", Conv::Str, true, FIELD(AutoJobSerialPort.HANDSHAKE)},
+        {"AUTOJOB", "AUTOSOURCE", "1", Conv::Byte, true, FIELD(AutoJobAutoSource)},
+        {"AUTOJOB", "KEY1", none, Conv::Str, true, FIELD(AutoJobPrinterTab[0].Key)},
+        {"AUTOJOB", "VAL1", none, Conv::Str, true, FIELD(AutoJobPrinterTab[0].Value)},
+        {"AUTOJOB", "KEY50", none, Conv::Str, true, FIELD(AutoJobPrinterTab[49].Key)},
+        {"AUTOJOB", "VAL50", none, Conv::Str, true, FIELD(AutoJobPrinterTab[49].Value)},
+
+        {"PDFOUTPUT", "USECUTCONTOUR", "1", Conv::Bool, true, FIELD(PdfOptions.USECUTCONTOUR)},
+        {"PDFOUTPUT", "OUTPUTFORMAT", "0", Conv::Byte, true, FIELD(PdfOptions.OUTPUTFORMAT)},
+        {"PDFOUTPUT", "DISPALYQUALITY", "50", Conv::Byte, true, FIELD(PdfOptions.DISPALYQUALITY)},
+        {"PDFOUTPUT", "OLFONTSIZE", "10", Conv::Byte, true, FIELD(PdfOptions.OLFONTSIZE)},
+        {"PDFOUTPUT", "TABSORTMODE", "1", Conv::Byte, true, FIELD(PdfOptions.TABSORTMODE)},
+        {"PDFOUTPUT", "DRAWOPTIMIZINGLEVEL", "0", Conv::Byte, true, FIELD(PdfOptions.DRAWOPTIMIZINGLEVEL)},
+        {"PDFOUTPUT", "CUTOPTIMIZINGLEVEL", "0", Conv::Byte, true, FIELD(PdfOptions.CUTOPTIMIZINGLEVEL)},
+        {"PDFOUTPUT", "OUTPUTFILENAME", "unbenannt.pdf", Conv::Str, true, FIELD(PdfOptions.OUTPUTFILENAME)},
+        {"PDFOUTPUT", "CREATESUBFOLDER", "1", Conv::Bool, true, FIELD(PdfOptions.CREATESUBFOLDER)},
+        {"PDFOUTPUT", "USEPDFGRIDADJUST", "0", Conv::Bool, true, FIELD(PdfOptions.USEPDFGRIDADJUST)},
+        {"PDFOUTPUT", "OPENREADERAFTERPRINT", "0", Conv::Bool, true, FIELD(PdfOptions.OPENREADERAFTERPRINT)},
+        {"PDFOUTPUT", "OPENREADERAFTERPRINTOPTIONS", "0", Conv::Int, true,
+         FIELD(PdfOptions.OPENREADERAFTERPRINTOPTIONS)},
+        {"PDFOUTPUT", "OPENREADERAFTERCHECK", "0", Conv::Bool, true, FIELD(PdfOptions.OPENREADERAFTERCHECK)},
+        {"PDFOUTPUT", "OPENREADERAFTERCHECKOPTIONS", "0", Conv::Int, true,
+         FIELD(PdfOptions.OPENREADERAFTERCHECKOPTIONS)},
+        {"PDFOUTPUT", "CREATEMERGEPDFOPTIONS", "0", Conv::Int, false, FIELD(PdfOptions.CREATEMERGEPDFOPTIONS)},
+        {"PDFOUTPUT", "OLCOLWIDTH0", "5", Conv::Int, true, FIELD(PdfOptions.OLCOLWIDTH[0])},
+        {"PDFOUTPUT", "OLCOLWIDTH1", "40", Conv::Int, true, FIELD(PdfOptions.OLCOLWIDTH[1])},
+        {"PDFOUTPUT", "OLCOLWIDTH3", "50", Conv::Int, true, FIELD(PdfOptions.OLCOLWIDTH[3])},
+        {"PDFOUTPUT", "OLCOLWIDTH4", "100", Conv::Int, true, FIELD(PdfOptions.OLCOLWIDTH[4])},
+        {"PDFOUTPUT", "OLCOLWIDTH6", "5", Conv::Int, true, FIELD(PdfOptions.OLCOLWIDTH[6])},
+        {"PDFOUTPUT", "POSNODISTANCE", "200", Conv::Int, true, FIELD(PdfOptions.POSNODISTANCE)},
+        {"PDFOUTPUT", "POSNOFONTSIZE", "300", Conv::Int, true, FIELD(PdfOptions.POSNOFONTSIZE)},
+        {"PDFOUTPUT", "POSNOFRAMEMODE", "0", Conv::Byte, true, FIELD(PdfOptions.POSNOFRAMEMODE)},
+        {"PDFOUTPUT", "POSNOFRAMEWIDTH", "1500", Conv::Int, true, FIELD(PdfOptions.POSNOFRAMEWIDTH)},
+        {"PDFOUTPUT", "POSNOFRAMEHEIGHT", "600", Conv::Int, true, FIELD(PdfOptions.POSNOFRAMEHEIGHT)},
+        {"PDFOUTPUT", "POSNOFRAMELINEWIDTH", "100", Conv::Int, true, FIELD(PdfOptions.POSNOFRAMELINEWIDTH)},
+        {"PDFOUTPUT", "POSNOFRAMEDISTANCE", "100", Conv::Int, true, FIELD(PdfOptions.POSNOFRAMEDISTANCE)},
+        {"PDFOUTPUT", "EMBEDFONTTOPDF", "0", Conv::Bool, true, FIELD(PdfOptions.EMBEDFONTTOPDF)},
+        {"PDFOUTPUT", "EMBEDCOMPLETEFONT", "0", Conv::Bool, true, FIELD(PdfOptions.EMBEDCOMPLETEFONT)},
+        {"PDFOUTPUT", "USEPDFOBJFRAMEINCARD", "0", Conv::Bool, true, FIELD(UsePdfObjFrameInCard)},
+
+        {"PRINTMARKS", "CREATECUTDATA", "0", Conv::Bool, true, FIELD(CreateCutData)},
+        {"PRINTMARKS", "CREATEPRINTDATA", "1", Conv::Bool, true, FIELD(CreatePrintData)},
+        {"PRINTMARKS", "USEPRINTMARKS", "0", Conv::Bool, true, FIELD(UsePrintMarks)},
+        {"PRINTMARKS", "MODE", "0", Conv::Byte, true, FIELD(PrintMarksMode)},
+        {"PRINTMARKS", "PRINTBORDERSINGLECARDTOCUTDATA", "0", Conv::Bool, true, FIELD(PrintBorderSingleCardToCutData)},
+        {"PRINTMARKS", "PRINTUMRANDUNGTOCUTDATA", "0", Conv::Bool, true, FIELD(PrintUmrandungToCutData)},
+        {"PRINTMARKS", "EXTRACTCUTCONTOURTOCUTTODATA", "0", Conv::Bool, true, FIELD(ExtractCutContourToCutData)},
+        {"PRINTMARKS", "USECUTCONTOURINPRINT", "0", Conv::Bool, true, FIELD(UseCutContourInPrint)},
+        {"PRINTMARKS", "USEOVERPRINTFILLEDCUTCONTOUR", "0", Conv::Bool, true, FIELD(UseOverprintFilledCutContour)},
+        {"PRINTMARKS", "USEOVERPRINTSIZEFILLEDCUTCONTOUR", "100", Conv::Int, true,
+         FIELD(UseOverprintSizeFilledCutContour)},
+        {"PRINTMARKS", "PRINTPAGEMARKSIZE1", "300", Conv::Int, true, FIELD(PrintPageMarkSizes[0])},
+        {"PRINTMARKS", "PRINTPAGEMARKSIZE2", "600", Conv::Int, true, FIELD(PrintPageMarkSizes[1])},
+        {"PRINTMARKS", "PRINTPAGEMARKSIZE3", "300", Conv::Int, true, FIELD(PrintPageMarkSizes[2])},
+        {"PRINTMARKS", "PRINTPAGEMARKSIZE4", "300", Conv::Int, true, FIELD(PrintPageMarkSizes[3])},
+        {"PRINTMARKS", "PRINTPAGEMARKSIZE5", "300", Conv::Int, true, FIELD(PrintPageMarkSizes[4])},
+        {"PRINTMARKS", "FIXEDY", "0", Conv::Bool, true, FIELD(FixedY)},
+        {"PRINTMARKS", "FIXEDYDISTANCE", "20000", Conv::Int, true, FIELD(FixedYDistance)},
+        {"PRINTMARKS", "USEFIXEDNOINY", "0", Conv::Bool, true, FIELD(UseFixedNoInY)},
+        {"PRINTMARKS", "FIXEDNOINY", "2", Conv::Int, true, FIELD(FixedNoInY)},
+        {"PRINTMARKS", "PRINTPAGEMARKSSHAPE", "1", Conv::Byte, true, FIELD(PrintPageMarksShape)},
+        {"PRINTMARKS", "PRINTPAGEMARKSDIRECTION", "1", Conv::Byte, true, FIELD(PrintPageMarksDirection)},
+        {"PRINTMARKS", "HEADLINEHEIGHT", "3000", Conv::Int, true, FIELD(HeadlineHeight)},
+        {"PRINTMARKS", "HEADLINETEXTDISTANCEY", "1000", Conv::Int, true, FIELD(HeadlineTextDistanceY)},
+        {"PRINTMARKS", "HEADLINETEXTHEIGHT", "650", Conv::Int, true, FIELD(HeadlineTextHeight)},
+        {"PRINTMARKS", "HEADLINETEXTWIDTH", "12000", Conv::Int, true, FIELD(HeadlineTextWidth)},
+        {"PRINTMARKS", "HEADLINEBCHEIGHT", "2000", Conv::Int, true, FIELD(HeadlineBCHeight)},
+        {"PRINTMARKS", "HEADLINEBCWIDTH", "2000", Conv::Int, true, FIELD(HeadlineBCWidth)},
+        {"PRINTMARKS", "HEADLINEOBJDISTANCEX", "500", Conv::Int, true, FIELD(HeadlineObjDistanceX)},
+        {"PRINTMARKS", "HEADLINEBCTYPE", "2", Conv::Byte, true, FIELD(HeadlineBCType)},
+
+        {"DEGRIDFRAME", "USEDEGRID", "1", Conv::Bool, true, FIELD(UseDegrid)},
+        {"DEGRIDFRAME", "USEDEGRIDINPRINT", "1", Conv::Bool, true, FIELD(UseDegridInPrint)},
+        {"DEGRIDFRAME", "USEDEGRIDINCUT", "1", Conv::Bool, true, FIELD(UseDegridInCut)},
+        {"DEGRIDFRAME", "USEDEGRIDINNERFRAME", "0", Conv::Bool, true, FIELD(UseDegridInnerFrame)},
+        {"DEGRIDFRAME", "USECHECKFILECREATION", "0", Conv::Bool, true, FIELD(UseCheckFileCreation)},
+        {"DEGRIDFRAME", "CHECKFILECREATIONOPTIONS", "0", Conv::Int, true, FIELD(CheckFileCreationOptions)},
+        {"DEGRIDFRAME", "FRAMEDISTANCEX", "2000", Conv::Int, true, FIELD(DegridFrameDistanceX)},
+        {"DEGRIDFRAME", "FRAMEDISTANCEY", "2000", Conv::Int, true, FIELD(DegridFrameDistanceY)},
+        {"OUTPUTFILEPDF", "CREATEMERGEDPDF", "0", Conv::Bool, true, FIELD(CreateMergedPdf)},
+        {"PDFPOSNO", "USECUTPOSNOFRAMEINCUT", "0", Conv::Bool, true, FIELD(UseCutPosNoFrameInCut)},
+        {"PDFPOSNO", "USECUTPOSNOFRAMEINPRINT", "0", Conv::Bool, true, FIELD(UseCutPosNoFrameInPrint)},
+        {"CARDLINE", "LINETYPE", "0", Conv::Byte, true, FIELD(CardLineType)},
+        {"CARDLINE", "LINEDIRHORIZ", "0", Conv::Byte, true, FIELD(CardLineDirHoriz)},
+        {"CARDLINE", "LINEDIRVERT", "0", Conv::Byte, true, FIELD(CardLineDirVert)},
+        {"CARDLINE", "OVERLAY", "50", Conv::Int, true, FIELD(CardLineOverlay)},
+        {"CARDLINE", "BRIDGE", "50", Conv::Int, true, FIELD(CardLineBridge)},
+        {"CARDLINE", "DISTANCE", "1000", Conv::Int, true, FIELD(CardLineDistance)},
+        {"BORDERLINE", "LINETYPE", "0", Conv::Byte, true, FIELD(BorderLineType)},
+
+        {"DIMENSIONING", "GRAPHOBJ", "1", Conv::Bool, true, FIELD(DimGraphObj)},
+        {"DIMENSIONING", "TEXTFRAMEOBJ", "0", Conv::Bool, true, FIELD(DimTextFrameObj)},
+        {"DIMENSIONING", "PLATERADIUS", "0", Conv::Bool, true, FIELD(DimPlateRadius)},
+        {"DIMENSIONING", "MAXIMIZEPRINT", "0", Conv::Bool, true, FIELD(DimMaximizePrint)},
+        {"DIMENSIONING", "LINEPOS", "300", Conv::Int, true, FIELD(DimLinePos)},
+        {"DIMENSIONING", "OBJLINEPOS", "300", Conv::Int, true, FIELD(DimObjLinePos)},
+        {"DIMENSIONING", "ARROWSIZE", "200", Conv::Int, true, FIELD(DimArrowSize)},
+        {"DIMENSIONING", "TWFACTOR", "1100", Conv::Per1000, true, FIELD(DimTWFactor)},
+        {"DIMENSIONING", "THFACTOR", "1200", Conv::Per1000, true, FIELD(DimTHFactor)},
+        {"DIMENSIONING", "BOTTOMBORDER", "0", Conv::Int, true, FIELD(DimBottomBorder)},
+        {"DIMENSIONING", "TEXTSIZE", "200", Conv::Int, true, FIELD(DimTextSize)},
+        {"DIMENSIONING", "TEXTSIZE2", "100", Conv::Int, true, FIELD(DimTextSize2)},
+        {"DIMENSIONING", "TEXTSIZE3", "100", Conv::Int, true, FIELD(DimTextSize3)},
+        {"DIMENSIONING", "MODE", "1", Conv::Byte, true, FIELD(DimMode)},
+        {"DIMENSIONING", "PAPERSIZE", "0", Conv::Byte, true, FIELD(DimPaperSize)},
+        {"DIMENSIONING", "PAPERORIENTATION", "0", Conv::Byte, true, FIELD(DimPaperOrientation)},
+        {"DIMENSIONING", "SCALESIZE", "0", Conv::Byte, true, FIELD(DimScaleSize)},
+        {"DIMENSIONING", "FRAMEFILENAME", none, Conv::Str, true, FIELD(DimFrameFileName)},
+        {"DIMENSIONING", "USEBACKGROUND", "0", Conv::Bool, true, FIELD(DimUseBackground)},
+        {"DIMENSIONING", "USELABELVAL", "0", Conv::Bool, true, FIELD(DimUseLabelVal)},
+        {"DIMENSIONING", "USEMATERIALVAL", "0", Conv::Bool, true, FIELD(DimUseMaterialVal)},
+        {"DIMENSIONING", "USEDRAWINGFRAME", "0", Conv::Bool, true, FIELD(DimUseDrawingFrame)},
+        {"DIMENSIONING", "USEDRAWINGMEMOFIELD", "0", Conv::Bool, true, FIELD(DimUseDrawingMemoField)},
     };
     return k;
 }
@@ -460,6 +670,14 @@ TEST_F(ProgramOptionKeys, SaveWritesEveryKeyInItsFileForm)
     EXPECT_EQ(written.ReadString("LAYOUT", "TXTPERF", {}), QStringLiteral("0"));
     // The load-only toolbar marker is not part of a save.
     EXPECT_FALSE(written.ValueExists("PROGRAM", "FINI.OBJ"));
+    // Written but never read back: the PDF folder (DIR JOBS after a load),
+    // the plate border as UMRANDUNG, the dimensioning of texts (off after a load).
+    EXPECT_EQ(written.ReadString("PDFOUTPUT", "OUTPUTDIR", {}), Sample(KeyCase{"DIR", "JOBS", {}, Conv::Folder, true, {}}, folderRoot));
+    EXPECT_EQ(written.ReadString("PDFOUTPUT", "UMRANDUNG", {}), Sample(KeyCase{"OBJDEF", "ENGBOR", "0", Conv::Bool, true, {}}, folderRoot));
+    EXPECT_EQ(written.ReadString("DIMENSIONING", "TEXTOBJ", {}), QStringLiteral("0"));
+    // The part list's fixed columns are written as they are held.
+    EXPECT_EQ(written.ReadString("PDFOUTPUT", "OLCOLWIDTH2", {}), QStringLiteral("40"));
+    EXPECT_EQ(written.ReadString("PDFOUTPUT", "OLCOLWIDTH5", {}), QStringLiteral("160"));
 }
 
 TEST_F(ProgramOptionKeys, SaveThenLoadGivesTheSameValuesFieldForField)
