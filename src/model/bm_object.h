@@ -138,7 +138,7 @@ public:
     std::int32_t LayoutLine = 0;
     double LayoutFactor = 0;           // not stored
     std::uint8_t UndoChange = 1;
-    std::int16_t ObjectID = 0;
+    std::int32_t ObjectID = 0;         // pairs the object with its undo copies; in memory only, wide so ids never wrap
     std::int16_t UndoGeneration = 0;
     std::uint8_t SpareByte = 0;
     std::uint8_t Marked = 0;

@@ -1,0 +1,35 @@
+#pragma once
+// Look-ups and bulk operations by group number on a job, for the editor,
+// the text layout, the layout wizard and the output code. Walks start at
+// object 1 unless said otherwise; look-ups that find nothing return null.
+// The header of a group and whether a group is nested: model/group_lookup.h.
+#include <cstdint>
+
+namespace lx {
+
+class TBMJob;
+class TBMObject;
+
+// The first non-header object whose group number is g or whose link list holds g.
+TBMObject *FindGroupMemberObject(TBMJob &job, std::int32_t group);
+// The first non-header object of group g with mark number `number` (the
+// character with that number of a text).
+TBMObject *FindObjectByGroupAndNumber(TBMJob &job, std::int32_t group, std::int32_t number);
+// Non-header objects of group g.
+int CountGroupMembers(const TBMJob &job, std::int32_t group);
+// Text headers: kind 2 with the variable or the fixed text flag.
+int CountTextGroups(const TBMJob &job);
+bool IsTextGroupHeader(const TBMObject &o);
+// The first text header placed by the layout wizard in that row and part.
+TBMObject *FindLayoutText(TBMJob &job, std::int32_t row, std::int32_t part);
+// Deletes the characters (kind 6) of group g.
+void DeleteTextObjectsOfGroup(TBMJob &job, std::int32_t group);
+// Deletes every object whose temporary flag is set, from the last one down
+// to object 1.
+void DeleteFlaggedObjects(TBMJob &job);
+// Every header's enclosing rectangle := the union over its group (itself
+// included); its frame is rebuilt from its anchor point and size.
+// Ungrouped headers (group 0) are left alone.
+void UpdateAllGroupBounds(TBMJob &job);
+
+} // namespace lx

@@ -1,0 +1,40 @@
+#pragma once
+// Plain geometry operations on one object of the current job: resize about
+// the anchor (keeping the object's place in its group), move or mirror the
+// point list, set the alignment flags. They draw nothing.
+#include <cstdint>
+
+#include "model/bm_object.h"
+
+namespace lx {
+
+// The reference point that anchor position pos (1..9, row by row) picks on
+// the box lo - hi; centres are halved toward zero. False for another position.
+bool AnchorReference(TPoint lo, TPoint hi, std::uint8_t pos, TPoint &reference);
+
+// Moves point relative to the reference point of anchorPosition on the box
+// lo - hi by the two factors (rounded halves to even); another position
+// leaves the point alone.
+void ScalePointAboutAnchor(TPoint &point, TPoint lo, TPoint hi, double widthFactor, double heightFactor,
+                           std::uint8_t anchorPosition);
+
+// Resizes the object at index of CurrentJob by the factors about its anchor.
+// The plate, rounded rectangles and single characters are left alone.
+void ResizeObjectByFactors(int index, double widthFactor, double heightFactor);
+
+// Moves the points of a polyline or drill mark; other kinds keep theirs.
+void MoveObjectPoints(TBMObject &object, std::int32_t dx, std::int32_t dy);
+
+// The first data header of group after the plate in CurrentJob, or null.
+TBMObject *FindGroupHeader(std::int32_t group);
+
+// Alignment types 1..3 (left, centre, right) and 4..6 (top, centre,
+// bottom) set their flag and clear the other two of the axis; other types
+// change nothing.
+void SetObjectAlignmentFlags(TBMObject &object, int type);
+
+// Mirror every point inside the object's bounds; the bounds stay.
+void MirrorObjectPointsHorizontal(TBMObject &object);
+void MirrorObjectPointsVertical(TBMObject &object);
+
+} // namespace lx

@@ -1,0 +1,7 @@
+#include "render/paint_flags.h"
+
+namespace lx {
+
+TPaintFlags PaintFlags;
+
+} // namespace lx

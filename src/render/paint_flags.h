@@ -1,0 +1,58 @@
+#pragma once
+// The switches and values that other parts of the program set around a
+// paint and that the painter reads. Each group names its owner; only the
+// owner writes its group. All of it lives on the main thread.
+#include <cstdint>
+
+namespace lx {
+
+struct TPaintFlags {
+    // Machine output: set while it paints the job to build tool paths.
+    bool MachineOutputActive = false;
+    bool LaserStandardPass = false; // laser image: only engraving mode 1
+    bool LaserFramePass = false;    // laser image: only engraving modes 2 and 3
+    bool MachineMirrorY = false;    // the job is mirrored in y for the machine
+    std::uint8_t PlateStepCount = 1;
+
+    // Output dispatch: around an output of the current job.
+    bool OutputJobActive = false;     // any output mode
+    bool PrinterOutputActive = false; // Windows-style printing: 1 page unit = 1 model unit
+    bool PdfOutputActive = false;     // PDF: screen scale without translation
+    bool PrintingFlag = false;        // print side of a print-and-cut run
+    bool CardFrameFlag = false;       // a card or frame page is produced
+
+    // Sheet composer: the sheet is painted on the printer graphic canvas,
+    // the label printer's bitmap or the laser image; or shown on screen.
+    bool MatrixToGraphicCanvas = false;
+    bool MatrixToValentinBitmap = false;
+    bool MatrixToLaserImage = false;
+    bool MatrixPreviewShown = false;
+    bool PreviewPainting = false;
+    std::int32_t FirstCopyIndex = 1;  // first generated copy while a sheet is painted
+    std::int32_t SheetWidth = 0;      // model units
+    std::int32_t SheetHeight = 0;
+
+    // Dimensioning dialog: pictures on the printer canvas keep the screen origin.
+    bool DimensionSketchActive = false;
+
+    // Text list: the record variable objects are painted for (1-based), and
+    // the record shown on the drawing surface.
+    std::int32_t CurrentTextRow = 1;
+    std::int32_t ShownTextRow = 1;
+    bool VariableFieldsEnabled = true;
+
+    // Main window and drawing surface.
+    bool OutputRunning = false;      // the busy byte: no second paint starts meanwhile
+    bool SurfacePaintActive = false; // the surface is being repainted
+
+    // True while a sheet is painted onto some output (or the preview).
+    bool SheetPainting() const
+    {
+        return MatrixPreviewShown || MatrixToGraphicCanvas || MatrixToValentinBitmap || MatrixToLaserImage
+               || PreviewPainting;
+    }
+};
+
+extern TPaintFlags PaintFlags;
+
+} // namespace lx

@@ -1,0 +1,797 @@
+// The passes of a paint over the job, the dispatch on object kind, the
+// output filter, pictures, data objects and group bounds.
+#include "render/painter.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <optional>
+
+#include "model/bm_job.h"
+#include "model/group_lookup.h"
+#include "model/program_state.h"
+#include "platform/message_texts.h"
+#include "platform/notifier.h"
+#include "render/paint_canvas.h"
+#include "render/paint_flags.h"
+#include "render/paint_geometry.h"
+#include "render/painter_internal.h"
+#include "render/painter_settings.h"
+#include "render/screen_bitmap.h"
+#include "render/screen_factors.h"
+#include "settings/program_option.h"
+
+namespace lx {
+
+TEngrave *EngraveEngine = nullptr;
+TPainterHooks PainterHooks;
+std::int32_t DimensionBottomOffset = 0;
+std::int32_t DimensionLeftOffset = 0;
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+constexpr TColor Black = 0x000000;
+
+int g_paintDepth = 0;
+
+double TenthsToRadians(std::int32_t tenths) { return tenths * Pi / 1800.0; }
+
+bool IsVariableHeader(const TBMObject &o)
+{
+    return o.Kind == ObjectKind::DataHeader && (o.TextFlags.Has(0) || o.TextFlags.Has(1));
+}
+
+// Index of the first object a pass paints: while a sheet is painted the job
+// holds the sources followed by the copies, and only the copies are painted.
+int FirstObjectIndex(bool sheet)
+{
+    if (!sheet)
+        return 1;
+    return PaintFlags.FirstCopyIndex < 1 ? 1 : PaintFlags.FirstCopyIndex;
+}
+
+bool SheetForPasses1To3()
+{
+    return PaintFlags.MatrixPreviewShown || PaintFlags.MatrixToGraphicCanvas || PaintFlags.MatrixToValentinBitmap
+           || PaintFlags.MatrixToLaserImage || PaintFlags.PreviewPainting;
+}
+
+bool SheetForPass5()
+{
+    return PaintFlags.MatrixPreviewShown || PaintFlags.MatrixToGraphicCanvas || PaintFlags.MatrixToValentinBitmap;
+}
+
+bool SheetOnPrinterOrLabel()
+{
+    return PaintFlags.MatrixToGraphicCanvas || PaintFlags.MatrixToValentinBitmap;
+}
+
+void ProcessMessages()
+{
+    if (PainterHooks.ProcessPendingMessages)
+        PainterHooks.ProcessPendingMessages();
+}
+
+void SetPaintTransform(const TBMObject &o)
+{
+    TPaintContext &c = PaintContext();
+    c.PaintAngle = TenthsToRadians(o.Rotation);
+    c.PaintSlant = TenthsToRadians(o.Slant);
+    c.PaintScaleX = o.ScaleX;
+    c.PaintScaleY = o.ScaleY;
+}
+
+// "Direct" drawing with smooth curves: printing or PDF output of an unturned shape.
+bool DrawDirect(const TBMObject &o)
+{
+    return (PaintFlags.PrinterOutputActive || PaintFlags.PdfOutputActive) && !PainterSettings.DimensioningActive
+           && o.Rotation == 0;
+}
+
+void ContourOffsets(TBMObject &o)
+{
+    if (PainterHooks.ApplyToolCompensation)
+        PainterHooks.ApplyToolCompensation(o);
+    if (PainterHooks.AddPocketContours)
+        PainterHooks.AddPocketContours(o);
+}
+
+// A paint started while another runs keeps the running paint's state.
+class NestedPaintGuard {
+public:
+    NestedPaintGuard()
+    {
+        if (g_paintDepth > 0)
+            m_saved = PaintContext();
+        ++g_paintDepth;
+    }
+    ~NestedPaintGuard()
+    {
+        --g_paintDepth;
+        if (m_saved)
+            PaintContext() = *m_saved;
+    }
+    NestedPaintGuard(const NestedPaintGuard &) = delete;
+    NestedPaintGuard &operator=(const NestedPaintGuard &) = delete;
+
+private:
+    std::optional<TPaintContext> m_saved;
+};
+
+} // namespace
+
+TPaintContext &PaintContext()
+{
+    static TPaintContext context;
+    return context;
+}
+
+TPaintCanvas &NullCanvas()
+{
+    static TPaintCanvas canvas;
+    return canvas;
+}
+
+TPaintCanvas &CurrentCanvas()
+{
+    TPaintCanvas *canvas = PaintContext().PaintCanvas;
+    return canvas ? *canvas : NullCanvas();
+}
+
+QPoint ToScreen(std::int32_t x, std::int32_t y)
+{
+    return QPoint(ModelToPixels(x) + ScreenFactors.OriginX, ModelToPixels(y) + ScreenFactors.OriginY);
+}
+
+bool IsVariableTextHeader(const TBMObject &o)
+{
+    if (PainterHooks.IsGroupMemberText)
+        return PainterHooks.IsGroupMemberText(o);
+    return o.Kind == ObjectKind::DataHeader && o.TextFlags.Has(0);
+}
+
+bool StartsWithAngleBracket(const TBMObject &o)
+{
+    if (PainterHooks.TextStartsWithAngleBracket)
+        return PainterHooks.TextStartsWithAngleBracket(o);
+    if (o.Kind != ObjectKind::Character || !PainterSettings.ManualKerning || o.Lines.isEmpty())
+        return false;
+    const QString &line = o.Lines.first();
+    return line.startsWith(QLatin1Char('>')) || line.startsWith(QLatin1Char('<'));
+}
+
+// ---- construction ----
+
+TEngrave::TEngrave()
+{
+    RefreshPainterSettings();
+    TPaintContext &c = PaintContext();
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(400);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    c.PaintLogFont = font;
+    c.PaintDC = &ReferenceMeasureDevice();
+
+    // With TrueType as the default text font, the engraving font is a fixed one.
+    const QString name = PainterSettings.UseTrueType ? QStringLiteral("Norm West 1L (1451-3).QV2")
+                                                     : PainterSettings.DefaultFont;
+    c.LastEngravingFontName = name;
+    if (PainterHooks.EngravingFont.LoadFont)
+        PainterHooks.EngravingFont.LoadFont(PainterSettings.FontFolder + QLatin1Char('/') + name);
+    PaintFlags.PlateStepCount = 1;
+    c.DataFilePath = PainterSettings.TempFolder + QStringLiteral("/Daten.pro");
+}
+
+void TEngrave::SlantRotatePoint(std::int32_t &x, std::int32_t &y, double slant, double rotation, std::int32_t cx,
+                                std::int32_t cy)
+{
+    lx::SlantRotatePoint(x, y, slant, rotation, cx, cy);
+}
+
+QColor TEngrave::ColorFromRGB(TColor colour)
+{
+    return lx::ColorFromRGB(colour);
+}
+
+void TEngrave::AppendPoint(double x, double y, std::uint8_t flag)
+{
+    if (TBMObject *o = PaintContext().PaintObject)
+        lx::AppendPoint(*o, x, y, flag);
+}
+
+// ---- the paint ----
+
+void TEngrave::PaintJobOnCanvas(TPaintCanvas &canvas)
+{
+    PaintFlags.MachineOutputActive = false;
+    TBMJob &job = RequireCurrentJob();
+    TPaintContext &c = PaintContext();
+    c.PaintObject = &job.Plate();
+    c.PaintCanvas = &canvas;
+    PaintJob(&ReferenceMeasureDevice());
+}
+
+void TEngrave::PaintJob(QPaintDevice *dc)
+{
+    NestedPaintGuard guard;
+    TBMJob &job = RequireCurrentJob();
+    TPaintContext &c = PaintContext();
+    RefreshPainterSettings();
+
+    // 1. Fresh group lookups; where text is measured.
+    GroupLookupGroup = 0;
+    GroupLookupIndex = 0;
+    c.PaintDC = dc ? dc : &ReferenceMeasureDevice();
+    TPaintCanvas &canvas = CurrentCanvas();
+    if (PainterHooks.SetStatusText)
+        PainterHooks.SetStatusText(QString());
+
+    // 2. Pass 1: variable data.
+    int first = FirstObjectIndex(SheetForPasses1To3());
+    const bool sheetOrMachine = PaintFlags.MachineOutputActive || PaintFlags.MatrixToGraphicCanvas
+                                || PaintFlags.MatrixToValentinBitmap || PaintFlags.MatrixToLaserImage;
+    if ((!sheetOrMachine || PainterSettings.DimensioningActive) && PainterHooks.ExpandVariableData)
+        PainterHooks.ExpandVariableData(job, first);
+
+    // 3. Text bounds start empty when there is something to paint.
+    if (first < job.Count() - 1)
+        c.PaintTextBounds = {1000000, 1000000, 0, 0};
+
+    // 4. Pass 2: PDF pages, below everything else.
+    for (int i = first; i < job.Count(); ++i) {
+        TBMObject &o = job.Items(i);
+        c.PaintObject = &o;
+        if (IsHiddenInOutput())
+            continue;
+        const std::int32_t page = o.PDFData.PDFWord4; // the job page the object lies on; 0: every page
+        if (o.FontType == FontKind::PdfPage && (page == PaintFlags.CurrentTextRow || page == 0)
+            && PainterHooks.DrawPdfObject)
+            PainterHooks.DrawPdfObject(o);
+    }
+
+    // 5. Pass 3: objects by kind.
+    for (int i = first; i < job.Count(); ++i) {
+        TBMObject &o = job.Items(i);
+        c.PaintObject = &o;
+        if (IsHiddenInOutput())
+            continue;
+        SetPaintTransform(o);
+        // The laser image takes one colour group per pass.
+        const bool laserPass = !PaintFlags.MatrixToLaserImage
+                               || (PaintFlags.LaserStandardPass && o.EngraveMode == 1)
+                               || (PaintFlags.LaserFramePass && (o.EngraveMode == 2 || o.EngraveMode == 3));
+        if (laserPass)
+            PaintObjectByKind(o);
+    }
+
+    // 6. Pass 4: dimension lines.
+    if (PainterSettings.DimensioningActive) {
+        DimensionBottomOffset = 0;
+        DimensionLeftOffset = 0;
+        if (PainterHooks.DrawDimensionChains) {
+            if (PainterSettings.DimensioningMode == 1)
+                PainterHooks.DrawDimensionChains(false);
+            else if (PainterSettings.DimensioningMode == 2)
+                PainterHooks.DrawDimensionChains(true);
+        }
+        if (PainterSettings.DimensionPlateRadius && job.Plate().Radius != 0 && PainterHooks.DrawPlateRadiusDimension)
+            PainterHooks.DrawPlateRadiusDimension();
+    }
+
+    // 7. Pass 5: data objects.
+    first = FirstObjectIndex(SheetForPass5());
+    for (int i = first; i < job.Count(); ++i) {
+        TBMObject &o = job.Items(i);
+        c.PaintObject = &o;
+        if (IsHiddenInOutput())
+            continue;
+        SetPaintTransform(o);
+        if (o.Kind == ObjectKind::DataHeader) {
+            ProcessMessages();
+            PaintDataObject(job, o);
+        }
+    }
+
+    // 8. Kerned characters need a second paint.
+    if (PainterSettings.Kerning && !PaintFlags.MachineOutputActive)
+        KerningPaint(job);
+
+    // 9.
+    if (PainterHooks.RefreshDebugWindow)
+        PainterHooks.RefreshDebugWindow();
+
+    // 10.
+    DeleteTemporaryObjects();
+    canvas.ResetWorldTransform();
+}
+
+void TEngrave::KerningPaint(TBMJob &job)
+{
+    for (int i = 1; i < job.Count(); ++i) {
+        TBMObject &o = job.Items(i);
+        if (IsVariableHeader(o) && o.Radius == 0 && o.Rotation == 0 && o.Slant == 0
+            && PainterHooks.EngravingFont.LayoutKerning)
+            PainterHooks.EngravingFont.LayoutKerning(o);
+    }
+    for (int i = 1; i < job.Count(); ++i)
+        job.Items(i).ClearPoints();
+
+    // The nested paint runs with kerning off, so it does not come back here.
+    PainterSettings.Kerning = false;
+    const bool optionKerning = ProgramOptions ? ProgramOptions->Kerning : false;
+    if (ProgramOptions)
+        ProgramOptions->Kerning = false;
+    PaintFlags.OutputRunning = false;
+    const TPaintContext saved = PaintContext();
+    TPaintCanvas *canvas = saved.PaintCanvas;
+    if (PaintFlags.MatrixPreviewShown) {
+        if (PainterHooks.SurfaceCanvas) {
+            if (TPaintCanvas *surface = PainterHooks.SurfaceCanvas())
+                PaintJobOnCanvas(*surface);
+        }
+    } else if (canvas && canvas->Kind() == CanvasKind::PrinterGraphic) {
+        PaintJobOnCanvas(*canvas);
+    } else if (PainterHooks.RepaintSurface) {
+        PainterHooks.RepaintSurface();
+    }
+    PaintContext() = saved;
+    PainterSettings.Kerning = true;
+    if (ProgramOptions)
+        ProgramOptions->Kerning = optionKerning;
+
+    if (PainterHooks.CountMarked && PainterHooks.CountMarked() >= 1) {
+        if (PainterHooks.RecalcMarkedBounds)
+            PainterHooks.RecalcMarkedBounds();
+        if (PainterHooks.RedrawMarked)
+            PainterHooks.RedrawMarked();
+    }
+}
+
+void TEngrave::PaintObjectByKind(TBMObject &o)
+{
+    switch (o.Kind) {
+    case ObjectKind::DataHeader:
+        break; // pass 5
+    case ObjectKind::Polyline:
+    case ObjectKind::DrillMark:
+        ContourOffsets(o);
+        DrawObjectPath(o.XL, o.YL, o.XR, o.YR);
+        break;
+    case ObjectKind::Circle:
+        if (o.Name == QLatin1String(PrintMarkerName))
+            DrawBlackMark(o, true);
+        else if (DrawDirect(o))
+            DrawEllipseGdiPlus(o);
+        else
+            DrawOutlineObject(o, true, false);
+        break;
+    case ObjectKind::Character:
+        PaintCharacter(o);
+        break;
+    case ObjectKind::Rectangle:
+        if (o.Name == QLatin1String(PrintMarkerName))
+            DrawBlackMark(o, false);
+        else if (DrawDirect(o))
+            DrawRectangleGdiPlus(o);
+        else
+            DrawOutlineObject(o, false, true);
+        break;
+    case ObjectKind::Picture:
+        PaintPicture(o);
+        break;
+    case ObjectKind::Outline:
+        // Only the points: machine output cuts them, nothing is shown.
+        if (o.Points.empty())
+            BuildRectangleOutline(o.XL, o.YL, o.XR, o.YR);
+        break;
+    case ObjectKind::DrillHole:
+        if (o.Width == o.Height) {
+            if (DrawDirect(o))
+                DrawEllipseGdiPlus(o);
+            else
+                DrawOutlineObject(o, true, false);
+        } else {
+            if (DrawDirect(o))
+                DrawRectangleGdiPlus(o);
+            else
+                DrawOutlineObject(o, false, true);
+        }
+        break;
+    default: {
+        // Kinds 0, 1, 5 and 12 on cannot be drawn: say so and go on.
+        MessageBoxRequest request;
+        request.text = MessageText(238);
+        request.caption = MessageText(51);
+        request.icon = MessageIcon::Error;
+        request.buttons = MessageButton::Ok;
+        ShowMessage(request);
+        break;
+    }
+    }
+}
+
+void TEngrave::DrawOutlineObject(TBMObject &o, bool buildCircle, bool buildRectangle)
+{
+    if (o.Points.empty()) {
+        if (buildCircle)
+            EllipseToPoints(o.XL, o.YL, o.Width, o.Height);
+        else if (buildRectangle)
+            BuildRectangleOutline(o.XL, o.YL, o.XR, o.YR);
+    }
+    ContourOffsets(o);
+    DrawObjectPath(o.XL, o.YL, o.XR, o.YR);
+}
+
+void TEngrave::DrawBlackMark(const TBMObject &o, bool ellipse)
+{
+    TPaintCanvas &canvas = CurrentCanvas();
+    canvas.SetRasterOp(RasterOp::Copy);
+    canvas.SetPen(Black, 0, PenStyle::Solid);
+    canvas.SetBrush(Black, BrushStyle::Solid);
+    const QPoint a = ToScreen(o.XL, o.YL);
+    const QPoint b = ToScreen(o.XR, o.YR);
+    if (ellipse)
+        canvas.Ellipse(a.x(), a.y(), b.x(), b.y());
+    else
+        canvas.Rectangle(a.x(), a.y(), b.x(), b.y());
+}
+
+void TEngrave::PaintCharacter(TBMObject &o)
+{
+    TPaintContext &c = PaintContext();
+    const bool sheetRule = !o.SheetOutputOnly || SheetOnPrinterOrLabel();
+    if (o.FontType >= 2 || (o.TrueType && PainterSettings.TextRenderType != 1)) {
+        // Barcode, PDF and filled TrueType characters draw nothing themselves.
+        o.UXL = o.XL;
+        o.UXR = o.XR;
+        o.UYL = o.YL;
+        o.UYR = o.YR;
+    } else if (o.TrueType) {
+        if (o.Points.empty() && PainterHooks.BuildTrueTypeOutline)
+            PainterHooks.BuildTrueTypeOutline(o);
+        c.PaintScaleX = 1.0;
+        c.PaintScaleY = 1.0;
+        ContourOffsets(o);
+        if (sheetRule)
+            DrawObjectPath(o.XL, o.YL, o.XR, o.YR);
+    } else {
+        const bool singleSpace = !o.Lines.isEmpty() && o.Lines.first() == QLatin1String(" ");
+        if (o.Points.empty() && !singleSpace && PainterHooks.EngravingFont.BuildCharacterStrokes)
+            PainterHooks.EngravingFont.BuildCharacterStrokes(o);
+        if (PaintFlags.MachineMirrorY)
+            c.PaintScaleX = 1.0;
+        else
+            c.PaintScaleY = 1.0;
+        if (o.FontStyle == 2)
+            c.PaintSlant += 0.17453292519943295; // 10 degrees
+        const int major = PainterHooks.EngravingFont.FontMajorVersion ? PainterHooks.EngravingFont.FontMajorVersion()
+                                                                       : 0;
+        // Kerned fonts are drawn by the second paint, at their kerned places.
+        if (!(PainterSettings.Kerning && major >= 4) && sheetRule)
+            DrawObjectPath(o.XL, o.YL, o.XR, o.YR);
+    }
+    auto &b = c.PaintTextBounds;
+    b[0] = std::min(b[0], o.UXL);
+    b[1] = std::min(b[1], o.UYL);
+    b[2] = std::max(b[2], o.UXR);
+    b[3] = std::max(b[3], o.UYR);
+}
+
+void TEngrave::PaintPicture(TBMObject &o)
+{
+    TPaintContext &c = PaintContext();
+    TPaintCanvas &canvas = CurrentCanvas();
+    const TBMJob &job = RequireCurrentJob();
+    if (PainterHooks.SetBusyCursor)
+        PainterHooks.SetBusyCursor(true);
+
+    TScreenBitmap bitmap(o.Bitmap, ColorFromRGB(job.SurfaceColor));
+    const std::int32_t sheetW = PaintFlags.SheetWidth;
+    const std::int32_t sheetH = PaintFlags.SheetHeight;
+    o.UXL = o.XL;
+    o.UYL = o.YL;
+    std::int32_t w = o.Width;
+    std::int32_t h = o.Height;
+
+    if (o.Rotation != 0) {
+        bitmap.ResampleTo(ModelToPixels(o.Width), ModelToPixels(o.Height));
+        bitmap.Rotate(o.Rotation / 10.0);
+        w = PixelsToModel(bitmap.Bitmap.width());
+        h = PixelsToModel(bitmap.Bitmap.height());
+        // The centre, halves truncated, turns about the anchor.
+        std::int32_t mx = o.XL + o.Width / 2;
+        std::int32_t my = o.YL + o.Height / 2;
+        lx::SlantRotatePoint(mx, my, 0, c.PaintAngle, o.AnchorX, o.AnchorY);
+        o.UXL = mx - w / 2;
+        o.UYL = my - h / 2;
+    }
+    if (o.Slant != 0)
+        bitmap.Slant(o.Slant / 10.0);
+
+    const bool oriented = canvas.Kind() == CanvasKind::PrinterGraphic || PaintFlags.MatrixPreviewShown;
+    const std::uint8_t orientation = job.SendOrientation;
+    auto turn = [&](double degrees) {
+        bitmap.ResampleTo(ModelToPixels(w), ModelToPixels(h));
+        bitmap.Rotate(degrees);
+        w = PixelsToModel(bitmap.Bitmap.width());
+        h = PixelsToModel(bitmap.Bitmap.height());
+    };
+    if (oriented) {
+        const std::int32_t ux = o.UXL;
+        const std::int32_t uy = o.UYL;
+        switch (orientation) {
+        case 1: o.UXL = sheetW - w - ux; break;
+        case 2: o.UYL = sheetH - h - uy; break;
+        case 3:
+            turn(90);
+            o.UXL = uy;
+            o.UYL = sheetH - h - ux;
+            break;
+        case 4:
+            turn(180);
+            o.UXL = sheetW - w - ux;
+            o.UYL = sheetH - h - uy;
+            break;
+        case 5:
+            turn(270);
+            o.UXL = sheetW - w - uy;
+            o.UYL = ux;
+            break;
+        default: break;
+        }
+    }
+    o.UXR = o.UXL + w;
+    o.UYR = o.UYL + h;
+
+    QImage image = bitmap.Bitmap;
+    if (oriented && orientation == 1)
+        image = image.mirrored(true, false);
+    else if (oriented && orientation == 2)
+        image = image.mirrored(false, true);
+
+    if (canvas.Kind() != CanvasKind::PrinterGraphic || PaintFlags.PdfOutputActive) {
+        const QPoint a = ToScreen(o.UXL, o.UYL);
+        const QPoint b = ToScreen(o.UXR, o.UYR);
+        canvas.SetSmoothing(true);
+        canvas.DrawImage(QRect(a, QSize(b.x() - a.x(), b.y() - a.y())), image);
+        canvas.SetSmoothing(false);
+    } else {
+        // One page unit is one model unit.
+        std::int32_t x = o.UXL;
+        std::int32_t y = o.UYL;
+        if (PaintFlags.DimensionSketchActive) {
+            x += PixelsToModel(ScreenFactors.OriginX);
+            y += PixelsToModel(ScreenFactors.OriginY);
+        }
+        canvas.SetWorldTransform(canvas.ModelUnitTransform());
+        canvas.SetSmoothing(true);
+        canvas.DrawImage(QRect(x, y, w, h), image);
+        canvas.SetSmoothing(false);
+        canvas.ResetWorldTransform();
+    }
+    if (PainterHooks.SetBusyCursor)
+        PainterHooks.SetBusyCursor(false);
+}
+
+void TEngrave::PaintDataObject(TBMJob &job, TBMObject &o)
+{
+    TPaintContext &c = PaintContext();
+    TPaintCanvas &canvas = CurrentCanvas();
+    const bool variable = IsVariableHeader(o);
+
+    // 1. Black box.
+    if (variable && o.Radius == 0 && o.FilledBox) {
+        canvas.SetRasterOp(RasterOp::Copy);
+        canvas.SetPen(Black, 0, PenStyle::Solid);
+        canvas.SetBrush(Black, BrushStyle::Solid);
+        const QPoint a = ToScreen(o.XL, o.YL);
+        const QPoint b = ToScreen(o.XR, o.YR);
+        canvas.Rectangle(a.x(), a.y(), b.x(), b.y());
+        ProcessMessages();
+    }
+
+    // 2. TrueType text drawn filled.
+    if (o.TrueType && o.FontType == FontKind::TrueType && !o.VariableGraphic && PainterSettings.TextRenderType == 0
+        && PainterHooks.DrawTrueTypeText)
+        PainterHooks.DrawTrueTypeText(o, PaintFlags.PdfOutputActive);
+
+    // 3. Barcodes and dot-matrix texts.
+    if (variable && o.FontType == FontKind::Barcode && !PaintFlags.MachineOutputActive)
+        PaintBarcode(o);
+
+    // 4. Frame.
+    if ((job.ShowTextFrames || PainterSettings.DimensioningActive) && variable && o.Radius == 0 && !o.DrawnFlag) {
+        o.ClearPoints();
+        const std::uint8_t anchorPos = o.AnchorPos;
+        if (o.FontType == FontKind::Barcode) {
+            o.AnchorPos = 5;
+            o.UpdateAnchorPoint();
+        }
+        auto side = [&](int element) { return o.TextFlags.Has(element) ? PointDraw : PointMove; };
+        lx::AppendPoint(o, o.XL, o.YL, PointMove);
+        lx::AppendPoint(o, o.XR, o.YL, side(19));
+        lx::AppendPoint(o, o.XR, o.YR, side(20));
+        lx::AppendPoint(o, o.XL, o.YR, side(21));
+        lx::AppendPoint(o, o.XL, o.YL, side(18));
+        const std::int32_t page = o.PDFData.PDFWord4;
+        if (o.FontType != FontKind::PdfPage || page == PaintFlags.ShownTextRow || page == 0)
+            DrawObjectPath(o.XL, o.YL, o.XR, o.YR);
+        o.AnchorPos = anchorPos;
+        o.UpdateAnchorPoint();
+    }
+
+    // 5. Labels and group boxes.
+    if (!job.ShowTextFrames || !(!o.SheetOutputOnly || SheetOnPrinterOrLabel()))
+        return;
+    const bool isPdf = o.FontType == FontKind::PdfPage;
+    const bool nameLabel =
+        (!o.Name.isEmpty() && o.Radius == 0 && !isPdf && o.Name != QLatin1String(PrintMarkerName))
+        || (isPdf && !o.Name.isEmpty() && o.Radius == 0 && o.PDFData.PDFWord4 == PaintFlags.CurrentTextRow);
+    if (nameLabel) {
+        std::int32_t x = o.XL;
+        std::int32_t y = o.YL;
+        lx::SlantRotatePoint(x, y, c.PaintSlant, c.PaintAngle, o.AnchorX, o.AnchorY);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSize(8);
+        const QPoint p = ToScreen(x, y);
+        canvas.TextOut(p.x() + 2, p.y() + 2, o.Name, font, Black);
+    }
+    if (!o.TextFlags.Has(0) && !o.TextFlags.Has(1)) {
+        GroupBounds(o.Group);
+    } else if (o.Radius != 0) {
+        // A text on an arc: its guide band.
+        c.PaintAngle = 0;
+        c.PaintSlant = 0;
+        const bool fitted = o.TextFlags.Has(2) || o.TextFlags.Has(3) || o.TextFlags.Has(4) || o.TextFlags.Has(5);
+        if (!fitted)
+            GroupBounds(o.Group);
+        o.ClearPoints();
+        if ((o.ShowArcGuide && job.ShowTextFrames)
+            || (o.TextFlags.Has(0) && canvas.Kind() == CanvasKind::Surface)) {
+            const std::int32_t r = o.Radius;
+            const std::int32_t cx = o.CenterX;
+            const std::int32_t cy = o.CenterY;
+            auto onCircle = [&](std::int32_t a, std::int64_t radius, std::uint8_t flag) {
+                const double t = a * Pi / 1800.0 + Pi / 2.0;
+                lx::AppendPoint(o, std::nearbyint(cx - std::sin(t) * double(radius)),
+                                std::nearbyint(cy + std::cos(t) * double(radius)), flag);
+            };
+            onCircle(o.ArcStart, r, PointMove);
+            AppendArcPath(o, cx, cy, std::int32_t(std::int64_t(r) + o.Size), o.ArcStart, o.ArcEnd);
+            onCircle(o.ArcEnd, r, PointMove);
+            AppendArcPath(o, cx, cy, r, o.ArcStart, o.ArcEnd);
+            o.LineColor = PainterSettings.ProgramColor;
+            DrawObjectPath(o.XL, o.YL, o.XR, o.YR);
+        } else {
+            GroupBounds(o.Group);
+        }
+        o.LineColor = PainterSettings.ProgramColor;
+    }
+}
+
+void TEngrave::PaintBarcode(TBMObject &o)
+{
+    if (o.BarcodeFontName == QLatin1String("MatrixFont")) {
+        if (PainterHooks.BuildBarcodeText)
+            o.BarcodeData = PainterHooks.BuildBarcodeText(o);
+        if (PainterHooks.DrawMatrixFontText)
+            PainterHooks.DrawMatrixFontText(o);
+        return;
+    }
+    if (!PainterHooks.EncodeBarcode)
+        return; // no barcode engine: nothing to draw
+    // The object is restored from this copy after drawing, whatever encoding did.
+    TBMObject scratch;
+    TBMJob::CopyObject(o, scratch);
+    o.ClearPoints();
+    if (PainterHooks.BuildBarcodeText)
+        o.BarcodeData = PainterHooks.BuildBarcodeText(o);
+    const int result = PainterHooks.EncodeBarcode(o);
+    if (result == 0) {
+        if (PainterHooks.BuildBarcodeText)
+            o.BarcodeData = PainterHooks.BuildBarcodeText(o);
+        o.Kind = ObjectKind::Polyline;
+        if (PainterHooks.DrawBarcodeObject)
+            PainterHooks.DrawBarcodeObject(o);
+    } else {
+        // The rejected content is shown as an error text.
+        o.TextFlags.Bits = 0x1128;
+        o.Size = 200;
+        o.FontName = QStringLiteral("Arial");
+        o.TrueType = 1;
+        o.FontType = FontKind::TrueType;
+        if (PainterSettings.BarcodeUseErrorBitmap && PainterHooks.DrawTrueTypeText)
+            PainterHooks.DrawTrueTypeText(o, PaintFlags.PdfOutputActive);
+    }
+    // Copying appends points: start from none so the copy's are the result.
+    o.Points.clear();
+    TBMJob::CopyObject(scratch, o);
+    o.Kind = ObjectKind::DataHeader;
+    ProcessMessages();
+}
+
+// ---- output filter, group bounds, clean-up ----
+
+bool TEngrave::IsHiddenInOutput() const
+{
+    const TBMObject *p = PaintContext().PaintObject;
+    if (!p || !PaintFlags.MatrixToGraphicCanvas)
+        return false;
+    const TBMObject &o = *p;
+    const bool variableHeader = IsVariableHeader(o);
+    if (variableHeader && o.EngraveParams.TOOLWIDTH == 1 && o.FillColor != o.LineColor)
+        return false;
+    const bool printMarker = o.Name == QLatin1String(PrintMarkerName);
+    if ((variableHeader || o.Kind == ObjectKind::Character) && printMarker)
+        return false;
+    bool hidden = o.EngraveMode == 0;
+    if (!PainterSettings.CreateCutData)
+        return hidden;
+    const bool frameName = o.Name == QLatin1String("BORDERFRAME") || o.Name == QLatin1String("DEGRID");
+    if (!PaintFlags.PrintingFlag) {
+        if (o.EngraveMode == 1 || o.EngraveMode == 3)
+            hidden = true;
+    } else if (o.EngraveMode == 2 && !frameName) {
+        hidden = true;
+    }
+    if (PaintFlags.CardFrameFlag && o.Name != QLatin1String("BORDERFRAME") && o.Name != QLatin1String("Cardframe"))
+        hidden = true;
+    if ((o.Kind == ObjectKind::Rectangle || o.Kind == ObjectKind::Polyline || o.Kind == ObjectKind::Circle)
+        && printMarker)
+        hidden = false;
+    return hidden;
+}
+
+void TEngrave::GroupBounds(std::int32_t group)
+{
+    TBMJob &job = RequireCurrentJob();
+    if (IsNestedGroup(job, group))
+        return;
+    TBMObject *header = nullptr;
+    std::int32_t minX = 1000000, minY = 1000000, maxX = -1000000, maxY = -1000000;
+    for (int i = 1; i < job.Count(); ++i) {
+        TBMObject &o = job.Items(i);
+        if (o.Group != group)
+            continue;
+        if (o.Kind == ObjectKind::DataHeader && !header) {
+            header = &o;
+            continue;
+        }
+        minX = std::min({minX, o.UXL, o.UXR});
+        minY = std::min({minY, o.UYL, o.UYR});
+        maxX = std::max({maxX, o.UXL, o.UXR});
+        maxY = std::max({maxY, o.UYL, o.UYR});
+    }
+    if (!header)
+        return;
+    header->UXL = header->XL = minX;
+    header->UYL = header->YL = minY;
+    header->UXR = header->XR = maxX;
+    header->UYR = header->YR = maxY;
+    header->Width = std::abs(maxX - minX);
+    header->Height = std::abs(minY - maxY);
+    header->UpdateAnchorPoint();
+}
+
+void TEngrave::DeleteTemporaryObjects()
+{
+    TBMJob &job = RequireCurrentJob();
+    TPaintContext &c = PaintContext();
+    for (int i = job.Count() - 1; i >= 1; --i) {
+        if (!job.Items(i).DrawnFlag)
+            continue;
+        if (c.PaintObject == &job.Items(i))
+            c.PaintObject = nullptr;
+        job.DeleteObject(i);
+    }
+}
+
+} // namespace lx

@@ -1,0 +1,485 @@
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "render/engraving_font.h"
+#include "render/engraving_text_strokes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace lx;
+
+namespace {
+
+constexpr std::uint8_t L2 = StrokeBit::Line;
+constexpr std::uint8_t L6 = StrokeBit::Line | StrokeBit::PenDown;
+
+// A character object 1000 high whose box starts at (100, 1000)-(1100, 2000).
+TBMObject Char(QChar c, std::int32_t h = 1000)
+{
+    TBMObject o;
+    o.Kind = ObjectKind::Character;
+    o.TrueType = 0;
+    o.XL = 100;
+    o.YL = 2000 - h;
+    o.XR = 1100;
+    o.YR = 2000;
+    o.Size = h;
+    o.Lines = {QString(c)};
+    return o;
+}
+
+// em 1000: at text height 1000 font units and model units coincide.
+void Basic(TEngravingFontV2 &f, int major = 4)
+{
+    f.UnitsPerEm = 1000;
+    f.MajorVersion = major;
+    f.SetGlyphMetrics(' ', 1000, 0);
+    f.SetGlyphMetrics('A', 800, 0);
+    f.AddStroke('A', L2, 0, 0);
+    f.AddStroke('A', L2, 0, 0);
+    f.AddStroke('A', L6, 1000, 1000);
+}
+
+std::vector<TPolyPoint> Points(const TBMObject &o) { return o.Points; }
+
+} // namespace
+
+TEST(EngravingText, SpecialCharacterMapOfOldFonts)
+{
+    struct Case {
+        std::uint16_t in, out;
+    };
+    for (const Case c : {Case{196, 142}, Case{199, 128}, Case{176, 248}, Case{223, 225}, Case{252, 129},
+                         Case{129, 192}, Case{131, 194}, Case{161, 173}, Case{208, 208}, Case{215, 215},
+                         Case{221, 221}, Case{255, 255}, Case{65, 65}, Case{0x20AC, 0x20AC}})
+        EXPECT_EQ(TEngravingText::MapSpecialChar(c.in), c.out) << c.in;
+
+    // Old fonts look "Ä" up at 142, version-4 fonts at 196.
+    TEngravingText t;
+    for (int major : {3, 4}) {
+        TEngravingFontV2 f;
+        Basic(f, major);
+        f.AddStroke(142, L2, 0, 0);
+        f.AddStroke(142, L6, 10, 10);
+        TBMObject o = Char(QChar(0xC4));
+        t.BuildCharStrokes(o, f);
+        EXPECT_EQ(HasPenDownPoint(o), major < 4) << major;
+    }
+}
+
+TEST(EngravingText, MissingGlyphsAndAngleBracketsLeaveTwoPenUpPoints)
+{
+    TEngravingText t;
+    TEngravingFontV2 f;
+    Basic(f);
+    f.AddStroke('>', L2, 0, 0);
+    f.AddStroke('>', L6, 500, 500);
+    const std::vector<TPolyPoint> twoUp = {{100, 2000, 0}, {1100, 2000, 0}};
+    for (QChar c : {QChar('Z'), QChar('>'), QChar('<')}) {
+        TBMObject o = Char(c);
+        t.BuildCharStrokes(o, f);
+        EXPECT_EQ(Points(o), twoUp) << c.toLatin1();
+    }
+    t.Settings.ManualKerning = false;
+    TBMObject o = Char('>');
+    t.BuildCharStrokes(o, f);
+    EXPECT_TRUE(HasPenDownPoint(o));
+}
+
+TEST(EngravingText, CharacterWidths)
+{
+    QTemporaryDir dir;
+    TEngravingFontV2 f;
+    Basic(f);
+    f.SetGlyphMetrics('>', 600, 0);
+    ASSERT_TRUE(SaveQv2File(f, dir.filePath("W.QV2"), Qv2Version::V42));
+    TEngravingText t;
+    t.Settings.FontFolder = dir.path();
+    EXPECT_EQ(t.GetEngravingCharWidth('A', "W.QV2", 500, 1.0), 400);
+    // (1.5 - 1) x the space's 1000 x 500 / 1000 extra.
+    EXPECT_EQ(t.GetEngravingCharWidth('A', "W.QV2", 500, 1.5), 650);
+    EXPECT_EQ(t.GetEngravingCharWidth('>', "W.QV2", 350, 1.0), 35);
+    EXPECT_EQ(t.GetEngravingCharWidth('<', "W.QV2", 350, 1.0), -35);
+    t.Settings.ManualKerning = false;
+    EXPECT_EQ(t.GetEngravingCharWidth('>', "W.QV2", 350, 1.0), 210);
+    EXPECT_EQ(t.LastEngravingFontName(), "W.QV2");
+    EXPECT_THROW(t.GetEngravingCharWidth('A', "Missing.QV2", 350, 1.0), EngravingFontError);
+}
+
+TEST(EngravingText, GlyphPointsFollowHeightFactorAndVerticalOffset)
+{
+    TEngravingText t;
+    TEngravingFontV2 f;
+    Basic(f);
+    f.SetGlyphMetrics('A', 800, 100);
+    TBMObject o = Char('A');
+    o.ScaleY = 0.5;
+    t.BuildCharStrokes(o, f);
+    // x by the text height, y by the scaled height 500, offset 100 x 500 / 1000.
+    const std::vector<TPolyPoint> expected = {{100, 2050, 0}, {1100, 1550, 1}};
+    EXPECT_EQ(Points(o), expected);
+}
+
+TEST(EngravingText, RoundingCarriesKeepRepeatedPointsTogether)
+{
+    TEngravingText t;
+    TEngravingFontV2 f;
+    Basic(f);
+    for (auto [type, x] : {std::pair{L2, 0}, std::pair{L2, 106}, std::pair{L6, 203}, std::pair{L6, 203},
+                           std::pair{L6, 300}})
+        f.AddStroke('B', type, x, 0);
+    TBMObject o = Char('B', 100); // 1/10 scale: 10.6, 20.3, 20.3, 30
+    t.BuildCharStrokes(o, f);
+    ASSERT_EQ(o.PointCount(), 4);
+    EXPECT_EQ(o.Points[0].X, 100 + 11);
+    EXPECT_EQ(o.Points[1].X, 100 + 21);
+    EXPECT_EQ(o.Points[2].X, o.Points[1].X); // repeated point: a pen-up start on the same spot
+    EXPECT_EQ(o.Points[2].Flag, 0);
+    EXPECT_EQ(o.Points[3].Flag, 1);
+}
+
+TEST(EngravingText, PenUpPointNearThePenEndIsJoinedOnlyForMachinesOrToolSimulation)
+{
+    TEngravingFontV2 f;
+    Basic(f);
+    f.AddStroke('C', L2, 0, 0);
+    f.AddStroke('C', L2, 0, 0);
+    f.AddStroke('C', L6, 100, 0);
+    f.AddStroke('C', L2, 103, 0); // 3 units from the pen end
+    f.AddStroke('C', L6, 200, 0);
+    struct Case {
+        bool machine, toolSim;
+        std::int32_t toolWidth;
+        std::uint8_t flag;
+    };
+    for (const Case c : {Case{false, false, 5, 0}, Case{false, true, 5, 1}, Case{true, false, 5, 1},
+                         Case{true, false, 2, 0}}) {
+        TEngravingText t;
+        t.Settings.MachineOutputActive = c.machine;
+        t.Settings.ToolSimulation = c.toolSim;
+        TBMObject o = Char('C');
+        o.EngraveParams.TOOLWIDTH = c.toolWidth;
+        t.BuildCharStrokes(o, f);
+        ASSERT_EQ(o.PointCount(), 4);
+        EXPECT_EQ(o.Points[2].Flag, c.flag) << c.machine << c.toolSim << c.toolWidth;
+    }
+}
+
+TEST(EngravingText, ArcPointSpacingFollowsTheResolution)
+{
+    TEngravingFontV2 f;
+    Basic(f);
+    // Half circle of radius 500 about (1000, 1000).
+    f.AddStroke('O', L2, 0, 0);
+    f.AddStroke('O', L2, 1500, 1000);
+    f.AddStroke('O', StrokeBit::Arc, 1000, 1500);
+    f.AddStroke('O', L6, 500, 1000);
+    struct Case {
+        int resolution;
+        bool machine;
+        double spacing;
+    };
+    for (const Case c : {Case{0, false, 60}, Case{1, false, 30}, Case{2, false, 10}, Case{2, true, 5}}) {
+        TEngravingText t;
+        t.Settings.Resolution = c.resolution;
+        t.Settings.MachineOutputActive = c.machine;
+        TBMObject o = Char('O');
+        t.BuildCharStrokes(o, f);
+        ASSERT_GT(o.PointCount(), 3);
+        EXPECT_EQ(o.Points.front(), (TPolyPoint{1600, 1000, 0}));
+        EXPECT_EQ(o.Points.back(), (TPolyPoint{600, 1000, 1}));
+        double sum = 0;
+        for (int k = 1; k + 1 < o.PointCount(); ++k) {
+            const double d = std::hypot(o.Points[k].X - o.Points[k - 1].X, o.Points[k].Y - o.Points[k - 1].Y);
+            sum += d;
+            // On the circle about (1100, 1000) in model units, y growing down.
+            EXPECT_NEAR(std::hypot(o.Points[k].X - 1100, o.Points[k].Y - 1000), 500, 1.5);
+            EXPECT_LT(o.Points[k].Y, 1000 + 1);
+        }
+        EXPECT_NEAR(sum / (o.PointCount() - 2), c.spacing, 1.0) << c.resolution;
+    }
+}
+
+TEST(EngravingText, CurveEllipseAndCubicStrokes)
+{
+    TEngravingText t;
+    TEngravingFontV2 f;
+    Basic(f);
+    // Smooth curve through three points.
+    f.AddStroke('S', L2, 0, 0);
+    f.AddStroke('S', StrokeBit::Curve3 | L2, 0, 0);
+    f.AddStroke('S', 0, 400, 300);
+    f.AddStroke('S', 0, 800, 0);
+    // Cubic with its control points on one line.
+    f.AddStroke('K', L2, 0, 0);
+    f.AddStroke('K', StrokeBit::Cubic | L2, 0, 0);
+    f.AddStroke('K', 0, 100, 0);
+    f.AddStroke('K', 0, 200, 0);
+    f.AddStroke('K', 0, 300, 0);
+    // Full ellipse about (500, 500) with semi-axes 300 and 200.
+    f.AddStroke('E', L2, 0, 0);
+    f.AddStroke('E', StrokeBit::Ellipse, 0, 0);
+    f.AddStroke('E', 0, 500, 500);
+    f.AddStroke('E', 0, 800, 500);
+    f.AddStroke('E', 0, 800, 500);
+    f.AddStroke('E', 0, 800, 500);
+    f.AddStroke('E', StrokeBit::PenDown, 500, 700);
+
+    TBMObject s = Char('S');
+    t.BuildCharStrokes(s, f);
+    ASSERT_GT(s.PointCount(), 4);
+    EXPECT_EQ(s.Points[0], (TPolyPoint{100, 2000, 0}));
+    EXPECT_EQ(s.Points[1], (TPolyPoint{100, 2000, 1}));
+    EXPECT_EQ(s.Points.back(), (TPolyPoint{900, 2000, 1}));
+    bool throughMiddle = false;
+    for (const TPolyPoint &p : s.Points)
+        throughMiddle |= p.X == 500 && p.Y == 1700;
+    EXPECT_TRUE(throughMiddle);
+
+    TBMObject k = Char('K');
+    t.BuildCharStrokes(k, f);
+    ASSERT_GT(k.PointCount(), 20);
+    for (int i = 1; i < k.PointCount(); ++i) {
+        EXPECT_EQ(k.Points[i].Y, 2000);
+        EXPECT_GT(k.Points[i].X, k.Points[i - 1].X - 1);
+    }
+    EXPECT_GE(k.Points.back().X, 100 + 290);
+
+    TBMObject e = Char('E');
+    t.BuildCharStrokes(e, f);
+    ASSERT_GT(e.PointCount(), 15);
+    for (const TPolyPoint &p : e.Points) {
+        const double u = (p.X - 600) / 300.0, v = (p.Y - 1500) / 200.0;
+        EXPECT_NEAR(u * u + v * v, 1.0, 0.02) << p.X << "," << p.Y;
+        EXPECT_EQ(p.Flag, 1);
+    }
+}
+
+namespace {
+
+// A job with a plate, one text header and a character per letter of line.
+struct TextJob {
+    TBMJob job;
+    TBMObject *header = nullptr;
+    std::vector<TBMObject *> chars;
+
+    explicit TextJob(const QStringList &lines, const QString &font)
+    {
+        auto plate = std::make_unique<TBMObject>();
+        plate->Kind = ObjectKind::Plate;
+        job.AddObject(std::move(plate));
+        auto h = std::make_unique<TBMObject>();
+        h->Kind = ObjectKind::DataHeader;
+        h->Group = 7;
+        h->GroupIndex = 0;
+        h->CharSpacing = 1.0;
+        h->Lines = lines;
+        header = h.get();
+        job.AddObject(std::move(h));
+        int number = 0;
+        for (const QString &line : lines)
+            for (int i = 0; i < line.size(); ++i) {
+                auto c = std::make_unique<TBMObject>(Char(line[i]));
+                c->Group = 7;
+                c->GroupIndex = ++number;
+                c->FontName = font;
+                c->XL = 1000 * (number - 1);
+                c->XR = c->XL + 1000;
+                c->UXL = c->XL;
+                c->UXR = c->XR;
+                c->UYL = c->YL;
+                c->UYR = c->YR;
+                c->CharSpacing = 1.0;
+                c->LineSpacing = 1.0;
+                chars.push_back(c.get());
+                job.AddObject(std::move(c));
+            }
+    }
+    void GiveEveryCharAPenDownPoint()
+    {
+        for (TBMObject *c : chars)
+            c->AddPoint({c->XL + 500, 1500}, 1);
+    }
+    std::vector<std::int32_t> Lefts() const
+    {
+        std::vector<std::int32_t> out;
+        for (const TBMObject *c : chars)
+            out.push_back(c->XL);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(EngravingText, TextPassBuildsSuperscriptSubscriptAndUnderline)
+{
+    QTemporaryDir dir;
+    TEngravingFontV2 f;
+    Basic(f);
+    ASSERT_TRUE(SaveQv2File(f, dir.filePath("T.QV2"), Qv2Version::V42));
+    TextJob tj({"AAA"}, "T.QV2");
+    tj.chars[0]->TextFlags.Include(15); // superscript
+    tj.chars[1]->TextFlags.Include(16); // subscript
+    tj.chars[2]->FontStyle = 0x04;      // underline
+    tj.chars[2]->ScaleX = 2.0;
+    tj.chars[2]->ScaleY = 1.0;
+
+    TEngravingText t;
+    t.Settings.FontFolder = dir.path();
+    t.BuildTextStrokes(tj.job, *tj.chars[0]);
+
+    // Superscript: half height, bottom raised by half the height.
+    EXPECT_EQ(tj.chars[0]->Points, (std::vector<TPolyPoint>{{0, 1500, 0}, {500, 1000, 1}}));
+    // Subscript: half height, top lowered by half: bottom 1500 + 500.
+    EXPECT_EQ(tj.chars[1]->Points, (std::vector<TPolyPoint>{{1000, 2000, 0}, {1500, 1500, 1}}));
+    // Underline 0.1 x the height below the box, over the unscaled width.
+    const std::vector<TPolyPoint> underlined = {{2000, 2000, 0}, {3000, 1000, 1}, {2000, 2100, 0}, {2500, 2100, 1}};
+    EXPECT_EQ(tj.chars[2]->Points, underlined);
+    for (TBMObject *c : tj.chars) { // boxes and heights restored
+        EXPECT_EQ(c->YL, 1000);
+        EXPECT_EQ(c->YR, 2000);
+        EXPECT_EQ(c->Size, 1000);
+    }
+    // Characters with points are left alone.
+    t.BuildTextStrokes(tj.job, *tj.chars[0]);
+    EXPECT_EQ(tj.chars[2]->Points, underlined);
+}
+
+TEST(EngravingText, PairKerningMovesTheRestOfTheLineAndAlignsIt)
+{
+    QTemporaryDir dir;
+    TEngravingFontV2 f;
+    Basic(f);
+    f.AddKerningPair('A', 'V', -7);
+    ASSERT_TRUE(SaveQv2File(f, dir.filePath("K.QV2"), Qv2Version::V42));
+
+    struct Case {
+        int alignFlag; // -1 left
+        std::vector<std::int32_t> lefts;
+    };
+    // "AV-A": A-V kerned by 7; V-"-" and "-"-A are not kerned but still move.
+    for (const Case &c : {Case{-1, {0, 993, 1993, 2993}}, Case{8, {3, 996, 1996, 2996}},
+                          Case{10, {7, 1000, 2000, 3000}}}) {
+        TextJob tj({"AV-A"}, "K.QV2");
+        if (c.alignFlag >= 0)
+            tj.header->TextFlags.Include(c.alignFlag);
+        tj.GiveEveryCharAPenDownPoint();
+        TEngravingText t;
+        t.Settings.FontFolder = dir.path();
+        t.KernText(tj.job, *tj.header);
+        EXPECT_EQ(tj.Lefts(), c.lefts) << c.alignFlag;
+        EXPECT_TRUE(tj.header->TextFlags.Has(PairKernedTextFlag));
+        EXPECT_EQ(tj.chars[1]->XR - tj.chars[1]->XL, 1000);
+    }
+
+    // Tool widths spread the pair; a second pass with SELFKERN on does nothing.
+    TextJob tj({"AV"}, "K.QV2");
+    tj.GiveEveryCharAPenDownPoint();
+    for (TBMObject *c : tj.chars)
+        c->EngraveParams.TOOLWIDTH = 20;
+    TEngravingText t;
+    t.Settings.FontFolder = dir.path();
+    t.KernText(tj.job, *tj.header);
+    EXPECT_EQ(tj.chars[1]->XL, 1000 - (7 - 20));
+    t.KernText(tj.job, *tj.header);
+    EXPECT_EQ(tj.chars[1]->XL, 1013);
+    t.Settings.SelfKerning = false;
+    t.KernText(tj.job, *tj.header);
+    EXPECT_EQ(tj.chars[1]->XL, 1026);
+}
+
+TEST(EngravingText, ProfileKerningOfOldFontsClosesWideGaps)
+{
+    QTemporaryDir dir;
+    TEngravingFontV2 f;
+    Basic(f, 2);
+    ASSERT_TRUE(SaveQv2File(f, dir.filePath("Old.QV2"), Qv2Version::V20));
+    TextJob tj({"IIJ"}, "Old.QV2");
+    // Vertical strokes: the first at x 100, the second at x 1400 (gap 1300).
+    tj.chars[0]->Points = {{100, 1000, 0}, {100, 2000, 1}};
+    tj.chars[1]->Points = {{1400, 1000, 0}, {1400, 2000, 1}};
+    // The third reaches only into the topmost band, where the second has nothing.
+    tj.chars[2]->Points = {{2100, 700, 0}, {2100, 860, 1}};
+    TEngravingText t;
+    t.Settings.FontFolder = dir.path();
+    t.KernText(tj.job, *tj.header);
+    // Target 0.2 x the box height 1000 = 200: the gap closes by 1100.
+    EXPECT_EQ(tj.chars[1]->XL, 1000 - 1100);
+    // No common band: no kerning of its own, only the line's shift.
+    EXPECT_EQ(tj.chars[2]->XL, 2000 - 1100);
+    EXPECT_FALSE(tj.header->TextFlags.Has(PairKernedTextFlag));
+
+    std::vector<std::int32_t> profile;
+    t.BuildKerningProfile(*tj.chars[0], profile, 90, 1, &tj.job);
+    ASSERT_EQ(profile.size(), 90u);
+    EXPECT_EQ(profile[0], -715827882); // above the stroke
+    EXPECT_EQ(profile[45], 100);
+}
+
+TEST(EngravingText, KerningDumpOnlyWhenSwitchedOnAndCapped)
+{
+    QTemporaryDir dir;
+    TextJob tj({"I"}, "none");
+    tj.chars[0]->Points = {{100, 1000, 0}, {100, 2000, 1}};
+    TEngravingText t;
+    t.Settings.KerningDebugFolder = dir.path();
+    std::vector<std::int32_t> profile;
+    t.BuildKerningProfile(*tj.chars[0], profile, 90, 0, &tj.job);
+    const QString path = dir.filePath("Kerning.dbg");
+    EXPECT_FALSE(QFile::exists(path));
+
+    t.Settings.KerningDebug = true;
+    t.Settings.KerningDebugLimit = 4000;
+    t.BuildKerningProfile(*tj.chars[0], profile, 90, 0, &tj.job);
+    t.BuildKerningProfile(*tj.chars[0], profile, 90, 0, &tj.job);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    file.close();
+    EXPECT_TRUE(text.startsWith("Zeichen : 1\n" + QByteArray(36, '=') + "\n\n"));
+    EXPECT_EQ(text.count("Gesamte Tabelle"), 2);
+    for (int i = 0; i < 10; ++i)
+        t.BuildKerningProfile(*tj.chars[0], profile, 90, 0, &tj.job);
+    EXPECT_LE(QFileInfo(path).size(), 4000 + 2 * 1200);
+}
+
+TEST(EngravingText, FontSelectionKeepsRecentFontsAndRereadsChangedFiles)
+{
+    QTemporaryDir dir;
+    auto write = [&](const char *name, std::uint16_t advance, int strokes) {
+        TEngravingFontV2 f;
+        Basic(f);
+        f.SetGlyphMetrics('A', advance, 0);
+        for (int i = 0; i < strokes; ++i)
+            f.AddStroke('A', L6, i, i);
+        ASSERT_TRUE(SaveQv2File(f, dir.filePath(name), Qv2Version::V42));
+    };
+    write("A.QV2", 100, 0);
+    write("B.QV2", 200, 0);
+    TEngravingText t;
+    t.Settings.FontFolder = dir.path();
+    for (int round = 0; round < 3; ++round)
+        for (auto [name, advance] : {std::pair{"A.QV2", 100}, std::pair{"B.QV2", 200}}) {
+            t.SelectEngravingFont(name);
+            EXPECT_EQ(t.CurrentEngravingFont().GetAdvance('A'), advance);
+            EXPECT_EQ(t.LastEngravingFontName(), name);
+        }
+    write("A.QV2", 300, 2); // another size, so the change shows whatever the clock
+    t.SelectEngravingFont("A.QV2");
+    EXPECT_EQ(t.CurrentEngravingFont().GetAdvance('A'), 300);
+
+    // A font that cannot be read is tried again when selected again.
+    EXPECT_THROW(t.SelectEngravingFont("Missing.QV2"), EngravingFontError);
+    EXPECT_FALSE(t.LastFontError().isEmpty());
+    EXPECT_EQ(t.CurrentEngravingFont().GetStrokeCount('A'), 0);
+    t.SelectEngravingFont("Missing.QV2"); // the same name: nothing happens
+    t.SelectEngravingFont("B.QV2");
+    EXPECT_TRUE(t.LastFontError().isEmpty());
+    EXPECT_THROW(t.SelectEngravingFont("Missing.QV2"), EngravingFontError);
+}

@@ -1,0 +1,389 @@
+#include "render/painter.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <map>
+#include <vector>
+
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "platform/message_texts.h"
+#include "platform/notifier.h"
+#include "render/paint_canvas.h"
+#include "render/paint_flags.h"
+#include "render/painter_settings.h"
+#include "render/screen_factors.h"
+#include "render_test_jobs.h"
+
+using namespace lx;
+
+namespace {
+
+QPoint ToScreenForTest(std::int32_t x, std::int32_t y)
+{
+    return QPoint(ModelToPixels(x) + ScreenFactors.OriginX, ModelToPixels(y) + ScreenFactors.OriginY);
+}
+
+class RecordingNotifier : public Notifier {
+public:
+    std::vector<MessageBoxRequest> shown;
+    MessageButton show(const MessageBoxRequest &request) override
+    {
+        shown.push_back(request);
+        return MessageButton::Ok;
+    }
+};
+
+class Painter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::ResetPaintState();
+        ScreenFactors.FitPlateToScreen(30000, 20000, 800, 600);
+    }
+    void TearDown() override { test::ResetPaintState(); }
+
+    // Paints CurrentJob on a fresh white image of the given canvas kind.
+    QImage PaintOn(CanvasKind kind, int w = 800, int h = 600)
+    {
+        QImage image = test::WhiteImage(w, h);
+        {
+            TPaintCanvas canvas(image, kind);
+            TEngrave().PaintJobOnCanvas(canvas);
+        }
+        return image;
+    }
+
+    static std::vector<std::vector<TPolyPoint>> PointLists(const TBMJob &job)
+    {
+        std::vector<std::vector<TPolyPoint>> lists;
+        for (int i = 0; i < job.Count(); ++i)
+            lists.push_back(job.Items(i).Points);
+        return lists;
+    }
+
+    static int NonWhitePixels(const QImage &image, QRect area = QRect())
+    {
+        if (area.isNull())
+            area = image.rect();
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixel(x, y) != 0xFFFFFFFFu)
+                    ++n;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(Painter, EveryKindGetsThePointListOfItsShape)
+{
+    TBMJob &job = test::NewCurrentJob();
+    test::FillEveryKindJob(job);
+    const auto polyline = job.Items(6).Points;
+    const auto drillMark = job.Items(7).Points;
+
+    const QImage image = PaintOn(CanvasKind::Surface);
+
+    EXPECT_EQ(job.Items(1).Points.size(), 5u);             // square rectangle
+    EXPECT_EQ(job.Items(2).Points.size(), 4u * 29 + 5);    // radius 100
+    EXPECT_EQ(job.Items(3).Points.size(), 4u * 96 + 5);    // radius -600: 95 segments a corner
+    EXPECT_EQ(job.Items(4).Points.size(), 1u + 216);       // circle of 1000 at resolution 5
+    ASSERT_EQ(job.Items(5).Points.size(), 17u);            // zero circle, all on its corner
+    for (const TPolyPoint &p : job.Items(5).Points)
+        EXPECT_EQ((std::pair{p.X, p.Y}), (std::pair{3000, 6000}));
+    EXPECT_EQ(job.Items(6).Points, polyline);              // a polyline keeps its own points
+    EXPECT_EQ(job.Items(7).Points, drillMark);
+    EXPECT_EQ(job.Items(7).Width, 1);                      // a drill mark ends 1 x 1
+    EXPECT_EQ(job.Items(7).Height, 1);
+    EXPECT_EQ(job.Items(8).Points.size(), 1u + 116);       // round drill hole: n = trunc(500 / 5 + 15)
+    EXPECT_EQ(job.Items(9).Points.size(), 5u);             // long drill hole: a rectangle
+    EXPECT_EQ(job.Items(10).Points.size(), 5u);            // kind 9: the outline only
+    EXPECT_EQ(job.Items(11).Points.size(), 5u);            // turned rectangle
+    EXPECT_TRUE(job.Items(12).Points.empty());             // picture
+    EXPECT_EQ(job.Items(13).Points.size(), 5u);            // frame of a data header
+
+    // The outline box is where the points went: the turned rectangle's is larger than its bounds.
+    const TBMObject &turned = job.Items(11);
+    EXPECT_LT(turned.UYL, turned.YL);
+    EXPECT_GT(turned.UYR, turned.YR);
+    EXPECT_LT(turned.UXL, turned.XL);
+    // Something was drawn.
+    EXPECT_GT(NonWhitePixels(image), 1000);
+}
+
+TEST_F(Painter, NullCanvasBuildsTheSamePointsAndDrawsNothing)
+{
+    TBMJob &job = test::NewCurrentJob();
+    test::FillEveryKindJob(job);
+    PaintOn(CanvasKind::Surface);
+    const auto onImage = PointLists(job);
+    std::vector<std::array<std::int32_t, 4>> boxes;
+    for (int i = 1; i < job.Count(); ++i) {
+        const TBMObject &o = job.Items(i);
+        boxes.push_back({o.UXL, o.UYL, o.UXR, o.UYR});
+    }
+
+    // A second job, built the same way, painted only for its geometry.
+    test::ResetPaintState();
+    ScreenFactors.FitPlateToScreen(30000, 20000, 800, 600);
+    TBMJob &again = test::NewCurrentJob();
+    test::FillEveryKindJob(again);
+    const QImage untouched = PaintOn(CanvasKind::Null);
+    EXPECT_EQ(PointLists(again), onImage);
+    for (int i = 1; i < again.Count(); ++i) {
+        const TBMObject &o = again.Items(i);
+        EXPECT_EQ((std::array<std::int32_t, 4>{o.UXL, o.UYL, o.UXR, o.UYR}), boxes[std::size_t(i - 1)]) << i;
+    }
+    EXPECT_EQ(NonWhitePixels(untouched), 0);
+
+    // The shared null canvas of a paint without a canvas does the same.
+    TBMJob &third = test::NewCurrentJob();
+    test::FillEveryKindJob(third);
+    PaintContext().PaintCanvas = nullptr;
+    TEngrave().PaintJob();
+    EXPECT_EQ(PointLists(third), onImage);
+}
+
+TEST_F(Painter, RepaintKeepsThePointLists)
+{
+    TBMJob &job = test::NewCurrentJob();
+    test::FillEveryKindJob(job);
+    PaintOn(CanvasKind::Surface);
+    const auto first = PointLists(job);
+    const QImage second = PaintOn(CanvasKind::Surface);
+    EXPECT_EQ(PointLists(job), first);
+}
+
+TEST_F(Painter, OutlineOnlyObjectsAndMovesDrawNothing)
+{
+    TBMJob &job = test::NewCurrentJob();
+    test::AddShape(job, ObjectKind::Outline, 1000, 1000, 9000, 9000);
+    TBMObject &moves = test::AddPolyline(job, {{12000, 2000, 0}, {15000, 6000, 0}, {13000, 9000, 0}});
+    const QImage image = PaintOn(CanvasKind::Surface);
+    EXPECT_EQ(NonWhitePixels(image), 0);
+    EXPECT_EQ(job.Items(1).Points.size(), 5u);
+    EXPECT_EQ(moves.UXL, 12000);
+    EXPECT_EQ(moves.UYL, 2000);
+    EXPECT_EQ(moves.UXR, 15000);
+    EXPECT_EQ(moves.UYR, 9000);
+}
+
+TEST_F(Painter, FrameModeDrawsLinesAndNeverFills)
+{
+    TBMJob &job = test::NewCurrentJob();
+    TBMObject &filled = test::AddShape(job, ObjectKind::Rectangle, 2000, 2000, 12000, 12000, 0x0000FF);
+    filled.FillColor = 0x00FF00;
+    filled.UseFillColor = 1;
+    const QPoint inside = ToScreenForTest(7000, 7000);
+    QImage image = PaintOn(CanvasKind::Surface);
+    EXPECT_EQ(image.pixelColor(inside), QColor(Qt::green));
+
+    job.Items(1).ClearPoints();
+    job.Items(1).EngraveMode = 2;
+    image = PaintOn(CanvasKind::Surface);
+    EXPECT_EQ(image.pixelColor(inside), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(ToScreenForTest(2000, 7000)), QColor(Qt::red)); // LineColor 0x0000FF is red
+}
+
+TEST_F(Painter, UnknownKindsAreReportedOncePerPaint)
+{
+    TBMJob &job = test::NewCurrentJob();
+    test::AddShape(job, 12, 0, 0, 100, 100);
+    test::AddShape(job, ObjectKind::Rectangle, 0, 0, 100, 100);
+    test::AddShape(job, ObjectKind::Plate, 0, 0, 100, 100);
+    SetMessageText(238, QStringLiteral("cannot draw"));
+    SetMessageText(51, QStringLiteral("Error"));
+    RecordingNotifier notifier;
+    ScopedNotifier scope(&notifier);
+    PaintOn(CanvasKind::Other);
+    ASSERT_EQ(notifier.shown.size(), 2u);
+    EXPECT_EQ(notifier.shown[0].text, "cannot draw");
+    EXPECT_EQ(notifier.shown[0].caption, "Error");
+    EXPECT_EQ(notifier.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(job.Items(2).Points.size(), 5u); // painting went on
+    ResetMessageTexts();
+}
+
+TEST_F(Painter, SheetPreviewPaintsOnlyTheCopies)
+{
+    TBMJob &job = test::NewCurrentJob();
+    test::AddShape(job, ObjectKind::Rectangle, 0, 0, 100, 100);
+    test::AddShape(job, ObjectKind::Rectangle, 0, 0, 100, 100);
+    test::AddShape(job, ObjectKind::Rectangle, 200, 0, 300, 100);
+    PaintFlags.MatrixPreviewShown = true;
+    PaintFlags.FirstCopyIndex = 3;
+    PaintOn(CanvasKind::Surface);
+    EXPECT_TRUE(job.Items(1).Points.empty());
+    EXPECT_TRUE(job.Items(2).Points.empty());
+    EXPECT_EQ(job.Items(3).Points.size(), 5u);
+}
+
+TEST_F(Painter, PlateOnlyLeavesTheTextBounds)
+{
+    test::NewCurrentJob();
+    PaintContext().PaintTextBounds = {1, 2, 3, 4};
+    PaintOn(CanvasKind::Surface);
+    EXPECT_EQ(PaintContext().PaintTextBounds, (std::array<std::int32_t, 4>{1, 2, 3, 4}));
+}
+
+TEST_F(Painter, ObjectsMadeForThePaintAreGoneAfterIt)
+{
+    TBMJob &job = test::NewCurrentJob();
+    test::AddShape(job, ObjectKind::Rectangle, 0, 0, 100, 100);
+    int firstSeen = -1;
+    int painted = 0;
+    PainterHooks.ExpandVariableData = [&](TBMJob &j, int first) {
+        firstSeen = first;
+        TBMObject &made = test::AddShape(j, ObjectKind::Circle, 500, 500, 700, 700);
+        made.DrawnFlag = 1;
+    };
+    PainterHooks.ApplyToolCompensation = [&](TBMObject &o) {
+        if (o.Kind == ObjectKind::Circle)
+            ++painted;
+    };
+    PaintOn(CanvasKind::Surface);
+    EXPECT_EQ(firstSeen, 1);
+    EXPECT_EQ(painted, 1);
+    EXPECT_EQ(job.Count(), 2);
+
+    // Machine output paints without the variable data pass.
+    firstSeen = -1;
+    PaintFlags.MachineOutputActive = true;
+    PaintContext().PaintCanvas = &NullCanvas();
+    TEngrave().PaintJob();
+    EXPECT_EQ(firstSeen, -1);
+}
+
+TEST_F(Painter, GroupBoundsUniteTheMembers)
+{
+    TBMJob &job = test::NewCurrentJob();
+    TBMObject &header = test::AddShape(job, ObjectKind::DataHeader, 0, 0, 10, 10);
+    header.Group = 3;
+    header.AnchorPos = 1;
+    TBMObject &a = test::AddShape(job, ObjectKind::Rectangle, 0, 0, 0, 0);
+    a.Group = 3;
+    a.UXL = 100, a.UYL = 200, a.UXR = 300, a.UYR = 250;
+    TBMObject &b = test::AddShape(job, ObjectKind::Rectangle, 0, 0, 0, 0);
+    b.Group = 3;
+    b.UXL = 50, b.UYL = 220, b.UXR = 120, b.UYR = 400;
+    TBMObject &empty = test::AddShape(job, ObjectKind::DataHeader, 0, 0, 10, 10);
+    empty.Group = 5;
+
+    TEngrave painter;
+    painter.GroupBounds(3);
+    EXPECT_EQ((std::array{header.XL, header.YL, header.XR, header.YR}), (std::array{50, 200, 300, 400}));
+    EXPECT_EQ((std::array{header.UXL, header.UYL, header.UXR, header.UYR}), (std::array{50, 200, 300, 400}));
+    EXPECT_EQ(header.Width, 250);
+    EXPECT_EQ(header.Height, 200);
+    EXPECT_EQ(header.AnchorX, 50);
+    EXPECT_EQ(header.AnchorY, 200);
+
+    painter.GroupBounds(5);
+    EXPECT_EQ(empty.XL, 1000000);
+    EXPECT_EQ(empty.XR, -1000000);
+    EXPECT_EQ(empty.Width, 2000000);
+    EXPECT_EQ(empty.Height, 2000000);
+
+    // A nested group is left alone.
+    a.Links.push_back({7, 1, 0});
+    header.Group = 7;
+    a.Group = 7;
+    const std::int32_t before = header.XL;
+    a.UXL = -500;
+    painter.GroupBounds(7);
+    EXPECT_EQ(header.XL, before);
+}
+
+TEST_F(Painter, TurnedPictureMovesItsCentreAboutTheAnchor)
+{
+    TBMJob &job = test::NewCurrentJob();
+    ScreenFactors.ScaleFactor = 0.1;
+    ScreenFactors.OriginX = 400;
+    ScreenFactors.OriginY = 500;
+    TBMObject &picture = test::AddPicture(job, 1000, 1000, 3000, 2000, 40, 20);
+    picture.AnchorX = 0;
+    picture.AnchorY = 0;
+    picture.Rotation = 900;
+    PaintOn(CanvasKind::Surface);
+    // Centre (2000, 1500) turns to (1500, -2000); 200 x 100 pixels become 100 x 200.
+    EXPECT_EQ(picture.UXL, 1000);
+    EXPECT_EQ(picture.UYL, -3000);
+    EXPECT_EQ(picture.UXR, 2000);
+    EXPECT_EQ(picture.UYR, -1000);
+}
+
+TEST_F(Painter, FailedBarcodeIsRestoredAndPointsDoNotPileUp)
+{
+    TBMJob &job = test::NewCurrentJob();
+    TBMObject &barcode = test::AddShape(job, ObjectKind::DataHeader, 1000, 1000, 5000, 3000);
+    barcode.FontType = FontKind::Barcode;
+    barcode.TextFlags.Include(0);
+    barcode.TextFlags.Include(9);
+    barcode.Size = 77;
+    barcode.Group = 2;
+    bool reject = false;
+    int errorTexts = 0;
+    PainterHooks.BuildBarcodeText = [](TBMObject &) { return QStringLiteral("123"); };
+    PainterHooks.EncodeBarcode = [&](TBMObject &o) {
+        for (int i = 0; i < 10; ++i)
+            o.Points.push_back({i, i, 1});
+        return reject ? 1 : 0;
+    };
+    PainterHooks.DrawTrueTypeText = [&](TBMObject &o, bool) {
+        if (o.TextFlags.Bits == 0x1128 && o.Size == 200)
+            ++errorTexts;
+    };
+    PaintOn(CanvasKind::Surface);
+    const std::size_t afterFirst = barcode.Points.size();
+    PaintOn(CanvasKind::Surface);
+    EXPECT_EQ(barcode.Points.size(), afterFirst);
+    EXPECT_EQ(barcode.Kind, ObjectKind::DataHeader);
+
+    reject = true;
+    PaintOn(CanvasKind::Surface);
+    EXPECT_EQ(errorTexts, 1);
+    EXPECT_EQ(barcode.Kind, ObjectKind::DataHeader);
+    EXPECT_EQ(barcode.FontType, FontKind::Barcode);
+    EXPECT_EQ(barcode.Size, 77);
+    EXPECT_TRUE(barcode.TextFlags.Has(9));
+    EXPECT_EQ(barcode.Points.size(), afterFirst);
+
+    // Dot-matrix texts never go through encoding.
+    barcode.BarcodeFontName = QStringLiteral("MatrixFont");
+    int matrixDrawn = 0;
+    PainterHooks.EncodeBarcode = [](TBMObject &) -> int { ADD_FAILURE() << "encoded a dot-matrix text"; return 0; };
+    PainterHooks.DrawMatrixFontText = [&](TBMObject &) { ++matrixDrawn; };
+    PaintOn(CanvasKind::Surface);
+    EXPECT_EQ(matrixDrawn, 1);
+}
+
+TEST_F(Painter, KerningRepaintRunsOnceAndKeepsThePaintState)
+{
+    TBMJob &job = test::NewCurrentJob();
+    test::AddShape(job, ObjectKind::Rectangle, 0, 0, 1000, 1000);
+    TBMObject &text = test::AddShape(job, ObjectKind::DataHeader, 2000, 2000, 4000, 3000);
+    text.TextFlags.Include(1);
+    PainterSettings.Kerning = true;
+    int layouts = 0;
+    int repaints = 0;
+    PainterHooks.EngravingFont.LayoutKerning = [&](TBMObject &) { ++layouts; };
+    QImage other = test::WhiteImage(100, 100);
+    TPaintCanvas otherCanvas(other, CanvasKind::Other);
+    PainterHooks.RepaintSurface = [&] {
+        ++repaints;
+        EXPECT_FALSE(PainterSettings.Kerning);
+        TEngrave().PaintJobOnCanvas(otherCanvas);
+    };
+    QImage image = test::WhiteImage(800, 600);
+    TPaintCanvas canvas(image, CanvasKind::Surface);
+    TEngrave().PaintJobOnCanvas(canvas);
+    EXPECT_EQ(layouts, 1);
+    EXPECT_EQ(repaints, 1);
+    EXPECT_TRUE(PainterSettings.Kerning);
+    EXPECT_EQ(PaintContext().PaintCanvas, &canvas);
+    EXPECT_EQ(job.Items(1).Points.size(), 5u); // rebuilt by the nested paint
+}
