@@ -113,7 +113,7 @@ TEST_F(ProgramPathsTest, TheShippedFilesGiveAFreshStartItsFolders)
     EXPECT_EQ(SettingsDir, configDir + "/");
     options.LoadSettings();
     EXPECT_EQ(options.DirProgram, programDir);
-    EXPECT_EQ(options.DirQuvian, programDir + "/Fonts");
+    EXPECT_EQ(options.DirQuvian, programDir + "/fonts");
     EXPECT_EQ(options.DirTemplate, programDir + "/Template");
     EXPECT_EQ(options.DirGraphics, programDir + "/Graphics");
     EXPECT_EQ(options.DirJobs, dataDir + "/Jobs");
