@@ -1,0 +1,134 @@
+#include "settings/progress_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace lx {
+
+TSendProgressWin::TSendProgressWin(TLanguagePropertyDialog &store, QWidget *parent)
+    : QDialog(parent)
+    , Label1(new QLabel(QStringLiteral("Handlung")))
+    , Label2(new QLabel(QStringLiteral("Fortschritt")))
+    , ProgressBar(new QProgressBar)
+    , CancelButton(new QPushButton(QStringLiteral("&Abbrechen")))
+    , m_store(store)
+    , m_translation(store, TranslationSlot::SendProgressWin, [this] { Translate(); })
+{
+    setObjectName(QStringLiteral("SendProgressWin"));
+    setWindowTitle(QStringLiteral("Progress"));
+    setModal(false);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2->setObjectName(QStringLiteral("Label2"));
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+
+    // Long file names and action texts must not widen the window.
+    for (QLabel *label : {Label1, Label2}) {
+        label->setMinimumWidth(360);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(Label2);
+    layout->addWidget(ProgressBar);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(CancelButton);
+    row->addStretch(1);
+    layout->addLayout(row);
+    setFixedSize(sizeHint().expandedTo(QSize(400, 0)));
+
+    connect(CancelButton, &QPushButton::clicked, this, &TSendProgressWin::CancelButtonClick);
+}
+
+void TSendProgressWin::CancelButtonClick()
+{
+    CancelRequested = true;
+    hide();
+}
+
+void TSendProgressWin::reject()
+{
+    // Work that cannot be interrupted hid the button; Escape waits as well.
+    if (!CancelButton->isHidden())
+        CancelButtonClick();
+}
+
+void TSendProgressWin::closeEvent(QCloseEvent *event)
+{
+    // The user closing the window cancels; the working code closing it
+    // at the end does not.
+    if (event->spontaneous()) {
+        if (CancelButton->isHidden()) {
+            event->ignore();
+            return;
+        }
+        CancelRequested = true;
+    }
+    event->accept();
+    hide();
+}
+
+void TSendProgressWin::Translate()
+{
+    CancelButton->setText(m_store.GetText(179));
+    setWindowTitle(m_store.GetText(2501));
+    Label1->setText(m_store.GetText(2502));
+    Label2->setText(m_store.GetText(2503));
+}
+
+void TSendProgressWin::Begin(const QString &action, const QString &progress, int maximum)
+{
+    CancelRequested = false;
+    Label1->setText(action);
+    Label2->setText(progress);
+    ProgressBar->setRange(0, std::max(maximum, 0));
+    ProgressBar->setValue(0);
+    show();
+    raise();
+    QCoreApplication::processEvents();
+}
+
+void TSendProgressWin::SetAction(const QString &action)
+{
+    Label1->setText(action);
+}
+
+void TSendProgressWin::SetProgressText(const QString &progress)
+{
+    Label2->setText(progress);
+}
+
+void TSendProgressWin::SetPosition(int position)
+{
+    ProgressBar->setValue(std::clamp(position, ProgressBar->minimum(), ProgressBar->maximum()));
+}
+
+void TSendProgressWin::SetCancelAllowed(bool allowed)
+{
+    CancelButton->setVisible(allowed);
+}
+
+bool TSendProgressWin::PollCancel()
+{
+    QCoreApplication::processEvents();
+    return CancelRequested;
+}
+
+void TSendProgressWin::End()
+{
+    hide();
+    CancelButton->setVisible(true);
+}
+
+} // namespace lx

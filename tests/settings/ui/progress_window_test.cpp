@@ -1,0 +1,91 @@
+#include "settings/progress_window.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "settings/program_texts.h"
+
+namespace lx {
+namespace {
+
+class ProgressWindowTest : public ::testing::Test {
+protected:
+    TLanguagePropertyDialog store;
+    TSendProgressWin window{store};
+
+    ~ProgressWindowTest() override { ResetMessageTexts(); }
+
+    void Begin()
+    {
+        window.Begin(QStringLiteral("Sending"), QStringLiteral("Line 1"), 10);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+};
+
+TEST_F(ProgressWindowTest, CancelButtonAndEscapeRequestTheStop)
+{
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"button", [&] { QTest::mouseClick(window.CancelButton, Qt::LeftButton); }},
+        {"escape", [&] { QTest::keyClick(&window, Qt::Key_Escape); }},
+    };
+    for (const auto &[name, cancel] : ways) {
+        Begin();
+        EXPECT_FALSE(window.CancelRequested) << name;
+        EXPECT_FALSE(window.PollCancel()) << name;
+        window.SetPosition(4);
+        cancel();
+        EXPECT_TRUE(window.CancelRequested) << name;
+        EXPECT_TRUE(window.PollCancel()) << name;
+        EXPECT_FALSE(window.isVisible()) << name;
+    }
+}
+
+TEST_F(ProgressWindowTest, ProtocolOfALongOperation)
+{
+    {
+        ProgressScope progress(QStringLiteral("Hatching"), QStringLiteral("Object 1 of 3"), 3, window);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.Label1->text(), QStringLiteral("Hatching"));
+        EXPECT_EQ(window.Label2->text(), QStringLiteral("Object 1 of 3"));
+        EXPECT_EQ(window.ProgressBar->maximum(), 3);
+        progress->SetPosition(7);
+        EXPECT_EQ(window.ProgressBar->value(), 3) << "kept within the range";
+
+        // Work that cannot be interrupted: Escape does not stop it.
+        progress->SetCancelAllowed(false);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        EXPECT_FALSE(window.CancelRequested);
+        EXPECT_TRUE(window.isVisible());
+    }
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.CancelRequested) << "closing at the end is no cancel";
+    EXPECT_FALSE(window.CancelButton->isHidden()) << "the next operation may cancel again";
+
+    window.CancelRequested = true;
+    window.Begin(QString(), QString(), 1);
+    EXPECT_FALSE(window.CancelRequested) << "each operation starts afresh";
+    window.End();
+}
+
+TEST_F(ProgressWindowTest, TranslatedTexts)
+{
+    test::UseProgramLanguage(store, EnglishLanguage);
+    store.ApplyLanguage();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Progress"));
+    EXPECT_EQ(window.Label1->text(), QStringLiteral("Action"));
+    EXPECT_EQ(window.Label2->text(), QStringLiteral("Progress"));
+    EXPECT_EQ(window.CancelButton->text(), QStringLiteral("&Cancel"));
+    test::UseProgramLanguage(store, test::GermanLanguage);
+    store.ApplyLanguage();
+    EXPECT_EQ(window.Label1->text(), QStringLiteral("Handlung"));
+    EXPECT_EQ(window.CancelButton->text(), QStringLiteral("&Abbrechen"));
+}
+
+} // namespace
+} // namespace lx
