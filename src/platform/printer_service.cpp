@@ -1,0 +1,60 @@
+#include "platform/printer_service.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace lx {
+
+namespace {
+
+PrinterService *gInstalled = nullptr;
+
+} // namespace
+
+QStringList SystemPrinterService::PrinterNames() const
+{
+    QStringList names = QPrinterInfo::availablePrinterNames();
+    names.removeAll(QLatin1String(PdfPrinterName));
+    names.append(QLatin1String(PdfPrinterName));
+    return names;
+}
+
+QString SystemPrinterService::DefaultPrinterName() const
+{
+    const QString name = QPrinterInfo::defaultPrinterName();
+    return name.isEmpty() ? QString::fromLatin1(PdfPrinterName) : name;
+}
+
+PrinterService &CurrentPrinterService()
+{
+    static SystemPrinterService system;
+    return gInstalled ? *gInstalled : system;
+}
+
+PrinterService *SetPrinterService(PrinterService *service)
+{
+    PrinterService *previous = gInstalled;
+    gInstalled = service;
+    return previous;
+}
+
+bool IsPdfPrinter(const QString &name)
+{
+    return name == QLatin1String(PdfPrinterName);
+}
+
+bool SelectPrinter(QPrinter &printer, const QString &name, const QString &pdfFile)
+{
+    if (!CurrentPrinterService().PrinterNames().contains(name))
+        return false;
+    if (IsPdfPrinter(name)) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfFile);
+        return true;
+    }
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName(name);
+    return true;
+}
+
+} // namespace lx

@@ -1,0 +1,47 @@
+#pragma once
+// The printers the program can print on: the print queues of the system
+// (CUPS, through Qt's printer list) and always one printer of our own that
+// writes PDF files, so that a machine without print queues still has a
+// printer and a default printer. The program asks the current service;
+// tests install one of their own.
+#include <QString>
+#include <QStringList>
+
+class QPrinter;
+
+namespace lx {
+
+// The name of the PDF printer as the printer lists show it.
+inline constexpr const char *PdfPrinterName = "Ludex PDF";
+
+class PrinterService {
+public:
+    virtual ~PrinterService() = default;
+    // Every printer, the PDF printer included; empty: none at all.
+    virtual QStringList PrinterNames() const = 0;
+    // The printer used when none is chosen; empty: there is none.
+    virtual QString DefaultPrinterName() const = 0;
+};
+
+// The system's queues followed by the PDF printer. The default is the
+// system's default queue, or the PDF printer when the system has none.
+class SystemPrinterService final : public PrinterService {
+public:
+    QStringList PrinterNames() const override;
+    QString DefaultPrinterName() const override;
+};
+
+// The service in use: the system one until another is installed.
+PrinterService &CurrentPrinterService();
+// Installs service (nullptr: the system one) and returns the one it
+// replaces. The caller keeps ownership while it is installed.
+PrinterService *SetPrinterService(PrinterService *service);
+
+bool IsPdfPrinter(const QString &name);
+
+// Points printer at the named printer: a system queue by its name, or the
+// PDF printer writing pdfFile. False when the name is no printer of the
+// current service.
+bool SelectPrinter(QPrinter &printer, const QString &name, const QString &pdfFile = {});
+
+} // namespace lx

@@ -1,0 +1,46 @@
+#include "shell/file_info.h"
+
+#include <QFileInfo>
+
+#include "model/bm_job.h"
+#include "platform/message_texts.h"
+
+namespace lx {
+
+QString FormatLength(double value, const QString &lengthFormat)
+{
+    const int point = lengthFormat.indexOf(u'.');
+    const int decimals = point < 0 ? 0 : int(lengthFormat.size()) - point - 1;
+    return QString::number(value, 'f', decimals);
+}
+
+namespace {
+
+QString InfoLine(const TBMJob &job, int line)
+{
+    return line < job.JobInfo.size() ? job.JobInfo.at(line) : MessageText(169);
+}
+
+} // namespace
+
+TFileInfoTexts FileInfoTexts(const TBMJob &job, const QString &lengthFormat)
+{
+    TFileInfoTexts t;
+    const TBMObject &plate = job.Plate();
+    const double factor = job.UnitFactor != 0 ? job.UnitFactor : 100;
+    t.plateSize = FormatLength(plate.Width / factor, lengthFormat) + u'*'
+                  + FormatLength(plate.Height / factor, lengthFormat) + u' ' + job.UnitName;
+    t.lines = QString::number(job.LayoutLineCount);
+    t.columns = QString::number(job.LayoutColumnCount);
+    t.multipleEngrave = MessageText(plate.EngraveParams.MatrixFlag != 0 ? 58 : 59);
+    t.fileName = QFileInfo(job.FileName).fileName();
+    t.material = InfoLine(job, 5);
+    t.materialComment = InfoLine(job, 4);
+    t.materialComment2 = InfoLine(job, 6);
+    t.showAdditionalComment = job.ShowCommentHint != 0;
+    t.passwordLocked = job.PasswordProtected != 0;
+    t.textListEnabled = !(job.PasswordProtected != 0 && job.PasswordLevel == 1);
+    return t;
+}
+
+} // namespace lx

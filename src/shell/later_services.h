@@ -1,0 +1,99 @@
+#pragma once
+// Stand-ins for the service objects of subsystems that are not in the
+// program yet (label and marker printers, Auto-Job, sheet layout, PDF
+// tools, import, production orders, rulers). The start-up creates them in
+// their place in the creation order and frees them where the real ones are
+// freed; each subsystem replaces its stand-in with the real class when it
+// arrives. They hold only what the shell itself reads or writes.
+#include <cstdint>
+#include <memory>
+
+#include "settings/marker_gen2.h"
+
+namespace lx {
+
+struct TProgramOptionValues;
+
+// The marker settings object of the label and marker printers.
+class TMarker {
+public:
+    std::int32_t LabelWidth = 0;    // 1/100 mm
+    std::int32_t LabelLength = 0;   // 1/100 mm
+    std::int32_t CableDiameter = 0; // 1/100 mm
+    std::int32_t PlateWidth = 0;    // set when the main window is first shown
+    std::int32_t PlateHeight = 0;
+    TMarkerGen2 Settings;
+
+    void LoadFromOptions(const TProgramOptionValues &options);
+};
+
+class TValentinConvert {};
+class TSpooler {};
+class TPrinterScript {};
+class TAutoJobProcess {};
+
+// The Auto-Job polling thread; created suspended, resumed only by the
+// Auto-Job commands.
+class TAutoJobThread {
+public:
+    bool Busy = false;
+    bool Suspended = true;
+    bool TerminateRequested = false;
+
+    void Suspend() { Suspended = true; }
+    void Terminate() { TerminateRequested = true; }
+};
+
+// Ruler of the drawing surface: 1 horizontal, 2 vertical.
+class TRuler {
+public:
+    explicit TRuler(int orientation) : Orientation(orientation) {}
+    int Orientation;
+};
+
+// The sheet layout composer.
+class TMatrixObj {
+public:
+    std::int32_t SheetWidth = 0; // model units
+    std::int32_t SheetHeight = 0;
+    std::int32_t CopyCount = 1;
+    std::int32_t Columns = 1;
+    std::int32_t Rows = 1;
+    std::int32_t OffsetX = 0;
+    std::int32_t OffsetY = 0;
+};
+
+class TPDFTools {
+public:
+    bool PreviewOn = false;       // "PDF Vorschau"
+    std::int32_t LockDistance = 0; // model units
+};
+class TPDFListTools {};
+class TCalcTools {};
+class TImportTools {};
+class TLudexFAProject {};
+class TLudexFADataBase {};
+class TLudexFADefaults {};
+class TLudexOrderData {};
+class TMaterialParameter {};
+
+extern std::unique_ptr<TMarker> Marker;
+extern std::unique_ptr<TValentinConvert> ValentinConverter;
+extern std::unique_ptr<TSpooler> Spooler;
+extern std::unique_ptr<TAutoJobProcess> AutoJobProcess;
+extern std::unique_ptr<TAutoJobThread> AutoJobThread;
+extern std::unique_ptr<TPrinterScript> PrinterScript;
+extern std::unique_ptr<TRuler> HorizontalRuler;
+extern std::unique_ptr<TRuler> VerticalRuler;
+extern std::unique_ptr<TMatrixObj> SheetMatrix;
+extern std::unique_ptr<TPDFTools> PDFTools;
+extern std::unique_ptr<TPDFListTools> PDFListTools;
+extern std::unique_ptr<TCalcTools> CalcTools;
+extern std::unique_ptr<TImportTools> ImportTools;
+extern std::unique_ptr<TLudexFAProject> FAProject;
+extern std::unique_ptr<TLudexFADataBase> FADataBase;
+extern std::unique_ptr<TLudexFADefaults> FADefaults;
+extern std::unique_ptr<TLudexOrderData> OrderData;
+extern std::unique_ptr<TMaterialParameter> MaterialParameter;
+
+} // namespace lx

@@ -1,0 +1,786 @@
+#include "shell/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "editor/editor_state.h"
+#include "editor/graph_grid.h"
+#include "editor/object_selection.h"
+#include "i18n/language_dialog.h"
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "platform/ini_file.h"
+#include "platform/message_texts.h"
+#include "platform/notifier.h"
+#include "platform/printer_service.h"
+#include "render/paint_flags.h"
+#include "render/paint_canvas.h"
+#include "render/painter.h"
+#include "render/screen_factors.h"
+#include "settings/app_password.h"
+#include "settings/app_password_dialog.h"
+#include "settings/app_password_option_dialog.h"
+#include "settings/program_option.h"
+#include "settings/program_paths.h"
+#include "settings/start_picture_dialog.h"
+#include "settings/user_data.h"
+#include "settings/users_login_dialog.h"
+#include "settings/users_manager_window.h"
+#include "shell/about_dialog.h"
+#include "shell/arrow_key_filter.h"
+#include "shell/configuration_notice_dialog.h"
+#include "shell/edition.h"
+#include "shell/file_info.h"
+#include "shell/job_defaults.h"
+#include "shell/later_services.h"
+#include "shell/main_window_layout.h"
+#include "shell/main_window_texts.h"
+#include "shell/plate_surface_widget.h"
+#include "shell/shell_hooks.h"
+#include "shell/startup_services.h"
+#include "shell/text_applier_view.h"
+
+namespace lx {
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+// The longest printer name the job keeps.
+constexpr int kPrinterNameLength = 255;
+
+// A dialog made when first needed gets the language in force.
+template <typename Dialog>
+void Translated(Dialog &dialog)
+{
+    dialog.Translate();
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent)
+    , m_translation(LanguagePropertyDialog(), TranslationSlot::MainWindow, [this] { TranslateMainWindow(); })
+{
+    setObjectName(QStringLiteral("Form1"));
+    CommandLine = QCoreApplication::arguments();
+    setWindowTitle(ApplicationTitleForEdition(EditionState));
+    BuildComponents();
+    BuildCentralArea();
+    BuildStatusBar();
+    BuildTrayIcon();
+    RegisterCommands();
+    resize(1200, 820);
+    if (!Form1)
+        Form1 = this;
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+bool TForm1::FormCreate()
+{
+    // 1. Without a printer, or without a default printer, the program
+    // cannot lay out labels. The language files are not open yet: the box
+    // comes in the fallback language.
+    PrinterService &printers = CurrentPrinterService();
+    const bool noPrinter = printers.PrinterNames().isEmpty();
+    if (noPrinter || printers.DefaultPrinterName().isEmpty()) {
+        TLanguagePropertyDialog &store = LanguagePropertyDialog();
+        if (store.PlainOptions().programFolder.isEmpty())
+            store.PlainOptions().programFolder = ProgramDir();
+        store.OpenLanguageFiles();
+        ShowMessage({store.GetText(noPrinter ? 45002 : 45004), store.GetText(noPrinter ? 45003 : 45005),
+                     MessageIcon::None, MessageButton::Ok});
+        StartupAborted = true;
+        return false;
+    }
+
+    // 2. The drawing cursors belong to the drawing surface.
+
+    // 3. to 5.
+    CreateBasicServices();
+    CreateEditorServices();
+    MainWindowClosing = false;
+    CreateCurrentJob(MessageText(90));
+
+    // The painter, the selection and the options reach the window here.
+    PainterHooks.RepaintSurface = [this] { RepaintSurface(); };
+    PainterHooks.SetStatusText = [this](const QString &text) {
+        if (m_statusText)
+            m_statusText->setText(text);
+    };
+    PainterHooks.ProcessPendingMessages = [] { QCoreApplication::processEvents(); };
+    EditorHooks.SetUndoEnabled = [this](bool enabled) {
+        if (QAction *undo = Action(QStringLiteral("UndoMenuItem")))
+            undo->setEnabled(enabled);
+    };
+    ProgramOptions->WindowHooks.saveToolbarPositions = [this](IniFile &ini) { SaveToolbarPositions(ini); };
+    ProgramOptions->WindowHooks.takeWindowState = [this](TProgramOption &options) {
+        if (QAction *show = Action(QStringLiteral("ShowObjEgu")))
+            options.ShowObjPropWin = show->isChecked();
+    };
+    LanguagePropertyDialog().SetLanguageChooser(
+        [this](int current) { return LanguageDialogWindow().ChooseLanguage(current); });
+
+    // 6.
+    ApplyDisplayOptions();
+    m_surface->FitPlate();
+    CurrentJob->SetPlateOutputMark(0);
+    UpdateFileInfo();
+
+    // 7.
+    const TBMObject &plate = CurrentJob->Plate();
+    SheetMatrix->SheetWidth = plate.Width;
+    SheetMatrix->SheetHeight = plate.Height;
+    SheetMatrix->CopyCount = 1;
+    SheetMatrix->Columns = 1;
+    SheetMatrix->Rows = 1;
+    SheetMatrix->OffsetX = 0;
+    SheetMatrix->OffsetY = 0;
+    Action(QStringLiteral("ShowObjEgu"))->setChecked(ProgramOptions->ShowObjPropWin);
+    ArrowKeyFilter::Context keys;
+    keys.mainWindowActive = [this] { return QApplication::activeWindow() == this; };
+    keys.arrowKeysActive = [this] {
+        return QApplication::activeWindow() == this
+               && (!ProgramOptions || !ProgramOptions->UseTextList || DrawingSurfaceActive);
+    };
+    keys.isFirstReceiver = [this](QObject *watched) {
+        QWidget *focus = QApplication::focusWidget();
+        return watched->isWidgetType() && (focus ? watched == focus : watched == this);
+    };
+    keys.outputRunning = [] { return PaintFlags.OutputRunning; };
+    keys.steps = [] {
+        return ProgramOptions ? TNudgeSteps{ProgramOptions->SStepX, ProgramOptions->SStepY, ProgramOptions->LStepX,
+                                            ProgramOptions->LStepY}
+                              : TNudgeSteps{};
+    };
+    keys.move = [this](std::int32_t dx, std::int32_t dy) {
+        MoveSelection(dx, dy);
+        RepaintSurface();
+    };
+    keys.otherKey = [this](QKeyEvent &event) { return FormKeyDown(event); };
+    m_keyFilter = std::make_unique<ArrowKeyFilter>(std::move(keys));
+    qApp->installEventFilter(m_keyFilter.get());
+    LoadToolbarPositions(ProgramOptions->Settings());
+
+    // 8.
+    CurrentJob->SheetWidth = SheetMatrix->SheetWidth;
+    CurrentJob->SheetHeight = SheetMatrix->SheetHeight;
+    CurrentJob->SheetCopiesX = 1;
+    CurrentJob->SheetCopiesY = 1;
+    CurrentJob->MatrixCopyCount = 1;
+    CurrentJob->SheetPlacement = 1;
+
+    // 9.
+    ExportFileVersion = QStringLiteral("17");
+    SetCurrentVersionTag(QLatin1String(ProgramVersionTag));
+    TargetVersionTag = QLatin1String(ProgramVersionTag);
+
+    // 10.
+    OutputDeviceMask = 30;
+    Component(QStringLiteral("LabelprinterButton"))->setProperty("enabled", true);
+    Component(QStringLiteral("EngraverButton"))->setProperty("enabled", (OutputDeviceMask & OutputDevice::Engraver) != 0);
+    Component(QStringLiteral("LaserButton"))->setProperty("enabled", (OutputDeviceMask & OutputDevice::Laser) != 0);
+    Component(QStringLiteral("MarkerButton"))->setProperty("enabled", (OutputDeviceMask & OutputDevice::Marker) != 0);
+
+    // 11. The object toolbar's line width and colour boxes belong to the
+    // drawing editor.
+
+    // 12.
+    CreateLateServices();
+    MainWindowStrings.clear();
+    NoteServiceCreated("MainWindowStrings");
+    m_created = true;
+    return true;
+}
+
+void TForm1::ApplyEdition(int edition)
+{
+    setWindowTitle(MainWindowCaptionForEdition(edition));
+    if (AJCoolTrayIcon)
+        AJCoolTrayIcon->setToolTip(ApplicationTitleForEdition(edition));
+    auto *markerButton = qobject_cast<QWidget *>(Component(QStringLiteral("MarkerButton")));
+    if (edition == 0) {
+        Action(QStringLiteral("EngraveSubMenu"))->setVisible(true);
+    } else if (markerButton) {
+        markerButton->setVisible(true);
+        markerButton->setEnabled(true);
+    }
+}
+
+void TForm1::FinishStartup()
+{
+    LanguagePropertyDialog().ApplyLanguage();
+    ApplyDisplayOptions();
+    UpdateFileInfo();
+    if (ProgramOptions->DirProgram.isEmpty()) {
+        ShowMessage({MessageText(251), MessageText(252), MessageIcon::Error, MessageButton::Ok});
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    ProgramOptions->LoadMachineList();
+    ProgramOptions->SelectMachine(ProgramOptions->MachineDefaultIndex);
+}
+
+// ---------------------------------------------------------------------------
+// First show and the deferred start
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown && m_created) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TForm1::FormShow()
+{
+    // 1.
+    if (m_listPages)
+        if (QWidget *page = qobject_cast<QWidget *>(Component(QStringLiteral("VariableTLPrintPage"))))
+            if (auto *tabs = qobject_cast<QTabWidget *>(Component(QStringLiteral("PrintOutputControl"))))
+                tabs->setTabVisible(tabs->indexOf(page), true);
+    SetToolInUse(0);
+
+    // 2. The object-properties window belongs to the drawing editor.
+    CurrentJob->FileName = MessageText(90);
+
+    // 3.
+    if (UserData && UserData->StartupLogin())
+        SelectUserWin().show();
+
+    // 4.
+    const double factor = CurrentJob->UnitFactor != 0 ? CurrentJob->UnitFactor : 100;
+    if (auto *edit = qobject_cast<QLineEdit *>(Component(QStringLiteral("DrillDiameterEdit"))))
+        edit->setText(FormatLength(ProgramOptions->DrillDistance / factor, LengthFormat));
+    if (auto *edit = qobject_cast<QLineEdit *>(Component(QStringLiteral("ToolWidthEdit"))))
+        edit->setText(FormatLength(ProgramOptions->DrillMeas / factor, LengthFormat));
+
+    // 5. The start window closes; the start picture, where there is one.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("SplashWin"))
+            w->close();
+    TStartBMPDlg::ShowIfPresent(ProgramOptions->DirProgram, this);
+
+    // 6. The text lists belong to the text subsystem.
+
+    // 7. and 8.
+    InitialisePrintPage(*CurrentJob, *ProgramOptions);
+    CurrentJob->PrinterName = CurrentPrinterService().DefaultPrinterName().left(kPrinterNameLength);
+    Marker->PlateWidth = CurrentJob->Plate().Width;
+    Marker->PlateHeight = CurrentJob->Plate().Height;
+
+    // 10. Files are not taken from other programs' windows: nothing is
+    // registered for dropped files or messages from other processes.
+
+    // 11.
+    for (const char *name : {"POCPageStatistikSpeedbutton", "LudexPDFRadioButton"})
+        if (auto *w = qobject_cast<QWidget *>(Component(QLatin1String(name))))
+            w->setVisible(true);
+    Action(QStringLiteral("ProgPropTBXItem"))->setVisible(true);
+    Action(QStringLiteral("SM_PlaceHolderItem"))->setVisible(true);
+    if (auto *page = qobject_cast<QWidget *>(Component(QStringLiteral("ObjectListTabSheet"))))
+        m_listPages->setTabVisible(m_listPages->indexOf(page), true);
+
+    // 13.
+    QMetaObject::invokeMethod(this, &TForm1::DeferredStart, Qt::QueuedConnection);
+}
+
+bool TForm1::AskAppPassword()
+{
+    if (!ProgramOptions || !ProgramOptions->AppPassword.ProtectionOn)
+        return true;
+    return AppPasswordDlg().AskPassword(this);
+}
+
+void TForm1::DeferredStart()
+{
+    if (m_deferredStartDone || MainWindowClosing)
+        return;
+    m_deferredStartDone = true;
+
+    // The application password comes first: nothing of a locked program
+    // opens, not even a file named on its command line.
+    if (!AskAppPassword())
+        return;
+
+    // 1.
+    if (m_listPages)
+        m_listPages->setVisible(ProgramOptions->UseTextList);
+
+    // 2.
+    const QStringList &arguments = CommandLine;
+    const QString first = arguments.size() > 1 ? arguments.at(1) : QString();
+    if (!first.isEmpty()) {
+        const QString file = CommandLineFileArgument(arguments);
+        if (!file.isEmpty())
+            OpenCommandLineFile(file);
+    } else if (ProgramOptions->AutoJobAutoStart) {
+        StartAutoJobByMode();
+    } else if (ProgramOptions->NewDlg) {
+        NewJob();
+    }
+
+    // 3. and 4.
+    activateWindow();
+    if (auto *print = qobject_cast<QWidget *>(Component(QStringLiteral("PrintOutputButton"))); print && print->isVisible())
+        print->setFocus();
+    else
+        m_surface->setFocus();
+    if (auto *label = qobject_cast<QLabel *>(Component(QStringLiteral("PrinterNameLabel"))))
+        label->setText(CurrentJob->PrinterName);
+}
+
+void TForm1::OpenCommandLineFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return;
+    if (!ShellHooks.OpenJobFile) {
+        ShowLaterWindowNotice(Action(QStringLiteral("OpenJob"))->text() + u' ' + QFileInfo(path).fileName());
+        return;
+    }
+    try {
+        ShellHooks.OpenJobFile(QFileInfo(path).absoluteFilePath());
+    } catch (const std::exception &e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+    UpdateFileInfo();
+    RepaintSurface();
+}
+
+void TForm1::StartAutoJobByMode()
+{
+    TProgramOption &o = *ProgramOptions;
+    switch (o.AutoJobJobMode) {
+    case 1:
+        if (o.AutoJobMinimize) {
+            // Without a tray the program stays on the task bar, or nothing
+            // would bring it back.
+            if (AJCoolTrayIcon && QSystemTrayIcon::isSystemTrayAvailable()) {
+                AJCoolTrayIcon->show();
+                showMinimized();
+                if (o.AutoJobMinimizeAsIcon)
+                    hide();
+            } else {
+                showMinimized();
+            }
+        } else {
+            RunCommand(QStringLiteral("AutoJobStart"), Action(QStringLiteral("StartAutoJobMenueItem"))->text());
+        }
+        break;
+    case 2:
+    case 3:
+        if (o.AutoJobMinimize)
+            showMinimized();
+        RunCommand(QStringLiteral("AutoJobManual"), Action(QStringLiteral("AutoJobManualITBXItem"))->text());
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::ApplicationEvents1Restore()
+{
+    raise();
+    activateWindow();
+    if (ProgramOptions && ProgramOptions->AutoJobRunning)
+        RunCommand(QStringLiteral("AutoJobStart"), Action(QStringLiteral("StartAutoJobMenueItem"))->text());
+}
+
+void TForm1::AJTrayIconOpenLudexMenuItemClick()
+{
+    if (AJCoolTrayIcon)
+        AJCoolTrayIcon->hide();
+    showNormal();
+    ApplicationEvents1Restore();
+}
+
+void TForm1::AJTrayIconSuspendMenuItemClick()
+{
+    if (AutoJobThread)
+        AutoJobThread->Suspend();
+    if (ProgramOptions)
+        ProgramOptions->AutoJobRunning = false;
+}
+
+void TForm1::AJTrayIconResumeMenuItemClick()
+{
+    ShowLaterWindowNotice(Action(QStringLiteral("StartAutoJobMenueItem"))->text());
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        auto *change = static_cast<QWindowStateChangeEvent *>(event);
+        if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized) && m_shown)
+            ApplicationEvents1Restore();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// New job
+
+void TForm1::NewJob()
+{
+    const int choice = ShellHooks.RunStartDialog ? ShellHooks.RunStartDialog() : 100;
+    if (choice == 2)
+        return;
+    NewJobChoice(choice);
+}
+
+void TForm1::NewJobChoice(int choice)
+{
+    switch (choice) {
+    case 100:
+        if (!AskSaveChanges())
+            return;
+        ResetJobToDefaults();
+        RepaintSurface();
+        break;
+    case 101:
+    case 104:
+        // The layout wizard and the matrix templates come with their own
+        // windows; until then the open job stays as it is.
+        RunCommand(choice == 101 ? QStringLiteral("LayoutWizard") : QStringLiteral("OpenTemplate"),
+                   Action(choice == 101 ? QStringLiteral("LayoutMenuItem") : QStringLiteral("OpenTemplateFileMenuItem"))
+                       ->text());
+        break;
+    case 102: RunCommand(QStringLiteral("LoadTextList"), Action(QStringLiteral("TBLoadTextButton"))->toolTip()); break;
+    case 103: RunCommand(QStringLiteral("OpenJob"), Action(QStringLiteral("OpenJob"))->text()); break;
+    case 105: RunCommand(QStringLiteral("OpenLayout"), Action(QStringLiteral("OpenLayout"))->text()); break;
+    default: break;
+    }
+}
+
+bool TForm1::AskSaveChanges()
+{
+    if (!CurrentJob || CurrentJob->Saved)
+        return true;
+    switch (AskYesNoCancel(MessageText(41), MessageText(51))) {
+    case MessageButton::Yes: return Speichern2Click();
+    case MessageButton::No: return true;
+    default: return false;
+    }
+}
+
+void TForm1::ResetJobToDefaults()
+{
+    ::lx::ResetJobToDefaults(*CurrentJob, *ProgramOptions, SheetMatrix.get(), MessageText(90));
+    if (auto *label = qobject_cast<QLabel *>(Component(QStringLiteral("FileNameLabel"))))
+        label->setText(QFileInfo(CurrentJob->FileName).fileName());
+    try {
+        ProgramOptions->LoadSettings();
+    } catch (const IniWriteError &e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+    ApplyDisplayOptions();
+    ApplyObjectDefaults();
+    if (ObjectSelection)
+        ObjectSelection->UnmarkAll();
+    CurrentJob->Saved = 1;
+    m_surface->FitPlate();
+    UpdateFileInfo();
+}
+
+bool TForm1::Speichern2Click()
+{
+    if (!CheckUserRight(&TUserRights::Save))
+        return false;
+    if (!ShellHooks.SaveJob) {
+        ShowLaterWindowNotice(Action(QStringLiteral("Speichern2"))->text());
+        return false;
+    }
+    TBMJob &job = *CurrentJob;
+    const QString previousName = job.FileName;
+    if (QFileInfo(job.FileName).isRelative()) {
+        QString name = AskSaveFileName ? AskSaveFileName() : QString();
+        if (!AskSaveFileName) {
+            const QObject *dialog = Component(QStringLiteral("SaveAsDialog1"));
+            name = QFileDialog::getSaveFileName(this, dialog ? dialog->property("title").toString() : QString(),
+                                                ProgramOptions->DirJobs, QStringLiteral("Schilddatei (*.qxf)"));
+            if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
+                name += QStringLiteral(".qxf");
+        }
+        if (name.isEmpty())
+            return false;
+        job.FileName = name;
+    }
+    if (ProgramOptions->SaveAs186)
+        TargetVersionTag = QStringLiteral("LUDEX/BM3.0/BUILD-403");
+    else if (ProgramOptions->SaveAs260)
+        TargetVersionTag = QStringLiteral("LUDEX/BM3.0/BUILD-405");
+    else
+        TargetVersionTag = QLatin1String(ProgramVersionTag);
+    try {
+        ShellHooks.SaveJob(job);
+    } catch (const std::exception &e) {
+        job.FileName = previousName;
+        ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    UpdateFileInfo();
+    return job.Saved != 0;
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TForm1::FormClose()
+{
+    if (AutoJobThread) {
+        if (ProgramOptions && ProgramOptions->AutoJobRunning) {
+            AutoJobThread->Busy = false;
+            ProgramOptions->AutoJobRunning = false;
+            AutoJobThread->Suspend();
+        }
+        AutoJobThread->Terminate();
+    }
+    if (StartupAborted)
+        return true;
+    if (CurrentJob && !CurrentJob->Saved) {
+        switch (AskYesNoCancel(MessageText(41), MessageText(51))) {
+        case MessageButton::Cancel:
+            return false;
+        case MessageButton::Yes:
+            // A save that did not happen keeps the window open rather than
+            // losing the changes.
+            if (!Speichern2Click())
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    MainWindowClosing = true;
+    if (AJCoolTrayIcon)
+        AJCoolTrayIcon->hide();
+    return true;
+}
+
+void TForm1::FormDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    if (m_keyFilter)
+        qApp->removeEventFilter(m_keyFilter.get());
+    PainterHooks.RepaintSurface = nullptr;
+    PainterHooks.SetStatusText = nullptr;
+    PainterHooks.ProcessPendingMessages = nullptr;
+    EditorHooks.SetUndoEnabled = nullptr;
+    if (ProgramOptions) {
+        ProgramOptions->WindowHooks.saveToolbarPositions = nullptr;
+        ProgramOptions->WindowHooks.takeWindowState = nullptr;
+    }
+    LanguagePropertyDialog().SetLanguageChooser(nullptr);
+    if (m_created)
+        ReleaseServicesAtShutdown();
+    MainWindowStrings.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Frame
+
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    // The surface refits itself; a window being minimised keeps the mapping.
+    if (MainWindowClosing || (height() < 300 && width() < 200))
+        return;
+    if (ObjectSelection)
+        ObjectSelection->PlaceHandles();
+}
+
+void TForm1::RepaintSurface()
+{
+    if (m_surface)
+        m_surface->update();
+}
+
+void TForm1::UpdateFileInfo()
+{
+    if (!CurrentJob || CurrentJob->Count() == 0)
+        return;
+    const TFileInfoTexts t = FileInfoTexts(*CurrentJob, LengthFormat);
+    const auto setLabel = [this](const char *name, const QString &text) {
+        if (auto *label = qobject_cast<QLabel *>(Component(QLatin1String(name))))
+            label->setText(text);
+    };
+    setLabel("PlateSizeLabel", t.plateSize);
+    setLabel("MultipleEngrave", t.multipleEngrave);
+    setLabel("FileNameLabel", t.fileName);
+    setLabel("MaterialLabel", t.material);
+    setLabel("MaterialCommentLabel", t.materialComment);
+    setLabel("MaterialComment2Label", t.materialComment2);
+    setLabel("LinesLabel", t.lines);
+    setLabel("ColLabel", t.columns);
+    Action(QStringLiteral("AdditionalCommentItem"))->setVisible(t.showAdditionalComment);
+    if (QAction *lock = Action(QStringLiteral("PasswordControlTBItem")))
+        lock->setChecked(t.passwordLocked);
+
+    if (ProgramOptions && ProgramOptions->ToolbarColor >= 0) {
+        const QColor colour = ColorFromRGB(ProgramOptions->ToolbarColor);
+        for (QToolBar *toolbar : findChildren<QToolBar *>()) {
+            QPalette palette = toolbar->palette();
+            palette.setColor(QPalette::Window, colour);
+            toolbar->setPalette(palette);
+            toolbar->setAutoFillBackground(true);
+        }
+    }
+    if (auto *panel = qobject_cast<QWidget *>(Component(QStringLiteral("TextListTabPanel"))))
+        panel->setEnabled(t.textListEnabled);
+}
+
+void TForm1::ApplyDisplayOptions()
+{
+    ::lx::ApplyDisplayOptions(*CurrentJob, *DefaultObject, *ProgramOptions, GraphGrid.get(), SheetMatrix.get());
+    if (auto *drill = qobject_cast<QComboBox *>(Component(QStringLiteral("DrillTypeComboBox"))))
+        drill->setCurrentIndex(0);
+}
+
+void TForm1::ApplyObjectDefaults()
+{
+    ::lx::ApplyObjectDefaults(*DefaultObject, *CurrentJob, *ProgramOptions);
+}
+
+void TForm1::ApplyOptionsToWindows()
+{
+    ApplyDisplayOptions();
+    ApplyObjectDefaults();
+    if (m_listPages && ProgramOptions->UseTextList)
+        m_listPages->setVisible(!PaintFlags.OutputRunning);
+    RepaintSurface();
+}
+
+void TForm1::EditMaterialLayout()
+{
+    if (PaintFlags.OutputRunning)
+        return;
+    ShowLaterWindowNotice(qobject_cast<QPushButton *>(Component(QStringLiteral("EditMaterialButton")))->text());
+    UpdateFileInfo();
+    RepaintSurface();
+}
+
+void TForm1::TranslateMainWindow()
+{
+    ApplyTextAssignments(MainWindowTextAssignments(), MainWindowListAssignments(),
+                         [this](const QString &name) { return Component(name); }, LanguagePropertyDialog());
+}
+
+// ---------------------------------------------------------------------------
+// Parts and dialogs
+
+QObject *TForm1::Component(const QString &name) const
+{
+    return m_components.value(name);
+}
+
+QAction *TForm1::Action(const QString &name) const
+{
+    return qobject_cast<QAction *>(Component(name));
+}
+
+QToolBar *TForm1::Toolbar(const QString &name) const
+{
+    return m_toolbars.value(name);
+}
+
+QMenu *TForm1::PopupMenu(const QString &name) const
+{
+    return m_popups.value(name);
+}
+
+LanguageDialog &TForm1::LanguageDialogWindow()
+{
+    if (!m_languageDialog) {
+        m_languageDialog = new LanguageDialog(LanguagePropertyDialog(), this);
+        Translated(*m_languageDialog);
+    }
+    return *m_languageDialog;
+}
+
+TSelectUserWin &TForm1::SelectUserWin()
+{
+    if (!m_selectUserWin) {
+        m_selectUserWin = new TSelectUserWin(*UserData, LanguagePropertyDialog(), this);
+        Translated(*m_selectUserWin);
+    }
+    return *m_selectUserWin;
+}
+
+TUsrManWin &TForm1::UsrManWin()
+{
+    if (!m_usrManWin) {
+        m_usrManWin = new TUsrManWin(*UserData, LanguagePropertyDialog(), this);
+        Translated(*m_usrManWin);
+    }
+    return *m_usrManWin;
+}
+
+TAboutDlg &TForm1::AboutDlg()
+{
+    if (!m_aboutDlg) {
+        m_aboutDlg = new TAboutDlg(LanguagePropertyDialog(), this);
+        m_aboutDlg->SelectEditionPage(EditionState);
+        Translated(*m_aboutDlg);
+    }
+    return *m_aboutDlg;
+}
+
+TAppPasswordDlg &TForm1::AppPasswordDlg()
+{
+    if (!m_appPasswordDlg)
+        m_appPasswordDlg = new TAppPasswordDlg(ProgramOptions->AppPassword, this);
+    return *m_appPasswordDlg;
+}
+
+TAppPasswordOptionDlg &TForm1::AppPasswordOptionDlg()
+{
+    if (!m_appPasswordOptionDlg)
+        m_appPasswordOptionDlg = new TAppPasswordOptionDlg(ProgramOptions->AppPassword, {}, LanguagePropertyDialog(), this);
+    return *m_appPasswordOptionDlg;
+}
+
+TConfigurationNoticeDlg &TForm1::ConfigurationDlg()
+{
+    if (!m_configurationDlg) {
+        m_configurationDlg = new TConfigurationNoticeDlg(LanguagePropertyDialog(), this);
+        m_configurationDlg->SelectLanguage = [this] { SelectLanguageAndRefresh(); };
+        m_configurationDlg->ManageUsers = [this] { UsrManWin().OpenUserManager(); };
+    }
+    return *m_configurationDlg;
+}
+
+} // namespace lx

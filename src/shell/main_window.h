@@ -1,0 +1,205 @@
+#pragma once
+// The main window: menus, toolbars, information bars, the drawing surface,
+// the text-list tab with its print pages, and the life cycle of the
+// program around it (creation of the services, first show, the deferred
+// start, the new-job flow, the save question when closing).
+//
+// Every menu item and toolbar button is a QAction whose objectName is the
+// component's name; Component() finds any named part of the window. The
+// window is built from the component table (main_window_layout.h).
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "i18n/language_text_store.h"
+
+class QAction;
+class QKeyEvent;
+class QLabel;
+class QMenu;
+class QSystemTrayIcon;
+class QTabWidget;
+class QToolBar;
+
+namespace lx {
+
+class ArrowKeyFilter;
+class IniFile;
+class LanguageDialog;
+class TAboutDlg;
+class TAppPasswordDlg;
+class TAppPasswordOptionDlg;
+class TConfigurationNoticeDlg;
+class TPlateSurfaceWidget;
+class TSelectUserWin;
+class TUsrManWin;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Builds the window's parts; creates no service.
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // ---- life cycle ----
+    // The printer check and the services in their order. False when the
+    // start stopped (no printer, or no default printer); the box was shown.
+    bool FormCreate();
+    // The edition's caption, and the items only some editions show.
+    void ApplyEdition(int edition);
+    // The language on every window, the display options, the machine list.
+    void FinishStartup();
+    // Run once, after the first show: the application password, then a
+    // file of the command line, Auto-Job or the new-job flow.
+    void DeferredStart();
+    void StartAutoJobByMode();
+    // The new-job flow: the start dialog's choice, acted on.
+    void NewJob();
+    void NewJobChoice(int choice);
+    // Asks whether to save an unsaved job. False when the user cancelled or
+    // the save did not happen: the caller then leaves the job as it is.
+    bool AskSaveChanges();
+    void ResetJobToDefaults();
+    // Saves the job (asking for a name when it has none); true when saved.
+    bool Speichern2Click();
+    // A file named on the command line; one that does not exist opens nothing.
+    void OpenCommandLineFile(const QString &path);
+
+    // ---- frame ----
+    void UpdateFileInfo();
+    void ApplyDisplayOptions();
+    void ApplyObjectDefaults();
+    void ApplyOptionsToWindows();
+    void EditMaterialLayout();
+    void RepaintSurface();
+    // The main window's translation step.
+    void TranslateMainWindow();
+
+    // ---- commands ----
+    // Runs a command by name: nothing while an output runs, then the gate
+    // of its user rights, then its handler (or the notice of a window that
+    // is not in the program yet, naming caption).
+    void RunCommand(const QString &command, const QString &caption = {});
+    // The main window's keys; true when one was used.
+    bool FormKeyDown(QKeyEvent &event);
+    void SetToolInUse(int tool);
+    int ToolInUse() const { return m_toolInUse; }
+
+    // ---- parts ----
+    QObject *Component(const QString &name) const;
+    QAction *Action(const QString &name) const;
+    QToolBar *Toolbar(const QString &name) const;
+    QStringList ComponentNames() const { return m_components.keys(); }
+    TPlateSurfaceWidget *Zeichenflaeche() const { return m_surface; }
+    QMenu *PopupMenu(const QString &name) const;
+
+    // Toolbar positions, sections "TOOLBARS" + toolbar name.
+    void LoadToolbarPositions(const IniFile &ini);
+    void SaveToolbarPositions(IniFile &ini) const;
+
+    // ---- the program's dialogs, each made once, when first needed ----
+    LanguageDialog &LanguageDialogWindow();
+    TSelectUserWin &SelectUserWin();
+    TUsrManWin &UsrManWin();
+    TAboutDlg &AboutDlg();
+    TAppPasswordDlg &AppPasswordDlg();
+    TAppPasswordOptionDlg &AppPasswordOptionDlg();
+    TConfigurationNoticeDlg &ConfigurationDlg();
+
+    // Asks the application password when it is switched on; false when the
+    // program is to end (the window is then closing).
+    bool AskAppPassword();
+
+    // The name to save an untitled job under; empty: cancelled. Defaults to
+    // the save dialog.
+    std::function<QString()> AskSaveFileName;
+
+    // The program's command line (the program's name first), as the
+    // deferred start reads it.
+    QStringList CommandLine;
+
+    // Service 30: the window's Unicode string list.
+    QStringList MainWindowStrings;
+
+    QSystemTrayIcon *AJCoolTrayIcon = nullptr;
+    void ApplicationEvents1Restore();
+    void AJTrayIconOpenLudexMenuItemClick();
+    void AJTrayIconSuspendMenuItemClick();
+    void AJTrayIconResumeMenuItemClick();
+
+    bool FormShowDone() const { return m_shown; }
+    bool DeferredStartDone() const { return m_deferredStartDone; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    QMenu *createPopupMenu() override;
+
+private:
+    void FormShow();
+    // False: stay open.
+    bool FormClose();
+    void FormDestroy();
+
+    // Building (main_window_menus_view.cpp).
+    void BuildComponents();
+    void BuildCentralArea();
+    void BuildStatusBar();
+    void BuildTrayIcon();
+    void Register(const QString &name, QObject *object);
+    void ConnectCommand(QAction *action, const QString &command);
+    void TBPopupMenu1Popup();
+    void ToggleToolbar(const QString &toolbar);
+
+    // Commands (main_window_commands_view.cpp).
+    void RegisterCommands();
+    void EditMenuItemClick();
+    void PlateSettingsMenuItemClick();
+    void AlsStandardS1Click();
+    void ActivatePasswordToolBarClick();
+    void SpeedButton5Click();
+    void Inhalt1Click();
+    void TBXItem5Click();
+    void AutoJobReset();
+    void FileNameLabelClick();
+    void Beenden2Click();
+    void SelectLanguageAndRefresh();
+
+    using Handler = std::function<void()>;
+    QHash<QString, Handler> m_commands;
+    QHash<QString, QObject *> m_components;
+    QHash<QString, QPointer<QToolBar>> m_toolbars;
+    QHash<QString, QMenu *> m_popups;
+
+    TPlateSurfaceWidget *m_surface = nullptr;
+    QTabWidget *m_listPages = nullptr;
+    QLabel *m_memLabel = nullptr;
+    QLabel *m_statusText = nullptr;
+    std::unique_ptr<ArrowKeyFilter> m_keyFilter;
+    TranslationStepRegistration m_translation;
+
+    QPointer<LanguageDialog> m_languageDialog;
+    QPointer<TSelectUserWin> m_selectUserWin;
+    QPointer<TUsrManWin> m_usrManWin;
+    QPointer<TAboutDlg> m_aboutDlg;
+    QPointer<TAppPasswordDlg> m_appPasswordDlg;
+    QPointer<TAppPasswordOptionDlg> m_appPasswordOptionDlg;
+    QPointer<TConfigurationNoticeDlg> m_configurationDlg;
+
+    int m_toolInUse = 0;
+    bool m_created = false;
+    bool m_shown = false;
+    bool m_deferredStartDone = false;
+    bool m_destroyed = false;
+};
+
+// The main window of the program.
+extern TForm1 *Form1;
+
+} // namespace lx

@@ -1,0 +1,62 @@
+#include "shell/program_start_view.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include "i18n/language_text_store.h"
+#include "render/engraving_font_preview.h"
+#include "settings/program_option.h"
+#include "shell/about_dialog.h"
+#include "shell/edition.h"
+#include "shell/main_window.h"
+#include "shell/start_splash_window.h"
+
+namespace lx {
+
+std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
+{
+    // 1. and 2.
+    // The application's title of the edition names the tray icon; a
+    // display name would be appended to every window's caption here.
+    EditionState = EditionFromArguments(arguments);
+
+    // 3. The main window first; the other windows are made when first needed.
+    auto form = std::make_unique<TForm1>();
+    form->CommandLine = arguments;
+    if (!form->FormCreate())
+        return nullptr;
+    form->LanguageDialogWindow();
+
+    // 4.
+    TLanguagePropertyDialog &store = LanguagePropertyDialog();
+    store.OpenLanguageFiles();
+    store.LoadMessageTexts();
+
+    // 5. to 7.
+    auto splash = new TSplashWin(EditionState);
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    store.TranslateStartWindow();
+    form->ApplyEdition(EditionState);
+    splash->show();
+    QCoreApplication::processEvents();
+
+    // 8.
+    if (ProgramOptions && !ProgramOptions->DirQuvian.isEmpty())
+        CreateMissingFontPreviews({ProgramOptions->DirQuvian, DefaultFontPreviewCacheFolder()},
+                                  ListEngravingFontFiles(ProgramOptions->DirQuvian));
+    form->AboutDlg().SelectEditionPage(EditionState);
+    form->FinishStartup();
+    form->show();
+    return form;
+}
+
+int RunProgram(const QStringList &arguments)
+{
+    std::unique_ptr<TForm1> form = StartProgram(arguments);
+    if (!form)
+        return 0;
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    return QApplication::exec();
+}
+
+} // namespace lx

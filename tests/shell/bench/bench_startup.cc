@@ -1,0 +1,81 @@
+// Start-up time of the program up to its first shown main window: the
+// services, the settings, the language files, the window with its menus and
+// toolbars, and its first paint. Runs the start several times in one
+// process with a settings folder of its own; the first run includes what
+// the process loads once (fonts, printer list, plugins).
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/message_texts.h"
+#include "settings/program_paths.h"
+#include "shell/main_window.h"
+#include "shell/program_start_view.h"
+#include "shell/startup_services.h"
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QElapsedTimer appTimer;
+    appTimer.start();
+    QApplication app(argc, argv);
+    const double appMs = appTimer.nsecsElapsed() / 1e6;
+
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    for (const char *sub : {"program", "config", "data"})
+        dir.mkpath(QLatin1String(sub));
+    const QString program = dir.filePath(QStringLiteral("program"));
+    for (const char *file : {"ENGLISH.INI", "GERMAN.INI"})
+        QFile::copy(QDir(QStringLiteral(LUDEX_PROGRAM_DIR)).filePath(QLatin1String(file)),
+                    QDir(program).filePath(QLatin1String(file)));
+    QFile factory(QDir(program).filePath(QStringLiteral("LudexSettings.ini")));
+    factory.open(QIODevice::WriteOnly);
+    factory.write("[DIR]\r\nINSTALL=%CONFIG%/Ludex.ini\r\n");
+    factory.close();
+    QFile settings(dir.filePath(QStringLiteral("config/Ludex.ini")));
+    settings.open(QIODevice::WriteOnly);
+    settings.write("[DIR]\r\nPROGRAM=%PROGRAM%\r\n[PROGRAM]\r\nNEWDLG=0\r\nLANGUAGE=2\r\n");
+    settings.close();
+    lx::SetProgramDirOverride(program);
+    lx::SetUserConfigDirOverride(dir.filePath(QStringLiteral("config")));
+    lx::SetUserDataDirOverride(dir.filePath(QStringLiteral("data")));
+
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    std::vector<double> times;
+    std::printf("QApplication: %.1f ms\n", appMs);
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        std::unique_ptr<lx::TForm1> form = lx::StartProgram({QStringLiteral("ludex")});
+        if (!form) {
+            std::printf("the start stopped\n");
+            return 1;
+        }
+        if (!QTest::qWaitForWindowExposed(form.get())) {
+            std::printf("the window was not shown\n");
+            return 1;
+        }
+        QCoreApplication::processEvents();
+        const double ms = timer.nsecsElapsed() / 1e6;
+        times.push_back(ms);
+        std::printf("run %d: %.1f ms to the shown main window\n", i + 1, ms);
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        form->close();
+        form.reset();
+        lx::ResetAllServices();
+        lx::ResetMessageTexts();
+    }
+    std::vector<double> later(times.begin() + (times.size() > 1 ? 1 : 0), times.end());
+    std::sort(later.begin(), later.end());
+    std::printf("first run: %.1f ms; median of the later runs: %.1f ms\n", times.front(), later[later.size() / 2]);
+    return 0;
+}

@@ -1,0 +1,113 @@
+#pragma once
+// A program folder with the language files, a settings folder and a data
+// folder of their own for each test, a printer service with one printer,
+// and the program's globals set back afterwards.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "i18n/language_text_store.h"
+#include "platform/message_texts.h"
+#include "platform/printer_service.h"
+#include "settings/program_paths.h"
+#include "shell/main_window.h"
+#include "shell/program_start_view.h"
+#include "shell/shell_hooks.h"
+#include "shell/startup_services.h"
+#include "support/scripted_notifier.h"
+
+namespace lx::test {
+
+class FakePrinters : public PrinterService {
+public:
+    QStringList names{QStringLiteral("Label printer")};
+    QString defaultName = QStringLiteral("Label printer");
+    QStringList PrinterNames() const override { return names; }
+    QString DefaultPrinterName() const override { return defaultName; }
+};
+
+class ShellTest : public ::testing::Test {
+protected:
+    QTemporaryDir root;
+    QString programDir;
+    QString configDir;
+    FakePrinters printers;
+    PrinterService *previousPrinters = nullptr;
+    ScriptedNotifier notifier;
+    std::vector<std::string> created;
+
+    // Written into the user's settings file before the start.
+    QByteArray settings = "[PROGRAM]\r\nNEWDLG=0\r\nLANGUAGE=1\r\nSSTEPX=100\r\nSSTEPY=150\r\n"
+                          "LSTEPX=500\r\nLSTEPY=700\r\n";
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        const QDir dir(root.path());
+        programDir = dir.filePath(QStringLiteral("program"));
+        configDir = dir.filePath(QStringLiteral("config"));
+        ASSERT_TRUE(QDir().mkpath(programDir));
+        ASSERT_TRUE(QDir().mkpath(configDir));
+        for (const char *file : {"ENGLISH.INI", "GERMAN.INI"})
+            ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(LUDEX_PROGRAM_DIR)).filePath(QLatin1String(file)),
+                                    QDir(programDir).filePath(QLatin1String(file))));
+        Write(QDir(programDir).filePath(QStringLiteral("LudexSettings.ini")), "[DIR]\r\nINSTALL=%CONFIG%/Ludex.ini\r\n");
+        SetProgramDirOverride(programDir);
+        SetUserConfigDirOverride(configDir);
+        SetUserDataDirOverride(dir.filePath(QStringLiteral("data")));
+        previousPrinters = SetPrinterService(&printers);
+        LanguagePropertyDialog().PlainOptions().programFolder = programDir;
+        ServiceCreatedObserver = [this](const char *name) { created.emplace_back(name); };
+    }
+
+    void TearDown() override
+    {
+        ServiceCreatedObserver = nullptr;
+        ShellHooks = TShellHooks{};
+        ResetAllServices();
+        ResetMessageTexts();
+        LanguagePropertyDialog().SetShowTextIds(false);
+        LanguagePropertyDialog().PlainOptions().programFolder.clear();
+        SetPrinterService(previousPrinters);
+        SetProgramDirOverride(QString());
+        SetUserConfigDirOverride(QString());
+        SetUserDataDirOverride(QString());
+    }
+
+    static void Write(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+        f.write(bytes);
+    }
+
+    QString UserSettingsFile() const { return QDir(configDir).filePath(QStringLiteral("Ludex.ini")); }
+
+    // The program's start with these parameters; the deferred start has run.
+    std::unique_ptr<TForm1> Start(const QStringList &parameters = {})
+    {
+        Write(UserSettingsFile(), "[DIR]\r\nPROGRAM=%PROGRAM%\r\n" + settings);
+        std::unique_ptr<TForm1> form = StartProgram(QStringList{QStringLiteral("ludex")} + parameters);
+        if (form) {
+            form->setAttribute(Qt::WA_DeleteOnClose, false);
+            for (int i = 0; i < 100 && !form->DeferredStartDone(); ++i)
+                QTest::qWait(10);
+            EXPECT_TRUE(form->DeferredStartDone());
+        }
+        return form;
+    }
+
+    static QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
+};
+
+} // namespace lx::test
