@@ -237,6 +237,9 @@ void TBMJob::Clear()
     ArticleVersionNo = QStringLiteral("01");
     JobWorksteps.clear();
     ProductionNotes.clear();
+    StoredFileName.clear();
+    TrailingBlocks.clear();
+    TrailingBlocksTag.clear();
 }
 
 void TBMJob::CopyObject(const TBMObject &source, TBMObject &target)

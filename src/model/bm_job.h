@@ -203,6 +203,16 @@ public:
     QString SNumber;
     std::uint8_t UseAutoZ = 0;
 
+    // ---- kept by the job-file code ----
+    // Field 21 of the file as read: the path the job had when it was written.
+    // Information only: FileName stays the path the job was opened from.
+    QString StoredFileName;
+    // The bytes behind the last object record as read, and the tag of the
+    // file they came from. Written back unchanged until the blocks there are
+    // read and written field by field.
+    QByteArray TrailingBlocks;
+    QString TrailingBlocksTag;
+
     // ---- the object list (0-based; a bad index throws std::out_of_range) ----
     int Count() const { return int(m_objects.size()); }
     TBMObject &Items(int i);

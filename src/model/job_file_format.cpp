@@ -1,0 +1,187 @@
+#include "model/job_file_format.h"
+
+#include <string>
+
+#include "model/job_file_versions.h"
+#include "platform/byte_stream.h"
+
+namespace lx {
+
+namespace {
+
+using namespace JobVersion;
+
+// How the part-list block after the objects is laid out for a version.
+enum class PartListForm { None, Short, Full };
+
+PartListForm PartListFormOf(int version)
+{
+    if (version == Build408)
+        return PartListForm::Full;
+    if (version == Build406 || version == Build407)
+        return PartListForm::Short;
+    return PartListForm::None;
+}
+
+std::unique_ptr<TJobFileContent> ReadOnce(const QByteArray &data, const TBMJob &base, const TBMObject &baseDefault,
+                                          const TJobFileReadSettings &settings, int previewSize)
+{
+    auto c = std::make_unique<TJobFileContent>();
+    CopyJobFileFields(base, c->Job);
+    if (base.Count() > 0) {
+        c->Job.AddObject(std::make_unique<TBMObject>(base.Plate()));
+    } else {
+        auto plate = std::make_unique<TBMObject>();
+        plate->Kind = ObjectKind::Plate;
+        c->Job.AddObject(std::move(plate));
+    }
+    c->DefaultObject = baseDefault;
+    if (!settings.HeaderAndPlateOnly) {
+        // Records append their lists; what the objects held before is not
+        // part of the file.
+        for (TBMObject *o : {&c->Job.Plate(), &c->DefaultObject}) {
+            o->Lines.clear();
+            o->Quantities.clear();
+            o->Points.clear();
+            o->Links.clear();
+        }
+    }
+
+    ByteReader in(data);
+    try {
+        const int v = ReadJobTag(in, c->Job);
+        c->Version = v;
+        // The file's lists take the place of the job's: appended to what the
+        // job held, they would grow with every open and save.
+        if (v >= SE224) {
+            c->Job.MatrixTextList1.clear();
+            c->Job.MatrixTextList2.clear();
+        }
+        if (v >= Build314) {
+            c->Job.MatrixTextList3.clear();
+            c->Job.MatrixTextList4.clear();
+        }
+        c->PreviewSize = v >= Build181 ? previewSize : 0;
+        ReadJobHeaderFields(in, c->Job, c->Header, v, previewSize, settings.DefaultKerning);
+
+        ObjectRecordReadContext ctx;
+        ctx.Version = v;
+        ctx.Machines = settings.Machines;
+        ctx.Machine = settings.Machine;
+        // The header's origin is in force until a record brings its own.
+        ctx.Machine.XOrigin = c->Job.XOrigin;
+        ctx.Machine.YOrigin = c->Job.YOrigin;
+        ctx.ReplaceMissingFonts = settings.ReplaceMissingFonts;
+
+        ReadObjectRecord(in, c->DefaultObject, ctx);
+        if (v >= Build400)
+            c->Header.MarkerBlock1 = in.bytes(MarkerBlock1Size);
+
+        const std::int32_t count = in.i32();
+        TBMObject &plate = c->Job.Plate();
+        if (settings.HeaderAndPlateOnly) {
+            ReadObjectRecordHead(in, plate);
+        } else {
+            ReadObjectRecord(in, plate, ctx);
+            if (count > 1 && qint64(count - 1) * MinimumObjectRecordSize(v) > in.remaining())
+                throw JobFileFormatError("an object count of " + std::to_string(count) +
+                                         " needs more bytes than the file holds");
+            for (std::int32_t i = 1; i < count; ++i) {
+                auto object = std::make_unique<TBMObject>();
+                ReadObjectRecord(in, *object, ctx);
+                c->Job.AddObject(std::move(object));
+            }
+            c->Job.TrailingBlocks = in.bytes(in.remaining());
+            c->Job.TrailingBlocksTag = c->Job.VersionTag;
+        }
+        c->Machine = ctx.Machine;
+        c->MachineGroupRead = ctx.MachineGroupRead;
+        c->HasBarcodes = ctx.HasBarcodes;
+        if (ctx.MachineGroupRead)
+            c->Job.UseAutoZ = ctx.Machine.UseAutoZ;
+    } catch (const StreamError &e) {
+        throw JobFileFormatError(std::string("the file ends early: ") + e.what());
+    }
+    return c;
+}
+
+bool HasPreview(const QByteArray &data)
+{
+    // Tag only: which version the file claims decides whether a preview stands there.
+    TBMJob probe;
+    ByteReader in(data);
+    try {
+        return ReadJobTag(in, probe) >= Build181;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool TrailingBlocksFitVersion(const QString &trailingTag, int version)
+{
+    const PartListForm target = PartListFormOf(version);
+    const PartListForm source = PartListFormOf(JobVersionIndex(trailingTag));
+    return target == PartListForm::None || source == PartListForm::None || source == target;
+}
+
+void WriteJobFileHeader(ByteWriter &out, const TBMJob &job, const TJobFileSources &sources, int version)
+{
+    if (version < 1 || version > JobVersion::Count)
+        throw JobFileWriteError("no job-file version " + std::to_string(version));
+    WriteJobHeaderFields(out, job, sources.Header, version, sources.StoredFileName);
+    if (sources.DefaultObject) {
+        WriteObjectRecord(out, *sources.DefaultObject, version, sources.Machine);
+    } else {
+        TBMObject fresh;
+        fresh.Kind = ObjectKind::Default;
+        WriteObjectRecord(out, fresh, version, sources.Machine);
+    }
+    if (version >= Build400) {
+        if (sources.Header.MarkerBlock1.size() != MarkerBlock1Size)
+            throw JobFileWriteError("marker block of " + std::to_string(sources.Header.MarkerBlock1.size()) +
+                                    " bytes instead of 28");
+        out.bytes(sources.Header.MarkerBlock1);
+    }
+}
+
+QByteArray WriteJobFile(const TBMJob &job, const TJobFileSources &sources, int version, bool withTrailingBlocks)
+{
+    if (job.Count() < 1)
+        throw JobFileWriteError("a job without its plate cannot be written");
+    if (withTrailingBlocks && !job.TrailingBlocks.isEmpty() && !TrailingBlocksFitVersion(job.TrailingBlocksTag, version))
+        throw JobFileWriteError("the blocks after the objects of this " + job.TrailingBlocksTag.toStdString() +
+                                " file cannot yet be carried into " + JobVersionTag(version).toStdString() +
+                                "; save it in the format V 2.60 instead");
+    ByteWriter out;
+    WriteJobFileHeader(out, job, sources, version);
+    out.i32(job.Count());
+    for (const auto &object : job.Objects())
+        WriteObjectRecord(out, *object, version, sources.Machine);
+    if (withTrailingBlocks)
+        out.bytes(job.TrailingBlocks);
+    return out.take();
+}
+
+std::unique_ptr<TJobFileContent> ReadJobFile(const QByteArray &data, const TBMJob &base,
+                                             const TBMObject &baseDefaultObject,
+                                             const TJobFileReadSettings &settings)
+{
+    const int guess = GuessPreviewSize(data);
+    try {
+        return ReadOnce(data, base, baseDefaultObject, settings, guess);
+    } catch (const JobFileFormatError &) {
+        // The stored name only suggests the preview size: a job saved under
+        // another extension reads with the other size.
+        if (!HasPreview(data))
+            throw;
+        try {
+            return ReadOnce(data, base, baseDefaultObject, settings, OtherPreviewSize(guess));
+        } catch (const JobFileFormatError &) {
+        }
+        throw;
+    }
+}
+
+} // namespace lx

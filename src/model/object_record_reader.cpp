@@ -1,0 +1,439 @@
+#include "model/object_record.h"
+
+#include <QImage>
+
+#include <string>
+
+#include "model/bm_object.h"
+#include "model/job_file_versions.h"
+#include "model/windows_color.h"
+#include "platform/byte_stream.h"
+
+namespace lx {
+
+namespace {
+
+using namespace JobVersion;
+
+// A count of items of the given size that must fit into what is left.
+void Need(const ByteReader &in, qint64 count, qint64 itemSize, const char *what)
+{
+    if (count > 0 && count * itemSize > in.remaining())
+        throw JobFileFormatError(std::string(what) + ": " + std::to_string(count) + " at byte " +
+                                 std::to_string(in.pos()) + " need more bytes than the file holds");
+}
+
+QImage ReadPixels(ByteReader &in, int w, int h, bool oneByte, const char *what)
+{
+    if (w <= 0 || h <= 0)
+        return {};
+    Need(in, qint64(w) * h, oneByte ? 1 : 4, what);
+    QImage image(w, h, QImage::Format_RGB32);
+    if (image.isNull())
+        throw JobFileFormatError(std::string(what) + ": no memory for the picture");
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (oneByte)
+                line[x] = in.u8() == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+            else
+                line[x] = RgbFromColor(in.i32());
+        }
+    }
+    return image;
+}
+
+void ReadPictureBlock(ByteReader &in, TBMObject &o, int v)
+{
+    if (v <= Build300) {
+        const int w = in.i16();
+        const int h = in.i16();
+        o.Bitmap = ReadPixels(in, w, h, v >= GD137, "picture");
+        const int w2 = in.i16();
+        const int h2 = in.i16();
+        o.Bitmap2 = ReadPixels(in, w2, h2, false, "second picture");
+    } else if (v <= Build401) {
+        const int w = in.i16();
+        const int h = in.i16();
+        o.Bitmap = ReadPixels(in, w, h, false, "picture");
+    } else {
+        const int w = in.i16();
+        const int h = in.i16();
+        in.u8(); // written 0, no meaning
+        o.Bitmap = ReadPixels(in, w, h, false, "picture");
+    }
+}
+
+void ReadEngraveParams(ByteReader &in, TEngraveParameters &p)
+{
+    p.TOOLWIDTH = in.i32();
+    p.SPEED = in.i32();
+    p.DOWNSPEED = in.i32();
+    p.HEIGHT = in.i32();
+    p.DEPTH = in.i32();
+    p.DELAY = in.i32();
+    p.MatrixFlag = in.u8();
+    p.START = in.i16();
+    p.BNUMGRAV = in.i32();
+    p.BTHICKNESS = in.i32();
+    p.BHEIGHT = in.i32();
+    p.BGDEPTH = in.i32();
+    p.BDOWNSPEED = in.i32();
+    p.BDELAY = in.i32();
+    p.BSPEED = in.i32();
+}
+
+void ReadExtension(ByteReader &in, TObjectExtension &e)
+{
+    for (int n = 1; n <= TObjectExtension::Count; ++n) {
+        switch (TObjectExtension::TypeOf(n)) {
+        case TObjectExtension::Type::Int32: e.SetInt32(n, in.i32()); break;
+        case TObjectExtension::Type::Int16: e.SetInt16(n, in.i16()); break;
+        case TObjectExtension::Type::WideString: e.SetText(n, in.wideString()); break;
+        case TObjectExtension::Type::Bytes8: {
+            const QByteArray b = in.bytes(8);
+            TObjectExtension::Bytes8 bytes{};
+            for (int i = 0; i < 8; ++i)
+                bytes[std::size_t(i)] = std::uint8_t(b[i]);
+            e.SetEightBytes(n, bytes);
+            break;
+        }
+        case TObjectExtension::Type::Bytes4: in.skip(4); break; // reserved
+        }
+    }
+}
+
+TMachineGroupValues ReadMachineGroup(ByteReader &in)
+{
+    TMachineGroupValues m;
+    m.DefaultIndex = in.i32();
+    m.XOrigin = in.i32();
+    m.YOrigin = in.i32();
+    m.SXPos = in.i32();
+    m.SYPos = in.i32();
+    m.UseST = in.u8();
+    m.UseAutoZ = in.u8();
+    m.UseViceCorr = in.u8();
+    m.UseRotaryUnit = in.u8();
+    m.UseInsideRingMode = in.u8();
+    m.MachineBufferedMultiple = in.u8();
+    m.VertCondensing = in.u8();
+    m.RotaryRadius = in.i32();
+    return m;
+}
+
+void ReadPdfGroup(ByteReader &in, TPDFData &d)
+{
+    d.PDFFileName = in.shortString();
+    d.PDFFlag1 = in.u8();
+    d.Embedded = in.u8();
+    d.PDFValue1 = in.real6();
+    d.PDFValue2 = in.real6();
+    d.PDFScale1 = in.real6();
+    d.PDFScale2 = in.real6();
+    d.PageMode = in.i16();
+    d.PDFWord2 = in.i16();
+    d.PageNumber = in.i16();
+    const std::int32_t length = in.i32();
+    if (length > 0) {
+        Need(in, length, 1, "embedded PDF file");
+        d.EmbeddedBytes = in.bytes(length);
+    }
+    d.PDFRotation = in.u8();
+}
+
+void ReadPositionGroup(ByteReader &in, TPDFData &d)
+{
+    d.PDFWord4 = in.i16();
+    const std::int32_t number = in.i32();
+    const std::int32_t sub = in.i32();
+    in.skip(4);
+    d.CaptionSide = in.i32();
+    in.skip(4);
+    const std::int32_t lock = in.i32();
+    d.PDFFlag2 = in.u8();
+    d.PDFFlag3 = in.u8();
+    d.PartPosition = DecodePartPosition(number, sub);
+    d.LockedPlaceholder = lock > 0 && (lock & 256) && (lock & 1) ? 1 : 0;
+}
+
+void ReadRecordHead(ByteReader &in, TBMObject &o)
+{
+    o.Marked = in.u8();
+    o.Kind = in.u8();
+    o.XL = in.i32();
+    o.XR = in.i32();
+    o.YL = in.i32();
+    o.YR = in.i32();
+    o.Height = in.i32();
+    o.Width = in.i32();
+    o.FontName = in.shortString();
+    o.FontStyle = in.u8();
+    o.Size = in.i32();
+}
+
+void ReadRecord(ByteReader &in, TBMObject &o, ObjectRecordReadContext &ctx)
+{
+    const int v = ctx.Version;
+    ReadRecordHead(in, o);
+
+    const int lineCount = in.i16();
+    if (v <= SE224) {
+        Need(in, lineCount, 256, "text lines");
+        for (int i = 0; i < lineCount; ++i)
+            o.Lines.append(in.shortString());
+    } else {
+        Need(in, lineCount, 4, "text lines");
+        for (int i = 0; i < lineCount; ++i) {
+            QString line = in.wideString();
+            // Only the first line of a record may hold a variable field.
+            if (i == 0 || !line.contains(QLatin1String("@#")))
+                o.Lines.append(std::move(line));
+        }
+    }
+    const int quantityCount = in.i16();
+    Need(in, quantityCount, 2, "quantities");
+    for (int i = 0; i < quantityCount; ++i)
+        o.Quantities.append(QString::number(in.i16()));
+    if (o.Kind == ObjectKind::Polyline || o.Kind == ObjectKind::DrillMark) {
+        const int pointCount = in.i16();
+        Need(in, pointCount, 9, "points");
+        if (pointCount > 0)
+            o.Points.reserve(o.Points.size() + std::size_t(pointCount));
+        for (int i = 0; i < pointCount; ++i) {
+            TPolyPoint p;
+            p.X = in.i32();
+            p.Y = in.i32();
+            p.Flag = in.u8();
+            o.Points.push_back(p);
+        }
+    }
+    ReadPictureBlock(in, o, v);
+
+    o.FillColor = in.i32();
+    o.ImageMode = in.u8();
+    o.Rotation = in.i32();
+    o.NumLines = in.i32();
+    o.LineSpacing = in.real6();
+    o.SpareByte = in.u8();
+    o.Slant = in.i32();
+    o.GroupIndex = in.i32();
+    o.Group = in.i32();
+    o.SpareInt1 = in.i32();
+    o.SpareInt2 = in.i32();
+    o.Tool = in.u8();
+    o.EngraveBorder = in.u8();
+    o.BorderKind = in.u8();
+    o.TextOption = in.u8();
+    o.GroupOption = in.u8();
+    o.AnchorPos = in.u8();
+    o.TrueType = in.u8();
+    o.UXL = in.i32();
+    o.UXR = in.i32();
+    o.UYL = in.i32();
+    o.UYR = in.i32();
+    o.EngraveMode = in.u8();
+    {
+        std::uint32_t bits = in.u8();
+        bits |= std::uint32_t(in.u8()) << 8;
+        if (v >= GD128) {
+            bits |= std::uint32_t(in.u8()) << 16;
+            o.TextFlags.Bits = bits;
+        } else {
+            o.TextFlags.Bits = bits;
+            for (int element = 15; element < 24; ++element)
+                o.TextFlags.Exclude(element);
+        }
+    }
+    o.MirrorFlags = in.u8();
+    o.AnchorX = in.i32();
+    o.AnchorY = in.i32();
+    in.u8();
+    o.NeedsRefresh = 1;
+    o.ScaleX = in.real6();
+    o.ScaleY = in.real6();
+    ReadEngraveParams(in, o.EngraveParams);
+    if (v >= BM260) {
+        o.ToolpathCorrection = in.u8();
+        o.MillDirection = in.u8();
+    } else {
+        o.ToolpathCorrection = 0;
+        o.MillDirection = 0;
+    }
+    o.Radius = in.i32();
+    o.CenterX = in.i32();
+    o.CenterY = in.i32();
+    o.ArcStart = in.i32();
+    o.ArcEnd = in.i32();
+    if (v >= Build257)
+        o.ArcMode = in.u8();
+    if (v >= GD124) {
+        o.CharSpacing = in.real6();
+        o.SpareReal = in.real6();
+    } else {
+        in.skip(8);
+        o.CharSpacing = 1.0;
+        o.SpareReal = 1.0;
+    }
+    if (v >= GD128) {
+        o.PauseMode = in.u8();
+        o.CleaningDepth = in.i32();
+        o.MultiPass = in.u8();
+        o.CleaningPass = in.u8();
+    } else {
+        o.PauseMode = 0;
+        o.CleaningDepth = 0;
+        o.MultiPass = 0;
+        o.CleaningPass = 0;
+    }
+    o.IdealWidth = v >= GD166 ? in.real6() : 1.0;
+    if (v >= GD171) {
+        o.LayoutLine = in.i32();
+        o.LayoutField = in.i32();
+    } else {
+        o.LayoutLine = 0;
+        o.LayoutField = 0;
+    }
+    const int linkCount = in.i16();
+    Need(in, linkCount, 9, "links");
+    for (int i = 0; i < linkCount; ++i) {
+        TGroupData link;
+        link.LinkGroup = in.i32();
+        link.LinkIndex = in.i32();
+        link.LinkOption = in.u8();
+        o.Links.push_back(link);
+    }
+    if (v >= BM279) {
+        o.LineColor = in.i32();
+        o.SpareByte2 = in.u8();
+    }
+    if (v >= BM281) {
+        o.SpareInt3 = in.i32();
+        o.SpareInt4 = in.i32();
+        o.SpareInt5 = in.i32();
+        o.SpareInt6 = in.i32();
+        o.FontType = in.i32();
+        if (o.FontType == FontKind::Barcode)
+            ctx.HasBarcodes = true;
+        o.DrawnFlag = in.u8();
+        o.Name = in.shortString();
+    }
+    if (v >= Build290) {
+        ReadExtension(in, o.Extension);
+        o.Font.Name = in.shortString();
+        o.Font.Height = in.i32();
+        o.Font.Style = in.u8();
+        o.BarColor = in.i32();
+        o.BarBackColor = in.i32();
+        o.SpareWord1 = in.i16();
+        o.BarcodeData = in.wideString();
+    }
+    if (v >= Build299) {
+        o.UseLineColor = in.u8();
+        o.UseFillColor = in.u8();
+    }
+    if (v >= Build308)
+        o.VariableGraphic = in.u8();
+    if (v >= Build321)
+        o.ColumnOption1 = in.u8();
+    if (v >= Build326) {
+        const TMachineGroupValues stored = ReadMachineGroup(in);
+        ApplyMachineGroup(stored, ctx.Machines, ctx.Machine);
+        ctx.MachineGroupRead = true;
+    }
+    if (v >= Build402) {
+        o.SpareWord2 = in.i16();
+        o.SpareText = in.wideString();
+        o.SpareInt7 = in.i32();
+        o.SpareWord3 = in.i16();
+        o.BarcodeInputMode = in.i32();
+    }
+    if (v >= Build403) {
+        o.SeparatorText = in.shortString();
+        o.SeparatorKind = in.u8();
+        o.DividerText = in.shortString();
+    }
+    if (v >= Build404) {
+        o.Symbology = in.u8();
+        o.ShowBarcodeText = in.u8();
+        o.ModuleSize = in.i16();
+        o.ModuleSize2 = in.i16();
+        o.FillColorCopy = in.i32();
+        o.LineColorCopy = in.i32();
+        o.BarcodeByte = in.u8();
+        o.BarcodeFontName = in.shortString();
+        o.BarcodeValue1 = in.i32();
+        o.ModuleChoice = in.i32();
+        o.SymbolVersion = in.i32();
+        if (o.Symbology == 8)
+            o.BarHeight = in.i32();
+        else
+            o.BarcodeValue2 = in.i32();
+    }
+    if (v >= Build406)
+        ReadPdfGroup(in, o.PDFData);
+    if (v >= Build407) {
+        ReadPositionGroup(in, o.PDFData);
+        o.ColumnOption2 = in.u8();
+    }
+
+    if (o.FontType == FontKind::PdfPage)
+        o.Lines.clear();
+    const bool fontText = o.Kind == ObjectKind::Character ||
+                          (o.Kind == ObjectKind::DataHeader && (o.TextFlags.Has(0) || o.TextFlags.Has(1)));
+    if (fontText && ctx.ReplaceMissingFonts)
+        ctx.ReplaceMissingFonts(o);
+}
+
+} // namespace
+
+void ApplyMachineGroup(const TMachineGroupValues &stored, const std::vector<TMachineSize> &machines,
+                       TMachineGroupValues &inForce)
+{
+    const std::int32_t m = stored.DefaultIndex;
+    if (m >= 1 && m <= std::int32_t(machines.size())) {
+        if (machines[std::size_t(m - 1)].Active)
+            inForce.DefaultIndex = m;
+    } else {
+        inForce.DefaultIndex = 1;
+    }
+    inForce.XOrigin = stored.XOrigin;
+    inForce.YOrigin = stored.YOrigin;
+    // A vice position the current machine cannot reach is dropped; without
+    // that machine there is no limit to check against.
+    const std::int32_t current = inForce.DefaultIndex;
+    const TMachineSize *machine =
+        current >= 1 && current <= std::int32_t(machines.size()) ? &machines[std::size_t(current - 1)] : nullptr;
+    inForce.SXPos = machine && stored.SXPos > machine->XSize ? 0 : stored.SXPos;
+    inForce.SYPos = machine && stored.SYPos > machine->YSize ? 0 : stored.SYPos;
+    inForce.UseST = stored.UseST;
+    inForce.UseAutoZ = stored.UseAutoZ;
+    inForce.UseViceCorr = stored.UseViceCorr;
+    inForce.UseRotaryUnit = stored.UseRotaryUnit;
+    inForce.UseInsideRingMode = stored.UseInsideRingMode;
+    inForce.MachineBufferedMultiple = stored.MachineBufferedMultiple;
+    inForce.VertCondensing = stored.VertCondensing;
+    inForce.RotaryRadius = stored.RotaryRadius;
+}
+
+void ReadObjectRecord(ByteReader &in, TBMObject &object, ObjectRecordReadContext &context)
+{
+    if (context.Version < 1 || context.Version > JobVersion::Count)
+        throw JobFileFormatError("no job-file version " + std::to_string(context.Version));
+    try {
+        ReadRecord(in, object, context);
+    } catch (const StreamError &e) {
+        throw JobFileFormatError(std::string("object record ends early: ") + e.what());
+    }
+}
+
+void ReadObjectRecordHead(ByteReader &in, TBMObject &object)
+{
+    try {
+        ReadRecordHead(in, object);
+    } catch (const StreamError &e) {
+        throw JobFileFormatError(std::string("object record ends early: ") + e.what());
+    }
+}
+
+} // namespace lx

@@ -1,0 +1,467 @@
+#include "output/job_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+#include <vector>
+
+#include "model/bm_job.h"
+#include "model/job_file_format.h"
+#include "model/job_file_versions.h"
+#include "model/program_state.h"
+#include "output/job_file_fonts.h"
+#include "output/sheet_matrix.h"
+#include "platform/atomic_file.h"
+#include "platform/byte_stream.h"
+#include "platform/message_texts.h"
+#include "platform/notifier.h"
+#include "settings/program_option.h"
+#include "texts/text_list_grid.h"
+#include "texts/text_table_block.h"
+
+namespace lx {
+
+TJobFileHooks JobFileHooks;
+bool JobHasBarcodes = false;
+bool ShowMissingFonts = true;
+QImage JobPreviewImage;
+QByteArray KeptMarkerBlock1;
+QStringList MissingEngravingFonts;
+QStringList MissingTrueTypeFonts;
+
+namespace {
+
+// Sets EditorBusy for a save and clears it on every way out.
+class EditorBusyScope {
+public:
+    EditorBusyScope() { EditorBusy = true; }
+    ~EditorBusyScope() { EditorBusy = false; }
+    EditorBusyScope(const EditorBusyScope &) = delete;
+    EditorBusyScope &operator=(const EditorBusyScope &) = delete;
+};
+
+void Report(const QString &text, QString *error)
+{
+    if (error)
+        *error = text;
+}
+
+void ShowErrorBox(const QString &text)
+{
+    MessageBoxRequest request;
+    request.text = text;
+    request.caption = MessageText(51);
+    request.icon = MessageIcon::Error;
+    request.buttons = MessageButton::Ok;
+    ShowMessage(request);
+}
+
+QString RefusedFileText(const QString &path, const QString &reason)
+{
+    QString text = MessageText(5);
+    if (text.isEmpty())
+        text = QStringLiteral("The file is not a job file of this program, or its version is not supported.");
+    return text + QStringLiteral("\n\n") + path + QStringLiteral(": ") + reason;
+}
+
+TMachineGroupValues MachineValuesFromOptions(const TBMJob &job)
+{
+    TMachineGroupValues m;
+    m.UseAutoZ = job.UseAutoZ;
+    if (const TProgramOption *o = ProgramOptions) {
+        m.DefaultIndex = o->MachineDefaultIndex;
+        m.XOrigin = o->XOrigin;
+        m.YOrigin = o->YOrigin;
+        m.SXPos = o->SXPos;
+        m.SYPos = o->SYPos;
+        m.UseST = o->UseST;
+        m.UseAutoZ = o->UseAutoZ;
+        m.UseViceCorr = o->UseViceCorr;
+        m.UseRotaryUnit = o->UseRotaryUnit;
+        m.UseInsideRingMode = o->UseInsideRingMode;
+        m.MachineBufferedMultiple = o->MachineBufferedMultiple;
+        m.VertCondensing = o->VertCondensing;
+        m.RotaryRadius = o->RotaryRadius;
+    }
+    return m;
+}
+
+// A marker that was never loaded from a file: a new marker (reserved value
+// 1, one text copy) with the options' marker settings and the plate as label.
+QByteArray MarkerBlock1FromOptions(const TBMJob &job)
+{
+    ByteWriter w;
+    const TBMObject *plate = job.Count() > 0 ? &job.Plate() : nullptr;
+    const TProgramOption *o = ProgramOptions;
+    w.u8(0);
+    w.i32(plate ? plate->Width : 0);  // label width
+    w.i32(plate ? plate->Height : 0); // label length
+    w.i32(0);                         // reserved 2
+    w.i32(0);                         // reserved 3
+    w.i32(1);                         // reserved 1
+    w.u8(o && o->MarkerGen2.USETLCOLASDIAMETER ? 1 : 0);
+    w.u8(0);
+    w.u8(0);                          // reserved 4
+    w.i32(o ? o->MarkerGen2.NOOFTEXCOPIES : 1);
+    return w.take();
+}
+
+QByteArray CurrentMarkerBlock1(const TBMJob &job)
+{
+    if (JobFileHooks.MarkerBlock1)
+        return JobFileHooks.MarkerBlock1(job);
+    if (KeptMarkerBlock1.size() == MarkerBlock1Size)
+        return KeptMarkerBlock1;
+    return MarkerBlock1FromOptions(job);
+}
+
+TGridValues CurrentGrid()
+{
+    if (JobFileHooks.GridValues)
+        return JobFileHooks.GridValues();
+    TGridValues g;
+    if (const TProgramOption *o = ProgramOptions) {
+        g.StepX = o->GridXSize;
+        g.StepY = o->GridYSize;
+        g.Snap = o->UseGrid ? 1 : 0;
+    }
+    return g;
+}
+
+TJobFileSources LiveSources(const TBMJob &job, const QString &storedFileName, bool shortTextTable)
+{
+    TJobFileSources s;
+    TJobHeaderExtras &h = s.Header;
+    if (JobFileHooks.DrawPreview) {
+        h.Preview = JobFileHooks.DrawPreview(job);
+    } else {
+        h.Preview = QImage(PreviewSize, PreviewSize, QImage::Format_RGB32);
+        h.Preview.fill(Qt::white);
+    }
+    for (int i = 0; i < 11; ++i)
+        h.SheetFields[std::size_t(i)] = SheetMatrix.Member(SheetHeaderMembers[i]);
+    const TGridValues grid = CurrentGrid();
+    h.GridX = grid.StepX;
+    h.GridY = grid.StepY;
+    h.GridOn = grid.Snap;
+    h.MeasuringSystem = ProgramOptions ? ProgramOptions->MSystem : 1;
+    h.TextTable = shortTextTable ? ShortTextTableBlock() : TextTableBlockFromGrid(TextList());
+    h.TextTablePresent = true;
+    if (JobFileHooks.CurrentPrinterNames)
+        h.PrinterNames = JobFileHooks.CurrentPrinterNames();
+    h.MarkerBlock1 = CurrentMarkerBlock1(job);
+    s.StoredFileName = storedFileName;
+    s.Machine = MachineValuesFromOptions(job);
+    s.DefaultObject = DefaultObject.get();
+    return s;
+}
+
+// The values a save takes from the options into the job first.
+void TakeLiveValuesIntoJob(TBMJob &job)
+{
+    if (job.Count() > 0) {
+        job.LayoutPlateWidth = job.Plate().Width;
+        job.LayoutPlateHeight = job.Plate().Height;
+    }
+    if (const TProgramOption *o = ProgramOptions) {
+        job.Kerning = o->Kerning ? 1 : 0;
+        job.XOrigin = o->XOrigin;
+        job.YOrigin = o->YOrigin;
+        job.UseAutoZ = o->UseAutoZ ? 1 : 0;
+    }
+}
+
+bool ReadWholeFile(const QString &path, QByteArray &data, QString &reason)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+TJobFileReadSettings ReadSettingsFromProgram(const TBMJob &job, bool headerAndPlateOnly)
+{
+    TJobFileReadSettings s;
+    s.HeaderAndPlateOnly = headerAndPlateOnly;
+    s.Machine = MachineValuesFromOptions(job);
+    if (const TProgramOption *o = ProgramOptions) {
+        s.DefaultKerning = o->Kerning ? 1 : 0;
+        for (const TMachineConfigBlock &m : o->MachineList)
+            s.Machines.push_back({m.Active, m.XSize, m.YSize});
+    }
+    return s;
+}
+
+TFontCatalog FontCatalogFromProgram()
+{
+    TFontCatalog c;
+    if (JobFileHooks.InstalledEngravingFonts)
+        c.EngravingFonts = JobFileHooks.InstalledEngravingFonts();
+    else if (ProgramOptions)
+        c.EngravingFonts = InstalledEngravingFonts(ProgramOptions->DirQuvian);
+    if (ProgramOptions && !ProgramOptions->DirProgram.isEmpty())
+        c.ReplacementIni = ProgramOptions->DirProgram + QStringLiteral("/fntrep.ini");
+    c.TrueTypeResolves = JobFileHooks.TrueTypeResolves;
+    return c;
+}
+
+// Everything the file said goes to its place; nothing here can refuse.
+void ApplyContent(TBMJob &job, TJobFileContent &c, const TMissingFontReplacer &fonts)
+{
+    CopyJobFileFields(c.Job, job);
+    std::unique_ptr<TBMObject> plate = c.Job.TakeObject(0);
+    if (job.Count() > 0)
+        job.TakeObject(0);
+    job.InsertObject(0, std::move(plate));
+    // Taken from the back, then appended in file order.
+    std::vector<std::unique_ptr<TBMObject>> objects;
+    objects.reserve(std::size_t(c.Job.Count()));
+    while (c.Job.Count() > 0)
+        objects.push_back(c.Job.TakeObject(c.Job.Count() - 1));
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        job.AddObject(std::move(*it));
+
+    if (!DefaultObject)
+        DefaultObject = std::make_unique<TBMObject>();
+    *DefaultObject = c.DefaultObject;
+
+    const TJobHeaderExtras &x = c.Header;
+    for (int i = 0; i < 11; ++i)
+        SheetMatrix.SetMember(SheetHeaderMembers[i], x.SheetFields[std::size_t(i)]);
+    if (JobFileHooks.SetGrid)
+        JobFileHooks.SetGrid({x.GridX, x.GridY, x.GridOn});
+
+    if (TProgramOption *o = ProgramOptions) {
+        o->GridXSize = x.GridX;
+        o->GridYSize = x.GridY;
+        o->UseGrid = x.GridOn != 0;
+        o->NoFillMode = job.NoFillMode != 0;
+        o->Resolution = job.Resolution;
+        o->Relativ = job.RelativeCoordinates != 0;
+        o->ToolSim = job.ToolSimulation != 0;
+        o->ShowTextFrames = job.ShowTextFrames != 0;
+        o->XOrigin = job.XOrigin;
+        o->YOrigin = job.YOrigin;
+        if (x.MaterialPresent) {
+            o->MaterialType = job.MaterialType;
+            o->MaterialColor = job.MaterialColor;
+        }
+        o->ColorSurface = job.SurfaceColor;
+        o->ColorSubstrate = job.SubstrateColor;
+        o->ColorBreach = job.BreachColor;
+        o->ColorNoEngrave = job.NoEngraveColor;
+        o->ColorProgram = job.ProgramColor;
+        o->MSystem = x.MeasuringSystem;
+        if (c.MachineGroupRead) {
+            const TMachineGroupValues &m = c.Machine;
+            o->MachineDefaultIndex = m.DefaultIndex;
+            o->XOrigin = m.XOrigin;
+            o->YOrigin = m.YOrigin;
+            o->SXPos = m.SXPos;
+            o->SYPos = m.SYPos;
+            o->UseST = m.UseST != 0;
+            o->UseViceCorr = m.UseViceCorr != 0;
+            o->UseRotaryUnit = m.UseRotaryUnit != 0;
+            o->UseInsideRingMode = m.UseInsideRingMode != 0;
+            o->MachineBufferedMultiple = m.MachineBufferedMultiple != 0;
+            o->VertCondensing = m.VertCondensing != 0;
+            o->RotaryRadius = m.RotaryRadius;
+        }
+    }
+
+    if (x.MarkerBlock1.size() == MarkerBlock1Size) {
+        if (JobFileHooks.ReadMarkerBlock1)
+            JobFileHooks.ReadMarkerBlock1(x.MarkerBlock1);
+        else
+            KeptMarkerBlock1 = x.MarkerBlock1;
+    }
+    if (x.TextTablePresent)
+        ReadTextTableIntoGrid(x.TextTable, TLSaveList(), TextListDefaultsFromOptions().ColumnWidth);
+    if (!x.Preview.isNull()) {
+        if (JobFileHooks.ShowPreview)
+            JobFileHooks.ShowPreview(x.Preview);
+        else
+            JobPreviewImage = x.Preview;
+    }
+    JobHasBarcodes = c.HasBarcodes;
+    MissingEngravingFonts = fonts.EngravingEntries;
+    MissingTrueTypeFonts = fonts.TrueTypeEntries;
+}
+
+// Job values that a load hands to the program.
+void TakeJobValuesIntoOptions(const TBMJob &job)
+{
+    TProgramOption *o = ProgramOptions;
+    if (!o || job.Count() == 0)
+        return;
+    const TBMObject &plate = job.Plate();
+    o->Kerning = job.Kerning != 0;
+    o->EngraveParameters = plate.EngraveParams;
+    o->PlateHeight = plate.Height;
+    o->PlateWidth = plate.Width;
+    o->EngBor = plate.EngraveBorder != 0;
+    o->PlateType = plate.BorderKind;
+    o->DMLeft = plate.UXL;
+    o->DMRight = plate.UXR;
+    o->DMTop = plate.UYL;
+    o->DMBottom = plate.UYR;
+    o->IdealWidth = job.CondensingFactor;
+    o->NumLines = job.LayoutLineCount;
+    o->NumCol = job.LayoutColumnCount;
+    o->FLine = job.LayoutFirstLine;
+    o->TLine = job.LayoutLastLine;
+    o->UseAutoZ = job.UseAutoZ != 0;
+}
+
+std::unique_ptr<TJobFileContent> ReadForJob(const TBMJob &job, bool headerAndPlateOnly,
+                                            TMissingFontReplacer &fonts, QString &reason)
+{
+    QByteArray data;
+    if (!ReadWholeFile(job.FileName, data, reason))
+        return nullptr;
+    TJobFileReadSettings settings = ReadSettingsFromProgram(job, headerAndPlateOnly);
+    settings.ReplaceMissingFonts = [&fonts](TBMObject &o) { fonts(o); };
+    const TBMObject fallbackDefault;
+    const TBMObject &baseDefault = DefaultObject ? *DefaultObject : fallbackDefault;
+    try {
+        return ReadJobFile(data, job, baseDefault, settings);
+    } catch (const JobFileFormatError &e) {
+        reason = QString::fromStdString(e.what());
+    }
+    return nullptr;
+}
+
+bool WriteJob(TBMJob &job, const QString &path, int version, bool backup, QString *error)
+{
+    if (path.isEmpty()) {
+        const QString text = QStringLiteral("The job has no file name to save it under.");
+        ShowErrorBox(text);
+        Report(text, error);
+        return false;
+    }
+    QString reason;
+    try {
+        const bool shortTable = backup && !(ProgramOptions && ProgramOptions->CompleteBackup);
+        const QByteArray data = WriteJobFile(job, LiveSources(job, path, shortTable), version, !backup);
+        if (WriteFileAtomically(path, data, &reason))
+            return true;
+    } catch (const JobFileWriteError &e) {
+        reason = QString::fromStdString(e.what());
+    }
+    const QString text = QStringLiteral("The job could not be saved as %1; the file was not changed.\n\n%2")
+                             .arg(path, reason);
+    ShowErrorBox(text);
+    Report(text, error);
+    return false;
+}
+
+} // namespace
+
+QString BackupFileName(const QString &fileName)
+{
+    const qsizetype slash = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > slash ? fileName.left(dot) : fileName;
+    return stem + QStringLiteral(".bak");
+}
+
+bool LoadFromFile(TBMJob &job, QString *error)
+{
+    TMissingFontReplacer fonts(FontCatalogFromProgram());
+    QString reason;
+    std::unique_ptr<TJobFileContent> content = ReadForJob(job, false, fonts, reason);
+    if (!content) {
+        const QString text = RefusedFileText(job.FileName, reason);
+        ShowErrorBox(text);
+        Report(text, error);
+        return false;
+    }
+    ApplyContent(job, *content, fonts);
+    job.Saved = 1;
+    if (JobFileHooks.FitPlateToScreen)
+        JobFileHooks.FitPlateToScreen(job);
+    TakeJobValuesIntoOptions(job);
+    if (JobFileHooks.OptionsTakenFromJob)
+        JobFileHooks.OptionsTakenFromJob(job);
+    if (content->Version >= JobVersion::Build194 && JobFileHooks.LoadMaterialColors)
+        JobFileHooks.LoadMaterialColors(job.MaterialColor, job.MaterialType, job.ShowCommentHint != 0);
+    if (ShowMissingFonts && (!fonts.EngravingEntries.isEmpty() || !fonts.TrueTypeEntries.isEmpty()) &&
+        JobFileHooks.ShowMissingFontsWindow)
+        JobFileHooks.ShowMissingFontsWindow(fonts.EngravingEntries, fonts.TrueTypeEntries);
+    return true;
+}
+
+bool LoadHeaderAndPlate(TBMJob &job, QString *error)
+{
+    TMissingFontReplacer fonts(FontCatalogFromProgram());
+    QString reason;
+    std::unique_ptr<TJobFileContent> content = ReadForJob(job, true, fonts, reason);
+    if (!content) {
+        Report(RefusedFileText(job.FileName, reason), error);
+        return false;
+    }
+    ApplyContent(job, *content, fonts);
+    return true;
+}
+
+bool SaveToFile(TBMJob &job, const QString &targetTag, QString *error)
+{
+    EditorBusyScope busy;
+    const int version = JobTargetVersion(targetTag);
+    if (version == 0) {
+        const QString text = QStringLiteral("Unknown job-file version \"%1\"; the job was not saved.").arg(targetTag);
+        ShowErrorBox(text);
+        Report(text, error);
+        return false;
+    }
+    TakeLiveValuesIntoJob(job);
+    if (!WriteJob(job, job.FileName, version, false, error))
+        return false;
+    job.Saved = 1;
+    return true;
+}
+
+bool SaveBackup(TBMJob &job, QString *error)
+{
+    EditorBusyScope busy;
+    if (job.FileName.isEmpty()) {
+        const QString text = QStringLiteral("The job has no file name to save its backup beside.");
+        ShowErrorBox(text);
+        Report(text, error);
+        return false;
+    }
+    const QString backup = BackupFileName(job.FileName);
+    if (QFileInfo(backup).absoluteFilePath().compare(QFileInfo(job.FileName).absoluteFilePath(),
+                                                       Qt::CaseInsensitive) == 0) {
+        // A job opened from its backup twin: the twin would replace the job file itself.
+        const QString text = QStringLiteral("%1 is itself a backup file; no backup was written beside it.")
+                                 .arg(job.FileName);
+        ShowErrorBox(text);
+        Report(text, error);
+        return false;
+    }
+    TakeLiveValuesIntoJob(job);
+    if (!WriteJob(job, backup, JobVersion::Current, true, error))
+        return false;
+    job.Saved = 1;
+    return true;
+}
+
+void WriteHeader(ByteWriter &out, TBMJob &job, const QString &targetTag, const QString &storedFileName)
+{
+    const int version = JobTargetVersion(targetTag);
+    if (version == 0)
+        throw JobFileWriteError("unknown job-file version \"" + targetTag.toStdString() + "\"");
+    TakeLiveValuesIntoJob(job);
+    WriteJobFileHeader(out, job, LiveSources(job, storedFileName, false), version);
+}
+
+} // namespace lx

@@ -1,0 +1,189 @@
+#include "output/job_file_fonts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "model/bm_object.h"
+#include "platform/ini_file.h"
+
+namespace lx {
+
+QStringList InstalledEngravingFonts(const QString &folder)
+{
+    if (folder.isEmpty())
+        return {};
+    QDir dir(FindFileIgnoringCase(folder));
+    if (!dir.exists())
+        return {};
+    QStringList fonts;
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files)) {
+        const QString suffix = info.suffix().toUpper();
+        if (suffix == QLatin1String("QV2") || suffix == QLatin1String("ZVF"))
+            fonts.append(info.fileName());
+    }
+    std::sort(fonts.begin(), fonts.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return fonts;
+}
+
+QString DefaultEngravingFont(const QStringList &installed)
+{
+    const QString preferred = QString::fromLatin1(PreferredEngravingFont);
+    for (const QString &font : installed)
+        if (font.compare(preferred, Qt::CaseInsensitive) == 0)
+            return font;
+    return installed.isEmpty() ? QString() : installed.last();
+}
+
+namespace {
+
+// Installed family names, lower case; read once per run.
+const QSet<QString> &InstalledFamilies()
+{
+    static QSet<QString> families;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        FcPattern *pattern = FcPatternCreate();
+        FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+        FcFontSet *set = FcFontList(nullptr, pattern, objects);
+        if (set) {
+            for (int i = 0; i < set->nfont; ++i) {
+                FcChar8 *name = nullptr;
+                for (int n = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, n, &name) == FcResultMatch; ++n)
+                    families.insert(QString::fromUtf8(reinterpret_cast<const char *>(name)).toLower());
+            }
+            FcFontSetDestroy(set);
+        }
+        FcObjectSetDestroy(objects);
+        FcPatternDestroy(pattern);
+    });
+    return families;
+}
+
+std::mutex FontconfigMutex;
+
+} // namespace
+
+bool TrueTypeFamilyResolves(const QString &family, QString *drawnAs)
+{
+    if (family.trimmed().isEmpty())
+        return false;
+    const QSet<QString> &installed = InstalledFamilies();
+    std::lock_guard lock(FontconfigMutex);
+    FcPattern *pattern = FcPatternCreate();
+    const QByteArray utf8 = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(utf8.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+
+    // The family and its strong aliases come first; the weak ones are the
+    // generic fallbacks that any name would get.
+    bool present = false;
+    FcPatternIter iter;
+    if (FcPatternFindIter(pattern, &iter, FC_FAMILY)) {
+        const int count = FcPatternIterValueCount(pattern, &iter);
+        for (int i = 0; i < count && !present; ++i) {
+            FcValue value;
+            FcValueBinding binding = FcValueBindingWeak;
+            if (FcPatternIterGetValue(pattern, &iter, i, &value, &binding) != FcResultMatch)
+                continue;
+            if (binding == FcValueBindingWeak || value.type != FcTypeString)
+                continue;
+            const QString name = QString::fromUtf8(reinterpret_cast<const char *>(value.u.s));
+            present = installed.contains(name.toLower());
+        }
+    }
+    if (drawnAs) {
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+        drawnAs->clear();
+        FcChar8 *name = nullptr;
+        if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+            *drawnAs = QString::fromUtf8(reinterpret_cast<const char *>(name));
+        if (match)
+            FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return present;
+}
+
+TMissingFontReplacer::TMissingFontReplacer(TFontCatalog catalog)
+    : m_catalog(std::move(catalog))
+{
+    if (!m_catalog.TrueTypeResolves)
+        m_catalog.TrueTypeResolves = [](const QString &family, QString *drawnAs) {
+            return TrueTypeFamilyResolves(family, drawnAs);
+        };
+    m_defaultEngravingFont = DefaultEngravingFont(m_catalog.EngravingFonts);
+    for (const QString &font : m_catalog.EngravingFonts)
+        m_installedLower.insert(font.toLower(), font);
+    if (!m_catalog.ReplacementIni.isEmpty())
+        m_replacements = std::make_unique<IniFile>(FindFileIgnoringCase(m_catalog.ReplacementIni));
+}
+
+TMissingFontReplacer::~TMissingFontReplacer() = default;
+
+// Font files come over from Windows and are found without regard to case.
+bool TMissingFontReplacer::EngravingFontInstalled(const QString &name) const
+{
+    return m_installedLower.contains(name.toLower());
+}
+
+QString TMissingFontReplacer::EngravingReplacement(const QString &name)
+{
+    if (!m_replacements)
+        return m_defaultEngravingFont;
+    try {
+        return m_replacements->ReadString(QStringLiteral("QV2"), name, m_defaultEngravingFont).left(255);
+    } catch (const std::exception &) {
+        return m_defaultEngravingFont;
+    }
+}
+
+namespace {
+
+void AddOnce(QStringList &list, const QString &entry)
+{
+    if (!list.contains(entry))
+        list.append(entry);
+}
+
+} // namespace
+
+void TMissingFontReplacer::operator()(TBMObject &o)
+{
+    if (o.TrueType != 0 && o.FontType < FontKind::Barcode && o.FontName.isEmpty()) {
+        // No name to keep: the TrueType text gets the usual default family.
+        o.FontName = QString::fromLatin1(DefaultTrueTypeFamily);
+        AddOnce(TrueTypeEntries, QStringLiteral(" => ") + o.FontName);
+    } else if (o.TrueType != 0 && o.FontType < FontKind::Barcode) {
+        auto it = m_trueTypeChecked.find(o.FontName);
+        if (it == m_trueTypeChecked.end()) {
+            QString drawnAs;
+            const bool present = m_catalog.TrueTypeResolves(o.FontName, &drawnAs);
+            it = m_trueTypeChecked.insert(o.FontName, {present, drawnAs});
+        }
+        if (!it->first)
+            AddOnce(TrueTypeEntries, o.FontName + QStringLiteral(" => ") + it->second);
+    }
+    if (o.FontName.isEmpty()) {
+        o.FontName = m_defaultEngravingFont;
+        o.TrueType = 0;
+    }
+    if (o.TrueType == 0 && o.FontType < FontKind::Barcode && !o.FontName.isEmpty() &&
+        !EngravingFontInstalled(o.FontName)) {
+        const QString replacement = EngravingReplacement(o.FontName);
+        AddOnce(EngravingEntries, o.FontName + QStringLiteral(" => ") + replacement);
+        // Without any installed font there is nothing to put in its place.
+        if (!replacement.isEmpty())
+            o.FontName = replacement;
+    }
+}
+
+} // namespace lx

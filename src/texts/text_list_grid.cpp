@@ -1,0 +1,144 @@
+#include "texts/text_list_grid.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "settings/program_option.h"
+
+namespace lx {
+
+namespace {
+
+[[noreturn]] void OutOfGrid(int col, int row, int cols, int rows)
+{
+    throw std::out_of_range("text list cell (" + std::to_string(col) + ", " + std::to_string(row) +
+                            ") outside a grid of " + std::to_string(cols) + " x " + std::to_string(rows));
+}
+
+} // namespace
+
+TTextListGrid::TTextListGrid()
+    : m_cells(4), m_widths(2, DefaultTextListColumnWidth)
+{
+}
+
+void TTextListGrid::SetSize(int cols, int rows)
+{
+    cols = std::max(cols, 2);
+    rows = std::max(rows, 2);
+    if (cols == m_cols && rows == m_rows)
+        return;
+    std::vector<QString> cells(std::size_t(cols) * std::size_t(rows));
+    for (int c = 0; c < std::min(cols, m_cols); ++c)
+        for (int r = 0; r < std::min(rows, m_rows); ++r)
+            cells[std::size_t(c) * std::size_t(rows) + std::size_t(r)] =
+                std::move(m_cells[std::size_t(c) * std::size_t(m_rows) + std::size_t(r)]);
+    m_cells = std::move(cells);
+    m_widths.resize(std::size_t(cols), DefaultTextListColumnWidth);
+    m_cols = cols;
+    m_rows = rows;
+}
+
+void TTextListGrid::SetRowCount(int rows) { SetSize(m_cols, rows); }
+
+void TTextListGrid::SetColCount(int cols) { SetSize(cols, m_rows); }
+
+QString TTextListGrid::Cell(int col, int row) const
+{
+    if (col < 0 || row < 0 || col >= m_cols || row >= m_rows)
+        return {};
+    return m_cells[std::size_t(col) * std::size_t(m_rows) + std::size_t(row)];
+}
+
+void TTextListGrid::SetCell(int col, int row, const QString &text)
+{
+    if (col < 0 || row < 0 || col >= m_cols || row >= m_rows)
+        OutOfGrid(col, row, m_cols, m_rows);
+    m_cells[std::size_t(col) * std::size_t(m_rows) + std::size_t(row)] = text;
+}
+
+void TTextListGrid::ClearCells()
+{
+    for (QString &cell : m_cells)
+        cell.clear();
+}
+
+int TTextListGrid::ColWidth(int col) const
+{
+    if (col < 0 || col >= m_cols)
+        return DefaultTextListColumnWidth;
+    return m_widths[std::size_t(col)];
+}
+
+void TTextListGrid::SetColWidth(int col, int width)
+{
+    if (col < 0 || col >= m_cols)
+        OutOfGrid(col, 0, m_cols, m_rows);
+    m_widths[std::size_t(col)] = width;
+}
+
+TTextListGrid &TextList()
+{
+    static TTextListGrid grid;
+    return grid;
+}
+
+TTextListGrid &TLSaveList()
+{
+    static TTextListGrid grid;
+    return grid;
+}
+
+QString ColumnLetters(int n)
+{
+    if (n < 1)
+        return {};
+    const int k = n - 1;
+    if (n <= 26)
+        return QString(QChar(char16_t(u'A' + k)));
+    return QString(QChar(char16_t(u'A' + k / 26 - 1))) + QChar(char16_t(u'A' + k % 26));
+}
+
+QString DefaultColumnHeader(int n)
+{
+    return QString::number(n) + QStringLiteral(" / ") + ColumnLetters(n);
+}
+
+TTextListDefaults TextListDefaultsFromOptions()
+{
+    TTextListDefaults d;
+    if (ProgramOptions) {
+        if (ProgramOptions->TLDDefaultColWidth > 0)
+            d.ColumnWidth = ProgramOptions->TLDDefaultColWidth;
+        d.CellWidths = ProgramOptions->TLDDefaultCellWidth;
+    }
+    return d;
+}
+
+void ResetTextList(TTextListGrid &grid, const TTextListDefaults &defaults)
+{
+    grid.SetSize(2, 2);
+    grid.ClearCells();
+    grid.SetCell(0, 1, QStringLiteral("1"));
+    grid.SetCell(1, 0, DefaultColumnHeader(1));
+    grid.SetColWidth(0, DefaultTextListColumnWidth);
+    grid.SetColWidth(1, defaults.ColumnWidth);
+
+    // A stored layout: one "#width;" entry per data column.
+    const QStringList entries = defaults.CellWidths.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QString entry = entries.at(i).trimmed();
+        if (entry.startsWith(QLatin1Char('#')))
+            entry.remove(0, 1);
+        bool ok = false;
+        const int width = entry.toInt(&ok);
+        const int last = grid.ColCount() - 1;
+        grid.SetColWidth(last, ok ? width : defaults.ColumnWidth);
+        if (i + 1 < entries.size()) {
+            grid.SetColCount(last + 2);
+            grid.SetCell(last + 1, 0, DefaultColumnHeader(last + 1));
+        }
+    }
+}
+
+} // namespace lx

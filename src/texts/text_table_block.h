@@ -1,0 +1,21 @@
+#pragma once
+// The text list as the job file's text-table block carries it: every cell,
+// column by column, each column's header followed by ":#", its width in
+// pixels and ";".
+#include "model/job_file_header.h"
+
+namespace lx {
+
+class TTextListGrid;
+
+// The full form of the block from a grid.
+TTextTableBlock TextTableBlockFromGrid(const TTextListGrid &grid);
+
+// Puts a block read from a file into a grid (the saved list): its counts,
+// its cells, and the widths stored behind the headers. A header without the
+// width marker keeps its column's width; a width that is not a number
+// becomes defaultColumnWidth. An empty block leaves a 2 x 2 grid of empty
+// cells.
+void ReadTextTableIntoGrid(const TTextTableBlock &block, TTextListGrid &grid, int defaultColumnWidth);
+
+} // namespace lx

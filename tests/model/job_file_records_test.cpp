@@ -1,0 +1,234 @@
+// Object records, the printer block and the text-table block byte by byte.
+#include "model/job_file_format.h"
+#include "model/job_file_versions.h"
+#include "platform/byte_stream.h"
+
+#include "model/job_file_test_support.h"
+
+using namespace lx;
+using namespace lx::test;
+
+namespace {
+
+QByteArray Record(const TBMObject &o, int version = JobVersion::Current)
+{
+    ByteWriter w;
+    WriteObjectRecord(w, o, version, {});
+    return w.take();
+}
+
+QByteArray Ints(std::initializer_list<std::int32_t> values)
+{
+    ByteWriter w;
+    for (std::int32_t v : values)
+        w.i32(v);
+    return w.take();
+}
+
+TEST(ObjectRecord, EmptyPolylineOfTheCurrentVersion)
+{
+    TBMObject polyline;
+    polyline.Kind = ObjectKind::Polyline;
+    const QByteArray r = Record(polyline);
+    // Marked, Kind, six int32, font name, style, size; then the counts of
+    // lines, quantities and points and the picture block 0 x 0 with its byte.
+    const int head = 1 + 1 + 24 + 256 + 1 + 4;
+    EXPECT_EQ(r.mid(head, 6), QByteArray(6, '\0'));
+    EXPECT_EQ(r.mid(head + 6, 5), QByteArray(5, '\0'));
+    // The position group (0, -1, 0, 0, 1, 0, 0, 0, 0) and ColumnOption2 0 end it.
+    ByteWriter tail;
+    tail.i16(0);
+    tail.bytes(Ints({-1, 0, 0, 1, 0, 0}));
+    tail.u8(0);
+    tail.u8(0);
+    tail.u8(0);
+    EXPECT_TRUE(r.endsWith(tail.data()));
+    EXPECT_EQ(r.size(), MinimumObjectRecordSize(JobVersion::Current) + 2);
+
+    TBMObject rectangle;
+    rectangle.Kind = ObjectKind::Rectangle;
+    EXPECT_EQ(Record(rectangle).size() + 2, r.size()) << "only kinds 3 and 11 carry a point count";
+}
+
+TEST(ObjectRecord, PartPositionAndLockAsStored)
+{
+    struct Case {
+        const char *position;
+        std::int32_t number, sub;
+        const char *readBack;
+    } const cases[] = {
+        {"12#3", 10012, 3, "12#03"}, {"12", 12, 0, "12"},   {"", -1, 0, ""},
+        {"x#4", 9999, 4, "9999"},    {"5#y", 10005, -1, "5#-01"}, {"0", 0, 0, ""},
+    };
+    for (const Case &c : cases) {
+        const TPartPositionCode code = EncodePartPosition(QString::fromUtf8(c.position));
+        EXPECT_EQ(code.Number, c.number) << c.position;
+        EXPECT_EQ(code.SubNumber, c.sub) << c.position;
+        EXPECT_EQ(DecodePartPosition(code.Number, code.SubNumber), QString::fromUtf8(c.readBack)) << c.position;
+    }
+
+    // The lock needs bits 8 and 0 of a positive value.
+    for (auto [stored, locked] : {std::pair{257, 1}, {1, 0}, {256, 0}, {-255, 0}, {0x0301, 1}}) {
+        TBMObject o;
+        QByteArray r = Record(o);
+        const qsizetype lockAt = r.size() - 1 - 2 - 4;
+        ByteWriter w;
+        w.i32(stored);
+        r.replace(lockAt, 4, w.data());
+        ByteReader in(r);
+        TBMObject read;
+        ObjectRecordReadContext ctx;
+        ctx.Version = JobVersion::Current;
+        ReadObjectRecord(in, read, ctx);
+        EXPECT_EQ(read.PDFData.LockedPlaceholder, locked) << stored;
+        EXPECT_TRUE(in.atEnd());
+    }
+}
+
+TEST(ObjectRecord, MachineGroupFollowsTheConfiguredMachines)
+{
+    const std::vector<TMachineSize> machines = {{true, 5000, 4000}, {false, 9000, 9000}, {true, 800, 600}};
+    struct Case {
+        std::int32_t stored, before, after;
+        std::int32_t sx, sxAfter;
+    } const cases[] = {
+        {1, 2, 1, 4000, 4000}, // active machine becomes current
+        {2, 3, 3, 700, 700},   // inactive machine: index stays; machine 3 takes 700
+        {2, 3, 3, 900, 0},     // beyond machine 3's width
+        {0, 3, 1, 4999, 4999}, // no such machine: the first
+        {4, 3, 1, 5001, 0},    // beyond machine 1's width
+        {3, 1, 3, 801, 0},
+    };
+    for (const Case &c : cases) {
+        TMachineGroupValues stored;
+        stored.DefaultIndex = c.stored;
+        stored.SXPos = c.sx;
+        stored.SYPos = 10;
+        stored.RotaryRadius = 77;
+        TMachineGroupValues inForce;
+        inForce.DefaultIndex = c.before;
+        ApplyMachineGroup(stored, machines, inForce);
+        EXPECT_EQ(inForce.DefaultIndex, c.after) << c.stored << " from " << c.before;
+        EXPECT_EQ(inForce.SXPos, c.sxAfter) << c.stored << " from " << c.before;
+        EXPECT_EQ(inForce.RotaryRadius, 77);
+    }
+    // Without configured machines the first is taken and nothing limits the vice.
+    TMachineGroupValues stored;
+    stored.DefaultIndex = 5;
+    stored.SXPos = 123456;
+    TMachineGroupValues inForce;
+    ApplyMachineGroup(stored, {}, inForce);
+    EXPECT_EQ(inForce.DefaultIndex, 1);
+    EXPECT_EQ(inForce.SXPos, 123456);
+}
+
+TEST(ObjectRecord, CountsBeyondTheDataAreRefusedBeforeAllocating)
+{
+    TBMObject o;
+    o.Kind = ObjectKind::Polyline;
+    const QByteArray r = Record(o);
+    const int head = 1 + 1 + 24 + 256 + 1 + 4;
+    for (int field = 0; field < 3; ++field) { // lines, quantities, points
+        QByteArray damaged = r;
+        damaged[head + 2 * field] = char(0xFF);
+        damaged[head + 2 * field + 1] = char(0x7F);
+        ByteReader in(damaged);
+        TBMObject read;
+        ObjectRecordReadContext ctx;
+        ctx.Version = JobVersion::Current;
+        EXPECT_THROW(ReadObjectRecord(in, read, ctx), JobFileFormatError) << field;
+        EXPECT_TRUE(read.Lines.isEmpty());
+        EXPECT_TRUE(read.Points.empty());
+    }
+    // A record cut short.
+    ByteReader in(r.left(r.size() - 1));
+    TBMObject read;
+    ObjectRecordReadContext ctx;
+    ctx.Version = JobVersion::Current;
+    EXPECT_THROW(ReadObjectRecord(in, read, ctx), JobFileFormatError);
+}
+
+TEST(PrinterBlock, LayoutOfTheBlock)
+{
+    TBMJob job;
+    // "HP" as the wide device name, dmDriverExtra 0.
+    job.PrinterChoice[0] = 'H';
+    job.PrinterChoice[2] = 'P';
+    ByteWriter w;
+    WritePrinterBlock(w, job.PrinterChoice, {QString(300, QLatin1Char('d')), QStringLiteral("drv"), {}});
+    const QByteArray block = w.take();
+    ASSERT_EQ(block.size(), 909);
+    EXPECT_EQ(block.mid(0, 251), QByteArray(250, 'd') + '\0') << "the name is cut and keeps its NUL";
+    EXPECT_EQ(block.mid(753, 3), QByteArray("HP\0", 3));
+    EXPECT_EQ(std::uint8_t(block[753 + 36]), 156); // dmSize of the ANSI form
+
+    // dmSize is 220 after reading, whatever the file held; driver data come along.
+    QByteArray withData = block;
+    withData[753 + 38] = 3;
+    withData.append("xyz");
+    ByteReader in(withData);
+    QByteArray choice;
+    TPrinterNames names;
+    ReadPrinterBlock(in, choice, &names);
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_EQ(choice.size(), PrinterChoiceSize);
+    EXPECT_EQ(std::uint8_t(choice[68]), 220);
+    EXPECT_EQ(std::uint8_t(choice[70]), 3);
+    EXPECT_EQ(choice.mid(220, 3), QByteArray("xyz"));
+    EXPECT_EQ(choice.mid(0, 6), QByteArray("H\0P\0\0\0", 6));
+    EXPECT_EQ(names.Driver, QStringLiteral("drv"));
+
+    const QByteArray devMode = GetPrinterDevMode(choice);
+    EXPECT_EQ(devMode.size(), 50156);
+    EXPECT_EQ(devMode.mid(0, 3), QByteArray("HP\0", 3));
+    EXPECT_EQ(devMode.mid(156, 3), QByteArray("xyz"));
+}
+
+TEST(PrinterBlock, DriverDataBeyondTheAreaIsRefused)
+{
+    ByteWriter w;
+    WritePrinterBlock(w, QByteArray(PrinterChoiceSize, '\0'), {});
+    QByteArray block = w.take();
+    ByteWriter extra;
+    extra.u16(50001);
+    block.replace(753 + 38, 2, extra.data());
+    block.append(QByteArray(50001, 'x'));
+    ByteReader in(block);
+    QByteArray choice("kept");
+    EXPECT_THROW(ReadPrinterBlock(in, choice), JobFileFormatError);
+    EXPECT_EQ(choice, QByteArray("kept"));
+}
+
+TEST(TextTableBlock, ShortFormAndChecks)
+{
+    ByteWriter w;
+    WriteTextTableBlock(w, ShortTextTableBlock());
+    ByteWriter expected;
+    expected.i32(2);
+    expected.i32(2);
+    expected.wideString(QString());
+    expected.wideString(QStringLiteral("1"));
+    expected.wideString(QStringLiteral("1/A"));
+    expected.wideString(QString());
+    EXPECT_EQ(w.data(), expected.data());
+    const TTextTableBlock t = ShortTextTableBlock();
+    EXPECT_EQ(t.Cell(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(t.Cell(1, 0), QStringLiteral("1/A"));
+    EXPECT_EQ(t.Cell(2, 0), QString());
+
+    for (auto [rows, cols] : {std::pair{-1, 2}, {2, -1}, {100000, 100000}, {0x7FFFFFFF, 2}}) {
+        ByteWriter b;
+        b.i32(rows);
+        b.i32(cols);
+        b.zeros(64);
+        ByteReader in(b.take());
+        EXPECT_THROW(ReadTextTableBlock(in), JobFileFormatError) << rows << " x " << cols;
+    }
+    TTextTableBlock bad;
+    bad.Rows = 2;
+    bad.Columns = 2;
+    ByteWriter b;
+    EXPECT_THROW(WriteTextTableBlock(b, bad), JobFileWriteError);
+}
+
+} // namespace

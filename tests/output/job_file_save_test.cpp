@@ -1,0 +1,269 @@
+// Saving jobs: a current file rewrites to its own bytes, the older targets
+// read back equal, a failed save keeps the old file and says so, and the
+// backup twin goes beside the job without renaming it.
+#include "model/job_file_format.h"
+#include "model/job_file_versions.h"
+#include "platform/byte_stream.h"
+#include "texts/text_table_block.h"
+
+#include "output/job_file_test_fixture.h"
+
+using namespace lx;
+using namespace lx::test;
+
+namespace {
+
+class JobFileSave : public JobFileProgram {};
+
+TEST_F(JobFileSave, OpenedCurrentFileSavesToTheSameBytes)
+{
+    for (const char *name : {"v38_LUDEX_BM3.0_BUILD-408.qxf", "odd_backup_name.qxf"}) {
+        const JobFixture f = Fixture(QString::fromLatin1(name));
+        CurrentJob = NewJob();
+        TBMJob &job = *CurrentJob;
+        job.FileName = CopyFixture(f);
+        ASSERT_TRUE(LoadFromFile(job));
+        // What the windows would hand the writer: the preview on show, the
+        // printer of the file's machine, the text list restored.
+        const QJsonArray names = f.expect["printer"]["names"].toArray();
+        JobFileHooks.DrawPreview = [](const TBMJob &) { return JobPreviewImage; };
+        JobFileHooks.CurrentPrinterNames = [&] {
+            return TPrinterNames{names.at(0).toString(), names.at(1).toString(), names.at(2).toString()};
+        };
+        TextList() = TLSaveList();
+        job.Saved = 0;
+        bool busyWhileSaving = false;
+        JobFileHooks.GridValues = [&] {
+            busyWhileSaving = EditorBusy;
+            return TGridValues{options->GridXSize, options->GridYSize, std::uint8_t(options->UseGrid)};
+        };
+
+        ASSERT_TRUE(SaveToFile(job, {})) << notifier.last().text.toStdString();
+        QByteArray saved = FileBytes(job.FileName);
+        EXPECT_EQ(saved.size(), f.data.size()) << name;
+        // Field 21 holds the path the job is saved under now; all else is as read.
+        constexpr int StoredName = 260 + 19600 + 56;
+        ByteReader field(saved.mid(StoredName, 256));
+        EXPECT_EQ(field.shortString(), job.FileName);
+        saved.replace(StoredName, 256, f.data.mid(StoredName, 256));
+        EXPECT_TRUE(saved == f.data) << name << " differs from byte "
+                                     << std::mismatch(saved.begin(), saved.end(), f.data.begin(), f.data.end()).first -
+                                            saved.begin();
+        EXPECT_EQ(job.Saved, 1);
+        EXPECT_TRUE(busyWhileSaving);
+        EXPECT_FALSE(EditorBusy);
+        JobFileHooks.DrawPreview = nullptr;
+        JobFileHooks.CurrentPrinterNames = nullptr;
+        JobFileHooks.GridValues = nullptr;
+    }
+}
+
+QStringList FieldsAbsentIn(int version)
+{
+    QStringList absent;
+    if (version < JobVersion::Build407)
+        absent << "ColumnOption2";
+    if (version < JobVersion::Build406)
+        absent << "PDFData";
+    if (version < JobVersion::Build404)
+        absent << "Symbology" << "ShowBarcodeText" << "ModuleSize" << "ModuleSize2" << "FillColorCopy"
+               << "LineColorCopy" << "BarcodeByte" << "BarcodeFontName" << "BarcodeValue1" << "ModuleChoice"
+               << "SymbolVersion" << "BarHeight";
+    if (version < JobVersion::Build402)
+        absent << "SpareWord2" << "SpareText" << "SpareInt7" << "SpareWord3" << "BarcodeInputMode"
+               << "SeparatorText" << "SeparatorKind" << "DividerText";
+    return absent;
+}
+
+TEST_F(JobFileSave, EveryTargetInUseReadsBackWithEqualValues)
+{
+    for (const char *tag : {"", "LUDEX/BM3.0/BUILD-405", "LUDEX/BM3.0/BUILD-403", "LUDEX/BM2.0/BUILD327"}) {
+        CurrentJob = std::make_unique<TBMJob>();
+        TBMJob &job = *CurrentJob;
+        FillRichJob(job);
+        *DefaultObject = *RichObject(ObjectKind::Default, 9);
+        SheetMatrix.SetMember(3, 1234);
+        SheetMatrix.SetMember(13, -5);
+        options->GridXSize = 250;
+        options->MSystem = 2;
+        options->XOrigin = job.XOrigin;
+        options->YOrigin = job.YOrigin;
+        options->Kerning = job.Kerning;
+        TextList().SetSize(3, 4);
+        TextList().SetCell(2, 3, QStringLiteral("Zelle ✓"));
+        TextList().SetColWidth(2, 140);
+        job.FileName = QDir(work).filePath(QStringLiteral("target.qxf"));
+        ASSERT_TRUE(SaveToFile(job, QString::fromLatin1(tag))) << tag;
+
+        // Read back into a fresh program state.
+        const QJsonObject defaultWritten = ObjectJson(*DefaultObject);
+        *DefaultObject = TBMObject();
+        SheetMatrix = TMatrixObj();
+        options->GridXSize = 0;
+        options->MSystem = 1;
+        ResetTextList(TLSaveList(), {});
+        auto read = NewJob();
+        read->FileName = job.FileName;
+        ASSERT_TRUE(LoadFromFile(*read)) << tag;
+
+        const int version = JobTargetVersion(QString::fromLatin1(tag));
+        EXPECT_EQ(read->VersionTag, JobVersionTag(version));
+        const QStringList absent = FieldsAbsentIn(version);
+        const TBMObject fresh;
+        ASSERT_EQ(read->Count(), job.Count());
+        for (int i = 0; i <= job.Count(); ++i) {
+            const QJsonObject written = i < job.Count() ? ObjectJson(job.Items(i)) : defaultWritten;
+            const TBMObject &got = i < job.Count() ? read->Items(i) : *DefaultObject;
+            for (const auto &[name, get] : ObjectFields()) {
+                const QJsonValue want = absent.contains(name) ? get(fresh) : written.value(name);
+                EXPECT_TRUE(SameJson(get(got), want)) << tag << " object " << i << " field " << name.toStdString()
+                                                      << ": " << Show(get(got)) << " instead of " << Show(want);
+            }
+        }
+        EXPECT_EQ(read->Password, job.Password);
+        EXPECT_EQ(read->PasswordLevel, 1);
+        EXPECT_EQ(read->PrinterLayout, job.PrinterLayout);
+        EXPECT_EQ(read->BackgroundBitmap, job.BackgroundBitmap);
+        EXPECT_EQ(read->MatrixTextList4, job.MatrixTextList4);
+        EXPECT_EQ(read->PrinterChoice, job.PrinterChoice);
+        EXPECT_EQ(read->StoredFileName, job.FileName);
+        EXPECT_EQ(read->EngraveBorderTolerance,
+                  version >= JobVersion::Build401 ? job.EngraveBorderTolerance : TBMJob().EngraveBorderTolerance);
+        EXPECT_EQ(SheetMatrix.Member(3), 1234);
+        EXPECT_EQ(SheetMatrix.Member(13), -5);
+        EXPECT_EQ(SheetMatrix.Member(6), job.MatrixColumns);
+        EXPECT_EQ(options->GridXSize, 250);
+        EXPECT_EQ(options->MSystem, 2);
+        EXPECT_EQ(TLSaveList().Cell(2, 3), QStringLiteral("Zelle ✓"));
+        EXPECT_EQ(TLSaveList().ColWidth(2), 140);
+    }
+}
+
+TEST_F(JobFileSave, FailedSaveKeepsTheOldFileAndTellsTheUser)
+{
+    TBMJob &job = *CurrentJob;
+    job.FileName = QDir(work).filePath(QStringLiteral("kept.qxf"));
+    ASSERT_TRUE(SaveToFile(job, {}));
+    const QByteArray before = FileBytes(job.FileName);
+
+    // A record the format cannot hold.
+    auto o = std::make_unique<TBMObject>();
+    for (int i = 0; i < 40000; ++i)
+        o->Lines.append(QStringLiteral("x"));
+    job.AddObject(std::move(o));
+    ASSERT_EQ(job.Saved, 0);
+    notifier.clear();
+    QString error;
+    EXPECT_FALSE(SaveToFile(job, {}, &error));
+    EXPECT_EQ(FileBytes(job.FileName), before);
+    EXPECT_EQ(job.Saved, 0);
+    EXPECT_FALSE(EditorBusy);
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().icon, MessageIcon::Error);
+    EXPECT_EQ(notifier.last().caption, QStringLiteral("Ludex"));
+    EXPECT_TRUE(error.contains(QStringLiteral("text lines")));
+    EXPECT_EQ(QDir(work).entryList(QDir::Files), QStringList{QStringLiteral("kept.qxf")});
+
+    // A place that cannot be written.
+    job.DeleteObject(job.Count() - 1);
+    job.FileName = QDir(work).filePath(QStringLiteral("kept.qxf/inside.qxf"));
+    notifier.clear();
+    EXPECT_FALSE(SaveToFile(job, {}));
+    EXPECT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(job.Saved, 0);
+
+    // An unknown target.
+    job.FileName = QDir(work).filePath(QStringLiteral("kept.qxf"));
+    EXPECT_FALSE(SaveToFile(job, QStringLiteral("LUDEX/BM9")));
+    EXPECT_EQ(FileBytes(job.FileName), before);
+}
+
+TEST_F(JobFileSave, BlocksOfBuild406FilesHoldUpOnlyTheCurrentFormat)
+{
+    const JobFixture f = Fixture(QStringLiteral("v36_LUDEX_BM3.0_BUILD-406.qxf"));
+    TBMJob &job = *CurrentJob;
+    job.FileName = CopyFixture(f);
+    ASSERT_TRUE(LoadFromFile(job));
+    job.Saved = 0;
+    EXPECT_FALSE(SaveToFile(job, {}));
+    EXPECT_EQ(FileBytes(job.FileName), f.data);
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("V 2.60")));
+    ASSERT_TRUE(SaveToFile(job, QStringLiteral("LUDEX/BM3.0/BUILD-405")));
+    EXPECT_TRUE(FileBytes(job.FileName).endsWith(job.TrailingBlocks));
+}
+
+TEST_F(JobFileSave, BackupGoesBesideTheJobWithTheShortTextList)
+{
+    const JobFixture f = Fixture(QStringLiteral("v38_LUDEX_BM3.0_BUILD-408.qxf"));
+    TBMJob &job = *CurrentJob;
+    const QString path = CopyFixture(f, QStringLiteral("Schild.v2.qxf"));
+    job.FileName = path;
+    ASSERT_TRUE(LoadFromFile(job));
+    TextList() = TLSaveList();
+    job.Saved = 0;
+    options->CompleteBackup = false;
+    ASSERT_TRUE(SaveBackup(job));
+    EXPECT_EQ(job.FileName, path);
+    EXPECT_EQ(job.Saved, 1);
+    const QString backup = QDir(work).filePath(QStringLiteral("Schild.v2.bak"));
+    EXPECT_EQ(BackupFileName(path), backup);
+    const QByteArray bak = FileBytes(backup);
+    ASSERT_FALSE(bak.isEmpty());
+    EXPECT_FALSE(bak.endsWith(job.TrailingBlocks)) << "the backup ends after its last record";
+    EXPECT_EQ(FileBytes(path), f.data) << "the job file itself is untouched";
+
+    auto read = NewJob();
+    read->FileName = backup;
+    ASSERT_TRUE(LoadFromFile(*read));
+    EXPECT_TRUE(read->TrailingBlocks.isEmpty());
+    EXPECT_EQ(read->StoredFileName, backup);
+    EXPECT_EQ(read->Count(), job.Count());
+    EXPECT_EQ(TLSaveList().ColCount(), 2);
+    EXPECT_EQ(TLSaveList().Cell(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(TLSaveList().Cell(1, 0), QStringLiteral("1/A"));
+
+    options->CompleteBackup = true;
+    ASSERT_TRUE(SaveBackup(job));
+    read = NewJob();
+    read->FileName = backup;
+    ASSERT_TRUE(LoadFromFile(*read));
+    EXPECT_EQ(TLSaveList().ColCount(), 3);
+    EXPECT_EQ(TLSaveList().Cell(1, 0), QStringLiteral("Name:"));
+
+    // A job opened from its twin would overwrite itself.
+    notifier.clear();
+    const QByteArray twin = FileBytes(backup);
+    read->Saved = 0;
+    EXPECT_FALSE(SaveBackup(*read));
+    EXPECT_EQ(FileBytes(backup), twin);
+    EXPECT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(BackupFileName(QStringLiteral("/a.b/job")), QStringLiteral("/a.b/job.bak"));
+}
+
+TEST_F(JobFileSave, NewJobWritesAMarkerBlockFromTheOptions)
+{
+    TBMJob &job = *CurrentJob;
+    job.Plate().Width = 2500;
+    job.Plate().Height = 900;
+    options->MarkerGen2.USETLCOLASDIAMETER = true;
+    options->MarkerGen2.NOOFTEXCOPIES = 3;
+    job.FileName = QDir(work).filePath(QStringLiteral("marker.qxf"));
+    ASSERT_TRUE(SaveToFile(job, {}));
+    auto read = NewJob();
+    read->FileName = job.FileName;
+    ASSERT_TRUE(LoadFromFile(*read));
+    ByteWriter expected;
+    expected.u8(0);
+    expected.i32(2500);
+    expected.i32(900);
+    expected.i32(0);
+    expected.i32(0);
+    expected.i32(1);
+    expected.u8(1);
+    expected.u8(0);
+    expected.u8(0);
+    expected.i32(3);
+    EXPECT_EQ(KeptMarkerBlock1, expected.data());
+}
+
+} // namespace
