@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMessageAuthenticationCode>
-#include <QRandomGenerator>
 #include <QThread>
 #include <QTimer>
 
@@ -18,6 +16,7 @@
 #include "platform/atomic_file.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
+#include "platform/password_hash.h"
 #include "platform/notifier.h"
 
 namespace lx {
@@ -25,10 +24,6 @@ namespace lx {
 namespace {
 
 constexpr const char *kSection = "GLOBALCOUNTERS";
-constexpr const char *kHashPrefix = "$pbkdf2-sha256$";
-constexpr int kHashIterations = 100000;
-constexpr int kSaltBytes = 16;
-constexpr int kHashBytes = 32;
 
 // ---------------------------------------------------------------------------
 // Counter files are small; they are read from disk on every read, with the
@@ -151,61 +146,6 @@ QString CounterFolder(const QString &folder)
     QString f = folder;
     f.replace(u'\\', u'/');
     return f;
-}
-
-// ---------------------------------------------------------------------------
-// PBKDF2 (RFC 8018) with HMAC-SHA256, one output block.
-
-QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations)
-{
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    mac.addData(salt);
-    mac.addData(QByteArray("\x00\x00\x00\x01", 4));
-    QByteArray u = mac.result();
-    QByteArray t = u;
-    for (int i = 1; i < iterations; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (int j = 0; j < t.size(); ++j)
-            t[j] = char(t[j] ^ u[j]);
-    }
-    return t.left(kHashBytes);
-}
-
-struct ParsedHash {
-    int iterations = 0;
-    QByteArray salt;
-    QByteArray hash;
-};
-
-std::optional<ParsedHash> ParseHash(const QString &value)
-{
-    if (!value.startsWith(QLatin1String(kHashPrefix)))
-        return std::nullopt;
-    const QStringList parts = value.mid(qsizetype(qstrlen(kHashPrefix))).split(u'$');
-    if (parts.size() != 3)
-        return std::nullopt;
-    ParsedHash h;
-    bool ok = false;
-    h.iterations = parts[0].toInt(&ok);
-    const auto salt = QByteArray::fromBase64Encoding(parts[1].toLatin1());
-    const auto hash = QByteArray::fromBase64Encoding(parts[2].toLatin1());
-    if (!ok || h.iterations < 1 || h.iterations > 10'000'000 || !salt || !hash || hash.decoded.size() != kHashBytes)
-        return std::nullopt;
-    h.salt = salt.decoded;
-    h.hash = hash.decoded;
-    return h;
-}
-
-bool SameBytes(const QByteArray &a, const QByteArray &b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
 }
 
 } // namespace
@@ -341,28 +281,18 @@ CounterLockResult SaveGlobalCounter(const TGlobalCounterValues &counter, const C
 
 QString HashCounterPassword(const QString &plain)
 {
-    if (plain.isEmpty())
-        return {};
-    QByteArray salt(kSaltBytes, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    const QByteArray hash = Pbkdf2Sha256(plain.toUtf8(), salt, kHashIterations);
-    return QLatin1String(kHashPrefix) + QString::number(kHashIterations) + u'$'
-           + QString::fromLatin1(salt.toBase64()) + u'$' + QString::fromLatin1(hash.toBase64());
+    return plain.isEmpty() ? QString() : HashPassword(plain);
 }
 
 bool IsCounterPasswordHash(const QString &value)
 {
-    return ParseHash(value).has_value();
+    return IsPasswordHash(value);
 }
 
 bool CheckCounterPassword(const QString &stored, const QString &typed)
 {
-    if (stored.isEmpty())
-        return true;
-    const auto h = ParseHash(stored);
-    if (!h) // a plain value set in memory and not saved yet
-        return stored == typed;
-    return SameBytes(Pbkdf2Sha256(typed.toUtf8(), h->salt, h->iterations), h->hash);
+    // A plain value set in memory and not saved yet compares as it is.
+    return stored.isEmpty() || VerifyPassword(typed, stored);
 }
 
 // ---------------------------------------------------------------------------
