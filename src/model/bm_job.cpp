@@ -238,8 +238,7 @@ void TBMJob::Clear()
     JobWorksteps.clear();
     ProductionNotes.clear();
     StoredFileName.clear();
-    TrailingBlocks.clear();
-    TrailingBlocksTag.clear();
+    JobDataFileName.clear();
 }
 
 void TBMJob::CopyObject(const TBMObject &source, TBMObject &target)

@@ -17,6 +17,9 @@
 #include "model/laser_parameter_set.h"
 #include "model/pdf_list_entry.h"
 
+class QDate;
+class QIODevice;
+
 namespace lx {
 
 // The print layout of label material and sheets: 38 members of 32 bits,
@@ -207,11 +210,9 @@ public:
     // Field 21 of the file as read: the path the job had when it was written.
     // Information only: FileName stays the path the job was opened from.
     QString StoredFileName;
-    // The bytes behind the last object record as read, and the tag of the
-    // file they came from. Written back unchanged until the blocks there are
-    // read and written field by field.
-    QByteArray TrailingBlocks;
-    QString TrailingBlocksTag;
+    // The "PA#" line of the production-data block as read: the path the job
+    // had when it was written. Information only, like StoredFileName.
+    QString JobDataFileName;
 
     // ---- the object list (0-based; a bad index throws std::out_of_range) ----
     int Count() const { return int(m_objects.size()); }
@@ -267,6 +268,76 @@ public:
     // (ANSI, CRLF). Throws TextFileWriteError when the file cannot be written;
     // an existing file then stays as it was.
     void SaveTextsAsFile() const;
+
+    // ---- PDF part list (pdf_part_list.cpp) ----
+    // Position names compare as numbers (CompareHashNumbers): 12#3 equals
+    // 012#3, 12 equals 12#0, a name whose number part is no integer equals
+    // nothing. File paths compare exactly, whole or by the part after the
+    // last folder separator. A bad index throws std::out_of_range unless
+    // stated otherwise.
+    std::uint16_t PDFEntryCount() const { return std::uint16_t(PDFPartList.size()); }
+    std::int32_t TotalPDFQuantity() const;
+    // One more than the highest position number (the part before "#"); 1
+    // for a list without numbered positions.
+    std::int32_t NextPDFPosition() const;
+    // Index of the first entry of that position, -1 when none.
+    std::int32_t PDFNameIndex(const QString &name) const;
+    std::int32_t IndexOfPDFName(const QString &name) const { return PDFNameIndex(name); }
+    std::int32_t PDFEntryIndexByName(const QString &name) const { return PDFNameIndex(name); }
+    std::int32_t IndexOfPDFPath(const QString &path) const;
+    std::int32_t IndexOfPDFFileName(const QString &fileName) const;
+    // The first entry of that file name with pieces still to place.
+    std::int32_t IndexOfOpenPDFFile(const QString &fileName) const;
+    // With a name other than "" and "--" the entry is looked up by position,
+    // otherwise by path. Found and add set: its quantity grows (16 bits,
+    // wrapping). Otherwise a new entry is appended; a name whose part after
+    // "#" is no integer throws std::invalid_argument and appends nothing.
+    void AddPDFEntry(const QString &path, std::uint16_t quantity, bool add, const QString &version,
+                     const QString &material, const QString &name, const QString &designation);
+    // Behind the last entry that is not greater (number and sub-number);
+    // nothing for an entry without a position name.
+    void InsertPDFEntrySorted(const TPDFListEntry &entry);
+    void GetPDFEntry(int index, TPDFListEntry &entry) const;
+    void SetPDFEntry(int index, const TPDFListEntry &entry);
+    QString GetPDFEntryName(int index) const;
+    // False at once for a name holding "-"; else the first entry of that
+    // position whose file name equals path's file name.
+    bool FindPDFEntryByNameAndFile(const QString &name, const QString &path, TPDFListEntry &entry) const;
+    bool FindPDFEntryByFileName(const QString &fileName, TPDFListEntry &entry) const;
+    // False and index := the count when no entry has quantity 0.
+    bool FindZeroQuantityPDFEntry(int &index) const;
+    // The entry of that position gets the value and the change mark 1, 2,
+    // 3, 4 or 5; nothing happens when there is none.
+    void SetPDFEntryFile(const QString &name, const QString &path);
+    void SetPDFEntryQuantity(const QString &name, std::uint16_t quantity);
+    void SetPDFEntryTextB(const QString &name, const QString &material);
+    void SetPDFEntryTextC(const QString &name, const QString &version);
+    void ReplacePDFEntryFile(const QString &name, const QString &path);
+    // The entry of that position and exactly that path (any entry of the
+    // path when name has no number) one piece up or down, never below 0.
+    void IncPDFPlacedCount(const QString &path, const QString &name);
+    void DecPDFPlacedCount(const QString &path, const QString &name);
+    bool PDFEntryComplete(int index) const;
+    void ResetPDFPlacedCounts();
+    // Deletes the objects placed from the entry's position, then the entry;
+    // the later entries move up and their previews are drawn again. Nothing
+    // happens for an index outside the list.
+    void DeletePDFEntry(int index);
+    void ClearPDFList();
+    void DeleteZeroQuantityPDFEntries();
+    void SetPDFPreview(int index, const QImage &preview);
+    bool HasPDFPreview(int index) const;
+    bool HasPDFPreviewByName(const QString &name) const;
+    // Writes the preview of that position as a Windows bitmap file; false
+    // and nothing written when no entry has it.
+    bool SavePDFPreviewToStream(const QString &name, QIODevice &stream) const;
+    // "SNummer", "Datei", "Datum" and per entry "PDFName<i>" and
+    // "PDFFileName<i>": key "#" value tab, cut to 255 characters.
+    QString BuildPDFInfoString(const QDate &today) const;
+    QString BuildPDFInfoString() const;
+    // After a load: moves placed pieces from over-full entries to entries of
+    // the same file with room, then ties every PDF object to an entry.
+    void ReconcilePartList();
 
 private:
     std::vector<std::unique_ptr<TBMObject>> m_objects;

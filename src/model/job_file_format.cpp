@@ -11,17 +11,12 @@ namespace {
 
 using namespace JobVersion;
 
-// How the part-list block after the objects is laid out for a version.
-enum class PartListForm { None, Short, Full };
-
-PartListForm PartListFormOf(int version)
-{
-    if (version == Build408)
-        return PartListForm::Full;
-    if (version == Build406 || version == Build407)
-        return PartListForm::Short;
-    return PartListForm::None;
-}
+// A file refused in its blocks after the objects: its header and records
+// were read with the right preview size, so no other size is tried.
+class TrailingBlockError : public JobFileFormatError {
+public:
+    using JobFileFormatError::JobFileFormatError;
+};
 
 std::unique_ptr<TJobFileContent> ReadOnce(const QByteArray &data, const TBMJob &base, const TBMObject &baseDefault,
                                           const TJobFileReadSettings &settings, int previewSize)
@@ -91,8 +86,14 @@ std::unique_ptr<TJobFileContent> ReadOnce(const QByteArray &data, const TBMJob &
                 ReadObjectRecord(in, *object, ctx);
                 c->Job.AddObject(std::move(object));
             }
-            c->Job.TrailingBlocks = in.bytes(in.remaining());
-            c->Job.TrailingBlocksTag = c->Job.VersionTag;
+            try {
+                ReadTrailingBlocks(in, c->Job, c->Trailing, v);
+            } catch (const StreamError &e) {
+                throw TrailingBlockError(std::string("the file ends inside a block after the objects: ") + e.what());
+            } catch (const JobFileFormatError &e) {
+                throw TrailingBlockError(e.what());
+            }
+            c->Job.ReconcilePartList();
         }
         c->Machine = ctx.Machine;
         c->MachineGroupRead = ctx.MachineGroupRead;
@@ -119,13 +120,6 @@ bool HasPreview(const QByteArray &data)
 
 } // namespace
 
-bool TrailingBlocksFitVersion(const QString &trailingTag, int version)
-{
-    const PartListForm target = PartListFormOf(version);
-    const PartListForm source = PartListFormOf(JobVersionIndex(trailingTag));
-    return target == PartListForm::None || source == PartListForm::None || source == target;
-}
-
 void WriteJobFileHeader(ByteWriter &out, const TBMJob &job, const TJobFileSources &sources, int version)
 {
     if (version < 1 || version > JobVersion::Count)
@@ -150,17 +144,13 @@ QByteArray WriteJobFile(const TBMJob &job, const TJobFileSources &sources, int v
 {
     if (job.Count() < 1)
         throw JobFileWriteError("a job without its plate cannot be written");
-    if (withTrailingBlocks && !job.TrailingBlocks.isEmpty() && !TrailingBlocksFitVersion(job.TrailingBlocksTag, version))
-        throw JobFileWriteError("the blocks after the objects of this " + job.TrailingBlocksTag.toStdString() +
-                                " file cannot yet be carried into " + JobVersionTag(version).toStdString() +
-                                "; save it in the format V 2.60 instead");
     ByteWriter out;
     WriteJobFileHeader(out, job, sources, version);
     out.i32(job.Count());
     for (const auto &object : job.Objects())
         WriteObjectRecord(out, *object, version, sources.Machine);
     if (withTrailingBlocks)
-        out.bytes(job.TrailingBlocks);
+        WriteTrailingBlocks(out, job, sources.Trailing, sources.StoredFileName, version);
     return out.take();
 }
 
@@ -171,6 +161,8 @@ std::unique_ptr<TJobFileContent> ReadJobFile(const QByteArray &data, const TBMJo
     const int guess = GuessPreviewSize(data);
     try {
         return ReadOnce(data, base, baseDefaultObject, settings, guess);
+    } catch (const TrailingBlockError &) {
+        throw;
     } catch (const JobFileFormatError &) {
         // The stored name only suggests the preview size: a job saved under
         // another extension reads with the other size.

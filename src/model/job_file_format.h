@@ -1,6 +1,6 @@
 #pragma once
 // A whole job file in memory: header, DefaultObject record, marker block 1,
-// object count, object records and the bytes after them. Reading goes into
+// object count, object records and the blocks after them. Reading goes into
 // scratch objects that start from the caller's values, so a refused file
 // changes nothing; the job-file layer applies the result afterwards.
 #include <QByteArray>
@@ -14,6 +14,7 @@
 #include "model/bm_object.h"
 #include "model/job_file_errors.h"
 #include "model/job_file_header.h"
+#include "model/job_trailing_blocks.h"
 #include "model/object_record.h"
 
 namespace lx {
@@ -26,6 +27,7 @@ struct TJobFileSources {
     QString StoredFileName;        // field 21: the path being written
     TMachineGroupValues Machine;   // written into every record
     const TBMObject *DefaultObject = nullptr; // null: a fresh default object
+    TTrailingBlockExtras Trailing; // marker block 2 and the counter block
 };
 
 // Header fields 1 to 103 (the DefaultObject record and marker block 1
@@ -36,11 +38,6 @@ void WriteJobFileHeader(ByteWriter &out, const TBMJob &job, const TJobFileSource
 // ends after its last record. Throws JobFileWriteError when the job cannot
 // be stored in that version.
 QByteArray WriteJobFile(const TBMJob &job, const TJobFileSources &sources, int version, bool withTrailingBlocks);
-
-// Whether bytes kept from a file of one version may follow the records of
-// another: files of the builds 406 and 407 hold part-list entries in a
-// shorter form than the current version reads.
-bool TrailingBlocksFitVersion(const QString &trailingTag, int version);
 
 struct TJobFileReadSettings {
     std::uint8_t DefaultKerning = 0;      // OBJDEF KERNING, for files without field 51
@@ -65,12 +62,14 @@ public:
     TMachineGroupValues Machine; // the machine options as the records leave them
     bool MachineGroupRead = false;
     bool HasBarcodes = false;
+    TTrailingBlockExtras Trailing; // what the file had of marker block 2 and the counter block
 };
 
 // Reads a whole file. The scratch job starts with base's file fields and a
 // copy of its plate; the scratch default object with a copy of
-// baseDefaultObject. Throws JobFileFormatError for a file it refuses; base
-// is never changed.
+// baseDefaultObject. A whole read ends with the reconciliation of the part
+// list. Throws JobFileFormatError for a file it refuses; base is never
+// changed.
 std::unique_ptr<TJobFileContent> ReadJobFile(const QByteArray &data, const TBMJob &base,
                                              const TBMObject &baseDefaultObject,
                                              const TJobFileReadSettings &settings);

@@ -691,8 +691,27 @@ void CopyJobFileFields(const TBMJob &f, TBMJob &t)
     t.EngraveBorderColor = f.EngraveBorderColor;
     t.EngraveBorderTolerance = f.EngraveBorderTolerance;
     t.UseAutoZ = f.UseAutoZ;
-    t.TrailingBlocks = f.TrailingBlocks;
-    t.TrailingBlocksTag = f.TrailingBlocksTag;
+    // The blocks after the objects.
+    t.PDFPartList = f.PDFPartList;
+    t.PDFSetName = f.PDFSetName;
+    t.PartListName = f.PartListName;
+    t.PartListDate = f.PartListDate;
+    t.PDFSetVersion = f.PDFSetVersion;
+    t.PartListImportDate = f.PartListImportDate;
+    t.PartListFileName = f.PartListFileName;
+    t.PrinterDriverSettings = f.PrinterDriverSettings;
+    t.PrintMarksHeaderText = f.PrintMarksHeaderText;
+    t.BorderAllowance = f.BorderAllowance;
+    t.Materialcode = f.Materialcode;
+    t.MaterialCodeName = f.MaterialCodeName;
+    t.RessourceID = f.RessourceID;
+    t.ResourceName = f.ResourceName;
+    t.CustomerName = f.CustomerName;
+    t.CustomerID = f.CustomerID;
+    t.ArticleNo = f.ArticleNo;
+    t.ArticleVersionNo = f.ArticleVersionNo;
+    t.JobWorksteps = f.JobWorksteps;
+    t.JobDataFileName = f.JobDataFileName;
 }
 
 } // namespace lx

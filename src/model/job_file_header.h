@@ -106,7 +106,8 @@ void WriteTextTableBlock(ByteWriter &out, const TTextTableBlock &table);
 TTextTableBlock ReadTextTableBlock(ByteReader &in);
 
 // Copies every job field that the job file carries (header fields, the
-// values the records set, the kept trailing bytes) from one job to another.
+// values the records set, the blocks after the objects) from one job to
+// another.
 void CopyJobFileFields(const TBMJob &from, TBMJob &to);
 
 } // namespace lx

@@ -4,11 +4,13 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/bm_job.h"
 #include "model/job_file_format.h"
 #include "model/job_file_versions.h"
+#include "model/job_trailing_blocks.h"
 #include "model/program_state.h"
 #include "output/job_file_fonts.h"
 #include "output/sheet_matrix.h"
@@ -27,6 +29,8 @@ bool JobHasBarcodes = false;
 bool ShowMissingFonts = true;
 QImage JobPreviewImage;
 QByteArray KeptMarkerBlock1;
+QByteArray KeptMarkerBlock2;
+TCounterField KeptCounterField;
 QStringList MissingEngravingFonts;
 QStringList MissingTrueTypeFonts;
 
@@ -116,6 +120,96 @@ QByteArray CurrentMarkerBlock1(const TBMJob &job)
     return MarkerBlock1FromOptions(job);
 }
 
+// Marker block 2 of a marker that was never loaded from a file: a new
+// marker with the options' marker settings.
+QByteArray MarkerBlock2FromOptions()
+{
+    const TMarkerGen2 m = ProgramOptions ? ProgramOptions->MarkerGen2 : TMarkerGen2();
+    ByteWriter w;
+    w.i32(m.HEADSIZE);
+    w.i32(m.DISTANCEXHEADS);
+    w.i32(m.DISTANCEYHEADS);
+    w.i32(m.OFFSETLABELX);
+    w.i32(m.OFFSETLABELY);
+    w.i32(m.OFFSETBASEX);
+    w.i32(m.OFFSETBASEY);
+    w.i32(m.PRINTERLENGTHCOR);
+    w.u8(m.POSLABEL);
+    w.u8(m.PRINTERBASEMODE);
+    w.u8(m.USEROLAM ? 1 : 0);
+    w.i32(m.HEAD1COLOR);
+    w.i32(m.HEAD2COLOR);
+    w.u8(m.ROTATE180 ? 1 : 0);
+    w.u8(m.PRINTLABELMODE ? 1 : 0);
+    w.u8(m.DIAMETERCONTROLMODE);
+    w.u8(0); // the text is not turned for a new job
+    w.u8(1); // base mode applies
+    w.i32(m.DIAMETER);
+    w.i32(m.PRINTEROFFSET);
+    w.i32(m.EXTRACOVERLENGTH);
+    w.real6(m.COVERLENGTHFACTOR);
+    w.u8(m.SPENDMODE);
+    w.i32(m.SPENDDELAY);
+    w.zeros(MarkerBlock2Size - MarkerBlock2ValueSize);
+    return w.take();
+}
+
+QByteArray CurrentMarkerBlock2()
+{
+    if (JobFileHooks.MarkerBlock2)
+        return JobFileHooks.MarkerBlock2();
+    if (!KeptMarkerBlock2.isEmpty())
+        return KeptMarkerBlock2;
+    return MarkerBlock2FromOptions();
+}
+
+TCounterField CurrentCounterField()
+{
+    return JobFileHooks.CounterField ? JobFileHooks.CounterField() : KeptCounterField;
+}
+
+TCounterBlock CurrentCounterBlock()
+{
+    TCounterBlock c;
+    c.StretchAlways = ProgramOptions ? std::uint8_t(ProgramOptions->StretchAlways ? 1 : 0) : std::uint8_t(1);
+    const TCounterField field = CurrentCounterField();
+    bool ok = false;
+    const std::int32_t start = field.StartWith.trimmed().toInt(&ok);
+    // A field that holds no number is stored as the start value 1.
+    c.StartWith = ok ? start : 1;
+    c.RefreshStartWith = field.RefreshAfterOutput ? 1 : 0;
+    return c;
+}
+
+// What the file had of marker block 2 and the counter block goes to the
+// marker, the option and the counter field; what it lacks stays.
+void ApplyTrailingExtras(const TTrailingBlockExtras &t)
+{
+    if (!t.MarkerBlock2.isEmpty()) {
+        if (JobFileHooks.ReadMarkerBlock2) {
+            JobFileHooks.ReadMarkerBlock2(t.MarkerBlock2);
+        } else {
+            // The reserved bytes a short block lacks are written as zeros.
+            KeptMarkerBlock2 = CurrentMarkerBlock2();
+            KeptMarkerBlock2.replace(0, t.MarkerBlock2.size(), t.MarkerBlock2);
+        }
+    }
+    const TCounterBlock &c = t.Counter;
+    if (c.StretchAlways && ProgramOptions)
+        ProgramOptions->StretchAlways = *c.StretchAlways != 0;
+    if (c.StartWith || c.RefreshStartWith) {
+        TCounterField field = CurrentCounterField();
+        if (c.StartWith)
+            field.StartWith = QString::number(*c.StartWith);
+        if (c.RefreshStartWith)
+            field.RefreshAfterOutput = *c.RefreshStartWith != 0;
+        if (JobFileHooks.SetCounterField)
+            JobFileHooks.SetCounterField(field);
+        else
+            KeptCounterField = field;
+    }
+}
+
 TGridValues CurrentGrid()
 {
     if (JobFileHooks.GridValues)
@@ -154,6 +248,8 @@ TJobFileSources LiveSources(const TBMJob &job, const QString &storedFileName, bo
     s.StoredFileName = storedFileName;
     s.Machine = MachineValuesFromOptions(job);
     s.DefaultObject = DefaultObject.get();
+    s.Trailing.MarkerBlock2 = CurrentMarkerBlock2();
+    s.Trailing.Counter = CurrentCounterBlock();
     return s;
 }
 
@@ -291,6 +387,7 @@ void ApplyContent(TBMJob &job, TJobFileContent &c, const TMissingFontReplacer &f
         else
             JobPreviewImage = x.Preview;
     }
+    ApplyTrailingExtras(c.Trailing);
     JobHasBarcodes = c.HasBarcodes;
     MissingEngravingFonts = fonts.EngravingEntries;
     MissingTrueTypeFonts = fonts.TrueTypeEntries;
@@ -462,6 +559,107 @@ void WriteHeader(ByteWriter &out, TBMJob &job, const QString &targetTag, const Q
         throw JobFileWriteError("unknown job-file version \"" + targetTag.toStdString() + "\"");
     TakeLiveValuesIntoJob(job);
     WriteJobFileHeader(out, job, LiveSources(job, storedFileName, false), version);
+}
+
+TMachineGroupValues MachineValuesForSave(const TBMJob &job)
+{
+    return MachineValuesFromOptions(job);
+}
+
+void ReadObjectRecordsForProgram(ByteReader &in, int version, std::int32_t count,
+                                 std::vector<std::unique_ptr<TBMObject>> &objects)
+{
+    objects.clear();
+    if (count < 0 || qint64(count) * MinimumObjectRecordSize(version) > in.remaining())
+        throw JobFileFormatError("an object count of " + std::to_string(count) +
+                                 " needs more bytes than the file holds");
+    TBMJob probe;
+    const TJobFileReadSettings settings = ReadSettingsFromProgram(probe, false);
+    TMissingFontReplacer fonts(FontCatalogFromProgram());
+    ObjectRecordReadContext ctx;
+    ctx.Version = version;
+    ctx.Machines = settings.Machines;
+    ctx.Machine = settings.Machine;
+    ctx.ReplaceMissingFonts = [&fonts](TBMObject &o) { fonts(o); };
+    std::vector<std::unique_ptr<TBMObject>> read;
+    try {
+        for (std::int32_t i = 0; i < count; ++i) {
+            auto object = std::make_unique<TBMObject>();
+            ReadObjectRecord(in, *object, ctx);
+            read.push_back(std::move(object));
+        }
+    } catch (const StreamError &e) {
+        throw JobFileFormatError(std::string("the file ends early: ") + e.what());
+    }
+    objects = std::move(read);
+}
+
+ConvertOutcome ConvertJobFile(const QString &source, const QString &target, const QString &targetTag,
+                              QString *error)
+{
+    QString reason;
+    const int version = JobTargetVersion(targetTag);
+    if (version == 0) {
+        Report(QStringLiteral("Unknown job-file version \"%1\".").arg(targetTag), error);
+        return ConvertOutcome::TargetNotWritten;
+    }
+    QByteArray data;
+    if (!ReadWholeFile(source, data, reason)) {
+        Report(reason, error);
+        return ConvertOutcome::SourceRefused;
+    }
+    TBMJob base;
+    auto plate = std::make_unique<TBMObject>();
+    plate->Kind = ObjectKind::Plate;
+    base.AddObject(std::move(plate));
+    // The file's own font names are kept: a converted file goes to another
+    // program, whose fonts decide.
+    const TJobFileReadSettings settings = ReadSettingsFromProgram(base, false);
+    const TBMObject fallbackDefault;
+    std::unique_ptr<TJobFileContent> c;
+    try {
+        c = ReadJobFile(data, base, DefaultObject ? *DefaultObject : fallbackDefault, settings);
+    } catch (const JobFileFormatError &e) {
+        Report(QString::fromStdString(e.what()), error);
+        return ConvertOutcome::SourceRefused;
+    }
+
+    TBMJob &job = c->Job;
+    job.FileName = target;
+    job.LayoutPlateWidth = job.Plate().Width;
+    job.LayoutPlateHeight = job.Plate().Height;
+    if (c->MachineGroupRead) {
+        job.XOrigin = c->Machine.XOrigin;
+        job.YOrigin = c->Machine.YOrigin;
+    }
+    TJobFileSources s;
+    s.Header = c->Header;
+    if (s.Header.MarkerBlock1.size() != MarkerBlock1Size)
+        s.Header.MarkerBlock1 = MarkerBlock1FromOptions(job);
+    s.Header.TextTablePresent = true;
+    s.StoredFileName = target;
+    s.Machine = c->Machine;
+    s.DefaultObject = &c->DefaultObject;
+    s.Trailing.MarkerBlock2 = CurrentMarkerBlock2();
+    s.Trailing.MarkerBlock2.replace(0, c->Trailing.MarkerBlock2.size(), c->Trailing.MarkerBlock2);
+    s.Trailing.Counter = CurrentCounterBlock();
+    const TCounterBlock &read = c->Trailing.Counter;
+    if (read.StretchAlways)
+        s.Trailing.Counter.StretchAlways = read.StretchAlways;
+    if (read.StartWith)
+        s.Trailing.Counter.StartWith = read.StartWith;
+    if (read.RefreshStartWith)
+        s.Trailing.Counter.RefreshStartWith = read.RefreshStartWith;
+    try {
+        if (WriteFileAtomically(target, WriteJobFile(job, s, version, true), &reason))
+            return ConvertOutcome::Converted;
+    } catch (const JobFileWriteError &e) {
+        // The file's content does not fit the target: the file is skipped like a damaged one.
+        Report(QString::fromStdString(e.what()), error);
+        return ConvertOutcome::SourceRefused;
+    }
+    Report(reason, error);
+    return ConvertOutcome::TargetNotWritten;
 }
 
 } // namespace lx

@@ -18,18 +18,31 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
-#include "model/job_file_header.h"
+#include "model/job_file_format.h"
 
 namespace lx {
 
+class ByteReader;
 class ByteWriter;
 class TBMJob;
+class TBMObject;
 
 struct TGridValues {
     std::int32_t StepX = 0;
     std::int32_t StepY = 0;
     std::uint8_t Snap = 0;
+};
+
+// The main window's counter field: the start value as typed and the check
+// box "Aktualisierung nach Ausgabe".
+struct TCounterField {
+    QString StartWith = QStringLiteral("1");
+    bool RefreshAfterOutput = false;
+
+    bool operator==(const TCounterField &) const = default;
 };
 
 // What the job file asks of the windows and of subsystems that may not be
@@ -52,6 +65,14 @@ struct TJobFileHooks {
     // from the marker options and the plate.
     std::function<QByteArray(const TBMJob &)> MarkerBlock1;
     std::function<void(const QByteArray &)> ReadMarkerBlock1;
+    // Marker block 2 (161 bytes), and the block read from a file (71 or
+    // 161 bytes). Default: the block of the last loaded job, or one built
+    // from the marker options.
+    std::function<QByteArray()> MarkerBlock2;
+    std::function<void(const QByteArray &)> ReadMarkerBlock2;
+    // The main window's counter field. Default: KeptCounterField.
+    std::function<TCounterField()> CounterField;
+    std::function<void(const TCounterField &)> SetCounterField;
     // The installed engraving fonts. Default: the font files of DIR QUVIAN.
     std::function<QStringList()> InstalledEngravingFonts;
     // Whether a TrueType family is present. Default: the system's font matching.
@@ -65,6 +86,8 @@ struct TJobFileHooks {
     // The plate dialog's material colours, for files from V1.5/BUILD194 on.
     std::function<void(std::int16_t materialColor, std::int16_t materialType, bool showCommentHint)>
         LoadMaterialColors;
+    // The main window's file information, after a layout file was written.
+    std::function<void()> UpdateFileInfo;
     // The missing-fonts window, shown modally after a load when
     // ShowMissingFonts is on and a list holds an entry.
     std::function<void(const QStringList &engraving, const QStringList &trueType)> ShowMissingFontsWindow;
@@ -78,15 +101,19 @@ extern bool JobHasBarcodes;
 extern bool ShowMissingFonts;
 // The hidden preview picture of the main window, as the reader left it.
 extern QImage JobPreviewImage;
-// Marker block 1 of the last loaded job, until the marker object keeps it.
+// Marker blocks 1 and 2 of the last loaded job, until the marker object
+// keeps them.
 extern QByteArray KeptMarkerBlock1;
+extern QByteArray KeptMarkerBlock2;
+// The counter field, until the main window keeps it.
+extern TCounterField KeptCounterField;
 // The fonts the last load could not find: "name => replacement".
 extern QStringList MissingEngravingFonts;
 extern QStringList MissingTrueTypeFonts;
 
 // Reads the file job.FileName into the job. A refused file shows message
 // text 5 and changes nothing; FileName stays the path that was opened (the
-// path stored in the file is kept in StoredFileName). Returns false on
+// paths stored in the file are kept in StoredFileName and JobDataFileName). Returns false on
 // refusal; error (when given) receives the reason.
 bool LoadFromFile(TBMJob &job, QString *error = nullptr);
 
@@ -107,7 +134,28 @@ bool SaveBackup(TBMJob &job, QString *error = nullptr);
 QString BackupFileName(const QString &fileName);
 
 // Header fields 1 to 103 of the job for the target, with the program's
-// live values; for layout files. storedFileName goes into field 21.
+// live values. storedFileName goes into field 21.
 void WriteHeader(ByteWriter &out, TBMJob &job, const QString &targetTag, const QString &storedFileName);
+
+// The machine values every object record carries, as a save takes them
+// from the options.
+TMachineGroupValues MachineValuesForSave(const TBMJob &job);
+
+// Object records as a job load reads them: checked against the configured
+// machines, missing engraving fonts replaced; the options stay as they
+// are. For symbol files. Throws JobFileFormatError for records that do not
+// fit the data; objects holds nothing then.
+void ReadObjectRecordsForProgram(ByteReader &in, int version, std::int32_t count,
+                                 std::vector<std::unique_ptr<TBMObject>> &objects);
+
+// Reads the job file source and writes it as target in the version of
+// targetTag through a job of its own: the open job, the options and the
+// rest of the program stay as they are, and the file keeps what its header
+// and blocks carry (preview, grid, text table, marker, counter values).
+// No message box: the reason of a failure goes to error. A refused source
+// writes nothing; a target that cannot be written stays as it was.
+enum class ConvertOutcome { Converted, SourceRefused, TargetNotWritten };
+ConvertOutcome ConvertJobFile(const QString &source, const QString &target, const QString &targetTag,
+                              QString *error = nullptr);
 
 } // namespace lx

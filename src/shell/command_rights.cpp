@@ -14,6 +14,7 @@ struct TCommandRights {
 const TCommandRights kGated[] = {
     {"Import", {&TUserRights::Import}},
     {"Save", {&TUserRights::Save}},
+    {"SaveToolbar", {&TUserRights::Save}},
     {"SaveAsJob", {&TUserRights::Save}},
     {"SaveAsLayout", {&TUserRights::Save}},
     {"SaveAsText", {&TUserRights::Save}},

@@ -114,9 +114,9 @@ void ApplyDisplayOptions(TBMJob &job, TBMObject &defaultObject, const TProgramOp
     if (grid)
         grid->LoadOptions(o);
     if (sheet) {
-        if (plate.Width > sheet->SheetWidth || plate.Height > sheet->SheetHeight) {
+        if (plate.Width > sheet->SheetWidth || plate.Height > sheet->SheetLength) {
             sheet->SheetWidth = plate.Width;
-            sheet->SheetHeight = plate.Height;
+            sheet->SheetLength = plate.Height;
         }
     }
     CurrentSignNumber = 1;
@@ -145,7 +145,7 @@ void ResetJobToDefaults(TBMJob &job, const TProgramOptionValues &o, TMatrixObj *
     plate.UXL = plate.UXR = plate.UYL = plate.UYR = 0;
     if (sheet) {
         sheet->SheetWidth = o.PlateWidth;
-        sheet->SheetHeight = o.PlateHeight;
+        sheet->SheetLength = o.PlateHeight;
     }
     job.LaserParameters = o.LaserParameters;
     job.Saved = 1;

@@ -1,13 +1,15 @@
 #pragma once
 // Stand-ins for the service objects of subsystems that are not in the
-// program yet (label and marker printers, Auto-Job, sheet layout, PDF
-// tools, import, production orders, rulers). The start-up creates them in
+// program yet (label and marker printers, Auto-Job, PDF tools, import,
+// production orders). The start-up creates them in
 // their place in the creation order and frees them where the real ones are
 // freed; each subsystem replaces its stand-in with the real class when it
 // arrives. They hold only what the shell itself reads or writes.
 #include <cstdint>
 #include <memory>
 
+#include "editor/rulers.h" // TRuler: the rulers of the drawing surface
+#include "output/sheet_matrix.h" // SheetMatrix: the sheet composer's record
 #include "settings/marker_gen2.h"
 
 namespace lx {
@@ -44,25 +46,6 @@ public:
     void Terminate() { TerminateRequested = true; }
 };
 
-// Ruler of the drawing surface: 1 horizontal, 2 vertical.
-class TRuler {
-public:
-    explicit TRuler(int orientation) : Orientation(orientation) {}
-    int Orientation;
-};
-
-// The sheet layout composer.
-class TMatrixObj {
-public:
-    std::int32_t SheetWidth = 0; // model units
-    std::int32_t SheetHeight = 0;
-    std::int32_t CopyCount = 1;
-    std::int32_t Columns = 1;
-    std::int32_t Rows = 1;
-    std::int32_t OffsetX = 0;
-    std::int32_t OffsetY = 0;
-};
-
 class TPDFTools {
 public:
     bool PreviewOn = false;       // "PDF Vorschau"
@@ -85,7 +68,6 @@ extern std::unique_ptr<TAutoJobThread> AutoJobThread;
 extern std::unique_ptr<TPrinterScript> PrinterScript;
 extern std::unique_ptr<TRuler> HorizontalRuler;
 extern std::unique_ptr<TRuler> VerticalRuler;
-extern std::unique_ptr<TMatrixObj> SheetMatrix;
 extern std::unique_ptr<TPDFTools> PDFTools;
 extern std::unique_ptr<TPDFListTools> PDFListTools;
 extern std::unique_ptr<TCalcTools> CalcTools;

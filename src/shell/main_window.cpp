@@ -17,7 +17,10 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "editor/drawing_area_widget.h"
+#include "editor/drawing_surface_widget.h"
 #include "editor/editor_state.h"
+#include "editor/selection_transforms.h"
 #include "editor/graph_grid.h"
 #include "editor/object_selection.h"
 #include "i18n/language_dialog.h"
@@ -44,12 +47,12 @@
 #include "shell/arrow_key_filter.h"
 #include "shell/configuration_notice_dialog.h"
 #include "shell/edition.h"
+#include "shell/file_commands.h"
 #include "shell/file_info.h"
 #include "shell/job_defaults.h"
 #include "shell/later_services.h"
 #include "shell/main_window_layout.h"
 #include "shell/main_window_texts.h"
-#include "shell/plate_surface_widget.h"
 #include "shell/shell_hooks.h"
 #include "shell/startup_services.h"
 #include "shell/text_applier_view.h"
@@ -144,6 +147,14 @@ bool TForm1::FormCreate()
     LanguagePropertyDialog().SetLanguageChooser(
         [this](int current) { return LanguageDialogWindow().ChooseLanguage(current); });
 
+    // The surface keeps the main window's zoom history; the arrow keys and
+    // the keypad move the selection through the selection's own move.
+    m_surface->Tools().UseHistory(ZoomHistory.get());
+    ShellHooks.MoveMarked = [](std::int32_t dx, std::int32_t dy) {
+        if (ObjectSelection)
+            MoveMarked(*ObjectSelection, dx, dy, 0, true);
+    };
+
     // 6.
     ApplyDisplayOptions();
     m_surface->FitPlate();
@@ -152,13 +163,13 @@ bool TForm1::FormCreate()
 
     // 7.
     const TBMObject &plate = CurrentJob->Plate();
-    SheetMatrix->SheetWidth = plate.Width;
-    SheetMatrix->SheetHeight = plate.Height;
-    SheetMatrix->CopyCount = 1;
-    SheetMatrix->Columns = 1;
-    SheetMatrix->Rows = 1;
-    SheetMatrix->OffsetX = 0;
-    SheetMatrix->OffsetY = 0;
+    SheetMatrix.SheetWidth = plate.Width;
+    SheetMatrix.SheetLength = plate.Height;
+    SheetMatrix.RecordCount = 1;
+    SheetMatrix.CopiesAcross = 1;
+    SheetMatrix.CopiesDown = 1;
+    SheetMatrix.XOffset = 0;
+    SheetMatrix.YOffset = 0;
     Action(QStringLiteral("ShowObjEgu"))->setChecked(ProgramOptions->ShowObjPropWin);
     ArrowKeyFilter::Context keys;
     keys.mainWindowActive = [this] { return QApplication::activeWindow() == this; };
@@ -186,8 +197,8 @@ bool TForm1::FormCreate()
     LoadToolbarPositions(ProgramOptions->Settings());
 
     // 8.
-    CurrentJob->SheetWidth = SheetMatrix->SheetWidth;
-    CurrentJob->SheetHeight = SheetMatrix->SheetHeight;
+    CurrentJob->SheetWidth = SheetMatrix.SheetWidth;
+    CurrentJob->SheetHeight = SheetMatrix.SheetLength;
     CurrentJob->SheetCopiesX = 1;
     CurrentJob->SheetCopiesY = 1;
     CurrentJob->MatrixCopyCount = 1;
@@ -293,8 +304,8 @@ void TForm1::FormShow()
     Marker->PlateWidth = CurrentJob->Plate().Width;
     Marker->PlateHeight = CurrentJob->Plate().Height;
 
-    // 10. Files are not taken from other programs' windows: nothing is
-    // registered for dropped files or messages from other processes.
+    // 10. Dropped files are taken by the file commands (file_commands_view);
+    // nothing is registered for messages from other processes.
 
     // 11.
     for (const char *name : {"POCPageStatistikSpeedbutton", "LudexPDFRadioButton"})
@@ -367,6 +378,7 @@ void TForm1::OpenCommandLineFile(const QString &path)
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));
     }
+    SetToolInUse(0);
     UpdateFileInfo();
     RepaintSurface();
 }
@@ -489,7 +501,7 @@ bool TForm1::AskSaveChanges()
 
 void TForm1::ResetJobToDefaults()
 {
-    ::lx::ResetJobToDefaults(*CurrentJob, *ProgramOptions, SheetMatrix.get(), MessageText(90));
+    ::lx::ResetJobToDefaults(*CurrentJob, *ProgramOptions, &SheetMatrix, MessageText(90));
     if (auto *label = qobject_cast<QLabel *>(Component(QStringLiteral("FileNameLabel"))))
         label->setText(QFileInfo(CurrentJob->FileName).fileName());
     try {
@@ -502,48 +514,19 @@ void TForm1::ResetJobToDefaults()
     if (ObjectSelection)
         ObjectSelection->UnmarkAll();
     CurrentJob->Saved = 1;
-    m_surface->FitPlate();
+    // A new job starts with the whole plate in view.
+    m_area->FullPage();
+    SetToolInUse(0);
     UpdateFileInfo();
 }
 
 bool TForm1::Speichern2Click()
 {
-    if (!CheckUserRight(&TUserRights::Save))
-        return false;
-    if (!ShellHooks.SaveJob) {
+    if (!FileCommands) {
         ShowLaterWindowNotice(Action(QStringLiteral("Speichern2"))->text());
         return false;
     }
-    TBMJob &job = *CurrentJob;
-    const QString previousName = job.FileName;
-    if (QFileInfo(job.FileName).isRelative()) {
-        QString name = AskSaveFileName ? AskSaveFileName() : QString();
-        if (!AskSaveFileName) {
-            const QObject *dialog = Component(QStringLiteral("SaveAsDialog1"));
-            name = QFileDialog::getSaveFileName(this, dialog ? dialog->property("title").toString() : QString(),
-                                                ProgramOptions->DirJobs, QStringLiteral("Schilddatei (*.qxf)"));
-            if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
-                name += QStringLiteral(".qxf");
-        }
-        if (name.isEmpty())
-            return false;
-        job.FileName = name;
-    }
-    if (ProgramOptions->SaveAs186)
-        TargetVersionTag = QStringLiteral("LUDEX/BM3.0/BUILD-403");
-    else if (ProgramOptions->SaveAs260)
-        TargetVersionTag = QStringLiteral("LUDEX/BM3.0/BUILD-405");
-    else
-        TargetVersionTag = QLatin1String(ProgramVersionTag);
-    try {
-        ShellHooks.SaveJob(job);
-    } catch (const std::exception &e) {
-        job.FileName = previousName;
-        ShowError(QString::fromUtf8(e.what()));
-        return false;
-    }
-    UpdateFileInfo();
-    return job.Saved != 0;
+    return FileCommands->Speichern2Click();
 }
 
 // ---------------------------------------------------------------------------
@@ -596,6 +579,11 @@ void TForm1::FormDestroy()
     m_destroyed = true;
     if (m_keyFilter)
         qApp->removeEventFilter(m_keyFilter.get());
+    if (m_surface) {
+        // The history goes with the services.
+        m_surface->Tools().EndActiveEditor();
+        m_surface->Tools().UseHistory(nullptr);
+    }
     PainterHooks.RepaintSurface = nullptr;
     PainterHooks.SetStatusText = nullptr;
     PainterHooks.ProcessPendingMessages = nullptr;
@@ -626,7 +614,9 @@ void TForm1::resizeEvent(QResizeEvent *event)
 void TForm1::RepaintSurface()
 {
     if (m_surface)
-        m_surface->update();
+        m_surface->Invalidate();
+    if (m_area)
+        m_area->RefreshRulers();
 }
 
 void TForm1::UpdateFileInfo()
@@ -665,7 +655,7 @@ void TForm1::UpdateFileInfo()
 
 void TForm1::ApplyDisplayOptions()
 {
-    ::lx::ApplyDisplayOptions(*CurrentJob, *DefaultObject, *ProgramOptions, GraphGrid.get(), SheetMatrix.get());
+    ::lx::ApplyDisplayOptions(*CurrentJob, *DefaultObject, *ProgramOptions, GraphGrid.get(), &SheetMatrix);
     if (auto *drill = qobject_cast<QComboBox *>(Component(QStringLiteral("DrillTypeComboBox"))))
         drill->setCurrentIndex(0);
 }

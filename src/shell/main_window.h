@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -33,7 +34,8 @@ class TAboutDlg;
 class TAppPasswordDlg;
 class TAppPasswordOptionDlg;
 class TConfigurationNoticeDlg;
-class TPlateSurfaceWidget;
+class TDrawingAreaWidget;
+class TDrawingSurfaceWidget;
 class TSelectUserWin;
 class TUsrManWin;
 
@@ -84,17 +86,25 @@ public:
     // of its user rights, then its handler (or the notice of a window that
     // is not in the program yet, naming caption).
     void RunCommand(const QString &command, const QString &caption = {});
+    // Gives a command its handler (the file commands install theirs).
+    void SetCommandHandler(const QString &command, std::function<void()> handler);
     // The main window's keys; true when one was used.
     bool FormKeyDown(QKeyEvent &event);
+    // Stores the tool (ending a node editor) and checks its buttons.
     void SetToolInUse(int tool);
-    int ToolInUse() const { return m_toolInUse; }
+    int ToolInUse() const;
+    // A tool command: the tool, its cursor, and the selection by the tool's kind.
+    void ChooseTool(int tool);
+    // The object-info toolbar from the measure line or the selection.
+    void UpdateObjectInfo();
 
     // ---- parts ----
     QObject *Component(const QString &name) const;
     QAction *Action(const QString &name) const;
     QToolBar *Toolbar(const QString &name) const;
     QStringList ComponentNames() const { return m_components.keys(); }
-    TPlateSurfaceWidget *Zeichenflaeche() const { return m_surface; }
+    TDrawingSurfaceWidget *Zeichenflaeche() const { return m_surface; }
+    TDrawingAreaWidget *DrawingArea() const { return m_area; }
     QMenu *PopupMenu(const QString &name) const;
 
     // Toolbar positions, sections "TOOLBARS" + toolbar name.
@@ -113,10 +123,6 @@ public:
     // Asks the application password when it is switched on; false when the
     // program is to end (the window is then closing).
     bool AskAppPassword();
-
-    // The name to save an untitled job under; empty: cancelled. Defaults to
-    // the save dialog.
-    std::function<QString()> AskSaveFileName;
 
     // The program's command line (the program's name first), as the
     // deferred start reads it.
@@ -170,6 +176,12 @@ private:
     void FileNameLabelClick();
     void Beenden2Click();
     void SelectLanguageAndRefresh();
+    void ConnectDrawingSurface();
+    void SetUpToolButtons();
+    void SyncToolButtons(int tool);
+    void DrillTypeComboBoxChange();
+    void DrillDiameterEditExit();
+    void ToolWidthEditExit();
 
     using Handler = std::function<void()>;
     QHash<QString, Handler> m_commands;
@@ -177,10 +189,15 @@ private:
     QHash<QString, QPointer<QToolBar>> m_toolbars;
     QHash<QString, QMenu *> m_popups;
 
-    TPlateSurfaceWidget *m_surface = nullptr;
+    TDrawingAreaWidget *m_area = nullptr;
+    TDrawingSurfaceWidget *m_surface = nullptr;
     QTabWidget *m_listPages = nullptr;
     QLabel *m_memLabel = nullptr;
     QLabel *m_statusText = nullptr;
+    QLabel *m_statusPanels[2] = {nullptr, nullptr};
+    // The object-info bar's texts as last set; the bar keeps its captions
+    // until there is something to show.
+    std::array<QString, 10> m_objectInfo;
     std::unique_ptr<ArrowKeyFilter> m_keyFilter;
     TranslationStepRegistration m_translation;
 
@@ -192,7 +209,6 @@ private:
     QPointer<TAppPasswordOptionDlg> m_appPasswordOptionDlg;
     QPointer<TConfigurationNoticeDlg> m_configurationDlg;
 
-    int m_toolInUse = 0;
     bool m_created = false;
     bool m_shown = false;
     bool m_deferredStartDone = false;

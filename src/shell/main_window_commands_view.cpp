@@ -15,8 +15,19 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QUrl>
+#include <QActionGroup>
+#include <QMenu>
+#include <QStatusBar>
 
+#include <cstdlib>
+
+#include "editor/drawing_area_widget.h"
+#include "editor/drawing_surface_widget.h"
+#include "editor/edit_commands.h"
 #include "editor/editor_state.h"
+#include "editor/object_info.h"
+#include "editor/surface_tools.h"
+#include "editor/tool_selection.h"
 #include "editor/object_selection.h"
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
@@ -26,6 +37,7 @@
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
 #include "render/paint_flags.h"
+#include "render/screen_factors.h"
 #include "settings/app_password.h"
 #include "settings/app_password_dialog.h"
 #include "settings/app_password_option_dialog.h"
@@ -43,10 +55,35 @@ namespace lx {
 
 namespace {
 
-// The drawing tools of the tool bar, by tool number.
-const char *const kToolItems[] = {"MarkTBXItem", "NodeEditTBXItem", "MeasureTBXItem", "PaintbrushTBXItem",
-                                  "PolylineTBXItem", "RectangleTBXItem", "CircleTBXItem", "FixedTextTBXItem",
-                                  "VariableTextTBXItem", "DrillTBXItem"};
+// The buttons and menu items that choose a tool, with their tool.
+struct TToolItem {
+    const char *name;
+    int tool;
+};
+constexpr TToolItem kToolItems[] = {
+    {"MarkTBXItem", Tool::Mark},           {"NodeEditTBXItem", Tool::NodeEdit},
+    {"MeasureTBXItem", Tool::Measure},     {"PaintbrushTBXItem", Tool::Freehand},
+    {"PolylineTBXItem", Tool::Polyline},   {"RectangleTBXItem", Tool::Rectangle},
+    {"CircleTBXItem", Tool::Circle},       {"FixedTextTBXItem", Tool::FixedText},
+    {"VariableTextTBXItem", Tool::VariableText}, {"DrillTBXItem", Tool::Drill},
+    {"ZoomInTBXItem", Tool::ZoomIn},       {"SM_MarkItem", Tool::Mark},
+    {"SM_LineItem", Tool::Polyline},       {"SM_RectangleItem", Tool::Rectangle},
+    {"SM_CircleItem", Tool::Circle},       {"SM_TextItem", Tool::FixedText},
+    {"SM_VTextItem", Tool::VariableText},  {"SM_PlaceHolderItem", Tool::Placeholder},
+    {"SM_ZoomInButton", Tool::ZoomIn},
+};
+
+// The tool commands and their tools.
+struct TToolCommand {
+    const char *command;
+    int tool;
+};
+constexpr TToolCommand kToolCommands[] = {
+    {"ToolMark", Tool::Mark},         {"ToolNodeEdit", Tool::NodeEdit},   {"ToolMeasure", Tool::Measure},
+    {"ToolPaintBrush", Tool::Freehand}, {"ToolPolyline", Tool::Polyline}, {"ToolRectangle", Tool::Rectangle},
+    {"ToolCircle", Tool::Circle},     {"ToolText", Tool::FixedText},      {"ToolVariableText", Tool::VariableText},
+    {"ToolDrill", Tool::Drill},       {"Placeholder", Tool::Placeholder}, {"ZoomIn", Tool::ZoomIn},
+};
 
 // Typing into a field is not a command of the main window.
 bool IsTextInput(const QWidget *widget)
@@ -100,23 +137,49 @@ void TForm1::RegisterCommands()
     });
     on("Exit", [this] { Beenden2Click(); });
     on("Undo", [this] {
-        if (ObjectSelection)
-            ObjectSelection->Undo();
+        UndoLastStep();
         RepaintSurface();
     });
     on("Delete", [this] {
-        if (ObjectSelection && ObjectSelection->CountMarked() > 0)
-            ObjectSelection->DeleteMarked();
+        DeleteSelection();
         RepaintSurface();
     });
     on("SelectAll", [this] {
-        if (ObjectSelection) {
-            ObjectSelection->MarkAll();
-            ObjectSelection->PlaceHandles();
-        }
+        SelectAllObjects();
         RepaintSurface();
     });
-    on("ToolMark", [this] { SetToolInUse(0); });
+    on("Group", [this] {
+        if (GroupSelection())
+            RepaintSurface();
+    });
+    on("Ungroup", [this] {
+        UngroupSelection();
+        RepaintSurface();
+    });
+    on("SplitText", [this] {
+        SplitMarkedTexts();
+        RepaintSurface();
+    });
+    on("MergeTexts", [this] {
+        MergeMarkedTexts();
+        RepaintSurface();
+    });
+    for (const TToolCommand &c : kToolCommands)
+        on(c.command, [this, tool = c.tool] { ChooseTool(tool); });
+    on("ZoomOut", [this] {
+        SyncToolButtons(ToolInUse() == Tool::ZoomIn ? -1 : ToolInUse());
+        m_area->ZoomOut();
+    });
+    on("ZoomFullPage", [this] {
+        SyncToolButtons(ToolInUse() == Tool::ZoomIn ? -1 : ToolInUse());
+        m_area->FullPage();
+    });
+    on("ZoomAllObjects", [this] {
+        SyncToolButtons(ToolInUse() == Tool::ZoomIn ? -1 : ToolInUse());
+        m_area->AllObjectsMax();
+    });
+    on("StopPolyline", [this] { m_surface->Tools().StopPolyline(); });
+    on("ClosePolyline", [this] { m_surface->Tools().ClosePolyline(); });
     on("ShowObjectProperties", [] {});
     on("PlateSettings", [this] { PlateSettingsMenuItemClick(); });
     on("PlateSize", [this] { PlateSettingsMenuItemClick(); });
@@ -159,6 +222,11 @@ void TForm1::RegisterCommands()
     }
 }
 
+void TForm1::SetCommandHandler(const QString &command, std::function<void()> handler)
+{
+    m_commands.insert(command, std::move(handler));
+}
+
 void TForm1::RunCommand(const QString &command, const QString &caption)
 {
     if (PaintFlags.OutputRunning)
@@ -174,18 +242,177 @@ void TForm1::RunCommand(const QString &command, const QString &caption)
         it.value()();
         return;
     }
-    // Tools other than marking need the drawing surface proper.
-    if (command.startsWith(QLatin1String("Tool")))
-        SetToolInUse(0);
     ShowLaterWindowNotice(caption.isEmpty() ? command : caption);
 }
 
 void TForm1::SetToolInUse(int tool)
 {
-    m_toolInUse = tool;
-    if (tool >= 0 && tool < int(std::size(kToolItems)))
-        if (QAction *item = Action(QLatin1String(kToolItems[tool])))
-            item->setChecked(true);
+    m_surface->Tools().SetToolInUse(tool);
+}
+
+int TForm1::ToolInUse() const
+{
+    return m_surface->Tools().ToolInUse();
+}
+
+void TForm1::ChooseTool(int tool)
+{
+    TSurfaceTools &tools = m_surface->Tools();
+    tools.ChooseTool(tool, PaintFlags.OutputRunning);
+    if (tool != Tool::ZoomIn || tools.ToolInUse() == Tool::ZoomIn)
+        setFocus();
+}
+
+void TForm1::SyncToolButtons(int tool)
+{
+    for (const TToolItem &item : kToolItems) {
+        QAction *action = Action(QLatin1String(item.name));
+        if (!action)
+            continue;
+        // Unchecking needs a group that allows none checked.
+        if (QActionGroup *group = action->actionGroup())
+            group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+        action->setChecked(item.tool == tool);
+    }
+}
+
+void TForm1::SetUpToolButtons()
+{
+    for (const TToolItem &item : kToolItems)
+        if (QAction *action = Action(QLatin1String(item.name)))
+            action->setCheckable(true);
+    SyncToolButtons(Tool::Mark);
+
+    if (auto *type = qobject_cast<QComboBox *>(Component(QStringLiteral("DrillTypeComboBox"))))
+        connect(type, &QComboBox::currentIndexChanged, this, [this] { DrillTypeComboBoxChange(); });
+    if (auto *edit = qobject_cast<QLineEdit *>(Component(QStringLiteral("DrillDiameterEdit"))))
+        connect(edit, &QLineEdit::editingFinished, this, [this] { DrillDiameterEditExit(); });
+    if (auto *edit = qobject_cast<QLineEdit *>(Component(QStringLiteral("ToolWidthEdit"))))
+        connect(edit, &QLineEdit::editingFinished, this, [this] { ToolWidthEditExit(); });
+    DrillTypeComboBoxChange();
+}
+
+void TForm1::DrillTypeComboBoxChange()
+{
+    auto *type = qobject_cast<QComboBox *>(Component(QStringLiteral("DrillTypeComboBox")));
+    auto *diameter = qobject_cast<QWidget *>(Component(QStringLiteral("DrillDiameterEdit")));
+    auto *toolWidth = qobject_cast<QWidget *>(Component(QStringLiteral("ToolWidthEdit")));
+    if (!type || !diameter || !toolWidth)
+        return;
+    diameter->setEnabled(type->currentIndex() >= 1);
+    toolWidth->setEnabled(type->currentIndex() >= 2);
+}
+
+namespace {
+
+void ApplyDrillCheck(QLineEdit *diameter, QLineEdit *toolWidth, const TDrillEditCheck &check)
+{
+    diameter->setText(check.Diameter);
+    toolWidth->setText(check.ToolWidth);
+    if (check.Message != 0)
+        ShowMessage({MessageText(check.Message), MessageText(51), MessageIcon::Warning, MessageButton::Ok});
+}
+
+} // namespace
+
+void TForm1::DrillDiameterEditExit()
+{
+    auto *diameter = qobject_cast<QLineEdit *>(Component(QStringLiteral("DrillDiameterEdit")));
+    auto *toolWidth = qobject_cast<QLineEdit *>(Component(QStringLiteral("ToolWidthEdit")));
+    if (diameter && toolWidth)
+        ApplyDrillCheck(diameter, toolWidth, lx::DrillDiameterExit(diameter->text(), toolWidth->text()));
+}
+
+void TForm1::ToolWidthEditExit()
+{
+    auto *diameter = qobject_cast<QLineEdit *>(Component(QStringLiteral("DrillDiameterEdit")));
+    auto *toolWidth = qobject_cast<QLineEdit *>(Component(QStringLiteral("ToolWidthEdit")));
+    if (diameter && toolWidth)
+        ApplyDrillCheck(diameter, toolWidth, lx::ToolWidthExit(diameter->text(), toolWidth->text()));
+}
+
+void TForm1::UpdateObjectInfo()
+{
+    if (!CurrentJob || CurrentJob->Count() == 0 || !ObjectSelection)
+        return;
+    const TSurfaceTools &tools = m_surface->Tools();
+    TObjectInfoTexts info;
+    if (tools.Measuring()) {
+        const TBand line = tools.RubberBand();
+        info = MeasureInfo(PixelsToModel(std::abs(line.X2 - line.X1)), PixelsToModel(std::abs(line.Y2 - line.Y1)),
+                           CurrentJob->UnitFactor);
+    } else {
+        info = SelectionInfo(*ObjectSelection, *CurrentJob);
+    }
+    static const char *const captions[] = {"FieldLabel1", "FieldLabel2", "FieldLabel3", "FieldLabel4", "Fieldlabel5"};
+    static const char *const values[] = {"DataLabel1", "DataLabel2", "DataLabel3", "DataLabel4", "DataLabel5"};
+    // Set only when the texts change: repaints call this often, and the
+    // bar keeps its captions until it has shown something.
+    std::array<QString, 10> texts;
+    for (std::size_t i = 0; i < 5; ++i) {
+        texts[i] = info.Captions[i];
+        texts[i + 5] = info.Values[i];
+    }
+    if (texts == m_objectInfo)
+        return;
+    m_objectInfo = texts;
+    for (int i = 0; i < 5; ++i) {
+        if (auto *label = qobject_cast<QLabel *>(Component(QLatin1String(captions[i]))))
+            label->setText(info.Captions[std::size_t(i)]);
+        if (auto *label = qobject_cast<QLabel *>(Component(QLatin1String(values[i]))))
+            label->setText(info.Values[std::size_t(i)]);
+    }
+}
+
+void TForm1::ConnectDrawingSurface()
+{
+    TSurfaceTools &tools = m_surface->Tools();
+    TSurfaceToolHooks &hooks = tools.Hooks;
+    hooks.SetStatusText = [this](int panel, const QString &text) {
+        if (panel >= 0 && panel < 2 && m_statusPanels[panel])
+            m_statusPanels[panel]->setText(text);
+    };
+    hooks.ShowNotice = [this](const QString &text) { statusBar()->showMessage(text, 8000); };
+    hooks.UpdateObjectInfo = [this] { UpdateObjectInfo(); };
+    hooks.SetBusyCursor = [this](bool busy) {
+        static bool shown = false;
+        if (busy == shown)
+            return;
+        shown = busy;
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    hooks.ShowPopupMenu = [this](const QString &menu, int x, int y) {
+        if (QMenu *popup = PopupMenu(menu))
+            popup->popup(m_surface->mapToGlobal(QPoint(x, y)));
+    };
+    hooks.DrillInput = [this] {
+        TDrillInput input;
+        if (auto *type = qobject_cast<QComboBox *>(Component(QStringLiteral("DrillTypeComboBox"))))
+            input.Type = type->currentIndex();
+        if (auto *edit = qobject_cast<QLineEdit *>(Component(QStringLiteral("DrillDiameterEdit"))))
+            input.Diameter = edit->text();
+        if (auto *edit = qobject_cast<QLineEdit *>(Component(QStringLiteral("ToolWidthEdit"))))
+            input.ToolWidth = edit->text();
+        return input;
+    };
+    hooks.SetDrillDiameterText = [this](const QString &text) {
+        if (auto *edit = qobject_cast<QLineEdit *>(Component(QStringLiteral("DrillDiameterEdit"))))
+            edit->setText(text);
+    };
+    hooks.SetToolWidthText = [this](const QString &text) {
+        if (auto *edit = qobject_cast<QLineEdit *>(Component(QStringLiteral("ToolWidthEdit"))))
+            edit->setText(text);
+    };
+    hooks.ToolChanged = [this](int tool) { SyncToolButtons(tool); };
+    hooks.SurfacePressed = [] { DrawingSurfaceActive = true; };
+    TSurfaceRenderer &renderer = m_surface->Renderer();
+    renderer.Hooks.UpdateObjectInfo = [this] { UpdateObjectInfo(); };
+    renderer.Hooks.SetBusyCursor = hooks.SetBusyCursor;
+    m_surface->Suppressed = [] { return MainWindowClosing; };
+    SetUpToolButtons();
 }
 
 void TForm1::Beenden2Click()
@@ -323,6 +550,11 @@ bool TForm1::FormKeyDown(QKeyEvent &event)
                 RepaintSurface();
                 return true;
             }
+            return false;
+        case Qt::Key_Tab:
+            // The next object is marked; the key still goes on to the focus.
+            if (ObjectSelection && StepSelection(*ObjectSelection, *CurrentJob))
+                RepaintSurface();
             return false;
         case Qt::Key_Plus:
             if (keypad && ObjectSelection && CurrentJob->Count() > 1) {

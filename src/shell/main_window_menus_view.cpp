@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -35,7 +36,9 @@
 #include "platform/ini_file.h"
 #include "shell/main_window.h"
 #include "shell/main_window_layout.h"
-#include "shell/plate_surface_widget.h"
+#include "editor/drawing_area_widget.h"
+#include "editor/drawing_surface_widget.h"
+#include "editor/ruler_widget.h"
 #include "shell/shell_state.h"
 #include "shell/toolbar_positions.h"
 
@@ -510,31 +513,18 @@ void TForm1::BuildComponents()
 
 void TForm1::BuildCentralArea()
 {
-    auto *surfaceArea = new QWidget;
-    surfaceArea->setObjectName(QStringLiteral("SurfacePanel"));
-    auto *grid = new QGridLayout(surfaceArea);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    // The rulers' places; the rulers themselves come with the drawing surface.
-    auto *xRuler = new QFrame;
-    auto *yRuler = new QFrame;
-    Register(QStringLiteral("XRulerPanel"), xRuler);
-    Register(QStringLiteral("YRulerPanel"), yRuler);
-    for (QFrame *ruler : {xRuler, yRuler}) {
-        ruler->setFrameShape(QFrame::StyledPanel);
-        ruler->setAutoFillBackground(true);
-    }
-    xRuler->setFixedHeight(20);
-    yRuler->setFixedWidth(20);
-    m_surface = new TPlateSurfaceWidget;
+    m_area = new TDrawingAreaWidget;
+    Register(QStringLiteral("WorkSize"), m_area);
+    Register(QStringLiteral("XRulerPanel"), m_area->XRulerPanel());
+    Register(QStringLiteral("YRulerPanel"), m_area->YRulerPanel());
+    Register(QStringLiteral("XRulerPaintBox"), m_area->XRuler());
+    Register(QStringLiteral("YRulerPaintBox"), m_area->YRuler());
+    Register(QStringLiteral("HorizontalScrollBar"), m_area->HorizontalScrollBar());
+    Register(QStringLiteral("VerticalScrollBar"), m_area->VerticalScrollBar());
+    m_surface = m_area->Surface();
     Register(QStringLiteral("Zeichenflaeche"), m_surface);
-    m_surface->ShowContextMenu = [this](const QPoint &pos) {
-        if (QMenu *popup = PopupMenu(QStringLiteral("ObjectPopupMenu")))
-            popup->popup(pos);
-    };
-    grid->addWidget(xRuler, 0, 1);
-    grid->addWidget(yRuler, 1, 0);
-    grid->addWidget(m_surface, 1, 1);
+    ConnectDrawingSurface();
+    QWidget *surfaceArea = m_area;
 
     auto *splitter = new QSplitter(Qt::Vertical);
     splitter->setObjectName(QStringLiteral("MainSplitter"));
@@ -559,6 +549,13 @@ void TForm1::BuildStatusBar()
     m_memLabel = new QLabel;
     Register(QStringLiteral("MemLabel"), m_memLabel);
     connect(memoryButton, &QToolButton::clicked, this, [this] { RunCommand(QStringLiteral("MemoryLoad")); });
+    // Panels 0 and 1: the tool's frame and the mouse position.
+    for (int i = 0; i < 2; ++i) {
+        m_statusPanels[i] = new QLabel;
+        m_statusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        m_statusPanels[i]->setMinimumWidth(i == 0 ? 180 : 220);
+        statusBar()->addWidget(m_statusPanels[i]);
+    }
     statusBar()->addWidget(m_statusText, 1);
     statusBar()->addPermanentWidget(memoryButton);
     statusBar()->addPermanentWidget(m_memLabel);

@@ -8,6 +8,7 @@
 #include "settings/program_option.h"
 #include "shell/about_dialog.h"
 #include "shell/edition.h"
+#include "shell/file_commands_view.h"
 #include "shell/main_window.h"
 #include "shell/start_splash_window.h"
 
@@ -25,6 +26,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     form->CommandLine = arguments;
     if (!form->FormCreate())
         return nullptr;
+    InstallFileCommands(*form);
     form->LanguageDialogWindow();
 
     // 4.

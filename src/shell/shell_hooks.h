@@ -1,26 +1,23 @@
 #pragma once
-// Where the shell hands work to parts of the program that are not in it
-// yet, and the notice that tells the user so. Each hook is optional; an
-// empty one means the part is missing and the command says so.
+// Where the shell hands work to other parts of the program, and the notice
+// of a window that is not in the program yet. Each hook is optional; an
+// empty one takes the default stated with it.
 #include <QString>
 #include <cstdint>
 #include <functional>
 
 namespace lx {
 
-class TBMJob;
-
 struct TShellHooks {
-    // Writes the job to job.FileName in the format of TargetVersionTag and
-    // marks it saved; throws on failure.
-    std::function<void(TBMJob &job)> SaveJob;
-    // Opens a job file named on the command line.
+    // Opens a file named on the command line. The file commands install
+    // their command-line open here.
     std::function<void(const QString &path)> OpenJobFile;
     // Moves the marked objects by (dx, dy) model units, undo copies first.
     // Empty: MoveMarkedObjects.
     std::function<void(std::int32_t dx, std::int32_t dy)> MoveMarked;
-    // The start dialog: 2 when cancelled, else the choice 100..105.
-    // Empty: 100, the empty plate.
+    // The start dialog: 2 when cancelled, else the choice 100..105. The
+    // file commands install the start dialog here; empty: 100, the empty
+    // plate.
     std::function<int()> RunStartDialog;
 };
 

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "editor/zoom_history.h" // TZoomHistory, kept by the main window
+
 namespace lx {
 
 // Kinds of output devices offered: 2 label printer, 4 engraver, 8 laser,
@@ -27,17 +29,6 @@ extern bool DrawingSurfaceActive;
 
 // The job-file version text the Export command writes ("17").
 extern QString ExportFileVersion;
-
-// The zoom steps of the drawing surface: seven parallel lists.
-struct TZoomHistory {
-    QStringList OriginX;
-    QStringList OriginY;
-    QStringList Scale;
-    QStringList ScrollX;
-    QStringList ScrollY;
-    QStringList LargeChangeX;
-    QStringList LargeChangeY;
-};
 
 // Sets the values above back to their start values.
 void ResetShellState();

@@ -34,7 +34,6 @@ std::unique_ptr<TAutoJobThread> AutoJobThread;
 std::unique_ptr<TPrinterScript> PrinterScript;
 std::unique_ptr<TRuler> HorizontalRuler;
 std::unique_ptr<TRuler> VerticalRuler;
-std::unique_ptr<TMatrixObj> SheetMatrix;
 std::unique_ptr<TPDFTools> PDFTools;
 std::unique_ptr<TPDFListTools> PDFListTools;
 std::unique_ptr<TCalcTools> CalcTools;
@@ -129,7 +128,8 @@ void CreateCurrentJob(const QString &untitledName)
     plate->Kind = ObjectKind::Plate;
     CurrentJob->AddObject(std::move(plate));
     CurrentJob->Saved = 1;
-    Create(SheetMatrix, "SheetMatrix");
+    SheetMatrix = TMatrixObj{};
+    NoteServiceCreated("SheetMatrix");
 }
 
 void CreateLateServices()
@@ -179,7 +179,7 @@ void ResetAllServices()
     PrinterScript.reset();
     HorizontalRuler.reset();
     VerticalRuler.reset();
-    SheetMatrix.reset();
+    SheetMatrix = TMatrixObj{};
     MaterialParameter.reset();
     ResetEditorState();
     ResetProgramState();

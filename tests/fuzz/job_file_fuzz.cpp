@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     sources.StoredFileName = content->Job.StoredFileName;
     sources.Machine = content->Machine;
     sources.DefaultObject = &content->DefaultObject;
+    sources.Trailing = content->Trailing;
     QByteArray again;
     try {
         again = WriteJobFile(content->Job, sources, content->Version, true);

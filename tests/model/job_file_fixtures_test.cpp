@@ -102,8 +102,19 @@ TEST(JobFileFixtures, EachReadsBackWithTheValuesWritten)
             EXPECT_EQ(c->Job.UseAutoZ, m["UseAutoZ"].toInt()) << where;
         }
         EXPECT_EQ(c->HasBarcodes, e.value("hasBarcodes").toBool()) << where;
-        EXPECT_EQ(c->Job.TrailingBlocks.toHex(), e.value("trailing").toString().toLatin1()) << where;
-        EXPECT_EQ(c->Job.TrailingBlocksTag, c->Job.VersionTag) << where;
+        const QJsonObject t = e.value("trailing").toObject();
+        ExpectTrailingJob(c->Job, t, where);
+        EXPECT_EQ(c->Trailing.MarkerBlock2.toHex(), t.value("markerBlock2").toString().toLatin1()) << where;
+        const QJsonObject counter = t.value("counter").toObject();
+        auto expectCounter = [&](const auto &got, const char *key) {
+            const QJsonValue want = counter.value(QLatin1String(key));
+            const QJsonValue read = got ? QJsonValue(double(*got)) : QJsonValue();
+            EXPECT_TRUE(SameJson(read, want.isUndefined() ? QJsonValue() : want))
+                << where << " " << key << ": read " << Show(read) << ", written " << Show(want);
+        };
+        expectCounter(c->Trailing.Counter.StretchAlways, "StretchAlways");
+        expectCounter(c->Trailing.Counter.StartWith, "StartWith");
+        expectCounter(c->Trailing.Counter.RefreshStartWith, "RefreshStartWith");
     }
 }
 

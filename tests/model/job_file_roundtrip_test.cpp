@@ -65,7 +65,9 @@ TEST(JobFileRoundTrip, CurrentFixtureRewritesToItsOwnBytes)
         s.StoredFileName = c->Job.StoredFileName;
         s.Machine = c->Machine;
         s.DefaultObject = &c->DefaultObject;
-        const QByteArray again = WriteJobFile(c->Job, s, JobVersion::Current, true);
+        s.Trailing = c->Trailing;
+        const bool blocks = !f.expect["trailing"]["printLayout"].isNull(); // not the backup twin
+        const QByteArray again = WriteJobFile(c->Job, s, JobVersion::Current, blocks);
         EXPECT_EQ(again.size(), f.data.size()) << f.name.toStdString();
         EXPECT_TRUE(again == f.data) << f.name.toStdString() << " differs from byte "
                                      << std::mismatch(again.begin(), again.end(), f.data.begin(), f.data.end()).first -
@@ -281,34 +283,6 @@ TEST(JobFileRoundTrip, WriterRefusesWhatTheFormatCannotHold)
     shortMarker.Header.MarkerBlock1.chop(1);
     EXPECT_THROW(WriteJobFile(job, shortMarker, JobVersion::Current, true), JobFileWriteError);
     EXPECT_NO_THROW(WriteJobFile(job, shortMarker, JobVersion::Build327, true));
-}
-
-TEST(JobFileRoundTrip, KeptBlocksFollowOnlyAFittingVersion)
-{
-    TBMJob job;
-    FillRichJob(job);
-    job.TrailingBlocks = QByteArray("\x01\x02\x03\x04\x05", 5);
-    const TJobFileSources s = SourcesFor(job, nullptr);
-    struct Case {
-        const char *from;
-        int to;
-        bool fits;
-    } const cases[] = {
-        {"LUDEX/BM3.0/BUILD-406", JobVersion::Build408, false}, {"LUDEX/BM3.0/BUILD-407", JobVersion::Build408, false},
-        {"LUDEX/BM3.0/BUILD-406", JobVersion::Build405, true},  {"LUDEX/BM3.0/BUILD-408", JobVersion::Build403, true},
-        {"LUDEX/BM3.0/BUILD-405", JobVersion::Build408, true},  {"LUDEX/BM3.0/BUILD-408", JobVersion::Build408, true},
-    };
-    for (const Case &c : cases) {
-        job.TrailingBlocksTag = QString::fromLatin1(c.from);
-        EXPECT_EQ(TrailingBlocksFitVersion(job.TrailingBlocksTag, c.to), c.fits) << c.from << " -> " << c.to;
-        if (c.fits) {
-            EXPECT_TRUE(WriteJobFile(job, s, c.to, true).endsWith(job.TrailingBlocks));
-        } else {
-            EXPECT_THROW(WriteJobFile(job, s, c.to, true), JobFileWriteError);
-            // The backup twin carries no blocks and is not held up by them.
-            EXPECT_NO_THROW(WriteJobFile(job, s, c.to, false));
-        }
-    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QVariant>
 #include <QStringList>
 
 #include <functional>
@@ -404,8 +405,12 @@ inline void ExpectHeader(const TBMJob &actual, const TJobHeaderExtras &extras, c
     }
     for (const QJsonValue &name : expected.value(QStringLiteral("unchanged")).toArray()) {
         const QString key = name.toString();
+        // Members 10 and 11 stand in the first block after the objects.
+        TPrinterLayout layout = actual.PrinterLayout;
+        layout.MultiMatrixBorder = fresh.PrinterLayout.MultiMatrixBorder;
+        layout.MultiMatrixBorderColor = fresh.PrinterLayout.MultiMatrixBorderColor;
         const QJsonValue got = key == QLatin1String("PrinterLayout")
-                                   ? QJsonValue(actual.PrinterLayout == fresh.PrinterLayout)
+                                   ? QJsonValue(layout == fresh.PrinterLayout)
                                    : HeaderField(actual, extras, key);
         const QJsonValue want = key == QLatin1String("PrinterLayout") ? QJsonValue(true)
                                                                       : HeaderField(fresh, noExtras, key);
@@ -443,6 +448,81 @@ inline void ExpectPrinterChoice(const QByteArray &choice, const QJsonObject &p, 
     const int extra = p.value("driverExtra").toInt();
     EXPECT_EQ(choice.mid(220, extra).toHex(), p.value("driverData").toString().toLatin1()) << where;
     EXPECT_EQ(choice.mid(220 + extra), QByteArray(PrinterChoiceSize - 220 - extra, '\0')) << where;
+}
+
+// ---- blocks after the objects ----
+
+inline QJsonObject PartListEntryJson(const TPDFListEntry &e)
+{
+    return {{"Reserved", e.Reserved},         {"FilePath", e.FilePath},         {"Designation", e.Designation},
+            {"PlacedCount", e.PlacedCount},   {"Quantity", e.Quantity},         {"PositionName", e.PositionName},
+            {"MaterialName", e.MaterialName}, {"Version", e.Version},           {"SubNumber", e.SubNumber}};
+}
+
+inline QJsonObject JobDataJson(const TBMJob &j)
+{
+    return {{"Materialcode", j.Materialcode},
+            {"MaterialCodeName", j.MaterialCodeName},
+            {"RessourceID", j.RessourceID},
+            {"ResourceName", j.ResourceName},
+            {"CustomerName", j.CustomerName},
+            {"CustomerID", j.CustomerID},
+            {"ArticleNo", j.ArticleNo},
+            {"ArticleVersionNo", j.ArticleVersionNo},
+            {"JobDataFileName", j.JobDataFileName},
+            {"JobWorksteps", QJsonArray::fromStringList(j.JobWorksteps)}};
+}
+
+// The job values the blocks after the objects carry, against the
+// generator's; a block the file lacks leaves what a fresh job holds.
+inline void ExpectTrailingJob(const TBMJob &job, const QJsonObject &t, const std::string &where)
+{
+    const TBMJob fresh;
+    const QJsonValue layout = t.value("printLayout");
+    EXPECT_EQ(job.PrinterLayout.MultiMatrixBorder,
+              layout.isArray() ? layout[0].toInt() : fresh.PrinterLayout.MultiMatrixBorder) << where;
+    EXPECT_EQ(job.PrinterLayout.MultiMatrixBorderColor,
+              layout.isArray() ? layout[1].toInt() : fresh.PrinterLayout.MultiMatrixBorderColor) << where;
+
+    const QJsonObject given = t.value("autoJob").toObject();
+    const TBMObject freshObject;
+    for (int i = 1; i < job.Count(); ++i) {
+        const QJsonArray v = given.value(QString::number(i)).toArray();
+        EXPECT_EQ(job.Items(i).FieldKind, v.isEmpty() ? freshObject.FieldKind : v[0].toInt())
+            << where << " object " << i;
+        EXPECT_EQ(job.Items(i).Placeholder, v.isEmpty() ? freshObject.Placeholder : v[1].toString())
+            << where << " object " << i;
+    }
+
+    const QJsonValue list = t.value("partList");
+    QJsonArray entries;
+    for (const TPDFListEntry &e : job.PDFPartList)
+        entries.append(PartListEntryJson(e));
+    EXPECT_TRUE(SameJson(entries, list.isObject() ? list["entries"] : QJsonArray())) << where << " " << Show(entries);
+    const QJsonObject header = list.isObject() ? list["header"].toObject() : QJsonObject();
+    auto expectHeader = [&](const QString &got, const char *key, const QString &freshValue) {
+        EXPECT_EQ(got, list.isObject() ? header.value(QLatin1String(key)).toString() : freshValue) << where << " " << key;
+    };
+    expectHeader(job.PartListName, "PartListName", fresh.PartListName);
+    expectHeader(job.PartListDate, "PartListDate", fresh.PartListDate);
+    expectHeader(job.PDFSetName, "PDFSetName", fresh.PDFSetName);
+    expectHeader(job.PDFSetVersion, "PDFSetVersion", fresh.PDFSetVersion);
+    expectHeader(job.PartListImportDate, "PartListImportDate", fresh.PartListImportDate);
+    expectHeader(job.PartListFileName, "PartListFileName", fresh.PartListFileName);
+    for (const TPDFListEntry &e : job.PDFPartList) {
+        EXPECT_EQ(e.PreviewDirty, 1) << where;
+        EXPECT_EQ(e.ChangeKind, 0) << where;
+    }
+
+    const QJsonValue driver = t.value("printerDriverSettings");
+    EXPECT_EQ(job.PrinterDriverSettings, driver.isArray() ? driver.toVariant().toStringList() : QStringList())
+        << where;
+    const QJsonValue marks = t.value("printMarks");
+    EXPECT_EQ(job.PrintMarksHeaderText, marks.isArray() ? marks[0].toInt() : fresh.PrintMarksHeaderText) << where;
+    EXPECT_EQ(job.BorderAllowance, marks.isArray() ? marks[1].toInt() : fresh.BorderAllowance) << where;
+    const QJsonValue data = t.value("jobData");
+    EXPECT_TRUE(SameJson(JobDataJson(job), data.isObject() ? data : QJsonValue(JobDataJson(fresh))))
+        << where << " " << Show(JobDataJson(job));
 }
 
 // ---- a job with every stored field set ----

@@ -2,6 +2,7 @@
 // header hands to the options, the sheet composer, the text list, the
 // marker and the default object; refused files that change nothing.
 #include "model/job_file_versions.h"
+#include "model/job_trailing_blocks.h"
 #include "output/job_file_fonts.h"
 #include "texts/text_table_block.h"
 
@@ -97,7 +98,23 @@ TEST_F(JobFileLoad, EveryFixtureOpensWithItsValuesAndMirrors)
             EXPECT_EQ(JobPreviewImage.width(), e.value("previewSize").toInt()) << where;
         }
         EXPECT_EQ(JobHasBarcodes, e.value("hasBarcodes").toBool()) << where;
-        EXPECT_EQ(job.TrailingBlocks.toHex(), e.value("trailing").toString().toLatin1()) << where;
+        // The blocks after the objects: the job's values, the marker's block
+        // (a short one filled up) and the counter field.
+        const QJsonObject t = e.value("trailing").toObject();
+        ExpectTrailingJob(job, t, where);
+        const QByteArray marker2 = QByteArray::fromHex(t.value("markerBlock2").toString().toLatin1());
+        if (!marker2.isEmpty()) {
+            EXPECT_EQ(KeptMarkerBlock2.size(), MarkerBlock2Size) << where;
+            EXPECT_EQ(KeptMarkerBlock2.left(marker2.size()), marker2) << where;
+        }
+        const QJsonValue counter = t.value("counter");
+        if (counter.isObject()) {
+            EXPECT_EQ(options->StretchAlways, counter["StretchAlways"].toInt() != 0) << where;
+            EXPECT_EQ(KeptCounterField.StartWith, QString::number(counter["StartWith"].toInt())) << where;
+            if (!counter["RefreshStartWith"].isNull()) {
+                EXPECT_EQ(KeptCounterField.RefreshAfterOutput, counter["RefreshStartWith"].toInt() != 0) << where;
+            }
+        }
         EXPECT_TRUE(MissingEngravingFonts.isEmpty() && MissingTrueTypeFonts.isEmpty()) << where;
     }
     EXPECT_EQ(notifier.count(), 0u);
@@ -124,7 +141,10 @@ TEST_F(JobFileLoad, RefusedFileLeavesJobAndProgramAsTheyWere)
         for (const auto &[name, get] : HeaderFields())
             headerBefore.append(get(job, TJobHeaderExtras()));
         const int countBefore = job.Count();
-        const QByteArray trailingBefore = job.TrailingBlocks;
+        const std::size_t partListBefore = job.PDFPartList.size();
+        const QStringList driverBefore = job.PrinterDriverSettings;
+        const QByteArray marker2Before = KeptMarkerBlock2;
+        const TCounterField counterBefore = KeptCounterField;
         const TProgramOptionValues optionsBefore = *options;
         const TMatrixObj sheetBefore = SheetMatrix;
         const TTextListGrid savedListBefore = TLSaveList();
@@ -152,7 +172,10 @@ TEST_F(JobFileLoad, RefusedFileLeavesJobAndProgramAsTheyWere)
         EXPECT_EQ(headerAfter, headerBefore) << f.name.toStdString();
         EXPECT_EQ(job.Count(), countBefore);
         EXPECT_EQ(job.Saved, 0);
-        EXPECT_EQ(job.TrailingBlocks, trailingBefore);
+        EXPECT_EQ(job.PDFPartList.size(), partListBefore);
+        EXPECT_EQ(job.PrinterDriverSettings, driverBefore);
+        EXPECT_EQ(KeptMarkerBlock2, marker2Before);
+        EXPECT_EQ(KeptCounterField, counterBefore);
         EXPECT_TRUE(static_cast<const TProgramOptionValues &>(*options) == optionsBefore) << f.name.toStdString();
         EXPECT_EQ(SheetMatrix, sheetBefore);
         EXPECT_EQ(TLSaveList(), savedListBefore);
@@ -183,7 +206,8 @@ TEST_F(JobFileLoad, HeaderAndPlateOnlyReadsThePlatesLeadingFieldsSilently)
     EXPECT_EQ(job.Plate().Rotation, TBMObject().Rotation) << "beyond Size nothing of the plate is read";
     EXPECT_EQ(job.PrinterName, f.expect["header"]["PrinterName"].toString());
     EXPECT_EQ(DefaultObject->Name, QStringLiteral("Vorgabe"));
-    EXPECT_TRUE(job.TrailingBlocks.isEmpty());
+    EXPECT_TRUE(job.PDFPartList.empty()) << "the blocks after the objects are not read";
+    EXPECT_TRUE(KeptMarkerBlock2.isEmpty());
 
     job.FileName = CopyFixture(Fixture(QStringLiteral("odd_wrong_magic.qxf")));
     EXPECT_FALSE(LoadHeaderAndPlate(job));

@@ -3,6 +3,7 @@
 // backup twin goes beside the job without renaming it.
 #include "model/job_file_format.h"
 #include "model/job_file_versions.h"
+#include "model/job_trailing_blocks.h"
 #include "platform/byte_stream.h"
 #include "texts/text_table_block.h"
 
@@ -39,16 +40,31 @@ TEST_F(JobFileSave, OpenedCurrentFileSavesToTheSameBytes)
         };
 
         ASSERT_TRUE(SaveToFile(job, {})) << notifier.last().text.toStdString();
-        QByteArray saved = FileBytes(job.FileName);
-        EXPECT_EQ(saved.size(), f.data.size()) << name;
-        // Field 21 holds the path the job is saved under now; all else is as read.
+        const QByteArray saved = FileBytes(job.FileName);
+        // Field 21 and the "PA#" line of the production data hold the path
+        // the job is saved under now; all else is as read.
+        QByteArray expected = f.data;
         constexpr int StoredName = 260 + 19600 + 56;
-        ByteReader field(saved.mid(StoredName, 256));
-        EXPECT_EQ(field.shortString(), job.FileName);
-        saved.replace(StoredName, 256, f.data.mid(StoredName, 256));
-        EXPECT_TRUE(saved == f.data) << name << " differs from byte "
-                                     << std::mismatch(saved.begin(), saved.end(), f.data.begin(), f.data.end()).first -
-                                            saved.begin();
+        ByteWriter field;
+        field.shortString(job.FileName);
+        expected.replace(StoredName, 256, field.data());
+        const qsizetype jobData = expected.lastIndexOf(QByteArray("\x07JobDATA", 8));
+        ASSERT_GT(jobData, 0);
+        ByteReader block(expected.mid(jobData + 256));
+        const QByteArray text = block.bytes(block.i32());
+        const QByteArray oldPath = f.expect["header"]["StoredFileName"].toString().toLatin1();
+        QByteArray newText = text;
+        newText.replace("\r\nPA#" + oldPath + "\r\n", "\r\nPA#" + ToAnsi(job.FileName) + "\r\n");
+        ASSERT_NE(newText, text);
+        ByteWriter newBlock;
+        newBlock.i32(std::int32_t(newText.size()));
+        newBlock.bytes(newText);
+        expected = expected.left(jobData + 256) + newBlock.data();
+        EXPECT_EQ(saved.size(), expected.size()) << name;
+        EXPECT_TRUE(saved == expected) << name << " differs from byte "
+                                       << std::mismatch(saved.begin(), saved.end(), expected.begin(), expected.end())
+                                                  .first -
+                                              saved.begin();
         EXPECT_EQ(job.Saved, 1);
         EXPECT_TRUE(busyWhileSaving);
         EXPECT_FALSE(EditorBusy);
@@ -178,18 +194,71 @@ TEST_F(JobFileSave, FailedSaveKeepsTheOldFileAndTellsTheUser)
     EXPECT_EQ(FileBytes(job.FileName), before);
 }
 
-TEST_F(JobFileSave, BlocksOfBuild406FilesHoldUpOnlyTheCurrentFormat)
+TEST_F(JobFileSave, Build406FileSavesIntoEveryTarget)
 {
     const JobFixture f = Fixture(QStringLiteral("v36_LUDEX_BM3.0_BUILD-406.qxf"));
+    for (const char *tag : {"", "LUDEX/BM3.0/BUILD-405"}) {
+        CurrentJob = NewJob();
+        TBMJob &job = *CurrentJob;
+        job.FileName = CopyFixture(f);
+        ASSERT_TRUE(LoadFromFile(job));
+        job.Saved = 0;
+        ASSERT_TRUE(SaveToFile(job, QString::fromLatin1(tag))) << tag << ": " << notifier.last().text.toStdString();
+        EXPECT_EQ(job.Saved, 1);
+        auto read = NewJob();
+        read->FileName = job.FileName;
+        ASSERT_TRUE(LoadFromFile(*read));
+        const bool current = QByteArray(tag).isEmpty();
+        ASSERT_EQ(read->PDFPartList.size(), current ? job.PDFPartList.size() : 0u) << tag;
+        for (std::size_t i = 0; i < read->PDFPartList.size(); ++i)
+            EXPECT_EQ(PartListEntryJson(read->PDFPartList[i]), PartListEntryJson(job.PDFPartList[i]));
+        EXPECT_EQ(read->PrinterDriverSettings, current ? job.PrinterDriverSettings : QStringList()) << tag;
+        EXPECT_EQ(read->Items(2).Placeholder, job.Items(2).Placeholder) << tag;
+        EXPECT_EQ(read->JobWorksteps, current ? job.JobWorksteps : TBMJob().JobWorksteps) << tag;
+    }
+}
+
+TEST_F(JobFileSave, CounterFieldAndMarkerBlockComeFromTheProgram)
+{
     TBMJob &job = *CurrentJob;
-    job.FileName = CopyFixture(f);
-    ASSERT_TRUE(LoadFromFile(job));
-    job.Saved = 0;
-    EXPECT_FALSE(SaveToFile(job, {}));
-    EXPECT_EQ(FileBytes(job.FileName), f.data);
-    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("V 2.60")));
-    ASSERT_TRUE(SaveToFile(job, QStringLiteral("LUDEX/BM3.0/BUILD-405")));
-    EXPECT_TRUE(FileBytes(job.FileName).endsWith(job.TrailingBlocks));
+    job.FileName = QDir(work).filePath(QStringLiteral("counter.qxf"));
+    options->StretchAlways = false;
+    options->MarkerGen2.HEADSIZE = 7000;
+    options->MarkerGen2.COVERLENGTHFACTOR = 1.5;
+    for (const auto &[typed, stored] : {std::pair{"42", 42}, std::pair{"kein Wert", 1}}) {
+        KeptCounterField = {QString::fromLatin1(typed), true};
+        ASSERT_TRUE(SaveToFile(job, {}));
+        KeptCounterField = {};
+        options->StretchAlways = true;
+        auto read = NewJob();
+        read->FileName = job.FileName;
+        ASSERT_TRUE(LoadFromFile(*read));
+        EXPECT_EQ(KeptCounterField.StartWith, QString::number(stored));
+        EXPECT_TRUE(KeptCounterField.RefreshAfterOutput);
+        EXPECT_FALSE(options->StretchAlways);
+    }
+    // A new marker: the options' head size first, the cover factor as a 6-byte real at byte 60.
+    ASSERT_EQ(KeptMarkerBlock2.size(), MarkerBlock2Size);
+    ByteReader marker(KeptMarkerBlock2);
+    EXPECT_EQ(marker.i32(), 7000);
+    marker.seek(47);
+    EXPECT_EQ(marker.u8(), 1);
+    marker.seek(60);
+    EXPECT_EQ(marker.real6(), 1.5);
+
+    // Hooks take the place of the kept values.
+    JobFileHooks.CounterField = [] { return TCounterField{QStringLiteral("9"), false}; };
+    TCounterField shown;
+    JobFileHooks.SetCounterField = [&](const TCounterField &f) { shown = f; };
+    JobFileHooks.MarkerBlock2 = [] { return QByteArray(MarkerBlock2Size, '\x02'); };
+    QByteArray marker2;
+    JobFileHooks.ReadMarkerBlock2 = [&](const QByteArray &b) { marker2 = b; };
+    ASSERT_TRUE(SaveToFile(job, {}));
+    auto read = NewJob();
+    read->FileName = job.FileName;
+    ASSERT_TRUE(LoadFromFile(*read));
+    EXPECT_EQ(shown, (TCounterField{QStringLiteral("9"), false}));
+    EXPECT_EQ(marker2, QByteArray(MarkerBlock2Size, '\x02'));
 }
 
 TEST_F(JobFileSave, BackupGoesBesideTheJobWithTheShortTextList)
@@ -209,13 +278,14 @@ TEST_F(JobFileSave, BackupGoesBesideTheJobWithTheShortTextList)
     EXPECT_EQ(BackupFileName(path), backup);
     const QByteArray bak = FileBytes(backup);
     ASSERT_FALSE(bak.isEmpty());
-    EXPECT_FALSE(bak.endsWith(job.TrailingBlocks)) << "the backup ends after its last record";
+    EXPECT_FALSE(bak.contains("PRINTERREG") || bak.contains("#STARTAJDATA")) << "the backup ends after its last record";
     EXPECT_EQ(FileBytes(path), f.data) << "the job file itself is untouched";
 
     auto read = NewJob();
     read->FileName = backup;
     ASSERT_TRUE(LoadFromFile(*read));
-    EXPECT_TRUE(read->TrailingBlocks.isEmpty());
+    ASSERT_FALSE(job.PDFPartList.empty());
+    EXPECT_TRUE(read->PDFPartList.empty());
     EXPECT_EQ(read->StoredFileName, backup);
     EXPECT_EQ(read->Count(), job.Count());
     EXPECT_EQ(TLSaveList().ColCount(), 2);

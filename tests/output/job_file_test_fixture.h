@@ -55,6 +55,8 @@ protected:
         ResetTextList(TextList(), {});
         ResetTextList(TLSaveList(), {});
         KeptMarkerBlock1.clear();
+        KeptMarkerBlock2.clear();
+        KeptCounterField = {};
         JobPreviewImage = QImage();
         JobHasBarcodes = false;
         ShowMissingFonts = true;

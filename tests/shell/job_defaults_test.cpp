@@ -83,7 +83,7 @@ TEST_F(JobDefaults, DisplayOptionsGiveThePlateItsDefaultsAndWidenTheSheet)
 {
     TMatrixObj sheet;
     sheet.SheetWidth = 10000;
-    sheet.SheetHeight = 50000;
+    sheet.SheetLength = 50000;
     TGraphGrid grid;
     options.GridXSize = 250;
     options.UseGrid = true;
@@ -101,7 +101,7 @@ TEST_F(JobDefaults, DisplayOptionsGiveThePlateItsDefaultsAndWidenTheSheet)
     EXPECT_EQ(plate.EngraveParams.TOOLWIDTH, 80);
     // The sheet is made at least as large as the plate, never smaller.
     EXPECT_EQ(sheet.SheetWidth, 21000);
-    EXPECT_EQ(sheet.SheetHeight, 29700);
+    EXPECT_EQ(sheet.SheetLength, 29700);
     EXPECT_EQ(grid.StepX, 250);
     EXPECT_EQ(grid.Snap, 1);
 }

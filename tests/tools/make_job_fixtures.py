@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Writes the job-file fixtures of the tests: one small job per version tag
+(with the blocks after the objects that a file of that version may carry)
 and a set of damaged or unusual files, each with a JSON file beside it that
 holds the values written.
 
@@ -250,6 +251,16 @@ def make_objects(v):
         locked["PDFData"].update({"PositionStored": (9999, 0), "PartPosition": "9999",
                                   "LockStored": 0 if v == B408 else 256, "LockedPlaceholder": 0})
         objs.append(locked)
+
+        # Named fixed texts carry their field values in the Auto-Job block;
+        # "-" and an empty name are not written there.
+        header["FieldKind"], header["Placeholder"] = 1, "Wert ✓ €"
+        for n, name in ((9, "-"), (10, "")):
+            fixed = common(2, n)
+            fixed["TextFlags"] = 0x000002
+            fixed["Name"] = name
+            fixed["FieldKind"], fixed["Placeholder"] = 2, "nie geschrieben"
+            objs.append(fixed)
     return objs
 
 
@@ -422,7 +433,8 @@ PDF_FIRST = {"PDFFileName": B406, "PDFFlag1": B406, "Embedded": B406, "PDFValue1
 
 def expected_object(o, v):
     """What the reader gives for a record written by write_record."""
-    e = {k: val for k, val in o.items() if k not in ("PDFData", "Bitmap", "Bitmap2", "Points", "Links")}
+    e = {k: val for k, val in o.items()
+         if k not in ("PDFData", "Bitmap", "Bitmap2", "Points", "Links", "FieldKind", "Placeholder")}
     e["Points"] = [list(p) for p in o["Points"]] if o["Kind"] in (3, 11) else []
     e["Links"] = [list(link) for link in o["Links"]]
     e["NeedsRefresh"] = 1
@@ -689,10 +701,245 @@ def expected_header(h, v):
     return e
 
 
-TRAILING = bytes([1, 0x44, 0x33, 0x22, 0x11]) + b"\x0c#STARTAJDATA"
+# ---- blocks after the objects ----
+
+JOB_DATA_KEYS = ("Materialcode", "MaterialCodeName", "RessourceID", "ResourceName", "CustomerName",
+                 "CustomerID", "ArticleNo", "ArticleVersionNo")
+PART_LIST_HEADER = ("PartListName", "PartListDate", "PDFSetName", "PDFSetVersion", "PartListImportDate",
+                    "PartListFileName")
+PDF_PATH = "C:\\Teile\\Blech 12.pdf"
 
 
-def build_job(v, preview_size=70, stored_name=None, tag_bytes=None, objects=None):
+def blocks_of(v):
+    """Which blocks a fixture of version v carries. Older files end earlier;
+    a few leave block 2 out, so that the reader finds block 3 in its place."""
+    if v <= GD171:
+        return set()
+    if v < B290:
+        return {1}
+    if v < B400:
+        return {1, 2} if v % 2 else {1}
+    if v == B400:
+        return {1, 3}  # marker block 2 with its value bytes only
+    if v in (B401, B402, B404):
+        return {1, 2, 3, 4}  # 401 and 402 end inside block 4
+    if v == B405:
+        return {1, 3, 4, 5, 6, 7, 8, 9}  # written as this program writes every version
+    return {1, 2, 3, 4, 5, 6, 7, 8, 9}
+
+
+def marker_block2(v):
+    if v == B400:
+        return bytes((i * 3 + v) & 0xFF for i in range(71))
+    return bytes((i * 7 + v) & 0xFF for i in range(71)) + bytes((i + 1) & 0xFF for i in range(90)) \
+        if v != B408 else bytes((i * 7 + v) & 0xFF for i in range(71)) + bytes(90)
+
+
+def counter_block(v):
+    """(bytes, expected): builds 401 and 402 end inside the block."""
+    if v == B401:
+        return bytes([0]), {"StretchAlways": 0, "StartWith": 1, "RefreshStartWith": None}
+    if v == B402:
+        return bytes([1]) + struct.pack("<i", 17), {"StretchAlways": 1, "StartWith": 17, "RefreshStartWith": 0}
+    start = 100 + v
+    return bytes([0]) + struct.pack("<i", start) + bytes([1]), \
+        {"StretchAlways": 0, "StartWith": start, "RefreshStartWith": 1}
+
+
+def part_list(v):
+    """Entries and list data of block 5."""
+    entries = [
+        {"Reserved": "r1", "FilePath": PDF_PATH, "Designation": "Blech ä", "PlacedCount": 1, "Quantity": 2,
+         "PositionName": "12#3", "MaterialName": "Alu", "Version": "B", "SubNumber": 3},
+        {"Reserved": "", "FilePath": "C:\\Teile\\Rohr.pdf", "Designation": "Rohr", "PlacedCount": 0,
+         "Quantity": 4, "PositionName": "7", "MaterialName": "Stahl ß", "Version": "A", "SubNumber": 1},
+        {"Reserved": "", "FilePath": "C:\\Teile\\Winkel.pdf", "Designation": "Winkel", "PlacedCount": 3,
+         "Quantity": 3, "PositionName": "7#2", "MaterialName": "", "Version": "", "SubNumber": 2},
+    ]
+    if v == B407:
+        # No entry of the PDF object's file: the object loses its position.
+        entries = entries[1:]
+    header = {"PartListName": "Stückliste", "PartListDate": "01.02.2024", "PDFSetName": "Schilder",
+              "PDFSetVersion": "03", "PartListImportDate": "Platzhalter" if v != B408 else "02.02.2024 - 10:11",
+              "PartListFileName": "C:\\Listen\\Satz.xlsx"}
+    return entries, header
+
+
+def job_data(v, stored_name):
+    values = {"Materialcode": "M-%d" % v, "MaterialCodeName": "Messing gebürstet", "RessourceID": "LS",
+              "ResourceName": "Laser", "CustomerName": "Müller GmbH", "CustomerID": "K-0815",
+              "ArticleNo": "A-4711", "ArticleVersionNo": "03"}
+    steps = ["1#Gravur#10#0#0#0#0", "2#Lasern#5#1#0#0#0"]
+    lines = ["START#", "PA#" + stored_name] + [k + "#" + values[k] for k in JOB_DATA_KEYS] + ["JobWorksteps#"]
+    lines += [step + "|" for step in steps]
+    expect_steps = list(steps)
+    if v != B408:
+        lines += ["3#ohne Strich"]  # a step line without "|" adds an empty step
+        expect_steps.append("")
+    lines += ["EOFJobWorksteps#"]
+    if v == B406:
+        lines += ["Unbekannt#wird übergangen", "CustomerName#Später"]  # read on behind the steps
+        values["CustomerName"] = "Später"
+    if v != B407:
+        lines += ["EOFJobDATA#"]
+    if v == B406:
+        lines += ["ArticleNo#nach dem Ende"]  # behind the end: not read
+    expect = dict(values)
+    expect["JobDataFileName"] = stored_name
+    expect["JobWorksteps"] = expect_steps
+    return "".join(line + "\r\n" for line in lines), expect
+
+
+def named_fixed_texts(objs):
+    return [o for o in objs[1:] if o["Kind"] == 2 and o["TextFlags"] & 2 and o["Name"] not in ("", "-")]
+
+
+def write_auto_job(w, v, objs):
+    """Block 2 and the values it gives each object after the plate."""
+    w.short("#STARTAJDATA")
+    given = {}
+    if v == B408:
+        # Exactly what the program writes: the named fixed texts, ANSI then wide.
+        texts = named_fixed_texts(objs)
+        for o in texts:
+            w.short(o["Name"]); w.u8(o["FieldKind"])
+            w.raw(bytes([len(o["Placeholder"])]) + o["Placeholder"].encode("cp1252", errors="replace")
+                  + bytes(255 - len(o["Placeholder"])))
+        for o in texts:
+            w.short("#UNICODE#" + o["Name"]); w.u8(o["FieldKind"]); w.wide(o["Placeholder"])
+        entries = [(o["Name"], o["FieldKind"], o["Placeholder"]) for o in texts]
+    else:
+        # An ANSI value replaced by a wide one, a name no object has, and a
+        # second entry of one name that goes to the same (first) object.
+        w.short("Objekt 2"); w.u8(3); w.short("alt")
+        w.short("Niemand"); w.u8(1); w.short("nichts")
+        w.short("#UNICODE#Objekt 2"); w.u8(1); w.wide("neu ✓")
+        w.short("#UNICODE#Objekt 2"); w.u8(2); w.wide("zuletzt ☺")
+        entries = [("Objekt 2", 3, "alt"), ("Niemand", 1, "nichts"), ("Objekt 2", 1, "neu ✓"),
+                   ("Objekt 2", 2, "zuletzt ☺")]
+    w.short("#EOFAJDATA"); w.u8(255); w.short("#EOFAJDATA")
+    if v >= BM281:  # objects carry names from this version on
+        for name, kind, value in entries:
+            for i, o in enumerate(objs[1:], start=1):
+                if o["Name"] == name:
+                    given[i] = (kind, value)
+                    break
+    return given
+
+
+def reconcile(entries, objs, expected_objects):
+    """The part list's placed counts balanced and the PDF objects tied."""
+    for e in entries:
+        while e["PlacedCount"] > e["Quantity"]:
+            room = [f for f in entries if f["FilePath"] == e["FilePath"] and f["PlacedCount"] < f["Quantity"]]
+            if not room:
+                break
+            f = room[0]
+            move = min(e["PlacedCount"] - e["Quantity"], f["Quantity"] - f["PlacedCount"])
+            e["PlacedCount"] -= move
+            f["PlacedCount"] += move
+    tied = [0] * len(entries)
+
+    def number(name):
+        main, _, sub = name.partition("#")
+        try:
+            return int(main), int(sub or 0)
+        except ValueError:
+            return None
+
+    for o, e in zip(objs[1:], expected_objects[1:]):
+        if o["FontType"] != 10:
+            continue
+        position = o["PDFData"]["PartPosition"]
+        own = [k for k, x in enumerate(entries) if number(x["PositionName"]) is not None
+               and number(x["PositionName"]) == number(position)]
+        if own:
+            tied[own[0]] += 1
+            continue
+        e["PDFData"]["PartPosition"] = ""
+        if "PDFData.PartPosition" in e["unchanged"]:
+            e["unchanged"].remove("PDFData.PartPosition")
+        for k, x in enumerate(entries):
+            if x["FilePath"] == o["PDFData"]["PDFFileName"] and tied[k] < x["Quantity"]:
+                e["PDFData"]["PartPosition"] = x["PositionName"]
+                tied[k] += 1
+                break
+
+
+def write_trailing(w, v, objs, stored_name, expected_objects):
+    """The blocks after the objects and what the reader must find in them."""
+    blocks = blocks_of(v)
+    t = {"printLayout": None, "autoJob": {}, "markerBlock2": "", "counter": None, "partList": None,
+         "printerDriverSettings": None, "printMarks": None, "jobData": None}
+    if 1 in blocks:
+        w.u8(7); w.i32(0x00C0FFEE & 0xFFFFFF)
+        t["printLayout"] = [7, 0x00C0FFEE & 0xFFFFFF]
+    given = write_auto_job(w, v, objs) if 2 in blocks else {}
+    t["autoJob"] = {str(i): [kind, value] for i, (kind, value) in given.items()}
+    if 3 in blocks:
+        m = marker_block2(v)
+        w.raw(m)
+        t["markerBlock2"] = m.hex()
+    if 4 in blocks:
+        data, expect = counter_block(v)
+        w.raw(data)
+        t["counter"] = expect
+    if 5 in blocks:
+        entries, header = part_list(v)
+        w.u16(len(entries))
+        full = v not in (B406, B407)
+        for e in entries:
+            w.short(e["Reserved"]); w.short(e["FilePath"]); w.short(e["Designation"])
+            w.u16(e["PlacedCount"]); w.u16(e["Quantity"])
+            if full:
+                w.short(e["PositionName"]); w.short(e["MaterialName"]); w.short(e["Version"])
+                for _ in range(3):
+                    w.short("Platzhalter")
+                w.i32(e["SubNumber"])
+                for _ in range(4):
+                    w.i32(999)
+        for k in PART_LIST_HEADER:
+            w.short(header[k])
+        for _ in range(4):
+            w.short("Platzhalter")
+        for _ in range(7):
+            w.i32(999)
+        w.raw(bytes(6))
+        if v in (B406, B407, B408):
+            read = [dict(e) for e in entries]
+            if not full:
+                for e in read:
+                    e["PositionName"], e["MaterialName"], e["Version"], e["SubNumber"] = "--", "", "", 0
+            reconcile(read, objs, expected_objects)
+            head = dict(header)
+            for k in ("PartListImportDate", "PartListFileName"):
+                if head[k] == "Platzhalter":
+                    head[k] = "nicht bekannt"
+            t["partList"] = {"entries": read, "header": head}
+    if 6 in blocks:
+        lines = ["[HKEY_CURRENT_USER\\Drucker]", "Papier=A4 ä", ""]
+        w.short("PRINTERREG"); w.i32(len(lines))
+        for line in lines:
+            w.short(line)
+        if v in (B406, B407, B408):
+            t["printerDriverSettings"] = lines
+    if 7 in blocks:
+        allowance = {B406: 10001, B407: 250}.get(v, 10000)
+        w.u8(1); w.i32(allowance)
+        if v in (B406, B407, B408):
+            t["printMarks"] = [1, 0 if allowance > 10000 else allowance]
+    if 8 in blocks:
+        w.raw(bytes(1301) if v == B408 else bytes((i % 251) + 1 for i in range(1301)))
+    if 9 in blocks:
+        text, expect = job_data(v, stored_name)
+        data = text.encode("cp1252")
+        w.short("JobDATA"); w.i32(len(data)); w.raw(data)
+        if v in (B406, B407, B408):
+            t["jobData"] = expect
+    return t
+
+
+def build_job(v, preview_size=70, stored_name=None, tag_bytes=None, objects=None, with_blocks=True):
     """A whole job file of version v and what a reader must find in it."""
     if stored_name is None:
         stored_name = "C:\\Auftraege\\Schild %d.qxf" % v
@@ -710,7 +957,10 @@ def build_job(v, preview_size=70, stored_name=None, tag_bytes=None, objects=None
     w.i32(len(objs))
     for o in objs:
         write_record(w, o, v)
-    w.raw(TRAILING)
+    records_end = len(w.b)
+    expected_objects = [expected_object(o, v) for o in objs]
+    trailing = write_trailing(w, v, objs, stored_name, expected_objects) if with_blocks else \
+        write_trailing(Writer(), GD115, objs, stored_name, expected_objects)
     expect = {
         "expect": "ok", "tag": TAGS[v - 1], "version": v, "previewSize": preview_size if v >= B181 else 0,
         "header": expected_header(h, v),
@@ -721,10 +971,11 @@ def build_job(v, preview_size=70, stored_name=None, tag_bytes=None, objects=None
                    if v >= B181 else [],
         "markerBlock1": marker.hex() if v >= B400 else "",
         "defaultObject": expected_object(default, v),
-        "objects": [expected_object(o, v) for o in objs],
+        "objects": expected_objects,
         "machine": dict(MACHINE) if v >= B326 else None,
         "hasBarcodes": v >= BM281,
-        "trailing": TRAILING.hex(),
+        "trailing": trailing,
+        "recordsEnd": records_end,
     }
     return bytes(w.b), expect
 
@@ -759,9 +1010,18 @@ def odd_cases():
         b"\x03QXF" + bytes([21]) + b"LUDEX/BM3.0/BUILD-409" + bytes(234) + good[260:], "unknown tag")
     cases["odd_too_short.qxf"] = refused(good[:100], "shorter than a tag")
     cases["odd_truncated_header.qxf"] = refused(good[:700], "ends inside the header")
-    current, _ = build_job(B408)
+    current, current_expect = build_job(B408)
     cases["odd_truncated_header_current.qxf"] = refused(current[:20500], "ends inside the header")
-    cases["odd_truncated_record.qxf"] = refused(current[:len(current) - len(TRAILING) - 40], "ends inside a record")
+    records_end = current_expect["recordsEnd"]
+    cases["odd_truncated_record.qxf"] = refused(current[:records_end - 40], "ends inside a record")
+    # The blocks after the objects: data that end inside a block, a count
+    # beyond the file, and the backup twin, which has no blocks at all.
+    cases["odd_truncated_blocks.qxf"] = refused(current[:len(current) - 3000], "ends inside the part list")
+    count_at = current.index(marker_block2(B408), records_end) + 161 + 6  # behind blocks 3 and 4
+    assert struct.unpack("<H", current[count_at:count_at + 2])[0] == 3
+    cases["odd_inflated_part_list.qxf"] = refused(current[:count_at] + struct.pack("<H", 60000)
+                                                  + current[count_at + 2:], "part-list count beyond the file")
+    cases["odd_backup_twin.qxf"] = build_job(B408, stored_name="C:\\Auftraege\\Schild.bak", with_blocks=False)
     # Inflated counts and sizes.
     w = Writer()
     h = header_values(SE254, "C:\\a.qxf")

@@ -177,16 +177,8 @@ TEST_F(ShellTest, ClosingWithUnsavedChanges)
 {
     auto form = Start();
     ASSERT_TRUE(form);
-    int saves = 0;
-    bool saveFails = false;
-    ShellHooks.SaveJob = [&](TBMJob &job) {
-        ++saves;
-        if (saveFails)
-            throw std::runtime_error("disk full");
-        job.Saved = 1;
-    };
+    test::ScriptedFileDialogs &dialogs = fileDialogs;
     const QString target = QDir(root.path()).filePath(QStringLiteral("Schild.qxf"));
-    form->AskSaveFileName = [&] { return target; };
 
     // Cancel keeps the window and the changes.
     CurrentJob->Saved = 0;
@@ -199,19 +191,21 @@ TEST_F(ShellTest, ClosingWithUnsavedChanges)
     EXPECT_EQ(notifier.last().icon, MessageIcon::Question);
     EXPECT_FALSE(MainWindowClosing);
 
-    // Yes with a save that fails keeps the window too.
-    saveFails = true;
+    // Yes with a save that fails (its folder is missing) keeps the window too.
+    dialogs.choose(QDir(root.path()).filePath(QStringLiteral("missing/Schild.qxf")));
     notifier.answer(MessageButton::Yes);
     EXPECT_FALSE(form->close());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(dialogs.count(), 1u);
+    EXPECT_EQ(notifier.last().icon, MessageIcon::Error);
     EXPECT_EQ(CurrentJob->FileName, MessageText(90)) << "the name asked for is not kept";
 
     // Yes saves under the name asked for, then closes.
-    saveFails = false;
+    dialogs.choose(target);
     notifier.answer(MessageButton::Yes);
     EXPECT_TRUE(form->close());
-    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(dialogs.count(), 2u);
+    EXPECT_TRUE(QFileInfo(target).isFile());
     EXPECT_EQ(CurrentJob->FileName, target);
     EXPECT_TRUE(MainWindowClosing);
 }
@@ -220,17 +214,18 @@ TEST_F(ShellTest, ClosingAndAnsweringNoDiscards)
 {
     auto form = Start();
     ASSERT_TRUE(form);
-    int saves = 0;
-    ShellHooks.SaveJob = [&](TBMJob &) { ++saves; };
+    test::ScriptedFileDialogs &dialogs = fileDialogs;
     CurrentJob->Saved = 0;
     notifier.answer(MessageButton::No);
     EXPECT_TRUE(form->close());
-    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(dialogs.count(), 0u);
     EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(ShellTest, NewJobCancelAfterTheSaveQuestionKeepsTheOpenJob)
 {
+    // The start dialog's choice: an empty plate.
+    ShellHooks.RunStartDialog = [] { return 100; };
     auto form = Start();
     ASSERT_TRUE(form);
     AddMarkedRectangle(*CurrentJob, 1000, 1000);

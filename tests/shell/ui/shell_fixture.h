@@ -23,6 +23,7 @@
 #include "shell/program_start_view.h"
 #include "shell/shell_hooks.h"
 #include "shell/startup_services.h"
+#include "shell/file_dialog_script.h"
 #include "support/scripted_notifier.h"
 
 namespace lx::test {
@@ -43,6 +44,8 @@ protected:
     FakePrinters printers;
     PrinterService *previousPrinters = nullptr;
     ScriptedNotifier notifier;
+    // Every file dialog a test does not script is cancelled.
+    ScriptedFileDialogs fileDialogs;
     std::vector<std::string> created;
 
     // Written into the user's settings file before the start.

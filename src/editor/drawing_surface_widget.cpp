@@ -1,0 +1,150 @@
+#include "editor/drawing_surface_widget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "editor/tool_cursors.h"
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "render/paint_canvas.h"
+#include "render/paint_flags.h"
+#include "render/painter.h"
+#include "render/screen_factors.h"
+#include "settings/program_option.h"
+
+namespace lx {
+
+namespace {
+
+TShiftState ShiftOf(const QMouseEvent &event)
+{
+    TShiftState shift;
+    shift.Keys = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    shift.Buttons = event.buttons() & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton);
+    return shift;
+}
+
+} // namespace
+
+TDrawingSurfaceWidget::TDrawingSurfaceWidget(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Zeichenflaeche"));
+    setMinimumSize(200, 150);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(true);
+    setCursor(Qt::CrossCursor);
+
+    TSurfaceToolHooks &hooks = m_tools.Hooks;
+    hooks.InvalidateSurface = [this] { Invalidate(); };
+    hooks.UpdateOverlay = [this] { update(); };
+    hooks.SetCursor = [this](SurfaceCursor cursor) { setCursor(SurfaceQCursor(cursor)); };
+    PainterHooks.SurfaceCanvas = [this] { return m_renderer.ActiveCanvas(); };
+}
+
+TDrawingSurfaceWidget::~TDrawingSurfaceWidget()
+{
+    PainterHooks.SurfaceCanvas = nullptr;
+}
+
+void TDrawingSurfaceWidget::FitPlate()
+{
+    if (CurrentJob && CurrentJob->Count() > 0) {
+        const TBMObject &plate = CurrentJob->Plate();
+        ScreenFactors.FitPlateToScreen(plate.Width, plate.Height, width(), height());
+    }
+    Invalidate();
+}
+
+void TDrawingSurfaceWidget::Invalidate()
+{
+    m_dirty = true;
+    if (m_renderQueued)
+        return;
+    m_renderQueued = true;
+    QMetaObject::invokeMethod(this, &TDrawingSurfaceWidget::RenderQueued, Qt::QueuedConnection);
+}
+
+void TDrawingSurfaceWidget::RenderQueued()
+{
+    m_renderQueued = false;
+    if (m_dirty)
+        RenderFrameNow();
+}
+
+bool TDrawingSurfaceWidget::RenderFrameNow()
+{
+    if (width() <= 0 || height() <= 0)
+        return false;
+    m_tools.SurfaceWidth = width();
+    m_tools.SurfaceHeight = height();
+    // Drawn into the second picture: a paint meanwhile shows the last whole one.
+    if (m_back.size() != size())
+        m_back = QImage(size(), QImage::Format_RGB32);
+    const bool suppressed = Suppressed && Suppressed();
+    // The zoom tool keeps the view it set while it is in use.
+    const bool fit = m_tools.ToolInUse() != Tool::ZoomIn;
+    m_dirty = false;
+    if (!m_renderer.Render(m_back, fit, suppressed)) {
+        m_dirty = true;
+        return false;
+    }
+    m_frame.swap(m_back);
+    // Asked for again while it was drawn (from inside the painter).
+    if (m_dirty)
+        Invalidate();
+    m_tools.RefreshEditor();
+    update();
+    return true;
+}
+
+QImage TDrawingSurfaceWidget::Composed() const
+{
+    QImage picture = m_frame.copy();
+    if (picture.isNull())
+        return picture;
+    QPainter p(&picture);
+    m_tools.PaintOverlay(p);
+    return picture;
+}
+
+void TDrawingSurfaceWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (m_frame.size() != size()) {
+        const TColor workspace = ProgramOptions ? ProgramOptions->WorkspaceColor : 0x808080;
+        p.fillRect(rect(), workspace >= 0 ? ColorFromRGB(workspace) : palette().color(QPalette::Dark));
+    }
+    if (!m_frame.isNull())
+        p.drawImage(0, 0, m_frame);
+    m_tools.PaintOverlay(p);
+}
+
+void TDrawingSurfaceWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_tools.SurfaceWidth = width();
+    m_tools.SurfaceHeight = height();
+    Invalidate();
+}
+
+void TDrawingSurfaceWidget::mousePressEvent(QMouseEvent *event)
+{
+    setFocus(Qt::MouseFocusReason);
+    const QPoint p = event->position().toPoint();
+    m_tools.MouseDown(event->button(), ShiftOf(*event), p.x(), p.y());
+}
+
+void TDrawingSurfaceWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    m_tools.MouseMove(ShiftOf(*event), p.x(), p.y());
+}
+
+void TDrawingSurfaceWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    m_tools.MouseUp(event->button(), ShiftOf(*event), p.x(), p.y());
+}
+
+} // namespace lx

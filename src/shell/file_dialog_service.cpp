@@ -1,0 +1,98 @@
+#include "shell/file_dialog_service.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+#include "model/bm_job.h"
+#include "model/job_file_format.h"
+
+namespace lx {
+
+namespace {
+
+class CancellingFileDialogs final : public TFileDialogService {
+public:
+    TFileDialogAnswer Run(const TFileDialogRequest &request) override
+    {
+        TFileDialogAnswer answer;
+        answer.FilterIndex = request.FilterIndex;
+        return answer;
+    }
+};
+
+CancellingFileDialogs &Cancelling()
+{
+    static CancellingFileDialogs service;
+    return service;
+}
+
+TFileDialogService *gService = nullptr;
+
+} // namespace
+
+TFileDialogService &FileDialogs()
+{
+    return gService ? *gService : Cancelling();
+}
+
+TFileDialogService *SetFileDialogService(TFileDialogService *service)
+{
+    TFileDialogService *previous = gService;
+    gService = service;
+    return previous;
+}
+
+QStringList FileDialogNameFilters(const QString &filter)
+{
+    QStringList out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &p : patterns)
+            p = p.trimmed();
+        out << parts.at(i).trimmed() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out;
+}
+
+QString WithDefaultExtension(const QString &fileName, const QString &extension)
+{
+    if (fileName.isEmpty() || extension.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
+        return fileName;
+    return fileName + QLatin1Char('.') + extension;
+}
+
+bool ReadHeader(const QString &path, TJobHeaderPreview &preview, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    // A job of its own with a plate: the reader starts from it and from a
+    // fresh default object, never from the program's.
+    TBMJob scratch;
+    auto plate = std::make_unique<TBMObject>();
+    plate->Kind = ObjectKind::Plate;
+    scratch.AddObject(std::move(plate));
+    const TBMObject defaultObject;
+    TJobFileReadSettings settings;
+    settings.HeaderAndPlateOnly = true;
+    try {
+        const std::unique_ptr<TJobFileContent> content = ReadJobFile(data, scratch, defaultObject, settings);
+        preview.InfoLines = content->Job.JobInfo;
+        preview.Preview = content->Header.Preview;
+    } catch (const std::exception &e) {
+        // A damaged file only leaves the preview empty.
+        if (error)
+            *error = QString::fromStdString(e.what());
+        return false;
+    }
+    return true;
+}
+
+} // namespace lx

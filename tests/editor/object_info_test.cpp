@@ -1,0 +1,183 @@
+// The object-info toolbar's texts and the edit commands on the selection.
+#include "surface_fixture.h"
+
+#include "editor/edit_commands.h"
+#include "editor/object_info.h"
+#include "editor/selection_transforms.h"
+
+namespace lx::test {
+namespace {
+
+using EditCommandsTest = SurfaceFixture;
+
+TEST(ObjectInfoTest, MeasureShowsDistanceExtentsAndAngle)
+{
+    LengthFormat = QStringLiteral("0.00");
+    TObjectInfoTexts t = MeasureInfo(300, -400, 100);
+    EXPECT_EQ(t.Captions[1], QStringLiteral("Distanz : "));
+    EXPECT_EQ(t.Values[1], QStringLiteral("5.00"));
+    EXPECT_EQ(t.Values[2], QStringLiteral("3.00"));
+    EXPECT_EQ(t.Values[4], QStringLiteral("4.00"));
+    EXPECT_EQ(t.Values[3], QStringLiteral("53.13 °"));
+    EXPECT_EQ(MeasureInfo(0, 500, 100).Values[3], QStringLiteral("90,00 °"));
+    EXPECT_EQ(MeasureInfo(500, 0, 100).Values[3], QStringLiteral("0.00 °"));
+}
+
+TEST_F(EditCommandsTest, InfoOfOneSelectedObjectOrText)
+{
+    TBMObject &r = AddRect(1000, 1000, 3000, 3000);
+    r.EngraveMode = 3;
+    Selection().MarkObject(r);
+    TObjectInfoTexts t = SelectionInfo(Selection(), Job());
+    EXPECT_EQ(t.Captions[0], QStringLiteral("Gravur : "));
+    EXPECT_EQ(t.Values[0], QStringLiteral("Durchbruch"));
+
+    r.Kind = ObjectKind::DataHeader;
+    r.TextFlags.Include(1);
+    r.FontName = QStringLiteral("Helvet1.qv2");
+    r.ScaleX = 0.5;
+    r.ScaleY = 0.0; // a damaged object: no ratio, no failure
+    r.Size = 500;
+    t = SelectionInfo(Selection(), Job());
+    EXPECT_EQ(t.Values[0], QStringLiteral("Helvet1.qv2"));
+    EXPECT_EQ(t.Values[1], QString());
+    EXPECT_EQ(t.Values[2], QStringLiteral("5.00"));
+    EXPECT_EQ(t.Values[4], QStringLiteral("30.00"));
+
+    AddRect(5000, 5000, 6000, 6000).Marked = 1;
+    EXPECT_EQ(SelectionInfo(Selection(), Job()), TObjectInfoTexts{});
+}
+
+TEST_F(EditCommandsTest, GroupingNeedsTwoUnits)
+{
+    TBMObject &a = AddRect(1000, 1000, 2000, 2000);
+    TBMObject &b = AddRect(3000, 1000, 4000, 2000);
+    EXPECT_FALSE(GroupSelection());
+    EXPECT_EQ(notifier.last().text, MessageText(7));
+    a.Marked = 1;
+    EXPECT_FALSE(GroupSelection());
+    EXPECT_EQ(notifier.last().text, MessageText(8));
+    b.Marked = 1;
+    EXPECT_TRUE(GroupSelection());
+    EXPECT_NE(a.Group, 0);
+    EXPECT_EQ(a.Group, b.Group);
+}
+
+TEST_F(EditCommandsTest, SelectAllChangesNothingOnALockedJob)
+{
+    AddRect(1000, 1000, 2000, 2000);
+    Job().PasswordProtected = 1;
+    SelectAllObjects();
+    EXPECT_EQ(MarkedCount(), 0);
+    Job().PasswordProtected = 0;
+    SelectAllObjects();
+    EXPECT_EQ(MarkedCount(), 1);
+}
+
+TEST_F(EditCommandsTest, UndoClearsTheSelectionBeforeRestoring)
+{
+    TBMObject &r = AddRect(1000, 1000, 2000, 2000);
+    r.UndoChange = 0; // an object the job had before
+    Selection().MarkObject(r);
+    MoveMarked(Selection(), 500, 0);
+    ASSERT_EQ(r.XL, 1500);
+    UndoLastStep();
+    EXPECT_EQ(r.XL, 1000);
+    EXPECT_EQ(MarkedCount(), 0);
+}
+
+TEST_F(EditCommandsTest, DeleteClearsTheLayoutWizardMark)
+{
+    AddRect(1000, 1000, 2000, 2000).Marked = 1;
+    Job().LayoutWizardUsed = 1;
+    DeleteSelection();
+    EXPECT_EQ(Job().Count(), 1);
+    EXPECT_EQ(Job().LayoutWizardUsed, 0);
+}
+
+} // namespace
+} // namespace lx::test
+
+namespace lx::test {
+namespace {
+
+// A fixed text of group g: its header and one character per letter.
+void AddText(std::int32_t group, std::int32_t left, const QString &letters)
+{
+    auto header = std::make_unique<TBMObject>();
+    header->Kind = ObjectKind::DataHeader;
+    header->Group = group;
+    header->GroupIndex = 0;
+    header->TextFlags.Include(1);
+    header->XL = left;
+    header->XR = left + 1000 * int(letters.size());
+    header->YR = 1000;
+    header->AddLine(letters);
+    CurrentJob->AddObject(std::move(header));
+    for (int i = 0; i < letters.size(); ++i) {
+        auto c = std::make_unique<TBMObject>();
+        c->Kind = ObjectKind::Character;
+        c->Group = group;
+        c->GroupIndex = i + 1;
+        c->XL = left + 1000 * i;
+        c->XR = c->XL + 1000;
+        c->YR = 1000;
+        c->AddLine(letters.mid(i, 1));
+        CurrentJob->AddObject(std::move(c));
+    }
+}
+
+using TextCommandsTest = SurfaceFixture;
+
+TEST_F(TextCommandsTest, SplitAndMergeTexts)
+{
+    AddText(1, 0, QStringLiteral("AB"));
+    AddText(2, 5000, QStringLiteral("C"));
+    for (int i = 1; i < Job().Count(); ++i)
+        Job().Items(i).Marked = 1;
+    ASSERT_TRUE(MergeMarkedTexts());
+    // One header first, then the three characters in job order.
+    ASSERT_EQ(Job().Count(), 5);
+    const TBMObject &header = Job().Items(1);
+    EXPECT_EQ(header.Kind, ObjectKind::DataHeader);
+    EXPECT_EQ(header.GetLine(1), QStringLiteral("ABC"));
+    EXPECT_EQ(header.XL, 0);
+    EXPECT_EQ(header.XR, 6000);
+    for (int i = 2; i <= 4; ++i) {
+        EXPECT_EQ(Job().Items(i).Group, header.Group);
+        EXPECT_EQ(Job().Items(i).GroupIndex, i - 1);
+    }
+
+    // Marked again as a whole, then split into one text per character.
+    for (int i = 1; i < Job().Count(); ++i)
+        Job().Items(i).Marked = 1;
+    ASSERT_TRUE(SplitMarkedTexts());
+    ASSERT_EQ(Job().Count(), 7);
+    QStringList lines;
+    for (int i = 1; i < Job().Count(); i += 2) {
+        const TBMObject &h = Job().Items(i);
+        const TBMObject &c = Job().Items(i + 1);
+        EXPECT_EQ(h.Kind, ObjectKind::DataHeader);
+        EXPECT_EQ(c.Kind, ObjectKind::Character);
+        EXPECT_EQ(h.Group, c.Group);
+        EXPECT_EQ(c.GroupIndex, 1);
+        lines << h.GetLine(1);
+    }
+    EXPECT_EQ(lines, (QStringList{"A", "B", "C"}));
+}
+
+TEST_F(TextCommandsTest, OnlyTextsCanBeSplitOrMerged)
+{
+    AddText(1, 0, QStringLiteral("AB"));
+    AddRect(5000, 5000, 6000, 6000);
+    for (int i = 1; i < Job().Count(); ++i)
+        Job().Items(i).Marked = 1;
+    EXPECT_FALSE(SplitMarkedTexts());
+    EXPECT_EQ(notifier.last().text, MessageText(208));
+    EXPECT_FALSE(MergeMarkedTexts());
+    EXPECT_EQ(notifier.last().text, MessageText(209));
+    EXPECT_EQ(Job().Count(), 5);
+}
+
+} // namespace
+} // namespace lx::test
