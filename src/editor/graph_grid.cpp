@@ -1,4 +1,5 @@
 #include "editor/graph_grid.h"
+#include "platform/int32_math.h"
 
 #include <cmath>
 #include <limits>
@@ -12,25 +13,6 @@
 namespace lx {
 
 namespace {
-
-std::int32_t Clamp32(std::int64_t v)
-{
-    if (v < std::numeric_limits<std::int32_t>::min())
-        return std::numeric_limits<std::int32_t>::min();
-    if (v > std::numeric_limits<std::int32_t>::max())
-        return std::numeric_limits<std::int32_t>::max();
-    return std::int32_t(v);
-}
-
-std::int32_t Nearest(double v)
-{
-    const double r = std::nearbyint(v);
-    if (!(r >= std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    if (r > std::numeric_limits<std::int32_t>::max())
-        return std::numeric_limits<std::int32_t>::max();
-    return std::int32_t(r);
-}
 
 // a to a multiple of step: q := a div step, r := a mod step (sign of a);
 // one step more when r is above half a step.
@@ -70,7 +52,7 @@ void TGraphGrid::DrawGrid() const
     canvas.SetPen(DotColor, 0, PenStyle::Solid);
     canvas.SetBrush(DotColor, BrushStyle::Solid);
     const int s = PointSize;
-    const auto column = [](std::int64_t x) { return ModelToPixels(Clamp32(x)); };
+    const auto column = [](std::int64_t x) { return ModelToPixels(ClampToInt32(x)); };
     const auto inRange = [](std::int64_t v) {
         return v > std::numeric_limits<std::int32_t>::min() && v < std::numeric_limits<std::int32_t>::max();
     };
@@ -81,7 +63,7 @@ void TGraphGrid::DrawGrid() const
         canvas.Ellipse(px - s, py - s, px + s + 1, py + s + 1);
     };
     const auto row = [&](std::int64_t y) {
-        const std::int32_t py = ModelToPixels(Clamp32(y)) + OriginY;
+        const std::int32_t py = ModelToPixels(ClampToInt32(y)) + OriginY;
         for (std::int64_t x = 0; inRange(x) && column(x) + OriginX > 0; x -= StepX)
             dot(column(x) + OriginX, py);
         for (std::int64_t x = 0; inRange(x) && column(x) + OriginX < Width; x += StepX)
@@ -101,15 +83,15 @@ void TGraphGrid::SnapPoint(std::int32_t x, std::int32_t y, std::int32_t &snapped
         return;
     const std::int32_t mx = PixelsToModel(x - OriginX);
     const std::int32_t my = PixelsToModel(y - OriginY);
-    snappedX = ModelToPixels(Clamp32(std::int64_t(Nearest(double(mx) / StepX)) * StepX)) + OriginX;
-    snappedY = ModelToPixels(Clamp32(std::int64_t(Nearest(double(my) / StepY)) * StepY)) + OriginY;
+    snappedX = ModelToPixels(ClampToInt32(std::int64_t(RoundToInt32(double(mx) / StepX)) * StepX)) + OriginX;
+    snappedY = ModelToPixels(ClampToInt32(std::int64_t(RoundToInt32(double(my) / StepY)) * StepY)) + OriginY;
 }
 
 std::int32_t TGraphGrid::SnapXModel(std::int32_t a) const
 {
     if (StepX <= 0)
         return a;
-    return Clamp32(SnapToStep(a, StepX));
+    return ClampToInt32(SnapToStep(a, StepX));
 }
 
 std::int32_t TGraphGrid::SnapXPixels(std::int32_t p) const
@@ -122,7 +104,7 @@ std::int32_t TGraphGrid::SnapYModel(std::int32_t a) const
     if (StepY <= 0)
         return a;
     if (RulerOrigin != 7)
-        return Clamp32(SnapToStep(a, StepY));
+        return ClampToInt32(SnapToStep(a, StepY));
     // Rows counted from the plate's bottom edge lie at r0 + k * step: snap
     // the distance from the row at r0 and add r0 back, so the value goes
     // to the row that is nearest, as the dots show it.
@@ -132,7 +114,7 @@ std::int32_t TGraphGrid::SnapYModel(std::int32_t a) const
     if (d % StepY < 0)
         --q; // rows above the one at r0 count down from it as well
     const std::int64_t r = d - q * StepY;
-    return Clamp32(r0 + q * StepY + (double(r) > StepY * 0.5 ? StepY : 0));
+    return ClampToInt32(r0 + q * StepY + (double(r) > StepY * 0.5 ? StepY : 0));
 }
 
 std::int32_t TGraphGrid::SnapYPixels(std::int32_t p) const

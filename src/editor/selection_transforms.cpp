@@ -1,4 +1,5 @@
 #include "editor/selection_transforms.h"
+#include "platform/int32_math.h"
 
 #include <algorithm>
 #include <array>
@@ -23,39 +24,16 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-std::int32_t Clamp32(std::int64_t v)
-{
-    return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
-}
-
-std::int32_t RoundInt(double v)
-{
-    const double r = std::nearbyint(v);
-    if (!(r >= std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    if (r > std::numeric_limits<std::int32_t>::max())
-        return std::numeric_limits<std::int32_t>::max();
-    return std::int32_t(r);
-}
-
-double Real6(double v)
-{
-    if (!std::isfinite(v) || std::fabs(v) > MaxReal6())
-        return v;
-    return RoundToReal6(v);
-}
-
 bool IsHeader(const TBMObject &o) { return o.Kind == ObjectKind::DataHeader; }
 bool IsTopLevel(const TBMObject &o) { return o.Group == 0 || IsHeader(o); }
 bool KeepsPoints(const TBMObject &o) { return o.Kind == ObjectKind::Polyline || o.Kind == ObjectKind::DrillMark; }
 
 void MoveFrame(TBMObject &o, std::int32_t dx, std::int32_t dy)
 {
-    o.XL = Clamp32(std::int64_t(o.XL) + dx);
-    o.XR = Clamp32(std::int64_t(o.XR) + dx);
-    o.YL = Clamp32(std::int64_t(o.YL) + dy);
-    o.YR = Clamp32(std::int64_t(o.YR) + dy);
+    o.XL = ClampToInt32(std::int64_t(o.XL) + dx);
+    o.XR = ClampToInt32(std::int64_t(o.XR) + dx);
+    o.YL = ClampToInt32(std::int64_t(o.YL) + dy);
+    o.YR = ClampToInt32(std::int64_t(o.YR) + dy);
 }
 
 void MovePoints(TBMObject &o, std::int32_t dx, std::int32_t dy)
@@ -80,7 +58,7 @@ std::int32_t AnchorColumn(std::uint8_t a, std::int32_t lo, std::int32_t hi)
 {
     switch (a) {
     case 1: case 4: case 7: return lo;
-    case 2: case 5: case 8: return Clamp32((std::int64_t(lo) + hi) / 2);
+    case 2: case 5: case 8: return ClampToInt32((std::int64_t(lo) + hi) / 2);
     default: return hi;
     }
 }
@@ -89,14 +67,14 @@ std::int32_t AnchorRow(std::uint8_t a, std::int32_t lo, std::int32_t hi)
 {
     switch (a) {
     case 1: case 2: case 3: return lo;
-    case 4: case 5: case 6: return Clamp32((std::int64_t(lo) + hi) / 2);
+    case 4: case 5: case 6: return ClampToInt32((std::int64_t(lo) + hi) / 2);
     default: return hi;
     }
 }
 
 std::int32_t ScaleAbout(std::int32_t c, double f, std::int32_t about)
 {
-    return Clamp32(std::int64_t(RoundInt(f * (double(c) - about))) + about);
+    return ClampToInt32(std::int64_t(RoundToInt32(f * (double(c) - about))) + about);
 }
 
 TPaintCanvas *SurfaceCanvas() { return PainterHooks.SurfaceCanvas ? PainterHooks.SurfaceCanvas() : nullptr; }
@@ -111,8 +89,8 @@ void MoveMarked(TMarkObj &selection, std::int32_t dx, std::int32_t dy, int objec
     if (!job)
         return;
     selection.SaveUndo();
-    selection.SetRect(Clamp32(std::int64_t(selection.Left) + dx), Clamp32(std::int64_t(selection.Top) + dy),
-                      Clamp32(std::int64_t(selection.Right) + dx), Clamp32(std::int64_t(selection.Bottom) + dy));
+    selection.SetRect(ClampToInt32(std::int64_t(selection.Left) + dx), ClampToInt32(std::int64_t(selection.Top) + dy),
+                      ClampToInt32(std::int64_t(selection.Right) + dx), ClampToInt32(std::int64_t(selection.Bottom) + dy));
     selection.PlaceHandles();
     bool changed = false;
     for (int i = 1; i < job->Count(); ++i) {
@@ -122,8 +100,8 @@ void MoveMarked(TMarkObj &selection, std::int32_t dx, std::int32_t dy, int objec
         if (!o.Marked)
             continue;
         MoveFrame(o, dx, dy);
-        o.CenterX = Clamp32(std::int64_t(o.CenterX) + dx);
-        o.CenterY = Clamp32(std::int64_t(o.CenterY) + dy);
+        o.CenterX = ClampToInt32(std::int64_t(o.CenterX) + dx);
+        o.CenterY = ClampToInt32(std::int64_t(o.CenterY) + dy);
         o.UpdateAnchorPoint();
         if (IsHeader(o)) {
             o.UXL = o.XL;
@@ -148,8 +126,8 @@ void ShiftMarkedObjects(TBMJob &job, std::int32_t dx, std::int32_t dy)
         if (!o.Marked)
             continue;
         MoveFrame(o, dx, dy);
-        o.CenterX = Clamp32(std::int64_t(o.CenterX) + dx);
-        o.CenterY = Clamp32(std::int64_t(o.CenterY) + dy);
+        o.CenterX = ClampToInt32(std::int64_t(o.CenterX) + dx);
+        o.CenterY = ClampToInt32(std::int64_t(o.CenterY) + dy);
         ShiftOutline(o, dx, dy);
         o.UpdateAnchorPoint();
         job.Saved = 0;
@@ -165,8 +143,8 @@ void ScaleMarked(TMarkObj &selection, std::uint8_t anchor, bool refresh, double 
     TBMJob *job = CurrentJob.get();
     if (!job || anchor < 1 || anchor > 9)
         return;
-    fx = Real6(fx);
-    fy = Real6(fy);
+    fx = Real6Precision(fx);
+    fy = Real6Precision(fy);
     const std::int32_t ax = AnchorColumn(anchor, selection.Left, selection.Right);
     const std::int32_t ay = AnchorRow(anchor, selection.Top, selection.Bottom);
     bool changed = false;
@@ -190,14 +168,14 @@ void ScaleMarked(TMarkObj &selection, std::uint8_t anchor, bool refresh, double 
         double fyo = fy;
         if (o.Rotation != 0) {
             const double alpha = o.Rotation * Pi / 1800;
-            fxo = Real6(std::fabs(fx * std::cos(alpha) + fy * std::sin(alpha)));
-            fyo = Real6(std::fabs(fx * std::sin(alpha) + fy * std::cos(alpha)));
+            fxo = Real6Precision(std::fabs(fx * std::cos(alpha) + fy * std::sin(alpha)));
+            fyo = Real6Precision(std::fabs(fx * std::sin(alpha) + fy * std::cos(alpha)));
         }
         // 3.
         o.ScaleX = 1.0;
         o.ScaleY = 1.0;
-        o.Width = RoundInt(fxo * o.Width);
-        o.Height = RoundInt(fyo * o.Height);
+        o.Width = RoundToInt32(fxo * o.Width);
+        o.Height = RoundToInt32(fyo * o.Height);
         if (o.Kind == ObjectKind::Picture)
             o.NeedsRefresh = 1;
         // 4.
@@ -249,8 +227,8 @@ void ScaleByHandleDrag(TMarkObj &selection, int tool, std::int32_t x1, std::int3
     // line, gives no factor for that axis: it keeps its size.
     const std::int64_t sw = std::int64_t(selection.Right) - selection.Left;
     const std::int64_t sh = std::int64_t(selection.Bottom) - selection.Top;
-    const double fx = sw != 0 ? Real6(double(std::int64_t(r.Right) - r.Left) / double(sw)) : 1.0;
-    const double fy = sh != 0 ? Real6(double(std::int64_t(r.Bottom) - r.Top) / double(sh)) : 1.0;
+    const double fx = sw != 0 ? Real6Precision(double(std::int64_t(r.Right) - r.Left) / double(sw)) : 1.0;
+    const double fy = sh != 0 ? Real6Precision(double(std::int64_t(r.Bottom) - r.Top) / double(sh)) : 1.0;
     ScaleMarked(selection, anchor, true, fx, fy, 0);
 }
 
@@ -269,13 +247,13 @@ void TurnMarkedOnPlate(TMarkObj &selection, std::int32_t angle)
         if (!o.Marked || !IsTopLevel(o))
             continue;
         changed = true;
-        o.Rotation = Clamp32(std::int64_t(o.Rotation) + angle);
+        o.Rotation = ClampToInt32(std::int64_t(o.Rotation) + angle);
         const std::int32_t oldLeft = o.XL;
         const std::int32_t oldTop = o.YL;
-        const std::int32_t left = Clamp32(w - o.XR);
-        const std::int32_t right = Clamp32(w - o.XL);
-        const std::int32_t top = Clamp32(h - o.YR);
-        const std::int32_t bottom = Clamp32(h - o.YL);
+        const std::int32_t left = ClampToInt32(w - o.XR);
+        const std::int32_t right = ClampToInt32(w - o.XL);
+        const std::int32_t top = ClampToInt32(h - o.YR);
+        const std::int32_t bottom = ClampToInt32(h - o.YL);
         o.XL = o.UXL = left;
         o.XR = o.UXR = right;
         o.YL = o.UYL = top;
@@ -283,7 +261,7 @@ void TurnMarkedOnPlate(TMarkObj &selection, std::int32_t angle)
         o.UpdateAnchorPoint();
         // The frame moved as a whole; points kept by the object go along,
         // or a polyline would stay behind while its frame turns away.
-        ShiftOutline(o, Clamp32(std::int64_t(left) - oldLeft), Clamp32(std::int64_t(top) - oldTop));
+        ShiftOutline(o, ClampToInt32(std::int64_t(left) - oldLeft), ClampToInt32(std::int64_t(top) - oldTop));
         if (o.Kind == ObjectKind::Picture)
             o.NeedsRefresh = 1;
     }
@@ -332,7 +310,7 @@ Frame AlignedFrame(const Frame &f, const Frame &ref, std::uint8_t h, std::uint8_
         break;
     }
     // Aligning moves; it never changes the size.
-    return {Clamp32(l), Clamp32(t), Clamp32(l + width), Clamp32(t + height)};
+    return {ClampToInt32(l), ClampToInt32(t), ClampToInt32(l + width), ClampToInt32(t + height)};
 }
 
 } // namespace
@@ -367,8 +345,8 @@ void AlignMarked(TMarkObj &, std::uint8_t horizontal, std::uint8_t vertical, boo
     if (plateCentre) {
         const std::int64_t hw = std::int64_t(std::nearbyint((std::int64_t(ref->XR) - ref->XL) / 2.0));
         const std::int64_t hh = std::int64_t(std::nearbyint((std::int64_t(ref->YR) - ref->YL) / 2.0));
-        const std::int32_t dx = Clamp32(std::int64_t(std::nearbyint(plateW / 2.0)) - hw - ref->XL);
-        const std::int32_t dy = Clamp32(std::int64_t(std::nearbyint(plateH / 2.0)) - hh - ref->YL);
+        const std::int32_t dx = ClampToInt32(std::int64_t(std::nearbyint(plateW / 2.0)) - hw - ref->XL);
+        const std::int32_t dy = ClampToInt32(std::int64_t(std::nearbyint(plateH / 2.0)) - hh - ref->YL);
         if (IsHeader(*ref)) {
             if (!IsNestedGroup(*job, ref->Group))
                 job->MoveGroup(ref->Group, dx, dy);
@@ -390,11 +368,11 @@ void AlignMarked(TMarkObj &, std::uint8_t horizontal, std::uint8_t vertical, boo
                 continue;
             const Frame f = AlignedFrame({o.XL, o.YL, o.XR, o.YR}, refFrame, horizontal, vertical, plateCentre,
                                          plateW, plateH);
-            job->MoveGroup(o.Group, Clamp32(std::int64_t(f.L) - o.XL), Clamp32(std::int64_t(f.T) - o.YL));
+            job->MoveGroup(o.Group, ClampToInt32(std::int64_t(f.L) - o.XL), ClampToInt32(std::int64_t(f.T) - o.YL));
         } else if (o.Group == 0) {
             const Frame f = AlignedFrame({o.XL, o.YL, o.XR, o.YR}, refFrame, horizontal, vertical, plateCentre,
                                          plateW, plateH);
-            ShiftOutline(o, Clamp32(std::int64_t(f.L) - o.XL), Clamp32(std::int64_t(f.T) - o.YL));
+            ShiftOutline(o, ClampToInt32(std::int64_t(f.L) - o.XL), ClampToInt32(std::int64_t(f.T) - o.YL));
             o.XL = f.L;
             o.YL = f.T;
             o.XR = f.R;
@@ -457,7 +435,7 @@ std::int32_t GetAnchorX(const TMarkObj &selection, const TBMJob &job)
 {
     switch (GetPredominantAnchor(job)) {
     case 1: case 4: case 7: return selection.Left;
-    case 2: case 5: case 8: return Clamp32(selection.Left + (std::int64_t(selection.Right) - selection.Left) / 2);
+    case 2: case 5: case 8: return ClampToInt32(selection.Left + (std::int64_t(selection.Right) - selection.Left) / 2);
     case 3: case 6: case 9: return selection.Right;
     default: return 0;
     }
@@ -467,7 +445,7 @@ std::int32_t GetAnchorY(const TMarkObj &selection, const TBMJob &job)
 {
     switch (GetPredominantAnchor(job)) {
     case 1: case 2: case 3: return selection.Top;
-    case 4: case 5: case 6: return Clamp32(selection.Top + (std::int64_t(selection.Bottom) - selection.Top) / 2);
+    case 4: case 5: case 6: return ClampToInt32(selection.Top + (std::int64_t(selection.Bottom) - selection.Top) / 2);
     case 7: case 8: case 9: return selection.Bottom;
     default: return 0;
     }

@@ -1,4 +1,5 @@
 #include "editor/text_group_layout.h"
+#include "platform/int32_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,30 +35,6 @@ constexpr int Bottom = 14;
 constexpr int LaidOut = 17;
 } // namespace Flag
 
-std::int32_t RoundInt(double v)
-{
-    const double r = std::nearbyint(v);
-    if (!(r >= std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    if (r > std::numeric_limits<std::int32_t>::max())
-        return std::numeric_limits<std::int32_t>::max();
-    return std::int32_t(r);
-}
-
-std::int32_t Clamp32(std::int64_t v)
-{
-    return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
-}
-
-// Factors are kept as the 6-byte reals of the job file.
-double Real6(double v)
-{
-    if (!std::isfinite(v) || std::fabs(v) > MaxReal6())
-        return v;
-    return RoundToReal6(v);
-}
-
 bool HasFitBit(const TBMObject &h)
 {
     return h.TextFlags.Has(Flag::GrowWidth) || h.TextFlags.Has(Flag::IdealWidth) || h.TextFlags.Has(Flag::GrowHeight)
@@ -72,9 +49,9 @@ std::int32_t VerticalOffset(const TBMObject &h, double height, double textHeight
     if (h.TextFlags.Has(Flag::Top))
         return 0;
     if (h.TextFlags.Has(Flag::Middle))
-        return RoundInt((height - textHeight) / 2);
+        return RoundToInt32((height - textHeight) / 2);
     if (h.TextFlags.Has(Flag::Bottom))
-        return Clamp32(std::int64_t(height) - RoundInt(textHeight));
+        return ClampToInt32(std::int64_t(height) - RoundToInt32(textHeight));
     return keep;
 }
 
@@ -86,7 +63,7 @@ void PlaceCharacters(TBMObject &h, const TTextGroupChars &chars, TTextMeasurer &
     const bool trueTypeHeader = h.TrueType != 0;
     // The letter-spacing extra of TrueType characters: a space of the header's font.
     const std::int32_t sw = m.TrueTypeChar(h, u' ');
-    const std::int32_t ttExtra = RoundInt((h.CharSpacing - 1) * sw);
+    const std::int32_t ttExtra = RoundToInt32((h.CharSpacing - 1) * sw);
     const int lines = h.LineCount();
 
     std::int64_t y = std::int64_t(h.YL) + r.OffsetY;
@@ -95,22 +72,22 @@ void PlaceCharacters(TBMObject &h, const TTextGroupChars &chars, TTextMeasurer &
         const QString &text = h.Lines[i - 1];
         const std::int32_t lw =
             trueTypeHeader
-                ? Clamp32(std::int64_t(m.TrueTypeLine(h, chars, i))
-                          + RoundInt((h.CharSpacing - 1) * sw * (double(text.size()) - 1)))
+                ? ClampToInt32(std::int64_t(m.TrueTypeLine(h, chars, i))
+                          + RoundToInt32((h.CharSpacing - 1) * sw * (double(text.size()) - 1)))
                 : m.EngravingLine(h, chars, i);
 
         // Lines start at the left unless an alignment says otherwise; a
         // later alignment element overrides an earlier one.
         std::int64_t x = h.XL;
         if (h.TextFlags.Has(Flag::Centre))
-            x = std::int64_t(h.XL) + RoundInt((frameWidth - fx * lw) / 2);
+            x = std::int64_t(h.XL) + RoundToInt32((frameWidth - fx * lw) / 2);
         if (h.TextFlags.Has(Flag::Right))
-            x = std::int64_t(h.XL) + RoundInt(frameWidth - fx * lw);
+            x = std::int64_t(h.XL) + RoundToInt32(frameWidth - fx * lw);
 
         const std::int32_t lh = m.LineHeight(h, chars, i);
-        std::int32_t a = lines > 1 ? RoundInt(h.LineSpacing * lh * fy) : RoundInt(fy * lh);
+        std::int32_t a = lines > 1 ? RoundToInt32(h.LineSpacing * lh * fy) : RoundToInt32(fy * lh);
         if (!trueTypeHeader && i == 1)
-            a = RoundInt(fy * lh);
+            a = RoundToInt32(fy * lh);
         y += a;
 
         for (qsizetype p = 0; p < text.size(); ++p, ++k) {
@@ -120,16 +97,16 @@ void PlaceCharacters(TBMObject &h, const TTextGroupChars &chars, TTextMeasurer &
             const char16_t ch = text[p].unicode();
             std::int32_t cw;
             if (c->TrueType) {
-                cw = Clamp32(std::int64_t(m.TrueTypeChar(*c, ch)) + ttExtra);
+                cw = ClampToInt32(std::int64_t(m.TrueTypeChar(*c, ch)) + ttExtra);
             } else {
                 // As in the line width: the last character adds no spacing.
                 const bool last = p + 1 == text.size();
                 cw = last ? m.EngravingChar(*c, ch, 1.0) : m.EngravingChar(*c, ch);
             }
-            c->XL = Clamp32(x);
-            c->XR = Clamp32(x + RoundInt(fx * cw));
-            c->YR = Clamp32(y);
-            c->YL = Clamp32(y - a);
+            c->XL = ClampToInt32(x);
+            c->XR = ClampToInt32(x + RoundToInt32(fx * cw));
+            c->YR = ClampToInt32(y);
+            c->YL = ClampToInt32(y - a);
             x = c->XR;
             c->ScaleX = fx;
             c->ScaleY = fy;
@@ -223,22 +200,22 @@ TTextLayoutResult RecalcGroupGeometry(TBMJob &job, std::int32_t group, const TTe
     if (w != 0 && ht != 0) {
         s = VerticalOffset(h, ht, th, 0);
         if (h.TextFlags.Has(Flag::GrowHeight) && ht > th) {
-            fy = Real6(ht / th);
+            fy = Real6Precision(ht / th);
             s = 0;
         }
         if (h.TextFlags.Has(Flag::ShrinkHeight) && ht < th) {
-            fy = Real6(ht / th);
+            fy = Real6Precision(ht / th);
             s = 0;
         }
         if (h.TextFlags.Has(Flag::IdealWidth)) {
-            const double f = Real6(job.CondensingMode != 0 ? job.CondensingFactor : h.IdealWidth);
-            fx = w >= fy * tw * f ? Real6(fy * f) : Real6(w / tw);
+            const double f = Real6Precision(job.CondensingMode != 0 ? job.CondensingFactor : h.IdealWidth);
+            fx = w >= fy * tw * f ? Real6Precision(fy * f) : Real6Precision(w / tw);
         }
         if (h.TextFlags.Has(Flag::GrowWidth) && w > tw)
-            fx = Real6(w / tw);
+            fx = Real6Precision(w / tw);
         if (h.TextFlags.Has(Flag::Proportional)) {
-            const double ax = w < tw ? Real6(w / tw) : 1.0;
-            const double ay = ht < th ? Real6(ht / th) : 1.0;
+            const double ax = w < tw ? Real6Precision(w / tw) : 1.0;
+            const double ay = ht < th ? Real6Precision(ht / th) : 1.0;
             fx = ax != 1.0 || ay != 1.0 ? std::min(ax, ay) : 1.0;
             fy = fx;
             s = VerticalOffset(h, ht, fy * th, s);
@@ -267,7 +244,7 @@ TTextLayoutResult RecalcGroupGeometry(std::int32_t group)
 std::int32_t TextFitLineHeight(const TBMObject &header)
 {
     if (header.TextFlags.Has(Flag::GrowHeight) && header.TextFlags.Has(Flag::ShrinkHeight) && header.LineCount() > 0)
-        return RoundInt(double(header.Height) / header.LineCount());
+        return RoundToInt32(double(header.Height) / header.LineCount());
     return header.Size;
 }
 
@@ -286,7 +263,7 @@ double MinTextFactor(double start, const std::vector<const TBMObject *> &headers
         if (o->LineCount() > 0 && o->ScaleY != 0)
             f = std::min(f, o->ScaleX / o->ScaleY);
     }
-    return Real6(f);
+    return Real6Precision(f);
 }
 
 std::vector<const TBMObject *> FixedTextHeaders(const TBMJob &job)

@@ -1,4 +1,5 @@
 #include "editor/text_measure.h"
+#include "platform/int32_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,22 +19,6 @@ namespace lx {
 TTrueTypeMeasureHooks TrueTypeMeasureHooks;
 
 namespace {
-
-std::int32_t RoundInt(double v)
-{
-    const double r = std::nearbyint(v);
-    if (!(r >= std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    if (r > std::numeric_limits<std::int32_t>::max())
-        return std::numeric_limits<std::int32_t>::max();
-    return std::int32_t(r);
-}
-
-std::int32_t Clamp32(std::int64_t v)
-{
-    return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
-}
 
 bool IsBarcode(const TBMObject &o) { return o.FontType == FontKind::Barcode; }
 bool IsRaised(const TBMObject &o) { return o.TextFlags.Has(15); }
@@ -202,9 +187,9 @@ std::int32_t TTextMeasurer::EngravingChar(const TBMObject &c, char16_t ch, doubl
 {
     std::int32_t h = c.Size;
     if (IsLowered(c))
-        h = RoundInt(DownCharSize * c.Size);
+        h = RoundToInt32(DownCharSize * c.Size);
     else if (IsRaised(c))
-        h = RoundInt(UpCharSize * c.Size);
+        h = RoundToInt32(UpCharSize * c.Size);
     const TEngravingFontV2 *font = Font(c.FontName);
     return font ? EngravingCharWidth(*font, ch, h, letterSpacing, m_manualKerning) : 0;
 }
@@ -248,7 +233,7 @@ std::int32_t TTextMeasurer::EngravingLine(const TBMObject &header, const TTextGr
         const bool last = p + 1 == text.size();
         width += last ? EngravingChar(*c, text[p].unicode(), 1.0) : EngravingChar(*c, text[p].unicode());
     }
-    return Clamp32(width);
+    return ClampToInt32(width);
 }
 
 std::int32_t TTextMeasurer::TrueTypeLine(const TBMObject &header, const TTextGroupChars &chars, int line) const
@@ -262,7 +247,7 @@ std::int32_t TTextMeasurer::TrueTypeLine(const TBMObject &header, const TTextGro
         if (const TBMObject *c = chars.At(first + int(p)))
             width += TrueTypeChar(*c, text[p].unicode());
     }
-    return Clamp32(width);
+    return ClampToInt32(width);
 }
 
 std::int32_t TTextMeasurer::LineHeight(const TBMObject &header, const TTextGroupChars &chars, int line) const
@@ -303,9 +288,9 @@ std::int32_t TTextMeasurer::TextHeight(const TBMObject &header, const TTextGroup
     const int n = header.LineCount();
     for (int i = 1; i <= n; ++i) {
         const std::int32_t lh = LineHeight(header, chars, i);
-        height += i < n ? RoundInt(header.LineSpacing * lh) : lh;
+        height += i < n ? RoundToInt32(header.LineSpacing * lh) : lh;
     }
-    return Clamp32(std::max<std::int64_t>(height, 1));
+    return ClampToInt32(std::max<std::int64_t>(height, 1));
 }
 
 // ---- by group number ----
@@ -366,7 +351,7 @@ std::int32_t GetTrueTypeTextWidth(const TBMObject &o)
         CodePageByte(CodePage::Cp1252, c.unicode(), b);
         width += m.TrueTypeChar(o, CodePageChar(CodePage::Cp1252, b));
     }
-    return Clamp32(width);
+    return ClampToInt32(width);
 }
 
 } // namespace lx

@@ -1,4 +1,5 @@
 #include "editor/text_on_arc.h"
+#include "platform/int32_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,24 +17,6 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-std::int32_t RoundInt(double v)
-{
-    const double r = std::nearbyint(v);
-    if (!(r >= std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    if (r > std::numeric_limits<std::int32_t>::max())
-        return std::numeric_limits<std::int32_t>::max();
-    return std::int32_t(r);
-}
-
-// The arc arithmetic is kept in the 6-byte reals of the job file.
-double Real6(double v)
-{
-    if (!std::isfinite(v) || std::fabs(v) > MaxReal6())
-        return v;
-    return RoundToReal6(v);
-}
-
 } // namespace
 
 void LayoutTextOnArc(TBMJob &job, TBMObject &header)
@@ -49,7 +32,7 @@ void LayoutTextOnArc(TBMObject &h, const TTextGroupChars &chars)
     // 1. to 3.
     const double a = h.ArcStart;
     const double b = double(h.ArcEnd) + (h.ArcStart > h.ArcEnd ? 3600 : 0);
-    const double rm = Real6(h.Radius + h.Size / 2.0);
+    const double rm = Real6Precision(h.Radius + h.Size / 2.0);
     const QString text = h.Lines.isEmpty() ? QString() : h.Lines.first();
     const int n = int(std::min<qsizetype>(text.size(), std::numeric_limits<int>::max()));
     const bool reversed = h.ArcMode >= 4;
@@ -61,14 +44,14 @@ void LayoutTextOnArc(TBMObject &h, const TTextGroupChars &chars)
         const TBMObject *c = chars.At(p);
         if (!c)
             continue;
-        length = Real6(length + m.CharAdvance(*c, text[p - 1].unicode()));
+        length = Real6Precision(length + m.CharAdvance(*c, text[p - 1].unicode()));
         if (p < n)
-            length = Real6(length + (c->CharSpacing - 1) * m.CharAdvance(*c, u' '));
+            length = Real6Precision(length + (c->CharSpacing - 1) * m.CharAdvance(*c, u' '));
     }
 
     // 5. and 6. Its span in tenths of a degree, start and offset.
-    const double circumference = Real6(2 * Pi * rm);
-    const double sigma = circumference != 0 ? Real6(length / circumference * 3600) : 0;
+    const double circumference = Real6Precision(2 * Pi * rm);
+    const double sigma = circumference != 0 ? Real6Precision(length / circumference * 3600) : 0;
     double start = a;
     double offset = 0;
     if (h.TextFlags.Has(9)) {
@@ -76,11 +59,11 @@ void LayoutTextOnArc(TBMObject &h, const TTextGroupChars &chars)
         offset = 0;
     }
     if (h.TextFlags.Has(8)) {
-        start = Real6(a + (b - a) / 2);
-        offset = Real6(-sigma / 2);
+        start = Real6Precision(a + (b - a) / 2);
+        offset = Real6Precision(-sigma / 2);
     }
     if (h.TextFlags.Has(10)) {
-        start = Real6(b - sigma);
+        start = Real6Precision(b - sigma);
         offset = 0;
     }
 
@@ -114,18 +97,18 @@ void LayoutTextOnArc(TBMObject &h, const TTextGroupChars &chars)
         c->ClearPoints();
         const std::int32_t cw = m.CharAdvance(*c, text[k - 1].unicode());
         const bool last = step + 1 == n;
-        const double advance = last ? cw : Real6(cw + (c->CharSpacing - 1) * m.CharAdvance(*c, u' '));
-        const double middle = Real6(along + advance / 2);
-        along = Real6(along + advance);
-        const double theta = Real6(middle / circumference * 3600 + start + offset - 1800);
-        c->Rotation = RoundInt(-theta) - 900 + RoundInt(extraTurn);
+        const double advance = last ? cw : Real6Precision(cw + (c->CharSpacing - 1) * m.CharAdvance(*c, u' '));
+        const double middle = Real6Precision(along + advance / 2);
+        along = Real6Precision(along + advance);
+        const double theta = Real6Precision(middle / circumference * 3600 + start + offset - 1800);
+        c->Rotation = RoundToInt32(-theta) - 900 + RoundToInt32(extraTurn);
         const double angle = theta * Pi / 1800;
-        const double x = Real6(rm * std::cos(angle) + double(cx));
-        const double y = Real6(rm * std::sin(angle) + double(cy));
-        c->XL = RoundInt(x - cw / 2.0);
-        c->YL = RoundInt(y - h.Size / 2.0);
-        c->XR = RoundInt(x + cw / 2.0);
-        c->YR = RoundInt(y + h.Size / 2.0);
+        const double x = Real6Precision(rm * std::cos(angle) + double(cx));
+        const double y = Real6Precision(rm * std::sin(angle) + double(cy));
+        c->XL = RoundToInt32(x - cw / 2.0);
+        c->YL = RoundToInt32(y - h.Size / 2.0);
+        c->XR = RoundToInt32(x + cw / 2.0);
+        c->YR = RoundToInt32(y + h.Size / 2.0);
         c->UpdateAnchorPoint();
         c->Radius = 0;
         c->Slant = 0;

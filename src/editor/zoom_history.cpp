@@ -1,4 +1,5 @@
 #include "editor/zoom_history.h"
+#include "platform/int32_math.h"
 
 #include <QLocale>
 
@@ -16,22 +17,6 @@
 namespace lx {
 
 namespace {
-
-std::int32_t RoundInt(double v)
-{
-    if (!(v > std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    if (v >= std::numeric_limits<std::int32_t>::max())
-        return std::numeric_limits<std::int32_t>::max();
-    return std::int32_t(std::nearbyint(v));
-}
-
-double Real6(double v)
-{
-    if (!std::isfinite(v) || std::fabs(v) > MaxReal6())
-        return v;
-    return RoundToReal6(v);
-}
 
 const TBMObject *Plate()
 {
@@ -56,7 +41,7 @@ double ZoomScaleFromText(const QString &text)
     double v = QLocale().toDouble(text, &ok);
     if (!ok)
         v = text.toDouble(&ok);
-    return ok ? Real6(v) : 0.0;
+    return ok ? Real6Precision(v) : 0.0;
 }
 
 void TZoomHistory::Push(const TZoomStep &step)
@@ -128,7 +113,7 @@ bool ZoomInToFrame(TZoomContext &zoom, const TRectL &frame, std::int32_t x1, std
     const double scale = ScreenFactors.ScaleFactor;
     if (scale * 100 * f >= 400)
         return false;
-    const double newScale = Real6(scale * f);
+    const double newScale = Real6Precision(scale * f);
     if (!(newScale > 0))
         return false;
 
@@ -136,8 +121,8 @@ bool ZoomInToFrame(TZoomContext &zoom, const TRectL &frame, std::int32_t x1, std
     const std::int32_t cy = std::int32_t((std::int64_t(pixels.Top) + pixels.Bottom) / 2);
     const std::int32_t mx = PixelsToModel(cx - ScreenFactors.OriginX);
     const std::int32_t my = PixelsToModel(cy - ScreenFactors.OriginY);
-    const std::int32_t originX = RoundInt(zoom.SurfaceWidth / 2.0) - RoundInt(mx * newScale);
-    const std::int32_t originY = RoundInt(zoom.SurfaceHeight / 2.0) - RoundInt(my * newScale);
+    const std::int32_t originX = RoundToInt32(zoom.SurfaceWidth / 2.0) - RoundToInt32(mx * newScale);
+    const std::int32_t originY = RoundToInt32(zoom.SurfaceHeight / 2.0) - RoundToInt32(my * newScale);
 
     zoom.History.Push(CurrentView(zoom.Scroll));
     ScreenFactors.ScaleFactor = newScale;
@@ -148,12 +133,12 @@ bool ZoomInToFrame(TZoomContext &zoom, const TRectL &frame, std::int32_t x1, std
     s.Shown = true;
     const std::int32_t plateW = ModelToPixels(plate->Width);
     const std::int32_t plateH = ModelToPixels(plate->Height);
-    s.HLargeChange = RoundInt(80.0 * zoom.SurfaceWidth / (double(plateW) + 50));
-    s.VLargeChange = RoundInt(80.0 * zoom.SurfaceHeight / (double(plateH) + 50));
+    s.HLargeChange = RoundToInt32(80.0 * zoom.SurfaceWidth / (double(plateW) + 50));
+    s.VLargeChange = RoundToInt32(80.0 * zoom.SurfaceHeight / (double(plateH) + 50));
     const std::int32_t midX = std::int32_t((std::int64_t(frame.Left) + frame.Right) / 2);
     const std::int32_t midY = std::int32_t((std::int64_t(frame.Top) + frame.Bottom) / 2);
-    s.LastHScrollPos = plateW != 0 ? RoundInt(ModelToPixels(midX) * 100.0 / plateW) : 0;
-    s.LastVScrollPos = plateH != 0 ? RoundInt(ModelToPixels(midY) * 100.0 / plateH) : 0;
+    s.LastHScrollPos = plateW != 0 ? RoundToInt32(ModelToPixels(midX) * 100.0 / plateW) : 0;
+    s.LastVScrollPos = plateH != 0 ? RoundToInt32(ModelToPixels(midY) * 100.0 / plateH) : 0;
     return true;
 }
 
@@ -199,10 +184,10 @@ bool ZoomAllObjects(TZoomContext &zoom)
     const std::int64_t h = std::int64_t(selection.Bottom) - selection.Top;
     if (w <= 10)
         return false;
-    const double rx = Real6(double(plate->Width) / double(w));
+    const double rx = Real6Precision(double(plate->Width) / double(w));
     // A box without height (one horizontal line) has no height ratio: its
     // width decides alone.
-    const double ry = h > 0 ? Real6(double(plate->Height) / double(h)) : rx;
+    const double ry = h > 0 ? Real6Precision(double(plate->Height) / double(h)) : rx;
     const double r = rx <= ry ? rx : ry;
     const double f = ScreenFactors.ScaleFactor;
     if (!(r > 0) || f * 100 * r >= 300)
@@ -211,10 +196,10 @@ bool ZoomAllObjects(TZoomContext &zoom)
     selection.UnmarkAll();
     const TZoomStep before{ScreenFactors.OriginX, ScreenFactors.OriginY, f, 0, 0, zoom.Scroll.HLargeChange,
                            zoom.Scroll.VLargeChange};
-    const std::int32_t originX = ScreenFactors.OriginX - RoundInt(r * ModelToPixels(selection.Left));
-    const std::int32_t originY = ScreenFactors.OriginY - RoundInt(r * ModelToPixels(selection.Top));
+    const std::int32_t originX = ScreenFactors.OriginX - RoundToInt32(r * ModelToPixels(selection.Left));
+    const std::int32_t originY = ScreenFactors.OriginY - RoundToInt32(r * ModelToPixels(selection.Top));
     zoom.History.Push(before);
-    ScreenFactors.ScaleFactor = Real6(f * r);
+    ScreenFactors.ScaleFactor = Real6Precision(f * r);
     ScreenFactors.OriginX = originX;
     ScreenFactors.OriginY = originY;
     return true;
@@ -226,7 +211,7 @@ bool Scroll(std::int32_t position, std::int32_t &last, std::int32_t &origin, std
 {
     if (position == last)
         return false;
-    origin = RoundInt(origin - (double(position) - last) * ModelToPixels(extent) / 100.0);
+    origin = RoundToInt32(origin - (double(position) - last) * ModelToPixels(extent) / 100.0);
     last = position;
     return true;
 }

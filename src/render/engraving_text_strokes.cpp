@@ -1,4 +1,5 @@
 #include "render/engraving_text_strokes.h"
+#include "platform/int32_math.h"
 
 #include "model/bm_job.h"
 #include "model/bm_object.h"
@@ -33,16 +34,6 @@ constexpr std::int32_t ProfileEmpty = 715827882;
 constexpr int KerningBands = 90;
 
 double Round(double v) { return std::nearbyint(v); }
-
-std::int32_t RoundInt(double v)
-{
-    const double r = std::nearbyint(v);
-    if (!(r >= std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    if (!(r <= std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    return std::int32_t(r);
-}
 
 bool IsSuperscript(const TBMObject &o) { return o.TextFlags.Has(15); }
 bool IsSubscript(const TBMObject &o) { return o.TextFlags.Has(16); }
@@ -172,8 +163,8 @@ private:
             return;
         const double vx = p.X + m_cx;
         const double vy = p.Y + m_cy;
-        const std::int32_t x = RoundInt(vx);
-        const std::int32_t y = RoundInt(vy);
+        const std::int32_t x = RoundToInt32(vx);
+        const std::int32_t y = RoundToInt32(vy);
         m_cx = x - vx;
         m_cy = y - vy;
         m_o.AddPoint({x, y}, flag);
@@ -582,7 +573,7 @@ std::int32_t EngravingCharWidth(const TEngravingFontV2 &f, char16_t code, std::i
         return 0; // nothing loaded: no width rather than a division by zero
     const double extra = RoundToReal6((letterSpacing - 1) * f.GetAdvance(32) * height / em);
     const std::uint16_t lookup = f.MajorVersion >= 4 ? code : TEngravingText::MapSpecialChar(code);
-    return RoundInt(extra + f.GetAdvance(lookup) * height / em);
+    return RoundToInt32(extra + f.GetAdvance(lookup) * height / em);
 }
 
 std::int32_t TEngravingText::GetEngravingCharWidth(char16_t code, const QString &fontName, std::int32_t height,
@@ -613,12 +604,12 @@ void TEngravingText::BuildTextStrokes(TBMJob &job, const TBMObject &object, bool
             continue;
         const std::int32_t top = o.YL, bottom = o.YR, h = o.Size;
         if (IsSuperscript(o)) {
-            o.Size = RoundInt(Settings.UpCharSize * h);
-            o.YR = RoundInt(bottom - o.ScaleY * Settings.UpCharPos * h);
+            o.Size = RoundToInt32(Settings.UpCharSize * h);
+            o.YR = RoundToInt32(bottom - o.ScaleY * Settings.UpCharPos * h);
         } else if (IsSubscript(o)) {
-            o.Size = RoundInt(Settings.DownCharSize * h);
-            o.YL = RoundInt(top + o.ScaleY * Settings.DownCharPos * h);
-            o.YR = RoundInt(o.ScaleY * o.Size + o.YL);
+            o.Size = RoundToInt32(Settings.DownCharSize * h);
+            o.YL = RoundToInt32(top + o.ScaleY * Settings.DownCharPos * h);
+            o.YR = RoundToInt32(o.ScaleY * o.Size + o.YL);
         }
         struct Restore {
             TBMObject &o;
@@ -644,10 +635,10 @@ void TEngravingText::BuildTextStrokes(TBMJob &job, const TBMObject &object, bool
         if (o.Points.empty()) {
             BuildCharStrokes(o, *m_font);
             if (IsUnderlined(o)) {
-                const std::int32_t y = RoundInt(o.YR + Settings.UnderlinePos * o.ScaleY * o.Size);
+                const std::int32_t y = RoundToInt32(o.YR + Settings.UnderlinePos * o.ScaleY * o.Size);
                 const double width = o.ScaleX != 0 ? (o.XR - o.XL) / o.ScaleX : double(o.XR - o.XL);
                 o.AddPoint({o.XL, y}, 0);
-                o.AddPoint({RoundInt(o.XL + width), y}, 1);
+                o.AddPoint({RoundToInt32(o.XL + width), y}, 1);
             }
         }
     }
@@ -686,7 +677,7 @@ bool TEngravingText::BuildKerningProfile(const TBMObject &o, std::vector<std::in
         // x where the segment meets the line y, measured from the layout box's left edge.
         auto xAt = [&](const TPolyPoint &a, const TPolyPoint &c, double y) {
             const double rel = (a.X - left) + double(c.X - a.X) * (y - a.Y) / double(c.Y - a.Y);
-            return RoundInt(rel) + left;
+            return RoundToInt32(rel) + left;
         };
         for (std::size_t k = 1; k < pts.size(); ++k) {
             const TPolyPoint &p1 = pts[k - 1], &p2 = pts[k];
@@ -777,7 +768,7 @@ void TEngravingText::KernText(TBMJob &job, TBMObject &header)
                     const std::int32_t k = m_font->GetKerning(Ansi(line[p - 1]), Ansi(line[p]));
                     const double s = header.CharSpacing * l.ScaleX * l.Size / m_font->UnitsPerEm;
                     const double tools = (l.EngraveParams.TOOLWIDTH + double(r.EngraveParams.TOOLWIDTH)) / 2;
-                    shift -= RoundInt(s * (k + tools));
+                    shift -= RoundToInt32(s * (k + tools));
                 } else {
                     std::vector<std::int32_t> lp, rp;
                     BuildKerningProfile(l, lp, KerningBands, 1, &job);
