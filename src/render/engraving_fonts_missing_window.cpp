@@ -54,6 +54,23 @@ TFontsMissingWin::TFontsMissingWin(QWidget *parent)
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
+TFontsMissingWin::TFontsMissingWin(TLanguagePropertyDialog &store, QWidget *parent)
+    : TFontsMissingWin(parent)
+{
+    m_translation = std::make_unique<TranslationStepRegistration>(
+        store, TranslationSlot::FontsMissingWin, [this, &store] { Translate(store); });
+    Translate(store);
+}
+
+void TFontsMissingWin::Translate(const TLanguagePropertyDialog &store)
+{
+    setWindowTitle(store.GetText(20000));
+    Label1->setText(store.GetText(20001));
+    TTFontLabel->setText(store.GetText(20002));
+    EFFontLabel->setText(store.GetText(20003));
+    OKButton->setText(store.GetText(178));
+}
+
 void TFontsMissingWin::AddOnce(QListWidget *list, const QString &jobFont, const QString &replacement)
 {
     const QString entry = jobFont + QLatin1String(Separator) + replacement;

@@ -4,6 +4,9 @@
 // two lists and shows the window when either holds an entry.
 #include <QDialog>
 #include <QString>
+#include <memory>
+
+#include "i18n/language_text_store.h"
 
 class QLabel;
 class QListWidget;
@@ -16,6 +19,7 @@ class TFontsMissingWin : public QDialog {
 
 public:
     explicit TFontsMissingWin(QWidget *parent = nullptr);
+    TFontsMissingWin(TLanguagePropertyDialog &store, QWidget *parent = nullptr);
 
     QLabel *const Label1;
     QLabel *const TTFontLabel;
@@ -31,11 +35,15 @@ public:
     void Clear();
     bool HasEntries() const;
 
+    // Caption, the three labels and OK in the current language.
+    void Translate(const TLanguagePropertyDialog &store);
+
     // Shows the window modally when it has entries, with the normal mouse
     // cursor on top of the reader's wait cursor, which comes back on OK.
     void ShowIfNeeded();
 
 private:
+    std::unique_ptr<TranslationStepRegistration> m_translation;
     static void AddOnce(QListWidget *list, const QString &jobFont, const QString &replacement);
 };
 

@@ -236,7 +236,7 @@ void InstallJobFileHooks(TForm1 &form)
         form.SetToolInUse(0);
     };
     JobFileHooks.ShowMissingFontsWindow = [&form](const QStringList &engraving, const QStringList &trueType) {
-        TFontsMissingWin window(&form);
+        TFontsMissingWin window(LanguagePropertyDialog(), &form);
         for (const QString &entry : engraving) {
             const auto [font, replacement] = SplitReplacement(entry);
             window.AddEngravingReplacement(font, replacement);
