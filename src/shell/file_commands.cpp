@@ -329,37 +329,47 @@ bool TFileCommands::SaveAsJobClick()
     return saved;
 }
 
+QString TFileCommands::AskSaveName(const TBMJob &job, const QString &filter, const QString &extension,
+                                  const QString &initialFolder)
+{
+    const QString upper = extension.toUpper();
+    TFileDialogRequest r;
+    r.Kind = FileDialogKind::Save;
+    r.Name = QStringLiteral("SaveAsDialog1");
+    r.Title = Text(653);
+    r.Filter = filter;
+    r.DefaultExtension = extension;
+    r.OverwritePrompt = true;
+    r.InitialFolder = initialFolder;
+    if (UpperSuffix(job.FileName) == upper)
+        r.FileName = job.FileName;
+    const TFileDialogAnswer a = FileDialogs().Run(r);
+    if (!a.Accepted)
+        return {};
+    NoteFolderOf(a.FileName);
+    if (UpperSuffix(a.FileName) != upper) {
+        ShowErrorBox(34);
+        return {};
+    }
+    return a.FileName;
+}
+
 void TFileCommands::SaveAsLayoutClick()
 {
     if (!CheckRight("SaveAsLayout") || !CurrentJob)
         return;
     TBMJob &job = *CurrentJob;
     const TProgramOptionValues &o = Options();
-    TFileDialogRequest r;
-    r.Kind = FileDialogKind::Save;
-    r.Name = QStringLiteral("SaveAsDialog1");
-    r.Title = Text(653);
-    r.Filter = MessageText(158);
-    r.DefaultExtension = QStringLiteral("tlf");
-    r.OverwritePrompt = true;
+    QString folder = o.DirLayouts;
     if (o.UseCurrentDir) {
-        r.InitialFolder = FirstFileDialog ? o.DirJobs : CurrentFolder;
+        folder = FirstFileDialog ? o.DirJobs : CurrentFolder;
         FirstFileDialog = false;
-    } else {
-        r.InitialFolder = o.DirLayouts;
     }
-    if (QFileInfo(job.FileName).suffix() == QLatin1String("tlf"))
-        r.FileName = job.FileName;
-    const TFileDialogAnswer a = FileDialogs().Run(r);
-    if (!a.Accepted)
+    const QString name = AskSaveName(job, MessageText(158), QStringLiteral("tlf"), folder);
+    if (name.isEmpty())
         return;
-    NoteFolderOf(a.FileName);
-    if (UpperSuffix(a.FileName) != QLatin1String("TLF")) {
-        ShowErrorBox(34);
-        return;
-    }
     const QString previous = job.FileName;
-    job.FileName = a.FileName;
+    job.FileName = name;
     Busy(true);
     const bool saved = Services.SaveAsLayout(job);
     Busy(false);
@@ -373,26 +383,12 @@ void TFileCommands::SaveAsTextClick()
     if (!CheckRight("SaveAsText") || !CurrentJob)
         return;
     TBMJob &job = *CurrentJob;
-    TFileDialogRequest r;
-    r.Kind = FileDialogKind::Save;
-    r.Name = QStringLiteral("SaveAsDialog1");
-    r.Title = Text(653);
-    r.Filter = MessageText(159);
-    r.DefaultExtension = QStringLiteral("txt");
-    r.OverwritePrompt = true;
-    r.InitialFolder = InitialFolder(Options().DirText, false);
-    if (QFileInfo(job.FileName).suffix() == QLatin1String("txt"))
-        r.FileName = job.FileName;
-    const TFileDialogAnswer a = FileDialogs().Run(r);
-    if (!a.Accepted)
+    const QString name =
+        AskSaveName(job, MessageText(159), QStringLiteral("txt"), InitialFolder(Options().DirText, false));
+    if (name.isEmpty())
         return;
-    NoteFolderOf(a.FileName);
-    if (UpperSuffix(a.FileName) != QLatin1String("TXT")) {
-        ShowErrorBox(34);
-        return;
-    }
     const QString previous = job.FileName;
-    job.FileName = a.FileName;
+    job.FileName = name;
     Busy(true);
     QString failure;
     try {
@@ -430,26 +426,12 @@ void TFileCommands::ExportItemClick()
     job.SetVersionTag(QLatin1String(ExportVersionTag));
     ExportFileVersion = QStringLiteral("16");
 
-    TFileDialogRequest r;
-    r.Kind = FileDialogKind::Save;
-    r.Name = QStringLiteral("SaveAsDialog1");
-    r.Title = Text(653);
-    r.Filter = QLatin1String(kExportFilter);
-    r.DefaultExtension = QStringLiteral("qxf");
-    r.OverwritePrompt = true;
-    r.InitialFolder = InitialFolder(Options().DirJobs, false);
-    if (UpperSuffix(job.FileName) == QLatin1String("QXF"))
-        r.FileName = job.FileName;
-    const TFileDialogAnswer a = FileDialogs().Run(r);
-    if (!a.Accepted)
+    const QString name = AskSaveName(job, QLatin1String(kExportFilter), QStringLiteral("qxf"),
+                                     InitialFolder(Options().DirJobs, false));
+    if (name.isEmpty())
         return;
-    NoteFolderOf(a.FileName);
-    if (UpperSuffix(a.FileName) != QLatin1String("QXF")) {
-        ShowErrorBox(34);
-        return;
-    }
     const QString previous = job.FileName;
-    job.FileName = a.FileName;
+    job.FileName = name;
     if (!WriteJob(job, QLatin1String(ExportVersionTag), false)) {
         job.FileName = previous;
         Call(Window.UpdateFileInfo);

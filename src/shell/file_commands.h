@@ -153,6 +153,11 @@ private:
     void FinishOpen(bool thumbnails, bool repaint);
     void DeleteGeneratedObjects(TBMJob &job);
     void NoteFolderOf(const QString &path);
+    // The save dialog of the "save as" commands: proposes the job's name when
+    // it has the extension, notes the folder, and refuses another extension
+    // with text 34. Empty when cancelled or refused.
+    QString AskSaveName(const TBMJob &job, const QString &filter, const QString &extension,
+                        const QString &initialFolder);
     void SayNotAvailable(const QString &component) const;
     void Busy(bool on) const;
     void Call(const std::function<void()> &hook) const;
