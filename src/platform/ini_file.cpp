@@ -1,5 +1,7 @@
 #include "platform/ini_file.h"
 
+#include "platform/atomic_file.h"
+
 #include <QDir>
 #include <QLocale>
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <chrono>
@@ -319,19 +320,6 @@ FileStamp StampOf(const QString &path)
     return s;
 }
 
-// Temporary file and rename. The explicit flush matters: QSaveFile::commit
-// of Qt 6.4 renames even when the flush inside it failed (disk full, size
-// limit), which would put a cut-off file in place of the old one.
-bool ReplaceFile(const QString &path, const QByteArray &data)
-{
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush()
-        && file.commit())
-        return true;
-    file.cancelWriting();
-    return false;
-}
-
 bool MayReplace(const QString &path)
 {
 #ifdef Q_OS_UNIX
@@ -405,7 +393,7 @@ struct SharedFile {
     void Commit(Document next)
     {
         QByteArray written = EncodeCodePage(codePage, next.Serialize());
-        if (!MayReplace(path) || !ReplaceFile(path, written))
+        if (!MayReplace(path) || !WriteFileAtomically(path, written))
             throw IniWriteError(path);
         const qint64 now = NowNs();
         doc = std::move(next);

@@ -578,28 +578,36 @@ void TFileCommands::FinishOpen(bool thumbnails, bool repaint)
     }
 }
 
+QString TFileCommands::AskOpenName(const QString &filter, const QString &initialFolder)
+{
+    TFileDialogRequest r;
+    r.Name = QStringLiteral("ExtOpenDialog");
+    r.Title = Text(21003);
+    r.Filter = filter;
+    r.InitialFolder = initialFolder;
+    r.JobPreview = true;
+    const TFileDialogAnswer a = FileDialogs().Run(r);
+    return a.Accepted ? a.FileName : QString();
+}
+
 void TFileCommands::OpenTBXItemClick()
 {
     if (!CurrentJob || !AskSaveBeforeOpen())
         return;
     TBMJob &job = *CurrentJob;
-    TFileDialogRequest r;
-    r.Name = QStringLiteral("ExtOpenDialog");
-    r.Title = Text(21003);
-    r.Filter = MessageText(157) + QLatin1Char('|') + MessageText(158) + QStringLiteral("|SuperPro4|*.job|Vision|*.job");
-    r.InitialFolder = InitialFolder(Options().DirJobs, true);
-    r.JobPreview = true;
-    const TFileDialogAnswer a = FileDialogs().Run(r);
-    if (a.Accepted) {
+    const QString fileName =
+        AskOpenName(MessageText(157) + QLatin1Char('|') + MessageText(158) + QStringLiteral("|SuperPro4|*.job|Vision|*.job"),
+                    InitialFolder(Options().DirJobs, true));
+    if (!fileName.isEmpty()) {
         FirstFileDialog = false;
         JobOpenConfirmed = true;
-        NoteFolderOf(a.FileName);
+        NoteFolderOf(fileName);
         m_printerBeforeOpen = job.PrinterName;
         Busy(true);
-        const bool opened = OpenInto(job, a.FileName, UpperSuffix(a.FileName) == QLatin1String("JOB"), false);
+        const bool opened = OpenInto(job, fileName, UpperSuffix(fileName) == QLatin1String("JOB"), false);
         Busy(false);
         if (opened)
-            PostOpenSteps(job, a.FileName, false);
+            PostOpenSteps(job, fileName, false);
     }
     FinishOpen(true, true);
 }
@@ -609,22 +617,16 @@ void TFileCommands::OpenLayoutClick()
     if (!CurrentJob || !AskSaveBeforeOpen())
         return;
     TBMJob &job = *CurrentJob;
-    TFileDialogRequest r;
-    r.Name = QStringLiteral("ExtOpenDialog");
-    r.Title = Text(21003);
-    r.Filter = MessageText(158);
-    r.InitialFolder = InitialFolder(Options().DirLayouts, true);
-    r.JobPreview = true;
-    const TFileDialogAnswer a = FileDialogs().Run(r);
-    if (!a.Accepted)
+    const QString fileName = AskOpenName(MessageText(158), InitialFolder(Options().DirLayouts, true));
+    if (fileName.isEmpty())
         return;
     FirstFileDialog = false;
-    NoteFolderOf(a.FileName);
+    NoteFolderOf(fileName);
     Busy(true);
-    const bool opened = OpenInto(job, a.FileName, false, true);
+    const bool opened = OpenInto(job, fileName, false, true);
     if (opened) {
         // The layout becomes a new job in the jobs folder.
-        const QString name = QFileInfo(a.FileName).completeBaseName() + QStringLiteral(".qxf");
+        const QString name = QFileInfo(fileName).completeBaseName() + QStringLiteral(".qxf");
         job.FileName = QDir(Options().DirJobs).filePath(name);
     }
     Busy(false);
@@ -633,7 +635,7 @@ void TFileCommands::OpenLayoutClick()
         job.Saved = 1;
         Call(Window.RefreshRulers);
         if (Window.ShowFileName)
-            Window.ShowFileName(QFileInfo(a.FileName).fileName());
+            Window.ShowFileName(QFileInfo(fileName).fileName());
     }
     Call(Window.UpdateFileInfo);
     Call(Window.RefreshColumnChoice);
@@ -644,23 +646,17 @@ void TFileCommands::LoadBackupTBXItemClick()
     if (!CurrentJob || !AskSaveBeforeOpen())
         return;
     TBMJob &job = *CurrentJob;
-    TFileDialogRequest r;
-    r.Name = QStringLiteral("ExtOpenDialog");
-    r.Title = Text(21003);
-    r.Filter = QLatin1String(kBackupFilter);
-    r.InitialFolder = InitialFolder(Options().DirJobs, true);
-    r.JobPreview = true;
-    const TFileDialogAnswer a = FileDialogs().Run(r);
-    if (a.Accepted) {
+    const QString fileName = AskOpenName(QLatin1String(kBackupFilter), InitialFolder(Options().DirJobs, true));
+    if (!fileName.isEmpty()) {
         FirstFileDialog = false;
         JobOpenConfirmed = true;
-        NoteFolderOf(a.FileName);
+        NoteFolderOf(fileName);
         m_printerBeforeOpen = job.PrinterName;
         Busy(true);
-        const bool opened = OpenInto(job, a.FileName, false, false);
+        const bool opened = OpenInto(job, fileName, false, false);
         Busy(false);
         if (opened)
-            PostOpenSteps(job, a.FileName, true);
+            PostOpenSteps(job, fileName, true);
     }
     FinishOpen(false, true);
 }

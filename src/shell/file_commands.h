@@ -156,6 +156,8 @@ private:
     // The save dialog of the "save as" commands: proposes the job's name when
     // it has the extension, notes the folder, and refuses another extension
     // with text 34. Empty when cancelled or refused.
+    // The open dialog with job preview of the open commands; empty when cancelled.
+    QString AskOpenName(const QString &filter, const QString &initialFolder);
     QString AskSaveName(const TBMJob &job, const QString &filter, const QString &extension,
                         const QString &initialFolder);
     void SayNotAvailable(const QString &component) const;
