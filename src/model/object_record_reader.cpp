@@ -315,7 +315,10 @@ void ReadRecord(ByteReader &in, TBMObject &o, ObjectRecordReadContext &ctx)
         o.FontType = in.i32();
         if (o.FontType == FontKind::Barcode)
             ctx.HasBarcodes = true;
-        o.DrawnFlag = in.u8();
+        // The flag marks an object the painter made for one drawing and
+        // deletes after it; one read from a file is the user's object.
+        in.u8();
+        o.DrawnFlag = 0;
         o.Name = in.shortString();
     }
     if (v >= Build290) {

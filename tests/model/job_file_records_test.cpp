@@ -85,6 +85,22 @@ TEST(ObjectRecord, PartPositionAndLockAsStored)
     }
 }
 
+// An object stored with the painter's "drawn for one drawing" flag would be
+// deleted by the next paint: read from a file it is the user's object.
+TEST(ObjectRecord, AStoredDrawnFlagIsNotTakenOver)
+{
+    const auto o = RichObject(ObjectKind::Rectangle, 1);
+    o->DrawnFlag = 1;
+    ByteReader in(Record(*o));
+    TBMObject read;
+    ObjectRecordReadContext ctx;
+    ctx.Version = JobVersion::Current;
+    ReadObjectRecord(in, read, ctx);
+    EXPECT_EQ(read.DrawnFlag, 0);
+    EXPECT_EQ(read.Name, o->Name) << "the fields after the flag are read";
+    EXPECT_TRUE(in.atEnd());
+}
+
 TEST(ObjectRecord, MachineGroupFollowsTheConfiguredMachines)
 {
     const std::vector<TMachineSize> machines = {{true, 5000, 4000}, {false, 9000, 9000}, {true, 800, 600}};

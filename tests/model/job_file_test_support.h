@@ -607,7 +607,7 @@ inline std::unique_ptr<TBMObject> RichObject(std::uint8_t kind, int n)
     x.SpareInt5 = 33;
     x.SpareInt6 = 34;
     x.FontType = 0;
-    x.DrawnFlag = 1;
+    x.DrawnFlag = 0;
     x.Name = QStringLiteral("Objekt %1").arg(n);
     for (int k = 1; k <= TObjectExtension::Count; ++k) {
         switch (TObjectExtension::TypeOf(k)) {

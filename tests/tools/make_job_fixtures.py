@@ -154,7 +154,7 @@ def make_objects(v):
             "MultiPass": 1, "CleaningPass": 1, "IdealWidth": 0.875, "LayoutLine": 3, "LayoutField": 4,
             "Links": [],
             "LineColor": 0x00ABCDEF, "SpareByte2": 9, "SpareInt3": 31, "SpareInt4": 32, "SpareInt5": 33,
-            "SpareInt6": 34, "FontType": 0, "DrawnFlag": 1, "Name": "Objekt %d" % n,
+            "SpareInt6": 34, "FontType": 0, "DrawnFlag": 0, "Name": "Objekt %d" % n,
             "Extension": [], "Font": {"Name": "Times New Roman", "Height": -13, "Style": 5},
             "BarColor": 0x000000FF, "BarBackColor": 0x00FFFFFF, "SpareWord1": -2,
             "BarcodeData": "Daten %d ✓" % n,

@@ -103,7 +103,9 @@ protected:
         std::unique_ptr<TForm1> form = StartProgram(QStringList{QStringLiteral("ludex")} + parameters);
         if (form) {
             form->setAttribute(Qt::WA_DeleteOnClose, false);
-            for (int i = 0; i < 100 && !form->DeferredStartDone(); ++i)
+            // The deferred start opens files and asks fontconfig, which can
+            // take seconds on a loaded machine with a cold font cache.
+            for (int i = 0; i < 1000 && !form->DeferredStartDone(); ++i)
                 QTest::qWait(10);
             EXPECT_TRUE(form->DeferredStartDone());
         }
