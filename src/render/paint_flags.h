@@ -20,6 +20,23 @@ struct TPaintFlags {
     bool PdfOutputActive = false;     // PDF: screen scale without translation
     bool PrintingFlag = false;        // print side of a print-and-cut run
     bool CardFrameFlag = false;       // a card or frame page is produced
+    // Variable fields: set around a print, machine or PDF run. Reset
+    // counters count on and rewrite the job only while it is set; the scan
+    // field gives the Auto-Job scan value only then.
+    bool PrintingActive = false;
+    // Counters of kinds 0, 3 and 4 take their values from the field
+    // context's CounterValueList while this is set.
+    bool CounterValueListActive = false;
+    // The next global counter field counts its running value on (cleared
+    // by that field).
+    bool CountGlobalCounterNow = false;
+    // Set by the global counter field for the output to act on: put the
+    // running values back to the stored ones, or count them on, after the
+    // current label pass.
+    bool GlobalCounterRestorePending = false;
+    bool GlobalCounterIncrementPending = false;
+    bool CopiesCounterUsed = false;      // a kind-5 counter was expanded
+    bool GlobalCounterFileInUse = false; // a counter file was marked in use
 
     // Sheet composer: the sheet is painted on the printer graphic canvas,
     // the label printer's bitmap or the laser image; or shown on screen.

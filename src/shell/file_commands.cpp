@@ -28,6 +28,7 @@
 #include "shell/shell_hooks.h"
 #include "shell/shell_state.h"
 #include "texts/text_list_grid.h"
+#include "texts/text_list_model.h"
 
 namespace lx {
 
@@ -155,9 +156,9 @@ TFileCommandServices WithJobFileDefaults(TFileCommandServices s)
     if (!s.ReadMaterialFile)
         s.ReadMaterialFile = [](TBMJob &job, const QString &path) { return ReadMaterialFile(job, path); };
     if (!s.RestoreTextList)
-        s.RestoreTextList = [] { TextList() = TLSaveList(); };
+        s.RestoreTextList = [] { RestoreTextList(); };
     if (!s.ResetTextList)
-        s.ResetTextList = [] { ResetTextList(TextList(), TextListDefaultsFromOptions()); };
+        s.ResetTextList = [] { ResetTextList(false, TextList()); };
     if (!s.SelectJobPrinter)
         s.SelectJobPrinter = [](TBMJob &job, const QString &current) {
             // A printer that is not installed here cannot be made current.
@@ -489,7 +490,7 @@ bool TFileCommands::OpenInto(TBMJob &job, const QString &path, bool foreign, boo
     JobSnapshot before(job);
     if (resetTextLists) {
         Services.ResetTextList();
-        ResetTextList(TLSaveList(), TextListDefaultsFromOptions());
+        ResetTextList(false, TLSaveList());
     }
     job.Clear();
     job.FileName = path;

@@ -1,5 +1,6 @@
 #include "texts/text_list_grid.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -37,6 +38,14 @@ void TTextListGrid::SetSize(int cols, int rows)
     m_widths.resize(std::size_t(cols), DefaultTextListColumnWidth);
     m_cols = cols;
     m_rows = rows;
+    m_curCol = std::min(m_curCol, cols - 1);
+    m_curRow = std::min(m_curRow, rows - 1);
+}
+
+void TTextListGrid::SetCurrentCell(int col, int row)
+{
+    m_curCol = std::clamp(col, 0, m_cols - 1);
+    m_curRow = std::clamp(row, 0, m_rows - 1);
 }
 
 void TTextListGrid::SetRowCount(int rows) { SetSize(m_cols, rows); }

@@ -39,11 +39,18 @@ public:
     // Outside the grid throws std::out_of_range.
     void SetColWidth(int col, int width);
 
+    // The current cell (the grid's cursor); kept inside the grid.
+    int CurrentCol() const { return m_curCol; }
+    int CurrentRow() const { return m_curRow; }
+    void SetCurrentCell(int col, int row);
+
     bool operator==(const TTextListGrid &) const = default;
 
 private:
     int m_rows = 2;
     int m_cols = 2;
+    int m_curCol = 1;
+    int m_curRow = 1;
     std::vector<QString> m_cells; // column by column
     std::vector<int> m_widths;
 };

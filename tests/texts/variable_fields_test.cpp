@@ -1,0 +1,339 @@
+#include "texts/counter_values.h"
+#include "texts_test_support.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "model/bm_object.h"
+#include "settings/global_counters.h"
+
+using namespace lx;
+using lx::test::TextsTest;
+
+namespace {
+
+// The stepping rules as the field language states them: the oracles of the
+// closed forms.
+std::int64_t LoopCounter(std::int64_t start, std::int64_t end, std::int64_t step, int row)
+{
+    std::int64_t v = start;
+    for (int i = 2; i <= row; ++i) {
+        v += step;
+        if (v > end)
+            v = start;
+    }
+    return v;
+}
+
+QString LoopLetters(QString s, int row)
+{
+    for (int i = 2; i <= row; ++i) {
+        for (qsizetype p = 0; p < s.size(); ++p) {
+            if (s.at(p).unicode() > u'Y') {
+                s[p] = QLatin1Char('A');
+                continue;
+            }
+            s[p] = QChar(char16_t(s.at(p).unicode() + 1));
+            break;
+        }
+    }
+    return s;
+}
+
+using FieldsTest = TextsTest;
+
+TEST(CounterClosedForms, EqualTheSteppingLoopsForTenThousandRows)
+{
+    struct Case {
+        std::int64_t start, end, step;
+    } const cases[] = {
+        {1, 3, 1},    {1, 3, 2},   {5, 100, 7},  {1, 1, 1},     {0, 9999, 1}, {10, 3, 1},    // start above end
+        {7, 7, 0},    {3, 9, 0},   {9, 3, 0},    {5, 20, -1},   {9, 3, -2},   {9, 8, -1},    // step 0 / negative
+        {-5, 5, 3},   {-20, -3, 4}, {100, 250, 50}, {1, 10000, 3},
+    };
+    for (const Case &c : cases)
+        for (int row = 1; row <= 10000; ++row)
+            ASSERT_EQ(CyclicCounterValue(c.start, c.end, c.step, row - 1), LoopCounter(c.start, c.end, c.step, row))
+                << c.start << "/" << c.end << "/" << c.step << " row " << row;
+
+    // Letter kinds count every position on its own.
+    for (int row = 1; row <= 2000; ++row) {
+        QString loop = QStringLiteral("AaZ");
+        const QString end = QStringLiteral("Dc");
+        for (qsizetype p = 0; p < end.size(); ++p)
+            loop[p] = QChar(char16_t(LoopCounter(u"AaZ"[p], end.at(p).unicode(), 1, row)));
+        ASSERT_EQ(LetterKindCounterValue(QStringLiteral("AaZ"), end, 1, row - 1), loop) << row;
+    }
+    for (const char *letters : {"A", "ZZ", "AZ", "YA", "AAA", "QX0", "zA", "M"})
+        for (int row = 1; row <= 10000; ++row)
+            ASSERT_EQ(LetterCounterValue(QString::fromLatin1(letters), row - 1),
+                      LoopLetters(QString::fromLatin1(letters), row))
+                << letters << " row " << row;
+}
+
+TEST_F(FieldsTest, CountersOfTheFieldLanguage)
+{
+    const QString wrap = QStringLiteral("@#CNT0_001_3_1#@");
+    EXPECT_EQ(Expand(wrap, 1), "001");
+    EXPECT_EQ(Expand(wrap, 2), "002");
+    EXPECT_EQ(Expand(wrap, 3), "003");
+    EXPECT_EQ(Expand(wrap, 4), "001");
+    EXPECT_EQ(Expand(QStringLiteral("@#CNT0_001_0_1#@"), 4), "004");
+    EXPECT_EQ(Expand(QStringLiteral("@#AN" "ZZ#@"), 2), "AA");
+    EXPECT_EQ(Expand(QStringLiteral("@#AN" "AZ#@"), 2), "BZ");
+    EXPECT_EQ(Expand(QStringLiteral("@#CNT2_AA_CZ_1#@"), 4), "AD"); // A->B->C->A, no carry
+    EXPECT_EQ(Expand(QStringLiteral("@#CNT9_1_5_1#@"), 2), "");     // unknown kind
+
+    // Printed labels shift kinds 3, 4, 5 and the formatted counter.
+    job.PrintedCount = 10;
+    EXPECT_EQ(Expand(QStringLiteral("@#CNT3_1_5_1#@"), 1), "11");
+    EXPECT_EQ(Expand(QStringLiteral("@#CNT4_01_0_2#@"), 3), "15");
+    EXPECT_EQ(Expand(QStringLiteral("@#FCNT6_0_1_0_1#@"), 1), "000011");
+
+    // Kind 5: copies of one label share the value; a copies count below 1 is one copy.
+    job.PrintedCount = 0;
+    options.CopyCount = 3;
+    EXPECT_EQ(Expand(QStringLiteral("@#CNT5_1_0_1#@"), 3), "1");
+    EXPECT_EQ(Expand(QStringLiteral("@#CNT5_1_0_1#@"), 4), "2");
+    EXPECT_TRUE(PaintFlags.CopiesCounterUsed);
+    options.CopyCount = 0;
+    EXPECT_EQ(Expand(QStringLiteral("@#CNT5_1_0_1#@"), 4), "4");
+    options.CopyCount = -2;
+    EXPECT_EQ(Expand(QStringLiteral("@#CNT5_1_0_1#@"), 4), "4");
+
+    // The value list replaces kinds 0, 3 and 4; a missing entry is all zeros.
+    PaintFlags.CounterValueListActive = true;
+    FieldContext().CounterValueList = {QStringLiteral("7"), QStringLiteral("42")};
+    EXPECT_EQ(Expand(QStringLiteral("@#CNT0_001_0_1#@"), 2), "042");
+    EXPECT_EQ(Expand(QStringLiteral("@#CNT4_001_0_1#@"), 3), "000");
+}
+
+TEST_F(FieldsTest, DatesAndTimesFromTheInjectedClock)
+{
+    EXPECT_EQ(Expand(QStringLiteral("@#DATE0_1#@@#TEXT0_.#@@#DATE1_1#@@#TEXT0_.#@@#DATE2_1#@")), "05.02.2024");
+    struct Case {
+        const char *field;
+        const char *value;
+    } const dateCases[] = {
+        {"@#DATE0_0#@", "5"},          {"@#DATE0_2#@", "Montag"},   {"@#DATE0_3#@", "Mo"},
+        {"@#DATE0_4#@", "Montag, 05"}, {"@#DATE0_5#@", "05Mo., 05"}, {"@#DATE0_6#@", "36"},
+        {"@#DATE0_7#@", "036"},        {"@#DATE1_2#@", "Februar"},  {"@#DATE1_3#@", "Feb"},
+        {"@#DATE2_0#@", "24"},         {"@#DATE2_2#@", "4"},        {"@#DATE3_0#@", "06"},
+        {"@#DATE3_1#@", "KW 06"},      {"@#DATE3_2#@", "0"},        {"@#DATE3_3#@", "6"},
+        {"@#DATE1_9#@", ""},           {"@#EXTDATE-5_0_1#@", "31"}, {"@#EXTDATE30_1_2#@", "März"},
+    };
+    for (const Case &c : dateCases)
+        EXPECT_EQ(Expand(QString::fromUtf8(c.field)), QString::fromUtf8(c.value)) << c.field;
+
+    now = QDateTime(QDate(2024, 1, 1), QTime(13, 0));
+    EXPECT_EQ(Expand(QStringLiteral("@#DATE0_6#@")), "1"); // the date's ordinal, also after midday
+
+    now = QDateTime(QDate(2024, 2, 5), QTime(12, 30, 7));
+    EXPECT_EQ(Expand(QStringLiteral("@#TIME2_4#@")), " am");
+    EXPECT_EQ(Expand(QStringLiteral("@#TIME0_1#@")), "07");
+    EXPECT_EQ(Expand(QStringLiteral("@#TIME2_1#@@#TEXT0_:#@@#TIME1_1#@@#TEXT0_ Uhr#@")), "12:30 Uhr");
+    now = QDateTime(QDate(2024, 2, 5), QTime(0, 15));
+    EXPECT_EQ(Expand(QStringLiteral("@#TIME2_2#@")), "0");
+    now = QDateTime(QDate(2024, 2, 5), QTime(13, 5));
+    EXPECT_EQ(Expand(QStringLiteral("@#TIME2_3#@@#TIME2_4#@")), "01 pm");
+}
+
+TEST_F(FieldsTest, TheExpansionLoop)
+{
+    // Words in front of a field are dropped, words after the last one stay.
+    EXPECT_EQ(Expand(QStringLiteral("Nr. @#CNT0_1_0_1#@ Stück"), 3), "3 Stück");
+    // An address in front: the first "@" opens no field, all of it stays.
+    EXPECT_EQ(Expand(QStringLiteral("a@b.de @#TEXT0_x#@")), "a@b.de @#TEXT0_x#@");
+    // No closing "#@": the rest stays as it is.
+    EXPECT_EQ(Expand(QStringLiteral("@#TEXT0_a#@@#CNT0_1")), "a@#CNT0_1");
+    EXPECT_EQ(Expand(QStringLiteral("@#SCANVAR#@ @#PAGECNT3#@")), "PV ScanSeite 0");
+    EXPECT_EQ(Expand(QStringLiteral("@#UNKNOWN#@rest")), "rest");
+
+    FieldContext().PageNumber = 2;
+    FieldContext().PageCount = 7;
+    EXPECT_EQ(Expand(QStringLiteral("@#PAGECNT2#@")), "2 / 7");
+    EXPECT_EQ(Expand(QStringLiteral("@#SCANVAR#@")), "PV Scan");
+    PaintFlags.PrintingActive = true;
+    FieldContext().ScanValue = QStringLiteral("4711");
+    EXPECT_EQ(Expand(QStringLiteral("@#SCANVAR#@")), "4711");
+
+    PaintFlags.VariableFieldsEnabled = false;
+    EXPECT_EQ(Expand(QStringLiteral("@#CNT0_1_0_1#@x"), 5), "@#CNT0_1_0_1#@x");
+}
+
+TEST_F(FieldsTest, NumbersThatDoNotParseRaiseATypedError)
+{
+    for (const char *field : {"@#CNT0_1x_3_1#@", "@#DATE0_a#@", "@#TLCx#@", "@#CNT0_1_3_#@", "@#TIME_1#@"})
+        EXPECT_THROW(Expand(QString::fromLatin1(field)), FieldNumberError) << field;
+    EXPECT_EQ(ParseFieldNumber(QStringLiteral("  -12")), -12);
+    EXPECT_THROW(ParseFieldNumber(QStringLiteral("12 ")), FieldNumberError);
+    EXPECT_THROW(ParseFieldNumber(QStringLiteral("99999999999")), FieldNumberError);
+    EXPECT_EQ(ParseCopyField(QStringLiteral("x@#COPY3;1#@")).Count, 3);
+    EXPECT_TRUE(ParseCopyField(QStringLiteral("x@#COPY3;1#@")).SortedForm);
+    EXPECT_EQ(ParseCopyField(QStringLiteral("@#COPY12#@")).Count, 12);
+}
+
+TEST_F(FieldsTest, CellCountersCountOncePerRowAndModeTwoOncePerOutput)
+{
+    FillList({{QStringLiteral("Nr. @+CCT1,007,1,1#@"), QStringLiteral("@+CCT2,10,1,2#@")}});
+    // Not in an output: the stored value, words in front kept.
+    EXPECT_EQ(GetTextListCellText(1, 1), "Nr. 007");
+    EXPECT_EQ(CountCellCounters(), 2);
+
+    PaintFlags.OutputJobActive = true;
+    EXPECT_EQ(CollectCellCounters(), 2);
+    const QString c1 = TextList().Cell(1, 1);
+    const QString c2 = TextList().Cell(2, 1);
+    QStringList first, second;
+    for (int copy : {1, 1, 2, 3, 3}) {
+        first.append(Expand(c1, copy));
+        second.append(Expand(c2, copy));
+    }
+    EXPECT_EQ(first, (QStringList{"Nr. 008", "Nr. 008", "Nr. 009", "Nr. 010", "Nr. 010"}));
+    EXPECT_EQ(second, (QStringList{"11", "11", "11", "11", "11"}));
+
+    // Written back into the cells (words around kept) and into the twin.
+    RestoreCellCounters();
+    EXPECT_EQ(TextList().Cell(1, 1), "Nr. @+CCT1,010,1,1#@");
+    EXPECT_EQ(TextList().Cell(2, 1), "@+CCT2,11,1,2#@");
+    EXPECT_EQ(TLSaveList().Cell(1, 1), "Nr. @+CCT1,010,1,1#@");
+
+    EXPECT_EQ(ParseCellCounterField(QStringLiteral("@+CCT1,x,1,1#@")).Value, "0");
+    EXPECT_EQ(ParseCellCounterField(QStringLiteral("@+CCT1,0042,3,4#@")).Value, "0042");
+}
+
+TEST_F(FieldsTest, SelectionViewCountsCollectsAndRestoresInTheWholeList)
+{
+    FillList({{QStringLiteral("a")}, {QStringLiteral("@+CCT1,5,2,1#@")}, {QStringLiteral("c")}});
+    MarkTextListRow(1);
+    SetTextListSelectionView(true);
+    ASSERT_EQ(TextList().RowCount(), 2); // row 1 only, the counter row is not shown
+    PaintFlags.OutputJobActive = true;
+    EXPECT_EQ(CollectCellCounters(), 1);
+    EXPECT_EQ(Expand(TLSaveList().Cell(1, 2), 1), "6");
+    RestoreCellCounters();
+    EXPECT_EQ(TLSaveList().Cell(1, 2), "@+CCT1,6,2,1#@");
+    EXPECT_EQ(TextList().Cell(1, 1), "a"); // the shown row untouched
+}
+
+TEST_F(FieldsTest, ResetCounterShowsItsNextValueOffPrintAndRewritesTheJobWhilePrinting)
+{
+    const QString field = QStringLiteral("@#CNT4_005_:#1#d100:00#05.02.24#001_1#@");
+    auto text = std::make_unique<TBMObject>();
+    text->Kind = ObjectKind::DataHeader;
+    text->Lines = {field, QStringLiteral("second line")};
+    job.AddObject(std::move(text));
+    auto mixed = std::make_unique<TBMObject>();
+    mixed->Lines = {QStringLiteral("@#TEXT0_A-#@") + field + QStringLiteral("@#TEXT0_-Z#@")};
+    job.AddObject(std::move(mixed));
+
+    // Same day, no reset due: the next value with "!", nothing changes.
+    QString source = field;
+    QString dest;
+    ExpandVariableFields(source, dest, 1);
+    EXPECT_EQ(dest, "6!");
+    EXPECT_EQ(source, field);
+    EXPECT_EQ(job.Items(1).Lines.size(), 2);
+
+    PaintFlags.PrintingActive = true;
+    ExpandVariableFields(source, dest, 1);
+    EXPECT_EQ(dest, "006");
+    const QString next = QStringLiteral("@#CNT4_006_:#1#d100:00#05.02.24#001_1#@");
+    EXPECT_EQ(source, next);
+    EXPECT_EQ(job.Items(1).Lines, QStringList{next});
+    EXPECT_EQ(job.Items(2).Lines.first(), QStringLiteral("@#TEXT0_A-#@") + next + QStringLiteral("@#TEXT0_-Z#@"));
+
+    // A line with other fields: only the counter's own text is rewritten.
+    QString line = job.Items(2).Lines.first();
+    ExpandVariableFields(line, dest, 1);
+    EXPECT_EQ(dest, "A-007-Z");
+    EXPECT_EQ(line, QStringLiteral("@#TEXT0_A-#@@#CNT4_007_:#1#d100:00#05.02.24#001_1#@@#TEXT0_-Z#@"));
+
+    // The next day: back to the reset value, the rule remembers the day.
+    now = now.addDays(1);
+    source = next;
+    ExpandVariableFields(source, dest, 1);
+    EXPECT_EQ(dest, "001");
+    EXPECT_EQ(source, QStringLiteral("@#CNT4_001_:#1#d100:00#06.02.24#001_1#@"));
+    // And counts on the same day.
+    ExpandVariableFields(source, dest, 1);
+    EXPECT_EQ(dest, "002");
+    // A reset every day, not every other day.
+    now = now.addDays(1);
+    ExpandVariableFields(source, dest, 1);
+    EXPECT_EQ(dest, "001");
+}
+
+TEST_F(FieldsTest, ResetRulesByTimeAndWeekday)
+{
+    PaintFlags.PrintingActive = true;
+    // Daily at 12:00; reference today, flag set: before noon no reset, after it one.
+    QString source = QStringLiteral("@#CNT4_41_:#2#t112:00#05.02.24#01_1#@");
+    QString dest;
+    now = QDateTime(QDate(2024, 2, 5), QTime(11, 59));
+    ExpandVariableFields(source, dest, 1);
+    EXPECT_EQ(dest, "42");
+    now = QDateTime(QDate(2024, 2, 5), QTime(12, 1));
+    ExpandVariableFields(source, dest, 1);
+    EXPECT_EQ(dest, "01");
+    EXPECT_TRUE(source.contains(QLatin1String("#06.02.24#"))) << source.toStdString();
+
+    // Weekly on Monday (2): a fresh rule resets at once, then not within the week.
+    source = QStringLiteral("@#CNT5_9_:#3#w00:02#01.01.2024#0_1#@");
+    ExpandVariableFields(source, dest, 1);
+    EXPECT_EQ(dest, "0");
+    EXPECT_TRUE(source.startsWith(QLatin1String("@#CNT4_0_:#3#w10:02#05.02.24#0_1#@"))) << source.toStdString();
+    now = now.addDays(3);
+    ExpandVariableFields(source, dest, 1);
+    EXPECT_EQ(dest, "1");
+    now = QDateTime(QDate(2024, 2, 12), QTime(8, 0)); // the next Monday
+    ExpandVariableFields(source, dest, 1);
+    EXPECT_EQ(dest, "0");
+}
+
+TEST_F(FieldsTest, GlobalCountersFromARealCounterFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (int i = 0; i < GlobalCounterCount; ++i) {
+        options.GlobalCounters[i].Name = i == 0 ? QStringLiteral("GLOBAL") : QStringLiteral("Counter %1").arg(i);
+        options.GlobalCounters[i].Folder = dir.path();
+    }
+    options.GlobalCounters[3].Name = QStringLiteral("Serial");
+    {
+        QFile f(dir.filePath(QStringLiteral("serial.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[COUNTER]\r\nCOUNTER=41\r\n[OPTIONS]\r\nNOOFDIGITS=5\r\n");
+    }
+    EXPECT_EQ(Expand(QStringLiteral("@#GC_Serial#@")), "00041");
+    EXPECT_EQ(options.CurrentCounter, 3);
+    EXPECT_EQ(Expand(QStringLiteral("@#GC_Nobody#@")), "XXXXX");
+    EXPECT_EQ(Expand(QStringLiteral("@#GLOBAL#@")), "1"); // no file: 1
+
+    // In an output the counter counts when asked to, through the output's locks.
+    options.GlobalCounters[3].Loaded = false;
+    GlobalCounterOutput output(options.GlobalCounters);
+    output.Begin();
+    FieldContext().CounterOutput = &output;
+    PaintFlags.PrintingActive = true;
+    PaintFlags.CountGlobalCounterNow = true;
+    EXPECT_EQ(Expand(QStringLiteral("@#GC_Serial#@")), "00042");
+    EXPECT_FALSE(PaintFlags.CountGlobalCounterNow);
+    EXPECT_TRUE(PaintFlags.GlobalCounterFileInUse);
+    EXPECT_EQ(Expand(QStringLiteral("@#GC_Serial#@")), "00042");
+    output.Commit();
+    FieldContext().CounterOutput = nullptr;
+    TGlobalCounterValues check = options.GlobalCounters[3];
+    ReadGlobalCounterFile(check, false);
+    EXPECT_EQ(check.StoredValue, 42);
+
+    // Grouped copies share a value: the output counts on after each label.
+    options.CopyCount = 2;
+    options.PrintSortMode = 1;
+    FieldContext().OutputLabelCount = 3;
+    PaintFlags.CountGlobalCounterNow = true;
+    Expand(QStringLiteral("@#GC_Serial#@"), 2);
+    EXPECT_TRUE(PaintFlags.GlobalCounterIncrementPending);
+}
+
+} // namespace
