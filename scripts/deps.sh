@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev
   libcrypto++-dev hershey-fonts-data
   libfontconfig-dev fonts-liberation2
+  libpolyclipping-dev
   xvfb xauth
 )
 

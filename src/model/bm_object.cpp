@@ -237,9 +237,13 @@ void TBMObject::MovePoint(int i, std::int32_t a, bool relative, std::int32_t b)
 
 void TBMObject::ClearPoints()
 {
-    // Polylines and drill marks: the points are the shape itself.
-    if (Kind != ObjectKind::Polyline && Kind != ObjectKind::DrillMark)
-        Points.clear();
+    // Polylines and drill marks: the points are the shape itself; only the
+    // contours a paint appended after them go.
+    if (Kind == ObjectKind::Polyline || Kind == ObjectKind::DrillMark) {
+        TrimPoints();
+        return;
+    }
+    Points.clear();
     PointMark1 = -1;
     PointMark2 = -1;
 }

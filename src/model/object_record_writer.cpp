@@ -2,9 +2,11 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "model/bm_object.h"
@@ -210,8 +212,11 @@ void WriteRecord(ByteWriter &out, const TBMObject &o, int v, const TMachineGroup
     for (const QString &q : o.Quantities)
         out.i16(Quantity16(q));
     if (o.Kind == ObjectKind::Polyline || o.Kind == ObjectKind::DrillMark) {
-        out.i16(Count16("points", qsizetype(o.Points.size())));
-        for (const TPolyPoint &p : o.Points) {
+        // The shape's own points: contours a paint appended are not part of it.
+        const std::int32_t mark = o.PointMark1 != -1 ? o.PointMark1 : o.PointMark2;
+        const std::size_t own = mark >= 0 ? std::min(o.Points.size(), std::size_t(mark) + 1) : o.Points.size();
+        out.i16(Count16("points", qsizetype(own)));
+        for (const TPolyPoint &p : std::span(o.Points.data(), own)) {
             out.i32(p.X);
             out.i32(p.Y);
             out.u8(p.Flag);

@@ -1,5 +1,6 @@
 #include "shell/startup_services.h"
 
+#include "render/contour_painter_hooks.h"
 #include "render/engraving_text_strokes.h"
 
 #include "editor/editor_state.h"
@@ -101,6 +102,8 @@ void CreateBasicServices()
     Create(PrinterScript, "PrinterScript");
     // The painter draws engraving-font characters through these hooks.
     InstallEngravingFontHooks();
+    // Tool-path contours and dimension lines.
+    InstallContourPainterHooks();
     Create(gEngraveEngine, "EngraveEngine");
     EngraveEngine = gEngraveEngine.get();
 }

@@ -130,17 +130,20 @@ TEST_F(BMObject, QuantitiesFollowTheirLines)
     EXPECT_EQ(bad.GetQuantity(1), 1);
 }
 
+// Polylines and drill marks keep their own shape but not the contours a
+// paint appended after it: those would be offset again by the next paint.
 TEST_F(BMObject, ClearPointsKeepsOwnShapesAndResetsMarks)
 {
-    struct Case { std::uint8_t kind; int pointsLeft; };
+    struct Case { std::uint8_t kind; std::int32_t mark1, mark2; int pointsLeft; };
     const Case cases[] = {
-        {ObjectKind::Polyline, 3}, {ObjectKind::DrillMark, 3},
-        {ObjectKind::Character, 0}, {ObjectKind::Rectangle, 0}, {ObjectKind::DataHeader, 0},
+        {ObjectKind::Polyline, 1, 2, 2}, {ObjectKind::DrillMark, 1, 2, 2},
+        {ObjectKind::Polyline, -1, 1, 2}, {ObjectKind::Polyline, -1, -1, 3},
+        {ObjectKind::Character, 1, 2, 0}, {ObjectKind::Rectangle, 1, 2, 0}, {ObjectKind::DataHeader, 1, 2, 0},
     };
     for (const Case &c : cases) {
         TBMObject o = WithPoints(c.kind, 3);
-        o.PointMark1 = 1;
-        o.PointMark2 = 2;
+        o.PointMark1 = c.mark1;
+        o.PointMark2 = c.mark2;
         o.ClearPoints();
         EXPECT_EQ(o.PointCount(), c.pointsLeft) << int(c.kind);
         EXPECT_EQ(o.PointMark1, -1);

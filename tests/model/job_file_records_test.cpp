@@ -101,6 +101,32 @@ TEST(ObjectRecord, AStoredDrawnFlagIsNotTakenOver)
     EXPECT_TRUE(in.atEnd());
 }
 
+// Contours a paint appended after a polyline's own points are no part of
+// the shape: the record stores the points up to the mark.
+TEST(ObjectRecord, APolylineStoresItsOwnPointsOnly)
+{
+    struct Case {
+        std::int32_t mark1, mark2;
+        int stored;
+    } const cases[] = {{4, -1, 5}, {-1, 6, 7}, {-1, -1, 9}, {4, 6, 5}};
+    for (const Case &c : cases) {
+        TBMObject o;
+        o.Kind = ObjectKind::Polyline;
+        for (int i = 0; i < 9; ++i)
+            o.Points.push_back(TPolyPoint{i, -i, std::uint8_t(i > 0)});
+        o.PointMark1 = c.mark1;
+        o.PointMark2 = c.mark2;
+        ByteReader in(Record(o));
+        TBMObject read;
+        ObjectRecordReadContext ctx;
+        ctx.Version = JobVersion::Current;
+        ReadObjectRecord(in, read, ctx);
+        ASSERT_EQ(read.PointCount(), c.stored) << c.mark1 << "/" << c.mark2;
+        EXPECT_EQ(read.Points.back(), o.Points[std::size_t(c.stored - 1)]);
+        EXPECT_TRUE(in.atEnd());
+    }
+}
+
 TEST(ObjectRecord, MachineGroupFollowsTheConfiguredMachines)
 {
     const std::vector<TMachineSize> machines = {{true, 5000, 4000}, {false, 9000, 9000}, {true, 800, 600}};

@@ -1,0 +1,116 @@
+#pragma once
+// The binary machine file (.nbf) of engravers driven by the external USB
+// machine program: a flat run of records, each an opcode byte and its
+// little-endian fields, with no header. Opcode 1 moves with the tool down,
+// 2 with the tool up, as the machine program reads them.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "model/bm_object.h"
+
+namespace lx {
+
+namespace NbfOpcode {
+inline constexpr std::uint8_t WorkMove = 1;   // tool down
+inline constexpr std::uint8_t TravelMove = 2; // tool up
+inline constexpr std::uint8_t ReturnMove = 3;
+inline constexpr std::uint8_t EndOfBlock = 10;
+inline constexpr std::uint8_t Parameters = 20;
+inline constexpr std::uint8_t Mode = 21;
+inline constexpr std::uint8_t AutoZ = 22;
+inline constexpr std::uint8_t Pause = 51;
+inline constexpr std::uint8_t Step = 52;
+inline constexpr std::uint8_t Tool = 53;
+inline constexpr std::uint8_t PageCounter = 54;
+inline constexpr std::uint8_t PassPause = 55;
+} // namespace NbfOpcode
+
+// The file in memory; each write appends one record.
+class TDorvoBinaryFile {
+public:
+    void WriteTravelMove(std::int32_t dx, std::int32_t dy);
+    void WriteWorkMove(std::int32_t dx, std::int32_t dy);
+    void WriteReturnMove(std::int32_t dx, std::int32_t dy);
+    void WriteEndOfBlock();
+    // The delay is written times 10.
+    void WriteParameterRecord(std::int32_t speed, std::int32_t downSpeed, std::int32_t height, std::int32_t depth,
+                              std::int32_t delay);
+    void WriteModeRecord(std::uint8_t mode);
+    void WriteAutoZRecord(std::uint8_t on);
+    void WritePauseRecord(std::int16_t value);
+    void WriteStepRecord(std::uint8_t percent);
+    // mode: the tool kind byte (1 standard, 3 cut-out, 2 frame).
+    void WriteToolWidthRecord(std::uint8_t mode, std::int32_t toolWidth);
+    void WritePageCounter(std::int16_t page, std::int16_t pages);
+    void WritePassPause(std::int16_t pass, std::int16_t passes);
+
+    const QByteArray &Data() const { return m_data; }
+
+private:
+    void Byte(std::uint8_t v) { m_data.append(char(v)); }
+    void Int16(std::int16_t v);
+    void Int32(std::int32_t v);
+    QByteArray m_data;
+};
+
+// The tool kind byte of an engraving mode: 1 for standard engraving (1),
+// 3 for cut-out (2), 2 for frame (3); 0 for a mode that gets no tool record.
+std::uint8_t NbfToolKind(std::uint8_t engraveMode);
+
+// ---- what machine output hands over, as plain data ----
+
+struct NbfPoint {
+    std::int32_t X = 0; // machine units, absolute
+    std::int32_t Y = 0;
+    bool ToolDown = false;
+};
+
+struct NbfObject {
+    std::uint8_t EngraveMode = 1;
+    std::int32_t ToolWidth = 0;
+    TColor LineColor = 0;
+    std::uint8_t PassPauseSetting = 0; // 1: pause between passes and after the last; 2: after the last
+    // speed, down speed, height and delay for the object's mode
+    std::int32_t Speed = 0;
+    std::int32_t DownSpeed = 0;
+    std::int32_t Height = 0;
+    std::int32_t Delay = 0;
+    std::vector<std::int32_t> PassDepths{0}; // one entry per pass
+    std::vector<NbfPoint> Points;
+};
+
+struct NbfPage {
+    std::vector<NbfObject> Objects;
+};
+
+struct NbfJob {
+    bool UseAutoZ = false;
+    TEngraveParameters Plate;
+    bool ToolChanger = false;
+    bool PauseBetweenPages = false;
+    std::vector<NbfPage> Pages;
+};
+
+// The records of a whole job in the machine program's order.
+QByteArray BuildNbfFile(const NbfJob &job);
+
+// Saves data under a name new in this folder ("hhnnss.nbf", then
+// "hhnnss-2.nbf", ... within one second), written atomically. Returns the
+// path, or an empty string with error filled.
+QString SaveNbfFile(const QString &folder, const QByteArray &data, QString *error = nullptr);
+
+// Where the file goes: the USB machine program. code 0 connects, code 1
+// hands over the saved file's path. Empty: nothing is sent.
+struct NbfHooks {
+    std::function<void(int code, const QString &path)> SendToUsbMachine;
+};
+extern NbfHooks NbfOutputHooks;
+
+// Saves the file in the user's data folder and hands it to the machine
+// program. Returns the path or empty with error filled.
+QString SendNbfFile(const QByteArray &data, QString *error = nullptr);
+
+} // namespace lx
