@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_set>
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
@@ -22,11 +23,6 @@ namespace {
 std::int32_t Round(double v)
 {
     return std::int32_t(std::nearbyint(v));
-}
-
-bool SamePlace(const TPolyPoint &a, const TPolyPoint &b)
-{
-    return a.X == b.X && a.Y == b.Y;
 }
 
 struct Extents {
@@ -378,7 +374,21 @@ bool HatchSelectedObjects()
         settings.Overlap = ProgramOptions->HatchOverlap;
         settings.Optimization = ProgramOptions->HatchOptimize;
     }
-    return HatchMarkedObjects(*job, settings, CurrentProgress());
+    // One undo step: the hatched objects get their points back, the hatches
+    // and their group header go.
+    for (int i = 1; i < job->Count(); ++i)
+        if (job->Items(i).Marked)
+            job->Items(i).UndoChange = 0;
+    if (ObjectSelection)
+        ObjectSelection->SaveUndo();
+    std::unordered_set<const TBMObject *> before;
+    for (int i = 1; i < job->Count(); ++i)
+        before.insert(&job->Items(i));
+    const bool made = HatchMarkedObjects(*job, settings, CurrentProgress());
+    for (int i = 1; i < job->Count(); ++i)
+        if (!before.count(&job->Items(i)))
+            RecordCreatedInUndoStep(job->Items(i));
+    return made;
 }
 
 } // namespace lx

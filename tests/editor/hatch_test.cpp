@@ -156,6 +156,19 @@ TEST_F(Hatch, ZeroSpacingIsSkippedWithANote)
     EXPECT_FALSE(HatchMarkedObjects(test::Job(), HatchSettings{0, 200}, progress));
 }
 
+TEST_F(Hatch, OneUndoStepTakesTheHatchesAway)
+{
+    TBMObject &square = Shape(0, 0, 1000, 1000);
+    square.Kind = ObjectKind::Polyline;
+    square.Points.insert(square.Points.begin() + 2, TPolyPoint{1000, 500, 1}); // cleaned away
+    const auto points = square.Points;
+    ASSERT_TRUE(HatchSelectedObjects());
+    ASSERT_EQ(test::Job().Count(), 4); // plate, hatch, square, group header
+    ObjectSelection->Undo();
+    ASSERT_EQ(test::Job().Count(), 2);
+    EXPECT_EQ(test::Job().Items(1).Points, points);
+}
+
 TEST(CleanPolygon, StraightMiddlesGoTurnsOfFiveDegreesStay)
 {
     TBMObject o;

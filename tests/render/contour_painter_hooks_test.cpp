@@ -281,19 +281,28 @@ TEST_F(DimensionLines, DimensionedPlateDrawsLinesAndLabels)
     plate.Radius = 500;
     At(3000, 1500);
     At(7000, 3500).EngraveParams.TOOLWIDTH = 10;
+    {
+        TPaintCanvas canvas;
+        const DimensionLabels r = DrawCornerRadiusDimension(canvas, *CurrentJob, DimensionOptions());
+        EXPECT_EQ(r.front().Text, QStringLiteral("R5.00"));
+    }
+    // The whole paint with dimensioning on, as the dimensioning sketch does it.
+    InstallContourPainterHooks();
+    PainterSettings.DimensioningActive = true;
+    PainterSettings.DimensioningMode = 2;
+    PainterSettings.DimensionPlateRadius = true;
     QImage image = test::WhiteImage(800, 500);
     {
         TPaintCanvas canvas(image, CanvasKind::Other);
-        const DimensionOptions d;
-        DrawWidthDimensions(canvas, *CurrentJob, d);
-        DrawHeightDimensions(canvas, *CurrentJob, d);
-        DrawObjectDimensions(canvas, *CurrentJob, d);
-        const DimensionLabels r = DrawCornerRadiusDimension(canvas, *CurrentJob, d);
-        EXPECT_EQ(r.front().Text, QStringLiteral("R5.00"));
+        TEngrave().PaintJobOnCanvas(canvas);
     }
-    // The width chain's line below the plate is drawn.
+    EXPECT_EQ(DimensionBottomOffset, 300);
+    EXPECT_EQ(DimensionLeftOffset, 300);
+    // The width chain's line below the plate and its middle tick.
     const int y = 50 + ModelToPixels(5300);
     EXPECT_NE(image.pixel(150 + ModelToPixels(5000), y), 0xFFFFFFFFu);
+    EXPECT_NE(image.pixel(150 + ModelToPixels(3000), y - 2), 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixel(150 + ModelToPixels(5000), y - 2), 0xFFFFFFFFu);
     const QByteArray png = qgetenv("LUDEX_DIMENSION_PNG");
     if (!png.isEmpty())
         image.save(QString::fromLocal8Bit(png));

@@ -58,8 +58,8 @@ std::vector<std::vector<TPolyPoint>> Outlines()
     for (int i = 0; i < Characters; ++i) {
         const int row = i / PerRow, col = i % PerRow;
         QPainterPath path;
-        // 450 apart: neighbours overlap.
-        path.addText(QPointF(col * 450.0, 1000.0 + row * 900.0), font, QString(text[i % text.size()]));
+        // 300 apart: neighbours overlap.
+        path.addText(QPointF(col * 300.0, 1000.0 + row * 900.0), font, QString(text[i % text.size()]));
         std::vector<TPolyPoint> pts;
         for (const QPolygonF &poly : path.toSubpathPolygons()) {
             for (int k = 0; k < poly.size(); ++k)

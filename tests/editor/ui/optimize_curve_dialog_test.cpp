@@ -87,8 +87,9 @@ TEST_F(OptimizeCurveDialog, ANumberlessToleranceIsRefusedAndChangesNothing)
         for (int lang : {1, 0}) {
             store.PlainOptions().languageIndex = lang;
             store.ApplyLanguage();
-            dlg.show();
-            dlg.grab().save(QString::fromLocal8Bit(shots) + (lang ? "/optimize_de.png" : "/optimize_en.png"));
+            TOptimizeCurveDlg fresh(store);
+            fresh.show();
+            fresh.grab().save(QString::fromLocal8Bit(shots) + (lang ? "/optimize_de.png" : "/optimize_en.png"));
         }
     }
 }
