@@ -165,6 +165,31 @@ TEST_F(ContourHooks, PainterAppliesThemToPolylines)
     EXPECT_EQ(SubOutlineBoxes(o, 5).front(), (Box{20, 20, 980, 980}));
 }
 
+// The kerning repaint clears every object's points and paints again; a
+// polyline must come out of it, and of the next paint, with one contour.
+TEST_F(ContourHooks, KerningRepaintsKeepOneContour)
+{
+    TBMJob &job = test::NewCurrentJob();
+    TBMObject &o = test::AddPolyline(job, {{0, 0, 0}, {1000, 0, 1}, {1000, 1000, 1}, {0, 1000, 1}, {0, 0, 1}});
+    o.EngraveParams.TOOLWIDTH = 40;
+    o.ToolpathCorrection = 1;
+    o.FillType = 1;
+    PainterSettings.Kerning = true;
+    QImage other = test::WhiteImage(100, 100);
+    TPaintCanvas otherCanvas(other, CanvasKind::Other);
+    PainterHooks.RepaintSurface = [&] { TEngrave().PaintJobOnCanvas(otherCanvas); };
+    QImage image = test::WhiteImage(200, 200);
+    TPaintCanvas canvas(image, CanvasKind::Surface);
+    TEngrave().PaintJobOnCanvas(canvas);
+    const auto once = o.Points;
+    ASSERT_EQ(o.PointMark1, 4);
+    EXPECT_EQ(SubOutlineBoxes(o, 5).front(), (Box{20, 20, 980, 980}));
+    TEngrave().PaintJobOnCanvas(canvas);
+    EXPECT_EQ(o.Points, once);
+    const auto boxes = SubOutlineBoxes(o, 5);
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), Box{20, 20, 980, 980}), 1);
+}
+
 // ---- dimension lines ----
 
 class DimensionLines : public ::testing::Test {
