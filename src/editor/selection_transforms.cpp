@@ -85,10 +85,17 @@ TPaintCanvas *SurfaceCanvas() { return PainterHooks.SurfaceCanvas ? PainterHooks
 
 void MoveMarked(TMarkObj &selection, std::int32_t dx, std::int32_t dy, int object, bool refresh)
 {
+    if (!CurrentJob)
+        return;
+    selection.SaveUndo();
+    MoveMarkedWithoutUndo(selection, dx, dy, object, refresh);
+}
+
+void MoveMarkedWithoutUndo(TMarkObj &selection, std::int32_t dx, std::int32_t dy, int object, bool refresh)
+{
     TBMJob *job = CurrentJob.get();
     if (!job)
         return;
-    selection.SaveUndo();
     selection.SetRect(ClampToInt32(std::int64_t(selection.Left) + dx), ClampToInt32(std::int64_t(selection.Top) + dy),
                       ClampToInt32(std::int64_t(selection.Right) + dx), ClampToInt32(std::int64_t(selection.Bottom) + dy));
     selection.PlaceHandles();

@@ -24,6 +24,10 @@ struct TPoint;
 // units: frame, arc centre and points; a header's enclosing rectangle
 // follows its frame. Saves an undo step first.
 void MoveMarked(TMarkObj &selection, std::int32_t dx, std::int32_t dy, int object = 0, bool refresh = false);
+// The same without the undo step, for commands that saved one for all
+// their changes.
+void MoveMarkedWithoutUndo(TMarkObj &selection, std::int32_t dx, std::int32_t dy, int object = 0,
+                           bool refresh = false);
 
 // Scales the marked objects (or object `object`) by fx, fy about anchor
 // `anchor` of the selection rectangle. Texts on an arc and single

@@ -1,0 +1,1262 @@
+#include "editor/properties/object_properties_model.h"
+
+#include <QSet>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "editor/editor_state.h"
+#include "editor/group_operations.h"
+#include "editor/object_selection.h"
+#include "editor/pdf_placed_count.h"
+#include "editor/selection_properties.h"
+#include "editor/selection_transforms.h"
+#include "editor/text_group_layout.h"
+#include "editor/tool_selection.h"
+#include "i18n/language_text_store.h"
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "model/group_lookup.h"
+#include "model/program_state.h"
+#include "platform/int32_math.h"
+#include "platform/message_texts.h"
+#include "platform/notifier.h"
+#include "render/object_transforms.h"
+#include "render/paint_flags.h"
+#include "settings/number_field_check.h"
+#include "settings/program_option.h"
+
+namespace lx {
+
+TObjectPropertiesModel *ObjektSettings = nullptr;
+
+namespace {
+
+using F = PropertyField;
+
+constexpr std::uint32_t Kind12 = PanelFlag::VariableText | PanelFlag::FixedText;
+
+bool Has(std::uint32_t flags, std::uint32_t bits)
+{
+    return (flags & bits) == bits;
+}
+
+bool IsHeader(const TBMObject &o)
+{
+    return o.Kind == ObjectKind::DataHeader;
+}
+
+bool IsTextHeaderObject(const TBMObject &o)
+{
+    return IsHeader(o) && (o.TextFlags.Bits & Kind12) != 0;
+}
+
+bool IsFixedTextHeaderObject(const TBMObject &o)
+{
+    return IsHeader(o) && (o.TextFlags.Bits & PanelFlag::FixedText) != 0;
+}
+
+// The number in a field; nothing for an empty or malformed one.
+std::optional<double> Number(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return ReadFloatText(text);
+}
+
+QString Fixed2(double v)
+{
+    return FormatFloat(QStringLiteral("0.00"), v);
+}
+
+void SortFonts(QStringList &list)
+{
+    list.sort(Qt::CaseInsensitive);
+}
+
+int CountMarked()
+{
+    return ObjectSelection ? ObjectSelection->CountMarked() : 0;
+}
+
+int CountMarkedObjects()
+{
+    return ObjectSelection ? ObjectSelection->CountMarkedObjects() : 0;
+}
+
+TBMObject *GroupHeaderOf(TBMJob &job, std::int32_t group)
+{
+    const int index = FindGroupHeader(job, group);
+    return index >= 0 ? &job.Items(index) : nullptr;
+}
+
+bool NestedGroup(const TBMJob &job, std::int32_t group)
+{
+    return group != 0 && IsNestedGroup(job, group);
+}
+
+} // namespace
+
+QString TObjectPropertyFields::FontText() const
+{
+    return FontIndex >= 0 && FontIndex < FontItems.size() ? FontItems[FontIndex] : QString();
+}
+
+void TFontToolbarUpdate::Merge(const TFontToolbarUpdate &later)
+{
+    const auto take = [](auto &mine, const auto &theirs) {
+        if (theirs)
+            mine = theirs;
+    };
+    take(KindItemsEnabled, later.KindItemsEnabled);
+    take(CheckedKind, later.CheckedKind);
+    take(FontItems, later.FontItems);
+    take(FontIndex, later.FontIndex);
+    take(FontHeightText, later.FontHeightText);
+    take(FontControlsEnabled, later.FontControlsEnabled);
+    take(FontBoxVisible, later.FontBoxVisible);
+    take(BarcodeOptionsVisible, later.BarcodeOptionsVisible);
+    take(BoldEnabled, later.BoldEnabled);
+    take(BoldChecked, later.BoldChecked);
+    take(AlignmentFlags, later.AlignmentFlags);
+}
+
+TObjectPropertiesModel::TObjectPropertiesModel() = default;
+
+TBMJob *TObjectPropertiesModel::Job() const
+{
+    return CurrentJob && CurrentJob->Count() > 0 ? CurrentJob.get() : nullptr;
+}
+
+double TObjectPropertiesModel::Unit() const
+{
+    const TBMJob *job = Job();
+    return job && job->UnitFactor > 0 ? job->UnitFactor : 100.0;
+}
+
+QString TObjectPropertiesModel::Length(double modelUnits) const
+{
+    return FormatFloat(LengthFormat, modelUnits / Unit());
+}
+
+void TObjectPropertiesModel::Changed()
+{
+    if (Hooks.FieldsChanged)
+        Hooks.FieldsChanged();
+}
+
+void TObjectPropertiesModel::SendToolbar(const TFontToolbarUpdate &update)
+{
+    if (Hooks.FontToolbar)
+        Hooks.FontToolbar(update);
+}
+
+void TObjectPropertiesModel::SetEngravingFonts(const QStringList &files)
+{
+    m_engravingFonts = files;
+    SortFonts(m_engravingFonts);
+}
+
+void TObjectPropertiesModel::SetScreenFonts(const QStringList &families)
+{
+    m_screenFonts = families;
+    SortFonts(m_screenFonts);
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+void TObjectPropertiesModel::ShowStyle(std::uint8_t style)
+{
+    Fields.Bold = style & 1;
+    Fields.Italic = style & 2;
+    Fields.Underline = style & 4;
+    Fields.StrikeOut = style & 8;
+}
+
+void TObjectPropertiesModel::LoadFromSelection()
+{
+    Fields.CopyButtonEnabled = CountMarked() < 2;
+    if (SelectionLoaded) {
+        Changed();
+        return;
+    }
+    EnableControls();
+    SelectionLoaded = true;
+    TBMJob *job = Job();
+
+    if (CountMarkedObjects() == 0 || !job) {
+        if (DefaultObject) {
+            const TBMObject &d = *DefaultObject;
+            Fields[F::Breite] = Fields[F::CBreite] = Length(d.Width);
+            Fields[F::Hoehe] = Fields[F::CHoehe] = Length(d.Height);
+            Fields[F::BreiteProzent] = Fields[F::HoeheProzent] = QStringLiteral("100");
+            Fields[F::NeigeWinkel] = FormatFloat(LengthFormat, d.Slant / 10.0);
+            Fields[F::Drehwinkel] = FormatFloat(LengthFormat, d.Rotation / 10.0);
+            Fields[F::FontHeight] = Length(d.Size);
+            Fields[F::AnzLinien] = QString::number(d.NumLines);
+            Fields[F::ZeilenAbstand] = FormatFloat(LengthFormat, d.LineSpacing * 100);
+            Fields[F::ZeichenAbstand] = FormatFloat(LengthFormat, d.CharSpacing * 100);
+            Fields[F::IdealWidth] = FormatFloat(LengthFormat, d.IdealWidth * 100);
+            Fields[F::CornerRad] = Length(d.Radius);
+            LoadPosition(d.AnchorPos);
+        }
+        TFontToolbarUpdate bar;
+        bar.KindItemsEnabled = false;
+        bar.CheckedKind = -1;
+        bar.FontControlsEnabled = false;
+        bar.BoldEnabled = false;
+        bar.AlignmentFlags = 0;
+        SendToolbar(bar);
+        Fields.CopyButtonEnabled = CountMarked() < 2;
+        Changed();
+        return;
+    }
+
+    TFontToolbarUpdate bar;
+    double real = 0;
+    std::int32_t value = 0;
+    // 1, 2
+    Fields[F::IdealWidth] = GetCommonIdealWidth(*job, real) ? FormatFloat(LengthFormat, real * 100) : QString();
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    const bool widthCommon = GetCommonWidth(*job, width);
+    const bool heightCommon = GetCommonHeight(*job, height);
+    Fields[F::Breite] = Fields[F::CBreite] = widthCommon ? Length(width) : QString();
+    Fields[F::Hoehe] = Fields[F::CHoehe] = heightCommon ? Length(height) : QString();
+    Fields[F::BreiteProzent] = Fields[F::HoeheProzent] = QStringLiteral("100");
+    // 3, 4
+    Fields[F::NeigeWinkel] = GetCommonSlant(*job, value) ? Fixed2(value / 10.0) : QString();
+    Fields[F::Drehwinkel] = GetCommonRotation(*job, value) ? Fixed2(value / 10.0) : QString();
+    Fields[F::CornerRad] = GetCommonCornerRadius(*job, value) ? Length(value) : QString();
+    // 5
+    std::uint8_t anchor = 0;
+    GetCommonAnchorPosition(*job, anchor);
+    LoadPosition(anchor);
+    // 6
+    QString fontName;
+    std::uint8_t trueType = 0;
+    if (GetCommonFontName(*job, fontName, trueType)) {
+        LoadFontList(trueType ? 1 : 0, fontName);
+    } else {
+        Fields.FontItems = QStringList{QString()};
+        Fields.FontIndex = -1;
+        bar.FontItems = QStringList{QString()};
+        bar.FontIndex = -1;
+    }
+    // 7
+    const bool lastIsText = IsLastMarkedText(*job);
+    std::int32_t fontType = -1;
+    if (GetCommonFontType(*job, fontType) && lastIsText) {
+        Fields.FontBoxVisible = true;
+        Fields.BarcodeButtonVisible = false;
+        bar.KindItemsEnabled = true;
+        bar.CheckedKind = -1;
+        bar.FontControlsEnabled = true;
+        std::uint8_t style = 0;
+        const bool styleCommon = GetCommonFontStyle(*job, style);
+        if (fontType == FontKind::Engraving) {
+            bar.CheckedKind = 0;
+            bar.FontBoxVisible = true;
+            bar.BarcodeOptionsVisible = false;
+            bar.BoldEnabled = false;
+            bar.BoldChecked = false;
+        } else if (fontType == FontKind::TrueType) {
+            bar.CheckedKind = 1;
+            bar.FontBoxVisible = true;
+            bar.BarcodeOptionsVisible = false;
+            bar.BoldEnabled = true;
+            if (styleCommon)
+                bar.BoldChecked = (style & 1) != 0;
+        } else if (fontType == FontKind::Barcode) {
+            bar.CheckedKind = 2;
+            bar.FontBoxVisible = false;
+            bar.BarcodeOptionsVisible = true;
+            bar.BoldEnabled = false;
+            bar.BoldChecked = false;
+        }
+        if (fontType >= FontKind::Barcode) {
+            Fields.FontTypeIndex = fontType <= FontKind::Barcode ? int(fontType) : -1;
+            FontTypeChanged();
+            for (int i = 0; i < Fields.FontItems.size(); ++i) {
+                if (Fields.FontItems[i].compare(fontName, Qt::CaseInsensitive) == 0) {
+                    Fields.FontIndex = i;
+                    break;
+                }
+            }
+        }
+    }
+    // 8, 9
+    std::uint32_t flags = 0;
+    GetCommonFlags(*job, flags);
+    PanelFlags = flags;
+    if (lastIsText)
+        bar.AlignmentFlags = PanelFlags;
+    Fields.Upper = PanelFlags & PanelFlag::Raised;
+    Fields.Lower = PanelFlags & PanelFlag::Lowered;
+    // 10
+    std::int32_t size = 0;
+    const bool sizeCommon = GetCommonTextSize(*job, size);
+    if (Has(PanelFlags, PanelFlag::FittedY) && heightCommon) {
+        std::int32_t lines = 0;
+        double spacing = 0;
+        const bool linesCommon = GetCommonLineCount(*job, lines);
+        const bool spacingCommon = GetCommonLineSpacing(*job, spacing);
+        if (!linesCommon)
+            Fields[F::FontHeight].clear();
+        else if (lines < 1 || !spacingCommon || (PanelFlags & PanelFlag::VariableText))
+            Fields[F::FontHeight] = Length(height);
+        else
+            Fields[F::FontHeight] = Length(height / (spacing * (lines - 1) + 1));
+    } else {
+        Fields[F::FontHeight] = sizeCommon ? Length(size) : QString();
+    }
+    std::int32_t radius = 0;
+    if (GetCommonArcRadius(*job, radius) && radius != 0)
+        Fields[F::FontHeight] = sizeCommon ? Length(size) : QString();
+    // 11
+    Fields[F::ZeilenAbstand] = GetCommonLineSpacing(*job, real) ? FormatFloat(LengthFormat, real * 100) : QString();
+    Fields[F::ZeichenAbstand] =
+        GetCommonLetterSpacing(*job, real) ? FormatFloat(LengthFormat, real * 100) : QString();
+    Fields[F::AnzLinien] = GetCommonLinesValue(*job, value) ? QString::number(value) : QString();
+    // 12, 13
+    std::uint8_t style = 0;
+    GetCommonFontStyle(*job, style);
+    PanelStyle = style;
+    ShowStyle(PanelStyle);
+    LoadPosition(anchor);
+    Fields.CopyButtonEnabled = CountMarked() < 2;
+    SendToolbar(bar);
+    Changed();
+}
+
+void TObjectPropertiesModel::LoadPosition(std::uint8_t position)
+{
+    TBMJob *job = Job();
+    if (CountMarkedObjects() == 0 || !job || !ObjectSelection) {
+        const int ref = ProgramOptions ? ProgramOptions->RefPoint : 5;
+        if (ref >= 1 && ref <= 9)
+            Fields.RefPoint = std::uint8_t(ref);
+        if (!Fields.Relative && DefaultObject) {
+            Fields[F::PosX] = Length(DefaultObject->AnchorX);
+            Fields[F::PosY] = Length(DefaultObject->AnchorY);
+        }
+        Changed();
+        return;
+    }
+    const TMarkObj &sel = *ObjectSelection;
+    const double halfWidth = Real6Precision((sel.Right - sel.Left) * 0.5);
+    const double halfHeight = Real6Precision((sel.Bottom - sel.Top) * 0.5);
+    double x = 0;
+    double y = 0;
+    const bool named = position >= 1 && position <= 9;
+    if (named) {
+        Fields.RefPoint = position;
+        const int c = (position - 1) % 3;
+        const int r = (position - 1) / 3;
+        x = sel.Left + c * halfWidth;
+        y = sel.Top + r * halfHeight;
+    } else {
+        Fields.RefPoint = 0;
+    }
+    if (!Fields.Relative) {
+        std::int32_t ax = 0;
+        std::int32_t ay = 0;
+        const bool xCommon = GetCommonAnchorPointX(*job, ax);
+        const bool yCommon = GetCommonAnchorPointY(*job, ay);
+        // Without one reference point the common anchor point is shown.
+        Fields[F::PosX] = xCommon ? Length(named ? x : ax) : QString();
+        Fields[F::PosY] = yCommon ? Length(named ? y : ay) : QString();
+    }
+    Changed();
+}
+
+void TObjectPropertiesModel::LoadFontList(std::uint8_t kind, const QString &name)
+{
+    TFontToolbarUpdate bar;
+    if (kind == 0) {
+        Fields.FontItems = m_engravingFonts;
+        Fields.FontTypeIndex = 0;
+    } else if (kind == 1) {
+        Fields.FontItems = m_screenFonts;
+        Fields.FontTypeIndex = 1;
+    }
+    if (kind <= 1)
+        bar.FontItems = Fields.FontItems;
+    std::int32_t size = 0;
+    const TBMJob *job = Job();
+    bar.FontHeightText = job && GetCommonTextSize(*job, size) ? Length(size) : QString();
+
+    const QStringList &items = Fields.FontItems;
+    if (LastFontIndex >= 0 && LastFontIndex < items.size()
+        && items[LastFontIndex].compare(name, Qt::CaseInsensitive) == 0) {
+        Fields.FontIndex = LastFontIndex;
+    } else {
+        for (int i = 0; i < items.size(); ++i) {
+            if (items[i].compare(name, Qt::CaseInsensitive) == 0) {
+                Fields.FontIndex = i;
+                LastFontIndex = i;
+                break;
+            }
+        }
+    }
+    bar.FontIndex = Fields.FontIndex;
+    SendToolbar(bar);
+    Changed();
+}
+
+void TObjectPropertiesModel::ReloadWidth()
+{
+    const TBMJob *job = Job();
+    std::int32_t width = 0;
+    if (CountMarkedObjects() == 0 || !job) {
+        if (DefaultObject)
+            Fields[F::Breite] = Length(DefaultObject->Width);
+    } else if (GetCommonWidth(*job, width)) {
+        Fields[F::Breite] = Fields[F::CBreite] = Length(width);
+    }
+}
+
+void TObjectPropertiesModel::ReloadHeight()
+{
+    const TBMJob *job = Job();
+    std::int32_t height = 0;
+    if (CountMarkedObjects() == 0 || !job) {
+        if (DefaultObject)
+            Fields[F::Hoehe] = Length(DefaultObject->Height);
+    } else if (GetCommonHeight(*job, height)) {
+        Fields[F::Hoehe] = Fields[F::CHoehe] = Length(height);
+    }
+}
+
+bool TObjectPropertiesModel::UpdateForTool()
+{
+    if (CountMarked() != 0)
+        return false;
+    const int tool = (Hooks.ToolInUse ? Hooks.ToolInUse() : Tool::Mark) & 0x7F;
+    int text = 0;
+    switch (tool) {
+    case Tool::Rectangle: text = 93; break;
+    case Tool::Polyline: text = 262; break;
+    case Tool::Circle: text = 94; break;
+    case Tool::FixedText: text = 91; break;
+    case Tool::VariableText: text = 92; break;
+    default: break;
+    }
+    if (text == 0) {
+        ToolCaption = QStringLiteral("---");
+        DisableControls();
+        return false;
+    }
+    ToolCaption = MessageText(text);
+    Changed();
+    return true;
+}
+
+void TObjectPropertiesModel::EnableControls()
+{
+    ControlsEnabled = true;
+    Changed();
+}
+
+void TObjectPropertiesModel::DisableControls()
+{
+    ControlsEnabled = false;
+    Changed();
+}
+
+// ---------------------------------------------------------------------------
+// Applying
+
+std::optional<PropertyField> TObjectPropertiesModel::FirstMalformedField() const
+{
+    for (int f = 0; f < int(F::Count); ++f) {
+        const QString &text = Fields.Text[f];
+        if (!text.trimmed().isEmpty() && !ReadFloatText(text))
+            return PropertyField(f);
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+bool ReportMalformed(const std::optional<PropertyField> &bad, PropertyField *badField)
+{
+    if (!bad)
+        return false;
+    if (badField)
+        *badField = *bad;
+    ShowMessage({MessageText(1), MessageText(51), MessageIcon::Error, MessageButton::Ok});
+    return true;
+}
+
+} // namespace
+
+bool TObjectPropertiesModel::GenerateButtonClick(PropertyField *badField)
+{
+    if (PaintFlags.OutputRunning)
+        return false;
+    TBMJob *job = Job();
+    if (!job)
+        return false;
+    // Every field is checked first: a bad one changes nothing at all.
+    if (ReportMalformed(FirstMalformedField(), badField))
+        return false;
+    if (Hooks.SetBusyCursor)
+        Hooks.SetBusyCursor(true);
+    const auto done = [this] {
+        if (Hooks.SetBusyCursor)
+            Hooks.SetBusyCursor(false);
+    };
+
+    if (CountMarked() > 0) {
+        if (ObjectSelection)
+            ObjectSelection->SaveUndo();
+        ApplyFields();
+    } else {
+        const int tool = Hooks.ToolInUse ? Hooks.ToolInUse() : Tool::Mark;
+        if (tool != Tool::Rectangle && tool != Tool::Circle && tool != Tool::FixedText
+            && tool != Tool::VariableText) {
+            done();
+            ShowMessage({MessageText(14), MessageText(51), MessageIcon::Error, MessageButton::Ok});
+            return false;
+        }
+        auto object = std::make_unique<TBMObject>();
+        if (DefaultObject)
+            TBMJob::CopyObject(*DefaultObject, *object);
+        const double u = Unit();
+        const auto size = [u](const QString &text) {
+            const std::optional<double> n = Number(text);
+            return n ? RoundToInt32(*n * u) : 0;
+        };
+        object->Width = size(Fields[F::Breite]);
+        object->Height = size(Fields[F::Hoehe]);
+        if (tool == Tool::Rectangle) {
+            object->Kind = ObjectKind::Rectangle;
+        } else if (tool == Tool::Circle) {
+            object->Kind = ObjectKind::Circle;
+        } else {
+            object->Kind = ObjectKind::DataHeader;
+            object->Group = job->NextFreeGroup();
+            object->GroupIndex = 0;
+            std::uint32_t bits = object->TextFlags.Bits;
+            if (tool == Tool::FixedText)
+                bits = (bits | PanelFlag::FixedText) & ~PanelFlag::VariableText;
+            else
+                bits = (bits | PanelFlag::VariableText) & ~PanelFlag::FixedText;
+            object->TextFlags.Bits = bits;
+            PanelFlags = bits;
+        }
+        object->Marked = 1;
+        TBMObject &made = *object;
+        job->AddObject(std::move(object));
+        ApplyFields();
+        made.Marked = 0;
+    }
+
+    LoadFromSelection();
+    if (Hooks.FocusMainWindow)
+        Hooks.FocusMainWindow();
+    RebuildPlainGroupBounds();
+    if (Hooks.Repaint)
+        Hooks.Repaint();
+    if (ObjectSelection)
+        ObjectSelection->RecalcBoundsFromFrames();
+    std::uint8_t anchor = 0;
+    GetCommonAnchorPosition(*job, anchor);
+    LoadPosition(anchor);
+    done();
+    return true;
+}
+
+void TObjectPropertiesModel::RebuildPlainGroupBounds()
+{
+    TBMJob *job = Job();
+    if (!job)
+        return;
+    for (int h = 1; h < job->Count(); ++h) {
+        TBMObject &header = job->Items(h);
+        if (!header.Marked || !IsHeader(header) || (header.TextFlags.Bits & Kind12) != 0)
+            continue;
+        bool first = true;
+        for (int i = 1; i < job->Count(); ++i) {
+            const TBMObject &m = job->Items(i);
+            if (m.Group != header.Group || IsHeader(m))
+                continue;
+            if (first) {
+                header.XL = m.UXL;
+                header.YL = m.UYL;
+                header.XR = m.UXR;
+                header.YR = m.UYR;
+                first = false;
+            } else {
+                header.XL = std::min(header.XL, m.UXL);
+                header.YL = std::min(header.YL, m.UYL);
+                header.XR = std::max(header.XR, m.UXR);
+                header.YR = std::max(header.YR, m.UYR);
+            }
+            header.UXL = header.XL;
+            header.UYL = header.YL;
+            header.UXR = header.XR;
+            header.UYR = header.YR;
+        }
+    }
+}
+
+void TObjectPropertiesModel::ApplyFields()
+{
+    TBMJob *job = Job();
+    if (!job)
+        return;
+    const double u = Unit();
+    const std::optional<double> lineSpacing = Number(Fields[F::ZeilenAbstand]);
+    const std::optional<double> charSpacing = Number(Fields[F::ZeichenAbstand]);
+    const std::optional<double> fontHeight = Number(Fields[F::FontHeight]);
+    const std::optional<double> fillLines = Number(Fields[F::AnzLinien]);
+    const std::optional<double> idealWidth = Number(Fields[F::IdealWidth]);
+    const std::optional<double> widthField = Number(Fields[F::Breite]);
+    const std::optional<double> heightField = Number(Fields[F::Hoehe]);
+    const std::optional<double> posX = Number(Fields[F::PosX]);
+    const std::optional<double> posY = Number(Fields[F::PosY]);
+    const std::optional<double> slant = Number(Fields[F::NeigeWinkel]);
+    const std::optional<double> rotation = Number(Fields[F::Drehwinkel]);
+    const std::optional<double> cornerRadius = Number(Fields[F::CornerRad]);
+    const QString fontText = Fields.FontText();
+    const bool stretchAlways = ProgramOptions ? ProgramOptions->StretchAlways : true;
+    const int count = job->Count();
+    bool changed = false;
+
+    // Pass 1: text properties.
+    std::uint32_t lastHeaderFlags = 0;
+    for (int i = 1; i < count; ++i) {
+        TBMObject &o = job->Items(i);
+        if (!o.Marked || !(o.Kind == ObjectKind::Character || IsTextHeaderObject(o)))
+            continue;
+        changed = true;
+        if (IsHeader(o))
+            lastHeaderFlags = o.TextFlags.Bits;
+        if (lineSpacing)
+            o.LineSpacing = Real6Precision(*lineSpacing / 100);
+        if (charSpacing)
+            o.CharSpacing = Real6Precision(*charSpacing / 100);
+        if (!fontText.isEmpty()) {
+            o.FontName = fontText.left(255);
+            o.TrueType = 1;
+            if (Fields.FontTypeIndex == 0)
+                o.TrueType = 0;
+        }
+        if (o.FontType < FontKind::Barcode && Fields.FontTypeIndex == FontKind::Barcode) {
+            o.FillColor = 0;
+            o.LineColor = 0xFFFFFF;
+        }
+        if (o.FontType < FontKind::PdfPage && Fields.FontTypeIndex >= 0)
+            o.FontType = Fields.FontTypeIndex;
+        if (o.FontType == FontKind::Barcode && DefaultObject) {
+            o.TrueType = DefaultObject->TrueType;
+            o.FontName = DefaultObject->FontName;
+        }
+        std::uint8_t style = 0;
+        if (Fields.Bold)
+            style |= 1;
+        if (Fields.Underline)
+            style |= 4;
+        if (Fields.Italic)
+            style |= 2;
+        if (Fields.StrikeOut)
+            style = 8;
+        o.FontStyle = style;
+        if (o.FontType == FontKind::Barcode && stretchAlways)
+            PanelFlags |= PanelFlag::StretchX | PanelFlag::StretchY;
+        PanelFlags &= ~(PanelFlag::Raised | PanelFlag::Lowered);
+        if (Fields.Upper)
+            PanelFlags |= PanelFlag::Raised;
+        else if (Fields.Lower)
+            PanelFlags |= PanelFlag::Lowered;
+        if (PanelFlags != 0) {
+            if (IsHeader(o)) {
+                o.TextFlags.Bits = PanelFlags;
+            } else {
+                const std::uint32_t own = o.TextFlags.Bits;
+                std::uint32_t bits = PanelFlags;
+                if ((own & PanelFlag::Raised) && !(lastHeaderFlags & PanelFlag::Raised))
+                    bits |= PanelFlag::Raised;
+                else if ((own & PanelFlag::Lowered) && !(lastHeaderFlags & PanelFlag::Lowered))
+                    bits |= PanelFlag::Lowered;
+                o.TextFlags.Bits = bits;
+            }
+        }
+        if (fontHeight) {
+            if (Has(o.TextFlags.Bits, PanelFlag::FittedY) && o.Radius == 0) {
+                if (o.LineCount() == 0)
+                    o.Height = RoundToInt32(*fontHeight * u);
+            } else {
+                o.Size = RoundToInt32(*fontHeight * u);
+            }
+        }
+        if (fillLines)
+            o.NumLines = RoundToInt32(*fillLines);
+        o.ClearPoints();
+    }
+
+    // Pass 2: geometry.
+    for (int i = 1; i < count; ++i) {
+        TBMObject &o = job->Items(i);
+        if (!o.Marked || (IsHeader(o) && NestedGroup(*job, o.Group)))
+            continue;
+        changed = true;
+        TBMObject *found = o.Group != 0 ? GroupHeaderOf(*job, o.Group) : nullptr;
+        TBMObject &h = found ? *found : o;
+        const std::int32_t w0 = o.Width;
+        const std::int32_t h0 = o.Height;
+        if (o.Kind == ObjectKind::Picture)
+            o.NeedsRefresh = 1;
+        // A member keeps its share of its header's size; a header without
+        // size gives no share, and the member keeps its size.
+        const auto share = [&](const std::optional<double> &field, std::int32_t own, std::int32_t whole) {
+            if (!field)
+                return 0;
+            if (o.Group == 0 || &h == &o)
+                return RoundToInt32(*field * u);
+            if (whole == 0)
+                return 0;
+            return RoundToInt32(*field * own / double(whole) * u);
+        };
+        std::int32_t w = share(widthField, w0, h.Width);
+        std::int32_t hn = share(heightField, h0, h.Height);
+        const auto position = [&](const std::optional<double> &field, std::int32_t headerAnchor,
+                                  std::int32_t ownAnchor) {
+            if (!field)
+                return NoPositionValue;
+            if (Fields.Relative)
+                return RoundToInt32(*field * u);
+            return RoundToInt32(*field * u - (double(headerAnchor) - ownAnchor));
+        };
+        const std::int32_t x = position(posX, h.AnchorX, o.AnchorX);
+        const std::int32_t y = position(posY, h.AnchorY, o.AnchorY);
+        if (SelectedRefPoint() != 0) {
+            o.AnchorPos = SelectedRefPoint();
+            o.UpdateAnchorPoint();
+            o.BoundsFromAnchor();
+        }
+        if (slant) {
+            o.Slant = RoundToInt32(*slant * 10);
+            h.Slant = o.Slant;
+        }
+        if (rotation && (h.Group == 0 || !IsNestedGroup(*job, h.Group))) {
+            if (h.FontType >= FontKind::PdfPage) {
+                h.Rotation = 0;
+                Fields[F::Drehwinkel] = QStringLiteral("0");
+            } else {
+                h.Rotation = RoundToInt32(*rotation * 10);
+            }
+        }
+        if (o.Kind == ObjectKind::Rectangle && cornerRadius)
+            o.Radius = RoundToInt32(*cornerRadius * u);
+        if (fillLines)
+            o.NumLines = RoundToInt32(*fillLines);
+        if (idealWidth)
+            o.IdealWidth = Real6Precision(*idealWidth / 100);
+        if (hn == 0)
+            hn = o.Height;
+        if (w == 0)
+            w = o.Width;
+        if (w != o.Width || hn != o.Height || x != o.AnchorX || y != o.AnchorY)
+            ApplyPositionAndSize(o, i, w, hn, x, y);
+        o.ClearPoints();
+    }
+
+    // Pass 3: layout.
+    for (int i = 1; i < job->Count(); ++i) {
+        TBMObject &o = job->Items(i);
+        if (o.Marked && IsHeader(o) && (o.TextFlags.Bits & PanelFlag::FixedText) && !NestedGroup(*job, o.Group)
+            && o.FontType < FontKind::PdfPage) {
+            RecalcGroupGeometry(*job, o.Group);
+        }
+        if (o.FontType == FontKind::PdfPage && Hooks.ApplyPDFPageSize)
+            Hooks.ApplyPDFPageSize(o);
+        if (o.Marked && IsHeader(o) && (o.TextFlags.Bits & PanelFlag::VariableText)) {
+            o.UpdateAnchorPoint();
+            o.BoundsFromAnchor();
+        }
+    }
+    if (changed)
+        job->Saved = 0;
+    Changed();
+}
+
+void TObjectPropertiesModel::ApplyPositionAndSize(TBMObject &o, int index, std::int32_t width, std::int32_t height,
+                                                  std::int32_t x, std::int32_t y)
+{
+    const auto target = [this](std::int32_t v, std::int32_t anchor) -> std::int32_t {
+        if (v == NoPositionValue)
+            return anchor;
+        if (Fields.Relative)
+            return ClampToInt32(std::int64_t(v) + anchor);
+        return v;
+    };
+    const std::int32_t tx = target(x, o.AnchorX);
+    const std::int32_t ty = target(y, o.AnchorY);
+    const std::int32_t dx = ClampToInt32(std::int64_t(tx) - o.AnchorX);
+    const std::int32_t dy = ClampToInt32(std::int64_t(ty) - o.AnchorY);
+    // The whole apply is one undo step, saved before it began.
+    if (ObjectSelection && (dx != 0 || dy != 0))
+        MoveMarkedWithoutUndo(*ObjectSelection, dx, dy, index, false);
+    if (x != NoPositionValue)
+        o.AnchorX = tx;
+    if (y != NoPositionValue)
+        o.AnchorY = ty;
+    const double fx = o.Width != 0 ? Real6Precision(double(width) / o.Width) : 0.0;
+    const double fy = o.Height != 0 ? Real6Precision(double(height) / o.Height) : 0.0;
+    if (o.Kind != ObjectKind::Character)
+        ResizeObjectByFactors(index, fx, fy);
+}
+
+// ---------------------------------------------------------------------------
+// Copy commands
+
+void TObjectPropertiesModel::DuplicateMarked()
+{
+    TBMJob *job = Job();
+    if (!job)
+        return;
+    const int n = job->Count() - 1;
+
+    std::set<std::int32_t> used;
+    for (int i = 1; i < job->Count(); ++i)
+        used.insert(job->Items(i).Group);
+    const auto freshGroup = [&used] {
+        std::int32_t g = 1;
+        while (used.count(g))
+            ++g;
+        used.insert(g);
+        return g;
+    };
+    const QString variableName = LanguagePropertyDialog().GetText(990);
+    const auto copyOf = [&](const TBMObject &source) {
+        auto copy = std::make_unique<TBMObject>();
+        TBMJob::CopyObject(source, *copy);
+        copy->Links = source.Links;
+        copy->UXL = source.UXL;
+        copy->UXR = source.UXR;
+        copy->UYL = source.UYL;
+        copy->UYR = source.UYR;
+        copy->Marked = 1;
+        if (IsHeader(*copy) && (copy->TextFlags.Bits & PanelFlag::FixedText))
+            copy->Name = QStringLiteral("-");
+        else if (IsHeader(*copy) && (copy->TextFlags.Bits & PanelFlag::VariableText))
+            copy->Name = variableName;
+        return copy;
+    };
+    const auto append = [&](std::unique_ptr<TBMObject> copy) {
+        const TBMObject &ref = *copy;
+        job->AddObject(std::move(copy));
+        CountPlacedPDFObject(*job, ref, +1);
+    };
+
+    for (int i = 1; i <= n; ++i) {
+        TBMObject &o = job->Items(i);
+        if (!o.Marked)
+            continue;
+        if (o.Group == 0) {
+            append(copyOf(o));
+            o.Marked = 0;
+            continue;
+        }
+        // Headers of nested groups come with their outer group.
+        if (!IsHeader(o) || IsNestedGroup(*job, o.Group))
+            continue;
+        // The group and every group nested in it, each under a new number.
+        std::map<std::int32_t, std::int32_t> renumber;
+        renumber[o.Group] = 0;
+        for (int j = 1; j <= n; ++j) {
+            const TBMObject &m = job->Items(j);
+            if (m.Group == o.Group && !IsHeader(m))
+                for (const TGroupData &link : m.Links)
+                    if (link.LinkGroup != 0)
+                        renumber[link.LinkGroup] = 0;
+        }
+        for (auto &[old, fresh] : renumber)
+            fresh = freshGroup();
+        for (int j = 1; j <= n; ++j) {
+            TBMObject &m = job->Items(j);
+            const auto it = renumber.find(m.Group);
+            if (it == renumber.end())
+                continue;
+            auto copy = copyOf(m);
+            copy->Group = it->second;
+            for (TGroupData &link : copy->Links) {
+                const auto l = renumber.find(link.LinkGroup);
+                if (l != renumber.end())
+                    link.LinkGroup = l->second;
+            }
+            append(std::move(copy));
+            m.Marked = 0;
+        }
+    }
+    // The copies alone are the selection.
+    for (int i = 1; i <= n; ++i)
+        job->Items(i).Marked = 0;
+    job->Saved = 0;
+}
+
+bool TObjectPropertiesModel::CopyMoveButtonClick(PropertyField *badField)
+{
+    if (PaintFlags.OutputRunning || !Job() || !ObjectSelection)
+        return false;
+    // Both positions are needed: without them nothing is copied.
+    for (PropertyField f : {F::PosX, F::PosY}) {
+        if (!Number(Fields[f])) {
+            if (badField)
+                *badField = f;
+            const bool empty = Fields[f].trimmed().isEmpty();
+            ShowMessage({empty ? LanguagePropertyDialog().GetText(94500) : MessageText(1), MessageText(51),
+                         MessageIcon::Error, MessageButton::Ok});
+            return false;
+        }
+    }
+    TBMJob &job = *Job();
+    const double u = Unit();
+    std::int32_t dx = RoundToInt32(*Number(Fields[F::PosX]) * u);
+    std::int32_t dy = RoundToInt32(*Number(Fields[F::PosY]) * u);
+    DuplicateMarked();
+    TMarkObj &sel = *ObjectSelection;
+    if (!Fields.Relative) {
+        dx = ClampToInt32(std::int64_t(dx) - GetAnchorX(sel, job));
+        dy = ClampToInt32(std::int64_t(dy) - GetAnchorY(sel, job));
+    }
+    // One undo step takes the copies away again.
+    sel.SaveUndo();
+    MoveMarkedWithoutUndo(sel, dx, dy, 0, false);
+    if (Hooks.Repaint)
+        Hooks.Repaint();
+    sel.RecalcBounds();
+    sel.PlaceHandles();
+    if (Hooks.FocusMainWindow)
+        Hooks.FocusMainWindow();
+    SelectionLoaded = false;
+    LoadFromSelection();
+    UpdateForTool();
+    return true;
+}
+
+bool TObjectPropertiesModel::CopyButtonClick(PropertyField *badField)
+{
+    if (PaintFlags.OutputRunning || !Job() || !ObjectSelection)
+        return false;
+    if (ReportMalformed(FirstMalformedField(), badField))
+        return false;
+    DuplicateMarked();
+    ObjectSelection->SaveUndo();
+    ApplyFields();
+    if (Hooks.Repaint)
+        Hooks.Repaint();
+    ObjectSelection->PlaceHandles();
+    if (Hooks.FocusMainWindow)
+        Hooks.FocusMainWindow();
+    SelectionLoaded = false;
+    LoadFromSelection();
+    UpdateForTool();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Editing single fields
+
+bool TObjectPropertiesModel::LeaveField(PropertyField f)
+{
+    QString &text = Fields[f];
+    if (text.trimmed().isEmpty())
+        return false;
+    if (!ReadFloatText(text)) {
+        ShowMessage({MessageText(1), MessageText(51), MessageIcon::Error, MessageButton::Ok});
+        text.clear();
+        Changed();
+        return false;
+    }
+    const bool fitted = Has(PanelFlags, PanelFlag::FittedY);
+    switch (f) {
+    case F::Breite: Fields[F::CBreite] = text; break;
+    case F::CBreite: Fields[F::Breite] = text; break;
+    case F::Hoehe:
+    case F::CHoehe:
+        Fields[f == F::Hoehe ? F::CHoehe : F::Hoehe] = text;
+        if (fitted)
+            Fields[F::FontHeight] = text;
+        break;
+    case F::FontHeight:
+        if (fitted)
+            Fields[F::Hoehe] = Fields[F::CHoehe] = text;
+        break;
+    default: break;
+    }
+    Changed();
+    return true;
+}
+
+void TObjectPropertiesModel::PercentChanged(bool width)
+{
+    const F percentField = width ? F::BreiteProzent : F::HoeheProzent;
+    const F sizeField = width ? F::Breite : F::Hoehe;
+    const F twinField = width ? F::CBreite : F::CHoehe;
+    QString &percentText = Fields[percentField];
+    if (percentText.isEmpty())
+        return;
+    if (!ValidateFloatText(percentText, LengthFormat, 100, 0, 1000)) {
+        Changed();
+        return;
+    }
+    if (Fields[sizeField].isEmpty()) {
+        Changed();
+        return;
+    }
+    if (width)
+        ReloadWidth();
+    else
+        ReloadHeight();
+    const std::optional<double> size = Number(Fields[sizeField]);
+    const std::optional<double> percent = Number(percentText);
+    if (size && percent) {
+        const double u = Unit();
+        const double modelUnits = *size * u;
+        Fields[sizeField] = FormatFloat(LengthFormat, modelUnits * *percent / 100 / u);
+        Fields[twinField] = Fields[sizeField];
+    }
+    if (width && Fields.Proportional && Fields[F::BreiteProzent] != Fields[F::HoeheProzent]) {
+        Fields[F::HoeheProzent] = Fields[F::BreiteProzent];
+        PercentChanged(false);
+    } else if (!width && Fields.Proportional && Fields[F::BreiteProzent] != Fields[F::HoeheProzent]) {
+        Fields[F::BreiteProzent] = Fields[F::HoeheProzent];
+        PercentChanged(true);
+    }
+    Changed();
+}
+
+void TObjectPropertiesModel::AbsoluteSizeChanged(bool width)
+{
+    const F own = width ? F::CBreite : F::CHoehe;
+    const F twin = width ? F::Breite : F::Hoehe;
+    const QString &text = Fields[own];
+    if (text.trimmed().isEmpty())
+        return;
+    // A number being typed ("-", "1,") is checked when the field is left.
+    if (!ReadFloatText(text))
+        return;
+    Fields[twin] = text;
+    if (!width && Has(PanelFlags, PanelFlag::FittedY))
+        Fields[F::FontHeight] = text;
+    SyncProportional(width);
+    Changed();
+}
+
+void TObjectPropertiesModel::SyncProportional(bool width)
+{
+    TBMJob *job = Job();
+    if (!Fields.Proportional || CountMarked() < 1 || !job || m_proportionalSyncActive)
+        return;
+    std::int32_t commonWidth = 0;
+    std::int32_t commonHeight = 0;
+    const bool widthCommon = GetCommonWidth(*job, commonWidth);
+    const bool heightCommon = GetCommonHeight(*job, commonHeight);
+    const double u = Unit();
+    const F own = width ? F::CBreite : F::CHoehe;
+    const F other = width ? F::CHoehe : F::CBreite;
+    const bool otherCommon = width ? heightCommon : widthCommon;
+    if (!otherCommon)
+        return;
+    const std::int32_t otherSize = width ? commonHeight : commonWidth;
+    const std::int32_t typed = RoundToInt32(Number(Fields[own]).value_or(0) * u);
+    const std::int32_t base = (width ? widthCommon : heightCommon) ? (width ? commonWidth : commonHeight) : typed;
+    if (base == 0)
+        return;
+    const double target = double(typed) / base * otherSize;
+    // An empty other field stands for the common size.
+    const double shown = Number(Fields[other]) ? *Number(Fields[other]) * u : double(otherSize);
+    if (shown == target)
+        return;
+    m_proportionalSyncActive = true;
+    Fields[other] = Fixed2(target / u);
+    LeaveField(other);
+    m_proportionalSyncActive = false;
+}
+
+void TObjectPropertiesModel::RelativeCheckBoxClick()
+{
+    if (Fields.Relative) {
+        Fields[F::PosX] = Fields[F::PosY] = QStringLiteral("0");
+    } else {
+        const TBMJob *job = Job();
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        Fields[F::PosX] = job && GetCommonAnchorPointX(*job, x) ? Length(x) : QString();
+        Fields[F::PosY] = job && GetCommonAnchorPointY(*job, y) ? Length(y) : QString();
+    }
+    if (ProgramOptions)
+        ProgramOptions->UseRelativeMove = Fields.Relative;
+    Changed();
+}
+
+void TObjectPropertiesModel::FontTypeChanged()
+{
+    switch (Fields.FontTypeIndex) {
+    case 0:
+    case 1:
+        Fields.FontItems = Fields.FontTypeIndex == 0 ? m_engravingFonts : m_screenFonts;
+        Fields.FontIndex = Fields.FontItems.isEmpty() ? -1 : 0;
+        Fields.FontBoxVisible = true;
+        Fields.BarcodeButtonVisible = false;
+        break;
+    case 2:
+        Fields.FontBoxVisible = false;
+        Fields.BarcodeButtonVisible = true;
+        break;
+    default: break;
+    }
+    Changed();
+}
+
+void TObjectPropertiesModel::StyleButtonClick(StyleButton button)
+{
+    switch (button) {
+    case StyleButton::StrikeOut:
+        if (Fields.StrikeOut)
+            Fields.Bold = Fields.Italic = Fields.Underline = false;
+        break;
+    case StyleButton::Bold:
+    case StyleButton::Italic:
+    case StyleButton::Underline: Fields.StrikeOut = false; break;
+    case StyleButton::Upper:
+        if (Fields.Upper)
+            Fields.Lower = false;
+        break;
+    case StyleButton::Lower:
+        if (Fields.Lower)
+            Fields.Upper = false;
+        break;
+    }
+    Changed();
+}
+
+void TObjectPropertiesModel::EditButtonClick()
+{
+    TBMJob *job = Job();
+    if (!job || PaintFlags.OutputRunning)
+        return;
+    // Only fixed texts are rewritten; variable texts, user groups, PDF
+    // objects and barcodes keep what they hold.
+    const auto editable = [](const TBMObject &o) {
+        return o.Marked && IsFixedTextHeaderObject(o) && !(o.TextFlags.Bits & PanelFlag::VariableText)
+               && o.FontType < FontKind::Barcode;
+    };
+    int fixed = 0;
+    int source = -1;
+    for (int i = 1; i < job->Count(); ++i) {
+        const TBMObject &o = job->Items(i);
+        if (o.Marked && IsFixedTextHeaderObject(o)) {
+            ++fixed;
+            if (source < 0)
+                source = i;
+        }
+    }
+    if (fixed != 1 || !editable(job->Items(source)))
+        return;
+    if (!Hooks.EditFixedText) {
+        if (Hooks.ShowLaterWindowNotice)
+            Hooks.ShowLaterWindowNotice(LanguagePropertyDialog().GetText(94501));
+        return;
+    }
+    TBMObject templateObject;
+    TBMJob::CopyObject(job->Items(source), templateObject);
+    templateObject.ClearLines();
+    templateObject.ClearQuantities();
+    for (const QString &line : job->Items(source).Lines)
+        templateObject.AddLine(line);
+    // Cancel changes nothing, so formatting of single characters survives.
+    if (!Hooks.EditFixedText(templateObject))
+        return;
+
+    const int count = job->Count();
+    for (int i = 1; i < count && i < job->Count(); ++i) {
+        TBMObject &header = job->Items(i);
+        if (!editable(header))
+            continue;
+        header.Name = templateObject.Name;
+        header.FieldKind = templateObject.FieldKind;
+        header.Placeholder = templateObject.Placeholder;
+        if (ObjectSelection)
+            ObjectSelection->DeleteGroupTexts(header.Group);
+        else
+            DeleteTextObjectsOfGroup(*job, header.Group);
+        TBMObject &h = header;
+        h.ClearLines();
+        std::int32_t k = 0;
+        for (QString line : templateObject.Lines) {
+            // An empty line is kept as one blank.
+            if (line.isEmpty())
+                line = QStringLiteral(" ");
+            h.AddLine(line);
+            for (QChar ch : line) {
+                auto c = std::make_unique<TBMObject>();
+                TBMJob::CopyObject(h, *c);
+                c->ClearLines();
+                c->ClearQuantities();
+                c->Kind = ObjectKind::Character;
+                c->Marked = 1;
+                c->Group = h.Group;
+                c->GroupIndex = ++k;
+                c->Slant = 0;
+                c->Rotation = 0;
+                c->AddLine(QString(ch));
+                c->ClearPoints();
+                job->AddObject(std::move(c));
+            }
+        }
+        if (h.LineCount() == 0
+            && (h.TextFlags.Bits & (PanelFlag::StretchX | PanelFlag::LimitX | PanelFlag::FittedY)) == 0)
+            h.TextFlags.Bits |= PanelFlag::LimitX | PanelFlag::FittedY;
+        RecalcGroupGeometry(*job, h.Group);
+        // Deleting characters moved the later objects up.
+        i = job->IndexOf(&h);
+    }
+    job->Saved = 0;
+    SelectionLoaded = false;
+    LoadFromSelection();
+    if (Hooks.Repaint)
+        Hooks.Repaint();
+}
+
+void TObjectPropertiesModel::BarcodeButtonClick()
+{
+    TBMJob *job = Job();
+    if (!job || !ObjectSelection)
+        return;
+    int index = 0;
+    TBMObject *o = ObjectSelection->GetMarkedByNumber(1, index);
+    if (!o)
+        return;
+    if (!Hooks.EditBarcode) {
+        if (Hooks.ShowLaterWindowNotice)
+            Hooks.ShowLaterWindowNotice(LanguagePropertyDialog().GetText(94502));
+        return;
+    }
+    if (Hooks.EditBarcode(*o)) {
+        const std::int32_t group = o->Group;
+        for (int i = 0; i < job->Count();) {
+            const TBMObject &c = job->Items(i);
+            if (c.Kind == ObjectKind::Character && c.Group == group && &c != o)
+                job->DeleteObject(i);
+            else
+                ++i;
+        }
+        PanelFlags = o->TextFlags.Bits;
+        if (o->FontType == FontKind::Barcode && (ProgramOptions ? ProgramOptions->StretchAlways : true))
+            PanelFlags |= PanelFlag::StretchX | PanelFlag::StretchY;
+        o->TextFlags.Bits = PanelFlags;
+        BarcodeDialogConfirmed = true;
+        job->Saved = 0;
+    }
+    if (Hooks.Repaint)
+        Hooks.Repaint();
+}
+
+} // namespace lx

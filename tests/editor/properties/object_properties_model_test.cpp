@@ -1,0 +1,618 @@
+#include "editor/editor_state.h"
+#include "editor/group_invariants.h"
+#include "editor/object_selection.h"
+#include "editor/properties/object_properties_model.h"
+#include "editor/tool_selection.h"
+#include "editor/editor_test_job.h"
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "model/program_state.h"
+#include "platform/message_texts.h"
+#include "support/scripted_notifier.h"
+#include "editor/text_test_font.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace lx;
+using namespace lx::test;
+
+namespace {
+
+using F = PropertyField;
+
+class ObjectPropertiesModel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        NewEditor();
+        Job().UnitFactor = 100;
+        SetMessageText(1, QStringLiteral("no number"));
+        SetMessageText(14, QStringLiteral("nothing to create"));
+        model.Hooks.ToolInUse = [this] { return tool; };
+        model.Fields.Relative = false;
+    }
+    void TearDown() override
+    {
+        ResetTextMeasuring();
+        ResetEditor();
+    }
+
+    // Marks every object after the plate and loads the window afresh.
+    void MarkAllAndLoad()
+    {
+        for (int i = 1; i < Job().Count(); ++i)
+            Job().Items(i).Marked = 1;
+        ObjectSelection->RecalcBoundsFromFrames();
+        Load();
+    }
+    void Load()
+    {
+        model.SelectionLoaded = false;
+        model.LoadFromSelection();
+    }
+    // Every field empty: an apply then changes only what a test types.
+    void ClearFields()
+    {
+        for (QString &t : model.Fields.Text)
+            t.clear();
+        model.Fields.FontIndex = -1;
+        model.Fields.FontTypeIndex = 0;
+        model.Fields.RefPoint = 0;
+        model.PanelFlags = 0;
+    }
+    TBMObject &At(int i) { return Job().Items(i); }
+
+    TObjectPropertiesModel model;
+    ScriptedNotifier notifier;
+    int tool = Tool::Mark;
+};
+
+// A user group 9 of two rectangles; its header follows them in the job.
+void AddUserGroup()
+{
+    AddRect(0, 0, 1000, 500, 9).Links = {{0, 1, 0}};
+    AddRect(2000, 0, 3000, 500, 9).Links = {{0, 2, 0}};
+    auto header = std::make_unique<TBMObject>();
+    header->Kind = ObjectKind::DataHeader;
+    header->Group = 9;
+    header->GroupOption = 1;
+    header->XL = header->UXL = 0;
+    header->XR = header->UXR = 3000;
+    header->YR = header->UYR = 500;
+    header->Width = 3000;
+    header->Height = 500;
+    header->AnchorPos = 1;
+    header->UpdateAnchorPoint();
+    Job().AddObject(std::move(header));
+}
+
+} // namespace
+
+TEST_F(ObjectPropertiesModel, DifferentWidthsLeaveTheFieldEmptyAndAnApplyKeepsThem)
+{
+    AddRect(0, 0, 1000, 500);
+    AddRect(0, 1000, 2000, 1500);
+    MarkAllAndLoad();
+    EXPECT_EQ(model.Fields[F::Breite], QString());
+    EXPECT_EQ(model.Fields[F::CBreite], QString());
+    EXPECT_EQ(model.Fields[F::Hoehe], QStringLiteral("5.00"));
+    EXPECT_EQ(model.Fields[F::BreiteProzent], QStringLiteral("100"));
+
+    ASSERT_TRUE(model.GenerateButtonClick());
+    EXPECT_EQ(At(1).Width, 1000);
+    EXPECT_EQ(At(2).Width, 2000);
+    EXPECT_EQ(At(1).Height, 500);
+}
+
+TEST_F(ObjectPropertiesModel, FontHeightOfAFittedTextIsOneLineAndOnAnArcTheTextHeight)
+{
+    TBMObject &h = AddFixedText(5, 0, 0, 4000, 3000, 0);
+    h.TextFlags.Bits = PanelFlag::FixedText | PanelFlag::FittedY;
+    h.Lines = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    h.LineSpacing = 1.5;
+    h.Size = 900;
+    MarkAllAndLoad();
+    EXPECT_EQ(model.Fields[F::FontHeight], QStringLiteral("7.50"));
+
+    h.Radius = 2000; // on an arc
+    Load();
+    EXPECT_EQ(model.Fields[F::FontHeight], QStringLiteral("9.00"));
+
+    // A variable text shows the frame height.
+    h.Radius = 0;
+    h.TextFlags.Bits = PanelFlag::VariableText | PanelFlag::FittedY;
+    Load();
+    EXPECT_EQ(model.Fields[F::FontHeight], QStringLiteral("30.00"));
+}
+
+TEST_F(ObjectPropertiesModel, SlantShowsTwoDecimalsAndTheDefaultObjectTheLengthFormat)
+{
+    AddRect(0, 0, 1000, 500).Slant = 125;
+    MarkAllAndLoad();
+    EXPECT_EQ(model.Fields[F::NeigeWinkel], QStringLiteral("12.50"));
+
+    ObjectSelection->UnmarkAll();
+    DefaultObject->Slant = 125;
+    DefaultObject->Width = 2540;
+    Job().UnitFactor = 2540;
+    LengthFormat = QStringLiteral("0.000");
+    Load();
+    EXPECT_EQ(model.Fields[F::NeigeWinkel], QStringLiteral("12.500"));
+    EXPECT_EQ(model.Fields[F::Breite], QStringLiteral("1.000"));
+}
+
+TEST_F(ObjectPropertiesModel, WidthFieldResizesAroundTheAnchorAndZeroKeepsTheSize)
+{
+    AddRect(1000, 1000, 4000, 2000);
+    MarkAllAndLoad();
+    ClearFields();
+    model.Fields[F::Breite] = QStringLiteral("50");
+    ASSERT_TRUE(model.GenerateButtonClick());
+    EXPECT_EQ(At(1).Width, 5000);
+    EXPECT_EQ(At(1).XL, 1000);
+    EXPECT_EQ(At(1).XR, 6000);
+
+    model.Fields[F::Breite] = QStringLiteral("0");
+    model.Fields[F::Hoehe] = QStringLiteral("0");
+    ASSERT_TRUE(model.GenerateButtonClick());
+    EXPECT_EQ(At(1).Width, 5000);
+    EXPECT_EQ(At(1).Height, 1000);
+}
+
+TEST_F(ObjectPropertiesModel, MembersKeepTheirShareOfTheHeaderWidth)
+{
+    // A group whose header comes first: members visited after it compute
+    // 80 * 1000 / 8000 and keep their width.
+    auto header = std::make_unique<TBMObject>();
+    header->Kind = ObjectKind::DataHeader;
+    header->Group = 4;
+    header->XR = header->UXR = 4000;
+    header->YR = header->UYR = 1000;
+    header->Width = 4000;
+    header->Height = 1000;
+    header->AnchorPos = 1;
+    TBMObject &h = *header;
+    Job().AddObject(std::move(header));
+    AddRect(0, 0, 1000, 1000, 4);
+    AddRect(3000, 0, 4000, 1000, 4);
+    MarkAllAndLoad();
+    ClearFields();
+    model.Fields[F::Breite] = QStringLiteral("80");
+    ASSERT_TRUE(model.GenerateButtonClick());
+    EXPECT_EQ(h.Width, 8000);
+    EXPECT_EQ(At(2).Width, 1000);
+    EXPECT_EQ(At(3).Width, 1000);
+
+    // A user group (header last): the members see the old header width.
+    NewEditor();
+    Job().UnitFactor = 100;
+    AddUserGroup();
+    MarkAllAndLoad();
+    ClearFields();
+    model.Fields[F::Breite] = QStringLiteral("60");
+    ASSERT_TRUE(model.GenerateButtonClick());
+    EXPECT_EQ(At(1).Width, 2000);
+    EXPECT_EQ(At(3).Width, 6000);
+
+    // A header without width gives no share: its members keep their size.
+    NewEditor();
+    Job().UnitFactor = 100;
+    AddUserGroup();
+    At(3).Width = 0;
+    MarkAllAndLoad();
+    ClearFields();
+    model.Fields[F::Breite] = QStringLiteral("20");
+    ASSERT_TRUE(model.GenerateButtonClick());
+    EXPECT_EQ(At(1).Width, 1000);
+    EXPECT_EQ(At(2).Width, 1000);
+}
+
+TEST_F(ObjectPropertiesModel, PositionsRelativeAndAbsolute)
+{
+    AddRect(0, 0, 1000, 500);
+    AddRect(500, 500, 1500, 1000);
+    MarkAllAndLoad();
+    ClearFields();
+    model.Fields.Relative = true;
+    model.Fields[F::PosX] = QStringLiteral("10");
+    ASSERT_TRUE(model.GenerateButtonClick());
+    EXPECT_EQ(At(1).AnchorX, 1000);
+    EXPECT_EQ(At(2).AnchorX, 1500);
+    EXPECT_EQ(At(2).AnchorY, 500);
+    EXPECT_EQ(At(2).XR, 2500);
+
+    // Absolute X 20 on a user group (members before the header): each
+    // member moves by the header's distance to 2000.
+    NewEditor();
+    Job().UnitFactor = 100;
+    AddUserGroup();
+    MarkAllAndLoad();
+    ClearFields();
+    model.Fields.Relative = false;
+    model.Fields[F::PosX] = QStringLiteral("20");
+    ASSERT_TRUE(model.GenerateButtonClick());
+    EXPECT_EQ(At(3).AnchorX, 2000);
+    EXPECT_EQ(At(1).AnchorX, 2000);
+    EXPECT_EQ(At(2).AnchorX, 4000);
+    EXPECT_EQ(GroupInvariantViolations(Job()), QStringList());
+
+    // On a text group the header moves; its characters follow in the layout.
+    NewEditor();
+    Job().UnitFactor = 100;
+    auto font = InstallTestFont();
+    TBMObject &text = AddFixedText(5, 0, 0, 3000, 1000, 3);
+    text.Size = 1000;
+    text.FontName = QString::fromLatin1(TestFontName);
+    MarkAllAndLoad();
+    ClearFields();
+    model.Fields.Relative = false;
+    model.Fields[F::PosX] = QStringLiteral("20");
+    ASSERT_TRUE(model.GenerateButtonClick());
+    EXPECT_EQ(text.AnchorX, 2000);
+    EXPECT_GE(At(2).XL, 2000);
+}
+
+TEST_F(ObjectPropertiesModel, OneApplyIsOneUndoStepAlsoForMovedObjects)
+{
+    for (int i = 0; i < 12; ++i)
+        AddRect(i * 1000, 0, i * 1000 + 500, 500).UndoChange = 0; // objects of a loaded job
+    MarkAllAndLoad();
+    ClearFields();
+    model.Fields.Relative = true;
+    model.Fields[F::PosX] = QStringLiteral("10");
+    model.Fields[F::Breite] = QStringLiteral("8");
+    ASSERT_TRUE(model.GenerateButtonClick());
+    EXPECT_EQ(At(12).AnchorX, 12000);
+    EXPECT_EQ(At(12).Width, 800);
+
+    ObjectSelection->UnmarkAll();
+    ObjectSelection->Undo();
+    for (int i = 1; i <= 12; ++i) {
+        EXPECT_EQ(At(i).AnchorX, (i - 1) * 1000) << i;
+        EXPECT_EQ(At(i).Width, 500) << i;
+    }
+}
+
+TEST_F(ObjectPropertiesModel, AFieldWithoutANumberChangesNothing)
+{
+    AddRect(0, 0, 1000, 500);
+    MarkAllAndLoad();
+    ClearFields();
+    model.Fields[F::Breite] = QStringLiteral("30");
+    model.Fields[F::Drehwinkel] = QStringLiteral("4x5");
+    PropertyField bad = F::Breite;
+    EXPECT_FALSE(model.GenerateButtonClick(&bad));
+    EXPECT_EQ(bad, F::Drehwinkel);
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, QStringLiteral("no number"));
+    EXPECT_EQ(At(1).Width, 1000);
+    EXPECT_EQ(At(1).Rotation, 0);
+}
+
+TEST_F(ObjectPropertiesModel, RotationOfAPdfObjectStaysZero)
+{
+    AddPdf(0, 0, 1000, 1000, 1);
+    MarkAllAndLoad();
+    ClearFields();
+    model.Fields[F::Drehwinkel] = QStringLiteral("45");
+    ASSERT_TRUE(model.GenerateButtonClick());
+    EXPECT_EQ(At(1).Rotation, 0);
+    EXPECT_EQ(model.Fields[F::Drehwinkel], QStringLiteral("0"));
+}
+
+TEST_F(ObjectPropertiesModel, TextPropertiesOfPassOne)
+{
+    TBMObject &h = AddFixedText(5, 0, 0, 3000, 1000, 0);
+    h.FontType = FontKind::TrueType;
+    h.TrueType = 1;
+    h.FillColor = 0x123456;
+    DefaultObject->FontName = QStringLiteral("Default");
+    DefaultObject->TrueType = 0;
+    MarkAllAndLoad();
+    ClearFields();
+    model.Fields.Bold = true;
+    model.Fields.StrikeOut = true;
+    model.Fields[F::ZeilenAbstand] = QStringLiteral("150");
+    ASSERT_TRUE(model.GenerateButtonClick());
+    EXPECT_EQ(h.FontStyle, 8); // strike-out alone
+    EXPECT_DOUBLE_EQ(h.LineSpacing, 1.5);
+
+    // A barcode font type on a TrueType text.
+    model.Fields.FontTypeIndex = FontKind::Barcode;
+    ASSERT_TRUE(model.GenerateButtonClick());
+    EXPECT_EQ(h.FontType, FontKind::Barcode);
+    EXPECT_EQ(h.FillColor, 0);
+    EXPECT_EQ(h.LineColor, 0xFFFFFF);
+    EXPECT_EQ(h.FontName, QStringLiteral("Default"));
+    EXPECT_EQ(h.TrueType, 0);
+    EXPECT_EQ(h.TextFlags.Bits & 0x14u, 0x14u); // stretched both ways
+}
+
+TEST_F(ObjectPropertiesModel, WithNothingMarkedTheToolDecides)
+{
+    model.Fields.Relative = true;
+    DefaultObject->TextFlags.Bits = PanelFlag::LimitX | PanelFlag::FittedY; // the frame keeps its size
+    DefaultObject->Size = 1000;
+    Load();
+    model.Fields[F::Breite] = QStringLiteral("30");
+    model.Fields[F::Hoehe] = QStringLiteral("10");
+    tool = Tool::FixedText;
+    ASSERT_TRUE(model.GenerateButtonClick());
+    ASSERT_EQ(Job().Count(), 2);
+    const TBMObject &made = At(1);
+    EXPECT_EQ(made.Kind, ObjectKind::DataHeader);
+    EXPECT_EQ(made.Width, 3000);
+    EXPECT_EQ(made.Height, 1000); // an empty fitted text takes the font height as its frame
+    EXPECT_EQ(made.Group, 1);
+    EXPECT_EQ(made.LineCount(), 0);
+    EXPECT_EQ(made.Marked, 0);
+    EXPECT_TRUE(model.PanelFlags & PanelFlag::FixedText);
+
+    tool = Tool::Polyline;
+    EXPECT_FALSE(model.GenerateButtonClick());
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, QStringLiteral("nothing to create"));
+    EXPECT_EQ(Job().Count(), 2);
+}
+
+TEST_F(ObjectPropertiesModel, PercentAndProportionalFields)
+{
+    AddRect(0, 0, 4000, 2000);
+    MarkAllAndLoad();
+    model.Fields[F::BreiteProzent] = QStringLiteral("150");
+    model.PercentChanged(true);
+    EXPECT_EQ(model.Fields[F::Breite], QStringLiteral("60.00"));
+    EXPECT_EQ(model.Fields[F::CBreite], QStringLiteral("60.00"));
+
+    model.Fields[F::BreiteProzent] = QStringLiteral("1500");
+    model.PercentChanged(true);
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(model.Fields[F::BreiteProzent], QStringLiteral("100.00"));
+
+    // Proportional on 2000 x 1000: 30 wide gives 15 high.
+    NewEditor();
+    Job().UnitFactor = 100;
+    AddRect(0, 0, 2000, 1000);
+    MarkAllAndLoad();
+    model.Fields.Proportional = true;
+    model.Fields[F::CBreite] = QStringLiteral("30");
+    model.AbsoluteSizeChanged(true);
+    EXPECT_EQ(model.Fields[F::CHoehe], QStringLiteral("15.00"));
+    EXPECT_EQ(model.Fields[F::Hoehe], QStringLiteral("15.00"));
+    EXPECT_EQ(model.Fields[F::CBreite], QStringLiteral("30"));
+}
+
+TEST_F(ObjectPropertiesModel, LeavingFieldsCopiesToTheTwins)
+{
+    model.PanelFlags = PanelFlag::FittedY;
+    model.Fields[F::Hoehe] = QStringLiteral("12");
+    EXPECT_TRUE(model.LeaveField(F::Hoehe));
+    EXPECT_EQ(model.Fields[F::CHoehe], QStringLiteral("12"));
+    EXPECT_EQ(model.Fields[F::FontHeight], QStringLiteral("12"));
+
+    model.Fields[F::Breite] = QStringLiteral("abc");
+    model.Fields[F::CBreite] = QStringLiteral("7");
+    EXPECT_FALSE(model.LeaveField(F::Breite));
+    EXPECT_EQ(model.Fields[F::Breite], QString());
+    EXPECT_EQ(model.Fields[F::CBreite], QStringLiteral("7"));
+    EXPECT_EQ(notifier.count(), 1u);
+}
+
+TEST_F(ObjectPropertiesModel, StyleButtonsNeverCombineStrikeOut)
+{
+    model.Fields.Bold = model.Fields.Italic = true;
+    model.Fields.StrikeOut = true;
+    model.StyleButtonClick(TObjectPropertiesModel::StyleButton::StrikeOut);
+    EXPECT_FALSE(model.Fields.Bold);
+    EXPECT_FALSE(model.Fields.Italic);
+    model.Fields.Bold = true;
+    model.StyleButtonClick(TObjectPropertiesModel::StyleButton::Bold);
+    EXPECT_FALSE(model.Fields.StrikeOut);
+}
+
+TEST_F(ObjectPropertiesModel, MarkToolWithNothingSelectedDisablesTheControls)
+{
+    Load();
+    EXPECT_TRUE(model.ControlsEnabled);
+    EXPECT_FALSE(model.UpdateForTool());
+    EXPECT_EQ(model.ToolCaption, QStringLiteral("---"));
+    EXPECT_FALSE(model.ControlsEnabled);
+    SetMessageText(93, QStringLiteral("Create rectangle"));
+    tool = Tool::Rectangle;
+    EXPECT_TRUE(model.UpdateForTool());
+    EXPECT_EQ(model.ToolCaption, QStringLiteral("Create rectangle"));
+}
+
+TEST_F(ObjectPropertiesModel, CopyMoveCopiesAtAnOffsetAndNeedsBothPositions)
+{
+    AddRect(0, 0, 1000, 500);
+    MarkAllAndLoad();
+    model.Fields.Relative = true;
+    model.Fields[F::PosX] = QStringLiteral("10");
+    model.Fields[F::PosY] = QString();
+    EXPECT_FALSE(model.CopyMoveButtonClick());
+    EXPECT_EQ(Job().Count(), 2);
+    EXPECT_EQ(notifier.count(), 1u);
+
+    model.Fields[F::PosY] = QStringLiteral("0");
+    ASSERT_TRUE(model.CopyMoveButtonClick());
+    ASSERT_EQ(Job().Count(), 3);
+    EXPECT_EQ(At(1).Marked, 0);
+    EXPECT_EQ(At(1).XL, 0);
+    EXPECT_EQ(At(2).Marked, 1);
+    EXPECT_EQ(At(2).XL, 1000);
+    EXPECT_EQ(At(2).XR, 2000);
+
+    // One undo takes the copy away.
+    ObjectSelection->Undo();
+    EXPECT_EQ(Job().Count(), 2);
+}
+
+TEST_F(ObjectPropertiesModel, ApplyingToTheDuplicateTurnsTheCopyOnly)
+{
+    AddRect(0, 0, 1000, 500);
+    MarkAllAndLoad();
+    EXPECT_TRUE(model.Fields.CopyButtonEnabled);
+    ClearFields();
+    model.Fields[F::Drehwinkel] = QStringLiteral("90");
+    ASSERT_TRUE(model.CopyButtonClick());
+    ASSERT_EQ(Job().Count(), 3);
+    EXPECT_EQ(At(1).Rotation, 0);
+    EXPECT_EQ(At(2).Rotation, 900);
+    EXPECT_EQ(At(2).Marked, 1);
+
+    AddRect(0, 0, 10, 10).Marked = 1;
+    Load();
+    EXPECT_FALSE(model.Fields.CopyButtonEnabled);
+}
+
+TEST_F(ObjectPropertiesModel, DuplicatingAGroupWithNestedGroupsKeepsTheInvariants)
+{
+    // Text 5 (header 1, characters 2-3) grouped with rectangle 4 into user group 9 (header 5).
+    AddFixedText(5, 0, 0, 400, 100, 2).Name = QStringLiteral("Field");
+    for (int k = 2; k <= 3; ++k) {
+        At(k).Links = {{5, At(k).GroupIndex, 0}};
+        At(k).Group = 9;
+    }
+    AddRect(0, 200, 100, 300, 9).Links = {{0, 1, 0}};
+    auto header = std::make_unique<TBMObject>();
+    header->Kind = ObjectKind::DataHeader;
+    header->Group = 9;
+    header->GroupOption = 1;
+    Job().AddObject(std::move(header));
+    AddPdf(0, 500, 100, 600, 1, "1", "a.pdf");
+    Job().AddPDFEntry(QStringLiteral("a.pdf"), 5, false, {}, {}, QStringLiteral("1"), {});
+    TPDFListEntry entry;
+    Job().GetPDFEntry(0, entry);
+    const auto placedBefore = entry.PlacedCount;
+    ASSERT_EQ(GroupInvariantViolations(Job()), QStringList());
+
+    for (int i = 1; i < Job().Count(); ++i)
+        At(i).Marked = 1;
+    model.DuplicateMarked();
+    ASSERT_EQ(Job().Count(), 7 + 6);
+    EXPECT_EQ(GroupInvariantViolations(Job()), QStringList());
+    std::set<std::int32_t> copyGroups;
+    for (int i = 7; i < Job().Count(); ++i) {
+        EXPECT_EQ(At(i).Marked, 1) << i;
+        if (At(i).Group != 0) {
+            EXPECT_NE(At(i).Group, 5) << i;
+            EXPECT_NE(At(i).Group, 9) << i;
+            copyGroups.insert(At(i).Group);
+        }
+    }
+    EXPECT_EQ(copyGroups.size(), 2u); // the copied user group and the copied text
+    for (int i = 1; i < 7; ++i)
+        EXPECT_EQ(At(i).Marked, 0) << i;
+    // The copied text header is a new field.
+    bool renamed = false;
+    for (int i = 7; i < Job().Count(); ++i)
+        renamed |= At(i).TextFlags.Bits & PanelFlag::FixedText && At(i).Name == QStringLiteral("-");
+    EXPECT_TRUE(renamed);
+    Job().GetPDFEntry(0, entry);
+    EXPECT_EQ(entry.PlacedCount, placedBefore + 1);
+}
+
+TEST_F(ObjectPropertiesModel, EditButtonRewritesOnlyAfterOkAndOnlyFixedTexts)
+{
+    auto font = InstallTestFont();
+    TBMObject &h = AddFixedText(5, 0, 0, 3000, 1000, 3);
+    h.Lines = {QStringLiteral("ABC")};
+    At(3).FontStyle = 1; // one bold character
+    MarkAllAndLoad();
+
+    // Not available yet: the notice, nothing changes.
+    QString notice;
+    model.Hooks.ShowLaterWindowNotice = [&](const QString &caption) { notice = caption + u'!'; };
+    model.EditButtonClick();
+    EXPECT_FALSE(notice.isEmpty());
+    EXPECT_EQ(Job().Count(), 5);
+
+    bool ok = false;
+    int calls = 0;
+    model.Hooks.EditFixedText = [&](TBMObject &t) {
+        ++calls;
+        EXPECT_EQ(t.Lines, QStringList{QStringLiteral("ABC")});
+        t.Lines = {QStringLiteral("AB"), QString()};
+        t.Name = QStringLiteral("Renamed");
+        return ok;
+    };
+    model.EditButtonClick();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(At(3).FontStyle, 1); // Cancel rebuilt nothing
+    EXPECT_EQ(h.Lines, QStringList{QStringLiteral("ABC")});
+
+    ok = true;
+    model.EditButtonClick();
+    EXPECT_EQ(h.Name, QStringLiteral("Renamed"));
+    EXPECT_EQ(h.Lines, (QStringList{QStringLiteral("AB"), QStringLiteral(" ")}));
+    int characters = 0;
+    for (int i = 1; i < Job().Count(); ++i)
+        if (At(i).Kind == ObjectKind::Character && At(i).Group == 5)
+            ++characters;
+    EXPECT_EQ(characters, 3);
+
+    // A variable text is never rewritten.
+    h.TextFlags.Bits = PanelFlag::VariableText;
+    calls = 0;
+    model.EditButtonClick();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ObjectPropertiesModel, BarcodeButtonWithNothingMarkedDoesNothing)
+{
+    int calls = 0;
+    model.Hooks.EditBarcode = [&](TBMObject &) { return ++calls > 0; };
+    model.BarcodeButtonClick();
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(model.BarcodeDialogConfirmed);
+
+    TBMObject &h = AddFixedText(5, 0, 0, 3000, 1000, 2);
+    h.FontType = FontKind::Barcode;
+    MarkAllAndLoad();
+    model.BarcodeButtonClick();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(model.BarcodeDialogConfirmed);
+    EXPECT_EQ(Job().Count(), 2); // its characters went
+}
+
+TEST_F(ObjectPropertiesModel, RelativeCheckBoxShowsOffsetsOrTheCommonAnchor)
+{
+    AddRect(1000, 0, 2000, 500);
+    AddRect(3000, 0, 4000, 500);
+    MarkAllAndLoad();
+    model.Fields.Relative = true;
+    model.RelativeCheckBoxClick();
+    EXPECT_EQ(model.Fields[F::PosX], QStringLiteral("0"));
+    model.Fields.Relative = false;
+    model.RelativeCheckBoxClick();
+    EXPECT_EQ(model.Fields[F::PosX], QString());
+    EXPECT_EQ(model.Fields[F::PosY], QStringLiteral("0.00"));
+}
+
+TEST_F(ObjectPropertiesModel, LoadingSetsTheFontToolbar)
+{
+    TFontToolbarUpdate bar;
+    model.Hooks.FontToolbar = [&](const TFontToolbarUpdate &u) { bar.Merge(u); };
+    model.SetEngravingFonts({QStringLiteral("b.QV2"), QStringLiteral("A.QV2")});
+    TBMObject &h = AddFixedText(5, 0, 0, 3000, 1000, 1);
+    h.TextFlags.Bits = PanelFlag::FixedText | PanelFlag::Right;
+    h.FontName = QStringLiteral("B.qv2");
+    h.TrueType = 0;
+    At(2).FontName = h.FontName;
+    At(2).TrueType = 0;
+    MarkAllAndLoad();
+    ASSERT_TRUE(bar.CheckedKind);
+    EXPECT_EQ(*bar.CheckedKind, 0);
+    EXPECT_EQ(bar.FontItems.value_or(QStringList()), (QStringList{QStringLiteral("A.QV2"), QStringLiteral("b.QV2")}));
+    EXPECT_EQ(bar.FontIndex.value_or(-1), 1);
+    EXPECT_EQ(bar.AlignmentFlags.value_or(0), PanelFlag::FixedText | PanelFlag::Right);
+    EXPECT_EQ(model.Fields.FontText(), QStringLiteral("b.QV2"));
+
+    ObjectSelection->UnmarkAll();
+    Load();
+    EXPECT_FALSE(bar.KindItemsEnabled.value_or(true));
+    EXPECT_EQ(bar.AlignmentFlags.value_or(1), 0u);
+}
