@@ -165,6 +165,8 @@ TFileCommandWindow WindowOf(TForm1 &form)
     w.ReloadObjectProperties = [] {
         if (ObjectSelection)
             ObjectSelection->RecalcBounds();
+        if (EditorHooks.RefreshObjectSettings)
+            EditorHooks.RefreshObjectSettings(true);
     };
     w.ShowPrinterName = [&form](const QString &printer) {
         if (auto *label = qobject_cast<QLabel *>(form.Component(QStringLiteral("PrinterNameLabel"))))

@@ -10,6 +10,7 @@
 #include "shell/edition.h"
 #include "shell/file_commands_view.h"
 #include "shell/main_window.h"
+#include "shell/object_properties_view.h"
 #include "shell/start_splash_window.h"
 
 namespace lx {
@@ -49,6 +50,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     form->AboutDlg().SelectEditionPage(EditionState);
     form->FinishStartup();
     form->show();
+    InstallObjectPropertyWindows(*form);
     return form;
 }
 
