@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-serialport-dev qt6-svg-dev libgl-dev
   libgtest-dev
   libcrypto++-dev hershey-fonts-data
-  libfontconfig-dev fonts-liberation2
+  libfontconfig-dev fonts-liberation2 libfreetype-dev fonts-dejavu-core
   libpolyclipping-dev
   xvfb xauth
 )

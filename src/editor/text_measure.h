@@ -3,8 +3,8 @@
 // header (kind 2) holds the lines, and character objects (kind 6) numbered
 // 1, 2, ... through all lines carry each character's font, size and
 // letter spacing. Engraving fonts are measured through the engraving-text
-// code; TrueType advances come through TrueTypeMeasureHooks, which the
-// TrueType text code fills (until then TrueType characters measure 0).
+// code; TrueType advances come through TrueTypeMeasureHooks, which start-up
+// fills with the TrueType text code's advances (empty, they measure 0).
 #include <QString>
 
 #include <cstdint>

@@ -22,7 +22,7 @@ std::int32_t Truncate32(double v)
         return std::numeric_limits<std::int32_t>::min();
     if (v > hi)
         return std::numeric_limits<std::int32_t>::max();
-    return std::int32_t(std::trunc(v));
+    return std::int32_t(v); // the conversion truncates toward zero
 }
 
 // An angle kept between steps as a 6-byte real.

@@ -2,8 +2,11 @@
 
 #include "render/contour_painter_hooks.h"
 #include "render/engraving_text_strokes.h"
+#include "render/truetype_strokes.h"
+#include "render/truetype_text_painter.h"
 
 #include "editor/editor_state.h"
+#include "editor/text_measure.h"
 #include "editor/graph_grid.h"
 #include "editor/object_selection.h"
 #include "i18n/language_text_store.h"
@@ -104,6 +107,10 @@ void CreateBasicServices()
     InstallEngravingFontHooks();
     // Tool-path contours and dimension lines.
     InstallContourPainterHooks();
+    // TrueType outlines, filled texts and dot-matrix texts; the text
+    // measurers take their TrueType advances from the same font data.
+    InstallTrueTypeHooks();
+    TrueTypeMeasureHooks.CharAdvance = TrueTypeCharAdvance;
     Create(gEngraveEngine, "EngraveEngine");
     EngraveEngine = gEngraveEngine.get();
 }

@@ -6,6 +6,7 @@
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "platform/real6.h"
+#include "render/truetype_strokes.h"
 #include "text_test_font.h"
 
 #include <gtest/gtest.h>
@@ -339,4 +340,22 @@ TEST_F(TextLayout, CharactersAreFoundWhereverTheyLieAndTheFirstOfANumberCounts)
     RecalcGroupGeometry(Job(), 1, &index);
     EXPECT_EQ(Job().Items(1).XL, 300);
     EXPECT_EQ(stray.XL, 4444);
+}
+
+TEST_F(TextLayout, TrueTypeTextsGetTheirRealWidth)
+{
+    TextSpec spec;
+    spec.Lines = {"II"};
+    spec.TrueType = 1;
+    spec.Flags = Fixed | Left;
+    AddText(spec).FontName = QStringLiteral("Arial");
+    Char(1, 1).FontName = QStringLiteral("Arial");
+    Char(1, 2).FontName = QStringLiteral("Arial");
+    TrueTypeMeasureHooks.CharAdvance = TrueTypeCharAdvance;
+    // "I" of Liberation Sans: 569 units wide on an "M" 1409 high.
+    const std::int32_t i = TrueTypeCharAdvance(QStringLiteral("Arial"), 1000, 0, u'I');
+    EXPECT_NEAR(i, 569.0 * 1000 / 1409, 1);
+    EXPECT_EQ(GetGroupTextWidth(Job(), 1), 2 * i);
+    RecalcGroupGeometry(Job(), 1);
+    EXPECT_EQ(Char(1, 2).XR - Char(1, 1).XL, 2 * i);
 }

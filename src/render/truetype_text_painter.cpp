@@ -1,0 +1,275 @@
+#include "render/truetype_text_painter.h"
+
+#include <QGlyphRun>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+
+#include <cmath>
+
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "model/program_state.h"
+#include "render/paint_canvas.h"
+#include "render/paint_flags.h"
+#include "render/painter.h"
+#include "render/painter_internal.h"
+#include "render/painter_settings.h"
+#include "render/screen_factors.h"
+#include "render/truetype_face.h"
+#include "render/truetype_strokes.h"
+#include "render/truetype_text_layout.h"
+
+namespace lx {
+
+namespace {
+
+// A glyph outline as a path, font units scaled and y turned down.
+class PathSink : public TOutlineSink {
+public:
+    PathSink(QPainterPath &path, double scale, double x, double y)
+        : m_path(path)
+        , m_s(scale)
+        , m_x(x)
+        , m_y(y)
+    {
+    }
+    void MoveTo(double x, double y) override
+    {
+        if (m_open)
+            m_path.closeSubpath();
+        m_path.moveTo(P(x, y));
+        m_open = true;
+    }
+    void LineTo(double x, double y) override { m_path.lineTo(P(x, y)); }
+    void QuadTo(double cx, double cy, double x, double y) override { m_path.quadTo(P(cx, cy), P(x, y)); }
+    void CubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y) override
+    {
+        m_path.cubicTo(P(c1x, c1y), P(c2x, c2y), P(x, y));
+    }
+    void Finish()
+    {
+        if (m_open)
+            m_path.closeSubpath();
+        m_open = false;
+    }
+
+private:
+    QPointF P(double x, double y) const { return {m_x + x * m_s, m_y - y * m_s}; }
+    QPainterPath &m_path;
+    double m_s, m_x, m_y;
+    bool m_open = false;
+};
+
+// Glyphs are drawn from a raw font of this pixel size, scaled.
+constexpr double RawFontPixels = 1000.0;
+
+// Qt's raw font of a face file, loaded once; invalid when the face needs
+// synthetic styling or sits inside a collection (those draw as paths).
+const QRawFont &RawFontFor(const TTrueTypeFace &face)
+{
+    static QHash<QString, QRawFont> fonts;
+    const TTrueTypeMatch &m = face.Match();
+    static const QRawFont none;
+    if (m.Embolden || m.Shear != 0 || m.Index != 0)
+        return none;
+    auto it = fonts.find(m.File);
+    if (it == fonts.end())
+        it = fonts.insert(m.File, QRawFont(m.File, RawFontPixels, QFont::PreferNoHinting));
+    return it.value();
+}
+
+} // namespace
+
+TTrueTypeTextFont::TTrueTypeTextFont(const QString &family, std::uint8_t style, std::int32_t charHeight)
+{
+    m_face = FindTrueTypeFace(family, style & 3);
+    if (!m_face || charHeight <= 0)
+        return;
+    TGlyphBox box;
+    if (!m_face->Outline(u'M', nullptr, &box) || box.Height() <= 0) {
+        if (!m_face->Outline(u'A', nullptr, &box) || box.Height() <= 0)
+            return;
+    }
+    m_em = double(charHeight) * m_face->UnitsPerEm() / box.Height();
+}
+
+double TTrueTypeTextFont::MeasureTextWidth(const QString &text) const
+{
+    if (!Valid())
+        return 0;
+    double units = 0;
+    for (const QChar c : text)
+        units += m_face->Advance(c.unicode());
+    return units * m_em / m_face->UnitsPerEm();
+}
+
+void TTrueTypeTextFont::AddCharacter(QPainterPath &path, char16_t ch, double x, double baseline) const
+{
+    if (!Valid())
+        return;
+    PathSink sink(path, m_em / m_face->UnitsPerEm(), x, baseline);
+    m_face->Outline(ch, &sink, nullptr);
+    sink.Finish();
+}
+
+namespace {
+
+struct PageMapping {
+    double Zoom = 1.0;
+    QPointF Origin;
+    QTransform Page; // device transform below the model mapping
+};
+
+PageMapping MapPage(TPaintCanvas &canvas, bool pdf)
+{
+    PageMapping m;
+    if (!PaintFlags.OutputJobActive) {
+        m.Zoom = ScreenFactors.ScaleFactor;
+        m.Origin = QPointF(ScreenFactors.OriginX, ScreenFactors.OriginY);
+    }
+    if (PaintFlags.PrinterOutputActive && (pdf || !PainterSettings.DimensioningActive)) {
+        m.Origin = QPointF();
+        m.Page = canvas.ModelUnitTransform();
+        m.Zoom = 1.0;
+    } else if (PaintFlags.OutputJobActive && PaintFlags.PdfOutputActive) {
+        m.Zoom = ScreenFactors.ScaleFactor;
+    }
+    return m;
+}
+
+double WidthRatio(const TBMObject &h)
+{
+    if (CurrentJob && CurrentJob->CondensingMode != 0)
+        return CurrentJob->CondensingFactor;
+    return h.IdealWidth;
+}
+
+} // namespace
+
+void DrawTrueTypeText(TBMObject &h, bool pdf)
+{
+    TPaintCanvas &canvas = CurrentCanvas();
+    QPainter *painter = canvas.Painter();
+    if (!painter)
+        return;
+    const TTrueTypeTextFont font(h.FontName, h.FontStyle, h.Size);
+    // Neither "M" nor "A": nothing to calibrate by, nothing is drawn.
+    if (!font.Valid())
+        return;
+
+    const PageMapping map = MapPage(canvas, pdf);
+    const double extra = font.MeasureTextWidth(QStringLiteral(" ")) * (h.CharSpacing - 1);
+    TTrueTypeTextLayout layout(h, [&font](const QString &s) { return font.MeasureTextWidth(s); }, extra,
+                               WidthRatio(h));
+    layout.FitTextBlock();
+
+    const bool outline = h.UseLineColor != 0;
+    const bool fill = h.UseFillColor != 0;
+    const std::int32_t toolWidth = h.EngraveParams.TOOLWIDTH;
+    const QColor fillColour = fill ? ColorFromRGB(h.FillColor) : QColor(Qt::white);
+    const QColor lineColour = ColorFromRGB(h.LineColor);
+    const TTrueTypeOutlineOptions options = CurrentTrueTypeOutlineOptions();
+    const QRawFont &raw = RawFontFor(*font.Face());
+
+    // Model units to the page: zoom, screen origin, then the device mapping;
+    // the text turns about its box's centre on every line.
+    QTransform base = QTransform::fromScale(map.Zoom, map.Zoom) * QTransform::fromTranslate(map.Origin.x(), map.Origin.y())
+                      * map.Page;
+    if (h.Rotation != 0) {
+        const double cx = h.XL + (h.XR - h.XL) / 2;
+        const double cy = h.YL + (h.YR - h.YL) / 2;
+        QTransform turn;
+        turn.translate(cx, cy);
+        turn.rotate(-h.Rotation / 10.0);
+        turn.translate(-cx, -cy);
+        base = turn * base;
+    }
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setRenderHint(QPainter::TextAntialiasing, true);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+
+    const int lines = h.LineCount();
+    for (int i = 1; i <= lines; ++i) {
+        const QString &text = h.Lines[i - 1];
+        if (text.isEmpty() && !pdf)
+            continue;
+        const TTrueTypeLineBox box = layout.LayoutLine(i);
+        if (text.isEmpty())
+            continue;
+        const bool asPath = outline
+                            && (toolWidth > 1 || PainterSettings.TextRenderType == 1 || (pdf && layout.Hf != 1.0));
+        const double lw = layout.LineWidth(text);
+        // Line space: x from the line's start, y from the capital's middle.
+        QTransform line = QTransform::fromScale(layout.Hf, layout.Vf)
+                          * QTransform::fromTranslate(box.CentreX - layout.Hf * lw / 2, box.CentreY) * base;
+        painter->setWorldTransform(line);
+        const double baseline = h.Size / 2.0;
+
+        QPainterPath path;
+        QGlyphRun run;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        const bool glyphRun = !asPath && raw.isValid();
+        const double toRaw = RawFontPixels / font.EmSize();
+        double x = 0;
+        for (const QChar c : text) {
+            if (glyphRun) {
+                const QList<quint32> index = raw.glyphIndexesForString(QString(c));
+                if (!index.isEmpty() && index.first() != 0) {
+                    glyphs.append(index.first());
+                    positions.append(QPointF(x * toRaw, baseline * toRaw));
+                }
+            } else {
+                font.AddCharacter(path, c.unicode(), x, baseline);
+            }
+            x += font.MeasureTextWidth(QString(c)) + layout.ExtraSpacing();
+        }
+        if (glyphRun && !glyphs.isEmpty()) {
+            run.setRawFont(raw);
+            run.setGlyphIndexes(glyphs);
+            run.setPositions(positions);
+            painter->save();
+            painter->scale(1 / toRaw, 1 / toRaw);
+            painter->setPen(fillColour);
+            painter->drawGlyphRun(QPointF(0, 0), run);
+            painter->restore();
+        } else if (!asPath) {
+            painter->fillPath(path, fillColour);
+        }
+
+        // Pens are given in page units: back to line space.
+        const double pageToLine = 1.0 / (map.Zoom * std::max(layout.Hf, 1e-9));
+        QPen pen(Qt::NoPen);
+        if (asPath) {
+            pen = QPen(lineColour, toolWidth * map.Zoom * pageToLine);
+            pen.setJoinStyle(Qt::RoundJoin);
+            painter->strokePath(path, pen);
+            if (fill)
+                painter->fillPath(path, fillColour);
+        } else if (outline) {
+            pen = QPen(lineColour, toolWidth * pageToLine);
+        } else {
+            // No outline: the rules take the text's colour, a hairline.
+            pen = QPen(fillColour, 0);
+        }
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setCosmetic(pen.widthF() == 0);
+        if (h.FontStyle & 4) {
+            const double yu = h.Size / 2.0 + options.UnderlinePos * h.Size;
+            painter->setPen(pen);
+            painter->drawLine(QPointF(0, yu), QPointF(lw, yu));
+        }
+        if (h.FontStyle & 8) {
+            // Through the middle of the capitals, as thick as a twentieth of the em.
+            const double t = font.EmSize() / 20;
+            painter->fillRect(QRectF(0, -t / 2, lw, t), asPath || outline ? lineColour : fillColour);
+        }
+    }
+    painter->restore();
+}
+
+} // namespace lx
