@@ -11,6 +11,7 @@
 
 #include "model/bm_object.h"
 #include "platform/ini_file.h"
+#include "render/truetype_face.h"
 
 namespace lx {
 
@@ -98,18 +99,10 @@ bool TrueTypeFamilyResolves(const QString &family, QString *drawnAs)
             present = installed.contains(name.toLower());
         }
     }
-    if (drawnAs) {
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-        drawnAs->clear();
-        FcChar8 *name = nullptr;
-        if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
-            *drawnAs = QString::fromUtf8(reinterpret_cast<const char *>(name));
-        if (match)
-            FcPatternDestroy(match);
-    }
     FcPatternDestroy(pattern);
+    // What the painter draws the name with, by the painter's own matching.
+    if (drawnAs)
+        *drawnAs = MatchTrueTypeFont(family, 0).Family;
     return present;
 }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
+
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 
@@ -12,6 +16,7 @@
 #include "render/painter_settings.h"
 #include "model/bm_job.h"
 #include "render/truetype_face.h"
+#include "render/truetype_text_painter.h"
 #include "render_test_jobs.h"
 
 using namespace lx;
@@ -290,4 +295,108 @@ TEST_F(TrueTypeStrokes, PrinterCharWidthUsesTheCalibratedEm)
     const double k = cell / (em - descent);
     EXPECT_NEAR(plain, 5 * k * 569 * em / 2048, 1);
     EXPECT_NEAR(spaced - plain, 5 * k * 569 * em / 2048, 1); // the space is as wide as "I"
+}
+
+// ---- a face without "M" and "A" ----
+
+namespace {
+
+// A minimal TrueType font "NoCapitals": one glyph, "I", a 100 x 700 bar.
+QByteArray NoCapitalsFont()
+{
+    auto u16 = [](QByteArray &b, int v) { b.append(char((v >> 8) & 0xFF)).append(char(v & 0xFF)); };
+    auto u32 = [&](QByteArray &b, quint32 v) { u16(b, int(v >> 16)), u16(b, int(v & 0xFFFF)); };
+    QByteArray head;
+    u32(head, 0x00010000), u32(head, 0x00010000), u32(head, 0), u32(head, 0x5F0F3CF5);
+    u16(head, 0x000B), u16(head, 1000);
+    head.append(QByteArray(16, '\0'));
+    u16(head, 100), u16(head, 0), u16(head, 200), u16(head, 700);
+    u16(head, 0), u16(head, 8), u16(head, 2), u16(head, 0), u16(head, 0);
+    QByteArray hhea;
+    u32(hhea, 0x00010000), u16(hhea, 800), u16(hhea, 0xFFFF & -200), u16(hhea, 0), u16(hhea, 500);
+    u16(hhea, 0), u16(hhea, 0), u16(hhea, 200), u16(hhea, 1), u16(hhea, 0), u16(hhea, 0);
+    hhea.append(QByteArray(8, '\0'));
+    u16(hhea, 0), u16(hhea, 2);
+    QByteArray maxp;
+    u32(maxp, 0x00010000), u16(maxp, 2), u16(maxp, 4), u16(maxp, 1), u16(maxp, 0), u16(maxp, 0), u16(maxp, 2);
+    maxp.append(QByteArray(18, '\0'));
+    QByteArray hmtx;
+    u16(hmtx, 500), u16(hmtx, 0), u16(hmtx, 300), u16(hmtx, 100);
+    QByteArray glyf;
+    u16(glyf, 1), u16(glyf, 100), u16(glyf, 0), u16(glyf, 200), u16(glyf, 700); // one contour, its box
+    u16(glyf, 3), u16(glyf, 0); // last point 3, no instructions
+    glyf.append(QByteArray(4, '\x01'));
+    for (int dx : {100, 0, 100, 0})
+        u16(glyf, dx & 0xFFFF);
+    for (int dy : {0, 700, 0, -700})
+        u16(glyf, dy & 0xFFFF);
+    while (glyf.size() % 4)
+        glyf.append('\0');
+    QByteArray loca;
+    u16(loca, 0), u16(loca, 0), u16(loca, int(glyf.size() / 2));
+    QByteArray cmap;
+    u16(cmap, 0), u16(cmap, 1), u16(cmap, 3), u16(cmap, 1), u32(cmap, 12);
+    u16(cmap, 4), u16(cmap, 32), u16(cmap, 0), u16(cmap, 4), u16(cmap, 4), u16(cmap, 1), u16(cmap, 0);
+    u16(cmap, 'I'), u16(cmap, 0xFFFF), u16(cmap, 0), u16(cmap, 'I'), u16(cmap, 0xFFFF);
+    u16(cmap, (1 - 'I') & 0xFFFF), u16(cmap, 1), u16(cmap, 0), u16(cmap, 0);
+    QByteArray name;
+    const QString family = QStringLiteral("NoCapitals"), style = QStringLiteral("Regular");
+    u16(name, 0), u16(name, 2), u16(name, 6 + 24);
+    u16(name, 3), u16(name, 1), u16(name, 0x409), u16(name, 1), u16(name, int(family.size() * 2)), u16(name, 0);
+    u16(name, 3), u16(name, 1), u16(name, 0x409), u16(name, 2), u16(name, int(style.size() * 2)),
+        u16(name, int(family.size() * 2));
+    for (const QString &s : {family, style})
+        for (QChar c : s)
+            u16(name, c.unicode());
+
+    const std::vector<std::pair<const char *, QByteArray>> tables = {
+        {"cmap", cmap}, {"glyf", glyf}, {"head", head}, {"hhea", hhea},
+        {"hmtx", hmtx}, {"loca", loca}, {"maxp", maxp}, {"name", name}};
+    QByteArray font;
+    u32(font, 0x00010000), u16(font, int(tables.size())), u16(font, 128), u16(font, 3), u16(font, 0);
+    quint32 offset = 12 + 16 * quint32(tables.size());
+    QByteArray body;
+    for (const auto &[tag, data] : tables) {
+        font.append(tag, 4);
+        u32(font, 0), u32(font, offset + quint32(body.size())), u32(font, quint32(data.size()));
+        body.append(data);
+        while (body.size() % 4)
+            body.append('\0');
+    }
+    return font + body;
+}
+
+} // namespace
+
+TEST_F(TrueTypeStrokes, FaceWithoutMAndAGivesNothing)
+{
+    static QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("NoCapitals.ttf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(NoCapitalsFont());
+    file.close();
+    ASSERT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8 *>(path.toUtf8().constData())));
+
+    const auto face = FindTrueTypeFace(QStringLiteral("NoCapitals"), 0);
+    ASSERT_TRUE(face);
+    ASSERT_EQ(face->Match().File, path);
+    // The face itself is sound: its "I" converts.
+    TTTFToVectorConverter c;
+    c.FontName = QStringLiteral("NoCapitals");
+    c.FontSize = 1000;
+    double descent = 0;
+    const auto strokes = c.GetCharStrokes(u'I', descent);
+    ASSERT_TRUE(strokes);
+    EXPECT_EQ(strokes->Count(), 4);
+
+    // Nothing to scale by: no points, no advance.
+    EXPECT_EQ(TrueTypeReferenceHeight(QStringLiteral("NoCapitals"), 1000, 0), 0);
+    TBMObject o = Character(QStringLiteral("NoCapitals"), QStringLiteral("I"));
+    BuildTrueTypeTextOutline(o, {});
+    EXPECT_TRUE(o.Points.empty());
+    EXPECT_EQ(TrueTypeCharAdvance(QStringLiteral("NoCapitals"), 1000, 0, u'I'), 0);
+    EXPECT_FALSE(TTrueTypeTextFont(QStringLiteral("NoCapitals"), 0, 1000).Valid());
+    EXPECT_TRUE(TTrueTypeTextFont(QStringLiteral("Arial"), 0, 1000).Valid());
 }
