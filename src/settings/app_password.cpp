@@ -50,6 +50,11 @@ bool CheckAppPassword(const TAppPassword &password, const QString &text)
     return own || master;
 }
 
+bool IsDefaultAppPassword(const TAppPassword &password)
+{
+    return password.Password.isEmpty() || VerifyPassword(QLatin1String(DefaultAppPassword), password.Password);
+}
+
 void EnableAppPassword(TAppPassword &password)
 {
     password.ProtectionOn = true;

@@ -34,6 +34,9 @@ void SaveAppPassword(IniFile &ini, TAppPassword &password);
 // True when text is the password or the master password. An empty text, and
 // an empty stored value, never match.
 bool CheckAppPassword(const TAppPassword &password, const QString &text);
+// True while the password is still the shipped default ("947", plain or
+// hashed): nobody chose it, so locking with it would shut the user out.
+bool IsDefaultAppPassword(const TAppPassword &password);
 // Protection on (the lock key and the lock button).
 void EnableAppPassword(TAppPassword &password);
 

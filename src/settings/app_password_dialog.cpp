@@ -43,15 +43,18 @@ QPixmap LockPixmap()
 
 } // namespace
 
-TAppPasswordDlg::TAppPasswordDlg(const TAppPassword &password, QWidget *parent)
+TAppPasswordDlg::TAppPasswordDlg(const TAppPassword &password, QWidget *parent, TLanguagePropertyDialog &store)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , Image1(new QLabel)
-    , Label1(new QLabel(QStringLiteral("Passwort:")))
+    , Label1(new QLabel)
     , PasswordEdit(new QLineEdit)
     , AppPasswortStatusLabel(new QLabel)
-    , OKButton(new QPushButton(QStringLiteral("&OK")))
-    , CloseLudexButton(new QPushButton(QStringLiteral("Ludex beenden")))
+    , MasterPasswordHintLabel(new QLabel)
+    , OKButton(new QPushButton)
+    , CloseLudexButton(new QPushButton)
     , m_password(password)
+    , m_store(store)
+    , m_translation(store, TranslationSlot::PrgConfigDialog, [this] { Translate(); })
 {
     setObjectName(QStringLiteral("AppPasswordDlg"));
     setWindowTitle(QStringLiteral("Ludex"));
@@ -62,6 +65,9 @@ TAppPasswordDlg::TAppPasswordDlg(const TAppPassword &password, QWidget *parent)
     AppPasswortStatusLabel->setObjectName(QStringLiteral("AppPasswortStatusLabel"));
     OKButton->setObjectName(QStringLiteral("OKButton"));
     CloseLudexButton->setObjectName(QStringLiteral("CloseLudexButton"));
+    MasterPasswordHintLabel->setObjectName(QStringLiteral("MasterPasswordHintLabel"));
+    MasterPasswordHintLabel->setWordWrap(true);
+    MasterPasswordHintLabel->setMaximumWidth(320);
 
     Image1->setPixmap(LockPixmap());
     PasswordEdit->setEchoMode(QLineEdit::Password);
@@ -88,11 +94,12 @@ TAppPasswordDlg::TAppPasswordDlg(const TAppPassword &password, QWidget *parent)
     grid->addWidget(Label1, 0, 1);
     grid->addWidget(PasswordEdit, 1, 1);
     grid->addWidget(AppPasswortStatusLabel, 2, 1);
+    grid->addWidget(MasterPasswordHintLabel, 3, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(OKButton);
     buttons->addWidget(CloseLudexButton);
-    grid->addLayout(buttons, 3, 0, 1, 2);
+    grid->addLayout(buttons, 4, 0, 1, 2);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
@@ -101,6 +108,17 @@ TAppPasswordDlg::TAppPasswordDlg(const TAppPassword &password, QWidget *parent)
     PasswordEdit->installEventFilter(this);
     connect(OKButton, &QPushButton::clicked, this, &TAppPasswordDlg::OKButtonClick);
     connect(CloseLudexButton, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    Translate();
+}
+
+void TAppPasswordDlg::Translate()
+{
+    Label1->setText(m_store.GetText(91500));
+    OKButton->setText(m_store.GetText(178));
+    CloseLudexButton->setText(m_store.GetText(91502));
+    MasterPasswordHintLabel->setText(m_store.GetText(91503));
+    if (!AppPasswortStatusLabel->text().isEmpty())
+        AppPasswortStatusLabel->setText(m_store.GetText(91501));
 }
 
 bool TAppPasswordDlg::eventFilter(QObject *watched, QEvent *event)
@@ -117,27 +135,33 @@ void TAppPasswordDlg::OKButtonClick()
         accept();
         return;
     }
-    AppPasswortStatusLabel->setText(QStringLiteral("Passwort nicht korrekt!"));
+    AppPasswortStatusLabel->setText(m_store.GetText(91501));
     PasswordEdit->clear();
     PasswordEdit->setFocus();
 }
 
 bool TAppPasswordDlg::AskPassword(QWidget *mainWindow)
 {
-    PasswordEdit->clear();
-    AppPasswortStatusLabel->clear();
-    adjustSize();
-    if (QScreen *screen = mainWindow ? mainWindow->screen() : this->screen()) {
-        QRect frame = rect();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
-    PasswordEdit->setFocus();
-    if (exec() == QDialog::Accepted)
-        return true;
-    if (mainWindow)
+    for (;;) {
+        PasswordEdit->clear();
+        AppPasswortStatusLabel->clear();
+        adjustSize();
+        if (QScreen *screen = mainWindow ? mainWindow->screen() : this->screen()) {
+            QRect frame = rect();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+        PasswordEdit->setFocus();
+        if (exec() == QDialog::Accepted)
+            return true;
+        if (!mainWindow)
+            return false;
+        // The window's own close asks to save a changed job; when the user
+        // cancels that, the program stays, and so does the lock.
         mainWindow->close();
-    return false;
+        if (!mainWindow->isVisible())
+            return false;
+    }
 }
 
 } // namespace lx

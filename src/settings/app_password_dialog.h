@@ -4,6 +4,8 @@
 // the master password; the other way out ends the program.
 #include <QDialog>
 
+#include "i18n/language_text_store.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,17 +18,20 @@ class TAppPasswordDlg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TAppPasswordDlg(const TAppPassword &password, QWidget *parent = nullptr);
+    explicit TAppPasswordDlg(const TAppPassword &password, QWidget *parent = nullptr,
+                             TLanguagePropertyDialog &store = LanguagePropertyDialog());
 
     QLabel *const Image1;
     QLabel *const Label1; // "Passwort:"
     QLineEdit *const PasswordEdit;
     QLabel *const AppPasswortStatusLabel;
+    QLabel *const MasterPasswordHintLabel; // how the master password unlocks
     QPushButton *const OKButton;
     QPushButton *const CloseLudexButton;
 
     // True when the right password was given. When the user ends the
-    // program instead, closes mainWindow and returns false.
+    // program instead, closes mainWindow (its close asks to save a changed
+    // job) and returns false; when that close is cancelled, the lock stays.
     bool AskPassword(QWidget *mainWindow);
 
     void OKButtonClick();
@@ -37,7 +42,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void Translate();
+
     const TAppPassword &m_password;
+    TLanguagePropertyDialog &m_store;
+    TranslationStepRegistration m_translation;
 };
 
 } // namespace lx

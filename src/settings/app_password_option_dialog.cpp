@@ -31,22 +31,25 @@ void SaveOptions()
 TAppPasswordOptionDlg::TAppPasswordOptionDlg(TAppPassword &password, std::function<void()> saveSettings,
                                              TLanguagePropertyDialog &store, QWidget *parent)
     : BaseDialog(parent)
-    , UseAppPasswordCheckBox(new QCheckBox(QStringLiteral("Passwortschutz aktivieren")))
-    , UseAppPasswordAfterPrintCheckBox(new QCheckBox(QStringLiteral("Passwort nach Druck aktivieren")))
-    , CurrentPasswordLabel(new QLabel(QStringLiteral("Aktuelles Passwort:")))
+    , UseAppPasswordCheckBox(new QCheckBox)
+    , UseAppPasswordAfterPrintCheckBox(new QCheckBox)
+    , CurrentPasswordLabel(new QLabel)
     , CurrentPasswordEdit(new QLineEdit)
-    , NewPasswordLabel(new QLabel(QStringLiteral("Neues Passwort:")))
+    , NewPasswordLabel(new QLabel)
     , NewPasswordEdit(new QLineEdit)
-    , ChangePasswordButton(new QPushButton(QStringLiteral("Passwort ändern")))
-    , SaveAsDefaultButton(new QPushButton(QStringLiteral("Als Standard speichern u. beenden")))
+    , ChangePasswordButton(new QPushButton)
+    , SaveAsDefaultButton(new QPushButton)
+    , FirstPasswordLabel(new QLabel)
     , m_password(password)
     , m_saveSettings(saveSettings ? std::move(saveSettings) : std::function<void()>(SaveOptions))
     , m_store(store)
+    , m_translation(store, TranslationSlot::PrgConfigDialog, [this] { Translate(); })
 {
     setObjectName(QStringLiteral("AppPasswordOptionDlg"));
-    setWindowTitle(QStringLiteral("Einstellungen App-Passwort"));
-    OKButton->setText(QStringLiteral("&OK"));
-    CancelButton->setText(QStringLiteral("&Abbrechen"));
+    FirstPasswordLabel->setObjectName(QStringLiteral("FirstPasswordLabel"));
+    FirstPasswordLabel->setWordWrap(true);
+    FirstPasswordLabel->setMaximumWidth(360);
+    FirstPasswordLabel->hide();
     UseAppPasswordCheckBox->setObjectName(QStringLiteral("UseAppPasswordCheckBox"));
     UseAppPasswordAfterPrintCheckBox->setObjectName(QStringLiteral("UseAppPasswordAfterPrintCheckBox"));
     CurrentPasswordLabel->setObjectName(QStringLiteral("CurrentPasswordLabel"));
@@ -62,7 +65,8 @@ TAppPasswordOptionDlg::TAppPasswordOptionDlg(TAppPassword &password, std::functi
     ChangePasswordButton->setAutoDefault(false);
     SaveAsDefaultButton->setAutoDefault(false);
 
-    auto *change = new QGroupBox(QStringLiteral("Passwort ändern"));
+    auto *change = new QGroupBox;
+    m_changeGroup = change;
     change->setObjectName(QStringLiteral("ChangePasswordGroupBox"));
     auto *form = new QFormLayout(change);
     form->addRow(CurrentPasswordLabel, CurrentPasswordEdit);
@@ -74,6 +78,7 @@ TAppPasswordOptionDlg::TAppPasswordOptionDlg(TAppPassword &password, std::functi
 
     auto *content = new QVBoxLayout(contentArea());
     content->setContentsMargins(0, 0, 0, 0);
+    content->addWidget(FirstPasswordLabel);
     content->addWidget(UseAppPasswordCheckBox);
     content->addWidget(UseAppPasswordAfterPrintCheckBox);
     content->addWidget(change);
@@ -82,6 +87,27 @@ TAppPasswordOptionDlg::TAppPasswordOptionDlg(TAppPassword &password, std::functi
 
     connect(ChangePasswordButton, &QPushButton::clicked, this, &TAppPasswordOptionDlg::ChangePasswordButtonClick);
     connect(SaveAsDefaultButton, &QPushButton::clicked, this, &TAppPasswordOptionDlg::SaveAsDefaultButtonClick);
+    Translate();
+}
+
+void TAppPasswordOptionDlg::Translate()
+{
+    setWindowTitle(m_store.GetText(91504));
+    OKButton->setText(m_store.GetText(178));
+    CancelButton->setText(m_store.GetText(179));
+    UseAppPasswordCheckBox->setText(m_store.GetText(91505));
+    UseAppPasswordAfterPrintCheckBox->setText(m_store.GetText(91506));
+    CurrentPasswordLabel->setText(m_store.GetText(91507));
+    NewPasswordLabel->setText(m_store.GetText(91508));
+    ChangePasswordButton->setText(m_store.GetText(91509));
+    m_changeGroup->setTitle(m_store.GetText(91509));
+    SaveAsDefaultButton->setText(m_store.GetText(91510));
+    FirstPasswordLabel->setText(m_store.GetText(91516));
+}
+
+bool TAppPasswordOptionDlg::FirstPassword() const
+{
+    return IsDefaultAppPassword(m_password) && m_workingPassword == m_password.Password;
 }
 
 void TAppPasswordOptionDlg::LoadFromOptions()
@@ -92,31 +118,40 @@ void TAppPasswordOptionDlg::LoadFromOptions()
     UseAppPasswordAfterPrintCheckBox->setChecked(m_password.LockAfterPrint);
     CurrentPasswordEdit->clear();
     NewPasswordEdit->clear();
+    // Nobody knows the shipped password: the first one needs no current one.
+    const bool first = FirstPassword();
+    FirstPasswordLabel->setVisible(first);
+    CurrentPasswordLabel->setEnabled(!first);
+    CurrentPasswordEdit->setEnabled(!first);
+    (first ? NewPasswordEdit : CurrentPasswordEdit)->setFocus();
 }
 
 void TAppPasswordOptionDlg::ChangePasswordButtonClick()
 {
-    if (!CheckAppPassword(m_password, CurrentPasswordEdit->text())) {
-        ShowMessage({QStringLiteral("Das aktuelle Passwort ist nicht gültig - bitte prüfen!"),
-                     QStringLiteral("Falsches Passwort"), MessageIcon::Warning, MessageButton::Ok});
+    if (!FirstPassword() && !CheckAppPassword(m_password, CurrentPasswordEdit->text())) {
+        ShowMessage({m_store.GetText(91511), m_store.GetText(91512), MessageIcon::Warning, MessageButton::Ok});
         return;
     }
     // An empty password would open the lock for anyone.
     if (NewPasswordEdit->text().isEmpty()) {
-        ShowMessage({QStringLiteral("Das neue Passwort darf nicht leer sein!"), QStringLiteral("Neues Passwort"),
-                     MessageIcon::Warning, MessageButton::Ok});
+        ShowMessage({m_store.GetText(91513), m_store.GetText(91514), MessageIcon::Warning, MessageButton::Ok});
         NewPasswordEdit->setFocus();
         return;
     }
     m_workingPassword = HashPassword(NewPasswordEdit->text());
     CurrentPasswordEdit->clear();
     NewPasswordEdit->clear();
-    ShowMessage({QStringLiteral("Das Passwort wurde geändert - für dauerhafte Änderung bitte als Standard speichen!"),
-                 QStringLiteral("Neues Passwort"), MessageIcon::Information, MessageButton::Ok});
+    ShowMessage({m_store.GetText(91515), m_store.GetText(91514), MessageIcon::Information, MessageButton::Ok});
 }
 
 bool TAppPasswordOptionDlg::StoreToOptions()
 {
+    // The first password, typed but not yet confirmed with its button,
+    // counts with OK: there is nothing to authorise.
+    if (FirstPassword() && !NewPasswordEdit->text().isEmpty()) {
+        m_workingPassword = HashPassword(NewPasswordEdit->text());
+        NewPasswordEdit->clear();
+    }
     m_password.Password = m_workingPassword;
     m_password.ProtectionOn = UseAppPasswordCheckBox->isChecked();
     m_password.LockAfterPrint = UseAppPasswordAfterPrintCheckBox->isChecked();

@@ -10,6 +10,7 @@
 #include "platform/base_dialog.h"
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -36,6 +37,9 @@ public:
     QLineEdit *const NewPasswordEdit;
     QPushButton *const ChangePasswordButton;
     QPushButton *const SaveAsDefaultButton;
+    // Shown while the password is still the shipped default: a password is
+    // chosen without the current one (nobody was told it).
+    QLabel *const FirstPasswordLabel;
 
     // Modal; true when closed with OK or the save button.
     bool EditSettings();
@@ -50,11 +54,16 @@ protected:
     bool StoreToOptions() override;
 
 private:
+    void Translate();
+    bool FirstPassword() const;
+
     TAppPassword &m_password;
     std::function<void()> m_saveSettings;
     TLanguagePropertyDialog &m_store;
     QString m_workingPassword;
     bool m_saveRequested = false;
+    QGroupBox *m_changeGroup = nullptr;
+    TranslationStepRegistration m_translation;
 };
 
 } // namespace lx

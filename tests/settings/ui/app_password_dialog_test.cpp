@@ -1,5 +1,6 @@
 #include "settings/app_password_dialog.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 
 #include "platform/password_hash.h"
 #include "settings/app_password.h"
+#include "settings/program_texts.h"
 
 namespace lx {
 namespace {
@@ -18,9 +20,16 @@ class PasswordPromptTest : public ::testing::Test {
 protected:
     TAppPassword password{QStringLiteral("TopHillQX"), HashPassword(QStringLiteral("4711")), true, false, 122};
     QWidget mainWindow;
-    TAppPasswordDlg prompt{password, &mainWindow};
+    TLanguagePropertyDialog store;
+    TAppPasswordDlg prompt{password, &mainWindow, store};
 
-    PasswordPromptTest() { mainWindow.show(); }
+    PasswordPromptTest()
+    {
+        test::UseProgramLanguage(store, test::GermanLanguage);
+        store.ApplyLanguage();
+        mainWindow.show();
+    }
+    ~PasswordPromptTest() override { ResetMessageTexts(); }
 
     // Runs the steps once the prompt is open, each after the previous one.
     void WhenOpen(std::vector<std::function<void()>> steps)
@@ -68,6 +77,55 @@ TEST_F(PasswordPromptTest, EndingTheProgramClosesTheMainWindow)
     }});
     EXPECT_FALSE(prompt.AskPassword(&mainWindow));
     EXPECT_FALSE(mainWindow.isVisible());
+}
+
+// A main window whose close asks a question the user may cancel.
+class RefusingWindow : public QWidget {
+public:
+    int refusals = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (refusals > 0) {
+            --refusals;
+            event->ignore();
+        } else {
+            event->accept();
+        }
+    }
+};
+
+TEST_F(PasswordPromptTest, ACancelledCloseKeepsTheLock)
+{
+    RefusingWindow window;
+    window.refusals = 1;
+    window.show();
+    int shown = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!prompt.isVisible())
+            return;
+        ++shown;
+        if (shown == 1)
+            prompt.CloseLudexButton->click(); // refused: the lock comes back
+        else
+            Type("4711");
+    });
+    poll.start(5);
+    EXPECT_TRUE(prompt.AskPassword(&window));
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(PasswordPromptTest, SaysHowTheMasterPasswordUnlocks)
+{
+    EXPECT_EQ(prompt.MasterPasswordHintLabel->text(), store.GetText(91503));
+    EXPECT_TRUE(prompt.MasterPasswordHintLabel->text().contains(QStringLiteral("MASTERVAL")));
+    test::UseProgramLanguage(store, EnglishLanguage);
+    store.ApplyLanguage();
+    EXPECT_EQ(prompt.Label1->text(), QStringLiteral("Password:"));
+    EXPECT_EQ(prompt.CloseLudexButton->text(), QStringLiteral("Exit Ludex"));
 }
 
 TEST_F(PasswordPromptTest, BorderlessInTheMiddleOfTheScreen)

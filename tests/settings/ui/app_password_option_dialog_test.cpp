@@ -1,6 +1,7 @@
 #include "settings/app_password_option_dialog.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -23,11 +24,16 @@ class PasswordSettingsTest : public ::testing::Test {
 protected:
     TLanguagePropertyDialog store;
     ScriptedNotifier boxes;
-    TAppPassword password{QStringLiteral("TopHillQX"), QStringLiteral("947"), false, false, 122};
+    TAppPassword password{QStringLiteral("TopHillQX"), QStringLiteral("4711"), false, false, 122};
     int saves = 0;
     std::function<void()> save = [this] { ++saves; };
     TAppPasswordOptionDlg dialog{password, [this] { save(); }, store};
 
+    PasswordSettingsTest()
+    {
+        test::UseProgramLanguage(store, test::GermanLanguage);
+        store.ApplyLanguage();
+    }
     ~PasswordSettingsTest() override { ResetMessageTexts(); }
 
     void WhenOpen(std::function<void()> action)
@@ -52,12 +58,14 @@ TEST_F(PasswordSettingsTest, ChangeNeedsTheCurrentOrTheMasterPassword)
         ASSERT_EQ(boxes.count(), 1u);
         EXPECT_EQ(boxes.last().caption, QStringLiteral("Falsches Passwort"));
         EXPECT_EQ(boxes.last().text, QStringLiteral("Das aktuelle Passwort ist nicht gültig - bitte prüfen!"));
-        EXPECT_EQ(dialog.WorkingPassword(), QStringLiteral("947"));
+        EXPECT_EQ(dialog.WorkingPassword(), QStringLiteral("4711"));
+        EXPECT_FALSE(dialog.FirstPasswordLabel->isVisible());
+        EXPECT_TRUE(dialog.CurrentPasswordEdit->isEnabled());
 
-        Change("947", "");
+        Change("4711", "");
         ASSERT_EQ(boxes.count(), 2u);
         EXPECT_EQ(boxes.last().caption, QStringLiteral("Neues Passwort"));
-        EXPECT_EQ(dialog.WorkingPassword(), QStringLiteral("947")) << "an empty password is refused";
+        EXPECT_EQ(dialog.WorkingPassword(), QStringLiteral("4711")) << "an empty password is refused";
 
         Change("TopHillQX", "1234");
         ASSERT_EQ(boxes.count(), 3u);
@@ -72,7 +80,7 @@ TEST_F(PasswordSettingsTest, ChangeNeedsTheCurrentOrTheMasterPassword)
     EXPECT_TRUE(dialog.EditSettings());
     EXPECT_TRUE(password.ProtectionOn);
     EXPECT_TRUE(CheckAppPassword(password, QStringLiteral("1234")));
-    EXPECT_FALSE(CheckAppPassword(password, QStringLiteral("947")));
+    EXPECT_FALSE(CheckAppPassword(password, QStringLiteral("4711")));
     EXPECT_TRUE(CheckAppPassword(password, QStringLiteral("TopHillQX")));
     EXPECT_EQ(password.MasterPassword, QStringLiteral("TopHillQX"));
     EXPECT_EQ(saves, 0) << "OK keeps the settings in the options only";
@@ -81,13 +89,52 @@ TEST_F(PasswordSettingsTest, ChangeNeedsTheCurrentOrTheMasterPassword)
 TEST_F(PasswordSettingsTest, CancelKeepsEvenAChangedPassword)
 {
     WhenOpen([&] {
-        Change("947", "1234");
+        Change("4711", "1234");
         dialog.UseAppPasswordAfterPrintCheckBox->setChecked(true);
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     EXPECT_FALSE(dialog.EditSettings());
-    EXPECT_EQ(password.Password, QStringLiteral("947"));
+    EXPECT_EQ(password.Password, QStringLiteral("4711"));
     EXPECT_FALSE(password.LockAfterPrint);
+}
+
+// Nobody was told the shipped password: the first one is chosen without it,
+// by the button or by OK alone; after that the current one is needed again.
+TEST_F(PasswordSettingsTest, TheFirstPasswordNeedsNoCurrentOne)
+{
+    for (const bool byButton : {true, false}) {
+        for (const char *shipped : {"947", ""}) {
+            password.Password = QString::fromLatin1(shipped);
+            if (password.Password.isEmpty())
+                password.Password = HashPassword(QStringLiteral("947"));
+            ASSERT_TRUE(IsDefaultAppPassword(password));
+            boxes.clear();
+            WhenOpen([&] {
+                EXPECT_TRUE(dialog.FirstPasswordLabel->isVisible());
+                EXPECT_EQ(dialog.FirstPasswordLabel->text(), store.GetText(91516));
+                EXPECT_FALSE(dialog.CurrentPasswordEdit->isEnabled());
+                dialog.NewPasswordEdit->setText(QStringLiteral("sesame"));
+                if (byButton) {
+                    dialog.ChangePasswordButton->click();
+                    EXPECT_EQ(boxes.count(), 1u);
+                }
+                dialog.OKButton->click();
+            });
+            EXPECT_TRUE(dialog.EditSettings());
+            EXPECT_FALSE(IsDefaultAppPassword(password));
+            EXPECT_TRUE(CheckAppPassword(password, QStringLiteral("sesame")));
+            EXPECT_FALSE(CheckAppPassword(password, QStringLiteral("947")));
+        }
+    }
+    // Now the current password is asked again.
+    WhenOpen([&] {
+        EXPECT_FALSE(dialog.FirstPasswordLabel->isVisible());
+        Change("947", "other");
+        EXPECT_EQ(boxes.last().caption, QStringLiteral("Falsches Passwort"));
+        dialog.OKButton->click();
+    });
+    EXPECT_TRUE(dialog.EditSettings());
+    EXPECT_TRUE(CheckAppPassword(password, QStringLiteral("sesame")));
 }
 
 TEST_F(PasswordSettingsTest, SaveButtonStoresAndWritesEverything)
