@@ -11,6 +11,7 @@ PACKAGES=(
   libfontconfig-dev fonts-liberation2 libfreetype-dev fonts-dejavu-core
   libpolyclipping-dev
   xvfb xauth
+  breeze-icon-theme libqt6svg6 qt6-translations-l10n
 )
 
 missing=()
