@@ -153,4 +153,11 @@ void TDrawingAreaWidget::AllObjectsMax()
     ApplyView();
 }
 
+void TDrawingAreaWidget::PreviewFit()
+{
+    TZoomContext zoom = Tools().ZoomContext();
+    ZoomForPreview(zoom);
+    ApplyView();
+}
+
 } // namespace lx

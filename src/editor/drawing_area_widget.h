@@ -39,6 +39,8 @@ public:
     void ZoomOut();
     void FullPage();
     void AllObjectsMax();
+    // The full-page preview's fit (the selection stays).
+    void PreviewFit();
 
 private:
     void ScrollBarMoved(bool horizontal, int position);

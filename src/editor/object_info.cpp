@@ -9,6 +9,7 @@
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
+#include "platform/message_texts.h"
 
 namespace lx {
 
@@ -29,10 +30,11 @@ TObjectInfoTexts MeasureInfo(std::int32_t dx, std::int32_t dy, double unitFactor
     const double x = std::abs(double(dx)) / u;
     const double y = std::abs(double(dy)) / u;
     TObjectInfoTexts t;
-    t.Captions[1] = QStringLiteral("Distanz : ");
-    t.Captions[3] = QStringLiteral("Winkel : ");
-    t.Captions[2] = QStringLiteral("X : ");
-    t.Captions[4] = QStringLiteral("Y : ");
+    t.Kind = ObjectInfoKind::Measure;
+    t.Captions[1] = MessageText(181);
+    t.Captions[3] = MessageText(182);
+    t.Captions[2] = MessageText(183);
+    t.Captions[4] = MessageText(184);
     t.Values[1] = Length(std::sqrt(x * x + y * y));
     t.Values[2] = Length(x);
     t.Values[4] = Length(y);
@@ -59,9 +61,8 @@ TObjectInfoTexts SelectionInfo(const TMarkObj &selection, const TBMJob &job)
     }
     const double u = job.UnitFactor > 0 ? job.UnitFactor : 100;
     if (o->TextFlags.Has(0) || o->TextFlags.Has(1)) {
-        t.Captions = {QStringLiteral("Schrift : "), QStringLiteral("Aktuelle Breite : "),
-                      QStringLiteral("Schrifthöhe : "), QStringLiteral("Ideale Breite : "),
-                      QStringLiteral("Grundlinie : ")};
+        t.Kind = ObjectInfoKind::Text;
+        t.Captions = {MessageText(164), MessageText(161), MessageText(160), MessageText(162), MessageText(163)};
         t.Values[0] = o->FontName;
         // An object without height scale has no width ratio to show.
         if (o->ScaleY != 0)
@@ -79,11 +80,12 @@ TObjectInfoTexts SelectionInfo(const TMarkObj &selection, const TBMJob &job)
         t.Values[3] = Length(o->IdealWidth * 100);
         t.Values[4] = Length(o->YR / u);
     } else {
-        t.Captions[0] = QStringLiteral("Gravur : ");
+        t.Kind = ObjectInfoKind::Engraving;
+        t.Captions[0] = MessageText(165);
         switch (o->EngraveMode) {
-        case 0: t.Values[0] = QStringLiteral("keine"); break;
-        case 1: t.Values[0] = QStringLiteral("normal"); break;
-        case 3: t.Values[0] = QStringLiteral("Durchbruch"); break;
+        case 0: t.Values[0] = MessageText(167); break;
+        case 1: t.Values[0] = MessageText(166); break;
+        case 3: t.Values[0] = MessageText(168); break;
         default: break;
         }
     }

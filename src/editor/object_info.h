@@ -12,8 +12,13 @@ namespace lx {
 class TBMJob;
 class TMarkObj;
 
+// What the bar shows; code that reacts to a click on the bar asks this,
+// not the caption, which is in the user's language.
+enum class ObjectInfoKind : std::uint8_t { None, Measure, Text, Engraving };
+
 // Captions[i] and Values[i] belong to FieldLabel(i + 1) and DataLabel(i + 1).
 struct TObjectInfoTexts {
+    ObjectInfoKind Kind = ObjectInfoKind::None;
     std::array<QString, 5> Captions;
     std::array<QString, 5> Values;
     bool operator==(const TObjectInfoTexts &) const = default;

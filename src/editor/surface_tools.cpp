@@ -493,7 +493,7 @@ void TSurfaceTools::ShowStatus(int x, int y) const
         const TRectL f = ModelFrame(m_band.X1, m_band.Y1, m_band.X2, m_band.Y2);
         const QString size = FormatUnits(std::int64_t(f.Right) - f.Left) + QStringLiteral(" x ")
                              + FormatUnits(std::int64_t(f.Bottom) - f.Top);
-        panel0 = (m_creating ? QStringLiteral("Polylinie") : ToolStatusName(m_tool)) + size;
+        panel0 = (m_creating ? MessageText(77) : ToolStatusName(m_tool)) + u' ' + size;
         const QPoint a = ToModel(m_band.X1, m_band.Y1);
         const QPoint b = ToModel(m_band.X2, m_band.Y2);
         panel1 = corner(a.x(), a.y()) + u' ' + corner(b.x(), b.y());

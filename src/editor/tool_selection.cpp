@@ -1,5 +1,7 @@
 #include "editor/tool_selection.h"
 
+#include "platform/message_texts.h"
+
 #include <QLocale>
 
 #include "editor/object_selection.h"
@@ -61,14 +63,14 @@ bool HoverCursor(std::uint8_t hit, SurfaceCursor &cursor)
 QString ToolStatusName(int tool)
 {
     switch (tool) {
-    case Tool::Freehand: return QStringLiteral("Freihand");
-    case Tool::Rectangle: return QStringLiteral("Rechteck");
-    case Tool::Polyline: return QStringLiteral("Polylinie");
-    case Tool::Circle: return QStringLiteral("Kreis/Ellipse");
-    case Tool::FixedText: return QStringLiteral("Text");
-    case Tool::VariableText: return QStringLiteral("variabler Text");
-    case Tool::ZoomIn: return QStringLiteral("Ansicht vergößern");
-    default: return QStringLiteral("Objekte markieren");
+    case Tool::Freehand: return MessageText(78);
+    case Tool::Rectangle: return MessageText(75);
+    case Tool::Polyline: return MessageText(77);
+    case Tool::Circle: return MessageText(76);
+    case Tool::FixedText: return MessageText(79);
+    case Tool::VariableText: return MessageText(80);
+    case Tool::ZoomIn: return MessageText(81);
+    default: return MessageText(82);
     }
 }
 

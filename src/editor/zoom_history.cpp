@@ -159,7 +159,7 @@ bool ZoomOut(TZoomContext &zoom)
     return true;
 }
 
-void ZoomFullPage(TZoomContext &zoom)
+void ZoomForPreview(TZoomContext &zoom)
 {
     zoom.Scroll.Shown = false;
     zoom.History.Clear();
@@ -168,6 +168,11 @@ void ZoomFullPage(TZoomContext &zoom)
     zoom.Scroll.LastVScrollPos = 0;
     if (const TBMObject *plate = Plate())
         ScreenFactors.FitPlateToScreen(plate->Width, plate->Height, zoom.SurfaceWidth, zoom.SurfaceHeight);
+}
+
+void ZoomFullPage(TZoomContext &zoom)
+{
+    ZoomForPreview(zoom);
     if (ObjectSelection)
         ObjectSelection->UnmarkAll();
 }
@@ -202,6 +207,18 @@ bool ZoomAllObjects(TZoomContext &zoom)
     ScreenFactors.ScaleFactor = Real6Precision(f * r);
     ScreenFactors.OriginX = originX;
     ScreenFactors.OriginY = originY;
+
+    // A plate now larger than the surface can be panned.
+    TSurfaceScroll &s = zoom.Scroll;
+    const std::int32_t plateW = ModelToPixels(plate->Width);
+    const std::int32_t plateH = ModelToPixels(plate->Height);
+    s.Shown = plateW > zoom.SurfaceWidth || plateH > zoom.SurfaceHeight;
+    s.HLargeChange = RoundToInt32(80.0 * zoom.SurfaceWidth / (double(plateW) + 50));
+    s.VLargeChange = RoundToInt32(80.0 * zoom.SurfaceHeight / (double(plateH) + 50));
+    const std::int32_t midX = std::int32_t((std::int64_t(selection.Left) + selection.Right) / 2);
+    const std::int32_t midY = std::int32_t((std::int64_t(selection.Top) + selection.Bottom) / 2);
+    s.LastHScrollPos = plateW != 0 ? RoundToInt32(ModelToPixels(midX) * 100.0 / plateW) : 0;
+    s.LastVScrollPos = plateH != 0 ? RoundToInt32(ModelToPixels(midY) * 100.0 / plateH) : 0;
     return true;
 }
 

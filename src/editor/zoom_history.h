@@ -78,6 +78,9 @@ bool ZoomInToFrame(TZoomContext &zoom, const TRectL &frame, std::int32_t x1, std
 bool ZoomOut(TZoomContext &zoom);
 // Empties the history, hides the scroll bars, fits the plate into the
 // surface and clears the selection.
+// The preview's fit: the history emptied, no scroll bars, the whole plate
+// in view; the selection stays.
+void ZoomForPreview(TZoomContext &zoom);
 void ZoomFullPage(TZoomContext &zoom);
 // Full page, then all objects marked and, when their box is wide enough
 // and the scale stays below 3 pixels per model unit, zoomed so that the

@@ -187,6 +187,8 @@ void LanguageDialog::Translate()
 {
     setWindowTitle(m_store.Caption());
     PageControl1->setTabText(PageControl1->indexOf(TabSheet1), m_store.GetText(24500));
+    OKButton->setText(m_store.GetText(178));
+    CancelButton->setText(m_store.GetText(179));
 }
 
 } // namespace lx

@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QThread>
+#include <QTranslator>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -120,6 +123,7 @@ void TLanguagePropertyDialog::ApplyLanguage()
     const LanguageInfo &language = LanguageOf(Options().LanguageIndex());
     m_caption = QString::fromUtf16(language.caption);
     m_spellUi = language.spellUi;
+    InstallQtTranslator(language);
 
     for (TranslationSlot slot : TranslationOrder) {
         if (slot == TranslationSlot::MessageTexts)
@@ -140,6 +144,31 @@ void TLanguagePropertyDialog::ApplyLanguage()
     }
 
     UpdateJobForLanguage(untitledName);
+}
+
+void TLanguagePropertyDialog::InstallQtTranslator(const LanguageInfo &language)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    // The language file's name gives Qt's language code.
+    static const std::pair<const char *, const char *> codes[] = {
+        {"ENGLISH.INI", "en"}, {"GERMAN.INI", "de"}, {"DUTCH.INI", "nl"},   {"POLISH.INI", "pl"},
+        {"FRENCH.INI", "fr"},  {"ITALIAN.INI", "it"}, {"SWEDISH.INI", "sv"}, {"DANISH.INI", "da"},
+    };
+    QString code = QStringLiteral("en");
+    for (const auto &[file, qtCode] : codes)
+        if (qstrcmp(language.fileName, file) == 0)
+            code = QLatin1String(qtCode);
+    if (m_qtTranslator) {
+        QCoreApplication::removeTranslator(m_qtTranslator.get());
+        m_qtTranslator.reset();
+    }
+    auto translator = std::make_shared<QTranslator>();
+    if (translator->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator.get());
+        m_qtTranslator = std::move(translator);
+    }
 }
 
 void TLanguagePropertyDialog::UpdateJobForLanguage(const QString &previousUntitledName)

@@ -16,6 +16,8 @@
 #include <QMutex>
 #include <QString>
 
+class QTranslator;
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -140,6 +142,9 @@ private:
     std::vector<std::vector<Step>> m_steps; // by slot
     int m_nextStepId = 1;
     LanguageChooser m_chooser;
+    // Qt's own texts (file dialogs, standard buttons) in the same language.
+    std::shared_ptr<QTranslator> m_qtTranslator;
+    void InstallQtTranslator(const LanguageInfo &language);
 };
 
 // The one store of the program, alive until it ends.

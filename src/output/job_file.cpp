@@ -65,8 +65,10 @@ QString RefusedFileText(const QString &path, const QString &reason)
 {
     QString text = MessageText(5);
     if (text.isEmpty())
-        text = QStringLiteral("The file is not a job file of this program, or its version is not supported.");
-    return text + QStringLiteral("\n\n") + path + QStringLiteral(": ") + reason;
+        text = QStringLiteral("The file is not a job file of this program, or it is damaged, or its version is not "
+                              "supported.");
+    // In words first; the file and the technical reason below, for support.
+    return text + QStringLiteral("\n\n") + path + QStringLiteral("\n(") + reason + u')';
 }
 
 TMachineGroupValues MachineValuesFromOptions(const TBMJob &job)
@@ -486,6 +488,8 @@ bool LoadFromFile(TBMJob &job, QString *error)
     if (JobFileHooks.FitPlateToScreen)
         JobFileHooks.FitPlateToScreen(job);
     TakeJobValuesIntoOptions(job);
+    if (ProgramOptions && job.Count() > 0)
+        ProgramOptions->UpdateParameterSetLabel();
     if (JobFileHooks.OptionsTakenFromJob)
         JobFileHooks.OptionsTakenFromJob(job);
     if (content->Version >= JobVersion::Build194 && JobFileHooks.LoadMaterialColors)

@@ -249,8 +249,9 @@ CounterFileLock::Attempt CounterFileLock::TryOnce(const QString &lockFile, const
         if (!readable) {
             if (!QFileInfo::exists(lockFile))
                 continue; // released meanwhile
-            m_error = QStringLiteral("%1: the lock file cannot be read").arg(lockFile);
-            return Attempt::Failed;
+            // Released and taken again by another program between the two
+            // looks: still held, try again later.
+            return Attempt::Busy;
         }
         const qint64 modified = ModifiedMs(lockFile);
         const CounterLockHolder holder = ParseHolder(contents);

@@ -18,6 +18,8 @@
 #include "platform/ini_file.h"
 #include "platform/password_hash.h"
 #include "platform/notifier.h"
+#include "i18n/language_text_store.h"
+#include "settings/program_option.h"
 
 namespace lx {
 
@@ -485,6 +487,21 @@ CounterWaitCallback CounterWaitBox(const QString &text, const QString &caption, 
         state->askAt = Clock::now() + quiet;
         return goOn;
     };
+}
+
+CounterWaitCallback CounterWaitBox(const TLanguagePropertyDialog &store, std::chrono::milliseconds quiet)
+{
+    return CounterWaitBox(store.GetText(45024), store.GetText(45025), quiet);
+}
+
+bool CounterStartsAhead(std::uint8_t printSortMode, std::int32_t copyCount)
+{
+    return printSortMode != 0 && copyCount > 1;
+}
+
+bool CounterStartsAhead(const TProgramOption &options)
+{
+    return CounterStartsAhead(options.PrintSortMode, options.CopyCount);
 }
 
 } // namespace lx

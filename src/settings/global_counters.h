@@ -9,6 +9,7 @@
 // the write-back (GlobalCounterOutput), so that no number is issued twice.
 #include <QString>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <map>
 #include <stdexcept>
@@ -20,6 +21,8 @@
 namespace lx {
 
 class IniFile;
+class TLanguagePropertyDialog;
+class TProgramOption;
 
 // A counter file that exists but cannot be used (unreadable, damaged value,
 // a name that cannot be a file name).
@@ -149,5 +152,14 @@ private:
 // on waiting and Cancel to give up; asked again while the wait goes on.
 CounterWaitCallback CounterWaitBox(const QString &text, const QString &caption,
                                    std::chrono::milliseconds quiet = std::chrono::milliseconds(1500));
+// The same box with the language texts 45024 (text) and 45025 (caption).
+CounterWaitCallback CounterWaitBox(const TLanguagePropertyDialog &store,
+                                   std::chrono::milliseconds quiet = std::chrono::milliseconds(1500));
+
+// Sorted printing of several copies (print sort mode not 0, more than one
+// copy) starts a freshly read counter one ahead of its stored value: the
+// startAhead of ReadGlobalCounterFile and GlobalCounterOutput::Use.
+bool CounterStartsAhead(std::uint8_t printSortMode, std::int32_t copyCount);
+bool CounterStartsAhead(const TProgramOption &options);
 
 } // namespace lx

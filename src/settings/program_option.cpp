@@ -1,5 +1,7 @@
 #include "settings/program_option.h"
 
+#include "i18n/language_text_store.h"
+
 #include "i18n/language_table.h"
 
 #include <QDir>
@@ -967,6 +969,14 @@ bool TProgramOption::IsDefaultParameterSet() const
     std::int32_t x = 0, y = 0;
     ReadParameterSet(kDefaultSet, stored, x, y);
     return SameParameterBlock(stored, EngraveParameters) && x == XOrigin && y == YOrigin;
+}
+
+void TProgramOption::UpdateParameterSetLabel()
+{
+    if (IsDefaultParameterSet() || !WindowHooks.setParameterSetLabel)
+        return;
+    const QString custom = LanguagePropertyDialog().GetText(53);
+    WindowHooks.setParameterSetLabel(custom.isEmpty() ? QStringLiteral("frei") : custom);
 }
 
 bool TProgramOption::DisplaySettingsUnchanged() const

@@ -299,6 +299,8 @@ struct TProgramOptionWindowHooks {
     std::function<void(IniFile &)> saveToolbarPositions;
     // After a load: e.g. the import dialog starts in DIR GRAPHICS.
     std::function<void(const TProgramOption &)> settingsLoaded;
+    // The engraving-parameter window's set label (its UseDefaultLabel).
+    std::function<void(const QString &)> setParameterSetLabel;
 };
 
 class TProgramOption : public TProgramOptionValues {
@@ -345,6 +347,10 @@ public:
 
     // Compared with what the file holds now.
     bool IsDefaultParameterSet() const;
+    // After a job's parameters came into the options: when they (or the
+    // origin) differ from set DEFAULT, the parameter window's set label
+    // says "custom" (text 53); otherwise it stays as it is.
+    void UpdateParameterSetLabel();
     bool DisplaySettingsUnchanged() const;
     bool GridSettingsUnchanged() const;
 

@@ -25,7 +25,9 @@ TConfigurationNoticeDlg::TConfigurationNoticeDlg(TLanguagePropertyDialog &store,
     UsersButton->setObjectName(QStringLiteral("UsersButton"));
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     NoticeLabel->setWordWrap(true);
-    NoticeLabel->setMinimumWidth(360);
+    // A wrapped label needs a fixed width to know its height; the window
+    // takes the size of its content.
+    NoticeLabel->setFixedWidth(440);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(LanguageButton);
@@ -35,6 +37,7 @@ TConfigurationNoticeDlg::TConfigurationNoticeDlg(TLanguagePropertyDialog &store,
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(NoticeLabel);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(LanguageButton, &QPushButton::clicked, this, &TConfigurationNoticeDlg::LanguageButtonClick);
     connect(UsersButton, &QPushButton::clicked, this, &TConfigurationNoticeDlg::UsersButtonClick);
@@ -65,6 +68,8 @@ void TConfigurationNoticeDlg::Translate()
     LanguageButton->setText(m_store.GetText(90002));
     UsersButton->setText(m_store.GetText(90003));
     CloseButton->setText(m_store.GetText(14006));
+    NoticeLabel->setMinimumHeight(NoticeLabel->heightForWidth(NoticeLabel->width()));
+    adjustSize();
 }
 
 } // namespace lx

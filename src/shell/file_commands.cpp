@@ -36,11 +36,8 @@ std::unique_ptr<TFileCommands> FileCommands;
 
 namespace {
 
-const char kJobFilter[] = "Schilddatei|*.qxf|Schilddatei V 1.86|*.qxf|Schilddatei V 2.60|*.qxf";
 const char kExportFilter[] = "qxf (V 1.6)|*.qxf";
 const char kBackupFilter[] = "Backup|*.bak";
-const char kGraphicsFilter[] =
-    "Grafikdaten (*.bmp,*.jpg,*.plt,*.wmf,*.dxf) |*.plt;*.jpg;*.bmp;*.wmf;*.dxf|Alle Dateien |*.*";
 
 QString Text(int number)
 {
@@ -159,6 +156,8 @@ TFileCommandServices WithJobFileDefaults(TFileCommandServices s)
         s.RestoreTextList = [] { RestoreTextList(); };
     if (!s.ResetTextList)
         s.ResetTextList = [] { ResetTextList(false, TextList()); };
+    if (!s.SavedTextListHasContent)
+        s.SavedTextListHasContent = [] { return HasTextData(TLSaveList()); };
     if (!s.SelectJobPrinter)
         s.SelectJobPrinter = [](TBMJob &job, const QString &current) {
             // A printer that is not installed here cannot be made current.
@@ -260,7 +259,7 @@ bool TFileCommands::Speichern2Click()
     TBMJob &job = *CurrentJob;
     if (!IsNamed(job) || !IsJobFileName(job.FileName))
         return SaveAsJobClick();
-    Call(Window.FitWholePlate);
+    // The view stays as the user left it: saving is no reason to zoom.
     return WriteJob(job, TargetVersionTag, true);
 }
 
@@ -276,7 +275,7 @@ bool TFileCommands::SaveTBXItemClick()
     TBMJob &job = *CurrentJob;
     if (!IsNamed(job) || !IsJobFileName(job.FileName))
         return SaveAsJobClick();
-    Call(Window.FitWholePlate);
+    // The view stays as the user left it: saving is no reason to zoom.
     return WriteJob(job, TargetVersionTag, true);
 }
 
@@ -293,7 +292,8 @@ bool TFileCommands::SaveAsJobClick()
         r.Kind = FileDialogKind::Save;
         r.Name = QStringLiteral("SaveAsDialog1");
         r.Title = Text(653);
-        r.Filter = QLatin1String(kJobFilter);
+        // Three entries, one per file version, in this order.
+        r.Filter = Text(91555);
         r.FilterIndex = o.SaveAs186 ? 2 : o.SaveAs260 ? 3 : 1;
         r.DefaultExtension = QStringLiteral("qxf");
         r.OverwritePrompt = true;
@@ -536,7 +536,8 @@ void TFileCommands::PostOpenSteps(TBMJob &job, const QString &path, bool backup)
     // 3.
     Call(Window.ReloadObjectProperties);
     // 4.
-    if (AskYesNo(Text(32000), Text(32001))) {
+    // A job without a text list of its own has nothing to ask about.
+    if (Services.SavedTextListHasContent() && AskYesNo(Text(32000), Text(32001))) {
         if (backup)
             Services.ResetTextList();
         Services.RestoreTextList();
@@ -718,7 +719,7 @@ void TFileCommands::ImportTBXItemClick()
     TFileDialogRequest r;
     r.Name = QStringLiteral("ImportOpenDialog");
     r.Title = Text(655);
-    r.Filter = QLatin1String(kGraphicsFilter);
+    r.Filter = Text(91556);
     r.InitialFolder = InitialFolder(Options().DirGraphics, false);
     const TFileDialogAnswer a = FileDialogs().Run(r);
     if (!a.Accepted)

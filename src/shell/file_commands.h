@@ -75,6 +75,8 @@ struct TFileCommandServices {
     // The text list from its backup, and a reset of it.
     std::function<void()> RestoreTextList;
     std::function<void()> ResetTextList;
+    // True when the opened job brought a text list with data.
+    std::function<bool()> SavedTextListHasContent;
     // The printer stored in the job made current (or, when it is not
     // installed, the current one kept).
     std::function<void(TBMJob &job, const QString &currentPrinter)> SelectJobPrinter;

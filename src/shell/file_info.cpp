@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "platform/message_texts.h"
 
@@ -16,9 +17,27 @@ QString FormatLength(double value, const QString &lengthFormat)
 
 namespace {
 
+// A new job's info lines hold placeholders in the language of the program
+// that made the job (and, for the material, a fixed text the file format
+// keeps); the bar shows them in the language in use now.
+QString Shown(const QString &line)
+{
+    static const QStringList notSpecified = {QStringLiteral("keine Angaben"), QStringLiteral("not specified")};
+    static const QStringList noMaterial = {QStringLiteral("Kein Material gewähl"), QStringLiteral("Kein Material gewählt"),
+                                           QStringLiteral("No material chosen")};
+    const QString trimmed = line.trimmed();
+    if (notSpecified.contains(trimmed, Qt::CaseInsensitive))
+        return MessageText(169);
+    if (noMaterial.contains(trimmed, Qt::CaseInsensitive)) {
+        const QString text = LanguagePropertyDialog().GetText(91550);
+        return text.isEmpty() ? line : text;
+    }
+    return line;
+}
+
 QString InfoLine(const TBMJob &job, int line)
 {
-    return line < job.JobInfo.size() ? job.JobInfo.at(line) : MessageText(169);
+    return line < job.JobInfo.size() ? Shown(job.JobInfo.at(line)) : MessageText(169);
 }
 
 } // namespace

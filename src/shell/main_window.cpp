@@ -87,6 +87,7 @@ TForm1::TForm1(QWidget *parent)
     BuildStatusBar();
     BuildTrayIcon();
     RegisterCommands();
+    ApplyCommandKeys();
     resize(1200, 820);
     if (!Form1)
         Form1 = this;
@@ -685,8 +686,17 @@ void TForm1::EditMaterialLayout()
 
 void TForm1::TranslateMainWindow()
 {
+    TLanguagePropertyDialog &store = LanguagePropertyDialog();
     ApplyTextAssignments(MainWindowTextAssignments(), MainWindowListAssignments(),
-                         [this](const QString &name) { return Component(name); }, LanguagePropertyDialog());
+                         [this](const QString &name) { return Component(name); }, store);
+    const std::pair<const char *, int> tray[] = {
+        {"AJTrayIconOpenLudexMenuItem", 91551}, {"AJTrayIconSuspendMenuItem", 91552}, {"AJTrayIconResumeMenuItem", 91553}};
+    for (const auto &[name, number] : tray)
+        if (QAction *item = Action(QLatin1String(name)))
+            item->setText(store.GetText(number));
+    // The object-info bar's captions were just reset: the next update sets
+    // them again in the new language.
+    m_objectInfo = {};
 }
 
 // ---------------------------------------------------------------------------

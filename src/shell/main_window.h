@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -28,6 +29,7 @@ class QToolBar;
 namespace lx {
 
 class ArrowKeyFilter;
+enum class KeyScope : std::uint8_t;
 class IniFile;
 class LanguageDialog;
 class TAboutDlg;
@@ -165,10 +167,16 @@ private:
 
     // Commands (main_window_commands_view.cpp).
     void RegisterCommands();
+    // Shows each command's keys on its menu items and buttons.
+    void ApplyCommandKeys();
+    bool RunStandardKey(QKeyEvent &event, KeyScope scope);
+    QString CommandCaption(const QString &command) const;
     void EditMenuItemClick();
     void PlateSettingsMenuItemClick();
     void AlsStandardS1Click();
     void ActivatePasswordToolBarClick();
+    // Ctrl+G: the zoom history emptied, the plate fitted, the full-screen preview.
+    void PreviewTBXItemClick();
     void SpeedButton5Click();
     void Inhalt1Click();
     void TBXItem5Click();

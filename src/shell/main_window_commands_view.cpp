@@ -44,6 +44,7 @@
 #include "settings/program_option.h"
 #include "settings/users_login_dialog.h"
 #include "shell/about_dialog.h"
+#include "shell/command_keys.h"
 #include "shell/command_rights.h"
 #include "shell/configuration_notice_dialog.h"
 #include "shell/main_window.h"
@@ -178,6 +179,7 @@ void TForm1::RegisterCommands()
         SyncToolButtons(ToolInUse() == Tool::ZoomIn ? -1 : ToolInUse());
         m_area->AllObjectsMax();
     });
+    on("Preview", [this] { PreviewTBXItemClick(); });
     on("StopPolyline", [this] { m_surface->Tools().StopPolyline(); });
     on("ClosePolyline", [this] { m_surface->Tools().ClosePolyline(); });
     on("ShowObjectProperties", [] {});
@@ -225,6 +227,7 @@ void TForm1::RegisterCommands()
 void TForm1::SetCommandHandler(const QString &command, std::function<void()> handler)
 {
     m_commands.insert(command, std::move(handler));
+    ApplyCommandKeys();
 }
 
 void TForm1::RunCommand(const QString &command, const QString &caption)
@@ -452,8 +455,28 @@ void TForm1::AlsStandardS1Click()
 
 void TForm1::ActivatePasswordToolBarClick()
 {
-    EnableAppPassword(ProgramOptions->AppPassword);
+    TAppPassword &password = ProgramOptions->AppPassword;
+    // Locking with the shipped password would shut the user out with a
+    // password nobody told them: one is chosen first, or nothing is locked.
+    if (IsDefaultAppPassword(password)) {
+        AppPasswordOptionDlg().EditSettings();
+        if (IsDefaultAppPassword(password))
+            return;
+    }
+    EnableAppPassword(password);
     AppPasswordDlg().AskPassword(this);
+}
+
+void TForm1::PreviewTBXItemClick()
+{
+    SyncToolButtons(ToolInUse() == Tool::ZoomIn ? -1 : ToolInUse());
+    m_area->PreviewFit();
+    if (ShellHooks.CloseObjectProperties)
+        ShellHooks.CloseObjectProperties();
+    if (ShellHooks.ShowFullScreenPreview)
+        ShellHooks.ShowFullScreenPreview();
+    else
+        ShowLaterWindowNotice(CommandCaption(QStringLiteral("Preview")));
 }
 
 void TForm1::SpeedButton5Click()
@@ -509,10 +532,62 @@ void TForm1::FileNameLabelClick()
         RunCommand(QStringLiteral("SaveAsText"), Action(QStringLiteral("SaveAsText"))->text());
 }
 
+bool TForm1::RunStandardKey(QKeyEvent &event, KeyScope scope)
+{
+    for (const TStandardCommandKey &k : StandardCommandKeys()) {
+        if (k.scope != scope || k.shownOnly || !event.matches(k.key))
+            continue;
+        const QString command = QLatin1String(k.command);
+        if (!m_commands.contains(command))
+            continue;
+        RunCommand(command, CommandCaption(command));
+        return true;
+    }
+    return false;
+}
+
+QString TForm1::CommandCaption(const QString &command) const
+{
+    for (const TComponentSpec &c : MainWindowComponents()) {
+        if (!c.command || command != QLatin1String(c.command))
+            continue;
+        if (QAction *action = Action(QLatin1String(c.name)))
+            return action->text().isEmpty() ? action->toolTip() : action->text();
+    }
+    return command;
+}
+
+void TForm1::ApplyCommandKeys()
+{
+    for (const TComponentSpec &c : MainWindowComponents()) {
+        if (!c.command || (c.kind != ComponentKind::Item && c.kind != ComponentKind::CheckItem))
+            continue;
+        QAction *action = Action(QLatin1String(c.name));
+        if (!action)
+            continue;
+        const QString command = QLatin1String(c.command);
+        const QList<QKeySequence> keys = CommandKeys(command, m_commands.contains(command));
+        if (action->shortcuts() == keys)
+            continue;
+        // The keys are run by FormKeyDown, which knows when the drawing has
+        // them; the action only shows them (and runs them while its own
+        // menu has the focus).
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setShortcuts(keys);
+    }
+}
+
 bool TForm1::FormKeyDown(QKeyEvent &event)
 {
     if (PaintFlags.OutputRunning || !ProgramOptions)
         return false;
+    if (RunStandardKey(event, KeyScope::Window))
+        return true;
+    // The lock works wherever the keys are, also in a field or the text list.
+    if ((event.modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier && event.key() == Qt::Key_F11) {
+        ActivatePasswordToolBarClick();
+        return true;
+    }
     if (ProgramOptions->UseTextList && !DrawingSurfaceActive)
         return false;
     if (IsTextInput(QApplication::focusWidget()))
@@ -605,11 +680,7 @@ bool TForm1::FormKeyDown(QKeyEvent &event)
         RepaintSurface();
         return true;
     }
-    if (mods == Qt::ShiftModifier && key == Qt::Key_F11) {
-        ActivatePasswordToolBarClick();
-        return true;
-    }
-    return false;
+    return RunStandardKey(event, KeyScope::Surface);
 }
 
 } // namespace lx

@@ -34,6 +34,7 @@
 #include <map>
 
 #include "platform/ini_file.h"
+#include "shell/command_icons.h"
 #include "shell/main_window.h"
 #include "shell/main_window_layout.h"
 #include "editor/drawing_area_widget.h"
@@ -105,6 +106,11 @@ QIcon TileIcon(const QString &caption, const QColor &colour)
     return QIcon(pixmap);
 }
 
+// The theme's picture of a button from the icon table (its name kept in
+// the action's "iconName"), else the drawn tile.
+void SetButtonIcon(QAction *action, const TCommandIcons &icons, const QString &component, const QString &command,
+                   const QString &caption, const QColor &colour);
+
 QColor ToolbarColour(const QString &toolbar)
 {
     static const std::map<QString, QColor> colours = {
@@ -126,6 +132,21 @@ QColor ToolbarColour(const QString &toolbar)
     };
     const auto it = colours.find(toolbar);
     return it != colours.end() ? it->second : QColor(85, 87, 83);
+}
+
+void SetButtonIcon(QAction *action, const TCommandIcons &icons, const QString &component, const QString &command,
+                   const QString &caption, const QColor &colour)
+{
+    const QString file = icons.IconFile(component, command);
+    if (!file.isEmpty()) {
+        QIcon icon(file);
+        if (!icon.pixmap(QSize(22, 22)).isNull()) {
+            action->setIcon(icon);
+            action->setProperty("iconName", icons.IconName(component, command));
+            return;
+        }
+    }
+    action->setIcon(TileIcon(caption, colour));
 }
 
 Qt::ToolBarArea QtArea(ToolbarArea area)
@@ -221,6 +242,8 @@ void TForm1::BuildComponents()
     QVBoxLayout *panelLayout = nullptr;
     auto *tools = new QActionGroup(this);
     tools->setExclusive(true);
+    TCommandIcons icons;
+    icons.Load(ProgramIconFolder());
 
     menuBar()->setObjectName(QStringLiteral("MenuToolBar"));
 
@@ -283,7 +306,7 @@ void TForm1::BuildComponents()
             } else if (parentToolbar) {
                 // A button with a menu: a click runs its command, the arrow
                 // opens the menu.
-                action->setIcon(TileIcon(caption, ToolbarColour(parent)));
+                SetButtonIcon(action, icons, name, command, caption, ToolbarColour(parent));
                 parentToolbar->addAction(action);
                 if (auto *button = qobject_cast<QToolButton *>(parentToolbar->widgetForAction(action)))
                     button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -310,7 +333,7 @@ void TForm1::BuildComponents()
                 action->setEnabled(false);
             }
             if (parentToolbar) {
-                action->setIcon(TileIcon(hint.isEmpty() ? caption : hint, ToolbarColour(parent)));
+                SetButtonIcon(action, icons, name, command, hint.isEmpty() ? caption : hint, ToolbarColour(parent));
                 parentToolbar->addAction(action);
             } else if (parentMenu) {
                 parentMenu->addAction(action);
@@ -328,8 +351,12 @@ void TForm1::BuildComponents()
         case ComponentKind::SharedItem:
             if (parentToolbar)
                 if (QAction *action = Action(name)) {
-                    if (action->icon().isNull())
-                        action->setIcon(TileIcon(action->text(), ToolbarColour(parent)));
+                    if (action->icon().isNull()) {
+                        const TComponentSpec *item = FindMainWindowComponent(c.name);
+                        const QString itemCommand =
+                            item && item->command ? QString::fromLatin1(item->command) : QString();
+                        SetButtonIcon(action, icons, name, itemCommand, action->text(), ToolbarColour(parent));
+                    }
                     parentToolbar->addAction(action);
                 }
             break;
@@ -497,15 +524,6 @@ void TForm1::BuildComponents()
     if (QMenu *edit = menus.value(QStringLiteral("EditMenuItem")))
         connect(edit, &QMenu::aboutToShow, this, &TForm1::EditMenuItemClick);
 
-    // A few buttons keep a standard picture.
-    const std::pair<const char *, QStyle::StandardPixmap> standard[] = {
-        {"NeuButton", QStyle::SP_FileIcon},
-        {"OpenTBXItem", QStyle::SP_DialogOpenButton},
-        {"SaveTBXItem", QStyle::SP_DialogSaveButton},
-    };
-    for (const auto &[component, pixmap] : standard)
-        if (QAction *action = Action(QLatin1String(component)))
-            action->setIcon(style()->standardIcon(pixmap));
     Action(QStringLiteral("MarkTBXItem"))->setChecked(true);
     if (QAction *lock = Action(QStringLiteral("PasswordControlTBItem")))
         lock->setCheckable(true);

@@ -19,6 +19,12 @@ std::vector<TTextAssignment> BuildAssignments()
             else if (c.kind == ComponentKind::FileDialog)
                 property = TextProperty::Title;
             out.push_back({c.name, property, c.captionText});
+        } else if (c.hintText != 0 && c.caption
+                   && (c.kind == ComponentKind::Item || c.kind == ComponentKind::CheckItem
+                       || c.kind == ComponentKind::Menu)) {
+            // A toolbar button without a caption text of its own is named
+            // by its hint (the notice of a later window quotes the name).
+            out.push_back({c.name, TextProperty::Caption, c.hintText});
         }
         if (c.hintText != 0)
             out.push_back({c.name, TextProperty::Hint, c.hintText});

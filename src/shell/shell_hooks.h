@@ -19,6 +19,11 @@ struct TShellHooks {
     // file commands install the start dialog here; empty: 100, the empty
     // plate.
     std::function<int()> RunStartDialog;
+    // The full-screen preview, shown maximised; empty: the notice that the
+    // window is not in the program yet.
+    std::function<void()> ShowFullScreenPreview;
+    // Closes the object-properties window (before the preview); empty: none.
+    std::function<void()> CloseObjectProperties;
 };
 
 extern TShellHooks ShellHooks;

@@ -150,4 +150,13 @@ void ResetTextList(TTextListGrid &grid, const TTextListDefaults &defaults)
     }
 }
 
+bool HasTextData(const TTextListGrid &grid)
+{
+    for (int col = 1; col < grid.ColCount(); ++col)
+        for (int row = 1; row < grid.RowCount(); ++row)
+            if (!grid.Cell(col, row).trimmed().isEmpty())
+                return true;
+    return false;
+}
+
 } // namespace lx

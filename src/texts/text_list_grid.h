@@ -59,6 +59,10 @@ private:
 TTextListGrid &TextList();
 TTextListGrid &TLSaveList();
 
+// True when a data cell (column and row from 1 on) holds text; the headers
+// alone are no content.
+bool HasTextData(const TTextListGrid &grid);
+
 // Column letters for column n (1 = "A", 26 = "Z", 27 = "AA", 702 = "ZZ");
 // empty for n < 1.
 QString ColumnLetters(int n);

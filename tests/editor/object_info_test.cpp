@@ -15,6 +15,7 @@ TEST(ObjectInfoTest, MeasureShowsDistanceExtentsAndAngle)
     LengthFormat = QStringLiteral("0.00");
     TObjectInfoTexts t = MeasureInfo(300, -400, 100);
     EXPECT_EQ(t.Captions[1], QStringLiteral("Distanz : "));
+    EXPECT_EQ(t.Kind, ObjectInfoKind::Measure);
     EXPECT_EQ(t.Values[1], QStringLiteral("5.00"));
     EXPECT_EQ(t.Values[2], QStringLiteral("3.00"));
     EXPECT_EQ(t.Values[4], QStringLiteral("4.00"));
@@ -30,6 +31,7 @@ TEST_F(EditCommandsTest, InfoOfOneSelectedObjectOrText)
     Selection().MarkObject(r);
     TObjectInfoTexts t = SelectionInfo(Selection(), Job());
     EXPECT_EQ(t.Captions[0], QStringLiteral("Gravur : "));
+    EXPECT_EQ(t.Kind, ObjectInfoKind::Engraving);
     EXPECT_EQ(t.Values[0], QStringLiteral("Durchbruch"));
 
     r.Kind = ObjectKind::DataHeader;

@@ -232,7 +232,7 @@ TEST_F(SurfaceToolsTest, StatusBarShowsTheToolAndTheFrame)
     tools.ChooseTool(Tool::Rectangle, false);
     tools.MouseDown(Qt::LeftButton, Left(), 140, 130);
     tools.MouseMove(Left(), 240, 180);
-    EXPECT_EQ(panels[0], QStringLiteral("Rechteck50.00 x 25.00"));
+    EXPECT_EQ(panels[0], QStringLiteral("Rechteck 50.00 x 25.00"));
     EXPECT_EQ(panels[1], QStringLiteral("(50.00/50.00) (100.00/75.00)"));
 }
 

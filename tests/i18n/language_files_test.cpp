@@ -24,7 +24,9 @@ QMap<int, QString> NumbersTheCodeAsksFor()
         if (e.joinedNumber)
             numbers.insert(e.joinedNumber, QStringLiteral("message texts"));
     }
-    static const QRegularExpression call(QStringLiteral(R"(\bGetText(Pair)?\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))"));
+    // Also the file commands' shorthand Text(n) for GetText(n).
+    static const QRegularExpression call(
+        QStringLiteral(R"(\b(?:GetText(Pair)?|Text)\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))"));
     QDirIterator it(QStringLiteral(LUDEX_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -50,6 +52,17 @@ TEST(LanguageFiles, EnglishHoldsEveryTextTheCodeAsksFor)
     for (auto it = numbers.cbegin(); it != numbers.cend(); ++it)
         EXPECT_FALSE(english.ReadString("GEN", QString::number(it.key()), {}).isEmpty())
             << "text " << it.key() << " (" << it.value().toStdString() << ") is not in ENGLISH.INI";
+}
+
+// One language on screen: a German user gets German where an English one
+// gets English.
+TEST(LanguageFiles, GermanHoldsEveryTextTheCodeAsksFor)
+{
+    const IniFile german(QStringLiteral(LUDEX_PROGRAM_DIR "/GERMAN.INI"));
+    const QMap<int, QString> numbers = NumbersTheCodeAsksFor();
+    for (auto it = numbers.cbegin(); it != numbers.cend(); ++it)
+        EXPECT_FALSE(german.ReadString("GEN", QString::number(it.key()), {}).isEmpty())
+            << "text " << it.key() << " (" << it.value().toStdString() << ") is not in GERMAN.INI";
 }
 
 TEST(LanguageFiles, SourceTableRowsAndErrors)

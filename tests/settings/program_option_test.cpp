@@ -205,6 +205,24 @@ TEST_F(ProgramOptionTest, GridAndParameterChecksCompareWithTheFile)
     EXPECT_TRUE(options.IsDefaultParameterSet());
 }
 
+TEST_F(ProgramOptionTest, TheParameterSetLabelSaysCustomOnlyWhenTheSetDiffers)
+{
+    TProgramOption options;
+    options.LoadSettings();
+    QStringList labels;
+    options.WindowHooks.setParameterSetLabel = [&](const QString &text) { labels << text; };
+    options.UpdateParameterSetLabel();
+    EXPECT_TRUE(labels.isEmpty()) << "the set DEFAULT itself leaves the label";
+    options.YOrigin = 7;
+    options.UpdateParameterSetLabel();
+    options.YOrigin = 0;
+    options.EngraveParameters.SPEED += 1;
+    options.UpdateParameterSetLabel();
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_FALSE(labels[0].isEmpty());
+    EXPECT_EQ(labels[0], labels[1]);
+}
+
 TEST_F(ProgramOptionTest, ParameterSetsCarryTheMachineSwitches)
 {
     TProgramOption options;

@@ -61,7 +61,28 @@ TEST(MainWindowTable, ToolbarCommandsAndGatedCommandsNameWhatExists)
 TEST(MainWindowTable, AssignmentsAreTheTranslationsOfTheWindow)
 {
     const auto assignments = MainWindowTextAssignments();
-    EXPECT_EQ(assignments.size(), 387u);
+    EXPECT_EQ(assignments.size(), 527u);
+    // Every caption and hint the window shows follows the language, apart
+    // from numbers and words that are the same in both.
+    const QSet<QString> same = {QStringLiteral("LudexFAMenuItem"), QStringLiteral("TBXItem4"),
+                                QStringLiteral("DebugToolbar"), QStringLiteral("StartPrintValueEdit"),
+                                QStringLiteral("LastPrintValueEdit"), QStringLiteral("NoOfCopiesEdit"),
+                                QStringLiteral("PrintedEdit"), QStringLiteral("TabSheet1")};
+    for (const TComponentSpec &c : MainWindowComponents()) {
+        if (c.kind == ComponentKind::SharedItem || c.kind == ComponentKind::Separator
+            || same.contains(QLatin1String(c.name)))
+            continue;
+        bool caption = false;
+        bool hint = false;
+        for (const TTextAssignment &a : assignments) {
+            if (qstrcmp(a.component, c.name) != 0)
+                continue;
+            caption = caption || a.property != TextProperty::Hint;
+            hint = hint || a.property == TextProperty::Hint;
+        }
+        EXPECT_TRUE(!c.caption || caption) << c.name << " shows \"" << c.caption << "\" in every language";
+        EXPECT_TRUE(!c.hint || hint) << c.name << " hints \"" << c.hint << "\" in every language";
+    }
     const auto has = [&](const char *component, TextProperty property, int number) {
         for (const TTextAssignment &a : assignments)
             if (qstrcmp(a.component, component) == 0 && a.property == property && a.number == number)

@@ -1,0 +1,208 @@
+// One language on screen: after a switch of the language, no window the
+// program has built shows a fixed text of the other language. The check
+// walks every top-level widget (and every action) that exists, so windows
+// added later are looked at as soon as the test builds them.
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QToolBar>
+
+#include <memory>
+#include <vector>
+
+#include "render/engraving_fonts_missing_window.h"
+#include "settings/progress_window.h"
+#include "settings/start_picture_dialog.h"
+#include "shell/configuration_notice_dialog.h"
+#include "shell/open_dialog.h"
+#include "shell/start_dialog.h"
+#include "shell/start_splash_window.h"
+#include "shell_fixture.h"
+
+using namespace lx;
+using lx::test::ShellTest;
+
+namespace {
+
+QString Normal(QString text)
+{
+    if (Qt::mightBeRichText(text)) {
+        QTextDocument doc;
+        doc.setHtml(text);
+        text = doc.toPlainText();
+    }
+    text.remove(u'&');
+    text = text.simplified();
+    while (text.endsWith(u':') || text.endsWith(u'.') || text.endsWith(u' '))
+        text.chop(1);
+    while (text.startsWith(u' '))
+        text.remove(0, 1);
+    return text;
+}
+
+// The fixed texts of each language that the other one does not have.
+struct LanguageTable {
+    QSet<QString> germanOnly;
+    QSet<QString> englishOnly;
+
+    LanguageTable()
+    {
+        QFile file(QStringLiteral(LUDEX_SOURCE_DIR "/data/language_texts.tsv"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QSet<QString> german;
+        QSet<QString> english;
+        for (const QByteArray &raw : file.readAll().split('\n')) {
+            const QStringList cells = QString::fromUtf8(raw).split(u'\t');
+            if (cells.size() < 3 || cells[0].startsWith(u'#'))
+                continue;
+            german << Normal(cells[1]);
+            english << Normal(cells[2]);
+        }
+        // Words both languages use, though the table happens to translate them.
+        const QSet<QString> both = {QStringLiteral("Info")};
+        german -= both;
+        for (const QString &g : german)
+            if (!english.contains(g) && g.size() > 1)
+                germanOnly << g;
+        for (const QString &e : english)
+            if (!german.contains(e) && e.size() > 1)
+                englishOnly << e;
+    }
+};
+
+struct Shown {
+    QString where;
+    QString text;
+};
+
+void Collect(std::vector<Shown> &out, const QString &where, const QString &text)
+{
+    if (!text.trimmed().isEmpty())
+        out.push_back({where, text});
+}
+
+std::vector<Shown> ShownTexts()
+{
+    std::vector<Shown> out;
+    QList<QWidget *> widgets;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        widgets << top;
+        widgets << top->findChildren<QWidget *>();
+    }
+    for (QWidget *w : widgets) {
+        // What is hidden for good is not on screen.
+        if (!w->isWindow() && !w->isVisibleTo(w->window()))
+            continue;
+        const QString name = w->window()->objectName() + QStringLiteral(" > ")
+                             + QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
+        if (w->isWindow())
+            Collect(out, name + QStringLiteral(" title"), w->windowTitle());
+        Collect(out, name + QStringLiteral(" tooltip"), w->toolTip());
+        if (auto *label = qobject_cast<QLabel *>(w))
+            Collect(out, name, label->text());
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            Collect(out, name, button->text());
+        if (auto *group = qobject_cast<QGroupBox *>(w))
+            Collect(out, name, group->title());
+        if (auto *tabs = qobject_cast<QTabWidget *>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                Collect(out, name + QStringLiteral(" tab"), tabs->tabText(i));
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            for (int i = 0; i < combo->count(); ++i)
+                Collect(out, name + QStringLiteral(" item"), combo->itemText(i));
+        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            Collect(out, name, edit->text());
+            Collect(out, name + QStringLiteral(" placeholder"), edit->placeholderText());
+        }
+        if (auto *list = qobject_cast<QListWidget *>(w))
+            for (int i = 0; i < list->count(); ++i)
+                Collect(out, name + QStringLiteral(" item"), list->item(i)->text());
+        if (auto *table = qobject_cast<QTableWidget *>(w)) {
+            for (int i = 0; i < table->columnCount(); ++i)
+                if (QTableWidgetItem *item = table->horizontalHeaderItem(i))
+                    Collect(out, name + QStringLiteral(" header"), item->text());
+        }
+        if (auto *menu = qobject_cast<QMenu *>(w))
+            Collect(out, name + QStringLiteral(" menu"), menu->title());
+        for (QAction *action : w->actions()) {
+            if (!action->isVisible())
+                continue;
+            const QString actionName = name + QStringLiteral(" / ") + action->objectName();
+            Collect(out, actionName, action->text());
+            Collect(out, actionName + QStringLiteral(" tooltip"), action->toolTip());
+        }
+    }
+    return out;
+}
+
+class LanguageSwitchTest : public ShellTest {
+protected:
+    std::vector<std::unique_ptr<QWidget>> windows;
+
+    // Every window the program has, built once.
+    void BuildWindows(TForm1 &form)
+    {
+        form.LanguageDialogWindow();
+        form.SelectUserWin();
+        form.UsrManWin();
+        form.AboutDlg();
+        form.AppPasswordDlg();
+        form.AppPasswordOptionDlg();
+        form.ConfigurationDlg();
+        windows.push_back(std::make_unique<TExtOpenDialog>());
+        windows.push_back(std::make_unique<TNewDialog>());
+        windows.push_back(std::make_unique<TSendProgressWin>());
+        windows.push_back(std::make_unique<TFontsMissingWin>(LanguagePropertyDialog()));
+        windows.push_back(std::make_unique<TStartBMPDlg>());
+    }
+
+    void SwitchTo(TForm1 &form, int language)
+    {
+        LanguagePropertyDialog().SetLanguageChooser([language](int) { return language; });
+        form.ConfigurationDlg().LanguageButtonClick();
+        form.UpdateFileInfo();
+        // Qt's own windows follow its translator through posted events.
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(LanguageSwitchTest, NoWindowShowsTextOfTheOtherLanguage)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    BuildWindows(*form);
+    const LanguageTable table;
+    ASSERT_GT(table.germanOnly.size(), 500);
+    static const QRegularExpression umlaut(QStringLiteral("[äöüÄÖÜß]"));
+
+    for (const int language : {1, 0, 1}) {
+        SwitchTo(*form, language);
+        const bool german = language == 1;
+        QStringList wrong;
+        for (const Shown &s : ShownTexts()) {
+            const QString text = Normal(s.text);
+            const bool other = german ? table.englishOnly.contains(text)
+                                      : table.germanOnly.contains(text) || text.contains(umlaut);
+            if (other)
+                wrong << s.where + QStringLiteral(": \"") + s.text + u'"';
+        }
+        wrong.removeDuplicates();
+        EXPECT_TRUE(wrong.isEmpty()) << (german ? "German" : "English") << " shows " << wrong.size()
+                                     << " texts of the other language:\n"
+                                     << wrong.join(u'\n').toStdString();
+    }
+}
+
+} // namespace
