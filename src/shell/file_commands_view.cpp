@@ -17,7 +17,7 @@
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
-#include "output/job_file.h"
+#include "files/job_file.h"
 #include "render/paint_flags.h"
 #include "render/engraving_fonts_missing_window.h"
 #include "shell/file_commands.h"

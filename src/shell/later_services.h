@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "editor/rulers.h" // TRuler: the rulers of the drawing surface
-#include "output/sheet_matrix.h" // SheetMatrix: the sheet composer's record
+#include "model/sheet_matrix.h" // SheetMatrix: the sheet composer's record
 #include "settings/marker_gen2.h"
 
 namespace lx {

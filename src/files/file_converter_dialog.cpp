@@ -1,4 +1,4 @@
-#include "output/file_converter_dialog.h"
+#include "files/file_converter_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-#include "output/job_file_converter.h"
+#include "files/job_file_converter.h"
 #include "platform/notifier.h"
 
 namespace lx {

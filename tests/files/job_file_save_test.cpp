@@ -7,7 +7,7 @@
 #include "platform/byte_stream.h"
 #include "texts/text_table_block.h"
 
-#include "output/job_file_test_fixture.h"
+#include "files/job_file_test_fixture.h"
 
 using namespace lx;
 using namespace lx::test;

@@ -1,4 +1,4 @@
-#include "output/sheet_matrix.h"
+#include "model/sheet_matrix.h"
 
 #include <stdexcept>
 #include <string>

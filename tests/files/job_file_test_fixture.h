@@ -9,8 +9,8 @@
 
 #include "model/bm_job.h"
 #include "model/program_state.h"
-#include "output/job_file.h"
-#include "output/sheet_matrix.h"
+#include "files/job_file.h"
+#include "model/sheet_matrix.h"
 #include "platform/message_texts.h"
 #include "settings/program_option.h"
 #include "settings/settings_fixture.h"

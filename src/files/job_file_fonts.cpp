@@ -1,4 +1,4 @@
-#include "output/job_file_fonts.h"
+#include "files/job_file_fonts.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "output/layout_file.h"
+#include "files/layout_file.h"
 
 #include <vector>
 
@@ -6,7 +6,7 @@
 #include "model/job_file_errors.h"
 #include "model/job_file_versions.h"
 #include "model/object_record.h"
-#include "output/job_file.h"
+#include "files/job_file.h"
 #include "platform/atomic_file.h"
 #include "platform/byte_stream.h"
 #include "platform/message_texts.h"

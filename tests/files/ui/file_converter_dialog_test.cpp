@@ -14,7 +14,7 @@
 #include "model/bm_job.h"
 #include "model/job_file_format.h"
 #include "model/program_state.h"
-#include "output/file_converter_dialog.h"
+#include "files/file_converter_dialog.h"
 #include "support/scripted_notifier.h"
 
 #include "model/job_file_test_support.h"

@@ -12,7 +12,7 @@
 
 #include "model/bm_job.h"
 #include "model/program_state.h"
-#include "output/job_file.h"
+#include "files/job_file.h"
 
 using namespace lx;
 

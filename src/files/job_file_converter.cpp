@@ -1,10 +1,10 @@
-#include "output/job_file_converter.h"
+#include "files/job_file_converter.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
-#include "output/job_file.h"
+#include "files/job_file.h"
 
 namespace lx {
 

@@ -1,4 +1,4 @@
-#include "output/symbol_file.h"
+#include "files/symbol_file.h"
 
 #include <QFile>
 #include <QPainter>
@@ -17,7 +17,7 @@
 #include "model/object_record.h"
 #include "model/program_state.h"
 #include "model/windows_color.h"
-#include "output/job_file.h"
+#include "files/job_file.h"
 #include "platform/atomic_file.h"
 #include "platform/byte_stream.h"
 #include "platform/ini_file.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "model/bm_job.h"
-#include "output/material_file.h"
+#include "files/material_file.h"
 
 using namespace lx;
 

@@ -2,9 +2,9 @@
 // characters and outline points, the texts emptied in the file and in the
 // open job, no blocks behind the objects; read again like a job file.
 #include "model/job_file_format.h"
-#include "output/layout_file.h"
+#include "files/layout_file.h"
 
-#include "output/job_file_test_fixture.h"
+#include "files/job_file_test_fixture.h"
 
 using namespace lx;
 using namespace lx::test;

@@ -1,4 +1,4 @@
-#include "output/material_file.h"
+#include "files/material_file.h"
 
 #include <QCryptographicHash>
 

@@ -1,4 +1,4 @@
-#include "output/job_file.h"
+#include "files/job_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,8 +12,8 @@
 #include "model/job_file_versions.h"
 #include "model/job_trailing_blocks.h"
 #include "model/program_state.h"
-#include "output/job_file_fonts.h"
-#include "output/sheet_matrix.h"
+#include "files/job_file_fonts.h"
+#include "model/sheet_matrix.h"
 #include "platform/atomic_file.h"
 #include "platform/byte_stream.h"
 #include "platform/message_texts.h"

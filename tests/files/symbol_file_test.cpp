@@ -5,10 +5,10 @@
 #include "editor/object_selection.h"
 #include "model/job_file_versions.h"
 #include "model/object_record.h"
-#include "output/symbol_file.h"
+#include "files/symbol_file.h"
 #include "platform/byte_stream.h"
 
-#include "output/job_file_test_fixture.h"
+#include "files/job_file_test_fixture.h"
 
 using namespace lx;
 using namespace lx::test;

@@ -3,10 +3,10 @@
 // marker and the default object; refused files that change nothing.
 #include "model/job_file_versions.h"
 #include "model/job_trailing_blocks.h"
-#include "output/job_file_fonts.h"
+#include "files/job_file_fonts.h"
 #include "texts/text_table_block.h"
 
-#include "output/job_file_test_fixture.h"
+#include "files/job_file_test_fixture.h"
 
 using namespace lx;
 using namespace lx::test;

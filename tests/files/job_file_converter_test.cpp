@@ -3,9 +3,9 @@
 // job and the options left alone.
 #include "model/job_file_format.h"
 #include "model/job_file_versions.h"
-#include "output/job_file_converter.h"
+#include "files/job_file_converter.h"
 
-#include "output/job_file_test_fixture.h"
+#include "files/job_file_test_fixture.h"
 
 using namespace lx;
 using namespace lx::test;
