@@ -123,7 +123,7 @@ TEST_F(LaserParameterSetsTest, DeleteRenumbersAndKeepsTheLastSetAndStandard)
 
 TEST(ShippedLaserSets, ProgramFolderFileHasTheStandardSet)
 {
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../data/laserpara.ini"));
+    const QString path = QDir(qEnvironmentVariable("LUDEX_TEST_DATA")).filePath(QStringLiteral("../../data/laserpara.ini"));
     ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
     const IniFile ini(path);
     const auto standard = LoadLaserParameterSet(ini, QString::fromLatin1(StandardLaserParameterSetName));

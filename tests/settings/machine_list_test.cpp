@@ -207,7 +207,7 @@ TEST_F(MachineListTest, SaveWritesTheProgramsKeysOnly)
 
 TEST(ShippedMachines, EveryCatalogueTypeAndTheDefaultMachineHaveStepsPerInch)
 {
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../data/Default/Settings/machines.ini"));
+    const QString path = QDir(qEnvironmentVariable("LUDEX_TEST_DATA")).filePath(QStringLiteral("../../data/Default/Settings/machines.ini"));
     ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
     TMachineList list;
     LoadMachineList(path, list);
