@@ -39,6 +39,42 @@ QByteArray ReadWholeFile(const QString &path, bool *ok = nullptr)
     return opened ? file.readAll() : QByteArray();
 }
 
+// Reads a lock file; a file that is not there (released meanwhile, perhaps
+// already taken again by someone else) is told apart from one that cannot be
+// read, so a waiter retries instead of failing the output.
+enum class LockRead { Read, Missing, Unreadable };
+
+LockRead ReadLockFile(const QString &path, QByteArray *contents)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? LockRead::Missing : LockRead::Unreadable;
+    contents->clear();
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return LockRead::Unreadable;
+        }
+        if (n == 0)
+            break;
+        contents->append(buffer, n);
+    }
+    ::close(fd);
+    return LockRead::Read;
+#else
+    bool ok = false;
+    *contents = ReadWholeFile(path, &ok);
+    if (ok)
+        return LockRead::Read;
+    return QFileInfo::exists(path) ? LockRead::Unreadable : LockRead::Missing;
+#endif
+}
+
 qint64 ModifiedMs(const QString &path)
 {
     const QFileInfo info(path);
@@ -244,14 +280,15 @@ CounterFileLock::Attempt CounterFileLock::TryOnce(const QString &lockFile, const
             break;
         }
 
-        bool readable = false;
-        const QByteArray contents = ReadWholeFile(lockFile, &readable);
-        if (!readable) {
-            if (!QFileInfo::exists(lockFile))
-                continue; // released meanwhile
-            // Released and taken again by another program between the two
-            // looks: still held, try again later.
-            return Attempt::Busy;
+        QByteArray contents;
+        switch (ReadLockFile(lockFile, &contents)) {
+        case LockRead::Read:
+            break;
+        case LockRead::Missing:
+            continue; // released meanwhile
+        case LockRead::Unreadable:
+            m_error = QStringLiteral("%1: the lock file cannot be read").arg(lockFile);
+            return Attempt::Failed;
         }
         const qint64 modified = ModifiedMs(lockFile);
         const CounterLockHolder holder = ParseHolder(contents);
