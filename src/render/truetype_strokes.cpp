@@ -347,15 +347,16 @@ void BuildTrueTypeCharOutline(TBMObject &o, std::int32_t x0, std::int32_t y0, ch
 
     // The painter's append (reals truncated), straight onto the object.
     o.Points.reserve(o.Points.size() + 2 * std::size_t(strokes->Count()) + 1);
+    // Equal device points map to equal model points: a segment that starts
+    // where the one before ended is joined without a move.
     double lastX = 0, lastY = 0;
     for (int i = 0; i < strokes->Count(); ++i) {
         const TStrokeSegment &s = (*strokes)[i];
-        const double sx = px(s.X1), sy = py(s.Y1), ex = px(s.X2), ey = py(s.Y2);
-        if (i == 0 || sx != lastX || sy != lastY)
-            AppendPoint(o, sx, sy, PointMove);
-        AppendPoint(o, ex, ey, PointDraw);
-        lastX = ex;
-        lastY = ey;
+        if (i == 0 || s.X1 != (*strokes)[i - 1].X2 || s.Y1 != (*strokes)[i - 1].Y2)
+            AppendPoint(o, px(s.X1), py(s.Y1), PointMove);
+        lastX = px(s.X2);
+        lastY = py(s.Y2);
+        AppendPoint(o, lastX, lastY, PointDraw);
     }
     AppendPoint(o, lastX, lastY, PointDraw);
 }
