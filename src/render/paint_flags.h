@@ -15,7 +15,9 @@ struct TPaintFlags {
     std::uint8_t PlateStepCount = 1;
 
     // Output dispatch: around an output of the current job.
-    bool OutputJobActive = false;     // any output mode
+    // Any output mode; cell counters of the text list count while it or
+    // MatrixPreviewShown is set.
+    bool OutputJobActive = false;
     bool PrinterOutputActive = false; // Windows-style printing: 1 page unit = 1 model unit
     bool PdfOutputActive = false;     // PDF: screen scale without translation
     bool PrintingFlag = false;        // print side of a print-and-cut run

@@ -14,6 +14,15 @@
 // global counters), the output's counter locks, the label count, the scan
 // value and the page numbers. The switches around an output live in
 // PaintFlags (render/paint_flags.h). All of it runs on the main thread.
+//
+// Around an output: set PaintFlags.OutputJobActive (and PrintingActive or
+// PdfOutputActive), give FieldContext() the output's GlobalCounterOutput,
+// label count and scan value, run CollectCellCounters (cell_counters.h),
+// expand every line per copy with ExpandVariableFields, then
+// RestoreCellCounters and commit or abort the global counters; clear the
+// flags and the context's output values again. The flags the expansion
+// sets (CopiesCounterUsed, GlobalCounterRestorePending, ...) are for the
+// output to read and clear.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>

@@ -125,4 +125,28 @@ TEST(RightToLeft, StoringWhatWasShownGivesBackTheStoredLine)
     EXPECT_EQ(LogicalToVisual(QStringLiteral("Latin only"), sep), "Latin only");
 }
 
+TEST(RightToLeft, AnyMixOfRunsEndsAndKeepsEveryCodeUnit)
+{
+    const QString pieces[] = {QStringLiteral("a"), QStringLiteral(" "), QStringLiteral(" | "), QStringLiteral("1"),
+                              abg,           salam,           U({0xFEFB}),      U({0xFE91})};
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 3000; ++i) {
+        QString line;
+        const int count = int(seed % 9);
+        for (int k = 0; k < count; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            line += pieces[(seed >> 16) % 8];
+        }
+        seed = seed * 1664525u + 1013904223u;
+        const QString shown = VisualToLogical(line, sep);
+        EXPECT_EQ(shown.size(), line.size() + line.count(QChar(0xFEFB))) << line.toStdString();
+        // Storing what was shown loses and adds no code unit.
+        QString again = VisualToLogical(LogicalToVisual(shown, sep), sep);
+        QString before = shown;
+        std::sort(again.begin(), again.end());
+        std::sort(before.begin(), before.end());
+        EXPECT_EQ(again, before) << line.toStdString();
+    }
+}
+
 } // namespace

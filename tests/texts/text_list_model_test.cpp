@@ -165,6 +165,27 @@ TEST_F(TextListTest, RowsAndColumnsChangeBothGrids)
     EXPECT_FALSE(HasHeaderColorTag(QStringLiteral("@#CNT0_1#@")));
 }
 
+TEST_F(TextListTest, BackupIsHeldOnceAndTypedEditsReachTheTwin)
+{
+    FillList({{"a"}, {"b"}});
+    BackupTextList();
+    EXPECT_TRUE(TextListBackupHeld);
+    TextList().SetCell(1, 1, QStringLiteral("changed"));
+    BackupTextList(); // held: the first copy stays
+    EXPECT_EQ(TLSaveList().Cell(1, 1), "a");
+    RestoreTextList();
+    EXPECT_FALSE(TextListBackupHeld);
+    EXPECT_EQ(TextList().Cell(1, 1), "a");
+
+    // A typed edit beyond the twin's size grows it; none while restoring.
+    SetTextListCell(3, 4, QStringLiteral("far"));
+    EXPECT_EQ(TLSaveList().Cell(3, 4), "far");
+    RestoringTextList = true;
+    SetSaveListCell(1, 1, QStringLiteral("ignored"));
+    RestoringTextList = false;
+    EXPECT_EQ(TLSaveList().Cell(1, 1), "a");
+}
+
 TEST_F(TextListTest, VariableRunsAndRanges)
 {
     FillList({{QString()}, {QString()}, {QString()}});

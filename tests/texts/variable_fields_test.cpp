@@ -173,6 +173,27 @@ TEST_F(FieldsTest, NumbersThatDoNotParseRaiseATypedError)
     EXPECT_EQ(ParseCopyField(QStringLiteral("@#COPY12#@")).Count, 12);
 }
 
+TEST_F(FieldsTest, AnyTextEndsWithAValueOrATypedError)
+{
+    const char *pieces[] = {"@", "#", "+", "@#", "#@", "CNT", "DATE", "TEXT", "AN", "TLC", "CCT", "_", "1", "x", ":#",
+                            "COPY", ",", "GC_"};
+    std::uint32_t seed = 11;
+    for (int i = 0; i < 5000; ++i) {
+        QString text;
+        const int count = int(seed % 12);
+        for (int k = 0; k < count; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            text += QString::fromLatin1(pieces[(seed >> 16) % 18]);
+        }
+        seed = seed * 1664525u + 1013904223u;
+        try {
+            Expand(text, int(seed % 5));
+        } catch (const FieldNumberError &) {
+        }
+        GetTextListCellText(1, 1);
+    }
+}
+
 TEST_F(FieldsTest, CellCountersCountOncePerRowAndModeTwoOncePerOutput)
 {
     FillList({{QStringLiteral("Nr. @+CCT1,007,1,1#@"), QStringLiteral("@+CCT2,10,1,2#@")}});
