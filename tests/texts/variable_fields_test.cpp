@@ -156,6 +156,9 @@ TEST_F(FieldsTest, TheExpansionLoop)
     PaintFlags.PrintingActive = true;
     FieldContext().ScanValue = QStringLiteral("4711");
     EXPECT_EQ(Expand(QStringLiteral("@#SCANVAR#@")), "4711");
+    // Values stay Unicode (no 8-bit code page on the way).
+    FieldContext().ScanValue = QStringLiteral("Łódź №5 שלום");
+    EXPECT_EQ(Expand(QStringLiteral("@#SCANVAR#@@#TEXT0_ ✓#@")), QStringLiteral("Łódź №5 שלום ✓"));
 
     PaintFlags.VariableFieldsEnabled = false;
     EXPECT_EQ(Expand(QStringLiteral("@#CNT0_1_0_1#@x"), 5), "@#CNT0_1_0_1#@x");
