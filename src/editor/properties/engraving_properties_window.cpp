@@ -178,6 +178,7 @@ void TGravPropWin::Build()
         edit->setFixedWidth(70);
         Edits[std::size_t(f)] = edit;
         Labels[std::size_t(f)] = NamedLabel(nullptr, QLatin1String(labelNames[f]));
+        Labels[std::size_t(f)]->setBuddy(edit);
     }
     const auto group = [this](QWidget *page, const char *name, std::initializer_list<std::pair<E, QLabel **>> rows) {
         auto *box = new QGroupBox(page);
@@ -302,6 +303,8 @@ void TGravPropWin::Build()
         }));
     }
     setSizeGripEnabled(false);
+    // Wide enough for the four tabs side by side.
+    setMinimumWidth(560);
 }
 
 void TGravPropWin::Translate()

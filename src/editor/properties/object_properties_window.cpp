@@ -185,7 +185,7 @@ void TObjektSettings::Build()
 
     auto *pages = new QButtonGroup(this);
     const char *pageNames[] = {"PosSizeButton", "ScaleButton", "WinkelButton", "TextButton"};
-    const char *pageGlyphs[] = {"\u2194", "%", "\u2220", "T"};
+    const char *pageGlyphs[] = {"xy", "%", "\u2220", "T"};
     QToolButton **pageButtons[] = {&PosSizeButton, &ScaleButton, &WinkelButton, &TextButton};
     for (int p = 0; p < 4; ++p) {
         QToolButton *b = MakeTool(Client, pageNames[p], 23 * p, 22, 23, 22);
@@ -205,10 +205,10 @@ void TObjektSettings::Build()
     PosXEdit = MakeEdit(PosSizePanel, "PosXEdit", 58, 50, 84);
     Label2 = MakeLabel(PosSizePanel, "Label2", 4, 75, 52);
     PosYEdit = MakeEdit(PosSizePanel, "PosYEdit", 58, 74, 84);
-    ExtendButton1 = MakeTool(PosSizePanel, "ExtendButton1", 4, 104, 18, 18);
     RelativeCheckBox = new QCheckBox(PosSizePanel);
     RelativeCheckBox->setObjectName(QStringLiteral("RelativeCheckBox"));
-    RelativeCheckBox->setGeometry(26, 104, 118, 18);
+    RelativeCheckBox->setGeometry(4, 96, 141, 18);
+    ExtendButton1 = MakeTool(PosSizePanel, "ExtendButton1", 4, 113, 18, 18);
 
     // Page 2: scale.
     ScalePanel = MakePanel(Client, "ScalePanel");
@@ -235,9 +235,9 @@ void TObjektSettings::Build()
     Label9 = MakeLabel(AnglePanel, "Label9", 4, 27, 62);
     DrehwinkelEdit = MakeEdit(AnglePanel, "DrehwinkelEdit", 68, 26, 60);
     Label14 = MakeLabel(AnglePanel, "Label14", 131, 27, 12);
-    Label10 = MakeLabel(AnglePanel, "Label10", 4, 51, 62);
-    CornerRadEdit = MakeEdit(AnglePanel, "CornerRadEdit", 68, 50, 48);
-    MAssLabel3 = MakeLabel(AnglePanel, "MAssLabel3", 118, 51, 26);
+    Label10 = MakeLabel(AnglePanel, "Label10", 4, 51, 74);
+    CornerRadEdit = MakeEdit(AnglePanel, "CornerRadEdit", 80, 50, 40);
+    MAssLabel3 = MakeLabel(AnglePanel, "MAssLabel3", 122, 51, 22);
     ExtendButton2 = MakeTool(AnglePanel, "ExtendButton2", 4, 80, 18, 18);
 
     // Page 4: text.
@@ -284,12 +284,24 @@ void TObjektSettings::Build()
     AnzLinienEdit = MakeEdit(TextPanel, "AnzLinienEdit", 100, 126, 43);
     Label7->hide();
     AnzLinienEdit->hide();
-    Label8 = MakeLabel(TextPanel, "Label8", 4, 127, 100);
-    ZeilenAbstandEdit = MakeEdit(TextPanel, "ZeilenAbstandEdit", 104, 126, 39);
-    Label11 = MakeLabel(TextPanel, "Label11", 4, 151, 100);
-    ZeichenAbstandEdit = MakeEdit(TextPanel, "ZeichenAbstandEdit", 104, 150, 39);
-    Label12 = MakeLabel(TextPanel, "Label12", 4, 175, 100);
-    IdealWidthEdit = MakeEdit(TextPanel, "IdealWidthEdit", 104, 174, 39);
+    // Long captions wrap onto a second line beside their field.
+    Label8 = MakeLabel(TextPanel, "Label8", 4, 124, 96);
+    ZeilenAbstandEdit = MakeEdit(TextPanel, "ZeilenAbstandEdit", 102, 127, 41);
+    Label11 = MakeLabel(TextPanel, "Label11", 4, 153, 96);
+    ZeichenAbstandEdit = MakeEdit(TextPanel, "ZeichenAbstandEdit", 102, 156, 41);
+    Label12 = MakeLabel(TextPanel, "Label12", 4, 182, 96);
+    IdealWidthEdit = MakeEdit(TextPanel, "IdealWidthEdit", 102, 185, 41);
+    for (QLabel *label : {Label8, Label11, Label12}) {
+        label->setWordWrap(true);
+        label->resize(label->width(), 27);
+    }
+    // The captions' access keys lead to their fields.
+    const std::pair<QLabel *, QLineEdit *> buddies[] = {
+        {Label3, BreiteEdit},     {Label4, HoeheEdit},         {Label1, PosXEdit},           {Label2, PosYEdit},
+        {Label5, NeigeWinkelEdit}, {Label9, DrehwinkelEdit},   {Label10, CornerRadEdit},     {Label6, FontHeightEdit},
+        {Label7, AnzLinienEdit},  {Label8, ZeilenAbstandEdit}, {Label11, ZeichenAbstandEdit}, {Label12, IdealWidthEdit}};
+    for (const auto &[label, edit] : buddies)
+        label->setBuddy(edit);
 
     // Reference point panel.
     RefPointPanel = MakePanel(Client, "RefPointPanel");
@@ -521,7 +533,10 @@ void TObjektSettings::SetClientHeight(int h)
 
 void TObjektSettings::ShowPage(int page)
 {
+    // A closed reference panel would show through the text page.
     m_refPointPanelOpen = false;
+    RefPointPanel->hide();
+    RefPointPanel->setEnabled(false);
     for (QToolButton *b : {ExtendButton1, ExtendButton2, ExtendButton3})
         b->setText(QStringLiteral("+"));
     if (QFrame *old = Page(m_currentPage)) {
