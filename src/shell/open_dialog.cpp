@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -129,8 +131,16 @@ void TExtOpenDialog::showEvent(QShowEvent *event)
 
 void TExtOpenDialog::FormOpenDialogShow()
 {
-    if (width() < 760 || height() < 420)
-        resize(std::max(width(), 760), std::max(height(), 420));
+    if (width() < 980 || height() < 480)
+        resize(std::max(width(), 980), std::max(height(), 480));
+    // Size, type and date are shown whole; the name takes the rest.
+    if (auto *details = findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = details->header();
+        header->setStretchLastSection(false);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
     m_selected.clear();
     for (QLabel *label : {CustomerLabel, DateLabel, MaterialLabel, PriceLabel})
         label->setText(Unknown());
