@@ -45,7 +45,6 @@
 #include "settings/users_manager_window.h"
 #include "shell/about_dialog.h"
 #include "shell/arrow_key_filter.h"
-#include "shell/configuration_notice_dialog.h"
 #include "shell/edition.h"
 #include "shell/file_commands.h"
 #include "shell/file_info.h"
@@ -53,6 +52,8 @@
 #include "shell/later_services.h"
 #include "shell/main_window_layout.h"
 #include "shell/main_window_texts.h"
+#include "shell/settings_windows_view.h"
+#include "settings/configuration_dialog.h"
 #include "shell/shell_hooks.h"
 #include "shell/startup_services.h"
 #include "shell/text_applier_view.h"
@@ -87,6 +88,8 @@ TForm1::TForm1(QWidget *parent)
     BuildStatusBar();
     BuildTrayIcon();
     RegisterCommands();
+    m_settingsWindows = std::make_unique<TSettingsWindows>(*this);
+    m_settingsWindows->RegisterCommands();
     ApplyCommandKeys();
     resize(1200, 820);
     if (!Form1)
@@ -773,10 +776,11 @@ TAppPasswordOptionDlg &TForm1::AppPasswordOptionDlg()
     return *m_appPasswordOptionDlg;
 }
 
-TConfigurationNoticeDlg &TForm1::ConfigurationDlg()
+TPrgConfigDialog &TForm1::ConfigurationDlg()
 {
     if (!m_configurationDlg) {
-        m_configurationDlg = new TConfigurationNoticeDlg(LanguagePropertyDialog(), this);
+        m_configurationDlg = new TPrgConfigDialog(*ProgramOptions, LanguagePropertyDialog(), this);
+        m_settingsWindows->WireConfiguration(*m_configurationDlg);
         m_configurationDlg->SelectLanguage = [this] { SelectLanguageAndRefresh(); };
         m_configurationDlg->ManageUsers = [this] { UsrManWin().OpenUserManager(); };
     }

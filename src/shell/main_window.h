@@ -35,10 +35,11 @@ class LanguageDialog;
 class TAboutDlg;
 class TAppPasswordDlg;
 class TAppPasswordOptionDlg;
-class TConfigurationNoticeDlg;
 class TDrawingAreaWidget;
+class TPrgConfigDialog;
 class TDrawingSurfaceWidget;
 class TSelectUserWin;
+class TSettingsWindows;
 class TUsrManWin;
 
 class TForm1 : public QMainWindow {
@@ -120,7 +121,7 @@ public:
     TAboutDlg &AboutDlg();
     TAppPasswordDlg &AppPasswordDlg();
     TAppPasswordOptionDlg &AppPasswordOptionDlg();
-    TConfigurationNoticeDlg &ConfigurationDlg();
+    TPrgConfigDialog &ConfigurationDlg();
 
     // Asks the application password when it is switched on; false when the
     // program is to end (the window is then closing).
@@ -215,7 +216,8 @@ private:
     QPointer<TAboutDlg> m_aboutDlg;
     QPointer<TAppPasswordDlg> m_appPasswordDlg;
     QPointer<TAppPasswordOptionDlg> m_appPasswordOptionDlg;
-    QPointer<TConfigurationNoticeDlg> m_configurationDlg;
+    QPointer<TPrgConfigDialog> m_configurationDlg;
+    std::unique_ptr<TSettingsWindows> m_settingsWindows;
 
     bool m_created = false;
     bool m_shown = false;

@@ -46,7 +46,7 @@
 #include "shell/about_dialog.h"
 #include "shell/command_keys.h"
 #include "shell/command_rights.h"
-#include "shell/configuration_notice_dialog.h"
+#include "settings/configuration_dialog.h"
 #include "shell/main_window.h"
 #include "shell/main_window_layout.h"
 #include "shell/shell_hooks.h"
@@ -186,7 +186,7 @@ void TForm1::RegisterCommands()
     on("PlateSettings", [this] { PlateSettingsMenuItemClick(); });
     on("PlateSize", [this] { PlateSettingsMenuItemClick(); });
     on("Configuration", [this] {
-        ConfigurationDlg().exec();
+        ConfigurationDlg().ShowConfiguration();
         RepaintSurface();
     });
     on("PasswordOptions", [this] { AppPasswordOptionDlg().EditSettings(); });

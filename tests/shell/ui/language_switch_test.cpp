@@ -25,7 +25,16 @@
 #include "render/engraving_fonts_missing_window.h"
 #include "settings/progress_window.h"
 #include "settings/start_picture_dialog.h"
-#include "shell/configuration_notice_dialog.h"
+#include "settings/browse_folder_dialog.h"
+#include "settings/configuration_dialog.h"
+#include "settings/display_options_dialog.h"
+#include "settings/editor_options_dialog.h"
+#include "settings/engrave_parameter_dialog.h"
+#include "settings/folder_property_dialog.h"
+#include "settings/laser_parameter_dialog.h"
+#include "settings/machine_property_dialog.h"
+#include "settings/object_defaults_dialog.h"
+#include "settings/program_option.h"
 #include "shell/open_dialog.h"
 #include "shell/start_dialog.h"
 #include "shell/start_splash_window.h"
@@ -166,12 +175,22 @@ protected:
         windows.push_back(std::make_unique<TSendProgressWin>());
         windows.push_back(std::make_unique<TFontsMissingWin>(LanguagePropertyDialog()));
         windows.push_back(std::make_unique<TStartBMPDlg>());
+        TLanguagePropertyDialog &store = LanguagePropertyDialog();
+        windows.push_back(std::make_unique<TStandardWin>(*ProgramOptions, store));
+        windows.push_back(std::make_unique<TDisplaySetupWin>(*ProgramOptions, store));
+        windows.push_back(std::make_unique<TEditOptWin>(*ProgramOptions, store));
+        windows.push_back(std::make_unique<TGravParaWin>(*ProgramOptions, store));
+        windows.push_back(std::make_unique<TLaserparameter>(*ProgramOptions, store));
+        windows.push_back(std::make_unique<TMachinePropertyDialog>(*ProgramOptions, store));
+        windows.push_back(std::make_unique<TGGISPropertyDialog>(*ProgramOptions, store));
+        windows.push_back(std::make_unique<TFolderPropertyDialog>(*ProgramOptions, store));
+        windows.push_back(std::make_unique<TBrowseFolderDialog>(store));
     }
 
     void SwitchTo(TForm1 &form, int language)
     {
         LanguagePropertyDialog().SetLanguageChooser([language](int) { return language; });
-        form.ConfigurationDlg().LanguageButtonClick();
+        form.ConfigurationDlg().OpenNode(form.ConfigurationDlg().MachineCount() + 8);
         form.UpdateFileInfo();
         // Qt's own windows follow its translator through posted events.
         QCoreApplication::processEvents();

@@ -24,7 +24,7 @@
 #include "render/paint_flags.h"
 #include "settings/app_password_dialog.h"
 #include "settings/program_option.h"
-#include "shell/configuration_notice_dialog.h"
+#include "settings/configuration_dialog.h"
 #include "shell/edition.h"
 #include "shell/main_window_layout.h"
 #include "shell/main_window_texts.h"
@@ -347,7 +347,7 @@ TEST_F(ShellTest, SwitchingTheLanguageChangesEveryCaption)
     errors->addItem(QStringLiteral("Zeile 3: Layout fehlt"));
     search->setText(QStringLiteral("typed"));
     LanguagePropertyDialog().SetLanguageChooser([](int) { return 1; });
-    form->ConfigurationDlg().LanguageButtonClick();
+    form->ConfigurationDlg().OpenNode(form->ConfigurationDlg().MachineCount() + 8);
     const QStringList german = shownTexts();
     EXPECT_EQ(form->menuBar()->actions().first()->text(), QStringLiteral("&Datei"));
     int changed = 0;

@@ -1,0 +1,84 @@
+#include "settings/dialog_controls_widget.h"
+
+#include <QAbstractButton>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+namespace lx {
+
+namespace {
+
+constexpr const char *kLabelProperty = "lxEditLabel";
+
+} // namespace
+
+QLineEdit *LabelledEdit(const char *name, const QString &caption, QLabel **label)
+{
+    auto *edit = Named(new QLineEdit, name);
+    auto *l = new QLabel(caption);
+    l->setObjectName(QLatin1String(name) + QStringLiteral("Label"));
+    l->setBuddy(edit);
+    edit->setProperty(kLabelProperty, QVariant::fromValue<QObject *>(l));
+    if (label)
+        *label = l;
+    return edit;
+}
+
+QLabel *EditLabel(const QLineEdit *edit)
+{
+    return qobject_cast<QLabel *>(edit->property(kLabelProperty).value<QObject *>());
+}
+
+void SetCaption(QObject *control, const QString &text)
+{
+    if (!control)
+        return;
+    if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+        if (QLabel *label = EditLabel(edit))
+            label->setText(text);
+        return;
+    }
+    if (auto *label = qobject_cast<QLabel *>(control))
+        return label->setText(text);
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        return button->setText(text);
+    if (auto *group = qobject_cast<QGroupBox *>(control))
+        return group->setTitle(text);
+    if (auto *widget = qobject_cast<QWidget *>(control)) {
+        // A tab page sits in the stack of its tab widget.
+        if (auto *stack = qobject_cast<QStackedWidget *>(widget->parentWidget()))
+            if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget())) {
+                tabs->setTabText(tabs->indexOf(widget), text);
+                return;
+            }
+        if (widget->isWindow())
+            widget->setWindowTitle(text);
+    }
+}
+
+void SetHint(QWidget *control, const QString &text)
+{
+    if (control)
+        control->setToolTip(text);
+}
+
+void AddRow(QGridLayout *grid, QWidget *label, QWidget *field, QWidget *unit)
+{
+    const int row = grid->rowCount();
+    if (label)
+        grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1);
+    if (unit)
+        grid->addWidget(unit, row, 2);
+}
+
+void AddEditRow(QGridLayout *grid, QLineEdit *edit, QWidget *unit)
+{
+    AddRow(grid, EditLabel(edit), edit, unit);
+}
+
+} // namespace lx

@@ -1,0 +1,39 @@
+#pragma once
+// Small parts the settings windows share: controls carrying their component
+// name, captions put on whatever shows them (a label, a button, a group, the
+// label beside an edit, a tab), and a grid of labelled rows.
+#include <QString>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QObject;
+class QWidget;
+
+namespace lx {
+
+template <class W>
+W *Named(W *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// An edit with its own label (the label shows the edit's caption and is its
+// buddy); SetCaption on the edit sets the label.
+QLineEdit *LabelledEdit(const char *name, const QString &caption, QLabel **label = nullptr);
+// The label of an edit made by LabelledEdit.
+QLabel *EditLabel(const QLineEdit *edit);
+
+// The caption of a window, label, button, group box, tab page (by its tab
+// widget) or labelled edit.
+void SetCaption(QObject *control, const QString &text);
+// The hint (tool tip).
+void SetHint(QWidget *control, const QString &text);
+
+// Adds label, field and an optional unit label as one row of grid.
+void AddRow(QGridLayout *grid, QWidget *label, QWidget *field, QWidget *unit = nullptr);
+// Adds a labelled edit (its label first) and an optional unit label.
+void AddEditRow(QGridLayout *grid, QLineEdit *edit, QWidget *unit = nullptr);
+
+} // namespace lx

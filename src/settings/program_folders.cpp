@@ -1,0 +1,182 @@
+#include "settings/program_folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/ini_file.h"
+#include "settings/global_counters.h"
+#include "settings/program_option.h"
+
+namespace lx {
+
+namespace {
+
+using FolderMember = QString TProgramOptionValues::*;
+constexpr std::array<FolderMember, FolderRowCount> kFolderOptions = {
+    &TProgramOptionValues::DirProgram,  &TProgramOptionValues::DirQuvian,  &TProgramOptionValues::DirJobs,
+    &TProgramOptionValues::DirLayouts,  &TProgramOptionValues::DirText,    &TProgramOptionValues::DirGraphics,
+    &TProgramOptionValues::DirSend,     &TProgramOptionValues::DirSymbol,  &TProgramOptionValues::DirTemplate,
+    &TProgramOptionValues::DirAutoJob,  &TProgramOptionValues::DirGlobalCounter, &TProgramOptionValues::DirTemp,
+};
+
+// The folders the factory reset keeps.
+constexpr FolderMember kKeptFolders[] = {
+    &TProgramOptionValues::DirProgram,   &TProgramOptionValues::DirQuvian,    &TProgramOptionValues::DirJobs,
+    &TProgramOptionValues::DirSend,      &TProgramOptionValues::DirLayouts,   &TProgramOptionValues::DirText,
+    &TProgramOptionValues::DirGraphics,  &TProgramOptionValues::DirSymbol,    &TProgramOptionValues::DirTemplate,
+    &TProgramOptionValues::DirAutoJob,   &TProgramOptionValues::DirGlobalCounter,
+    &TProgramOptionValues::DirProjects,  &TProgramOptionValues::DirProjectsTemplate, &TProgramOptionValues::DirTemp,
+    &TProgramOptionValues::DirCommon,
+};
+
+QString CleanFolder(const QString &folder)
+{
+    QString f = QDir::cleanPath(QDir::fromNativeSeparators(folder.trimmed()));
+    while (f.size() > 1 && f.endsWith(u'/'))
+        f.chop(1);
+    return f;
+}
+
+// An entry of folder named name without regard to case; name itself when none.
+QString FindEntry(const QDir &folder, const QString &name)
+{
+    for (const QString &entry : folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder.filePath(entry);
+    return folder.filePath(name);
+}
+
+} // namespace
+
+bool SameFolder(const QString &a, const QString &b)
+{
+    return CleanFolder(a) == CleanFolder(b);
+}
+
+TFolderList LoadFolders(const TProgramOptionValues &options)
+{
+    TFolderList folders;
+    for (int i = 0; i < FolderRowCount; ++i)
+        folders[std::size_t(i)] = options.*kFolderOptions[std::size_t(i)];
+    return folders;
+}
+
+void StoreFolders(TProgramOptionValues &options, const TFolderList &folders)
+{
+    for (int i = 0; i <= FolderAutoJob; ++i)
+        options.*kFolderOptions[std::size_t(i)] = folders[std::size_t(i)];
+    const QString oldCounters = options.DirGlobalCounter;
+    const QString newCounters = folders[FolderGlobalCounter];
+    for (TGlobalCounterValues &counter : options.GlobalCounters) {
+        const bool followsDefault = counter.Folder.trimmed().isEmpty() || SameFolder(counter.Folder, oldCounters);
+        if (followsDefault && !SameFolder(oldCounters, newCounters)) {
+            QString oldFile;
+            if (!counter.Folder.trimmed().isEmpty() || !oldCounters.trimmed().isEmpty()) {
+                TGlobalCounterValues old = counter;
+                old.Folder = oldCounters;
+                try {
+                    oldFile = GlobalCounterFileName(old);
+                } catch (const CounterFileError &) {
+                }
+            }
+            counter.Folder = newCounters;
+            // The count goes along; a file already in the new folder wins.
+            try {
+                const QString newFile = GlobalCounterFileName(counter);
+                if (!oldFile.isEmpty() && QFileInfo::exists(oldFile) && !QFileInfo::exists(newFile)) {
+                    QDir().mkpath(QFileInfo(newFile).absolutePath());
+                    QFile::copy(oldFile, newFile);
+                }
+            } catch (const CounterFileError &) {
+            }
+        } else if (followsDefault) {
+            counter.Folder = newCounters;
+        }
+        try {
+            ReadGlobalCounterFile(counter, false);
+        } catch (const CounterFileError &) {
+            // A damaged counter file keeps the counter as it was.
+        }
+    }
+    options.CurrentCounter = 0;
+    options.DirGlobalCounter = newCounters;
+    options.DirTemp = folders[FolderTemp];
+}
+
+bool ResetSettingsToFactory(TProgramOption &options, const QString &programDir)
+{
+    const QString factory = FindEntry(QDir(programDir), QStringLiteral("LudexSettings.ini"));
+    if (programDir.isEmpty() || !QFileInfo(factory).isFile())
+        return false;
+    const QString mainFile = options.Settings().fileName();
+    // The factory file is read from a copy beside the main file: loading
+    // may write its markers back, and the factory file stays as shipped.
+    const QString copy = mainFile + QStringLiteral(".factory");
+    QFile::remove(copy);
+    if (!QFile::copy(factory, copy))
+        return false;
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+
+    std::vector<QString> kept;
+    for (FolderMember m : kKeptFolders)
+        kept.push_back(options.*m);
+    const QString colors2 = options.Settings().ReadString(QStringLiteral("COLOR"), QStringLiteral("MAINCOLORS2"), {});
+    const QString colors3 = options.Settings().ReadString(QStringLiteral("COLOR"), QStringLiteral("MAINCOLORS3"), {});
+
+    options.ReopenSettingsIni(copy);
+    try {
+        options.LoadSettings();
+    } catch (const IniWriteError &) {
+        // Only the copy's marker could not be written.
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        options.*kKeptFolders[i] = kept[i];
+    options.ReopenSettingsIni(mainFile);
+    QFile::remove(copy);
+
+    options.SaveSettings();
+    IniFile &ini = options.Settings();
+    if (!colors2.isEmpty())
+        ini.WriteString(QStringLiteral("COLOR"), QStringLiteral("MAINCOLORS2"), colors2);
+    if (!colors3.isEmpty())
+        ini.WriteString(QStringLiteral("COLOR"), QStringLiteral("MAINCOLORS3"), colors3);
+    ini.WriteBool(QStringLiteral("PROGRAM"), QStringLiteral("FINI.OBJ"), true);
+    ini.WriteBool(QStringLiteral("PROGRAM"), QStringLiteral("WHTRAB.OBJ"), false);
+    options.ResetToolbarDock();
+    return true;
+}
+
+bool ResetMaterialFolder(const QString &programDir, const std::function<bool(const QString &file)> &discard)
+{
+    if (programDir.trimmed().isEmpty() || !QFileInfo(programDir).isDir())
+        return false;
+    const QDir program(programDir);
+    const QString materialPath = FindEntry(program, QStringLiteral("Material"));
+    QDir material(materialPath);
+    if (material.exists()) {
+        for (const QFileInfo &file : material.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (file.suffix().compare(QStringLiteral("lqt"), Qt::CaseInsensitive) != 0)
+                continue;
+            if (discard) {
+                discard(file.absoluteFilePath());
+                continue;
+            }
+            QFile f(file.absoluteFilePath());
+            if (!f.moveToTrash())
+                f.remove(); // a file that cannot go is skipped
+        }
+    }
+    const QDir factory(FindEntry(QDir(FindEntry(program, QStringLiteral("Default"))), QStringLiteral("Material")));
+    if (!factory.exists())
+        return true;
+    program.mkpath(materialPath);
+    for (const QFileInfo &file : factory.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString target = FindEntry(material, file.fileName());
+        if (!QFileInfo::exists(target))
+            QFile::copy(file.absoluteFilePath(), target);
+    }
+    return true;
+}
+
+} // namespace lx

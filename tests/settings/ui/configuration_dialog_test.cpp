@@ -1,0 +1,180 @@
+#include "settings/configuration_dialog.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "settings/browse_folder_dialog.h"
+#include "settings/folder_property_dialog.h"
+#include "settings/program_option.h"
+#include "settings/program_texts.h"
+#include "settings/user_data.h"
+#include "settings/settings_fixture.h"
+#include "support/scripted_notifier.h"
+
+namespace lx {
+namespace {
+
+class ConfigurationTest : public test::SettingsFolders {
+protected:
+    TLanguagePropertyDialog store;
+    std::unique_ptr<test::ScriptedNotifier> boxes;
+    std::unique_ptr<TProgramOption> options;
+    std::unique_ptr<TUserData> user;
+    std::unique_ptr<TPrgConfigDialog> dialog;
+    QStringList calls;
+
+    void SetUp() override
+    {
+        SettingsFolders::SetUp();
+        test::UseProgramLanguage(store, test::GermanLanguage);
+        boxes = std::make_unique<test::ScriptedNotifier>();
+        WriteFactoryFile();
+        options = std::make_unique<TProgramOption>();
+        options->LoadSettings();
+        for (int i = 0; i < 3; ++i) {
+            TMachineConfigBlock m;
+            m.Maker = QStringLiteral("Maker");
+            m.Name = QStringLiteral("M%1").arg(i + 1);
+            m.Active = i != 1;
+            options->MachineList.push_back(m);
+        }
+        user = std::make_unique<TUserData>(root.filePath(QStringLiteral("UsrMan.ini")));
+        static_cast<TUserRights &>(*user) = TUserRights::All(true);
+        UserData = user.get();
+        dialog = std::make_unique<TPrgConfigDialog>(*options, store);
+        dialog->ManageUsers = [this] { calls << QStringLiteral("users"); };
+        dialog->EditMachine = [this](int i) {
+            calls << QStringLiteral("machine %1").arg(i);
+            options->MachineList[std::size_t(i)].Active = !options->MachineList[std::size_t(i)].Active;
+            return true;
+        };
+        dialog->EditGgisSettings = [this] { calls << QStringLiteral("ggis"); };
+        dialog->SelectLanguage = [this] { calls << QStringLiteral("language"); };
+        dialog->SpellCheckSetup = [this] { calls << QStringLiteral("spelling"); };
+        dialog->TwoColourPrinterSetup = [this] { calls << QStringLiteral("marker"); };
+        dialog->EndProgram = [this] { calls << QStringLiteral("end"); };
+        dialog->OpenFolder = [this](const QString &f) { calls << QStringLiteral("open ") + f; };
+        dialog->DiscardFile = [](const QString &f) { return QFile::remove(f); };
+    }
+    void TearDown() override
+    {
+        SetFolderChooser({});
+        dialog.reset();
+        UserData = nullptr;
+        options.reset();
+        boxes.reset();
+        ResetMessageTexts();
+        SettingsFolders::TearDown();
+    }
+};
+
+TEST_F(ConfigurationTest, TreeNodesAreDispatchedByTheirAbsoluteIndex)
+{
+    EXPECT_EQ(dialog->MachineCount(), 3);
+    EXPECT_EQ(dialog->NodeAt(3)->text(0), QStringLiteral("Maker [M2]"));
+    EXPECT_EQ(dialog->NodeAt(7)->text(0), QStringLiteral("GGIS"));
+    EXPECT_EQ(dialog->NodeAt(11)->text(0), QStringLiteral("Sprache"));
+    EXPECT_EQ(dialog->NodeAt(12)->text(0), QStringLiteral("Verzeichnisse"));
+    EXPECT_EQ(dialog->NodeAt(3)->data(0, Qt::UserRole).toInt(), 5) << "an inactive machine";
+
+    for (int node : {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 13, 14})
+        dialog->OpenNode(node);
+    EXPECT_EQ(calls, (QStringList{"users", "machine 0", "machine 1", "machine 2", "ggis", "language", "spelling",
+                                  "marker"}));
+    EXPECT_EQ(dialog->NodeAt(3)->data(0, Qt::UserRole).toInt(), 4) << "the node follows the machine's state";
+    EXPECT_EQ(boxes->count(), 0u);
+
+    // Without the rights: the no-right box, except for GGIS, which says nothing.
+    calls.clear();
+    user->Machine = user->Language = user->Directory = user->ManageRights = false;
+    for (int node : {0, 2, 7, 11, 12})
+        dialog->OpenNode(node);
+    EXPECT_TRUE(calls.isEmpty());
+    ASSERT_EQ(boxes->count(), 4u);
+    EXPECT_EQ(boxes->last().text, MessageText(225));
+}
+
+TEST_F(ConfigurationTest, FolderNodeEditsTheFoldersThroughThePicker)
+{
+    const QString chosen = root.filePath(QStringLiteral("newjobs"));
+    SetFolderChooser([&](const QString &caption, const QString &start) -> std::optional<QString> {
+        calls << caption << start;
+        return chosen;
+    });
+    QTimer::singleShot(0, [&] {
+        TFolderPropertyDialog &folders = dialog->FolderPropertyDialog();
+        ASSERT_TRUE(folders.isVisible());
+        EXPECT_EQ(folders.ListView->count(), 12);
+        EXPECT_TRUE(folders.ListView->item(2)->text().startsWith(QStringLiteral("Aufträge [")));
+        EXPECT_TRUE(folders.ListView->item(10)->text().startsWith(QStringLiteral("Globaler Zähler: [")));
+        folders.ListView->setCurrentRow(2);
+        folders.SearchButton->click();
+        EXPECT_EQ(folders.ListView->item(2)->text(), QStringLiteral("Aufträge [") + QDir::toNativeSeparators(chosen) + u']');
+        folders.OKButton->click();
+    });
+    const QString oldJobs = options->DirJobs;
+    dialog->OpenNode(12);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("Verzeichnis auswählen"), oldJobs}));
+    EXPECT_EQ(options->DirJobs, chosen);
+}
+
+TEST_F(ConfigurationTest, OpenInTheFileManagerNamesTheFolder)
+{
+    options->DirTemplate = root.filePath(QStringLiteral("templates"));
+    dialog->CopyIniFileDirButton->click();
+    dialog->CopyResourceFileDirButton->click();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("open ") + QDir(configDir).absolutePath(),
+                                  QStringLiteral("open ") + options->DirTemplate}));
+}
+
+TEST_F(ConfigurationTest, FactoryResetAsksStepByStepAndEndsTheProgram)
+{
+    // No at the first question: nothing happens.
+    boxes->answer(MessageButton::No);
+    dialog->ResetDefaultButtonClick();
+    EXPECT_EQ(boxes->count(), 1u);
+    EXPECT_TRUE(calls.isEmpty());
+
+    // Yes, the job is saved, settings kept, material reset, then the end.
+    bool saved = false;
+    dialog->JobUnsaved = [] { return true; };
+    dialog->SaveJob = [&] { saved = true; };
+    options->GridXSize = 777;
+    options->DirProgram = programDir;
+    const QString material = QDir(options->DirProgram).filePath(QStringLiteral("Material"));
+    WriteFile(material + QStringLiteral("/Old.lqt"), "x");
+    WriteFile(material + QStringLiteral("/keep.txt"), "x");
+    boxes->clear();
+    for (MessageButton b : {MessageButton::Yes, MessageButton::Yes, MessageButton::No, MessageButton::Yes})
+        boxes->answer(b);
+    dialog->ResetDefaultButtonClick();
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(options->GridXSize, 777) << "the settings question was answered No";
+    EXPECT_FALSE(QFile::exists(material + QStringLiteral("/Old.lqt")));
+    EXPECT_TRUE(QFile::exists(material + QStringLiteral("/keep.txt")));
+    ASSERT_EQ(boxes->count(), 5u);
+    EXPECT_EQ(boxes->last().text, store.GetText(45030));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("end")});
+}
+
+TEST_F(ConfigurationTest, FollowsALanguageSwitch)
+{
+    test::UseProgramLanguage(store, EnglishLanguage);
+    store.ApplyLanguage();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Configuration"));
+    EXPECT_EQ(dialog->NodeAt(1)->text(0), QStringLiteral("Machines"));
+    EXPECT_EQ(dialog->NodeAt(11)->text(0), QStringLiteral("Language"));
+    EXPECT_EQ(dialog->NodeAt(14)->text(0), QStringLiteral("Two-colour printing/Rolam"));
+    EXPECT_EQ(dialog->ResetDefaultButton->text(), QStringLiteral("Restore defaults"));
+}
+
+} // namespace
+} // namespace lx
