@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QSet>
+#include <QApplication>
 #include <QTimer>
 #include <QToolBar>
 
@@ -407,7 +408,34 @@ TEST_F(ShellTest, RightsGateEveryRouteToACommand)
 
     // A command without a right reaches its window, or says it is not there yet.
     notifier.clear();
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            modal->close();
+        }
+    });
     form->Action(QStringLiteral("Anzeige1"))->trigger();
+    EXPECT_EQ(opened, QStringLiteral("DisplaySetupWin"));
+    EXPECT_EQ(notifier.count(), 0u);
+    // The settings windows behind the Options menu and the toolbars.
+    const std::pair<const char *, const char *> windows[] = {
+        {"ObjectSettings", "StandardWin"},        {"GitterMenuItem", "EditOptWin"},
+        {"Parameter", "GravParaWin"},              {"EngraveParamterTXBItem", "GravParaWin"},
+        {"LaserParameterItem", "Laserparameter"}, {"Konfirguration1", "PrgConfigDialog"}};
+    for (const auto &[route, window] : windows) {
+        opened.clear();
+        QTimer::singleShot(0, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = modal->objectName();
+                modal->close();
+            }
+        });
+        form->Action(QLatin1String(route))->trigger();
+        EXPECT_EQ(opened, QLatin1String(window)) << route;
+    }
+    EXPECT_EQ(notifier.count(), 0u);
+    form->Action(QStringLiteral("GetPrinterInfoTBXItem"))->trigger();
     ASSERT_EQ(notifier.count(), 1u);
     EXPECT_TRUE(notifier.last().text.startsWith(Text(90000)));
 }
