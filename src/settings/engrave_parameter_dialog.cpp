@@ -201,8 +201,10 @@ TGravParaWin::TGravParaWin(TProgramOption &options, TLanguagePropertyDialog &sto
     TopLeftRadioButton = Named(new QRadioButton(QStringLiteral("Links oben")), "TopLeftRadioButton");
     CenterRadioButton = Named(new QRadioButton(QStringLiteral("Mitte")), "CenterRadioButton");
     TopCenterRadioButton = Named(new QRadioButton(QStringLiteral("Mitte oben")), "TopCenterRadioButton");
-    for (QRadioButton *r : {TopLeftRadioButton, CenterRadioButton, TopCenterRadioButton})
+    for (QRadioButton *r : {TopLeftRadioButton, CenterRadioButton, TopCenterRadioButton}) {
+        r->setParent(StartParaTabSheet); // kept for the language files, never shown
         r->hide();
+    }
     GroupLabel8 = Group("GroupLabel8", QStringLiteral("Startpunkt"));
     auto *g8 = new QGridLayout(GroupLabel8);
     AddRow(g8, Label9, StartPointComboBox);
