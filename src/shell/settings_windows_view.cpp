@@ -11,7 +11,7 @@
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
-#include "output/job_file_fonts.h"
+#include "files/job_file_fonts.h"
 #include "platform/ini_file.h"
 #include "platform/notifier.h"
 #include "settings/configuration_dialog.h"
