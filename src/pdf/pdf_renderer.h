@@ -1,0 +1,62 @@
+#pragma once
+// Pixels and text of PDF pages, on poppler (qpdf does not render). Pages
+// count from 1 and are taken as shown: the CropBox with /Rotate applied.
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+
+namespace lx {
+
+struct PdfTextBox {
+    QString text;
+    QRectF rectMm;     // from the page's top-left corner, y downwards
+    QString fontName;  // empty where the reader does not tell it
+};
+
+class PdfRenderer {
+public:
+    ~PdfRenderer();
+    PdfRenderer(const PdfRenderer &) = delete;
+    PdfRenderer &operator=(const PdfRenderer &) = delete;
+
+    static std::unique_ptr<PdfRenderer> Open(const QString &path, QString *error = nullptr);
+    static std::unique_ptr<PdfRenderer> OpenBytes(const QByteArray &bytes, const QString &name,
+                                              QString *error = nullptr);
+
+    QString LastError() const;
+    int PageCount() const;
+    // Size as shown, in points; false for no such page.
+    bool PageSize(int page, double *width, double *height) const;
+
+    // The page on white at dpi, turned clockwise by quarterTurns x 90
+    // degrees; round(size x dpi / 72) pixels. A null image on failure (also
+    // when rendering runs longer than the time limit of the layer).
+    QImage Render(int page, double dpi, int quarterTurns = 0);
+    // Draws the page as vectors (fonts, paths, images) into target (painter
+    // units) without a paper colour; for printers and PDF writers.
+    bool Draw(QPainter *painter, int page, const QRectF &target, int quarterTurns = 0);
+
+    // Text inside an area (mm from the top-left corner).
+    QString Text(int page, const QRectF &areaMm);
+    QList<PdfTextBox> TextBoxes(int page);
+
+    struct Impl;
+
+private:
+    explicit PdfRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> d;
+};
+
+// One-shot helpers: render a page of a file or of bytes.
+QImage RenderPdfPage(const QString &path, int page, double dpi, int quarterTurns = 0,
+                     QString *error = nullptr);
+QImage RenderPdfBytes(const QByteArray &bytes, int page, double dpi, int quarterTurns = 0,
+                      QString *error = nullptr);
+
+} // namespace lx
