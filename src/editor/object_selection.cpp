@@ -61,8 +61,8 @@ TRectL NormalizeRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int
 
 bool IsSelectablePDFObject(const TBMObject &o)
 {
-    const std::int32_t page = o.PDFData.PDFWord4;
-    return o.PDFData.LockedPlaceholder == 0 && (page == CurrentSignNumber || page == 0);
+    const std::int32_t page = o.PDFData.JobPage;
+    return o.PDFData.Locked == 0 && (page == CurrentSignNumber || page == 0);
 }
 
 // ---- handles ----

@@ -9,9 +9,9 @@ void CountPlacedPDFObject(TBMJob &job, const TBMObject &object, int delta)
     if (object.FontType != FontKind::PdfPage || delta == 0)
         return;
     if (delta > 0)
-        job.IncPDFPlacedCount(object.PDFData.PDFFileName, object.PDFData.PartPosition);
+        job.IncPDFPlacedCount(object.PDFData.FileName, object.PDFData.PositionName);
     else
-        job.DecPDFPlacedCount(object.PDFData.PDFFileName, object.PDFData.PartPosition);
+        job.DecPDFPlacedCount(object.PDFData.FileName, object.PDFData.PositionName);
 }
 
 } // namespace lx

@@ -356,7 +356,7 @@ void TBMJob::CopyObject(const TBMObject &source, TBMObject &target)
     // The PDF record, except the target's own text and placeholder lock.
     TPDFData pdf = s.PDFData;
     pdf.PDFText = t.PDFData.PDFText;
-    pdf.LockedPlaceholder = t.PDFData.LockedPlaceholder;
+    pdf.Locked = t.PDFData.Locked;
     t.PDFData = pdf;
 }
 

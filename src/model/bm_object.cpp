@@ -146,8 +146,8 @@ namespace {
 TBMObject::TBMObject()
     : DividerText(DivStringDefault)
 {
-    PDFData.CaptionSide = 1;
-    PDFData.PDFRotation = 1;
+    PDFData.PositionNoSide = 1;
+    PDFData.Rotation = 1;
 }
 
 void TBMObject::SetLine(int i, const QString &text)

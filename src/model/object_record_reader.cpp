@@ -124,37 +124,37 @@ TMachineGroupValues ReadMachineGroup(ByteReader &in)
 
 void ReadPdfGroup(ByteReader &in, TPDFData &d)
 {
-    d.PDFFileName = in.shortString();
-    d.PDFFlag1 = in.u8();
-    d.Embedded = in.u8();
-    d.PDFValue1 = in.real6();
-    d.PDFValue2 = in.real6();
-    d.PDFScale1 = in.real6();
-    d.PDFScale2 = in.real6();
-    d.PageMode = in.i16();
-    d.PDFWord2 = in.i16();
-    d.PageNumber = in.i16();
+    d.FileName = in.shortString();
+    d.UsePDFPageSize = in.u8();
+    d.EmbedPDFData = in.u8();
+    d.ContentLeft = in.real6();
+    d.ContentTop = in.real6();
+    d.ContentWidth = in.real6();
+    d.ContentHeight = in.real6();
+    d.FileNameSource = in.i16();
+    d.PageNo = in.i16();
+    d.FileNameColumn = in.i16();
     const std::int32_t length = in.i32();
     if (length > 0) {
         Need(in, length, 1, "embedded PDF file");
-        d.EmbeddedBytes = in.bytes(length);
+        d.PDFData = in.bytes(length);
     }
-    d.PDFRotation = in.u8();
+    d.Rotation = in.u8();
 }
 
 void ReadPositionGroup(ByteReader &in, TPDFData &d)
 {
-    d.PDFWord4 = in.i16();
+    d.JobPage = in.i16();
     const std::int32_t number = in.i32();
     const std::int32_t sub = in.i32();
     in.skip(4);
-    d.CaptionSide = in.i32();
+    d.PositionNoSide = in.i32();
     in.skip(4);
     const std::int32_t lock = in.i32();
-    d.PDFFlag2 = in.u8();
-    d.PDFFlag3 = in.u8();
-    d.PartPosition = DecodePartPosition(number, sub);
-    d.LockedPlaceholder = lock > 0 && (lock & 256) && (lock & 1) ? 1 : 0;
+    d.ScaleToFrameSize = in.u8();
+    d.ShowPositionNo = in.u8();
+    d.PositionName = DecodePartPosition(number, sub);
+    d.Locked = lock > 0 && (lock & 256) && (lock & 1) ? 1 : 0;
 }
 
 void ReadRecordHead(ByteReader &in, TBMObject &o)

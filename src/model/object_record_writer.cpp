@@ -156,35 +156,35 @@ void WriteMachineGroup(ByteWriter &out, const TMachineGroupValues &m)
 
 void WritePdfGroup(ByteWriter &out, const TPDFData &d)
 {
-    out.shortString(d.PDFFileName);
-    out.u8(d.PDFFlag1);
-    out.u8(d.Embedded);
-    out.real6(d.PDFValue1);
-    out.real6(d.PDFValue2);
-    out.real6(d.PDFScale1);
-    out.real6(d.PDFScale2);
-    out.i16(d.PageMode);
-    out.i16(d.PDFWord2);
-    out.i16(d.PageNumber);
-    if (d.EmbeddedBytes.size() > std::numeric_limits<std::int32_t>::max())
+    out.shortString(d.FileName);
+    out.u8(d.UsePDFPageSize);
+    out.u8(d.EmbedPDFData);
+    out.real6(d.ContentLeft);
+    out.real6(d.ContentTop);
+    out.real6(d.ContentWidth);
+    out.real6(d.ContentHeight);
+    out.i16(d.FileNameSource);
+    out.i16(d.PageNo);
+    out.i16(d.FileNameColumn);
+    if (d.PDFData.size() > std::numeric_limits<std::int32_t>::max())
         throw JobFileWriteError("embedded PDF file too large for the record");
-    out.i32(std::int32_t(d.EmbeddedBytes.size()));
-    out.bytes(d.EmbeddedBytes);
-    out.u8(d.PDFRotation);
+    out.i32(std::int32_t(d.PDFData.size()));
+    out.bytes(d.PDFData);
+    out.u8(d.Rotation);
 }
 
 void WritePositionGroup(ByteWriter &out, const TPDFData &d)
 {
-    const TPartPositionCode code = EncodePartPosition(d.PartPosition);
-    out.i16(d.PDFWord4);
+    const TPartPositionCode code = EncodePartPosition(d.PositionName);
+    out.i16(d.JobPage);
     out.i32(code.Number);
     out.i32(code.SubNumber);
     out.i32(0);
-    out.i32(d.CaptionSide);
+    out.i32(d.PositionNoSide);
     out.i32(0);
-    out.i32(d.LockedPlaceholder ? 257 : 0);
-    out.u8(d.PDFFlag2);
-    out.u8(d.PDFFlag3);
+    out.i32(d.Locked ? 257 : 0);
+    out.u8(d.ScaleToFrameSize);
+    out.u8(d.ShowPositionNo);
 }
 
 void WriteRecord(ByteWriter &out, const TBMObject &o, int v, const TMachineGroupValues &machine)

@@ -275,7 +275,7 @@ void TBMJob::DeletePDFEntry(int index)
     const QString position = PDFPartList[std::size_t(index)].PositionName;
     if (!position.isEmpty()) {
         for (int i = 1; i < Count();) {
-            if (Items(i).PDFData.PartPosition == position)
+            if (Items(i).PDFData.PositionName == position)
                 DeleteObject(i);
             else
                 ++i;
@@ -387,15 +387,15 @@ void TBMJob::ReconcilePartList()
         TBMObject &o = Items(i);
         if (o.FontType != FontKind::PdfPage)
             continue;
-        const std::int32_t own = PDFNameIndex(o.PDFData.PartPosition);
+        const std::int32_t own = PDFNameIndex(o.PDFData.PositionName);
         if (own >= 0) {
             ++tied[std::size_t(own)];
             continue;
         }
-        o.PDFData.PartPosition.clear();
+        o.PDFData.PositionName.clear();
         for (std::size_t k = 0; k < PDFPartList.size(); ++k) {
-            if (PDFPartList[k].FilePath == o.PDFData.PDFFileName && tied[k] < PDFPartList[k].Quantity) {
-                o.PDFData.PartPosition = PDFPartList[k].PositionName;
+            if (PDFPartList[k].FilePath == o.PDFData.FileName && tied[k] < PDFPartList[k].Quantity) {
+                o.PDFData.PositionName = PDFPartList[k].PositionName;
                 ++tied[k];
                 break;
             }

@@ -251,7 +251,7 @@ void TEngrave::PaintJob(QPaintDevice *dc)
         c.PaintObject = &o;
         if (IsHiddenInOutput())
             continue;
-        const std::int32_t page = o.PDFData.PDFWord4; // the job page the object lies on; 0: every page
+        const std::int32_t page = o.PDFData.JobPage; // the job page the object lies on; 0: every page
         if (o.FontType == FontKind::PdfPage && (page == PaintFlags.CurrentTextRow || page == 0)
             && PainterHooks.DrawPdfObject)
             PainterHooks.DrawPdfObject(o);
@@ -621,7 +621,7 @@ void TEngrave::PaintDataObject(TBMJob &job, TBMObject &o)
         lx::AppendPoint(o, o.XR, o.YR, side(20));
         lx::AppendPoint(o, o.XL, o.YR, side(21));
         lx::AppendPoint(o, o.XL, o.YL, side(18));
-        const std::int32_t page = o.PDFData.PDFWord4;
+        const std::int32_t page = o.PDFData.JobPage;
         if (o.FontType != FontKind::PdfPage || page == PaintFlags.ShownTextRow || page == 0)
             DrawObjectPath(o.XL, o.YL, o.XR, o.YR);
         o.AnchorPos = anchorPos;
@@ -634,7 +634,7 @@ void TEngrave::PaintDataObject(TBMJob &job, TBMObject &o)
     const bool isPdf = o.FontType == FontKind::PdfPage;
     const bool nameLabel =
         (!o.Name.isEmpty() && o.Radius == 0 && !isPdf && o.Name != QLatin1String(PrintMarkerName))
-        || (isPdf && !o.Name.isEmpty() && o.Radius == 0 && o.PDFData.PDFWord4 == PaintFlags.CurrentTextRow);
+        || (isPdf && !o.Name.isEmpty() && o.Radius == 0 && o.PDFData.JobPage == PaintFlags.CurrentTextRow);
     if (nameLabel) {
         std::int32_t x = o.XL;
         std::int32_t y = o.YL;

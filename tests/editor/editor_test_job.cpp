@@ -107,9 +107,9 @@ TBMObject &AddPdf(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b
     auto o = std::make_unique<TBMObject>();
     o->Kind = ObjectKind::DataHeader;
     o->FontType = FontKind::PdfPage;
-    o->PDFData.PDFWord4 = page;
-    o->PDFData.PartPosition = QString::fromLatin1(position);
-    o->PDFData.PDFFileName = QString::fromLatin1(file);
+    o->PDFData.JobPage = page;
+    o->PDFData.PositionName = QString::fromLatin1(position);
+    o->PDFData.FileName = QString::fromLatin1(file);
     SetBounds(*o, l, t, r, b);
     return Append(std::move(o));
 }

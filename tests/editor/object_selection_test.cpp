@@ -111,7 +111,7 @@ TEST_F(Selection, PdfObjectsArePickedOnlyOnTheirSignAndWhenUnlocked)
     for (const Case &c : cases) {
         NewEditor();
         TBMObject &pdf = AddPdf(0, 0, 1000, 1000, c.page);
-        pdf.PDFData.LockedPlaceholder = c.locked;
+        pdf.PDFData.Locked = c.locked;
         TBMObject &below = AddRect(0, 0, 2000, 2000);
         CurrentSignNumber = c.sign;
         SCOPED_TRACE(testing::Message() << "page " << c.page << " locked " << int(c.locked) << " sign " << c.sign);

@@ -155,10 +155,10 @@ TEST_F(BMJob, CopyObjectCopiesTheListedFieldsOnly)
     source.PointMark2 = 4;
     source.Font.Name = QStringLiteral("Courier");
     source.BarcodeData = QStringLiteral("data");
-    source.PDFData.PDFFileName = QStringLiteral("a.pdf");
-    source.PDFData.EmbeddedBytes = QByteArray("%PDF");
+    source.PDFData.FileName = QStringLiteral("a.pdf");
+    source.PDFData.PDFData = QByteArray("%PDF");
     source.PDFData.PDFText = QStringLiteral("source text");
-    source.PDFData.LockedPlaceholder = 1;
+    source.PDFData.Locked = 1;
 
     TBMObject target;
     target.AddPoint({1, 1}, 0);
@@ -186,10 +186,10 @@ TEST_F(BMJob, CopyObjectCopiesTheListedFieldsOnly)
     EXPECT_EQ(target.Font, TObjectFont{});
     EXPECT_TRUE(target.BarcodeData.isEmpty());
     // The PDF record except the target's text and lock.
-    EXPECT_EQ(target.PDFData.PDFFileName, "a.pdf");
-    EXPECT_EQ(target.PDFData.EmbeddedBytes, "%PDF");
+    EXPECT_EQ(target.PDFData.FileName, "a.pdf");
+    EXPECT_EQ(target.PDFData.PDFData, "%PDF");
     EXPECT_EQ(target.PDFData.PDFText, "target text");
-    EXPECT_EQ(target.PDFData.LockedPlaceholder, 0);
+    EXPECT_EQ(target.PDFData.Locked, 0);
 
     // A source without lines or quantities leaves the target's.
     TBMObject empty;

@@ -57,10 +57,10 @@ TEST_F(BMObject, NewObjectHasTheConstructorValues)
     EXPECT_EQ(o.BarcodeFontName, "Arial");
     EXPECT_TRUE(o.Bitmap.isNull());
     EXPECT_TRUE(o.Lines.isEmpty() && o.Quantities.isEmpty() && o.Points.empty() && o.Links.empty());
-    EXPECT_EQ(o.PDFData.CaptionSide, 1);
-    EXPECT_EQ(o.PDFData.PDFRotation, 1);
-    EXPECT_EQ(o.PDFData.PDFScale1, 0.0);
-    EXPECT_EQ(o.PDFData.PageMode, 0);
+    EXPECT_EQ(o.PDFData.PositionNoSide, 1);
+    EXPECT_EQ(o.PDFData.Rotation, 1);
+    EXPECT_EQ(o.PDFData.ContentWidth, 0.0);
+    EXPECT_EQ(o.PDFData.FileNameSource, 0);
     // Creating an object leaves program-wide flags alone.
     EXPECT_TRUE(ShortTextTable);
 

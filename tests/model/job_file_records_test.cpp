@@ -80,7 +80,7 @@ TEST(ObjectRecord, PartPositionAndLockAsStored)
         ObjectRecordReadContext ctx;
         ctx.Version = JobVersion::Current;
         ReadObjectRecord(in, read, ctx);
-        EXPECT_EQ(read.PDFData.LockedPlaceholder, locked) << stored;
+        EXPECT_EQ(read.PDFData.Locked, locked) << stored;
         EXPECT_TRUE(in.atEnd());
     }
 }

@@ -85,24 +85,24 @@ inline QJsonValue StringsJson(const QStringList &list) { return QJsonArray::from
 inline QJsonValue PdfFieldJson(const TPDFData &d, const QString &name)
 {
     static const std::map<QString, std::function<QJsonValue(const TPDFData &)>> fields = {
-        {"PDFFileName", [](const TPDFData &d) { return QJsonValue(d.PDFFileName); }},
-        {"PDFFlag1", [](const TPDFData &d) { return Num(d.PDFFlag1); }},
-        {"Embedded", [](const TPDFData &d) { return Num(d.Embedded); }},
-        {"PDFValue1", [](const TPDFData &d) { return Num(d.PDFValue1); }},
-        {"PDFValue2", [](const TPDFData &d) { return Num(d.PDFValue2); }},
-        {"PDFScale1", [](const TPDFData &d) { return Num(d.PDFScale1); }},
-        {"PDFScale2", [](const TPDFData &d) { return Num(d.PDFScale2); }},
-        {"PageMode", [](const TPDFData &d) { return Num(d.PageMode); }},
-        {"PDFWord2", [](const TPDFData &d) { return Num(d.PDFWord2); }},
-        {"PageNumber", [](const TPDFData &d) { return Num(d.PageNumber); }},
-        {"EmbeddedBytes", [](const TPDFData &d) { return QJsonValue(QString::fromLatin1(d.EmbeddedBytes.toHex())); }},
-        {"PDFRotation", [](const TPDFData &d) { return Num(d.PDFRotation); }},
-        {"PDFWord4", [](const TPDFData &d) { return Num(d.PDFWord4); }},
-        {"PartPosition", [](const TPDFData &d) { return QJsonValue(d.PartPosition); }},
-        {"CaptionSide", [](const TPDFData &d) { return Num(d.CaptionSide); }},
-        {"LockedPlaceholder", [](const TPDFData &d) { return Num(d.LockedPlaceholder); }},
-        {"PDFFlag2", [](const TPDFData &d) { return Num(d.PDFFlag2); }},
-        {"PDFFlag3", [](const TPDFData &d) { return Num(d.PDFFlag3); }},
+        {"PDFFileName", [](const TPDFData &d) { return QJsonValue(d.FileName); }},
+        {"PDFFlag1", [](const TPDFData &d) { return Num(d.UsePDFPageSize); }},
+        {"Embedded", [](const TPDFData &d) { return Num(d.EmbedPDFData); }},
+        {"PDFValue1", [](const TPDFData &d) { return Num(d.ContentLeft); }},
+        {"PDFValue2", [](const TPDFData &d) { return Num(d.ContentTop); }},
+        {"PDFScale1", [](const TPDFData &d) { return Num(d.ContentWidth); }},
+        {"PDFScale2", [](const TPDFData &d) { return Num(d.ContentHeight); }},
+        {"PageMode", [](const TPDFData &d) { return Num(d.FileNameSource); }},
+        {"PDFWord2", [](const TPDFData &d) { return Num(d.PageNo); }},
+        {"PageNumber", [](const TPDFData &d) { return Num(d.FileNameColumn); }},
+        {"EmbeddedBytes", [](const TPDFData &d) { return QJsonValue(QString::fromLatin1(d.PDFData.toHex())); }},
+        {"PDFRotation", [](const TPDFData &d) { return Num(d.Rotation); }},
+        {"PDFWord4", [](const TPDFData &d) { return Num(d.JobPage); }},
+        {"PartPosition", [](const TPDFData &d) { return QJsonValue(d.PositionName); }},
+        {"CaptionSide", [](const TPDFData &d) { return Num(d.PositionNoSide); }},
+        {"LockedPlaceholder", [](const TPDFData &d) { return Num(d.Locked); }},
+        {"PDFFlag2", [](const TPDFData &d) { return Num(d.ScaleToFrameSize); }},
+        {"PDFFlag3", [](const TPDFData &d) { return Num(d.ShowPositionNo); }},
     };
     const auto it = fields.find(name);
     if (it == fields.end()) {
@@ -647,24 +647,24 @@ inline std::unique_ptr<TBMObject> RichObject(std::uint8_t kind, int n)
     x.ModuleChoice = 3;
     x.SymbolVersion = 12;
     x.BarHeight = 1800;
-    x.PDFData.PDFFileName = QStringLiteral("C:\\PDF\\Teil.pdf");
-    x.PDFData.PDFFlag1 = 1;
-    x.PDFData.Embedded = 1;
-    x.PDFData.PDFValue1 = 2.25;
-    x.PDFData.PDFValue2 = -4.5;
-    x.PDFData.PDFScale1 = 1000;
-    x.PDFData.PDFScale2 = 750;
-    x.PDFData.PageMode = 2;
-    x.PDFData.PDFWord2 = 3;
-    x.PDFData.PageNumber = 4;
-    x.PDFData.EmbeddedBytes = QByteArray("%PDF-1.7\n\x00\x01", 11);
-    x.PDFData.PDFRotation = 2;
-    x.PDFData.PDFWord4 = 5;
-    x.PDFData.PartPosition = QStringLiteral("7#12");
-    x.PDFData.CaptionSide = 3;
-    x.PDFData.LockedPlaceholder = 1;
-    x.PDFData.PDFFlag2 = 1;
-    x.PDFData.PDFFlag3 = 1;
+    x.PDFData.FileName = QStringLiteral("C:\\PDF\\Teil.pdf");
+    x.PDFData.UsePDFPageSize = 1;
+    x.PDFData.EmbedPDFData = 1;
+    x.PDFData.ContentLeft = 2.25;
+    x.PDFData.ContentTop = -4.5;
+    x.PDFData.ContentWidth = 1000;
+    x.PDFData.ContentHeight = 750;
+    x.PDFData.FileNameSource = 2;
+    x.PDFData.PageNo = 3;
+    x.PDFData.FileNameColumn = 4;
+    x.PDFData.PDFData = QByteArray("%PDF-1.7\n\x00\x01", 11);
+    x.PDFData.Rotation = 2;
+    x.PDFData.JobPage = 5;
+    x.PDFData.PositionName = QStringLiteral("7#12");
+    x.PDFData.PositionNoSide = 3;
+    x.PDFData.Locked = 1;
+    x.PDFData.ScaleToFrameSize = 1;
+    x.PDFData.ShowPositionNo = 1;
     x.ColumnOption2 = 1;
     return o;
 }

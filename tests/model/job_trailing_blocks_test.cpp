@@ -60,8 +60,8 @@ TBMObject &AddPdfObject(TBMJob &job, const QString &path, const QString &positio
     auto o = std::make_unique<TBMObject>();
     o->Kind = ObjectKind::DataHeader;
     o->FontType = FontKind::PdfPage;
-    o->PDFData.PDFFileName = path;
-    o->PDFData.PartPosition = position;
+    o->PDFData.FileName = path;
+    o->PDFData.PositionName = position;
     TBMObject &ref = *o;
     job.AddObject(std::move(o));
     return ref;
@@ -155,7 +155,7 @@ TEST(JobTrailingBlocks, CurrentJobSavesAndReloadsEveryBlockValue)
     QJsonObject data = JobDataJson(job);
     data["JobDataFileName"] = s.StoredFileName;
     EXPECT_EQ(JobDataJson(r), data);
-    EXPECT_EQ(r.Items(8).PDFData.PartPosition, QStringLiteral("2#01")) << "tied to its own entry";
+    EXPECT_EQ(r.Items(8).PDFData.PositionName, QStringLiteral("2#01")) << "tied to its own entry";
 
     // The backup twin carries none of the blocks and reads with the job's own values.
     TBMJob base;
@@ -405,7 +405,7 @@ TEST(JobTrailingBlocks, ReconcileBalancesPlacedCountsAndTiesPdfObjects)
     TBMJob job;
     auto plate = std::make_unique<TBMObject>();
     plate->Kind = ObjectKind::Plate;
-    plate->PDFData.PartPosition = QStringLiteral("plate keeps this");
+    plate->PDFData.PositionName = QStringLiteral("plate keeps this");
     plate->FontType = FontKind::PdfPage;
     job.AddObject(std::move(plate));
     job.PDFPartList = {Entry("1", "a.pdf", 5, 3), Entry("2", "a.pdf", 1, 4), Entry("A1", "b.pdf", 0, 1),
@@ -415,22 +415,22 @@ TEST(JobTrailingBlocks, ReconcileBalancesPlacedCountsAndTiesPdfObjects)
     TBMObject &full = AddPdfObject(job, QStringLiteral("b.pdf"), QStringLiteral("9"));
     TBMObject &byFile2 = AddPdfObject(job, QStringLiteral("c.pdf"), QString());
     TBMObject &none = AddPdfObject(job, QStringLiteral("z.pdf"), QStringLiteral("7"));
-    none.PDFData.PDFValue1 = 3.5;
+    none.PDFData.ContentLeft = 3.5;
     TBMObject &notPdf = AddPdfObject(job, QStringLiteral("c.pdf"), QStringLiteral("7"));
     notPdf.FontType = FontKind::TrueType;
 
     job.ReconcilePartList();
     EXPECT_EQ(job.PDFPartList[0].PlacedCount, 3);
     EXPECT_EQ(job.PDFPartList[1].PlacedCount, 3);
-    EXPECT_EQ(own.PDFData.PartPosition, QStringLiteral("002")) << "number compare";
+    EXPECT_EQ(own.PDFData.PositionName, QStringLiteral("002")) << "number compare";
     // A name that is no number matches nothing: the object goes by its file.
-    EXPECT_EQ(byFile.PDFData.PartPosition, QStringLiteral("A1"));
-    EXPECT_EQ(full.PDFData.PartPosition, QString()) << "the entry of its file has no room left";
-    EXPECT_EQ(byFile2.PDFData.PartPosition, QStringLiteral("4"));
-    EXPECT_EQ(none.PDFData.PartPosition, QString());
-    EXPECT_EQ(none.PDFData.PDFValue1, 3.5);
-    EXPECT_EQ(notPdf.PDFData.PartPosition, QStringLiteral("7"));
-    EXPECT_EQ(job.Plate().PDFData.PartPosition, QStringLiteral("plate keeps this"));
+    EXPECT_EQ(byFile.PDFData.PositionName, QStringLiteral("A1"));
+    EXPECT_EQ(full.PDFData.PositionName, QString()) << "the entry of its file has no room left";
+    EXPECT_EQ(byFile2.PDFData.PositionName, QStringLiteral("4"));
+    EXPECT_EQ(none.PDFData.PositionName, QString());
+    EXPECT_EQ(none.PDFData.ContentLeft, 3.5);
+    EXPECT_EQ(notPdf.PDFData.PositionName, QStringLiteral("7"));
+    EXPECT_EQ(job.Plate().PDFData.PositionName, QStringLiteral("plate keeps this"));
 
     // Surplus with no room anywhere stays.
     TBMJob alone;

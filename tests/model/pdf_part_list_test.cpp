@@ -192,10 +192,10 @@ TEST(PdfPartList, DeletingAnEntryRemovesItsObjectsAndMovesTheRestUp)
 {
     TBMJob job;
     JobWith(job, {Entry("1", "a.pdf"), Entry("2#1", "b.pdf"), Entry("3", "c.pdf")});
-    job.Plate().PDFData.PartPosition = QStringLiteral("1");
+    job.Plate().PDFData.PositionName = QStringLiteral("1");
     for (const char *position : {"1", "2#1", "1", "01"}) {
         auto o = std::make_unique<TBMObject>();
-        o->PDFData.PartPosition = QString::fromLatin1(position);
+        o->PDFData.PositionName = QString::fromLatin1(position);
         job.AddObject(std::move(o));
     }
     job.PDFPartList[1].SubNumber = 1;
@@ -214,8 +214,8 @@ TEST(PdfPartList, DeletingAnEntryRemovesItsObjectsAndMovesTheRestUp)
     EXPECT_EQ(job.PDFPartList[1].PreviewDirty, 1);
     EXPECT_EQ(job.PDFPartList[0].Preview.size(), QSize(4, 3)) << "previews stay in their slots";
     ASSERT_EQ(job.Count(), 3) << "the plate and the objects of other positions stay";
-    EXPECT_EQ(job.Items(1).PDFData.PartPosition, QStringLiteral("2#1"));
-    EXPECT_EQ(job.Items(2).PDFData.PartPosition, QStringLiteral("01")) << "positions compare exactly here";
+    EXPECT_EQ(job.Items(1).PDFData.PositionName, QStringLiteral("2#1"));
+    EXPECT_EQ(job.Items(2).PDFData.PositionName, QStringLiteral("01")) << "positions compare exactly here";
 
     job.DeletePDFEntry(5);
     EXPECT_EQ(job.PDFPartList.size(), 2u);
