@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for the service objects of subsystems that are not in the
-// program yet (label and marker printers, Auto-Job, PDF tools, import,
+// program yet (label and marker printers, Auto-Job, import,
 // production orders). The start-up creates them in
 // their place in the creation order and frees them where the real ones are
 // freed; each subsystem replaces its stand-in with the real class when it
@@ -10,6 +10,7 @@
 
 #include "editor/rulers.h" // TRuler: the rulers of the drawing surface
 #include "model/sheet_matrix.h" // SheetMatrix: the sheet composer's record
+#include "pdf/pdf_tools.h" // TPDFTools: the PDF objects and PDF output service
 #include "settings/marker_gen2.h"
 
 namespace lx {
@@ -46,11 +47,6 @@ public:
     void Terminate() { TerminateRequested = true; }
 };
 
-class TPDFTools {
-public:
-    bool PreviewOn = false;       // "PDF Vorschau"
-    std::int32_t LockDistance = 0; // model units
-};
 class TPDFListTools {};
 class TCalcTools {};
 class TImportTools {};
