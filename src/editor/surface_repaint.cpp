@@ -36,15 +36,16 @@ TColor AsTColor(const QColor &c)
 }
 
 // Sets a flag for the lifetime of the guard.
+template <class Flag>
 class FlagGuard {
 public:
-    explicit FlagGuard(bool &flag) : m_flag(flag) { m_flag = true; }
+    explicit FlagGuard(Flag &flag) : m_flag(flag) { m_flag = true; }
     ~FlagGuard() { m_flag = false; }
     FlagGuard(const FlagGuard &) = delete;
     FlagGuard &operator=(const FlagGuard &) = delete;
 
 private:
-    bool &m_flag;
+    Flag &m_flag;
 };
 
 } // namespace

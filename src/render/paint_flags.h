@@ -1,10 +1,35 @@
 #pragma once
 // The switches and values that other parts of the program set around a
 // paint and that the painter reads. Each group names its owner; only the
-// owner writes its group. All of it lives on the main thread.
+// owner writes its group. All of it lives on the main thread, except
+// OutputRunning, which the Auto-Job polling thread reads.
+#include <atomic>
 #include <cstdint>
 
 namespace lx {
+
+// A flag that another thread reads. Reads and writes are atomic; copies
+// take the value, so the flags stay one plain copyable record.
+class TSharedFlag {
+public:
+    TSharedFlag(bool value = false) noexcept : m_value(value) {}
+    TSharedFlag(const TSharedFlag &other) noexcept : m_value(other.Load()) {}
+    TSharedFlag &operator=(const TSharedFlag &other) noexcept
+    {
+        m_value.store(other.Load());
+        return *this;
+    }
+    TSharedFlag &operator=(bool value) noexcept
+    {
+        m_value.store(value);
+        return *this;
+    }
+    operator bool() const noexcept { return Load(); }
+    bool Load() const noexcept { return m_value.load(); }
+
+private:
+    std::atomic<bool> m_value;
+};
 
 struct TPaintFlags {
     // Machine output: set while it paints the job to build tool paths.
@@ -18,6 +43,7 @@ struct TPaintFlags {
     // Any output mode; cell counters of the text list count while it or
     // MatrixPreviewShown is set.
     bool OutputJobActive = false;
+    bool UsageCalcActive = false;     // the usage calculation's PDF pass: no completion message
     bool PrinterOutputActive = false; // Windows-style printing: 1 page unit = 1 model unit
     bool PdfOutputActive = false;     // PDF: screen scale without translation
     bool PrintingFlag = false;        // print side of a print-and-cut run
@@ -61,7 +87,9 @@ struct TPaintFlags {
     bool VariableFieldsEnabled = true;
 
     // Main window and drawing surface.
-    bool OutputRunning = false;      // the busy byte: no second paint starts meanwhile
+    // The busy byte: one output at a time, no second paint starts
+    // meanwhile, and the Auto-Job polling thread waits while it is set.
+    TSharedFlag OutputRunning = false;
     bool SurfacePaintActive = false; // the surface is being repainted
 
     // True while a sheet is painted onto some output (or the preview).

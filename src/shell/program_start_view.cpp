@@ -9,6 +9,7 @@
 #include "shell/about_dialog.h"
 #include "shell/edition.h"
 #include "shell/file_commands_view.h"
+#include "shell/print_panel_view.h"
 #include "shell/main_window.h"
 #include "shell/object_properties_view.h"
 #include "shell/start_splash_window.h"
@@ -28,6 +29,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     if (!form->FormCreate())
         return nullptr;
     InstallFileCommands(*form);
+    InstallOutputCommands(*form);
     form->LanguageDialogWindow();
 
     // 4.

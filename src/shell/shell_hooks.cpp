@@ -2,10 +2,8 @@
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
-#include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
-#include "platform/notifier.h"
 #include "render/object_transforms.h"
 
 namespace lx {
@@ -45,15 +43,6 @@ void MoveSelection(std::int32_t dx, std::int32_t dy)
         ShellHooks.MoveMarked(dx, dy);
     else
         MoveMarkedObjects(dx, dy);
-}
-
-void ShowLaterWindowNotice(const QString &commandCaption)
-{
-    QString caption = commandCaption;
-    caption.remove(u'&');
-    if (caption.endsWith(QLatin1String("...")))
-        caption.chop(3);
-    ShowInfo(LanguagePropertyDialog().GetText(90000) + QStringLiteral("\n\n") + caption.trimmed());
 }
 
 } // namespace lx

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "i18n/later_window_notice.h" // ShowLaterWindowNotice
+
 namespace lx {
 
 struct TShellHooks {
@@ -34,9 +36,5 @@ void MoveMarkedObjects(std::int32_t dx, std::int32_t dy);
 
 // Through ShellHooks.MoveMarked, or MoveMarkedObjects.
 void MoveSelection(std::int32_t dx, std::int32_t dy);
-
-// "This window is not part of this version yet", naming the command by its
-// caption (access-key marks dropped).
-void ShowLaterWindowNotice(const QString &commandCaption);
 
 } // namespace lx

@@ -2,7 +2,6 @@
 
 namespace lx {
 
-std::uint8_t OutputDeviceMask = 30;
 bool StartupAborted = false;
 bool MainWindowClosing = false;
 bool DrawingSurfaceActive = false;

@@ -6,18 +6,9 @@
 #include <cstdint>
 
 #include "editor/zoom_history.h" // TZoomHistory, kept by the main window
+#include "output/output_state.h"   // OutputDevice, OutputDeviceMask
 
 namespace lx {
-
-// Kinds of output devices offered: 2 label printer, 4 engraver, 8 laser,
-// 16 marker. 30 at start.
-namespace OutputDevice {
-inline constexpr std::uint8_t LabelPrinter = 2;
-inline constexpr std::uint8_t Engraver = 4;
-inline constexpr std::uint8_t Laser = 8;
-inline constexpr std::uint8_t Marker = 16;
-} // namespace OutputDevice
-extern std::uint8_t OutputDeviceMask;
 
 // The printer check at start failed: closing asks nothing.
 extern bool StartupAborted;

@@ -10,6 +10,7 @@
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "render/paint_flags.h"
+#include "settings/global_counter_start_ahead.h"
 #include "settings/global_counters.h"
 #include "settings/program_option.h"
 #include "texts/cell_counters.h"
@@ -553,15 +554,16 @@ QString ExpandGlobalCounterField(const QString &field, int rowNumber, const TFie
     TPaintFlags &flags = context.PaintFlagsRef();
     const bool output = flags.PrintingActive || flags.PdfOutputActive;
     if (!counter.Loaded) {
+        const bool ahead = GlobalCounterStartsAhead(options->PrintSortMode, options->CopyCount);
         if (output && context.CounterOutput) {
-            const CounterLockResult r = context.CounterOutput->Use(index, false);
+            const CounterLockResult r = context.CounterOutput->Use(index, ahead);
             if (r != CounterLockResult::Acquired)
                 throw FieldCounterError(context.CounterOutput->errorString().toStdString(),
                                         r == CounterLockResult::Cancelled);
             flags.GlobalCounterFileInUse = true;
         } else {
             try {
-                ReadGlobalCounterFile(counter, false);
+                ReadGlobalCounterFile(counter, ahead);
             } catch (const CounterFileError &e) {
                 if (output)
                     throw FieldCounterError(e.what(), false);

@@ -1,0 +1,494 @@
+#include "output/output_dispatcher.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include "i18n/language_text_store.h"
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "model/program_state.h"
+#include "output/control_lines.h"
+#include "output/output_state.h"
+#include "platform/ini_file.h"
+#include "platform/notifier.h"
+#include "render/paint_flags.h"
+#include "settings/global_counters.h"
+#include "settings/program_option.h"
+#include "texts/cell_counters.h"
+#include "texts/variable_fields.h"
+
+namespace lx {
+
+namespace {
+
+QString Text(int number)
+{
+    return LanguagePropertyDialog().GetText(number);
+}
+
+// The path, or its later-window notice while the device is not built.
+OutputResult Run(const OutputPath &path, int captionTextNumber)
+{
+    if (path)
+        return path();
+    return LaterOutputPath(captionTextNumber)();
+}
+
+// Sets a flag for a call and clears it on every way out.
+template <class Flag>
+class SetFor {
+public:
+    explicit SetFor(Flag &flag) : m_flag(flag) { m_flag = true; }
+    ~SetFor() { m_flag = false; }
+    SetFor(const SetFor &) = delete;
+    SetFor &operator=(const SetFor &) = delete;
+
+private:
+    Flag &m_flag;
+};
+
+OutputResult RunPrinterOnce()
+{
+    SetFor printer(PaintFlags.PrinterOutputActive);
+    return Run(OutputPaths().PrintJobToPrinter, 730);
+}
+
+OutputResult OutputToPrinters()
+{
+    TBMJob &job = *CurrentJob;
+    TRawPrinterSink &sink = OutputServices().Sink();
+    if (ProgramOptions && ProgramOptions->RV2SendLBVal && sink.IsLSOfficePrinter(job.PrinterName))
+        sink.LoadMaterialColorLS();
+    if (IsModulePrinting())
+        return PrintLabelModules();
+    if (TextListHasControlLines())
+        return PrintControlLineSections();
+    OutputResult result = RunPrinterOnce();
+    if (result == OutputResult::Done && ProgramOptions && ProgramOptions->UseControlPrint) {
+        SetFor control(OutputState().ControlPrintRun);
+        result = RunPrinterOnce();
+    }
+    return result;
+}
+
+OutputResult OutputToPdf()
+{
+    SetFor pdf(PaintFlags.PdfOutputActive);
+    switch (OutputState().PdfNumberingCheck) {
+    case 0: return Run(OutputPaths().Pdf, 20701);
+    case 1: return PreparePdfNumbering() ? Run(OutputPaths().Pdf, 20701) : OutputResult::Cancelled;
+    default: return OutputResult::Cancelled;
+    }
+}
+
+// What one output does on its device; Cancelled when the mode or device
+// outputs nothing.
+OutputResult OutputOnDevice()
+{
+    const TBMJob &job = *CurrentJob;
+    const std::uint8_t devices = OutputDeviceMask;
+    switch (job.OutputMode) {
+    case OutputMode::Engraving:
+        if (!(devices & OutputDevice::Engraver) || !ProgramOptions)
+            return OutputResult::Cancelled;
+        if (!ProgramOptions->SplitEngravingOutput)
+            return Run(OutputPaths().EngravingData, 596);
+        return OutputSplitEngraving();
+    case OutputMode::Laser:
+        if (!(devices & OutputDevice::Laser))
+            return OutputResult::Cancelled;
+        return Run(OutputPaths().Laser, 735);
+    case OutputMode::Printers:
+        if (!(devices & (OutputDevice::Printer | OutputDevice::LabelPrinter)))
+            return OutputResult::Cancelled;
+        return OutputToPrinters();
+    case OutputMode::PrinterScript: return Run(OutputPaths().ScriptPrinter, 96006);
+    case OutputMode::Marker: {
+        SetFor marker(MarkerOutputActive);
+        return OutputMarker();
+    }
+    case OutputMode::Pdf: return OutputToPdf();
+    default: return OutputResult::Cancelled;
+    }
+}
+
+void ShowPrintedCount()
+{
+    OutputServices().PanelRef().ShowPrintedCount(QString::number(CurrentJob->PrintedCount));
+}
+
+// The global counters of one run: locked from their first use to the end;
+// written back only when the output was done.
+class CounterRun {
+public:
+    CounterRun()
+    {
+        if (!ProgramOptions)
+            return;
+        m_output = std::make_unique<GlobalCounterOutput>(ProgramOptions->GlobalCounters);
+        m_output->Begin();
+        m_previous = FieldContext().CounterOutput;
+        FieldContext().CounterOutput = m_output.get();
+    }
+    ~CounterRun()
+    {
+        if (m_output)
+            FieldContext().CounterOutput = m_previous;
+    }
+    CounterRun(const CounterRun &) = delete;
+    CounterRun &operator=(const CounterRun &) = delete;
+
+    void Finish(bool done)
+    {
+        if (!m_output)
+            return;
+        if (!done) {
+            m_output->Abort();
+            return;
+        }
+        try {
+            m_output->Commit();
+        } catch (const IniWriteError &e) {
+            ShowError(QString::fromUtf8(e.what()));
+        }
+    }
+
+private:
+    std::unique_ptr<GlobalCounterOutput> m_output;
+    GlobalCounterOutput *m_previous = nullptr;
+};
+
+} // namespace
+
+bool ResetPrintCounterOnNewDay()
+{
+    if (!ProgramOptions || !ProgramOptions->ResetPrintCounterOnDateChange)
+        return false;
+    const QString today = OutputServices().CurrentDate().toString(QStringLiteral("dd-MM-yyyy"));
+    if (today == ProgramOptions->ResetPrintCounterLastDate)
+        return false;
+    ProgramOptions->ResetPrintCounterLastDate = today;
+    CurrentJob->PrintedCount = 0;
+    OutputServices().PanelRef().ShowPrintedCount(QStringLiteral("0"));
+    try {
+        ProgramOptions->Settings().WriteString(QStringLiteral("PROGRAM"), QStringLiteral("RESETPRINTCOUNTERLASTDATE"),
+                                               today);
+    } catch (const IniWriteError &e) {
+        ShowWarning(Text(96001) + QStringLiteral("\n") + QString::fromUtf8(e.what()));
+    }
+    return true;
+}
+
+OutputResult OutputJob(bool showDoneMessage)
+{
+    // 1. The guard first: a nested call touches nothing, so a running
+    // output keeps its cancel.
+    if (PaintFlags.OutputRunning || !CurrentJob || CurrentJob->Count() == 0)
+        return OutputResult::Cancelled;
+    TOutputState &state = OutputState();
+    PaintFlags.OutputJobActive = true;
+    state.OutputCancelled = false;
+    PaintFlags.OutputRunning = true;
+
+    // 2.
+    OutputServices().Sink().ClearSpooler();
+    CollectCellCounters();
+    CounterRun counters;
+
+    // 3.
+    ResetPrintCounterOnNewDay();
+
+    // 4.
+    OutputResult result = OutputResult::Failed;
+    try {
+        result = OutputOnDevice();
+    } catch (const ControlLineError &e) {
+        ShowError(e.Message());
+        result = OutputResult::Failed;
+    } catch (const FieldCounterError &e) {
+        if (!e.Cancelled)
+            ShowError(QString::fromUtf8(e.what()));
+        result = e.Cancelled ? OutputResult::Cancelled : OutputResult::Failed;
+    }
+    if (result == OutputResult::Cancelled)
+        state.OutputCancelled = true;
+    counters.Finish(result == OutputResult::Done);
+
+    // 5. Only a completed output.
+    if (result == OutputResult::Done && !state.OutputCancelled) {
+        const TBMJob &job = *CurrentJob;
+        const bool multiMatrixPdf = job.PrinterLayout.CopyMode != 0 && job.OutputMode == OutputMode::Pdf
+                                    && !state.CardOutputPending;
+        if (!PaintFlags.UsageCalcActive && (showDoneMessage || multiMatrixPdf))
+            ShowMessage({Text(27701), Text(27702), MessageIcon::Information, MessageButton::Ok});
+        if (ProgramOptions && ProgramOptions->ResetNoOfCopies)
+            ProgramOptions->CopyCount = 1;
+        if (ProgramOptions && ProgramOptions->ResetPrintCounterOnPrint) {
+            CurrentJob->PrintedCount = 0;
+            OutputServices().PanelRef().ShowPrintedCount(QStringLiteral("0"));
+        }
+    }
+
+    // 6. Always.
+    ShowPrintedCount();
+    RestoreCellCounters();
+    PaintFlags.OutputRunning = false;
+    OutputServices().Pump();
+    state.OutputCancelled = false;
+    PaintFlags.OutputJobActive = false;
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Two-part engraving
+
+void MarkObjectsInXRange(std::uint8_t mode, std::int32_t minX, std::int32_t maxX)
+{
+    TBMJob &job = *CurrentJob;
+    for (int i = 1; i < job.Count(); ++i) {
+        TBMObject &o = job.Items(i);
+        if (o.Kind == ObjectKind::DataHeader)
+            continue;
+        if (mode == 0)
+            o.OutputSelected = (o.XL >= minX && o.XR <= maxX) ? 1 : 0;
+        else if (mode == 1)
+            o.OutputSelected = o.OutputSelected == 0 ? 1 : 0;
+    }
+}
+
+void MarkAllObjectsForOutput(bool clearPartFlag)
+{
+    OutputState().SplitPartActive = false;
+    if (!clearPartFlag)
+        return;
+    TBMJob &job = *CurrentJob;
+    for (int i = 1; i < job.Count(); ++i)
+        job.Items(i).OutputSelected = 0;
+}
+
+bool ObjectInOutput(const TBMObject &object)
+{
+    if (!OutputState().SplitPartActive || object.Kind == ObjectKind::DataHeader)
+        return true;
+    return object.OutputSelected == 1;
+}
+
+void SetSplitEngravingPlacement(std::int16_t position, std::int32_t xOffset, std::int32_t yOffset, bool turned)
+{
+    TBMJob &job = *CurrentJob;
+    TEngraveParameters params = job.Plate().EngraveParams;
+    params.START = position;
+    job.Plate().EngraveParams = params;
+    job.XOrigin = xOffset;
+    job.YOrigin = yOffset;
+    const std::uint8_t transform = turned ? 4 : 0;
+    job.SendOrientation = transform;
+    job.PrinterLayout.Orientation = transform;
+}
+
+namespace {
+
+// Outputs one part under its forced file name.
+OutputResult OutputPart(const QString &fileName)
+{
+    OutputState().ForcedOutputFileName = fileName;
+    OutputState().SplitPartActive = true;
+    const OutputResult result = Run(OutputPaths().EngravingData, 596);
+    OutputState().SplitPartActive = false;
+    return result;
+}
+
+} // namespace
+
+OutputResult OutputSplitEngraving()
+{
+    TOutputState &state = OutputState();
+    // 1.
+    const std::optional<QString> chosen = OutputServices().SaveFileName(
+        {QStringLiteral("plt"), ProgramOptions ? ProgramOptions->DirSend : QString(), QStringLiteral("PlotFile|*.plt")});
+    if (!chosen || chosen->isEmpty()) {
+        MarkAllObjectsForOutput(true);
+        return OutputResult::Cancelled;
+    }
+    // 2.
+    ShowMessage({Text(96002), Text(96003), MessageIcon::Information, MessageButton::Ok});
+
+    const QFileInfo info(*chosen);
+    const QString base = info.suffix().isEmpty() ? *chosen : info.dir().filePath(info.completeBaseName());
+    OutputResult result = OutputResult::Failed;
+    try {
+        // 3. - 5.
+        MarkAllObjectsForOutput(true);
+        MarkObjectsInXRange(0, 0, SplitEngravingX);
+        SetSplitEngravingPlacement(5, SplitEngravingX, 5000, true);
+        result = OutputPart(base + QStringLiteral(" - 1.plt"));
+        // 6. - 7.
+        if (result == OutputResult::Done) {
+            MarkAllObjectsForOutput(false);
+            MarkObjectsInXRange(1, 0, SplitEngravingX);
+            SetSplitEngravingPlacement(5, SplitEngravingX, 5000, false);
+            result = OutputPart(base + QStringLiteral(" - 2.plt"));
+        }
+    } catch (...) {
+        SetSplitEngravingPlacement(2, 7000, 5000, false);
+        MarkAllObjectsForOutput(true);
+        state.ForcedOutputFileName.clear();
+        throw;
+    }
+    // 8. - 9.
+    SetSplitEngravingPlacement(2, 7000, 5000, false);
+    MarkAllObjectsForOutput(true);
+    // The next engraving asks for its file again.
+    state.ForcedOutputFileName.clear();
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Marker
+
+OutputResult OutputMarker()
+{
+    TOutputState &state = OutputState();
+    TPrintPanel &panel = OutputServices().PanelRef();
+    const TOutputPaths &paths = OutputPaths();
+    // 1.
+    if (paths.PrepareMarkerCommands)
+        paths.PrepareMarkerCommands();
+    state.MarkerPrintActive = true;
+    const QString start = panel.StartValueText();
+    const QString last = panel.LastValueText();
+    // 2.
+    OutputResult result = OutputResult::Failed;
+    try {
+        const bool rolam = paths.MarkerUsesRolam && paths.MarkerUsesRolam();
+        result = rolam ? Run(paths.MarkerWithRolam, 20700) : Run(paths.MarkerJob, 20700);
+    } catch (...) {
+        panel.SetStartValueText(start);
+        panel.SetLastValueText(last);
+        state.MarkerPrintActive = false;
+        throw;
+    }
+    // 3. The busy byte stays until the dispatcher's end.
+    panel.SetStartValueText(start);
+    panel.SetLastValueText(last);
+    PaintFlags.MatrixPreviewShown = false;
+    state.PresentSignNo = 1;
+    panel.ShowSignNumber(1);
+    state.MarkerPrintActive = false;
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// PDF numbering
+
+QString PdfOutputBaseName()
+{
+    if (!ProgramOptions)
+        return QString();
+    const QString name = ProgramOptions->PdfOptions.OUTPUTFILENAME;
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString PdfOutputFolder()
+{
+    if (!ProgramOptions)
+        return QString();
+    const QString folder = ProgramOptions->PdfOptions.OutputDir;
+    return ProgramOptions->PdfOptions.CREATESUBFOLDER ? QDir(folder).filePath(PdfOutputBaseName()) : folder;
+}
+
+namespace {
+
+struct TNumberedPdf {
+    QString Path;
+    std::int32_t Number = 0;
+};
+
+// The numbered files the PDF output writes for base: "<base> - NNN.pdf",
+// "<base> CUT - NNN.pdf", "<base> CARD - NNN.pdf" (names without regard
+// to case, as on the Windows workstations sharing the folder).
+std::vector<TNumberedPdf> FindNumberedPdfFiles(const QString &folder, const QString &base)
+{
+    const QRegularExpression pattern(
+        QStringLiteral("^%1(?: CUT| CARD)? - (\\d+)\\.pdf$").arg(QRegularExpression::escape(base)),
+        QRegularExpression::CaseInsensitiveOption);
+    std::vector<TNumberedPdf> files;
+    const QDir dir(folder);
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QRegularExpressionMatch m = pattern.match(info.fileName());
+        if (!m.hasMatch())
+            continue;
+        bool ok = false;
+        const int number = m.captured(1).toInt(&ok);
+        files.push_back({info.absoluteFilePath(), ok ? number : 0});
+    }
+    return files;
+}
+
+} // namespace
+
+bool PreparePdfNumbering()
+{
+    TOutputState &state = OutputState();
+    // 1.
+    state.PdfOutputNumberText = QStringLiteral("001");
+    // 2.
+    const QString base = PdfOutputBaseName();
+    if (base.trimmed().isEmpty()) {
+        ShowError(Text(96004));
+        return false;
+    }
+    // 3.
+    const std::vector<TNumberedPdf> files = FindNumberedPdfFiles(PdfOutputFolder(), base);
+    if (files.empty()) {
+        state.PdfOutputNumber = 1;
+        return true;
+    }
+    // 4.
+    const MessageButton answer = ShowMessage({Text(45016), Text(45017), MessageIcon::Question,
+                                              MessageButton::Yes | MessageButton::No | MessageButton::Cancel});
+    if (answer == MessageButton::Yes) {
+        for (const TNumberedPdf &file : files) {
+            if (!OutputServices().Trash(file.Path)) {
+                ShowError(Text(96005) + QStringLiteral("\n") + QDir::toNativeSeparators(file.Path));
+                return false;
+            }
+        }
+        state.PdfOutputNumber = 1;
+        state.PdfOutputNumberText = QStringLiteral("001");
+        return true;
+    }
+    if (answer == MessageButton::No) {
+        std::int32_t highest = 0;
+        for (const TNumberedPdf &file : files)
+            highest = std::max(highest, file.Number);
+        state.PdfOutputNumber = highest + 1;
+        state.PdfOutputNumberText = QStringLiteral("%1").arg(state.PdfOutputNumber, 3, 10, QLatin1Char('0'));
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Device buttons
+
+void SelectOutputDevice(std::uint8_t outputMode)
+{
+    if (!CurrentJob)
+        return;
+    TPrintPanel &panel = OutputServices().PanelRef();
+    if (outputMode == OutputMode::Printers || outputMode == OutputMode::Engraving
+        || outputMode == OutputMode::Laser)
+        panel.ShowSingleLabelView();
+    if (outputMode == OutputMode::Printers && CurrentJob->Count() > 0)
+        CurrentJob->Plate().EngraveBorder = 0;
+    CurrentJob->OutputMode = outputMode;
+    if (!panel.Updating())
+        panel.OutputModeChanged();
+}
+
+} // namespace lx

@@ -1,0 +1,76 @@
+#include "output/output_services.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include "i18n/language_text_store.h"
+#include "i18n/later_window_notice.h"
+
+namespace lx {
+
+TOutputPaths &OutputPaths()
+{
+    static TOutputPaths paths;
+    return paths;
+}
+
+OutputPath LaterOutputPath(int captionTextNumber)
+{
+    return [captionTextNumber] {
+        ShowLaterWindowNotice(LanguagePropertyDialog().GetText(captionTextNumber));
+        return OutputResult::Cancelled;
+    };
+}
+
+QDate TOutputServices::CurrentDate() const
+{
+    return Today ? Today() : QDate::currentDate();
+}
+
+std::optional<QString> TOutputServices::SaveFileName(const TSaveFileRequest &request) const
+{
+    if (!ChooseSaveFile)
+        return std::nullopt;
+    return ChooseSaveFile(request);
+}
+
+bool TOutputServices::Trash(const QString &path) const
+{
+    if (MoveToTrash)
+        return MoveToTrash(path);
+    return QFile::moveToTrash(path);
+}
+
+void TOutputServices::Pump() const
+{
+    if (PumpMessages)
+        PumpMessages();
+    else if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+TPrintPanel &TOutputServices::PanelRef() const
+{
+    static TMemoryPrintPanel memoryPanel;
+    return Panel ? *Panel : memoryPanel;
+}
+
+TRawPrinterSink &TOutputServices::Sink() const
+{
+    static TNoRawPrinterSink none;
+    return RawSink ? *RawSink : none;
+}
+
+TOutputServices &OutputServices()
+{
+    static TOutputServices services;
+    return services;
+}
+
+void ResetOutputServices()
+{
+    OutputServices() = TOutputServices();
+    OutputPaths() = TOutputPaths();
+}
+
+} // namespace lx

@@ -1,0 +1,171 @@
+#pragma once
+// What the output dispatcher hands work to and reads from outside: the
+// output paths of the devices, the print panel's controls, the raw printer
+// output, and the desktop services (clock, save dialog, trash, event pump).
+//
+// Each device path (engraving, laser, printers, printer script, marker,
+// PDF) is a function returning Done, Cancelled or Failed. Until a device's
+// output is in the program its path shows the later-window notice and
+// returns Cancelled; the issue that builds it installs its own function in
+// OutputPaths(). A path reports its own failures to the user.
+//
+// Message boxes go through the notifier (platform/notifier.h). The main
+// window installs the print panel and the save dialog; without them (tests,
+// tools) an in-memory panel and a cancelled dialog stand in.
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace lx {
+
+enum class OutputResult { Done, Cancelled, Failed };
+
+using OutputPath = std::function<OutputResult()>;
+
+struct TOutputPaths {
+    // Engraving data to the current machine (file, port or spooler);
+    // honours OutputState().ForcedOutputFileName and ObjectInOutput.
+    OutputPath EngravingData;
+    OutputPath Laser;
+    // One printer run of the current job over the print panel's range.
+    OutputPath PrintJobToPrinter;
+    OutputPath ScriptPrinter;
+    // The marker output: the two-colour job, or with the cable transport.
+    OutputPath MarkerJob;
+    OutputPath MarkerWithRolam;
+    // The PDF files of the current job (numbering from OutputState()).
+    OutputPath Pdf;
+    // The marker's command lists before a marker output; empty: nothing.
+    std::function<void()> PrepareMarkerCommands;
+    // True when the marker drives the cable transport; empty: false.
+    std::function<bool()> MarkerUsesRolam;
+};
+
+// The paths in use; every empty one falls back to its later-window notice.
+TOutputPaths &OutputPaths();
+// The fall-back of a path not yet built: the later-window notice naming
+// the device by language text number, then Cancelled.
+OutputPath LaterOutputPath(int captionTextNumber);
+
+// Range choice of the print panel.
+enum class PrintRange { All, Selection, Pages, Area };
+
+// The print panel's controls that the output reads and writes.
+class TPrintPanel {
+public:
+    virtual ~TPrintPanel() = default;
+    virtual PrintRange Range() const = 0;
+    virtual void SetRange(PrintRange range) = 0;
+    // StartPrintValueEdit and LastPrintValueEdit.
+    virtual QString StartValueText() const = 0;
+    virtual void SetStartValueText(const QString &text) = 0;
+    virtual QString LastValueText() const = 0;
+    virtual void SetLastValueText(const QString &text) = 0;
+    // PrintedEdit and PrintedLabel.
+    virtual void ShowPrintedCount(const QString &text) = 0;
+    virtual void RepaintTextList() = 0;
+    // After a device button chose an output mode (UpdatePrintPanel).
+    virtual void OutputModeChanged() = 0;
+    // The print panel is being filled: the device buttons do not update it.
+    virtual bool Updating() const = 0;
+    // Leaves the material layout view when it is shown (ShowSingleLabelView).
+    virtual void ShowSingleLabelView() = 0;
+    // After a marker output: the single-sign preview with the sign number.
+    virtual void ShowSignNumber(std::int32_t number) = 0;
+};
+
+// The panel without a window: holds the values, does nothing else.
+class TMemoryPrintPanel : public TPrintPanel {
+public:
+    PrintRange range = PrintRange::All;
+    QString startValue = QStringLiteral("1");
+    QString lastValue = QStringLiteral("1");
+    QString printed = QStringLiteral("0");
+    bool updating = false;
+    int modeChanges = 0;
+    int textListRepaints = 0;
+    int singleLabelViews = 0;
+    std::int32_t signNumber = 0;
+
+    PrintRange Range() const override { return range; }
+    void SetRange(PrintRange r) override { range = r; }
+    QString StartValueText() const override { return startValue; }
+    void SetStartValueText(const QString &text) override { startValue = text; }
+    QString LastValueText() const override { return lastValue; }
+    void SetLastValueText(const QString &text) override { lastValue = text; }
+    void ShowPrintedCount(const QString &text) override { printed = text; }
+    void RepaintTextList() override { ++textListRepaints; }
+    void OutputModeChanged() override { ++modeChanges; }
+    bool Updating() const override { return updating; }
+    void ShowSingleLabelView() override { ++singleLabelViews; }
+    void ShowSignNumber(std::int32_t number) override { signNumber = number; }
+};
+
+// One RAW document for a printer: its name in the spooler and its lines,
+// sent as they stand (each carries its own framing).
+struct TRawDocument {
+    QString Name;
+    QList<QByteArray> Lines;
+    bool operator==(const TRawDocument &) const = default;
+};
+
+// Raw output to label printers. Until the raw printing is in the program no
+// printer counts as an LSOffice printer, so nothing is sent.
+class TRawPrinterSink {
+public:
+    virtual ~TRawPrinterSink() = default;
+    virtual bool IsLSOfficePrinter(const QString &printerName) = 0;
+    virtual void SendLinesToPrinterRaw(const QString &printerName, const TRawDocument &document) = 0;
+    // Loads the LS value of the material colour before an LSOffice print.
+    virtual void LoadMaterialColorLS() = 0;
+    // Empties the spool list before an output (TSpooler.Clear).
+    virtual void ClearSpooler() = 0;
+};
+
+class TNoRawPrinterSink : public TRawPrinterSink {
+public:
+    bool IsLSOfficePrinter(const QString &) override { return false; }
+    void SendLinesToPrinterRaw(const QString &, const TRawDocument &) override {}
+    void LoadMaterialColorLS() override {}
+    void ClearSpooler() override {}
+};
+
+struct TSaveFileRequest {
+    QString DefaultSuffix; // without the dot
+    QString Folder;
+    QString Filter;        // "PlotFile|*.plt"
+};
+
+struct TOutputServices {
+    // Today's date; empty: the system clock.
+    std::function<QDate()> Today;
+    // The save dialog; no value when cancelled. Empty: cancelled.
+    std::function<std::optional<QString>(const TSaveFileRequest &)> ChooseSaveFile;
+    // Moves a file to the desktop's trash; false when it cannot. Empty:
+    // QFile::moveToTrash.
+    std::function<bool(const QString &path)> MoveToTrash;
+    // Dispatches pending window events; empty: QCoreApplication::processEvents.
+    std::function<void()> PumpMessages;
+    // Not owned; empty: an in-memory panel.
+    TPrintPanel *Panel = nullptr;
+    // Not owned; empty: no raw output.
+    TRawPrinterSink *RawSink = nullptr;
+
+    QDate CurrentDate() const;
+    std::optional<QString> SaveFileName(const TSaveFileRequest &request) const;
+    bool Trash(const QString &path) const;
+    void Pump() const;
+    TPrintPanel &PanelRef() const;
+    TRawPrinterSink &Sink() const;
+};
+
+TOutputServices &OutputServices();
+// Paths and services back to their defaults (tests).
+void ResetOutputServices();
+
+} // namespace lx

@@ -1,0 +1,188 @@
+#include "shell/print_panel_view.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <memory>
+
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "output/output_dispatcher.h"
+#include "output/output_state.h"
+#include "shell/file_dialog_service.h"
+#include "shell/main_window.h"
+
+namespace lx {
+
+namespace {
+
+struct TRangeButton {
+    PrintRange range;
+    const char *name;
+};
+constexpr TRangeButton kRangeButtons[] = {{PrintRange::All, "PrintAllButton"},
+                                          {PrintRange::Selection, "PrintSelectionButton"},
+                                          {PrintRange::Pages, "PrintPagesButton"},
+                                          {PrintRange::Area, "PrintAreaButton"}};
+
+struct TDeviceButton {
+    std::uint8_t mode;
+    const char *name;
+};
+constexpr TDeviceButton kDeviceButtons[] = {{OutputMode::Printers, "LabelprinterButton"},
+                                            {OutputMode::Engraving, "EngraverButton"},
+                                            {OutputMode::Laser, "LaserButton"},
+                                            {OutputMode::Marker, "MarkerButton"},
+                                            {OutputMode::Pdf, "LudexPDFRadioButton"}};
+
+QAbstractButton *Button(const TForm1 &form, const char *name)
+{
+    return qobject_cast<QAbstractButton *>(form.Component(QLatin1String(name)));
+}
+
+} // namespace
+
+TPrintPanelView::TPrintPanelView(TForm1 &form) : m_form(form) {}
+
+TPrintPanelView::~TPrintPanelView() = default;
+
+PrintRange TPrintPanelView::Range() const
+{
+    for (const TRangeButton &b : kRangeButtons)
+        if (QAbstractButton *button = Button(m_form, b.name); button && button->isChecked())
+            return b.range;
+    return PrintRange::All;
+}
+
+void TPrintPanelView::SetRange(PrintRange range)
+{
+    for (const TRangeButton &b : kRangeButtons)
+        if (b.range == range)
+            if (QAbstractButton *button = Button(m_form, b.name))
+                button->setChecked(true);
+}
+
+QString TPrintPanelView::EditText(const char *name) const
+{
+    auto *edit = qobject_cast<QLineEdit *>(m_form.Component(QLatin1String(name)));
+    return edit ? edit->text() : QString();
+}
+
+void TPrintPanelView::SetEditText(const char *name, const QString &text)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(m_form.Component(QLatin1String(name))))
+        edit->setText(text);
+}
+
+QString TPrintPanelView::StartValueText() const
+{
+    return EditText("StartPrintValueEdit");
+}
+
+void TPrintPanelView::SetStartValueText(const QString &text)
+{
+    SetEditText("StartPrintValueEdit", text);
+}
+
+QString TPrintPanelView::LastValueText() const
+{
+    return EditText("LastPrintValueEdit");
+}
+
+void TPrintPanelView::SetLastValueText(const QString &text)
+{
+    SetEditText("LastPrintValueEdit", text);
+}
+
+void TPrintPanelView::ShowPrintedCount(const QString &text)
+{
+    SetEditText("PrintedEdit", text);
+}
+
+void TPrintPanelView::RepaintTextList()
+{
+    if (auto *list = qobject_cast<QWidget *>(m_form.Component(QStringLiteral("TextList"))))
+        list->update();
+}
+
+void TPrintPanelView::OutputModeChanged()
+{
+    // The full panel update comes with the print panel; until then the
+    // device button and the counter.
+    if (!CurrentJob)
+        return;
+    ShowOutputMode(CurrentJob->OutputMode);
+    ShowPrintedCount(QString::number(CurrentJob->PrintedCount));
+}
+
+void TPrintPanelView::ShowSignNumber(std::int32_t)
+{
+    m_form.RepaintSurface();
+}
+
+void TPrintPanelView::ShowOutputMode(std::uint8_t outputMode)
+{
+    m_updating = true;
+    for (const TDeviceButton &b : kDeviceButtons)
+        if (b.mode == outputMode)
+            if (QAbstractButton *button = Button(m_form, b.name))
+                button->setChecked(true);
+    m_updating = false;
+}
+
+namespace {
+
+std::unique_ptr<TPrintPanelView> &InstalledPanel()
+{
+    static std::unique_ptr<TPrintPanelView> panel;
+    return panel;
+}
+
+void UninstallOutputCommands()
+{
+    TOutputServices &services = OutputServices();
+    if (services.Panel == InstalledPanel().get())
+        services.Panel = nullptr;
+    services.ChooseSaveFile = nullptr;
+    InstalledPanel().reset();
+}
+
+} // namespace
+
+void InstallOutputCommands(TForm1 &form)
+{
+    InstalledPanel() = std::make_unique<TPrintPanelView>(form);
+    TPrintPanelView *panel = InstalledPanel().get();
+    TOutputServices &services = OutputServices();
+    services.Panel = panel;
+    services.ChooseSaveFile = [](const TSaveFileRequest &request) -> std::optional<QString> {
+        TFileDialogRequest dialog;
+        dialog.Kind = FileDialogKind::Save;
+        dialog.Name = QStringLiteral("SendToFileDialog");
+        dialog.Filter = request.Filter;
+        dialog.InitialFolder = request.Folder;
+        dialog.DefaultExtension = request.DefaultSuffix;
+        dialog.OverwritePrompt = true;
+        const TFileDialogAnswer answer = FileDialogs().Run(dialog);
+        if (!answer.Accepted || answer.FileName.isEmpty())
+            return std::nullopt;
+        return WithDefaultExtension(answer.FileName, request.DefaultSuffix);
+    };
+    form.SetCommandHandler(QStringLiteral("Print"), [] { OutputJob(true); });
+    for (const TDeviceButton &b : kDeviceButtons) {
+        QAbstractButton *button = Button(form, b.name);
+        if (!button)
+            continue;
+        const std::uint8_t mode = b.mode;
+        QObject::connect(button, &QAbstractButton::clicked, button, [panel, mode] {
+            if (!panel->Updating())
+                SelectOutputDevice(mode);
+        });
+    }
+    if (CurrentJob)
+        panel->ShowOutputMode(CurrentJob->OutputMode);
+    QObject::connect(&form, &QObject::destroyed, [] { UninstallOutputCommands(); });
+}
+
+} // namespace lx

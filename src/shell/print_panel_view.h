@@ -1,0 +1,48 @@
+#pragma once
+// The print panel of the main window as the output dispatcher sees it: the
+// range buttons, the range edits, the printed counter, the text list and
+// the device buttons. Installed into OutputServices() while the main
+// window lives.
+#include "output/output_services.h"
+
+namespace lx {
+
+class TForm1;
+
+class TPrintPanelView : public TPrintPanel {
+public:
+    explicit TPrintPanelView(TForm1 &form);
+    ~TPrintPanelView() override;
+    TPrintPanelView(const TPrintPanelView &) = delete;
+    TPrintPanelView &operator=(const TPrintPanelView &) = delete;
+
+    PrintRange Range() const override;
+    void SetRange(PrintRange range) override;
+    QString StartValueText() const override;
+    void SetStartValueText(const QString &text) override;
+    QString LastValueText() const override;
+    void SetLastValueText(const QString &text) override;
+    void ShowPrintedCount(const QString &text) override;
+    void RepaintTextList() override;
+    void OutputModeChanged() override;
+    bool Updating() const override { return m_updating; }
+    void ShowSingleLabelView() override {}
+    void ShowSignNumber(std::int32_t number) override;
+
+    // Checks the device button of the job's output mode without choosing it.
+    void ShowOutputMode(std::uint8_t outputMode);
+
+private:
+    QString EditText(const char *name) const;
+    void SetEditText(const char *name, const QString &text);
+
+    TForm1 &m_form;
+    bool m_updating = false;
+};
+
+// Wires the print command, the device buttons, the save dialog of the
+// engraving output and the panel into the output dispatcher, for the
+// lifetime of the main window.
+void InstallOutputCommands(TForm1 &form);
+
+} // namespace lx

@@ -1,0 +1,478 @@
+#include "output_fixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/ini_file.h"
+
+using namespace lx;
+
+namespace {
+
+using Dispatcher = lx::test::OutputFixture;
+
+struct ModeCase {
+    std::uint8_t mode;
+    const char *path; // nullptr: no path
+};
+
+TEST_F(Dispatcher, EachModeCallsExactlyItsPathAndOnlyDoneEndsWithTheCompletionTail)
+{
+    const ModeCase modes[] = {{0, "engraving"}, {1, "laser"}, {2, "printer"}, {3, "script"},
+                              {4, "marker"},    {5, "pdf"},   {6, nullptr}};
+    for (const ModeCase &m : modes) {
+        for (OutputResult result : {OutputResult::Done, OutputResult::Cancelled, OutputResult::Failed}) {
+            SCOPED_TRACE(testing::Message() << "mode " << int(m.mode) << " result " << int(result));
+            calls.clear();
+            notifier.clear();
+            answer = result;
+            options->CopyCount = 4;
+            options->ResetNoOfCopies = true;
+            options->ResetPrintCounterOnPrint = true;
+            CurrentJob->PrintedCount = 17;
+            CurrentJob->OutputMode = m.mode;
+
+            const OutputResult got = OutputJob(true);
+
+            if (m.path) {
+                EXPECT_EQ(TotalCalls(), 1);
+                EXPECT_EQ(calls[QLatin1String(m.path)], 1);
+                EXPECT_EQ(got, result);
+            } else {
+                EXPECT_EQ(TotalCalls(), 0);
+            }
+            const bool done = m.path && result == OutputResult::Done;
+            EXPECT_EQ(Boxes(27701), done ? 1 : 0);
+            EXPECT_EQ(notifier.count(), done ? 1u : 0u);
+            EXPECT_EQ(options->CopyCount, done ? 1 : 4);
+            EXPECT_EQ(CurrentJob->PrintedCount, done ? 0 : 17);
+            EXPECT_EQ(panel.printed, done ? "0" : "17");
+            // The run's flags are down again, whatever happened.
+            EXPECT_FALSE(PaintFlags.OutputRunning);
+            EXPECT_FALSE(PaintFlags.OutputJobActive);
+            EXPECT_FALSE(PaintFlags.PdfOutputActive);
+            EXPECT_FALSE(PaintFlags.PrinterOutputActive);
+            EXPECT_FALSE(MarkerOutputActive);
+            EXPECT_FALSE(OutputState().OutputCancelled);
+        }
+    }
+}
+
+TEST_F(Dispatcher, NoCompletionMessageWithoutTheAskOrDuringTheUsageCalculation)
+{
+    CurrentJob->OutputMode = OutputMode::Laser;
+    OutputJob(false);
+    EXPECT_EQ(Boxes(27701), 0);
+    PaintFlags.UsageCalcActive = true;
+    OutputJob(true);
+    EXPECT_EQ(Boxes(27701), 0);
+    EXPECT_EQ(calls["laser"], 2);
+}
+
+TEST_F(Dispatcher, DevicesOutsideTheMaskAreNotDriven)
+{
+    OutputDeviceMask = OutputDevice::LabelPrinter;
+    for (std::uint8_t mode : {OutputMode::Engraving, OutputMode::Laser}) {
+        CurrentJob->OutputMode = mode;
+        EXPECT_EQ(OutputJob(true), OutputResult::Cancelled);
+    }
+    EXPECT_EQ(TotalCalls(), 0);
+    CurrentJob->OutputMode = OutputMode::Printers;
+    OutputJob(true);
+    EXPECT_EQ(calls["printer"], 1);
+}
+
+TEST_F(Dispatcher, ControlPrintRunsThePrinterASecondTimeWithItsFlag)
+{
+    options->UseControlPrint = true;
+    CurrentJob->OutputMode = OutputMode::Printers;
+    std::vector<std::pair<bool, bool>> seen;
+    OutputPaths().PrintJobToPrinter = [&] {
+        seen.emplace_back(OutputState().ControlPrintRun, PaintFlags.PrinterOutputActive);
+        return OutputResult::Done;
+    };
+    OutputJob(true);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(false, true));
+    EXPECT_EQ(seen[1], std::make_pair(true, true));
+    EXPECT_FALSE(OutputState().ControlPrintRun);
+}
+
+TEST_F(Dispatcher, ANestedOutputTouchesNothingOfTheRunningOne)
+{
+    CurrentJob->OutputMode = OutputMode::Laser;
+    OutputResult nested = OutputResult::Done;
+    OutputPaths().Laser = [&] {
+        ++calls["laser"];
+        OutputState().OutputCancelled = true; // the user cancelled the running output
+        nested = OutputJob(true);
+        EXPECT_TRUE(OutputState().OutputCancelled);
+        EXPECT_TRUE(PaintFlags.OutputJobActive);
+        EXPECT_TRUE(PaintFlags.OutputRunning);
+        return OutputResult::Done;
+    };
+    OutputJob(true);
+    EXPECT_EQ(nested, OutputResult::Cancelled);
+    EXPECT_EQ(calls["laser"], 1);
+    // The cancel of the running output held: no completion message.
+    EXPECT_EQ(Boxes(27701), 0);
+}
+
+TEST_F(Dispatcher, DailyResetOnceADayWithTheDateInTheSettings)
+{
+    options->ResetPrintCounterOnDateChange = true;
+    options->ResetPrintCounterLastDate = QStringLiteral("13-03-2026");
+    CurrentJob->OutputMode = OutputMode::Laser;
+    CurrentJob->PrintedCount = 42;
+    std::vector<std::int32_t> countsSeen;
+    OutputPaths().Laser = [&] {
+        countsSeen.push_back(CurrentJob->PrintedCount);
+        CurrentJob->PrintedCount += 3; // the path counts its labels
+        return OutputResult::Done;
+    };
+
+    OutputJob(false);
+    OutputJob(false);
+    ASSERT_EQ(countsSeen.size(), 2u);
+    EXPECT_EQ(countsSeen[0], 0);
+    EXPECT_EQ(countsSeen[1], 3);
+    EXPECT_EQ(panel.printed, "6");
+    const IniFile ini(options->Settings().fileName());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("PROGRAM"), QStringLiteral("RESETPRINTCOUNTERLASTDATE"), {}),
+              "14-03-2026");
+
+    today = today.addDays(1);
+    OutputJob(false);
+    EXPECT_EQ(countsSeen.back(), 0);
+    EXPECT_EQ(options->ResetPrintCounterLastDate, "15-03-2026");
+}
+
+TEST_F(Dispatcher, AFailedDateWriteIsReportedAndTheOutputGoesOn)
+{
+    options->ResetPrintCounterOnDateChange = true;
+    options->ResetPrintCounterLastDate = QStringLiteral("13-03-2026");
+    // A folder where the settings file should be: the write is refused.
+    const QString blocked = root.filePath(QStringLiteral("blocked.ini"));
+    QDir().mkpath(blocked);
+    options->ReopenSettingsIni(blocked);
+    CurrentJob->OutputMode = OutputMode::Laser;
+    CurrentJob->PrintedCount = 9;
+    EXPECT_EQ(OutputJob(false), OutputResult::Done);
+    EXPECT_EQ(Boxes(96001), 1);
+    EXPECT_EQ(calls["laser"], 1);
+    EXPECT_EQ(CurrentJob->PrintedCount, 0);
+}
+
+TEST_F(Dispatcher, MarkerOutputKeepsTheBusyByteUntilTheTail)
+{
+    class BusyNotifier : public Notifier {
+    public:
+        std::vector<bool> busy;
+        MessageButton show(const MessageBoxRequest &request) override
+        {
+            busy.push_back(PaintFlags.OutputRunning);
+            return DefaultButton(request);
+        }
+    } busyNotifier;
+    ScopedNotifier scope(&busyNotifier);
+    CurrentJob->OutputMode = OutputMode::Marker;
+    panel.startValue = QStringLiteral("3");
+    panel.lastValue = QStringLiteral("8");
+    OutputPaths().MarkerJob = [&] {
+        EXPECT_TRUE(OutputState().MarkerPrintActive);
+        EXPECT_TRUE(MarkerOutputActive);
+        panel.startValue = QStringLiteral("1");
+        return OutputResult::Done;
+    };
+    OutputJob(true);
+    ASSERT_EQ(busyNotifier.busy.size(), 1u);
+    EXPECT_TRUE(busyNotifier.busy[0]);
+    EXPECT_EQ(panel.startValue, "3");
+    EXPECT_EQ(panel.lastValue, "8");
+    EXPECT_EQ(panel.signNumber, 1);
+    EXPECT_FALSE(OutputState().MarkerPrintActive);
+}
+
+TEST_F(Dispatcher, PathsNotBuiltYetShowTheNoticeAndCancel)
+{
+    ResetOutputServices();
+    OutputServices().Panel = &panel;
+    CurrentJob->OutputMode = OutputMode::PrinterScript;
+    EXPECT_EQ(OutputJob(true), OutputResult::Cancelled);
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.startsWith(QLatin1String("(90000)")));
+    EXPECT_EQ(Boxes(27701), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Two-part engraving
+
+class SplitEngraving : public Dispatcher {
+protected:
+    struct Call {
+        QString file;
+        QStringList names;
+        std::int16_t start = 0;
+        std::int32_t x = 0, y = 0;
+        std::uint8_t transform = 0, layoutKind = 0;
+    };
+    std::vector<Call> seen;
+    std::vector<std::uint8_t> modesBefore;
+    QString chosen;
+
+    void SetUp() override
+    {
+        Dispatcher::SetUp();
+        options->SplitEngravingOutput = true;
+        options->DirSend = root.filePath(QStringLiteral("send"));
+        CurrentJob->OutputMode = OutputMode::Engraving;
+        CurrentJob->Plate().EngraveParams.START = 7;
+        CurrentJob->XOrigin = 111;
+        CurrentJob->YOrigin = 222;
+        AddObject(ObjectKind::Rectangle, 1000, 5000, 1, QStringLiteral("left"));
+        AddObject(ObjectKind::Rectangle, 2000, 14000, 2, QStringLiteral("left frame"));
+        AddObject(ObjectKind::Circle, 500, 900, 0, QStringLiteral("left unengraved"));
+        AddObject(ObjectKind::Rectangle, 15000, 20000, 3, QStringLiteral("right cut-out"));
+        AddObject(ObjectKind::Polyline, 13000, 16000, 1, QStringLiteral("straddling"));
+        AddObject(ObjectKind::DataHeader, 0, 30000, 1, QStringLiteral("header"));
+        for (int i = 0; i < CurrentJob->Count(); ++i)
+            modesBefore.push_back(CurrentJob->Items(i).EngraveMode);
+        chosen = root.filePath(QStringLiteral("out/plate.plt"));
+        OutputServices().ChooseSaveFile = [this](const TSaveFileRequest &request) -> std::optional<QString> {
+            EXPECT_EQ(request.DefaultSuffix, "plt");
+            EXPECT_EQ(request.Folder, options->DirSend);
+            EXPECT_EQ(request.Filter, "PlotFile|*.plt");
+            if (chosen.isEmpty())
+                return std::nullopt;
+            return chosen;
+        };
+        OutputPaths().EngravingData = [this] {
+            Call c;
+            c.file = OutputState().ForcedOutputFileName;
+            const TBMJob &job = *CurrentJob;
+            for (int i = 1; i < job.Count(); ++i) {
+                const TBMObject &o = job.Items(i);
+                // Each object is written in its own engraving mode.
+                if (ObjectInOutput(o) && o.EngraveMode != 0)
+                    c.names << QStringLiteral("%1:%2").arg(o.Name).arg(o.EngraveMode);
+            }
+            c.start = job.Plate().EngraveParams.START;
+            c.x = job.XOrigin;
+            c.y = job.YOrigin;
+            c.transform = job.SendOrientation;
+            c.layoutKind = job.PrinterLayout.Orientation;
+            seen.push_back(c);
+            return answer;
+        };
+    }
+
+    void ExpectModesAsBefore()
+    {
+        for (int i = 0; i < CurrentJob->Count(); ++i) {
+            EXPECT_EQ(CurrentJob->Items(i).EngraveMode, modesBefore[std::size_t(i)]) << i;
+            EXPECT_EQ(CurrentJob->Items(i).OutputSelected, 0) << i;
+            EXPECT_TRUE(ObjectInOutput(CurrentJob->Items(i)));
+        }
+        EXPECT_TRUE(OutputState().ForcedOutputFileName.isEmpty());
+    }
+};
+
+TEST_F(SplitEngraving, TwoFilesLeftTurnedAndRightThenTheFixedPlacement)
+{
+    EXPECT_EQ(OutputJob(true), OutputResult::Done);
+    ASSERT_EQ(seen.size(), 2u);
+    const QString base = root.filePath(QStringLiteral("out/plate"));
+    EXPECT_EQ(seen[0].file, base + " - 1.plt");
+    EXPECT_EQ(seen[0].names, QStringList({"left:1", "left frame:2", "header:1"}));
+    EXPECT_EQ(seen[0].start, 5);
+    EXPECT_EQ(seen[0].x, 14000);
+    EXPECT_EQ(seen[0].y, 5000);
+    EXPECT_EQ(seen[0].transform, 4);
+    EXPECT_EQ(seen[0].layoutKind, 4);
+
+    EXPECT_EQ(seen[1].file, base + " - 2.plt");
+    EXPECT_EQ(seen[1].names, QStringList({"right cut-out:3", "straddling:1", "header:1"}));
+    EXPECT_EQ(seen[1].start, 5);
+    EXPECT_EQ(seen[1].x, 14000);
+    EXPECT_EQ(seen[1].transform, 0);
+    EXPECT_EQ(seen[1].layoutKind, 0);
+
+    const TBMJob &job = *CurrentJob;
+    EXPECT_EQ(job.Plate().EngraveParams.START, 2);
+    EXPECT_EQ(job.XOrigin, 7000);
+    EXPECT_EQ(job.YOrigin, 5000);
+    EXPECT_EQ(job.SendOrientation, 0);
+    ExpectModesAsBefore();
+    EXPECT_EQ(Boxes(96002), 1);
+    EXPECT_EQ(Boxes(27701), 1);
+}
+
+TEST_F(SplitEngraving, ACancelledDialogOutputsNothingAndChangesNothing)
+{
+    chosen.clear();
+    EXPECT_EQ(OutputJob(true), OutputResult::Cancelled);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(CurrentJob->Plate().EngraveParams.START, 7);
+    EXPECT_EQ(CurrentJob->XOrigin, 111);
+    ExpectModesAsBefore();
+    EXPECT_EQ(notifier.count(), 0u);
+}
+
+TEST_F(SplitEngraving, ACancelledFirstPartSkipsTheSecondAndRestoresEveryMode)
+{
+    answer = OutputResult::Cancelled;
+    EXPECT_EQ(OutputJob(true), OutputResult::Cancelled);
+    EXPECT_EQ(seen.size(), 1u);
+    ExpectModesAsBefore();
+    EXPECT_EQ(Boxes(27701), 0);
+}
+
+TEST_F(SplitEngraving, AThrowingPathStillLeavesTheModesAndNoForcedName)
+{
+    OutputPaths().EngravingData = [] () -> OutputResult { throw std::runtime_error("port gone"); };
+    EXPECT_THROW(OutputSplitEngraving(), std::runtime_error);
+    ExpectModesAsBefore();
+}
+
+// ---------------------------------------------------------------------------
+// PDF numbering
+
+class PdfNumbering : public Dispatcher {
+protected:
+    QString folder;
+    QByteArray oldXdg;
+
+    void SetUp() override
+    {
+        Dispatcher::SetUp();
+        oldXdg = qgetenv("XDG_DATA_HOME");
+        // The trash lands in the test's folder.
+        QDir().mkpath(root.filePath(QStringLiteral("xdg")));
+        qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("xdg")).toUtf8());
+        options->PdfOptions.OUTPUTFILENAME = QStringLiteral("unbenannt.pdf");
+        options->PdfOptions.CREATESUBFOLDER = true;
+        options->PdfOptions.OutputDir = root.filePath(QStringLiteral("pdf"));
+        folder = root.filePath(QStringLiteral("pdf/unbenannt"));
+        QDir().mkpath(folder);
+        for (const char *name : {"unbenannt - 001.pdf", "unbenannt - 002.pdf", "unbenannt-Notes.pdf"})
+            Touch(name);
+        CurrentJob->OutputMode = OutputMode::Pdf;
+    }
+
+    void TearDown() override
+    {
+        if (oldXdg.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", oldXdg);
+        Dispatcher::TearDown();
+    }
+
+    void Touch(const char *name)
+    {
+        QFile f(QDir(folder).filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+
+    bool Exists(const char *name) const { return QFileInfo::exists(QDir(folder).filePath(QLatin1String(name))); }
+};
+
+TEST_F(PdfNumbering, YesTrashesOnlyTheNumberedFilesAndStartsAtOne)
+{
+    notifier.answer(MessageButton::Yes);
+    OutputState().PdfOutputNumber = 9;
+    EXPECT_EQ(OutputJob(false), OutputResult::Done);
+    EXPECT_EQ(Boxes(45016), 1);
+    EXPECT_FALSE(Exists("unbenannt - 001.pdf"));
+    EXPECT_FALSE(Exists("unbenannt - 002.pdf"));
+    EXPECT_TRUE(Exists("unbenannt-Notes.pdf"));
+    // In the trash, not deleted.
+    EXPECT_EQ(QDir(root.filePath(QStringLiteral("xdg/Trash/files"))).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(calls["pdf"], 1);
+    EXPECT_EQ(OutputState().PdfOutputNumber, 1);
+    EXPECT_EQ(OutputState().PdfOutputNumberText, "001");
+}
+
+TEST_F(PdfNumbering, NoContinuesAfterTheHighestNumber)
+{
+    Touch("unbenannt CUT - 007.pdf");
+    notifier.answer(MessageButton::No);
+    OutputJob(false);
+    EXPECT_EQ(OutputState().PdfOutputNumber, 8);
+    EXPECT_EQ(OutputState().PdfOutputNumberText, "008");
+    EXPECT_TRUE(Exists("unbenannt - 001.pdf"));
+    EXPECT_EQ(calls["pdf"], 1);
+
+    QFile::remove(QDir(folder).filePath(QStringLiteral("unbenannt CUT - 007.pdf")));
+    notifier.answer(MessageButton::No);
+    OutputJob(false);
+    EXPECT_EQ(OutputState().PdfOutputNumberText, "003");
+}
+
+TEST_F(PdfNumbering, CancelWritesNothing)
+{
+    notifier.answer(MessageButton::Cancel);
+    EXPECT_EQ(OutputJob(true), OutputResult::Cancelled);
+    EXPECT_EQ(calls["pdf"], 0);
+    EXPECT_TRUE(Exists("unbenannt - 001.pdf"));
+    EXPECT_EQ(Boxes(27701), 0);
+}
+
+TEST_F(PdfNumbering, NoEarlierFilesNoQuestionAndWithoutSubfolderTheOutputFolderIsSearched)
+{
+    options->PdfOptions.OUTPUTFILENAME = QStringLiteral("andere.pdf");
+    EXPECT_TRUE(PreparePdfNumbering());
+    EXPECT_EQ(notifier.count(), 0u);
+
+    options->PdfOptions.CREATESUBFOLDER = false;
+    options->PdfOptions.OutputDir = folder;
+    options->PdfOptions.OUTPUTFILENAME = QStringLiteral("unbenannt.pdf");
+    notifier.answer(MessageButton::No);
+    EXPECT_TRUE(PreparePdfNumbering());
+    EXPECT_EQ(OutputState().PdfOutputNumber, 3);
+}
+
+TEST_F(PdfNumbering, AnEmptyNameIsRefusedAndAFileThatStaysStopsTheRun)
+{
+    options->PdfOptions.OUTPUTFILENAME = QStringLiteral(".pdf");
+    EXPECT_FALSE(PreparePdfNumbering());
+    EXPECT_EQ(Boxes(96004), 1);
+
+    options->PdfOptions.OUTPUTFILENAME = QStringLiteral("unbenannt.pdf");
+    int tries = 0;
+    OutputServices().MoveToTrash = [&](const QString &) {
+        ++tries;
+        return false;
+    };
+    notifier.answer(MessageButton::Yes);
+    EXPECT_EQ(OutputJob(true), OutputResult::Cancelled);
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(Boxes(96005), 1);
+    EXPECT_EQ(calls["pdf"], 0);
+}
+
+// ---------------------------------------------------------------------------
+// Device buttons
+
+TEST_F(Dispatcher, DeviceButtonsSetTheModeAndUpdateThePanelUnlessItIsFilled)
+{
+    CurrentJob->Plate().EngraveBorder = 1;
+    SelectOutputDevice(OutputMode::Engraving);
+    EXPECT_EQ(CurrentJob->OutputMode, OutputMode::Engraving);
+    EXPECT_EQ(CurrentJob->Plate().EngraveBorder, 1);
+    EXPECT_EQ(panel.singleLabelViews, 1);
+    EXPECT_EQ(panel.modeChanges, 1);
+
+    SelectOutputDevice(OutputMode::Printers);
+    EXPECT_EQ(CurrentJob->Plate().EngraveBorder, 0);
+    EXPECT_EQ(panel.singleLabelViews, 2);
+
+    panel.updating = true;
+    SelectOutputDevice(OutputMode::Marker);
+    EXPECT_EQ(CurrentJob->OutputMode, OutputMode::Marker);
+    EXPECT_EQ(panel.singleLabelViews, 2);
+    EXPECT_EQ(panel.modeChanges, 2);
+}
+
+} // namespace
