@@ -129,6 +129,7 @@ public:
         if (!ProgramOptions)
             return;
         m_output = std::make_unique<GlobalCounterOutput>(ProgramOptions->GlobalCounters);
+        m_output->SetWaitCallback(CounterWaitBox(LanguagePropertyDialog()));
         m_output->Begin();
         m_previous = FieldContext().CounterOutput;
         FieldContext().CounterOutput = m_output.get();

@@ -10,7 +10,6 @@
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "render/paint_flags.h"
-#include "settings/global_counter_start_ahead.h"
 #include "settings/global_counters.h"
 #include "settings/program_option.h"
 #include "texts/cell_counters.h"
@@ -554,7 +553,7 @@ QString ExpandGlobalCounterField(const QString &field, int rowNumber, const TFie
     TPaintFlags &flags = context.PaintFlagsRef();
     const bool output = flags.PrintingActive || flags.PdfOutputActive;
     if (!counter.Loaded) {
-        const bool ahead = GlobalCounterStartsAhead(options->PrintSortMode, options->CopyCount);
+        const bool ahead = CounterStartsAhead(options->PrintSortMode, options->CopyCount);
         if (output && context.CounterOutput) {
             const CounterLockResult r = context.CounterOutput->Use(index, ahead);
             if (r != CounterLockResult::Acquired)
