@@ -1,6 +1,7 @@
 #include "settings/dialog_controls_widget.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -79,6 +80,28 @@ void AddRow(QGridLayout *grid, QWidget *label, QWidget *field, QWidget *unit)
 void AddEditRow(QGridLayout *grid, QLineEdit *edit, QWidget *unit)
 {
     AddRow(grid, EditLabel(edit), edit, unit);
+}
+
+QGroupBox *NamedGroup(const char *name, const QString &title)
+{
+    return Named(new QGroupBox(title), name);
+}
+
+QLabel *NamedLabel(const char *name, const QString &text)
+{
+    return Named(new QLabel(text), name);
+}
+
+QCheckBox *NamedCheck(const char *name, const QString &text)
+{
+    return Named(new QCheckBox(text), name);
+}
+
+QLineEdit *NamedEdit(const char *name)
+{
+    auto *e = Named(new QLineEdit, name);
+    e->setMaximumWidth(90);
+    return e;
 }
 
 } // namespace lx

@@ -4,7 +4,9 @@
 // label beside an edit, a tab), and a grid of labelled rows.
 #include <QString>
 
+class QCheckBox;
 class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QObject;
@@ -18,6 +20,13 @@ W *Named(W *widget, const char *name)
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
+
+// Named controls as the settings windows make them; a plain edit is kept
+// narrow, as number fields are.
+QGroupBox *NamedGroup(const char *name, const QString &title);
+QLabel *NamedLabel(const char *name, const QString &text);
+QCheckBox *NamedCheck(const char *name, const QString &text);
+QLineEdit *NamedEdit(const char *name);
 
 // An edit with its own label (the label shows the edit's caption and is its
 // buddy); SetCaption on the edit sets the label.

@@ -28,14 +28,6 @@ namespace lx {
 
 namespace {
 
-QGroupBox *Group(const char *name, const QString &title)
-{
-    return Named(new QGroupBox(title), name);
-}
-QLabel *Label(const char *name, const QString &text)
-{
-    return Named(new QLabel(text), name);
-}
 QPushButton *Button(const char *name, const QString &text)
 {
     auto *b = Named(new QPushButton(text), name);
@@ -70,7 +62,7 @@ TDisplaySetupWin::TDisplaySetupWin(TProgramOptionValues &options, TLanguagePrope
     MMRadioButton = Named(new QRadioButton(QStringLiteral("Millimeter")), "MMRadioButton");
     CMRadioButton = Named(new QRadioButton(QStringLiteral("Zentimeter")), "CMRadioButton");
     InchRadioButton = Named(new QRadioButton(QStringLiteral("Zoll")), "InchRadioButton");
-    GroupLabel5 = Group("GroupLabel5", QStringLiteral("Maßeinheit"));
+    GroupLabel5 = NamedGroup("GroupLabel5", QStringLiteral("Maßeinheit"));
     auto *g5 = new QVBoxLayout(GroupLabel5);
     for (QRadioButton *r : {MMRadioButton, CMRadioButton, InchRadioButton})
         g5->addWidget(r);
@@ -81,13 +73,13 @@ TDisplaySetupWin::TDisplaySetupWin(TProgramOptionValues &options, TLanguagePrope
     // Darstellung
     ResolutionComboBox = Named(new QComboBox, "ResolutionComboBox");
     ResolutionComboBox->addItems({QStringLiteral("grob"), QStringLiteral("mittel"), QStringLiteral("fein")});
-    GroupLabel3 = Group("GroupLabel3", QStringLiteral("Bildschirmauflösung"));
+    GroupLabel3 = NamedGroup("GroupLabel3", QStringLiteral("Bildschirmauflösung"));
     auto *g3 = new QVBoxLayout(GroupLabel3);
     g3->addWidget(ResolutionComboBox);
     ModeCheckBox = Named(new QCheckBox(QStringLiteral("Umr&ißmodus")), "ModeCheckBox");
     ToolSim = Named(new QCheckBox(QStringLiteral("Werkzeugsimulation")), "ToolSim");
     ShowTextFrames = Named(new QCheckBox(QStringLiteral("Textrahmen anzeigen")), "ShowTextFrames");
-    GroupLabel2 = Group("GroupLabel2", QStringLiteral("Darstellung"));
+    GroupLabel2 = NamedGroup("GroupLabel2", QStringLiteral("Darstellung"));
     auto *g2 = new QVBoxLayout(GroupLabel2);
     for (QCheckBox *c : {ModeCheckBox, ToolSim, ShowTextFrames})
         g2->addWidget(c);
@@ -105,18 +97,18 @@ TDisplaySetupWin::TDisplaySetupWin(TProgramOptionValues &options, TLanguagePrope
         AddRow(grid, label, panel, button);
         connect(button, &QPushButton::clicked, this, [panel] { panel->ChooseFromPanel(); });
     };
-    Label4 = Label("Label4", QStringLiteral("Oberfläche:"));
-    Label5 = Label("Label5", QStringLiteral("Untergrund:"));
-    Label2 = Label("Label2", QStringLiteral("Durchbruch:"));
-    Label6 = Label("Label6", QStringLiteral("Keine Gravur:"));
-    Label7 = Label("Label7", QStringLiteral("Programm:"));
-    GroupLabel4 = Group("GroupLabel4", QStringLiteral("Objektfarben"));
+    Label4 = NamedLabel("Label4", QStringLiteral("Oberfläche:"));
+    Label5 = NamedLabel("Label5", QStringLiteral("Untergrund:"));
+    Label2 = NamedLabel("Label2", QStringLiteral("Durchbruch:"));
+    Label6 = NamedLabel("Label6", QStringLiteral("Keine Gravur:"));
+    Label7 = NamedLabel("Label7", QStringLiteral("Programm:"));
+    GroupLabel4 = NamedGroup("GroupLabel4", QStringLiteral("Objektfarben"));
     auto *g4 = new QGridLayout(GroupLabel4);
     colorRow(g4, Label4, SurfacecolorPanel, "SurfacecolorPanel", SurfaceButton, "SurfaceButton");
     colorRow(g4, Label5, SubStrateColorPanel, "SubStrateColorPanel", SubstrateButton, "SubstrateButton");
     colorRow(g4, Label2, BreachColorPanel, "BreachColorPanel", BreachColorButton, "BreachColorButton");
     colorRow(g4, Label6, NoEngraveColorPanel, "NoEngraveColorPanel", NoEngraveColorButton, "NoEngraveColorButton");
-    GroupLabel1 = Group("GroupLabel1", QStringLiteral("Programmfarbe"));
+    GroupLabel1 = NamedGroup("GroupLabel1", QStringLiteral("Programmfarbe"));
     auto *g1 = new QGridLayout(GroupLabel1);
     colorRow(g1, Label7, ProgramColorPanel, "ProgramColorPanel", ProgramColorButton, "ProgramColorButton");
     auto *p3 = new QVBoxLayout(Page3);
@@ -128,10 +120,10 @@ TDisplaySetupWin::TDisplaySetupWin(TProgramOptionValues &options, TLanguagePrope
     LineTypeComboBox = Named(new QComboBox, "LineTypeComboBox");
     LineTypeComboBox->addItems({QStringLiteral("durchgehend"), QStringLiteral("gestrichelte Linie"),
                                 QStringLiteral("gepunktete Linie"), QStringLiteral("kombiniert")});
-    Label9 = Label("Label9", QStringLiteral("Art:"));
-    Label10 = Label("Label10", QStringLiteral("Farbe innen:"));
-    Label11 = Label("Label11", QStringLiteral("Farbe außen:"));
-    GroupLabel8 = Group("GroupLabel8", QStringLiteral("Linientyp"));
+    Label9 = NamedLabel("Label9", QStringLiteral("Art:"));
+    Label10 = NamedLabel("Label10", QStringLiteral("Farbe innen:"));
+    Label11 = NamedLabel("Label11", QStringLiteral("Farbe außen:"));
+    GroupLabel8 = NamedGroup("GroupLabel8", QStringLiteral("Linientyp"));
     auto *g8 = new QGridLayout(GroupLabel8);
     AddRow(g8, Label9, LineTypeComboBox);
     colorRow(g8, Label10, LineTypeColorInPanel, "LineTypeColorInPanel", LineTypeInColorButton, "LineTypeInColorButton");
@@ -142,10 +134,10 @@ TDisplaySetupWin::TDisplaySetupWin(TProgramOptionValues &options, TLanguagePrope
     p4->addStretch();
 
     // Umgebung
-    WorkspaceLabel = Label("WorkspaceLabel", QStringLiteral("Arbeitsfläche:"));
-    MenueLabel = Label("MenueLabel", QStringLiteral("Menü:"));
-    ToolBarLabel = Label("ToolBarLabel", QStringLiteral("Symbolleisten:"));
-    GroupLabel9 = Group("GroupLabel9", QStringLiteral("Umgebung"));
+    WorkspaceLabel = NamedLabel("WorkspaceLabel", QStringLiteral("Arbeitsfläche:"));
+    MenueLabel = NamedLabel("MenueLabel", QStringLiteral("Menü:"));
+    ToolBarLabel = NamedLabel("ToolBarLabel", QStringLiteral("Symbolleisten:"));
+    GroupLabel9 = NamedGroup("GroupLabel9", QStringLiteral("Umgebung"));
     auto *g9 = new QGridLayout(GroupLabel9);
     colorRow(g9, WorkspaceLabel, WorkspaceColorPanel, "WorkspaceColorPanel", Button1, "Button1");
     colorRow(g9, MenueLabel, MenueColorPanel, "MenueColorPanel", Button2, "Button2");
@@ -164,14 +156,14 @@ TDisplaySetupWin::TDisplaySetupWin(TProgramOptionValues &options, TLanguagePrope
 
     // Rollups
     DynamicCheckBox = Named(new QCheckBox(QStringLiteral("Dynamische Rollups")), "DynamicCheckBox");
-    GroupLabel6 = Group("GroupLabel6", QStringLiteral("Rollups"));
+    GroupLabel6 = NamedGroup("GroupLabel6", QStringLiteral("Rollups"));
     auto *g6 = new QVBoxLayout(GroupLabel6);
     g6->addWidget(DynamicCheckBox);
     RollUpDelayEdit = Named(new QLineEdit, "RollUpDelayEdit");
     RollUpDelayEdit->setMaximumWidth(90);
-    Label3 = Label("Label3", QStringLiteral("Verzögerung:"));
-    Label8 = Label("Label8", QStringLiteral("Sekunden"));
-    GroupLabel7 = Group("GroupLabel7", QStringLiteral("Verzögerung"));
+    Label3 = NamedLabel("Label3", QStringLiteral("Verzögerung:"));
+    Label8 = NamedLabel("Label8", QStringLiteral("Sekunden"));
+    GroupLabel7 = NamedGroup("GroupLabel7", QStringLiteral("Verzögerung"));
     auto *g7 = new QGridLayout(GroupLabel7);
     AddRow(g7, Label3, RollUpDelayEdit, Label8);
     auto *p5 = new QVBoxLayout(Page5);
@@ -182,7 +174,7 @@ TDisplaySetupWin::TDisplaySetupWin(TProgramOptionValues &options, TLanguagePrope
     // Textliste
     TLDefaultColWidthEdit = Named(new QLineEdit, "TLDefaultColWidthEdit");
     TLDefaultColWidthEdit->setMaximumWidth(90);
-    DefaultWidthLabel = Label("DefaultWidthLabel", QStringLiteral("Standardbreite:"));
+    DefaultWidthLabel = NamedLabel("DefaultWidthLabel", QStringLiteral("Standardbreite:"));
     SetDefaultToAllButton = Button("SetDefaultToAllButton", QStringLiteral("Für alle Spalten übernehmen"));
     SaveColWidthAsDefaultButton = Button("SaveColWidthAsDefaultButton", QStringLiteral("Breite als Standard speichern"));
     SaveTextListLayoutAsDefaultButton =
@@ -190,11 +182,11 @@ TDisplaySetupWin::TDisplaySetupWin(TProgramOptionValues &options, TLanguagePrope
     ResetTextListLayoutToDefaultButton =
         Button("ResetTextListLayoutToDefaultButton", QStringLiteral("Spaltenbreiten zurücksetzen"));
     TLFontNameComboBox = Named(new QComboBox, "TLFontNameComboBox");
-    TLFontNameLabel = Label("TLFontNameLabel", QStringLiteral("Schrift:"));
+    TLFontNameLabel = NamedLabel("TLFontNameLabel", QStringLiteral("Schrift:"));
     CharMapCellSizeEdit = Named(new QLineEdit, "CharMapCellSizeEdit");
     CharMapCellSizeEdit->setMaximumWidth(90);
-    CharMapCellSizeLabel = Label("CharMapCellSizeLabel", QStringLiteral("Zellengröße der Zeichentabelle:"));
-    TextListGroupLabel = Group("TextListGroupLabel", QStringLiteral("Spalten"));
+    CharMapCellSizeLabel = NamedLabel("CharMapCellSizeLabel", QStringLiteral("Zellengröße der Zeichentabelle:"));
+    TextListGroupLabel = NamedGroup("TextListGroupLabel", QStringLiteral("Spalten"));
     auto *gt = new QGridLayout(TextListGroupLabel);
     AddRow(gt, DefaultWidthLabel, TLDefaultColWidthEdit);
     gt->addWidget(SetDefaultToAllButton, gt->rowCount(), 0, 1, 2);
@@ -214,8 +206,8 @@ TDisplaySetupWin::TDisplaySetupWin(TProgramOptionValues &options, TLanguagePrope
     connect(ResetTextListLayoutToDefaultButton, &QPushButton::clicked, this,
             &TDisplaySetupWin::ResetTextListLayoutToDefaultButtonClick);
 
-    Label1 = Label("Label1", QStringLiteral("Aktuelle Einstellungen:"));
-    UseDefaultLabel = Label("UseDefaultLabel", QStringLiteral("Standard"));
+    Label1 = NamedLabel("Label1", QStringLiteral("Aktuelle Einstellungen:"));
+    UseDefaultLabel = NamedLabel("UseDefaultLabel", QStringLiteral("Standard"));
     auto *top = new QHBoxLayout;
     top->addWidget(Label1);
     top->addWidget(UseDefaultLabel);

@@ -25,25 +25,6 @@ namespace lx {
 
 namespace {
 
-QGroupBox *Group(const char *name, const QString &title)
-{
-    return Named(new QGroupBox(title), name);
-}
-QLabel *Label(const char *name, const QString &text)
-{
-    return Named(new QLabel(text), name);
-}
-QCheckBox *Check(const char *name, const QString &text)
-{
-    return Named(new QCheckBox(text), name);
-}
-QLineEdit *Edit(const char *name)
-{
-    auto *e = Named(new QLineEdit, name);
-    e->setMaximumWidth(90);
-    return e;
-}
-
 } // namespace
 
 TEditOptWin::TEditOptWin(TProgramOptionValues &options, TLanguagePropertyDialog &store, QWidget *parent)
@@ -67,18 +48,18 @@ TEditOptWin::TEditOptWin(TProgramOptionValues &options, TLanguagePropertyDialog 
     page(OtherPage, "OtherPage", QStringLiteral("Sonstiges"));
 
     // Gitter
-    HorEdit = Edit("HorEdit");
-    VerEdit = Edit("VerEdit");
-    HorLabel = Label("HorLabel", QStringLiteral("Horizontal:"));
-    VerLabel = Label("VerLabel", QStringLiteral("Vertikal:"));
-    MassLabel1 = Label("MassLabel1", QStringLiteral("mm"));
-    MassLabel2 = Label("MassLabel2", QStringLiteral("mm"));
-    RasterCheck = Check("RasterCheck", QStringLiteral("An &Gitter ausrichten"));
-    ShowGrid = Check("ShowGrid", QStringLiteral("Gitter anzeigen"));
+    HorEdit = NamedEdit("HorEdit");
+    VerEdit = NamedEdit("VerEdit");
+    HorLabel = NamedLabel("HorLabel", QStringLiteral("Horizontal:"));
+    VerLabel = NamedLabel("VerLabel", QStringLiteral("Vertikal:"));
+    MassLabel1 = NamedLabel("MassLabel1", QStringLiteral("mm"));
+    MassLabel2 = NamedLabel("MassLabel2", QStringLiteral("mm"));
+    RasterCheck = NamedCheck("RasterCheck", QStringLiteral("An &Gitter ausrichten"));
+    ShowGrid = NamedCheck("ShowGrid", QStringLiteral("Gitter anzeigen"));
     GridPointSizeComboBox = Named(new QComboBox, "GridPointSizeComboBox");
     GridPointSizeComboBox->addItems({"1", "2", "3", "4", "5"});
-    GridPointSizeLabel = Label("GridPointSizeLabel", QStringLiteral("Punktgröße:"));
-    GroupLabel1 = Group("GroupLabel1", QStringLiteral("Gitterabstand"));
+    GridPointSizeLabel = NamedLabel("GridPointSizeLabel", QStringLiteral("Punktgröße:"));
+    GroupLabel1 = NamedGroup("GroupLabel1", QStringLiteral("Gitterabstand"));
     auto *g1 = new QGridLayout(GroupLabel1);
     AddRow(g1, HorLabel, HorEdit, MassLabel1);
     AddRow(g1, VerLabel, VerEdit, MassLabel2);
@@ -88,7 +69,7 @@ TEditOptWin::TEditOptWin(TProgramOptionValues &options, TLanguagePropertyDialog 
     RulerOrignLeftTop = Named(new QRadioButton(QStringLiteral("links oben")), "RulerOrignLeftTop");
     RulerOrignLeftBottom = Named(new QRadioButton(QStringLiteral("links unten")), "RulerOrignLeftBottom");
     RulerOrignLeftTop->setChecked(true);
-    RulerOrignGroupLabel = Group("RulerOrignGroupLabel", QStringLiteral("Nullpunkt der Lineale"));
+    RulerOrignGroupLabel = NamedGroup("RulerOrignGroupLabel", QStringLiteral("Nullpunkt der Lineale"));
     auto *gr = new QVBoxLayout(RulerOrignGroupLabel);
     gr->addWidget(RulerOrignLeftTop);
     gr->addWidget(RulerOrignLeftBottom);
@@ -100,24 +81,24 @@ TEditOptWin::TEditOptWin(TProgramOptionValues &options, TLanguagePropertyDialog 
     SetLeaveCheck(VerEdit, LeaveCheck([this](QString &t) { return GridSizeCheck(t, false); }));
 
     // Verschiebung
-    SStepXEdit = Edit("SStepXEdit");
-    SStepYEdit = Edit("SStepYEdit");
-    LStepXEdit = Edit("LStepXEdit");
-    LStepYEdit = Edit("LStepYEdit");
-    Label2 = Label("Label2", QStringLiteral("X:"));
-    Label3 = Label("Label3", QStringLiteral("Y:"));
-    Label4 = Label("Label4", QStringLiteral("X:"));
-    Label5 = Label("Label5", QStringLiteral("Y:"));
-    GroupLabel2 = Group("GroupLabel2", QStringLiteral("Kleine Schritte"));
+    SStepXEdit = NamedEdit("SStepXEdit");
+    SStepYEdit = NamedEdit("SStepYEdit");
+    LStepXEdit = NamedEdit("LStepXEdit");
+    LStepYEdit = NamedEdit("LStepYEdit");
+    Label2 = NamedLabel("Label2", QStringLiteral("X:"));
+    Label3 = NamedLabel("Label3", QStringLiteral("Y:"));
+    Label4 = NamedLabel("Label4", QStringLiteral("X:"));
+    Label5 = NamedLabel("Label5", QStringLiteral("Y:"));
+    GroupLabel2 = NamedGroup("GroupLabel2", QStringLiteral("Kleine Schritte"));
     auto *g2 = new QGridLayout(GroupLabel2);
     AddRow(g2, Label2, SStepXEdit);
     AddRow(g2, Label3, SStepYEdit);
-    GroupLabel3 = Group("GroupLabel3", QStringLiteral("Große Schritte"));
+    GroupLabel3 = NamedGroup("GroupLabel3", QStringLiteral("Große Schritte"));
     auto *g3 = new QGridLayout(GroupLabel3);
     AddRow(g3, Label4, LStepXEdit);
     AddRow(g3, Label5, LStepYEdit);
-    UsePlateMarginCheckBox = Check("UsePlateMarginCheckBox", QStringLiteral("Schildrand verwenden"));
-    GroupLabel6 = Group("GroupLabel6", QStringLiteral("Schild"));
+    UsePlateMarginCheckBox = NamedCheck("UsePlateMarginCheckBox", QStringLiteral("Schildrand verwenden"));
+    GroupLabel6 = NamedGroup("GroupLabel6", QStringLiteral("Schild"));
     auto *g6 = new QVBoxLayout(GroupLabel6);
     g6->addWidget(UsePlateMarginCheckBox);
     auto *ps = new QGridLayout(StepPage);
@@ -127,16 +108,16 @@ TEditOptWin::TEditOptWin(TProgramOptionValues &options, TLanguagePropertyDialog 
     ps->setRowStretch(2, 1);
 
     // Trennzeichen
-    ZeilenTrennEdit = Edit("ZeilenTrennEdit");
-    ObjektTrennEdit = Edit("ObjektTrennEdit");
+    ZeilenTrennEdit = NamedEdit("ZeilenTrennEdit");
+    ObjektTrennEdit = NamedEdit("ObjektTrennEdit");
     LFDelimiterComboBox = Named(new QComboBox, "LFDelimiterComboBox");
     OCDelimiterComboBox = Named(new QComboBox, "OCDelimiterComboBox");
-    Label6 = Label("Label6", QStringLiteral("Trennzeichen:"));
-    Label7 = Label("Label7", QStringLiteral("Trennzeichen:"));
-    GroupLabel5 = Group("GroupLabel5", QStringLiteral("Zeilenumbruch"));
+    Label6 = NamedLabel("Label6", QStringLiteral("Trennzeichen:"));
+    Label7 = NamedLabel("Label7", QStringLiteral("Trennzeichen:"));
+    GroupLabel5 = NamedGroup("GroupLabel5", QStringLiteral("Zeilenumbruch"));
     auto *g5 = new QGridLayout(GroupLabel5);
     AddRow(g5, Label6, LFDelimiterComboBox, ZeilenTrennEdit);
-    GroupLabel4 = Group("GroupLabel4", QStringLiteral("Objektwechsel"));
+    GroupLabel4 = NamedGroup("GroupLabel4", QStringLiteral("Objektwechsel"));
     auto *g4 = new QGridLayout(GroupLabel4);
     AddRow(g4, Label7, OCDelimiterComboBox, ObjektTrennEdit);
     auto *pd = new QVBoxLayout(DelimiterPage);
@@ -149,25 +130,25 @@ TEditOptWin::TEditOptWin(TProgramOptionValues &options, TLanguagePropertyDialog 
     connect(OCDelimiterComboBox, &QComboBox::activated, this, &TEditOptWin::OCDelimiterComboBoxChange);
 
     // Sonstiges
-    ShowPrinterSettingsCheckBox = Check("ShowPrinterSettingsCheckBox", QStringLiteral("Druckereinstellungen anzeigen"));
-    UseBackgroundPrintCheckbox = Check("UseBackgroundPrintCheckbox", QStringLiteral("Im Hintergrund drucken"));
+    ShowPrinterSettingsCheckBox = NamedCheck("ShowPrinterSettingsCheckBox", QStringLiteral("Druckereinstellungen anzeigen"));
+    UseBackgroundPrintCheckbox = NamedCheck("UseBackgroundPrintCheckbox", QStringLiteral("Im Hintergrund drucken"));
     ShowMaterialLayoutSetupCheckBox =
-        Check("ShowMaterialLayoutSetupCheckBox", QStringLiteral("Materiallayout vor dem Druck anzeigen"));
+        NamedCheck("ShowMaterialLayoutSetupCheckBox", QStringLiteral("Materiallayout vor dem Druck anzeigen"));
     AdjustMaterialSizeToPlateSizeCheckBox =
-        Check("AdjustMaterialSizeToPlateSizeCheckBox", QStringLiteral("Materialgröße an Schildgröße anpassen"));
+        NamedCheck("AdjustMaterialSizeToPlateSizeCheckBox", QStringLiteral("Materialgröße an Schildgröße anpassen"));
     ResetPrinterCounterOnTLDeleteCheckBox =
-        Check("ResetPrinterCounterOnTLDeleteCheckBox", QStringLiteral("Druckzähler beim Löschen der Textliste zurücksetzen"));
+        NamedCheck("ResetPrinterCounterOnTLDeleteCheckBox", QStringLiteral("Druckzähler beim Löschen der Textliste zurücksetzen"));
     ResetPrinterCounterOnPrintCheckBox =
-        Check("ResetPrinterCounterOnPrintCheckBox", QStringLiteral("Druckzähler nach dem Druck zurücksetzen"));
+        NamedCheck("ResetPrinterCounterOnPrintCheckBox", QStringLiteral("Druckzähler nach dem Druck zurücksetzen"));
     ResetPrinterCounterOnDateChangeCheckBox =
-        Check("ResetPrinterCounterOnDateChangeCheckBox", QStringLiteral("Druckzähler bei Datumswechsel zurücksetzen"));
-    ResetNoOfCopiesCheckBox = Check("ResetNoOfCopiesCheckBox", QStringLiteral("Anzahl der Kopien zurücksetzen"));
-    UseCurrentDirCheckBox = Check("UseCurrentDirCheckBox", QStringLiteral("Aktuelles Verzeichnis verwenden"));
-    RemoveQuoteCheckBox = Check("RemoveQuoteCheckBox", QStringLiteral("Anführungszeichen beim Import entfernen"));
-    SaveJobOnPrintingCheckBox = Check("SaveJobOnPrintingCheckBox", QStringLiteral("Auftrag beim Drucken speichern"));
-    SaveBackupCheckBox = Check("SaveBackupCheckBox", QStringLiteral("Sicherungskopie speichern"));
-    CompleteBackUpCheckBox = Check("CompleteBackUpCheckBox", QStringLiteral("Vollständige Sicherung"));
-    EditorGroupLabel = Group("EditorGroupLabel", QStringLiteral("Drucken und Speichern"));
+        NamedCheck("ResetPrinterCounterOnDateChangeCheckBox", QStringLiteral("Druckzähler bei Datumswechsel zurücksetzen"));
+    ResetNoOfCopiesCheckBox = NamedCheck("ResetNoOfCopiesCheckBox", QStringLiteral("Anzahl der Kopien zurücksetzen"));
+    UseCurrentDirCheckBox = NamedCheck("UseCurrentDirCheckBox", QStringLiteral("Aktuelles Verzeichnis verwenden"));
+    RemoveQuoteCheckBox = NamedCheck("RemoveQuoteCheckBox", QStringLiteral("Anführungszeichen beim Import entfernen"));
+    SaveJobOnPrintingCheckBox = NamedCheck("SaveJobOnPrintingCheckBox", QStringLiteral("Auftrag beim Drucken speichern"));
+    SaveBackupCheckBox = NamedCheck("SaveBackupCheckBox", QStringLiteral("Sicherungskopie speichern"));
+    CompleteBackUpCheckBox = NamedCheck("CompleteBackUpCheckBox", QStringLiteral("Vollständige Sicherung"));
+    EditorGroupLabel = NamedGroup("EditorGroupLabel", QStringLiteral("Drucken und Speichern"));
     auto *ge = new QGridLayout(EditorGroupLabel);
     int i = 0;
     for (QCheckBox *c : {ShowPrinterSettingsCheckBox, UseBackgroundPrintCheckbox, ShowMaterialLayoutSetupCheckBox,
@@ -182,8 +163,8 @@ TEditOptWin::TEditOptWin(TProgramOptionValues &options, TLanguagePropertyDialog 
     po->addWidget(EditorGroupLabel);
     po->addStretch();
 
-    Label1 = Label("Label1", QStringLiteral("Aktuelle Einstellungen:"));
-    UseDefaultLabel = Label("UseDefaultLabel", QStringLiteral("Standard"));
+    Label1 = NamedLabel("Label1", QStringLiteral("Aktuelle Einstellungen:"));
+    UseDefaultLabel = NamedLabel("UseDefaultLabel", QStringLiteral("Standard"));
     auto *top = new QHBoxLayout;
     top->addWidget(Label1);
     top->addWidget(UseDefaultLabel);

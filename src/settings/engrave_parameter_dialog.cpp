@@ -32,24 +32,6 @@ namespace lx {
 
 namespace {
 
-QGroupBox *Group(const char *name, const QString &title)
-{
-    return Named(new QGroupBox(title), name);
-}
-QLabel *Label(const char *name, const QString &text)
-{
-    return Named(new QLabel(text), name);
-}
-QCheckBox *Check(const char *name, const QString &text)
-{
-    return Named(new QCheckBox(text), name);
-}
-QLineEdit *Edit(const char *name)
-{
-    auto *e = Named(new QLineEdit, name);
-    e->setMaximumWidth(90);
-    return e;
-}
 bool HasRight(UserRight right)
 {
     return UserData && (*UserData).*right;
@@ -71,9 +53,9 @@ TGravParaWin::TGravParaWin(TProgramOption &options, TLanguagePropertyDialog &sto
     setMinimumWidth(560);
     OKButton->setObjectName(QStringLiteral("OkButton"));
 
-    Label7 = Label("Label7", QStringLiteral("Aktuelle Einstellungen : "));
-    UseDefaultLabel = Label("UseDefaultLabel", QStringLiteral("Standard"));
-    Label1 = Label("Label1", QStringLiteral("Vorgaben :"));
+    Label7 = NamedLabel("Label7", QStringLiteral("Aktuelle Einstellungen : "));
+    UseDefaultLabel = NamedLabel("UseDefaultLabel", QStringLiteral("Standard"));
+    Label1 = NamedLabel("Label1", QStringLiteral("Vorgaben :"));
     MatTypeCombo = Named(new QComboBox, "MatTypeCombo");
     MatTypeCombo->setEditable(true);
     MatTypeCombo->setInsertPolicy(QComboBox::NoInsert);
@@ -106,36 +88,36 @@ TGravParaWin::TGravParaWin(TProgramOption &options, TLanguagePropertyDialog &sto
     page(TabSheet1, "TabSheet1", QStringLiteral("G-Code"));
 
     // Engraving values.
-    EditVorschub = Edit("EditVorschub");
-    EditAufsetzGe = Edit("EditAufsetzGe");
-    EditVerz = Edit("EditVerz");
-    EditHubHoehe = Edit("EditHubHoehe");
-    EditSenktiefe = Edit("EditSenktiefe");
-    WerkzeugBreiteEdit = Edit("WerkzeugBreiteEdit");
-    LabelVorschub = Label("LabelVorschub", QStringLiteral("&Vorschub:"));
-    LabelAufSetzGe = Label("LabelAufSetzGe", QStringLiteral("Aufsetz&geschwindigkeit:"));
-    LabelMMSec1 = Label("LabelMMSec1", QStringLiteral("mm/sec"));
-    Labelmmsec2 = Label("Labelmmsec2", QStringLiteral("mm/sec"));
-    LabelHubHoehe = Label("LabelHubHoehe", QStringLiteral("H&ubhöhe:"));
-    LabelSenktiefe = Label("LabelSenktiefe", QStringLiteral("&Senktiefe:"));
-    Label5 = Label("Label5", QStringLiteral("&Fräserbreite:"));
-    Labelmm1 = Label("Labelmm1", QStringLiteral("mm"));
-    Labelmm2 = Label("Labelmm2", QStringLiteral("mm"));
-    Labelmm3 = Label("Labelmm3", QStringLiteral("mm"));
-    LabelVerz = Label("LabelVerz", QStringLiteral("Ve&rzögerung:"));
-    Labelsec1 = Label("Labelsec1", QStringLiteral("sec"));
+    EditVorschub = NamedEdit("EditVorschub");
+    EditAufsetzGe = NamedEdit("EditAufsetzGe");
+    EditVerz = NamedEdit("EditVerz");
+    EditHubHoehe = NamedEdit("EditHubHoehe");
+    EditSenktiefe = NamedEdit("EditSenktiefe");
+    WerkzeugBreiteEdit = NamedEdit("WerkzeugBreiteEdit");
+    LabelVorschub = NamedLabel("LabelVorschub", QStringLiteral("&Vorschub:"));
+    LabelAufSetzGe = NamedLabel("LabelAufSetzGe", QStringLiteral("Aufsetz&geschwindigkeit:"));
+    LabelMMSec1 = NamedLabel("LabelMMSec1", QStringLiteral("mm/sec"));
+    Labelmmsec2 = NamedLabel("Labelmmsec2", QStringLiteral("mm/sec"));
+    LabelHubHoehe = NamedLabel("LabelHubHoehe", QStringLiteral("H&ubhöhe:"));
+    LabelSenktiefe = NamedLabel("LabelSenktiefe", QStringLiteral("&Senktiefe:"));
+    Label5 = NamedLabel("Label5", QStringLiteral("&Fräserbreite:"));
+    Labelmm1 = NamedLabel("Labelmm1", QStringLiteral("mm"));
+    Labelmm2 = NamedLabel("Labelmm2", QStringLiteral("mm"));
+    Labelmm3 = NamedLabel("Labelmm3", QStringLiteral("mm"));
+    LabelVerz = NamedLabel("LabelVerz", QStringLiteral("Ve&rzögerung:"));
+    Labelsec1 = NamedLabel("Labelsec1", QStringLiteral("sec"));
     LabelVorschub->setBuddy(EditVorschub);
     LabelAufSetzGe->setBuddy(EditAufsetzGe);
     LabelHubHoehe->setBuddy(EditHubHoehe);
     LabelSenktiefe->setBuddy(EditSenktiefe);
     Label5->setBuddy(WerkzeugBreiteEdit);
     LabelVerz->setBuddy(EditVerz);
-    GroupLabel1 = Group("GroupLabel1", QStringLiteral("Geschwindigkeiten"));
+    GroupLabel1 = NamedGroup("GroupLabel1", QStringLiteral("Geschwindigkeiten"));
     auto *g1 = new QGridLayout(GroupLabel1);
     AddRow(g1, LabelVorschub, EditVorschub, LabelMMSec1);
     AddRow(g1, LabelAufSetzGe, EditAufsetzGe, Labelmmsec2);
     AddRow(g1, LabelVerz, EditVerz, Labelsec1);
-    GroupLabel2 = Group("GroupLabel2", QStringLiteral("Höhen und Werkzeug"));
+    GroupLabel2 = NamedGroup("GroupLabel2", QStringLiteral("Höhen und Werkzeug"));
     auto *g2 = new QGridLayout(GroupLabel2);
     AddRow(g2, LabelHubHoehe, EditHubHoehe, Labelmm1);
     AddRow(g2, LabelSenktiefe, EditSenktiefe, Labelmm2);
@@ -146,35 +128,35 @@ TGravParaWin::TGravParaWin(TProgramOption &options, TLanguagePropertyDialog &sto
     p1->addStretch();
 
     // Cut-out values.
-    DBMaterialstaerkeE = Edit("DBMaterialstaerkeE");
-    DBHubhoeheE = Edit("DBHubhoeheE");
-    DBDurchlauftiefeE = Edit("DBDurchlauftiefeE");
-    AnzDBDurchlEdit = Edit("AnzDBDurchlEdit");
-    DBVorschubE = Edit("DBVorschubE");
-    DBAufsetzgeschwE = Edit("DBAufsetzgeschwE");
-    DBVerzoegerungE = Edit("DBVerzoegerungE");
-    Label2 = Label("Label2", QStringLiteral("Materialstärke"));
-    Masslabel1 = Label("Masslabel1", QStringLiteral("mm"));
-    Label4 = Label("Label4", QStringLiteral("Durchlauftiefe"));
-    MassLabel2 = Label("MassLabel2", QStringLiteral("mm"));
-    Label3 = Label("Label3", QStringLiteral("Durchläufe"));
-    Label10 = Label("Label10", QStringLiteral("Hubhöhe"));
-    MassLabel3 = Label("MassLabel3", QStringLiteral("mm"));
-    Label12 = Label("Label12", QStringLiteral("Vorschub"));
-    Label13 = Label("Label13", QStringLiteral("Aufsetzgeschwindigkeit"));
-    MassLabel4 = Label("MassLabel4", QStringLiteral("mm/sec"));
-    MassLabel5 = Label("MassLabel5", QStringLiteral("mm/sec"));
-    Label11 = Label("Label11", QStringLiteral("Verzögerung"));
-    Label24 = Label("Label24", QStringLiteral("sec"));
-    GroupLabel4 = Group("GroupLabel4", QStringLiteral("Material"));
+    DBMaterialstaerkeE = NamedEdit("DBMaterialstaerkeE");
+    DBHubhoeheE = NamedEdit("DBHubhoeheE");
+    DBDurchlauftiefeE = NamedEdit("DBDurchlauftiefeE");
+    AnzDBDurchlEdit = NamedEdit("AnzDBDurchlEdit");
+    DBVorschubE = NamedEdit("DBVorschubE");
+    DBAufsetzgeschwE = NamedEdit("DBAufsetzgeschwE");
+    DBVerzoegerungE = NamedEdit("DBVerzoegerungE");
+    Label2 = NamedLabel("Label2", QStringLiteral("Materialstärke"));
+    Masslabel1 = NamedLabel("Masslabel1", QStringLiteral("mm"));
+    Label4 = NamedLabel("Label4", QStringLiteral("Durchlauftiefe"));
+    MassLabel2 = NamedLabel("MassLabel2", QStringLiteral("mm"));
+    Label3 = NamedLabel("Label3", QStringLiteral("Durchläufe"));
+    Label10 = NamedLabel("Label10", QStringLiteral("Hubhöhe"));
+    MassLabel3 = NamedLabel("MassLabel3", QStringLiteral("mm"));
+    Label12 = NamedLabel("Label12", QStringLiteral("Vorschub"));
+    Label13 = NamedLabel("Label13", QStringLiteral("Aufsetzgeschwindigkeit"));
+    MassLabel4 = NamedLabel("MassLabel4", QStringLiteral("mm/sec"));
+    MassLabel5 = NamedLabel("MassLabel5", QStringLiteral("mm/sec"));
+    Label11 = NamedLabel("Label11", QStringLiteral("Verzögerung"));
+    Label24 = NamedLabel("Label24", QStringLiteral("sec"));
+    GroupLabel4 = NamedGroup("GroupLabel4", QStringLiteral("Material"));
     auto *g4 = new QGridLayout(GroupLabel4);
     AddRow(g4, Label2, DBMaterialstaerkeE, Masslabel1);
     AddRow(g4, Label10, DBHubhoeheE, MassLabel3);
-    GroupLabel5 = Group("GroupLabel5", QStringLiteral("Durchläufe"));
+    GroupLabel5 = NamedGroup("GroupLabel5", QStringLiteral("Durchläufe"));
     auto *g5 = new QGridLayout(GroupLabel5);
     AddRow(g5, Label4, DBDurchlauftiefeE, MassLabel2);
     AddRow(g5, Label3, AnzDBDurchlEdit);
-    GroupLabel6 = Group("GroupLabel6", QStringLiteral("Geschwindigkeiten"));
+    GroupLabel6 = NamedGroup("GroupLabel6", QStringLiteral("Geschwindigkeiten"));
     auto *g6 = new QGridLayout(GroupLabel6);
     AddRow(g6, Label12, DBVorschubE, MassLabel4);
     AddRow(g6, Label13, DBAufsetzgeschwE, MassLabel5);
@@ -186,18 +168,18 @@ TGravParaWin::TGravParaWin(TProgramOption &options, TLanguagePropertyDialog &sto
     p2->setRowStretch(2, 1);
 
     // Start position.
-    MachineXOrigin = Edit("MachineXOrigin");
-    MachineYOrigin = Edit("MachineYOrigin");
-    Label6 = Label("Label6", QStringLiteral("X :"));
-    Label8 = Label("Label8", QStringLiteral("Y :"));
-    MassLabel01 = Label("MassLabel01", QStringLiteral("mm"));
-    MassLabel02 = Label("MassLabel02", QStringLiteral("mm"));
-    GroupLabel7 = Group("GroupLabel7", QStringLiteral("Maschinennullpunkt"));
+    MachineXOrigin = NamedEdit("MachineXOrigin");
+    MachineYOrigin = NamedEdit("MachineYOrigin");
+    Label6 = NamedLabel("Label6", QStringLiteral("X :"));
+    Label8 = NamedLabel("Label8", QStringLiteral("Y :"));
+    MassLabel01 = NamedLabel("MassLabel01", QStringLiteral("mm"));
+    MassLabel02 = NamedLabel("MassLabel02", QStringLiteral("mm"));
+    GroupLabel7 = NamedGroup("GroupLabel7", QStringLiteral("Maschinennullpunkt"));
     auto *g7 = new QGridLayout(GroupLabel7);
     AddRow(g7, Label6, MachineXOrigin, MassLabel01);
     AddRow(g7, Label8, MachineYOrigin, MassLabel02);
     StartPointComboBox = Named(new QComboBox, "StartPointComboBox");
-    Label9 = Label("Label9", QStringLiteral("Startpunkt:"));
+    Label9 = NamedLabel("Label9", QStringLiteral("Startpunkt:"));
     TopLeftRadioButton = Named(new QRadioButton(QStringLiteral("Links oben")), "TopLeftRadioButton");
     CenterRadioButton = Named(new QRadioButton(QStringLiteral("Mitte")), "CenterRadioButton");
     TopCenterRadioButton = Named(new QRadioButton(QStringLiteral("Mitte oben")), "TopCenterRadioButton");
@@ -205,15 +187,15 @@ TGravParaWin::TGravParaWin(TProgramOption &options, TLanguagePropertyDialog &sto
         r->setParent(StartParaTabSheet); // kept for the language files, never shown
         r->hide();
     }
-    GroupLabel8 = Group("GroupLabel8", QStringLiteral("Startpunkt"));
+    GroupLabel8 = NamedGroup("GroupLabel8", QStringLiteral("Startpunkt"));
     auto *g8 = new QGridLayout(GroupLabel8);
     AddRow(g8, Label9, StartPointComboBox);
-    UseSCheckBox = Check("UseSCheckBox", QStringLiteral("Schraubstock verwenden"));
-    SXPosEdit = Edit("SXPosEdit");
-    SYPosEdit = Edit("SYPosEdit");
-    Label14 = Label("Label14", QStringLiteral("Position X:"));
-    Label15 = Label("Label15", QStringLiteral("Position Y:"));
-    GroupBox1 = Group("GroupBox1", QStringLiteral("Schraubstock"));
+    UseSCheckBox = NamedCheck("UseSCheckBox", QStringLiteral("Schraubstock verwenden"));
+    SXPosEdit = NamedEdit("SXPosEdit");
+    SYPosEdit = NamedEdit("SYPosEdit");
+    Label14 = NamedLabel("Label14", QStringLiteral("Position X:"));
+    Label15 = NamedLabel("Label15", QStringLiteral("Position Y:"));
+    GroupBox1 = NamedGroup("GroupBox1", QStringLiteral("Schraubstock"));
     auto *gb = new QGridLayout(GroupBox1);
     gb->addWidget(UseSCheckBox, 0, 0, 1, 2);
     AddRow(gb, Label14, SXPosEdit);
@@ -226,24 +208,24 @@ TGravParaWin::TGravParaWin(TProgramOption &options, TLanguagePropertyDialog &sto
     p3->setRowStretch(2, 1);
 
     // Machine switches.
-    UseAutoZCheck = Check("UseAutoZCheck", QStringLiteral("Auto - Sensor Z - Achse"));
-    UseRotaryUnitCheck = Check("UseRotaryUnitCheck", QStringLiteral("Abrollvorrichtung einschalten"));
-    UseInsideRingModeCheck = Check("UseInsideRingModeCheck", QStringLiteral("Innengravur"));
-    UseViceCorrCheck = Check("UseViceCorrCheck", QStringLiteral("Schraubstock verwenden"));
-    EngraveBorderCheckBox = Check("EngraveBorderCheckBox", QStringLiteral("Umrandung gravieren"));
+    UseAutoZCheck = NamedCheck("UseAutoZCheck", QStringLiteral("Auto - Sensor Z - Achse"));
+    UseRotaryUnitCheck = NamedCheck("UseRotaryUnitCheck", QStringLiteral("Abrollvorrichtung einschalten"));
+    UseInsideRingModeCheck = NamedCheck("UseInsideRingModeCheck", QStringLiteral("Innengravur"));
+    UseViceCorrCheck = NamedCheck("UseViceCorrCheck", QStringLiteral("Schraubstock verwenden"));
+    EngraveBorderCheckBox = NamedCheck("EngraveBorderCheckBox", QStringLiteral("Umrandung gravieren"));
     MachineBufferedMultipleCheckBox =
-        Check("MachineBufferedMultipleCheckBox", QStringLiteral("Vollständige Matrix an die Maschine senden"));
-    VertCondensingCheckBox = Check("VertCondensingCheckBox", QStringLiteral("Vertikales Condensing"));
-    RadiusEdit = Edit("RadiusEdit");
-    RadiusLabel = Label("RadiusLabel", QStringLiteral("Radius:"));
-    FunktionGroupLabel = Group("FunktionGroupLabel", QStringLiteral("Funktionen"));
+        NamedCheck("MachineBufferedMultipleCheckBox", QStringLiteral("Vollständige Matrix an die Maschine senden"));
+    VertCondensingCheckBox = NamedCheck("VertCondensingCheckBox", QStringLiteral("Vertikales Condensing"));
+    RadiusEdit = NamedEdit("RadiusEdit");
+    RadiusLabel = NamedLabel("RadiusLabel", QStringLiteral("Radius:"));
+    FunktionGroupLabel = NamedGroup("FunktionGroupLabel", QStringLiteral("Funktionen"));
     auto *gf = new QGridLayout(FunktionGroupLabel);
     gf->addWidget(UseAutoZCheck, 0, 0, 1, 2);
     gf->addWidget(UseViceCorrCheck, 1, 0, 1, 2);
     gf->addWidget(UseRotaryUnitCheck, 2, 0, 1, 2);
     AddRow(gf, RadiusLabel, RadiusEdit);
     gf->addWidget(UseInsideRingModeCheck, gf->rowCount(), 0, 1, 2);
-    OptionGroupLabel = Group("OptionGroupLabel", QStringLiteral("Optionen"));
+    OptionGroupLabel = NamedGroup("OptionGroupLabel", QStringLiteral("Optionen"));
     auto *go = new QVBoxLayout(OptionGroupLabel);
     for (QCheckBox *c : {EngraveBorderCheckBox, MachineBufferedMultipleCheckBox, VertCondensingCheckBox})
         go->addWidget(c);
@@ -253,32 +235,32 @@ TGravParaWin::TGravParaWin(TProgramOption &options, TLanguagePropertyDialog &sto
     p4->addStretch();
 
     // G-code.
-    SpindleSpeedEdit = Edit("SpindleSpeedEdit");
-    Label16 = Label("Label16", QStringLiteral("Spindelgeschw."));
-    Label18 = Label("Label18", QStringLiteral("U/min"));
+    SpindleSpeedEdit = NamedEdit("SpindleSpeedEdit");
+    Label16 = NamedLabel("Label16", QStringLiteral("Spindelgeschw."));
+    Label18 = NamedLabel("Label18", QStringLiteral("U/min"));
     GCodeCoorComboBox = Named(new QComboBox, "GCodeCoorComboBox");
     GCodeCoorComboBox->addItems({QStringLiteral("oben/links"), QStringLiteral("oben/rechts"),
                                  QStringLiteral("unten/links"), QStringLiteral("unten/rechts")});
-    Label19 = Label("Label19", QStringLiteral("Nullpunkt:"));
-    GCodeTableHeightEdit = Edit("GCodeTableHeightEdit");
-    GCodeTableWidthEdit = Edit("GCodeTableWidthEdit");
-    Label20 = Label("Label20", QStringLiteral("Höhe:"));
-    Label21 = Label("Label21", QStringLiteral("Breite:"));
-    GCodeTableGroupLabel = Group("GCodeTableGroupLabel", QStringLiteral("Tisch"));
+    Label19 = NamedLabel("Label19", QStringLiteral("Nullpunkt:"));
+    GCodeTableHeightEdit = NamedEdit("GCodeTableHeightEdit");
+    GCodeTableWidthEdit = NamedEdit("GCodeTableWidthEdit");
+    Label20 = NamedLabel("Label20", QStringLiteral("Höhe:"));
+    Label21 = NamedLabel("Label21", QStringLiteral("Breite:"));
+    GCodeTableGroupLabel = NamedGroup("GCodeTableGroupLabel", QStringLiteral("Tisch"));
     auto *gt = new QGridLayout(GCodeTableGroupLabel);
     AddRow(gt, Label19, GCodeCoorComboBox);
     AddRow(gt, Label20, GCodeTableHeightEdit);
     AddRow(gt, Label21, GCodeTableWidthEdit);
-    GCodeCoolingCheckBox = Check("GCodeCoolingCheckBox", QStringLiteral("Kühlung"));
-    GCodeSprayCoolingCheckBox = Check("GCodeSprayCoolingCheckBox", QStringLiteral("Sprühkühlung"));
-    GCodeSwarfRemovalCheckBox = Check("GCodeSwarfRemovalCheckBox", QStringLiteral("Absaugung"));
+    GCodeCoolingCheckBox = NamedCheck("GCodeCoolingCheckBox", QStringLiteral("Kühlung"));
+    GCodeSprayCoolingCheckBox = NamedCheck("GCodeSprayCoolingCheckBox", QStringLiteral("Sprühkühlung"));
+    GCodeSwarfRemovalCheckBox = NamedCheck("GCodeSwarfRemovalCheckBox", QStringLiteral("Absaugung"));
     GCodeMoveXYFirstCheckBox =
-        Check("GCodeMoveXYFirstCheckBox", QStringLiteral("Z-Achse in Nullstellung bei 1. Fahrt"));
-    GCodeUseZForPowerCheckBox = Check("GCodeUseZForPowerCheckBox", QStringLiteral("Z-Achse als Leistungswert"));
+        NamedCheck("GCodeMoveXYFirstCheckBox", QStringLiteral("Z-Achse in Nullstellung bei 1. Fahrt"));
+    GCodeUseZForPowerCheckBox = NamedCheck("GCodeUseZForPowerCheckBox", QStringLiteral("Z-Achse als Leistungswert"));
     GCodeToolChangerModeComboBox = Named(new QComboBox, "GCodeToolChangerModeComboBox");
     GCodeToolChangerModeComboBox->addItems(
         {QStringLiteral("Kein Wechsel"), QStringLiteral("Manueller Wechsel"), QStringLiteral("Werkzeugwechsler")});
-    Label23 = Label("Label23", QStringLiteral("Werkzeugwechsel:"));
+    Label23 = NamedLabel("Label23", QStringLiteral("Werkzeugwechsel:"));
     auto *p5 = new QGridLayout(TabSheet1);
     AddRow(p5, Label16, SpindleSpeedEdit, Label18);
     AddRow(p5, Label23, GCodeToolChangerModeComboBox);

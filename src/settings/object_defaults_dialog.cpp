@@ -71,32 +71,9 @@ void CheckOnly(QAbstractButton *button, bool on)
     button->setChecked(on);
 }
 
-QGroupBox *Group(const char *name, const QString &title)
-{
-    auto *g = Named(new QGroupBox(title), name);
-    return g;
-}
-
-QLabel *Label(const char *name, const QString &text)
-{
-    return Named(new QLabel(text), name);
-}
-
-QCheckBox *Check(const char *name, const QString &text)
-{
-    return Named(new QCheckBox(text), name);
-}
-
 QRadioButton *Radio(const char *name, const QString &text)
 {
     return Named(new QRadioButton(text), name);
-}
-
-QLineEdit *Edit(const char *name)
-{
-    auto *e = Named(new QLineEdit, name);
-    e->setMaximumWidth(90);
-    return e;
 }
 
 QString Whole(std::int64_t v)
@@ -199,7 +176,7 @@ void TStandardWin::BuildFontPage()
     UnderlineButton->setFont(f);
     FontComboBox = Named(new QComboBox, "FontComboBox");
     FontComboBox->setMinimumWidth(220);
-    FontPreviewPaintBox = Label("FontPreviewPaintBox", QString());
+    FontPreviewPaintBox = NamedLabel("FontPreviewPaintBox", QString());
     FontPreviewPaintBox->setFixedSize(157, 37);
     FontPreviewPaintBox->setFrameStyle(QFrame::Box);
     FontPreviewPaintBox->setAutoFillBackground(true);
@@ -207,10 +184,10 @@ void TStandardWin::BuildFontPage()
     white.setColor(QPalette::Window, Qt::white);
     FontPreviewPaintBox->setPalette(white);
 
-    Label5 = Label("Label5", QStringLiteral("Schrifttyp:"));
-    Label10 = Label("Label10", QStringLiteral("Schrift:"));
-    Label9 = Label("Label9", QStringLiteral("Stil:"));
-    GroupLabel1 = Group("GroupLabel1", QStringLiteral("Schriftart"));
+    Label5 = NamedLabel("Label5", QStringLiteral("Schrifttyp:"));
+    Label10 = NamedLabel("Label10", QStringLiteral("Schrift:"));
+    Label9 = NamedLabel("Label9", QStringLiteral("Stil:"));
+    GroupLabel1 = NamedGroup("GroupLabel1", QStringLiteral("Schriftart"));
     auto *g1 = new QGridLayout(GroupLabel1);
     auto *kind = new QHBoxLayout;
     kind->addWidget(TrueTypeSpeedButton);
@@ -230,13 +207,13 @@ void TStandardWin::BuildFontPage()
 
     Schrifthoehe = LabelledEdit("Schrifthoehe", QStringLiteral("Höh&e"));
     Zeileabstandedit = LabelledEdit("Zeileabstandedit", QStringLiteral("&Zeilenabstand (%)"));
-    CharDistanceEdit = Edit("CharDistanceEdit");
-    Label4 = Label("Label4", QStringLiteral("Zeichenabstand (%)"));
+    CharDistanceEdit = NamedEdit("CharDistanceEdit");
+    Label4 = NamedLabel("Label4", QStringLiteral("Zeichenabstand (%)"));
     Label4->setBuddy(CharDistanceEdit);
-    MassLabel1 = Label("MassLabel1", QStringLiteral("mm"));
+    MassLabel1 = NamedLabel("MassLabel1", QStringLiteral("mm"));
     for (QLineEdit *e : {Schrifthoehe, Zeileabstandedit})
         e->setMaximumWidth(90);
-    GroupLabel2 = Group("GroupLabel2", QStringLiteral("Größe und Abstände"));
+    GroupLabel2 = NamedGroup("GroupLabel2", QStringLiteral("Größe und Abstände"));
     auto *g2 = new QGridLayout(GroupLabel2);
     AddEditRow(g2, Schrifthoehe, MassLabel1);
     AddEditRow(g2, Zeileabstandedit);
@@ -245,14 +222,14 @@ void TStandardWin::BuildFontPage()
     const auto scriptGroup = [this](QGroupBox *&group, const char *name, const QString &title, QLineEdit *&size,
                                     const char *sizeName, QLineEdit *&pos, const char *posName,
                                     std::array<QLabel **, 5> labels, std::array<const char *, 5> labelNames) {
-        group = Group(name, title);
-        size = Edit(sizeName);
-        pos = Edit(posName);
-        *labels[0] = Label(labelNames[0], QStringLiteral("Größe:"));
-        *labels[1] = Label(labelNames[1], QStringLiteral("%"));
-        *labels[2] = Label(labelNames[2], QStringLiteral("Position:"));
-        *labels[3] = Label(labelNames[3], QStringLiteral("%"));
-        *labels[4] = Label(labelNames[4], QStringLiteral("bezogen auf die Schrifthöhe"));
+        group = NamedGroup(name, title);
+        size = NamedEdit(sizeName);
+        pos = NamedEdit(posName);
+        *labels[0] = NamedLabel(labelNames[0], QStringLiteral("Größe:"));
+        *labels[1] = NamedLabel(labelNames[1], QStringLiteral("%"));
+        *labels[2] = NamedLabel(labelNames[2], QStringLiteral("Position:"));
+        *labels[3] = NamedLabel(labelNames[3], QStringLiteral("%"));
+        *labels[4] = NamedLabel(labelNames[4], QStringLiteral("bezogen auf die Schrifthöhe"));
         auto *g = new QGridLayout(group);
         AddRow(g, *labels[0], size, *labels[1]);
         AddRow(g, *labels[2], pos, *labels[3]);
@@ -265,23 +242,23 @@ void TStandardWin::BuildFontPage()
                 DownCharPosEdit, "DownCharPosEdit", {&Label21, &Label22, &Label26, &Label27, &Label28},
                 {"Label21", "Label22", "Label26", "Label27", "Label28"});
 
-    UnderlinePosEdit = Edit("UnderlinePosEdit");
-    Label34 = Label("Label34", QStringLiteral("Position (%):"));
-    GroupLabel12 = Group("GroupLabel12", QStringLiteral("Unterstreichung"));
+    UnderlinePosEdit = NamedEdit("UnderlinePosEdit");
+    Label34 = NamedLabel("Label34", QStringLiteral("Position (%):"));
+    GroupLabel12 = NamedGroup("GroupLabel12", QStringLiteral("Unterstreichung"));
     auto *g12 = new QGridLayout(GroupLabel12);
     AddRow(g12, Label34, UnderlinePosEdit);
 
     AnzFuellLinien = LabelledEdit("AnzFuellLinien", QStringLiteral("Fülllinien"));
     AnzFuellLinien->setMaximumWidth(90);
     EditLabel(AnzFuellLinien)->hide();
-    GroupLabel8 = Group("GroupLabel8", QStringLiteral("Ludex© - Einstellungen"));
+    GroupLabel8 = NamedGroup("GroupLabel8", QStringLiteral("Ludex© - Einstellungen"));
     auto *g8 = new QGridLayout(GroupLabel8);
     AddEditRow(g8, AnzFuellLinien);
 
-    ManKerningCheckBox = Check("ManKerningCheckBox", QStringLiteral("Manuelles Kerning "));
-    SelfKerningCheckBox = Check("SelfKerningCheckBox", QStringLiteral("Eigenes Kerning"));
+    ManKerningCheckBox = NamedCheck("ManKerningCheckBox", QStringLiteral("Manuelles Kerning "));
+    SelfKerningCheckBox = NamedCheck("SelfKerningCheckBox", QStringLiteral("Eigenes Kerning"));
     SelfKerningCheckBox->hide();
-    GroupLabel18 = Group("GroupLabel18", QStringLiteral("Kerning"));
+    GroupLabel18 = NamedGroup("GroupLabel18", QStringLiteral("Kerning"));
     auto *g18 = new QVBoxLayout(GroupLabel18);
     g18->addWidget(ManKerningCheckBox);
     g18->addWidget(SelfKerningCheckBox);
@@ -323,13 +300,13 @@ void TStandardWin::BuildFittingPage()
     BottomButton = SpeedButton("BottomButton", QStringLiteral("unten bündig"));
     Exclusive(this, {LeftButton, XCenterButton, RightButton});
     Exclusive(this, {TopButton, YCenterButton, BottomButton});
-    TMProportionalCheckBox = Check("TMProportionalCheckBox", QStringLiteral("Proportional Stauchen"));
-    Label8 = Label("Label8", QStringLiteral("Anpassen:"));
-    Label30 = Label("Label30", QStringLiteral("Anpassen:"));
-    Label11 = Label("Label11", QStringLiteral("Ausrichten:"));
-    Label33 = Label("Label33", QStringLiteral("Ausrichten:"));
+    TMProportionalCheckBox = NamedCheck("TMProportionalCheckBox", QStringLiteral("Proportional Stauchen"));
+    Label8 = NamedLabel("Label8", QStringLiteral("Anpassen:"));
+    Label30 = NamedLabel("Label30", QStringLiteral("Anpassen:"));
+    Label11 = NamedLabel("Label11", QStringLiteral("Ausrichten:"));
+    Label33 = NamedLabel("Label33", QStringLiteral("Ausrichten:"));
 
-    GroupLabel5 = Group("GroupLabel5", QStringLiteral("Horizontal"));
+    GroupLabel5 = NamedGroup("GroupLabel5", QStringLiteral("Horizontal"));
     auto *g5 = new QGridLayout(GroupLabel5);
     g5->addWidget(Label8, 0, 0);
     g5->addWidget(XStretchButton, 0, 1);
@@ -339,7 +316,7 @@ void TStandardWin::BuildFittingPage()
     g5->addWidget(XCenterButton, 1, 2);
     g5->addWidget(RightButton, 1, 3);
     g5->addWidget(TMProportionalCheckBox, 2, 0, 1, 4);
-    GroupLabel6 = Group("GroupLabel6", QStringLiteral("Vertikal"));
+    GroupLabel6 = NamedGroup("GroupLabel6", QStringLiteral("Vertikal"));
     auto *g6 = new QGridLayout(GroupLabel6);
     g6->addWidget(Label30, 0, 0);
     g6->addWidget(YStretchButton, 0, 1);
@@ -353,11 +330,11 @@ void TStandardWin::BuildFittingPage()
     AllEqSpeedButton = SpeedButton("AllEqSpeedButton", QStringLiteral("= Alle"));
     SizeEqSpeedButton = SpeedButton("SizeEqSpeedButton", QStringLiteral("= Größe"));
     Exclusive(this, {IndSpeedButton, AllEqSpeedButton, SizeEqSpeedButton});
-    IdealWidthEdit = Edit("IdealWidthEdit");
-    Label29 = Label("Label29", QStringLiteral("Ideale Breite:"));
-    Label14 = Label("Label14", QStringLiteral("%"));
-    UseKerning = Check("UseKerning", QStringLiteral("Kerning verwenden"));
-    GroupLabel10 = Group("GroupLabel10", QStringLiteral("Condensing"));
+    IdealWidthEdit = NamedEdit("IdealWidthEdit");
+    Label29 = NamedLabel("Label29", QStringLiteral("Ideale Breite:"));
+    Label14 = NamedLabel("Label14", QStringLiteral("%"));
+    UseKerning = NamedCheck("UseKerning", QStringLiteral("Kerning verwenden"));
+    GroupLabel10 = NamedGroup("GroupLabel10", QStringLiteral("Condensing"));
     auto *g10 = new QGridLayout(GroupLabel10);
     auto *cond = new QHBoxLayout;
     cond->addWidget(IndSpeedButton);
@@ -368,13 +345,13 @@ void TStandardWin::BuildFittingPage()
     AddRow(g10, Label29, IdealWidthEdit, Label14);
     g10->addWidget(UseKerning, 2, 0, 1, 3);
 
-    ThineLineWidthEdit = Edit("ThineLineWidthEdit");
-    MiddleLineWidthEdit = Edit("MiddleLineWidthEdit");
-    ThickLineWidthEdit = Edit("ThickLineWidthEdit");
-    ThinLineLabel = Label("ThinLineLabel", QStringLiteral("Dünn:"));
-    MidLineLabel = Label("MidLineLabel", QStringLiteral("Mittel:"));
-    ThickLineLabel = Label("ThickLineLabel", QStringLiteral("Dick:"));
-    TextborderGroupLabel = Group("TextborderGroupLabel", QStringLiteral("Textumrandung"));
+    ThineLineWidthEdit = NamedEdit("ThineLineWidthEdit");
+    MiddleLineWidthEdit = NamedEdit("MiddleLineWidthEdit");
+    ThickLineWidthEdit = NamedEdit("ThickLineWidthEdit");
+    ThinLineLabel = NamedLabel("ThinLineLabel", QStringLiteral("Dünn:"));
+    MidLineLabel = NamedLabel("MidLineLabel", QStringLiteral("Mittel:"));
+    ThickLineLabel = NamedLabel("ThickLineLabel", QStringLiteral("Dick:"));
+    TextborderGroupLabel = NamedGroup("TextborderGroupLabel", QStringLiteral("Textumrandung"));
     auto *gb = new QGridLayout(TextborderGroupLabel);
     AddRow(gb, ThinLineLabel, ThineLineWidthEdit);
     AddRow(gb, MidLineLabel, MiddleLineWidthEdit);
@@ -394,7 +371,7 @@ void TStandardWin::BuildEngravingPage()
     NormRadioButton = Radio("NormRadioButton", QStringLiteral("normale Gravur"));
     BreachRadioButton = Radio("BreachRadioButton", QStringLiteral("Durchbruch"));
     Exclusive(this, {NoRadioButton, NormRadioButton, BreachRadioButton});
-    GroupLabel9 = Group("GroupLabel9", QStringLiteral("Gravurart"));
+    GroupLabel9 = NamedGroup("GroupLabel9", QStringLiteral("Gravurart"));
     auto *g9 = new QVBoxLayout(GroupLabel9);
     g9->addWidget(NoRadioButton);
     g9->addWidget(NormRadioButton);
@@ -403,7 +380,7 @@ void TStandardWin::BuildEngravingPage()
 
     static const char *const names[9] = {"TopLeft",    "TopCenter",  "TopRight",     "MiddleLeft", "MiddleCenter",
                                          "MiddleRight", "BottomLeft", "BottomCenter", "BottomRight"};
-    Label12 = Label("Label12", QStringLiteral("Bezugspunkt"));
+    Label12 = NamedLabel("Label12", QStringLiteral("Bezugspunkt"));
     auto *refBox = new QWidget;
     auto *ref = new QGridLayout(refBox);
     auto *refGroup = new QButtonGroup(this);
@@ -415,15 +392,15 @@ void TStandardWin::BuildEngravingPage()
     refBox->setObjectName(QStringLiteral("RefPointPanel"));
     refBox->setStyleSheet(QStringLiteral("#RefPointPanel { border: 1px solid gray; }"));
 
-    UseFillColorCheck = Check("UseFillColorCheck", QStringLiteral("Füllfarbe verwenden"));
-    UseBorderColorCheck = Check("UseBorderColorCheck", QStringLiteral("Randfarbe verwenden"));
+    UseFillColorCheck = NamedCheck("UseFillColorCheck", QStringLiteral("Füllfarbe verwenden"));
+    UseBorderColorCheck = NamedCheck("UseBorderColorCheck", QStringLiteral("Randfarbe verwenden"));
     FillColorPreview = new TColorPanel("FillColorPreview");
     BorderColorPreview = new TColorPanel("BorderColorPreview");
     ChangeFillColorButton = SpeedButton("ChangeFillColorButton", QStringLiteral(">>"), false);
     ChangeBorderColorButton = SpeedButton("ChangeBorderColorButton", QStringLiteral(">>"), false);
-    FillColorLabel = Label("FillColorLabel", QStringLiteral("Füllfarbe:"));
-    BorderColorLabel = Label("BorderColorLabel", QStringLiteral("Randfarbe:"));
-    ColorGroupLabel = Group("ColorGroupLabel", QStringLiteral("Farben"));
+    FillColorLabel = NamedLabel("FillColorLabel", QStringLiteral("Füllfarbe:"));
+    BorderColorLabel = NamedLabel("BorderColorLabel", QStringLiteral("Randfarbe:"));
+    ColorGroupLabel = NamedGroup("ColorGroupLabel", QStringLiteral("Farben"));
     auto *gc = new QGridLayout(ColorGroupLabel);
     gc->addWidget(FillColorLabel, 0, 0);
     gc->addWidget(FillColorPreview, 0, 1);
@@ -448,12 +425,12 @@ void TStandardWin::BuildEngravingPage()
 
 void TStandardWin::BuildLayoutPage()
 {
-    LRMarginEdit = Edit("LRMarginEdit");
-    TBLayoOffsetEdit = Edit("TBLayoOffsetEdit");
-    TBLayoMultiEdit = Edit("TBLayoMultiEdit");
-    Label1 = Label("Label1", QStringLiteral("Links/Rechts"));
-    Label2 = Label("Label2", QStringLiteral("Oben/Unten Offset"));
-    Label3 = Label("Label3", QStringLiteral("Oben/Unten Multiplikator"));
+    LRMarginEdit = NamedEdit("LRMarginEdit");
+    TBLayoOffsetEdit = NamedEdit("TBLayoOffsetEdit");
+    TBLayoMultiEdit = NamedEdit("TBLayoMultiEdit");
+    Label1 = NamedLabel("Label1", QStringLiteral("Links/Rechts"));
+    Label2 = NamedLabel("Label2", QStringLiteral("Oben/Unten Offset"));
+    Label3 = NamedLabel("Label3", QStringLiteral("Oben/Unten Multiplikator"));
     AnzLines = LabelledEdit("AnzLines", QStringLiteral("&Zeilen"));
     TextAntALL = LabelledEdit("TextAntALL", QStringLiteral("&Texte (%)"));
     AnzColums = LabelledEdit("AnzColums", QStringLiteral("&Spalten"));
@@ -461,16 +438,16 @@ void TStandardWin::BuildLayoutPage()
     ToLine = LabelledEdit("ToLine", QStringLiteral("... &bis Zeile"));
     for (QLineEdit *e : {AnzLines, TextAntALL, AnzColums, FromLine, ToLine})
         e->setMaximumWidth(90);
-    Label15 = Label("Label15", QStringLiteral("Ränder"));
-    Label16 = Label("Label16", QStringLiteral("Aufteilung"));
-    Label17 = Label("Label17", QStringLiteral("Zeilenbereich"));
-    Label18 = Label("Label18", QStringLiteral("Textblock"));
+    Label15 = NamedLabel("Label15", QStringLiteral("Ränder"));
+    Label16 = NamedLabel("Label16", QStringLiteral("Aufteilung"));
+    Label17 = NamedLabel("Label17", QStringLiteral("Zeilenbereich"));
+    Label18 = NamedLabel("Label18", QStringLiteral("Textblock"));
     for (QLabel *l : {Label15, Label16, Label17, Label18}) {
         QFont f = l->font();
         f.setBold(true);
         l->setFont(f);
     }
-    GroupLabel7 = Group("GroupLabel7", QStringLiteral("Layout-Assistent"));
+    GroupLabel7 = NamedGroup("GroupLabel7", QStringLiteral("Layout-Assistent"));
     auto *g7 = new QGridLayout(GroupLabel7);
     g7->addWidget(Label15, 0, 0, 1, 2);
     AddRow(g7, Label1, LRMarginEdit);
@@ -492,13 +469,13 @@ void TStandardWin::BuildLayoutPage()
     g7->addWidget(ToLine, top + 6, 4);
     g7->setColumnMinimumWidth(2, 20);
 
-    LayoutModeCheck = Check("LayoutModeCheck", QStringLiteral("Layout - Modus"));
-    LayoutGroupLabel = Group("LayoutGroupLabel", QStringLiteral("Textliste"));
+    LayoutModeCheck = NamedCheck("LayoutModeCheck", QStringLiteral("Layout - Modus"));
+    LayoutGroupLabel = NamedGroup("LayoutGroupLabel", QStringLiteral("Textliste"));
     auto *gl = new QVBoxLayout(LayoutGroupLabel);
     gl->addWidget(LayoutModeCheck);
-    UnicodeFontLabel = Label("UnicodeFontLabel", QString());
+    UnicodeFontLabel = NamedLabel("UnicodeFontLabel", QString());
     ChangeUnicodeFontButton = SpeedButton("ChangeUnicodeFontButton", QStringLiteral("..."), false);
-    UnicodeFontGroupLabel = Group("UnicodeFontGroupLabel", QStringLiteral("Schrift der Textliste"));
+    UnicodeFontGroupLabel = NamedGroup("UnicodeFontGroupLabel", QStringLiteral("Schrift der Textliste"));
     auto *gu = new QHBoxLayout(UnicodeFontGroupLabel);
     gu->addWidget(UnicodeFontLabel, 1);
     gu->addWidget(ChangeUnicodeFontButton);
@@ -535,12 +512,12 @@ void TStandardWin::BuildDrillPage()
     CircleRadioButton = Radio("CircleRadioButton", QStringLiteral("Kreis"));
     CutoutRadioButton = Radio("CutoutRadioButton", QStringLiteral("Durchbruch"));
     Exclusive(this, {PointRadioButton, CircleRadioButton, CutoutRadioButton});
-    GroupLabel13 = Group("GroupLabel13", QStringLiteral("Bohrungstyp"));
+    GroupLabel13 = NamedGroup("GroupLabel13", QStringLiteral("Bohrungstyp"));
     auto *g13 = new QVBoxLayout(GroupLabel13);
     for (QRadioButton *r : {PointRadioButton, CircleRadioButton, CutoutRadioButton})
         g13->addWidget(r);
 
-    GroupLabel14 = Group("GroupLabel14", QStringLiteral("Anordnung"));
+    GroupLabel14 = NamedGroup("GroupLabel14", QStringLiteral("Anordnung"));
     auto *g14 = new QHBoxLayout(GroupLabel14);
     static const char *const names[5] = {"DrillLayout1SpeedButton", "DrillLayout2SpeedButton",
                                          "DrillLayout3SpeedButton", "DrillLayout4SpeedButton",
@@ -561,16 +538,16 @@ void TStandardWin::BuildDrillPage()
     }
     g14->addStretch();
 
-    CutterEdit = Edit("CutterEdit");
-    DrillMeasEdit = Edit("DrillMeasEdit");
-    DrillDistanceEdit = Edit("DrillDistanceEdit");
-    Label36 = Label("Label36", QStringLiteral("Fräser"));
-    Label37 = Label("Label37", QStringLiteral("Durchmesser"));
-    DrillDistanceLabel = Label("DrillDistanceLabel", QStringLiteral("Abstand"));
-    Label38 = Label("Label38", QStringLiteral("mm"));
-    Label39 = Label("Label39", QStringLiteral("mm"));
-    Label47 = Label("Label47", QStringLiteral("mm"));
-    GroupLabel15 = Group("GroupLabel15", QStringLiteral("Maße"));
+    CutterEdit = NamedEdit("CutterEdit");
+    DrillMeasEdit = NamedEdit("DrillMeasEdit");
+    DrillDistanceEdit = NamedEdit("DrillDistanceEdit");
+    Label36 = NamedLabel("Label36", QStringLiteral("Fräser"));
+    Label37 = NamedLabel("Label37", QStringLiteral("Durchmesser"));
+    DrillDistanceLabel = NamedLabel("DrillDistanceLabel", QStringLiteral("Abstand"));
+    Label38 = NamedLabel("Label38", QStringLiteral("mm"));
+    Label39 = NamedLabel("Label39", QStringLiteral("mm"));
+    Label47 = NamedLabel("Label47", QStringLiteral("mm"));
+    GroupLabel15 = NamedGroup("GroupLabel15", QStringLiteral("Maße"));
     auto *g15 = new QGridLayout(GroupLabel15);
     AddRow(g15, Label36, CutterEdit, Label38);
     AddRow(g15, Label37, DrillMeasEdit, Label39);
@@ -585,53 +562,53 @@ void TStandardWin::BuildDrillPage()
 
 void TStandardWin::BuildOtherPage()
 {
-    MachinepriceEdit = Edit("MachinepriceEdit");
-    CutterPriceEdit = Edit("CutterPriceEdit");
-    MaterialPriceEdit = Edit("MaterialPriceEdit");
-    PriceCheckBox = Check("PriceCheckBox", QStringLiteral("Preise anzeigen"));
-    Label40 = Label("Label40", QStringLiteral("Maschinenpreis"));
-    Label41 = Label("Label41", QStringLiteral("Werkzeugpreis"));
-    Label42 = Label("Label42", QStringLiteral("Materialpreis"));
-    Label43 = Label("Label43", QStringLiteral("pro Stunde"));
-    Label44 = Label("Label44", QStringLiteral("pro Wechsel"));
-    Label45 = Label("Label45", QStringLiteral("pro Schild"));
-    GroupLabel16 = Group("GroupLabel16", QStringLiteral("Laufzeitpreise"));
+    MachinepriceEdit = NamedEdit("MachinepriceEdit");
+    CutterPriceEdit = NamedEdit("CutterPriceEdit");
+    MaterialPriceEdit = NamedEdit("MaterialPriceEdit");
+    PriceCheckBox = NamedCheck("PriceCheckBox", QStringLiteral("Preise anzeigen"));
+    Label40 = NamedLabel("Label40", QStringLiteral("Maschinenpreis"));
+    Label41 = NamedLabel("Label41", QStringLiteral("Werkzeugpreis"));
+    Label42 = NamedLabel("Label42", QStringLiteral("Materialpreis"));
+    Label43 = NamedLabel("Label43", QStringLiteral("pro Stunde"));
+    Label44 = NamedLabel("Label44", QStringLiteral("pro Wechsel"));
+    Label45 = NamedLabel("Label45", QStringLiteral("pro Schild"));
+    GroupLabel16 = NamedGroup("GroupLabel16", QStringLiteral("Laufzeitpreise"));
     auto *g16 = new QGridLayout(GroupLabel16);
     AddRow(g16, Label40, MachinepriceEdit, Label43);
     AddRow(g16, Label41, CutterPriceEdit, Label44);
     AddRow(g16, Label42, MaterialPriceEdit, Label45);
     g16->addWidget(PriceCheckBox, g16->rowCount(), 0, 1, 3);
 
-    HPGLFacEdit = Edit("HPGLFacEdit");
-    Label48 = Label("Label48", QStringLiteral("Umrechnungsfaktor (HPGL):"));
-    GroupLabel11 = Group("GroupLabel11", QStringLiteral("HPGL-Import"));
+    HPGLFacEdit = NamedEdit("HPGLFacEdit");
+    Label48 = NamedLabel("Label48", QStringLiteral("Umrechnungsfaktor (HPGL):"));
+    GroupLabel11 = NamedGroup("GroupLabel11", QStringLiteral("HPGL-Import"));
     auto *g11 = new QGridLayout(GroupLabel11);
     AddRow(g11, Label48, HPGLFacEdit);
 
-    OverlapEdit = Edit("OverlapEdit");
-    OptimizationEdit = Edit("OptimizationEdit");
+    OverlapEdit = NamedEdit("OverlapEdit");
+    OptimizationEdit = NamedEdit("OptimizationEdit");
     OverlapEdit->setText(QStringLiteral("75"));
     OptimizationEdit->setText(QStringLiteral("200"));
-    OverlapLabel = Label("OverlapLabel", QStringLiteral("Überlappung"));
-    OptimizationLabel = Label("OptimizationLabel", QStringLiteral("Optimierung"));
-    PercentageofCutterWidthLabel1 = Label("PercentageofCutterWidthLabel1", QStringLiteral("% der Fräserbreite"));
-    PercentageofCutterWidthLabel2 = Label("PercentageofCutterWidthLabel2", QStringLiteral("% der Fräserbreite"));
-    HatchFillGroupLabel = Group("HatchFillGroupLabel", QStringLiteral("Schraffur"));
+    OverlapLabel = NamedLabel("OverlapLabel", QStringLiteral("Überlappung"));
+    OptimizationLabel = NamedLabel("OptimizationLabel", QStringLiteral("Optimierung"));
+    PercentageofCutterWidthLabel1 = NamedLabel("PercentageofCutterWidthLabel1", QStringLiteral("% der Fräserbreite"));
+    PercentageofCutterWidthLabel2 = NamedLabel("PercentageofCutterWidthLabel2", QStringLiteral("% der Fräserbreite"));
+    HatchFillGroupLabel = NamedGroup("HatchFillGroupLabel", QStringLiteral("Schraffur"));
     auto *gh = new QGridLayout(HatchFillGroupLabel);
     AddRow(gh, OverlapLabel, OverlapEdit, PercentageofCutterWidthLabel1);
     AddRow(gh, OptimizationLabel, OptimizationEdit, PercentageofCutterWidthLabel2);
 
-    BMPOptmizeCheckbox = Check("BMPOptmizeCheckbox", QStringLiteral("Bitmap Optimierung verwenden"));
-    GroupLabel19 = Group("GroupLabel19", QStringLiteral("Bitmaps"));
+    BMPOptmizeCheckbox = NamedCheck("BMPOptmizeCheckbox", QStringLiteral("Bitmap Optimierung verwenden"));
+    GroupLabel19 = NamedGroup("GroupLabel19", QStringLiteral("Bitmaps"));
     auto *g19 = new QVBoxLayout(GroupLabel19);
     g19->addWidget(BMPOptmizeCheckbox);
 
     CurveResTrackBar = Named(new QSlider(Qt::Horizontal), "CurveResTrackBar");
     CurveResTrackBar->setRange(1, 150);
-    CurveResLabel = Label("CurveResLabel", QStringLiteral("1"));
+    CurveResLabel = NamedLabel("CurveResLabel", QStringLiteral("1"));
     CurveResLabel->setMinimumWidth(30);
-    ResolutionLabel = Label("ResolutionLabel", QStringLiteral("Kurvenauflösung:"));
-    ResolutionGroupLabel = Group("ResolutionGroupLabel", QStringLiteral("Kurven"));
+    ResolutionLabel = NamedLabel("ResolutionLabel", QStringLiteral("Kurvenauflösung:"));
+    ResolutionGroupLabel = NamedGroup("ResolutionGroupLabel", QStringLiteral("Kurven"));
     auto *gr = new QGridLayout(ResolutionGroupLabel);
     AddRow(gr, ResolutionLabel, CurveResTrackBar, CurveResLabel);
     connect(CurveResTrackBar, &QSlider::valueChanged, this,
@@ -648,12 +625,12 @@ void TStandardWin::BuildOtherPage()
 
 void TStandardWin::BuildExtrasPage()
 {
-    WMFResEdit = Edit("WMFResEdit");
-    Label54 = Label("Label54", QStringLiteral("WMF - Auflösung:"));
-    ImportWmfAsBMPCheckBox = Check("ImportWmfAsBMPCheckBox", QStringLiteral("WMF als Bitmap importieren"));
+    WMFResEdit = NamedEdit("WMFResEdit");
+    Label54 = NamedLabel("Label54", QStringLiteral("WMF - Auflösung:"));
+    ImportWmfAsBMPCheckBox = NamedCheck("ImportWmfAsBMPCheckBox", QStringLiteral("WMF als Bitmap importieren"));
     UseGraphicErrorBitmapCheckbox =
-        Check("UseGraphicErrorBitmapCheckbox", QStringLiteral("Hinweis bei fehlerhaften Grafiken anzeigen"));
-    GroupLabel23 = Group("GroupLabel23", QStringLiteral("Grafikimport"));
+        NamedCheck("UseGraphicErrorBitmapCheckbox", QStringLiteral("Hinweis bei fehlerhaften Grafiken anzeigen"));
+    GroupLabel23 = NamedGroup("GroupLabel23", QStringLiteral("Grafikimport"));
     auto *g23 = new QGridLayout(GroupLabel23);
     AddRow(g23, Label54, WMFResEdit);
     g23->addWidget(ImportWmfAsBMPCheckBox, g23->rowCount(), 0, 1, 2);
@@ -665,50 +642,50 @@ void TStandardWin::BuildExtrasPage()
         Radio("NonProportionalScaleRadioButton", QStringLiteral("Breite und Höhe maximal anpassen"));
     Exclusive(this, {NoScaleRadioButton, ProportionalScaleRadioButton, NonProportionalScaleRadioButton});
     VariableGraphicImportGroupLabel =
-        Group("VariableGraphicImportGroupLabel", QStringLiteral("Variable Grafiken"));
+        NamedGroup("VariableGraphicImportGroupLabel", QStringLiteral("Variable Grafiken"));
     auto *gv = new QVBoxLayout(VariableGraphicImportGroupLabel);
     for (QRadioButton *r : {NoScaleRadioButton, ProportionalScaleRadioButton, NonProportionalScaleRadioButton})
         gv->addWidget(r);
 
-    CreateLaserHPGLCheck = Check("CreateLaserHPGLCheck", QStringLiteral("Ausgabekontrolle aktivieren"));
-    StepResolutionEdit = Edit("StepResolutionEdit");
-    Label55 = Label("Label55", QStringLiteral("Auflösung:"));
-    Label56 = Label("Label56", QStringLiteral("Schritte pro mm"));
-    GroupLabel24 = Group("GroupLabel24", QStringLiteral("Laser"));
+    CreateLaserHPGLCheck = NamedCheck("CreateLaserHPGLCheck", QStringLiteral("Ausgabekontrolle aktivieren"));
+    StepResolutionEdit = NamedEdit("StepResolutionEdit");
+    Label55 = NamedLabel("Label55", QStringLiteral("Auflösung:"));
+    Label56 = NamedLabel("Label56", QStringLiteral("Schritte pro mm"));
+    GroupLabel24 = NamedGroup("GroupLabel24", QStringLiteral("Laser"));
     auto *g24 = new QGridLayout(GroupLabel24);
     g24->addWidget(CreateLaserHPGLCheck, 0, 0, 1, 3);
     AddRow(g24, Label55, StepResolutionEdit, Label56);
 
-    USECABBorderCorrCheck = Check("USECABBorderCorrCheck", QStringLiteral("Randkorrektur verwenden"));
-    CABBorderXCorrEdit = Edit("CABBorderXCorrEdit");
-    CABExtraGroupLabel = Group("CABExtraGroupLabel", QStringLiteral("CAB Extras"));
+    USECABBorderCorrCheck = NamedCheck("USECABBorderCorrCheck", QStringLiteral("Randkorrektur verwenden"));
+    CABBorderXCorrEdit = NamedEdit("CABBorderXCorrEdit");
+    CABExtraGroupLabel = NamedGroup("CABExtraGroupLabel", QStringLiteral("CAB Extras"));
     auto *gcab = new QHBoxLayout(CABExtraGroupLabel);
     gcab->addWidget(USECABBorderCorrCheck);
     gcab->addWidget(CABBorderXCorrEdit);
 
     UseAdvancedMachineCommandsCheck =
-        Check("UseAdvancedMachineCommandsCheck", QStringLiteral("Befehlssatz Firmware 2.0 verwenden"));
-    EngravingMachineGroupLabel = Group("EngravingMachineGroupLabel", QStringLiteral("Graviermaschine"));
+        NamedCheck("UseAdvancedMachineCommandsCheck", QStringLiteral("Befehlssatz Firmware 2.0 verwenden"));
+    EngravingMachineGroupLabel = NamedGroup("EngravingMachineGroupLabel", QStringLiteral("Graviermaschine"));
     auto *gm = new QVBoxLayout(EngravingMachineGroupLabel);
     gm->addWidget(UseAdvancedMachineCommandsCheck);
 
-    UsePrinterBorderCheckBox = Check("UsePrinterBorderCheckBox", QStringLiteral("Seitenränder übernehmen"));
-    UsePrintPageSizeCheck = Check("UsePrintPageSizeCheck", QStringLiteral("Seitengröße drucken"));
+    UsePrinterBorderCheckBox = NamedCheck("UsePrinterBorderCheckBox", QStringLiteral("Seitenränder übernehmen"));
+    UsePrintPageSizeCheck = NamedCheck("UsePrintPageSizeCheck", QStringLiteral("Seitengröße drucken"));
     UseRV2PrinterSettingsCheckBox =
-        Check("UseRV2PrinterSettingsCheckBox", QStringLiteral("RV2 - Einstellungen aus Datei"));
-    VarPageSizeCorrEdit = Edit("VarPageSizeCorrEdit");
-    KorrVarPagesLabel = Label("KorrVarPagesLabel", QStringLiteral("Korrektur variable Seiten:"));
+        NamedCheck("UseRV2PrinterSettingsCheckBox", QStringLiteral("RV2 - Einstellungen aus Datei"));
+    VarPageSizeCorrEdit = NamedEdit("VarPageSizeCorrEdit");
+    KorrVarPagesLabel = NamedLabel("KorrVarPagesLabel", QStringLiteral("Korrektur variable Seiten:"));
     VarPageSizeCorrEdit->hide();
     KorrVarPagesLabel->hide();
-    PrinterExtraGroupLabel = Group("PrinterExtraGroupLabel", QStringLiteral("Drucker"));
+    PrinterExtraGroupLabel = NamedGroup("PrinterExtraGroupLabel", QStringLiteral("Drucker"));
     auto *gp = new QGridLayout(PrinterExtraGroupLabel);
     gp->addWidget(UsePrinterBorderCheckBox, 0, 0, 1, 2);
     gp->addWidget(UsePrintPageSizeCheck, 1, 0, 1, 2);
     gp->addWidget(UseRV2PrinterSettingsCheckBox, 2, 0, 1, 2);
     AddRow(gp, KorrVarPagesLabel, VarPageSizeCorrEdit);
 
-    SaveAs186CheckBox = Check("SaveAs186CheckBox", QStringLiteral("Als Version 1.86 speichern"));
-    FileFormatGroupLabel = Group("FileFormatGroupLabel", QStringLiteral("Dateiformat"));
+    SaveAs186CheckBox = NamedCheck("SaveAs186CheckBox", QStringLiteral("Als Version 1.86 speichern"));
+    FileFormatGroupLabel = NamedGroup("FileFormatGroupLabel", QStringLiteral("Dateiformat"));
     auto *gf = new QVBoxLayout(FileFormatGroupLabel);
     gf->addWidget(SaveAs186CheckBox);
 
@@ -725,15 +702,15 @@ void TStandardWin::BuildExtrasPage()
 
 void TStandardWin::BuildOutputPage()
 {
-    HPGLScaleEdit = Edit("HPGLScaleEdit");
-    ScaleTLLabel = Label("ScaleTLLabel", QStringLiteral("Skalierung:"));
-    TrumpfLaserGroupLabel = Group("TrumpfLaserGroupLabel", QStringLiteral("HPGL-Laser"));
+    HPGLScaleEdit = NamedEdit("HPGLScaleEdit");
+    ScaleTLLabel = NamedLabel("ScaleTLLabel", QStringLiteral("Skalierung:"));
+    TrumpfLaserGroupLabel = NamedGroup("TrumpfLaserGroupLabel", QStringLiteral("HPGL-Laser"));
     auto *gt = new QGridLayout(TrumpfLaserGroupLabel);
     AddRow(gt, ScaleTLLabel, HPGLScaleEdit);
 
     UseSortColorListCutOutCheckBox =
-        Check("UseSortColorListCutOutCheckBox", QStringLiteral("Durchbrüche nach Farbe sortieren"));
-    SortGroupLabel = Group("SortGroupLabel", QStringLiteral("Sortierung"));
+        NamedCheck("UseSortColorListCutOutCheckBox", QStringLiteral("Durchbrüche nach Farbe sortieren"));
+    SortGroupLabel = NamedGroup("SortGroupLabel", QStringLiteral("Sortierung"));
     auto *gs = new QGridLayout(SortGroupLabel);
     gs->addWidget(UseSortColorListCutOutCheckBox, 0, 0, 1, 3);
     static const char *const panels[5] = {"SortColor1Panel", "SortColor2Panel", "SortColor3Panel", "SortColor4Panel",
@@ -743,17 +720,17 @@ void TStandardWin::BuildOutputPage()
     static const char *const labels[5] = {"Group1Label", "Group2Label", "Group3Label", "Group4Label", "Group5Label"};
     for (int i = 0; i < 5; ++i) {
         const auto k = std::size_t(i);
-        SortGroupLabels[k] = Label(labels[i], QStringLiteral("%1. Gruppe").arg(i + 1));
+        SortGroupLabels[k] = NamedLabel(labels[i], QStringLiteral("%1. Gruppe").arg(i + 1));
         SortColorPanels[k] = new TColorPanel(panels[i]);
-        UseSortColorCheckBoxes[k] = Check(checks[i], QString());
+        UseSortColorCheckBoxes[k] = NamedCheck(checks[i], QString());
         gs->addWidget(SortGroupLabels[k], i + 1, 0);
         gs->addWidget(SortColorPanels[k], i + 1, 1);
         gs->addWidget(UseSortColorCheckBoxes[k], i + 1, 2);
         connect(SortColorPanels[k], &TColorPanel::clicked, this, [this, i] { SortColorPanelClick(i); });
     }
-    PauseEngravingOnCutCheckBox = Check("PauseEngravingOnCutCheckBox", QStringLiteral("Pause vor Durchbrüchen"));
+    PauseEngravingOnCutCheckBox = NamedCheck("PauseEngravingOnCutCheckBox", QStringLiteral("Pause vor Durchbrüchen"));
     gs->addWidget(PauseEngravingOnCutCheckBox, 6, 0, 1, 3);
-    MultiMatrixBorderCutCheck = Check("MultiMatrixBorderCutCheck", QStringLiteral("Kartenumrandung"));
+    MultiMatrixBorderCutCheck = NamedCheck("MultiMatrixBorderCutCheck", QStringLiteral("Kartenumrandung"));
     MutliMatrixBorderColorPanel = new TColorPanel("MutliMatrixBorderColorPanel");
     gs->addWidget(MultiMatrixBorderCutCheck, 7, 0);
     gs->addWidget(MutliMatrixBorderColorPanel, 7, 1);
@@ -762,8 +739,8 @@ void TStandardWin::BuildOutputPage()
 
     TextRenderTypeComboBox = Named(new QComboBox, "TextRenderTypeComboBox");
     TextRenderTypeComboBox->addItems({QStringLiteral("2.60"), QStringLiteral("2.54")});
-    TTRenderingLabel = Label("TTRenderingLabel", QStringLiteral("TrueType Rendering:"));
-    TrueTypeGroupLabel = Group("TrueTypeGroupLabel", QStringLiteral("TrueType"));
+    TTRenderingLabel = NamedLabel("TTRenderingLabel", QStringLiteral("TrueType Rendering:"));
+    TrueTypeGroupLabel = NamedGroup("TrueTypeGroupLabel", QStringLiteral("TrueType"));
     auto *gtt = new QGridLayout(TrueTypeGroupLabel);
     AddRow(gtt, TTRenderingLabel, TextRenderTypeComboBox);
 
@@ -777,23 +754,23 @@ void TStandardWin::BuildOutputPage()
 void TStandardWin::BuildBarcodePage()
 {
     BarcodeModuleVersionCheckBox =
-        Check("BarcodeModuleVersionCheckBox", QStringLiteral("Barcode Modul 2.0 verwenden"));
+        NamedCheck("BarcodeModuleVersionCheckBox", QStringLiteral("Barcode Modul 2.0 verwenden"));
     ClearSpacesFromBarcodeCheckBox =
-        Check("ClearSpacesFromBarcodeCheckBox", QStringLiteral("Leerzeichen bei Barcode ignorieren"));
+        NamedCheck("ClearSpacesFromBarcodeCheckBox", QStringLiteral("Leerzeichen bei Barcode ignorieren"));
     TMStretchBarcodeAllwaysCheckBox =
-        Check("TMStretchBarcodeAllwaysCheckBox", QStringLiteral("Barcode immer an Rahmen anpassen"));
+        NamedCheck("TMStretchBarcodeAllwaysCheckBox", QStringLiteral("Barcode immer an Rahmen anpassen"));
     CreateBCOnRealDataCheckbox =
-        Check("CreateBCOnRealDataCheckbox", QStringLiteral("Barcode nur bei Werten (0...9,a..z) erstellen"));
+        NamedCheck("CreateBCOnRealDataCheckbox", QStringLiteral("Barcode nur bei Werten (0...9,a..z) erstellen"));
     UseBCErrorBitmapCheckbox =
-        Check("UseBCErrorBitmapCheckbox", QStringLiteral("Hinweis bei fehlerhaften Barcodes anzeigen"));
-    UseBCESCSymbolsCheckbox = Check("UseBCESCSymbolsCheckbox", QStringLiteral("ESC-Sequenzen verwenden"));
-    KlartextDistanceEdit = Edit("KlartextDistanceEdit");
-    DistanceKlarTextLabel = Label("DistanceKlarTextLabel", QStringLiteral("Abstand Klartext (%)"));
+        NamedCheck("UseBCErrorBitmapCheckbox", QStringLiteral("Hinweis bei fehlerhaften Barcodes anzeigen"));
+    UseBCESCSymbolsCheckbox = NamedCheck("UseBCESCSymbolsCheckbox", QStringLiteral("ESC-Sequenzen verwenden"));
+    KlartextDistanceEdit = NamedEdit("KlartextDistanceEdit");
+    DistanceKlarTextLabel = NamedLabel("DistanceKlarTextLabel", QStringLiteral("Abstand Klartext (%)"));
     GS1BracketDatamatrixComboBox = Named(new QComboBox, "GS1BracketDatamatrixComboBox");
     GS1BracketDatamatrixComboBox->addItems(
         {QStringLiteral("[ ] - Eckige Klammern"), QStringLiteral("( ) - Runde Klammern")});
-    GS1BorderLabel = Label("GS1BorderLabel", QStringLiteral("Klammersymbol Datamatrix:"));
-    GS1GroupLabel = Group("GS1GroupLabel", QStringLiteral("GS1"));
+    GS1BorderLabel = NamedLabel("GS1BorderLabel", QStringLiteral("Klammersymbol Datamatrix:"));
+    GS1GroupLabel = NamedGroup("GS1GroupLabel", QStringLiteral("GS1"));
     auto *gg = new QGridLayout(GS1GroupLabel);
     AddRow(gg, GS1BorderLabel, GS1BracketDatamatrixComboBox);
 
@@ -811,15 +788,15 @@ void TStandardWin::BuildBarcodePage()
 void TStandardWin::BuildPrinterPage()
 {
     ConfrimFileDevModeCheckBox =
-        Check("ConfrimFileDevModeCheckBox", QStringLiteral("Vor Übernahme aus Datei bestätigen "));
-    SendPaperSizeCheckBox = Check("SendPaperSizeCheckBox", QStringLiteral("Schildgröße an Drucker übergeben"));
-    CABSpecCheckBox = Check("CABSpecCheckBox", QStringLiteral("CAB - Sonderfunktionen aktivieren"));
-    UseCABV2DriverCheckBox = Check("UseCABV2DriverCheckBox", QStringLiteral("CAB Treiber Generation 2 verwenden"));
-    PrinterInfoGroupLabel = Group("PrinterInfoGroupLabel", QStringLiteral("Druckerinformationen"));
+        NamedCheck("ConfrimFileDevModeCheckBox", QStringLiteral("Vor Übernahme aus Datei bestätigen "));
+    SendPaperSizeCheckBox = NamedCheck("SendPaperSizeCheckBox", QStringLiteral("Schildgröße an Drucker übergeben"));
+    CABSpecCheckBox = NamedCheck("CABSpecCheckBox", QStringLiteral("CAB - Sonderfunktionen aktivieren"));
+    UseCABV2DriverCheckBox = NamedCheck("UseCABV2DriverCheckBox", QStringLiteral("CAB Treiber Generation 2 verwenden"));
+    PrinterInfoGroupLabel = NamedGroup("PrinterInfoGroupLabel", QStringLiteral("Druckerinformationen"));
     auto *gi = new QVBoxLayout(PrinterInfoGroupLabel);
     gi->addWidget(ConfrimFileDevModeCheckBox);
     gi->addWidget(SendPaperSizeCheckBox);
-    CABGroupLabel = Group("CABGroupLabel", QStringLiteral("CAB"));
+    CABGroupLabel = NamedGroup("CABGroupLabel", QStringLiteral("CAB"));
     auto *gc = new QVBoxLayout(CABGroupLabel);
     gc->addWidget(CABSpecCheckBox);
     gc->addWidget(UseCABV2DriverCheckBox);
