@@ -1,0 +1,292 @@
+#include "texts/variable_text_fill.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "model/program_state.h"
+#include "settings/program_option.h"
+#include "texts/column_list.h"
+#include "texts/text_list_grid.h"
+#include "texts/text_list_model.h"
+#include "texts/variable_fields.h"
+
+namespace lx {
+
+TColumnSettings ReadColumnSettings(const TBMObject &object)
+{
+    TColumnSettings s;
+    s.Columns = object.Name;
+    s.LineBreak = object.ColumnOption1 != 0;
+    s.LineBreakText = object.SeparatorText;
+    s.Separator = object.SeparatorKind != 0;
+    s.SeparatorText = object.DividerText;
+    s.ManualSeparators = object.ColumnOption2 != 0;
+    return s;
+}
+
+void WriteColumnSettings(TBMObject &object, const TColumnSettings &s)
+{
+    object.Name = s.Columns.left(255);
+    object.ColumnOption1 = s.LineBreak ? 1 : 0;
+    object.SeparatorText = s.LineBreakText.left(255);
+    object.SeparatorKind = s.Separator ? 1 : 0;
+    object.DividerText = s.SeparatorText.left(255);
+    object.ColumnOption2 = s.ManualSeparators ? 1 : 0;
+}
+
+bool IsVariableTextObject(const TBMObject &object)
+{
+    return object.Kind == ObjectKind::DataHeader && (object.TextFlags.Has(0) || object.TextFlags.Has(1));
+}
+
+int ResolveColumnReference(const QString &reference)
+{
+    if (!reference.contains(QLatin1Char('@'))) {
+        try {
+            return ParseFieldNumber(reference);
+        } catch (const FieldNumberError &) {
+            return 0;
+        }
+    }
+    const TTextListGrid &g = TextList();
+    for (int c = 1; c < g.ColCount(); ++c) {
+        QString header = g.Cell(c, 0);
+        if (header.contains(QLatin1Char('*')))
+            header.remove(0, 1);
+        if (reference == QLatin1Char('@') + header)
+            return c;
+    }
+    return 0;
+}
+
+TColumnItem SplitColumnItem(const QString &item)
+{
+    TColumnItem out;
+    QString rest = item;
+    // The prefix part, when there is one, stands before the suffix part.
+    if (const qsizetype s = rest.indexOf(QLatin1Char('{')); s >= 0) {
+        out.Suffix = rest.mid(s + 1);
+        rest.truncate(s);
+    }
+    if (const qsizetype p = rest.indexOf(QLatin1Char('}')); p >= 0) {
+        out.Prefix = rest.mid(p + 1);
+        rest.truncate(p);
+    }
+    out.Reference = rest;
+    return out;
+}
+
+namespace {
+
+bool ReversePrintOrder()
+{
+    const TProgramOptionValues *o = FieldContext().OptionsPtr();
+    return o && o->ChangePrintOrder;
+}
+
+void FillObject(TBMObject &o, int first, int last, int leading, bool reverse)
+{
+    o.ClearLines();
+    o.ClearQuantities();
+    int offset = 0;
+    if (leading > 0) {
+        o.AddLine(QString());
+        o.AddQuantity(leading);
+        offset = 1;
+    }
+    if (!o.TextFlags.Has(0) && o.FontType != FontKind::PdfPage)
+        o.TextFlags.Include(0);
+    QString separator;
+    if (o.ColumnOption1)
+        separator = o.ColumnOption2 ? QString() : o.SeparatorText;
+    else if (o.SeparatorKind)
+        separator = o.DividerText;
+    const int rows = std::max(0, last - first + 1);
+    o.Lines.reserve(o.Lines.size() + rows);
+    o.Quantities.reserve(o.Quantities.size() + rows);
+    for (int k = 0; k < rows; ++k) {
+        o.AddLine(QString());
+        o.AddQuantity(1);
+    }
+    const TTextListGrid &g = TextList();
+    for (const QString &entry : o.Name.split(QLatin1Char(','))) {
+        const TColumnItem item = SplitColumnItem(entry);
+        const int c = ResolveColumnReference(item.Reference);
+        if (c <= 0)
+            continue;
+        for (int r = first; r <= last; ++r) {
+            const int line = r - first + offset; // 0-based
+            const int source = reverse ? first + last - r : r;
+            if (g.Cell(c, source).isEmpty())
+                continue;
+            QString text = item.Prefix + o.Lines.at(line);
+            if (!text.isEmpty())
+                text += separator;
+            o.Lines[line] = text + GetTextListCellText(c, source) + item.Suffix;
+        }
+    }
+}
+
+} // namespace
+
+void ApplyTextListToJob(TBMJob &job, int first, int last, int emptyLeadingLabels)
+{
+    const bool reverse = ReversePrintOrder();
+    for (int i = 0; i < job.Count(); ++i) {
+        TBMObject &o = job.Items(i);
+        if (o.FontType == FontKind::PdfPage && o.PDFData.FileNameSource == 2)
+            o.Name = QString::number(o.PDFData.FileNameColumn);
+        if (o.Kind != ObjectKind::DataHeader || !(o.TextFlags.Has(0) || o.TextFlags.Has(1)))
+            continue;
+        if (!IsValidColumnList(o.Name, false))
+            continue;
+        FillObject(o, first, last, emptyLeadingLabels, reverse);
+        o.NeedsRefresh = 1;
+    }
+}
+
+void ApplyTextListToJob(int first, int last, int emptyLeadingLabels)
+{
+    if (CurrentJob)
+        ApplyTextListToJob(*CurrentJob, first, last, emptyLeadingLabels);
+}
+
+void ApplyWholeTextListToJob()
+{
+    ApplyTextListToJob(1, TextList().RowCount() - 1, 0);
+}
+
+void MarkReferencedTextListColumns(const QString &list)
+{
+    if (!IsValidColumnList(list, false))
+        return;
+    TTextListGrid &g = TextList();
+    for (const QString &entry : list.split(QLatin1Char(','))) {
+        const int c = ResolveColumnReference(SplitColumnItem(entry).Reference);
+        if (c > 0 && c < g.ColCount())
+            g.SetCell(c, 0, QLatin1Char('*') + g.Cell(c, 0));
+    }
+}
+
+void ClearTextListColumnMarks()
+{
+    TTextListGrid &g = TextList();
+    for (int c = 1; c < g.ColCount(); ++c) {
+        QString h = g.Cell(c, 0);
+        const qsizetype at = h.indexOf(QLatin1Char('*'));
+        if (at >= 0) {
+            h.remove(at, 1);
+            g.SetCell(c, 0, h);
+        }
+    }
+}
+
+bool IsTextListColumnMarked(int col)
+{
+    return TextList().Cell(col, 0).contains(QLatin1Char('*'));
+}
+
+namespace {
+
+bool ListIsEmpty(const QString &list)
+{
+    return list.isEmpty() || list == NoColumnsText();
+}
+
+// The items of list that do not refer to col (marks cleared first, so
+// "@" references compare with the plain headers).
+QStringList ItemsWithout(const QString &list, int col)
+{
+    QStringList kept;
+    for (const QString &entry : list.split(QLatin1Char(',')))
+        if (ResolveColumnReference(SplitColumnItem(entry).Reference) != col)
+            kept.append(entry);
+    return kept;
+}
+
+} // namespace
+
+void AddColumnToVariableText(TBMObject *selected, int col)
+{
+    if (!selected || !selected->TextFlags.Has(0))
+        return;
+    ClearTextListColumnMarks();
+    QString list = selected->Name;
+    if (ListIsEmpty(list))
+        list = QString::number(col);
+    else if (ItemsWithout(list, col).size() == list.split(QLatin1Char(',')).size())
+        list = QString::number(col) + QLatin1Char(',') + list;
+    selected->Name = list.left(255);
+    MarkReferencedTextListColumns(selected->Name);
+}
+
+void RemoveColumnFromVariableText(TBMObject *selected, int col)
+{
+    if (!selected || !selected->TextFlags.Has(0))
+        return;
+    ClearTextListColumnMarks();
+    const QString list = selected->Name;
+    if (ListIsEmpty(list))
+        return;
+    const QStringList kept = ItemsWithout(list, col);
+    if (kept.isEmpty()) {
+        selected->Name = NoColumnsText();
+        selected->ClearLines();
+        selected->ClearQuantities();
+        selected->NeedsRefresh = 1;
+    } else {
+        selected->Name = kept.join(QLatin1Char(','));
+    }
+    MarkReferencedTextListColumns(selected->Name);
+}
+
+void ExpandVariableTextCopies(TBMJob &job, bool firstLineIsLeading)
+{
+    const std::int32_t copies = FieldContext().CopiesCount();
+    const bool grouped = FieldContext().CopyOrder() == 1;
+    for (int i = 0; i < job.Count(); ++i) {
+        TBMObject &o = job.Items(i);
+        o.SavedLineCount = o.LineCount();
+        if (o.Kind != ObjectKind::DataHeader || !o.TextFlags.Has(0))
+            continue;
+        const int from = firstLineIsLeading ? 2 : 1;
+        const int to = o.LineCount();
+        if (from > to)
+            continue;
+        if (grouped) {
+            for (int l = from; l <= to; ++l)
+                o.SetQuantity(l, o.GetQuantity(l) * copies);
+        } else {
+            for (int n = 1; n < copies; ++n)
+                for (int l = from; l <= to; ++l) {
+                    o.AddLine(o.GetLine(l));
+                    o.SetQuantity(o.LineCount(), o.GetQuantity(l));
+                }
+        }
+    }
+}
+
+void RemoveVariableTextCopies(TBMJob &job)
+{
+    for (int i = 0; i < job.Count(); ++i) {
+        TBMObject &o = job.Items(i);
+        if (o.Kind != ObjectKind::DataHeader || !o.TextFlags.Has(0))
+            continue;
+        if (o.SavedLineCount != 0)
+            while (o.LineCount() > o.SavedLineCount)
+                o.DeleteLine(o.LineCount());
+    }
+    for (int i = 0; i < job.Count(); ++i) {
+        TBMObject &o = job.Items(i);
+        if (o.Kind == ObjectKind::DataHeader && o.TextFlags.Has(0) && o.LineCount() > 1
+            && o.GetLine(1).contains(QLatin1String("@#"))) {
+            o.ClearLines();
+            o.ClearQuantities();
+        }
+    }
+}
+
+} // namespace lx
