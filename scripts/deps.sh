@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth
   breeze-icon-theme libqt6svg6 qt6-translations-l10n
   libqpdf-dev qpdf libpoppler-qt6-dev poppler-utils ghostscript
+  libhunspell-dev hunspell-de-de hunspell-en-us
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include "shell/print_panel_view.h"
 #include "shell/main_window.h"
 #include "shell/object_properties_view.h"
+#include "shell/text_entry_view.h"
 #include "shell/start_splash_window.h"
 
 namespace lx {
@@ -53,6 +54,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     form->FinishStartup();
     form->show();
     InstallObjectPropertyWindows(*form);
+    InstallTextEntryWindow(*form);
     return form;
 }
 

@@ -1,0 +1,78 @@
+#include "shell/text_entry_view.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QToolButton>
+
+#include "editor/drawing_surface_widget.h"
+#include "editor/properties/object_properties_window.h"
+#include "i18n/language_text_store.h"
+#include "i18n/later_window_notice.h"
+#include "model/bm_object.h"
+#include "shell/command_icons.h"
+#include "shell/file_dialog_service.h"
+#include "shell/main_window.h"
+#include "shell/object_properties_view.h"
+#include "texts/text_entry.h"
+#include "texts/text_entry_dialog.h"
+
+namespace lx {
+
+namespace {
+
+void SetIcons(TTexteingabe &dialog)
+{
+    TCommandIcons icons;
+    icons.Load(ProgramIconFolder());
+    for (QToolButton *b : dialog.findChildren<QToolButton *>()) {
+        const QString file = icons.IconFile(b->objectName(), QString());
+        if (!file.isEmpty()) {
+            b->setIcon(QIcon(file));
+            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
+    }
+}
+
+} // namespace
+
+void InstallTextEntryWindow(TForm1 &form)
+{
+    TTextEntry &entry = Texteingabe();
+    TTexteingabe &dialog = TexteingabeDialog(&form);
+    SetIcons(dialog);
+
+    entry.Hooks.PickFieldFile = [](const TFieldFileRequest &request) {
+        TFileDialogRequest r;
+        r.Kind = FileDialogKind::Open;
+        r.Name = QStringLiteral("OpenDialog1");
+        r.Filter = LanguagePropertyDialog().GetText(request.FilterText);
+        r.InitialFolder = request.Folder;
+        const TFileDialogAnswer answer = FileDialogs().Run(r);
+        return answer.Accepted ? answer.FileName : QString();
+    };
+    entry.Hooks.ShowLaterWindowNotice = [](const QString &caption) { ShowLaterWindowNotice(caption); };
+    entry.Hooks.SetBusyCursor = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    entry.Hooks.InvalidateSurface = [&form] { form.RepaintSurface(); };
+    // The window goes with the main window; the hooks with it.
+    QObject::connect(&form, &QObject::destroyed, [] { Texteingabe().Hooks = TTextEntryHooks{}; });
+
+    if (TDrawingSurfaceWidget *surface = form.Zeichenflaeche()) {
+        surface->Tools().Hooks.OpenTextEntry = [&form, &entry, &dialog](const TRectL &frame, TBMObject &prepared) {
+            entry.OpenForNewText(frame, prepared, [&dialog] { return dialog.exec() == QDialog::Accepted; });
+            form.RepaintSurface();
+            form.UpdateObjectInfo();
+        };
+    }
+    if (TObjektSettings *window = ObjectPropertiesOf(form)) {
+        window->Model().Hooks.EditFixedText = [&entry, &dialog](TBMObject &source) {
+            return entry.OpenForEdit(source, [&dialog] { return dialog.exec() == QDialog::Accepted; });
+        };
+    }
+}
+
+} // namespace lx

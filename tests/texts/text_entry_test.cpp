@@ -1,0 +1,425 @@
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "editor/editor_state.h"
+#include "editor/object_selection.h"
+#include "editor/properties/object_properties_model.h"
+#include "editor_test_job.h"
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "model/program_state.h"
+#include "platform/message_texts.h"
+#include "support/scripted_notifier.h"
+#include "text_test_font.h"
+#include "texts/right_to_left.h"
+#include "settings/program_option.h"
+#include "texts/text_entry.h"
+
+using namespace lx;
+using namespace lx::test;
+
+namespace {
+
+class TextEntryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        NewEditor();
+        m_font = InstallTestFont();
+        DefaultObject->Size = 1000;
+        DefaultObject->CharSpacing = 1.0;
+        DefaultObject->LineSpacing = 1.0;
+        DefaultObject->IdealWidth = 1.0;
+        DefaultObject->FontName = QString::fromLatin1(TestFontName);
+        DefaultObject->TrueType = 0;
+        CurrentJob->UnitFactor = 100;
+        entry.TemplateObject() = TBMObject{};
+    }
+    void TearDown() override
+    {
+        ObjektSettings = nullptr;
+        ResetTextMeasuring();
+        ResetEditor();
+    }
+
+    static TTextEntryInput Input(QStringList lines, TextRenderChoice choice = TextRenderChoice::EngravingFont)
+    {
+        TTextEntryInput in;
+        in.Lines = std::move(lines);
+        in.Choice = choice;
+        in.FontName = QString::fromLatin1(TestFontName);
+        in.HeightText = QStringLiteral("10");
+        in.FieldName = QStringLiteral("-");
+        return in;
+    }
+
+    static std::vector<TBMObject *> Characters(std::int32_t group)
+    {
+        std::vector<TBMObject *> out;
+        for (int i = 1; i < Job().Count(); ++i)
+            if (Job().Items(i).Kind == ObjectKind::Character && Job().Items(i).Group == group)
+                out.push_back(&Job().Items(i));
+        return out;
+    }
+
+    TBMObject &Create(const TTextEntryInput &in, TRectL rect = {1000, 1000, 9000, 4000})
+    {
+        return CreateTextGroup(Job(), rect, in, entry.TemplateObject());
+    }
+
+    TTextEntry entry;
+    std::unique_ptr<QTemporaryDir> m_font;
+};
+
+TEST_F(TextEntryTest, EmptyMemoGivesThePlaceholderAndNothingElse)
+{
+    TBMObject &h = Create(Input({}));
+    EXPECT_EQ(h.Placeholder, QStringLiteral("#textfield_placeholder"));
+    EXPECT_EQ(h.FieldKind, AutoJobField::Text);
+    EXPECT_EQ(h.LineCount(), 0);
+    EXPECT_TRUE(Characters(h.Group).empty());
+    EXPECT_EQ(Job().Count(), 2);
+}
+
+TEST_F(TextEntryTest, EmptyLinesBecomeOneBlankInHeaderAndCharacters)
+{
+    TBMObject &h = Create(Input({"AB", "", "C"}));
+    EXPECT_EQ(h.Lines, (QStringList{"AB", " ", "C"}));
+    EXPECT_EQ(h.Kind, ObjectKind::DataHeader);
+    EXPECT_TRUE(h.TextFlags.Bits & 0x2);
+    EXPECT_EQ(h.Placeholder, QStringLiteral("AB"));
+    const auto chars = Characters(h.Group);
+    ASSERT_EQ(chars.size(), 4u);
+    const QString expected[] = {"A", "B", " ", "C"};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(chars[k]->GroupIndex, k + 1);
+        EXPECT_EQ(chars[k]->Lines, QStringList{expected[k]});
+        EXPECT_TRUE(chars[k]->Marked);
+        EXPECT_EQ(chars[k]->FontName, h.FontName);
+        EXPECT_EQ(chars[k]->FontType, FontKind::Engraving);
+        EXPECT_EQ(chars[k]->PointCount(), 0);
+    }
+    // Laid out: "A" and "B" side by side on the first line, "C" below them.
+    EXPECT_LT(chars[0]->XL, chars[1]->XL);
+    EXPECT_GT(chars[0]->XR, chars[0]->XL);
+    EXPECT_GT(chars[3]->YL, chars[0]->YL);
+    EXPECT_TRUE(h.Marked);
+    EXPECT_EQ(ObjectSelection->CountMarked(), 1);
+}
+
+TEST_F(TextEntryTest, SmallFrameKeepsNoSizeAndTheFrameFollowsTheText)
+{
+    struct Case {
+        TRectL rect;
+        bool small;
+    } cases[] = {
+        {{1000, 1000, 1100, 4000}, true},  // 100 wide
+        {{1000, 1000, 9000, 1100}, true},  // 100 high
+        {{1000, 1000, 1101, 1101}, false}, // 101 by 101
+    };
+    for (const Case &c : cases) {
+        NewEditor();
+        DefaultObject->Size = 1000;
+        DefaultObject->CharSpacing = 1.0;
+        DefaultObject->LineSpacing = 1.0;
+        DefaultObject->IdealWidth = 1.0;
+        DefaultObject->FontName = QString::fromLatin1(TestFontName);
+        DefaultObject->TrueType = 0;
+        DefaultObject->TextOption = 1;
+        TTextEntryInput in = Input({"AB"});
+        // Laid out without characters (a barcode), the frame shows what the
+        // dialog gave it.
+        in.Choice = TextRenderChoice::Barcode;
+        TBMObject &h = Create(in, c.rect);
+        if (c.small) {
+            EXPECT_EQ(h.Width, 0) << c.rect.Right;
+            EXPECT_EQ(h.Height, 0) << c.rect.Right;
+        } else {
+            EXPECT_EQ(h.Width, 101);
+            EXPECT_EQ(h.Height, 101);
+        }
+        // After the layout the frame is fixed.
+        EXPECT_EQ(h.TextOption, 1);
+    }
+}
+
+TEST_F(TextEntryTest, AutoJobFieldsTakeTheirTexts)
+{
+    struct Case {
+        TextRenderChoice choice;
+        QStringList lines;
+        bool loop;
+        std::uint8_t kind;
+        const char *text;
+    } cases[] = {
+        {TextRenderChoice::ScanField, {"Other text"}, false, AutoJobField::Scan, "#scan#"},
+        {TextRenderChoice::ScanField, {"#scan#"}, true, AutoJobField::Scan, "#scanloop#"},
+        {TextRenderChoice::GraphicField, {}, false, AutoJobField::Graphic, "#graphicfield_placeholder"},
+        {TextRenderChoice::GraphicField, {"/pictures/logo.png"}, false, AutoJobField::Graphic, "/pictures/logo.png"},
+        {TextRenderChoice::SymbolField, {""}, false, AutoJobField::Symbol, "#symbolfield_placeholder"},
+        {TextRenderChoice::TrueType, {"Hi"}, false, AutoJobField::Text, "Hi"},
+    };
+    for (const Case &c : cases) {
+        TTextEntryInput in = Input(c.lines, c.choice);
+        in.ScanLoop = c.loop;
+        EXPECT_EQ(AutoJobFieldText(in), QString::fromLatin1(c.text));
+        TBMObject &h = Create(in);
+        EXPECT_EQ(h.FieldKind, c.kind) << c.text;
+        EXPECT_EQ(h.Placeholder, QString::fromLatin1(c.text));
+        // Auto-Job fields are TrueType texts.
+        EXPECT_EQ(h.FontType, c.choice == TextRenderChoice::EngravingFont ? 0 : 1);
+        EXPECT_EQ(h.TrueType, 1);
+        EXPECT_EQ(entry.TemplateObject().FontType, h.FontType);
+    }
+}
+
+TEST_F(TextEntryTest, BarcodeHasNoCharactersAndTheTemplatesSettings)
+{
+    TBMObject &t = entry.TemplateObject();
+    t.Symbology = 58;
+    t.ModuleSize = 77;
+    t.ModuleSize2 = 33;
+    t.BarcodeValue1 = 250;
+    t.BarColor = 0x0000FF;
+    t.BarcodeFontName = QStringLiteral("DejaVu Sans");
+    t.Extension.SetEci(26);
+    TBMObject &h = Create(Input({"4711", "0815"}, TextRenderChoice::Barcode));
+    EXPECT_TRUE(Characters(h.Group).empty());
+    EXPECT_EQ(h.FontType, FontKind::Barcode);
+    EXPECT_EQ(h.TrueType, 1);
+    EXPECT_EQ(h.Lines, (QStringList{"4711", "0815"}));
+    EXPECT_EQ(h.Symbology, 58);
+    EXPECT_EQ(h.ModuleSize, 77);
+    EXPECT_EQ(h.ModuleSize2, 33);
+    EXPECT_EQ(h.BarcodeValue1, 250);
+    EXPECT_EQ(h.BarColor, 0x0000FF);
+    EXPECT_EQ(h.BarcodeFontName, QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(h.Extension.Eci(), 26);
+    EXPECT_EQ(t.FontType, FontKind::Barcode);
+}
+
+TEST_F(TextEntryTest, OneUndoStepRemovesTheNewText)
+{
+    AddRect(100, 100, 500, 500);
+    const int before = Job().Count();
+    TBMObject &h = Create(Input({"AB", "C"}));
+    const std::int32_t group = h.Group;
+    EXPECT_EQ(Job().Count(), before + 4);
+    ObjectSelection->Undo();
+    EXPECT_EQ(Job().Count(), before);
+    for (int i = 1; i < Job().Count(); ++i)
+        EXPECT_NE(Job().Items(i).Group, group);
+}
+
+// The edit button of the object-properties window, with the dialog's OK
+// standing in for the window.
+class TextEntryEditTest : public TextEntryTest {
+protected:
+    void SetUp() override
+    {
+        TextEntryTest::SetUp();
+        ObjektSettings = &model;
+        model.SetEngravingFonts({QString::fromLatin1(TestFontName)});
+        model.Hooks.EditFixedText = [this](TBMObject &source) {
+            return entry.OpenForEdit(source, [this] {
+                shown = LinesToShow(entry.TemplateObject().Lines);
+                const QStringList lines = typed ? *typed : shown;
+                return entry.Confirm(lines, controls, {QString::fromLatin1(TestFontName)}, 0);
+            });
+        };
+        controls = Input({});
+    }
+
+    TBMObject &Header(std::int32_t group) { return *ObjectSelection->FindGroupHeader(group); }
+
+    TObjectPropertiesModel model;
+    TTextEntryInput controls;
+    std::optional<QStringList> typed;
+    QStringList shown;
+};
+
+TEST_F(TextEntryEditTest, NewLinesAreLaidOut)
+{
+    const std::int32_t group = Create(Input({"AB"})).Group;
+    entry.EditGroup = 0;
+    typed = QStringList{"CAB", "BA"};
+    model.EditButtonClick();
+    TBMObject &h = Header(group);
+    EXPECT_EQ(h.Lines, (QStringList{"CAB", "BA"}));
+    const auto chars = Characters(group);
+    ASSERT_EQ(chars.size(), 5u);
+    for (std::size_t k = 0; k < chars.size(); ++k)
+        EXPECT_EQ(chars[k]->GroupIndex, int(k) + 1);
+    EXPECT_LT(chars[0]->XL, chars[1]->XL);
+    EXPECT_LT(chars[1]->XL, chars[2]->XL);
+    EXPECT_GT(chars[3]->YL, chars[0]->YL);
+    EXPECT_GT(chars[4]->XR, chars[4]->XL);
+}
+
+TEST_F(TextEntryEditTest, SwitchingToBarcodeRemovesTheCharacters)
+{
+    const std::int32_t group = Create(Input({"AB", "C"})).Group;
+    entry.TemplateObject().Symbology = 71;
+    typed = QStringList{"12345"};
+    controls.Choice = TextRenderChoice::Barcode;
+    model.EditButtonClick();
+    TBMObject &h = Header(group);
+    EXPECT_TRUE(Characters(group).empty());
+    EXPECT_EQ(h.FontType, FontKind::Barcode);
+    EXPECT_EQ(h.Lines, QStringList{"12345"});
+    EXPECT_EQ(h.FieldKind, AutoJobField::Text);
+}
+
+TEST_F(TextEntryEditTest, ARightToLeftLineConfirmedUnchangedStaysAsStored)
+{
+    const QString hebrew = LogicalToVisual(QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD 12"));
+    const QString arabic = LogicalToVisual(QStringLiteral(u"\u0645\u0631\u062D\u0628\u0627"));
+    ASSERT_NE(hebrew, QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD 12")) << "stored in visual order";
+    const std::int32_t group = Create(Input({"AB"})).Group;
+    Header(group).Lines = {hebrew, arabic};
+    typed.reset(); // OK on what the dialog showed
+    model.EditButtonClick();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.first(), QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD 12"));
+    EXPECT_EQ(Header(group).Lines, (QStringList{hebrew, arabic}));
+}
+
+TEST_F(TextEntryEditTest, CancelChangesNothing)
+{
+    const std::int32_t group = Create(Input({"AB"})).Group;
+    model.Hooks.EditFixedText = [this](TBMObject &source) { return entry.OpenForEdit(source, [] { return false; }); };
+    model.EditButtonClick();
+    EXPECT_EQ(Header(group).Lines, QStringList{"AB"});
+    EXPECT_EQ(Characters(group).size(), 2u);
+}
+
+// The choice made in the dialog decides, not the font type the template had.
+TEST_F(TextEntryTest, ApplyDeletesCharactersByTheNewChoiceOnly)
+{
+    struct Case {
+        std::int32_t templateFontType;
+        TextRenderChoice choice;
+        std::size_t characters;
+    } cases[] = {
+        {FontKind::Engraving, TextRenderChoice::Barcode, 0},
+        {FontKind::Barcode, TextRenderChoice::EngravingFont, 2},
+        {FontKind::TrueType, TextRenderChoice::TrueType, 2},
+    };
+    for (const Case &c : cases) {
+        NewEditor();
+        DefaultObject->Size = 1000;
+        DefaultObject->CharSpacing = 1.0;
+        DefaultObject->LineSpacing = 1.0;
+        DefaultObject->IdealWidth = 1.0;
+        const std::int32_t group = Create(Input({"AB"})).Group;
+        entry.TemplateObject().FontType = c.templateFontType;
+        entry.TemplateObject().Symbology = 20;
+        ApplyToMarkedTexts(Job(), Input({"XY"}, c.choice), entry.TemplateObject());
+        const auto chars = Characters(group);
+        ASSERT_EQ(chars.size(), c.characters);
+        for (TBMObject *ch : chars) {
+            // Characters keep their one character and take no barcode settings.
+            EXPECT_EQ(ch->LineCount(), 1);
+            EXPECT_NE(ch->Symbology, 20);
+            EXPECT_EQ(ch->FontType, FontTypeOf(c.choice));
+        }
+        EXPECT_EQ(entry.TemplateObject().Lines, QStringList{"XY"});
+    }
+}
+
+TEST_F(TextEntryTest, AHeightThatIsNoNumberStopsEverything)
+{
+    ScriptedNotifier notifier;
+    TTextEntryInput in = Input({"AB"});
+    in.HeightText = QStringLiteral("1O,5");
+    entry.EditGroup = 0;
+    entry.TextRect = {1000, 1000, 9000, 4000};
+    EXPECT_FALSE(entry.Confirm({"AB"}, in, {}, -1));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, MessageText(1));
+    EXPECT_EQ(Job().Count(), 1);
+
+    in.HeightText = QStringLiteral("12.5");
+    EXPECT_TRUE(entry.Confirm({"AB"}, in, {}, -1));
+    EXPECT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(Job().Count(), 4);
+}
+
+TEST_F(TextEntryTest, OpeningShowsTheTemplate)
+{
+    QStringList fonts{"zeta.QV2", "Alpha.QV2", "tiny.qv2"};
+    entry.Hooks.EngravingFonts = [&] { return fonts; };
+    entry.Hooks.ScreenFonts = [] { return QStringList{"Serif", "Arial"}; };
+    TBMObject &t = entry.TemplateObject();
+    t.FontType = FontKind::Engraving;
+    t.FontName = QStringLiteral("TINY.QV2");
+    t.Name = QStringLiteral("Title");
+    t.Lines = {LogicalToVisual(QStringLiteral(u"\u05D0\u05D1")), "x"};
+    DefaultObject->Size = 650;
+    TTextEntryView v = entry.FormShow();
+    EXPECT_EQ(v.Choice, TextRenderChoice::EngravingFont);
+    EXPECT_EQ(v.FontItems, (QStringList{"Alpha.QV2", "tiny.qv2", "zeta.QV2"}));
+    EXPECT_EQ(v.FontIndex, 1);
+    EXPECT_EQ(v.HeightText, QStringLiteral("6.50"));
+    EXPECT_EQ(v.FieldName, QStringLiteral("Title"));
+    EXPECT_EQ(v.MemoLines, (QStringList{QStringLiteral(u"\u05D0\u05D1"), "x"}));
+    EXPECT_TRUE(v.Controls.FontBox);
+
+    // A marked text's common size wins over the default.
+    Create(Input({"AB"}));
+    Job().Items(1).Size = 1250;
+    EXPECT_EQ(entry.FormShow().HeightText, QStringLiteral("12.50"));
+
+    t.FieldKind = AutoJobField::Scan;
+    t.Placeholder = QStringLiteral("#scanloop#");
+    v = entry.FormShow();
+    EXPECT_EQ(v.Choice, TextRenderChoice::ScanField);
+    EXPECT_TRUE(v.ScanLoop);
+    EXPECT_TRUE(v.Controls.ScanLoopBox);
+    EXPECT_FALSE(v.Controls.FontBox);
+    EXPECT_EQ(v.Controls.LabelText, 16024);
+
+    t.FieldKind = AutoJobField::Text;
+    t.FontType = FontKind::Barcode;
+    v = entry.FormShow();
+    EXPECT_EQ(v.Choice, TextRenderChoice::Barcode);
+    EXPECT_TRUE(v.Controls.BarcodeButton);
+    EXPECT_EQ(v.FontItems, (QStringList{"Arial", "Serif"}));
+}
+
+TEST(TextEntryMemo, LinesAreCountedAsAMemoCountsThem)
+{
+    struct Case {
+        const char *text;
+        QStringList lines;
+    } cases[] = {
+        {"", {}},
+        {"AB", {"AB"}},
+        {"AB\n", {"AB"}},
+        {"AB\n\nC", {"AB", "", "C"}},
+        {"\n", {""}},
+        {"A\r\nB", {"A", "B"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MemoTextToLines(QString::fromLatin1(c.text)), c.lines) << c.text;
+}
+
+TEST(TextEntryFiles, GraphicAndSymbolFieldsStartInTheirFolders)
+{
+    TProgramOption options;
+    options.DirGraphics = QStringLiteral("/data/graphics");
+    options.DirSymbol = QStringLiteral("/data/symbols");
+    TProgramOption *previous = ProgramOptions;
+    ProgramOptions = &options;
+    const TFieldFileRequest g = TTextEntry::FieldFileRequest(TextRenderChoice::GraphicField);
+    const TFieldFileRequest s = TTextEntry::FieldFileRequest(TextRenderChoice::SymbolField);
+    ProgramOptions = previous;
+    EXPECT_EQ(g.FilterText, 16005);
+    EXPECT_EQ(g.Folder, QStringLiteral("/data/graphics"));
+    EXPECT_EQ(s.FilterText, 16006);
+    EXPECT_EQ(s.Folder, QStringLiteral("/data/symbols"));
+}
+
+} // namespace
