@@ -66,23 +66,23 @@ private:
 
 } // namespace
 
-TCharGridModel::TCharGridModel(const TCharOverview &overview, QObject *parent)
+TCharOverviewGridModel::TCharOverviewGridModel(const TCharOverview &overview, QObject *parent)
     : QAbstractTableModel(parent)
     , m_overview(overview)
 {
 }
 
-int TCharGridModel::rowCount(const QModelIndex &parent) const
+int TCharOverviewGridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_overview.RowCount();
 }
 
-int TCharGridModel::columnCount(const QModelIndex &parent) const
+int TCharOverviewGridModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : CharOverviewColumns;
 }
 
-QVariant TCharGridModel::data(const QModelIndex &index, int role) const
+QVariant TCharOverviewGridModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::ToolTipRole)
         return {};
@@ -92,7 +92,7 @@ QVariant TCharGridModel::data(const QModelIndex &index, int role) const
     return QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-void TCharGridModel::Reload()
+void TCharOverviewGridModel::Reload()
 {
     beginResetModel();
     endResetModel();
@@ -104,7 +104,7 @@ TCharOverviewDlg::TCharOverviewDlg(QWidget *parent, TLanguagePropertyDialog &sto
 {
     setObjectName(QStringLiteral("CharOverviewDlg"));
     auto *layout = new QVBoxLayout(this);
-    m_model = new TCharGridModel(m_overview, this);
+    m_model = new TCharOverviewGridModel(m_overview, this);
     CharDrawGrid = new QTableView(this);
     CharDrawGrid->setObjectName(QStringLiteral("CharDrawGrid"));
     CharDrawGrid->setModel(m_model);

@@ -20,11 +20,11 @@ class QTableView;
 namespace lx {
 
 // The grid's model: ceiling(count / 9) rows of nine cells.
-class TCharGridModel : public QAbstractTableModel {
+class TCharOverviewGridModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    explicit TCharGridModel(const TCharOverview &overview, QObject *parent = nullptr);
+    explicit TCharOverviewGridModel(const TCharOverview &overview, QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -60,11 +60,11 @@ public:
     // A double click on cell (column, row).
     void CharDrawGridDblClick(int column, int row);
     void Translate();
-    TCharGridModel &GridModel() { return *m_model; }
+    TCharOverviewGridModel &GridModel() { return *m_model; }
 
 private:
     TCharOverview m_overview;
-    TCharGridModel *m_model;
+    TCharOverviewGridModel *m_model;
     TLanguagePropertyDialog &m_store;
     std::unique_ptr<TranslationStepRegistration> m_translation;
 };
