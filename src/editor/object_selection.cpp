@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numbers>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -186,15 +187,15 @@ void TMarkObj::MarkAtHit(TBMJob &, TBMObject &o)
     m_lastHit = &o;
 }
 
-bool TMarkObj::MarkGroupOf(TBMJob &job, TBMObject &o)
+bool TMarkObj::MarkGroupOf(TBMJob &job, TBMObject &o, const TGroupIndex *index)
 {
     const bool textHeader = IsTextHeader(o);
-    if (!textHeader && !HasGroupMember(job, o.Group))
+    if (!textHeader && !(index ? index->HasMember(o.Group) : HasGroupMember(job, o.Group)))
         return false;
     // A text that was grouped into another group is picked through that group.
-    if (textHeader && IsNestedGroup(job, o.Group))
+    if (textHeader && (index ? index->IsNested(o.Group) : IsNestedGroup(job, o.Group)))
         return false;
-    MarkGroupAndBounds(o.Group);
+    MarkGroups(o.Group, true, index);
     return true;
 }
 
@@ -243,14 +244,18 @@ void TMarkObj::MarkObjectsInFrame(bool keep)
             found.Bottom = std::max(found.Bottom, r.Bottom);
         }
     };
-    // Marking a group again changes nothing, so each group is marked once.
+    // Marking a group again changes nothing, so each group is marked once;
+    // the groups are gathered once, not looked for per group.
     std::unordered_set<std::int32_t> markedGroups;
+    std::optional<TGroupIndex> groups;
     for (int i = 1; job && i < job->Count(); ++i) {
         TBMObject &o = job->Items(i);
         if (!(o.UXL >= frame.Left && o.UXR <= frame.Right && o.UYL >= frame.Top && o.UYR <= frame.Bottom))
             continue;
         if (o.Group > 0) {
-            if (!markedGroups.contains(o.Group) && MarkGroupOf(*job, o))
+            if (!groups)
+                groups.emplace(*job);
+            if (!markedGroups.contains(o.Group) && MarkGroupOf(*job, o, &*groups))
                 markedGroups.insert(o.Group);
             add(o);
             continue;
@@ -275,7 +280,7 @@ void TMarkObj::MarkGroupAndBounds(std::int32_t group)
     MarkGroups(group, true);
 }
 
-void TMarkObj::MarkGroups(std::int32_t group, bool withBounds)
+void TMarkObj::MarkGroups(std::int32_t group, bool withBounds, const TGroupIndex *index)
 {
     TBMJob *job = Job();
     if (!job)
@@ -293,10 +298,7 @@ void TMarkObj::MarkGroups(std::int32_t group, bool withBounds)
         if (g == 0 || !visited.insert(g).second)
             continue;
         inner.clear();
-        for (int i = 1; i < job->Count(); ++i) {
-            TBMObject &o = job->Items(i);
-            if (o.Group != g)
-                continue;
+        const auto mark = [&](TBMObject &o) {
             if (IsHeader(o)) {
                 if (!withBounds) {
                     o.Marked = 1;
@@ -313,6 +315,15 @@ void TMarkObj::MarkGroups(std::int32_t group, bool withBounds)
                     if (link.LinkGroup != 0)
                         inner.push_back(link.LinkGroup);
                 }
+            }
+        };
+        if (index) {
+            for (int i : index->Members(g))
+                mark(job->Items(i));
+        } else {
+            for (int i = 1; i < job->Count(); ++i) {
+                if (job->Items(i).Group == g)
+                    mark(job->Items(i));
             }
         }
         pending.insert(pending.end(), inner.rbegin(), inner.rend());

@@ -15,6 +15,7 @@ namespace lx {
 
 class TBMJob;
 class TBMObject;
+class TGroupIndex;
 class TPaintCanvas;
 
 // How handles are drawn: toggled with XOR on a frame that keeps them
@@ -169,9 +170,10 @@ public:
     void DeleteGroupTexts(std::int32_t group);
 
 private:
-    void MarkGroups(std::int32_t group, bool withBounds);
+    // index: the job's groups gathered beforehand, for walks over many groups.
+    void MarkGroups(std::int32_t group, bool withBounds, const TGroupIndex *index = nullptr);
     void MarkAtHit(TBMJob &job, TBMObject &o);
-    bool MarkGroupOf(TBMJob &job, TBMObject &o);
+    bool MarkGroupOf(TBMJob &job, TBMObject &o, const TGroupIndex *index = nullptr);
     void ExtendRect(const TBMObject &o);
     void DrawObject(TPaintCanvas &canvas, TBMObject &o, bool setTransforms);
     void Forget(const TBMObject *o);

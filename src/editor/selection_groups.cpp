@@ -4,7 +4,9 @@
 // list, so that ungrouping goes back one level.
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "editor/editor_state.h"
 #include "editor/group_operations.h"
@@ -195,33 +197,34 @@ void TMarkObj::DeleteMarked()
     TBMJob *job = CurrentJob.get();
     if (!job)
         return;
-    // Everything before i is unmarked, so the walk never has to start over.
-    // A group found without a header gets none later in the walk.
+    // One walk in list order decides what goes, then the list closes up
+    // once. A marked object takes the headers of the groups it had been
+    // grouped from with it (newest link first), wherever they lie; a link
+    // to group 0 only says that it was loose before. A group found without
+    // a header gets none later in the walk.
+    const TGroupIndex groups(*job);
+    std::vector<bool> gone(std::size_t(job->Count()), false);
+    std::unordered_map<std::int32_t, std::size_t> nextHeader; // per group: headers passed over
     std::unordered_set<std::int32_t> headerless;
-    int i = 1;
-    while (i < job->Count()) {
+    auto firstHeader = [&](std::int32_t g) {
+        const std::vector<int> &headers = groups.Headers(g);
+        std::size_t &k = nextHeader[g];
+        while (k < headers.size() && gone[std::size_t(headers[k])])
+            ++k;
+        return k < headers.size() ? headers[k] : -1;
+    };
+    bool any = false;
+    for (int i = 1; i < job->Count(); ++i) {
         TBMObject *p = &job->Items(i);
-        if (!p->Marked) {
-            ++i;
+        if (gone[std::size_t(i)] || !p->Marked)
             continue;
-        }
-        job->Saved = 0;
-        if (p->Links.empty()) {
-            CountPlacedPDFObject(*job, *p, -1);
-            Forget(p);
-            job->DeleteObject(i);
-            continue;
-        }
-        // The headers of the groups p had been grouped from, newest first;
-        // p itself goes on the next round. A link to group 0 only says that
-        // p was loose before: there is no header to delete for it.
+        any = true;
         bool pGone = false;
-        while (!pGone && !p->Links.empty()) {
-            const std::int32_t g = p->Links.back().LinkGroup;
-            p->Links.pop_back();
+        for (auto link = p->Links.rbegin(); !pGone && link != p->Links.rend(); ++link) {
+            const std::int32_t g = link->LinkGroup;
             if (g == 0 || headerless.contains(g))
                 continue;
-            const int h = HeaderIndex(*job, g);
+            const int h = firstHeader(g);
             if (h < 0) {
                 headerless.insert(g);
                 continue;
@@ -230,10 +233,17 @@ void TMarkObj::DeleteMarked()
             pGone = header == p; // only in a damaged job: a header with links
             CountPlacedPDFObject(*job, *header, -1);
             Forget(header);
-            job->DeleteObject(h);
-            if (h < i)
-                --i;
+            gone[std::size_t(h)] = true;
         }
+        if (!pGone) {
+            CountPlacedPDFObject(*job, *p, -1);
+            Forget(p);
+            gone[std::size_t(i)] = true;
+        }
+    }
+    if (any) {
+        job->Saved = 0;
+        job->DeleteObjects(gone);
     }
     if (EditorHooks.RefreshObjectSettings)
         EditorHooks.RefreshObjectSettings(true);

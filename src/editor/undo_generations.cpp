@@ -148,12 +148,16 @@ void TMarkObj::Undo()
             job->AddObject(std::move(o));
         }
     }
-    for (int i = job->Count() - 1; i >= 1 && !created.empty(); --i) {
-        const TBMObject *o = &job->Items(i);
-        if (created.erase(o)) {
-            Forget(o);
-            job->DeleteObject(i);
+    if (!created.empty()) {
+        std::vector<bool> gone(std::size_t(job->Count()), false);
+        for (int i = 1; i < job->Count(); ++i) {
+            const TBMObject *o = &job->Items(i);
+            if (created.contains(o)) {
+                Forget(o);
+                gone[std::size_t(i)] = true;
+            }
         }
+        job->DeleteObjects(gone);
     }
 
     DropCopies(*undo, [](const TBMObject &c) { return c.UndoGeneration == 1; });

@@ -176,6 +176,20 @@ void TBMJob::DeleteObject(int index)
     m_objects.erase(m_objects.begin() + index);
 }
 
+void TBMJob::DeleteObjects(const std::vector<bool> &gone)
+{
+    if (gone.size() != m_objects.size())
+        throw std::invalid_argument("DeleteObjects: one entry per object needed");
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        if (gone[i])
+            m_objects[i].reset();
+        else
+            m_objects[kept++] = std::move(m_objects[i]);
+    }
+    m_objects.resize(kept);
+}
+
 void TBMJob::InsertObject(int index, std::unique_ptr<TBMObject> object)
 {
     if (!object)

@@ -229,6 +229,9 @@ public:
     void AddObject(TBMObject *object);
     // Frees the object at index and closes the list up.
     void DeleteObject(int index);
+    // Frees every object whose entry in gone is true (gone has one entry per
+    // object) and closes the list up once, keeping the order of the rest.
+    void DeleteObjects(const std::vector<bool> &gone);
     // Plain list operations: they leave Saved alone.
     void InsertObject(int index, std::unique_ptr<TBMObject> object);
     std::unique_ptr<TBMObject> TakeObject(int index);

@@ -61,4 +61,47 @@ bool IsNestedGroup(const TBMJob &job, std::int32_t group)
     return false;
 }
 
+TGroupIndex::TGroupIndex(const TBMJob &job)
+{
+    for (int i = 0; i < job.Count(); ++i) {
+        const TBMObject &o = job.Items(i);
+        for (const TGroupData &link : o.Links)
+            m_linked.insert(link.LinkGroup);
+        if (i == 0 || o.Group == 0)
+            continue;
+        Entry &e = m_groups[o.Group];
+        e.Members.push_back(i);
+        if (o.Kind == ObjectKind::DataHeader)
+            e.Headers.push_back(i);
+        else
+            e.HasMember = true;
+    }
+}
+
+const TGroupIndex::Entry *TGroupIndex::Find(std::int32_t group) const
+{
+    const auto it = m_groups.find(group);
+    return it != m_groups.end() ? &it->second : nullptr;
+}
+
+const std::vector<int> &TGroupIndex::Members(std::int32_t group) const
+{
+    static const std::vector<int> none;
+    const Entry *e = Find(group);
+    return e ? e->Members : none;
+}
+
+const std::vector<int> &TGroupIndex::Headers(std::int32_t group) const
+{
+    static const std::vector<int> none;
+    const Entry *e = Find(group);
+    return e ? e->Headers : none;
+}
+
+bool TGroupIndex::HasMember(std::int32_t group) const
+{
+    const Entry *e = Find(group);
+    return e && e->HasMember;
+}
+
 } // namespace lx
