@@ -44,19 +44,67 @@ void CheckType(int n, ExtType type)
 
 } // namespace
 
-TObjectExtension::TObjectExtension()
+namespace {
+
+TObjectExtension::Values DefaultValues()
 {
-    for (int n = 1; n <= Count; ++n) {
-        Value &v = m_values[std::size_t(n - 1)];
-        switch (TypeOf(n)) {
-        case Type::Int32: v = std::int32_t(0); break;
-        case Type::Int16: v = std::int16_t(0); break;
-        case Type::WideString: v = QString(); break;
-        case Type::Bytes8: v = Bytes8{}; break;
-        case Type::Bytes4: v = Bytes4{}; break;
+    TObjectExtension::Values values;
+    for (int n = 1; n <= TObjectExtension::Count; ++n) {
+        TObjectExtension::Value &v = values[std::size_t(n - 1)];
+        switch (ExtensionTypes[std::size_t(n - 1)]) {
+        case ExtType::Int32: v = std::int32_t(0); break;
+        case ExtType::Int16: v = std::int16_t(n == 21 ? -1 : 0); break;
+        case ExtType::WideString: v = QString(); break;
+        case ExtType::Bytes8: v = TObjectExtension::Bytes8{}; break;
+        case ExtType::Bytes4: v = TObjectExtension::Bytes4{}; break;
         }
     }
-    SetInt16(21, -1);
+    return values;
+}
+
+const TObjectExtension::Values &Defaults()
+{
+    static const TObjectExtension::Values values = DefaultValues();
+    return values;
+}
+
+} // namespace
+
+TObjectExtension::TObjectExtension(const TObjectExtension &other)
+    : m_values(other.m_values ? std::make_unique<Values>(*other.m_values) : nullptr)
+{
+}
+
+TObjectExtension &TObjectExtension::operator=(const TObjectExtension &other)
+{
+    if (this == &other)
+        return *this;
+    if (!other.m_values)
+        m_values.reset();
+    else if (m_values)
+        *m_values = *other.m_values;
+    else
+        m_values = std::make_unique<Values>(*other.m_values);
+    return *this;
+}
+
+TObjectExtension::~TObjectExtension() = default;
+
+const TObjectExtension::Values &TObjectExtension::Read() const
+{
+    return m_values ? *m_values : Defaults();
+}
+
+TObjectExtension::Values &TObjectExtension::Write()
+{
+    if (!m_values)
+        m_values = std::make_unique<Values>(Defaults());
+    return *m_values;
+}
+
+bool TObjectExtension::operator==(const TObjectExtension &other) const
+{
+    return (!m_values && !other.m_values) || Read() == other.Read();
 }
 
 TObjectExtension::Type TObjectExtension::TypeOf(int n)
@@ -65,70 +113,76 @@ TObjectExtension::Type TObjectExtension::TypeOf(int n)
     return ExtensionTypes[std::size_t(n - 1)];
 }
 
-const TObjectExtension::Value &TObjectExtension::At(int n) const
+TObjectExtension::Value TObjectExtension::At(int n) const
 {
     CheckValueNumber(n);
-    return m_values[std::size_t(n - 1)];
+    return Read()[std::size_t(n - 1)];
 }
 
 std::int32_t TObjectExtension::Int32(int n) const
 {
     CheckType(n, Type::Int32);
-    return std::get<std::int32_t>(m_values[std::size_t(n - 1)]);
+    return std::get<std::int32_t>(Read()[std::size_t(n - 1)]);
 }
 
 std::int16_t TObjectExtension::Int16(int n) const
 {
     CheckType(n, Type::Int16);
-    return std::get<std::int16_t>(m_values[std::size_t(n - 1)]);
+    return std::get<std::int16_t>(Read()[std::size_t(n - 1)]);
 }
 
 const QString &TObjectExtension::Text(int n) const
 {
     CheckType(n, Type::WideString);
-    return std::get<QString>(m_values[std::size_t(n - 1)]);
+    return std::get<QString>(Read()[std::size_t(n - 1)]);
 }
 
 const TObjectExtension::Bytes8 &TObjectExtension::EightBytes(int n) const
 {
     CheckType(n, Type::Bytes8);
-    return std::get<Bytes8>(m_values[std::size_t(n - 1)]);
+    return std::get<Bytes8>(Read()[std::size_t(n - 1)]);
 }
 
 const TObjectExtension::Bytes4 &TObjectExtension::FourBytes(int n) const
 {
     CheckType(n, Type::Bytes4);
-    return std::get<Bytes4>(m_values[std::size_t(n - 1)]);
+    return std::get<Bytes4>(Read()[std::size_t(n - 1)]);
 }
 
+// A setter that leaves a value at its default allocates nothing.
 void TObjectExtension::SetInt32(int n, std::int32_t v)
 {
     CheckType(n, Type::Int32);
-    m_values[std::size_t(n - 1)] = v;
+    if (m_values || std::get<std::int32_t>(Defaults()[std::size_t(n - 1)]) != v)
+        Write()[std::size_t(n - 1)] = v;
 }
 
 void TObjectExtension::SetInt16(int n, std::int16_t v)
 {
     CheckType(n, Type::Int16);
-    m_values[std::size_t(n - 1)] = v;
+    if (m_values || std::get<std::int16_t>(Defaults()[std::size_t(n - 1)]) != v)
+        Write()[std::size_t(n - 1)] = v;
 }
 
 void TObjectExtension::SetText(int n, const QString &v)
 {
     CheckType(n, Type::WideString);
-    m_values[std::size_t(n - 1)] = v;
+    if (m_values || !v.isEmpty())
+        Write()[std::size_t(n - 1)] = v;
 }
 
 void TObjectExtension::SetEightBytes(int n, const Bytes8 &v)
 {
     CheckType(n, Type::Bytes8);
-    m_values[std::size_t(n - 1)] = v;
+    if (m_values || v != Bytes8{})
+        Write()[std::size_t(n - 1)] = v;
 }
 
 void TObjectExtension::SetFourBytes(int n, const Bytes4 &v)
 {
     CheckType(n, Type::Bytes4);
-    m_values[std::size_t(n - 1)] = v;
+    if (m_values || v != Bytes4{})
+        Write()[std::size_t(n - 1)] = v;
 }
 
 // ---- object ----

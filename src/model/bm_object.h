@@ -93,6 +93,8 @@ struct TTextFlags {
 
 // The 51 values kept and stored with every object, numbered 1..51. Each
 // value has a fixed type; value 39 is 8 bytes, value 51 is 4 reserved bytes.
+// Nearly every object keeps them at their defaults, so the values are held
+// only once one differs: a default block costs a pointer and no copying.
 class TObjectExtension {
 public:
     static constexpr int Count = 51;
@@ -100,12 +102,18 @@ public:
     using Bytes8 = std::array<std::uint8_t, 8>;
     using Bytes4 = std::array<std::uint8_t, 4>;
     using Value = std::variant<std::int32_t, std::int16_t, QString, Bytes8, Bytes4>;
+    using Values = std::array<Value, Count>;
 
-    TObjectExtension();
+    TObjectExtension() = default;
+    TObjectExtension(const TObjectExtension &other);
+    TObjectExtension &operator=(const TObjectExtension &other);
+    TObjectExtension(TObjectExtension &&) noexcept = default;
+    TObjectExtension &operator=(TObjectExtension &&) noexcept = default;
+    ~TObjectExtension();
 
     // n is 1-based; out-of-range n or a getter/setter of the wrong type throws std::logic_error.
     static Type TypeOf(int n);
-    const Value &At(int n) const;
+    Value At(int n) const;
 
     std::int32_t Int32(int n) const;
     std::int16_t Int16(int n) const;
@@ -122,10 +130,12 @@ public:
     std::int16_t Eci() const { return Int16(10); }
     void SetEci(std::int16_t v) { SetInt16(10, v); }
 
-    bool operator==(const TObjectExtension &) const = default;
+    bool operator==(const TObjectExtension &other) const;
 
 private:
-    std::array<Value, Count> m_values;
+    const Values &Read() const;
+    Values &Write();
+    std::unique_ptr<Values> m_values; // null: every value at its default
 };
 
 class TBMObject {
