@@ -118,6 +118,7 @@ TEST(ScreenMappingEquality, EdgesOfTheFormatAndOfInt32)
                                     std::numeric_limits<std::int32_t>::max(),
                                     std::numeric_limits<std::int32_t>::min(),
                                     std::numeric_limits<std::int32_t>::min() + 1};
+    EXPECT_EQ(screen_mapping_detail::MaxReal6, MaxReal6());
     std::vector<Mismatch> mismatches;
     for (double scale : scales)
         for (std::int32_t v : lengths)
