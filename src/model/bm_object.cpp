@@ -1,6 +1,8 @@
 #include "model/bm_object.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -196,6 +198,79 @@ namespace {
 }
 
 } // namespace
+
+namespace {
+
+// Slots of freed objects are kept on a list and handed out again; blocks
+// are never given back. The pool outlives every static object, so objects
+// freed at exit still find it.
+class ObjectPool {
+public:
+    static ObjectPool &Instance()
+    {
+        static ObjectPool *pool = new ObjectPool;
+        return *pool;
+    }
+
+    void *Take()
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_free)
+            Grow();
+        FreeSlot *slot = m_free;
+        m_free = slot->Next;
+        return slot;
+    }
+
+    void Give(void *p)
+    {
+        std::lock_guard lock(m_mutex);
+        auto *slot = static_cast<FreeSlot *>(p);
+        slot->Next = m_free;
+        m_free = slot;
+    }
+
+private:
+    struct FreeSlot {
+        FreeSlot *Next;
+    };
+    static constexpr std::size_t SlotSize =
+        (sizeof(TBMObject) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+    static constexpr std::size_t SlotsPerBlock = 128;
+
+    void Grow()
+    {
+        auto *block = static_cast<std::byte *>(::operator new(SlotSize * SlotsPerBlock));
+        for (std::size_t i = SlotsPerBlock; i-- > 0;) {
+            auto *slot = reinterpret_cast<FreeSlot *>(block + i * SlotSize);
+            slot->Next = m_free;
+            m_free = slot;
+        }
+    }
+
+    std::mutex m_mutex;
+    FreeSlot *m_free = nullptr;
+};
+
+} // namespace
+
+void *TBMObject::operator new(std::size_t size)
+{
+    if (size != sizeof(TBMObject))
+        return ::operator new(size); // a larger derived class
+    return ObjectPool::Instance().Take();
+}
+
+void TBMObject::operator delete(void *p, std::size_t size) noexcept
+{
+    if (!p)
+        return;
+    if (size != sizeof(TBMObject)) {
+        ::operator delete(p);
+        return;
+    }
+    ObjectPool::Instance().Give(p);
+}
 
 TBMObject::TBMObject()
     : DividerText(DivStringDefault)

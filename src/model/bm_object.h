@@ -142,6 +142,12 @@ class TBMObject {
 public:
     TBMObject();
 
+    // Objects come from a pool of their own: jobs and undo steps make and
+    // free them by the ten thousand, and the general heap slowed down on
+    // that churn (searching its bins, touching fresh pages).
+    static void *operator new(std::size_t size);
+    static void operator delete(void *p, std::size_t size) noexcept;
+
     // ---- fields, in declaration order ----
     std::int32_t SavedLineCount = 0;
     std::int32_t LayoutField = 0;
