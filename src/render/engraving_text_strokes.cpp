@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -482,12 +483,56 @@ TEngravingText::TEngravingText()
 
 TEngravingText::~TEngravingText() = default;
 
+void TEngravingText::ListFontFolder(const QString &folder)
+{
+    m_listedFolder = folder;
+    m_listedFolderOnDisk = FindFileIgnoringCase(folder);
+    m_folderFiles.clear();
+    m_folderExactNames.clear();
+    const QStringList entries = QDir(m_listedFolderOnDisk)
+                                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                               QDir::Name);
+    for (const QString &e : entries) {
+        m_folderExactNames.insert(e);
+        m_folderFiles.insert(e.toLower(), e); // the first by name wins, as a search by name finds it
+    }
+}
+
+QString TEngravingText::ResolveFontPath(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString name = path.mid(slash + 1);
+    if (slash <= 0 || path.contains(u'\\') || name.isEmpty() || name == u'.' || name == QLatin1String(".."))
+        return FindFileIgnoringCase(path);
+    const QString folder = path.left(slash);
+    bool listedNow = false;
+    if (folder != m_listedFolder) {
+        ListFontFolder(folder);
+        listedNow = true;
+    }
+    for (;;) {
+        if (m_folderExactNames.contains(name))
+            return m_listedFolderOnDisk + u'/' + name;
+        const auto found = m_folderFiles.constFind(name.toLower());
+        if (found != m_folderFiles.cend())
+            return m_listedFolderOnDisk + u'/' + *found;
+        if (listedNow)
+            return path; // not there: loading it reports the missing file
+        // A name not in the listing may have come since: list the folder again.
+        ListFontFolder(folder);
+        listedNow = true;
+    }
+}
+
 void TEngravingText::LoadEngravingFontFile(const QString &path)
 {
-    const QFileInfo info(FindFileIgnoringCase(path));
-    const qint64 size = info.exists() ? info.size() : -1;
-    const qint64 modified = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
-    m_lastFontName = QFileInfo(path).fileName();
+    // Size and time of change by one stat: a font file changed on disk is read again.
+    const QByteArray onDisk = QFile::encodeName(ResolveFontPath(path));
+    struct stat st {};
+    const bool exists = ::stat(onDisk.constData(), &st) == 0;
+    const qint64 size = exists ? qint64(st.st_size) : -1;
+    const qint64 modified = exists ? qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : -1;
+    m_lastFontName = path.mid(path.lastIndexOf(u'/') + 1);
     m_lastFontPath = path;
     m_lastError.clear();
     for (FontSlot &slot : m_slots)
@@ -524,8 +569,16 @@ void TEngravingText::LoadEngravingFontFile(const QString &path)
 
 void TEngravingText::SelectEngravingFont(const QString &fontName)
 {
-    // By path, so that a changed font folder is not served the old fonts.
-    const QString path = QDir(Settings.FontFolder).filePath(fontName);
+    // By path, so that a changed font folder is not served the old fonts;
+    // the paths of the names asked for are kept while the folder stays.
+    if (Settings.FontFolder != m_pathsFolder || m_pathsByName.size() > 4096) {
+        m_pathsByName.clear();
+        m_pathsFolder = Settings.FontFolder;
+    }
+    auto known = m_pathsByName.constFind(fontName);
+    if (known == m_pathsByName.cend())
+        known = m_pathsByName.insert(fontName, QDir(Settings.FontFolder).filePath(fontName));
+    const QString path = *known;
     if (path == m_lastFontPath)
         return;
     LoadEngravingFontFile(path);

@@ -13,6 +13,8 @@
 // and subscript, TrueType, line 1 (its first character is drawn).
 // Text header fields used: Lines, TextFlags 8 (centred), 10 (right
 // aligned) and 17 (pair-kerned), CharSpacing.
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -116,7 +118,17 @@ private:
         std::uint64_t LastUse = 0;
         std::unique_ptr<TEngravingFontV2> Font;
     };
+    // The path as found on disk without regard to case; the font folder is
+    // listed once per folder, not per font change.
+    QString ResolveFontPath(const QString &path);
+    void ListFontFolder(const QString &folder);
     std::vector<FontSlot> m_slots;
+    QString m_listedFolder;                    // as asked for
+    QString m_listedFolderOnDisk;              // as found
+    QHash<QString, QString> m_folderFiles;     // lower-case name -> name on disk (first by name)
+    QSet<QString> m_folderExactNames;
+    QString m_pathsFolder;                     // the font folder m_pathsByName belongs to
+    QHash<QString, QString> m_pathsByName;     // font name asked for -> its path in that folder
     std::uint64_t m_useClock = 0;
     TEngravingFontV2 *m_font = nullptr; // the current font, owned by a slot
     QString m_lastFontName;

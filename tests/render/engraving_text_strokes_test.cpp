@@ -483,3 +483,37 @@ TEST(EngravingText, FontSelectionKeepsRecentFontsAndRereadsChangedFiles)
     EXPECT_TRUE(t.LastFontError().isEmpty());
     EXPECT_THROW(t.SelectEngravingFont("Missing.QV2"), EngravingFontError);
 }
+
+TEST(EngravingText, FontNamesAreFoundWithoutRegardToCaseAndFontsAddedLaterAreFound)
+{
+    QTemporaryDir dir;
+    auto write = [&](const char *name, std::uint16_t advance) {
+        TEngravingFontV2 f;
+        Basic(f);
+        f.SetGlyphMetrics('A', advance, 0);
+        ASSERT_TRUE(SaveQv2File(f, dir.filePath(name), Qv2Version::V42));
+    };
+    write("Upper.QV2", 100);
+    TEngravingText t;
+    t.Settings.FontFolder = dir.path();
+    t.SelectEngravingFont("upper.qv2");
+    EXPECT_EQ(t.CurrentEngravingFont().GetAdvance('A'), 100);
+    EXPECT_TRUE(t.LastFontError().isEmpty());
+
+    // Not there when the folder was first looked at, then written.
+    EXPECT_THROW(t.SelectEngravingFont("Later.QV2"), EngravingFontError);
+    write("Later.QV2", 200);
+    t.SelectEngravingFont("Upper.QV2");
+    t.SelectEngravingFont("LATER.qv2");
+    EXPECT_EQ(t.CurrentEngravingFont().GetAdvance('A'), 200);
+
+    // Another folder with a font of the same name is not served the first one.
+    QTemporaryDir other;
+    TEngravingFontV2 f;
+    Basic(f);
+    f.SetGlyphMetrics('A', 300, 0);
+    ASSERT_TRUE(SaveQv2File(f, other.filePath("UPPER.QV2"), Qv2Version::V42));
+    t.Settings.FontFolder = other.path();
+    t.SelectEngravingFont("upper.qv2");
+    EXPECT_EQ(t.CurrentEngravingFont().GetAdvance('A'), 300);
+}
