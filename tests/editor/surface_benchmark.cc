@@ -1,13 +1,16 @@
-// Repaints a job of 2,000 mixed objects through the drawing surface at
-// 1920 x 1080 and prints the time per frame: the picture drawn afresh
-// (plate, objects through the painter, drill crosses, grid) and the paint
-// event that copies it and draws the handles over it.
-// Not a test: run build/bin/bench_surface [objects] [picture.png].
+// Repaints jobs of 2,000 and 10,000 mixed objects through the drawing
+// surface at 1920 x 1080 and prints the median time per frame beside the
+// goal of a frame (16 ms for 2,000 objects, linear: 80 ms for 10,000): the
+// picture drawn afresh (plate, objects through the painter, drill crosses,
+// grid) and the paint event that copies it and draws the handles over it.
+// Runs headless. Not a test: run build/bin/bench_surface [objects] [picture.png].
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "editor/drawing_surface_widget.h"
 #include "editor/editor_state.h"
@@ -20,13 +23,24 @@
 
 using namespace lx;
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int objects = argc > 1 ? std::atoi(argv[1]) : 2000;
+namespace {
 
+template <typename Step>
+double MedianMilliseconds(int runs, Step step)
+{
+    std::vector<double> v;
+    QElapsedTimer timer;
+    for (int i = 0; i < runs; ++i) {
+        timer.restart();
+        step();
+        v.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void Run(QApplication &app, int objects, const char *picture)
+{
     test::ResetPaintState();
     TBMJob &job = test::NewCurrentJob(60000, 40000);
     test::FillMixedJob(job, objects);
@@ -48,29 +62,40 @@ int main(int argc, char **argv)
     timer.start();
     surface.RenderFrameNow();
     const double first = timer.nsecsElapsed() / 1e6;
-
-    const int frames = 10;
-    timer.restart();
-    for (int i = 0; i < frames; ++i)
-        surface.RenderFrameNow();
-    const double render = timer.nsecsElapsed() / 1e6 / frames;
+    const int frames = 11;
+    const double render = MedianMilliseconds(frames, [&] { surface.RenderFrameNow(); });
 
     // A selection of a few objects, so that the paint draws handles too.
     for (int i = 1; i < job.Count() && i <= 20; ++i)
         job.Items(i).Marked = 1;
     ObjectSelection->RecalcBounds();
-    const int paints = 50;
-    timer.restart();
-    for (int i = 0; i < paints; ++i)
-        surface.repaint();
-    const double paint = timer.nsecsElapsed() / 1e6 / paints;
+    const int paints = 51;
+    const double paint = MedianMilliseconds(paints, [&] { surface.repaint(); });
 
-    if (argc > 2)
-        surface.Composed().save(QString::fromLocal8Bit(argv[2]));
+    if (picture)
+        surface.Composed().save(QString::fromLocal8Bit(picture));
+    const double goal = 16.0 * objects / 2000.0;
     std::printf("objects: %d, surface 1920 x 1080\n", objects);
-    std::printf("first frame (points built):   %8.2f ms\n", first);
-    std::printf("frame redrawn (points kept):  %8.2f ms per frame (mean of %d)\n", render, frames);
-    std::printf("paint event (copy, handles):  %8.2f ms per paint (mean of %d)\n", paint, paints);
+    std::printf("  first frame (points built):   %8.2f ms\n", first);
+    std::printf("  frame redrawn (points kept):  %8.2f ms median of %d; goal %.0f ms: %.2f of the goal\n", render,
+                frames, goal, render / goal);
+    std::printf("  paint event (copy, handles):  %8.2f ms median of %d\n", paint, paints);
     EngraveEngine = nullptr;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const char *picture = argc > 2 ? argv[2] : nullptr;
+    if (argc > 1) {
+        Run(app, std::atoi(argv[1]), picture);
+        return 0;
+    }
+    for (int objects : {2000, 10000})
+        Run(app, objects, objects == 2000 ? picture : nullptr);
     return 0;
 }

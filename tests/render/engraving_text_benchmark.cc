@@ -1,13 +1,15 @@
-// Turns 10,000 characters in three alternating engraving fonts into strokes
-// and prints the time: once with the font changing from text to text (100
-// characters each) and once from character to character. Uses the fonts the
-// build generates beside the program. Not a test: run
-// build/bin/engraving_text_benchmark.
+// Turns 10,000 characters into strokes and prints the median time: in one
+// font (the baseline), in three fonts changing from text to text (100
+// characters each) and from character to character, with the ratio to one
+// font. Uses the fonts the build generates beside the program. Runs
+// headless. Not a test: run build/bin/engraving_text_benchmark.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <memory>
 
 #include "model/bm_job.h"
@@ -46,22 +48,27 @@ void FillJob(TBMJob &job, int fontRun)
         }
 }
 
-void Run(const char *label, int fontRun, int resolution)
+// Median over several builds of the same 10,000 characters, in ms.
+double Run(int fontRun, int resolution, std::size_t &points)
 {
-    TBMJob job;
-    FillJob(job, fontRun);
-    TEngravingText text;
-    text.Settings.FontFolder = QDir(QCoreApplication::applicationDirPath()).filePath("fonts");
-    text.Settings.Resolution = resolution;
-    QElapsedTimer timer;
-    timer.start();
-    for (int t = 1; t <= 100; ++t)
-        text.BuildTextStrokes(job, job.Items(1 + (t - 1) * 100));
-    const double ms = timer.nsecsElapsed() / 1e6;
-    std::size_t points = 0;
-    for (int i = 0; i < job.Count(); ++i)
-        points += job.Items(i).Points.size();
-    std::printf("%-38s resolution %d: %8.1f ms for 10000 characters, %zu points\n", label, resolution, ms, points);
+    std::vector<double> times;
+    for (int run = 0; run < 7; ++run) {
+        TBMJob job;
+        FillJob(job, fontRun);
+        TEngravingText text;
+        text.Settings.FontFolder = QDir(QCoreApplication::applicationDirPath()).filePath("fonts");
+        text.Settings.Resolution = resolution;
+        QElapsedTimer timer;
+        timer.start();
+        for (int t = 1; t <= 100; ++t)
+            text.BuildTextStrokes(job, job.Items(1 + (t - 1) * 100));
+        times.push_back(timer.nsecsElapsed() / 1e6);
+        points = 0;
+        for (int i = 0; i < job.Count(); ++i)
+            points += job.Items(i).Points.size();
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 } // namespace
@@ -69,9 +76,18 @@ void Run(const char *label, int fontRun, int resolution)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::printf("10,000 characters in three engraving fonts, median of 7 runs\n");
     for (int resolution : {0, 2}) {
-        Run("fonts alternating per text", 100, resolution);
-        Run("fonts alternating per character", 1, resolution);
+        std::size_t onePoints = 0, perTextPoints = 0, perCharPoints = 0;
+        const double one = Run(10000, resolution, onePoints); // one font throughout: the baseline
+        const double perText = Run(100, resolution, perTextPoints);
+        const double perChar = Run(1, resolution, perCharPoints);
+        std::printf("resolution %d:\n", resolution);
+        std::printf("  one font                   %8.1f ms, %zu points\n", one, onePoints);
+        std::printf("  font changing per text     %8.1f ms, %zu points, ratio %.2f\n", perText, perTextPoints,
+                    perText / one);
+        std::printf("  font changing per character%8.1f ms, %zu points, ratio %.2f (goal 1.5)\n", perChar,
+                    perCharPoints, perChar / one);
     }
     return 0;
 }
