@@ -145,6 +145,8 @@ QByteArray WriteJobFile(const TBMJob &job, const TJobFileSources &sources, int v
     if (job.Count() < 1)
         throw JobFileWriteError("a job without its plate cannot be written");
     ByteWriter out;
+    // Room for every record up front: the file is not copied as it grows.
+    out.reserve(qsizetype(job.Count()) * MinimumObjectRecordSize(version) + 64 * 1024);
     WriteJobFileHeader(out, job, sources, version);
     out.i32(job.Count());
     for (const auto &object : job.Objects())

@@ -2,6 +2,7 @@
 
 #include "platform/real6.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -20,11 +21,9 @@ void CheckShortStringLength(int maxLength)
 
 } // namespace
 
-const unsigned char *ByteReader::need(qsizetype n) const
+void ByteReader::endOfData() const
 {
-    if (!canRead(n))
-        throw StreamError("unexpected end of data at byte " + std::to_string(m_pos));
-    return reinterpret_cast<const unsigned char *>(m_data.constData()) + m_pos;
+    throw StreamError("unexpected end of data at byte " + std::to_string(m_pos));
 }
 
 void ByteReader::seek(qsizetype pos)
@@ -39,32 +38,6 @@ void ByteReader::skip(qsizetype n)
     need(n);
     m_pos += n;
 }
-
-std::uint8_t ByteReader::u8()
-{
-    const unsigned char *p = need(1);
-    ++m_pos;
-    return p[0];
-}
-
-std::uint16_t ByteReader::u16()
-{
-    const unsigned char *p = need(2);
-    m_pos += 2;
-    return std::uint16_t(p[0] | (p[1] << 8));
-}
-
-std::int16_t ByteReader::i16() { return std::int16_t(u16()); }
-
-std::uint32_t ByteReader::u32()
-{
-    const unsigned char *p = need(4);
-    m_pos += 4;
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
-
-std::int32_t ByteReader::i32() { return std::int32_t(u32()); }
 
 double ByteReader::real6()
 {
@@ -125,31 +98,43 @@ QStringList ByteReader::stringList()
     return out;
 }
 
-void ByteWriter::u16(std::uint16_t v)
+void ByteWriter::reserve(qsizetype n)
 {
-    const char b[2] = {char(v & 0xFF), char(v >> 8)};
-    m_data.append(b, 2);
+    if (n > m_capacity)
+        expand(n - m_size);
 }
 
-void ByteWriter::u32(std::uint32_t v)
+void ByteWriter::expand(qsizetype n)
 {
-    const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
-    m_data.append(b, 4);
+    const qsizetype room = std::max({m_size + n, m_capacity * 2, qsizetype(256)});
+    m_data.resize(room); // keeps the bytes written; detaches from a copy handed out
+    m_next = m_data.data() + m_size;
+    m_capacity = room;
+}
+
+void ByteWriter::settle() const
+{
+    if (m_data.size() != m_size)
+        m_data.resize(m_size);
+    // The next write fetches the buffer afresh: data() may have been copied.
+    m_capacity = m_size;
+    m_next = nullptr;
 }
 
 void ByteWriter::real6(double v)
 {
     const Real6Bytes b = EncodeReal6(v);
-    m_data.append(reinterpret_cast<const char *>(b.data()), 6);
+    raw(reinterpret_cast<const char *>(b.data()), 6);
 }
 
 void ByteWriter::shortString(const QString &s, int maxLength)
 {
     CheckShortStringLength(maxLength);
-    QByteArray bytes = EncodeCodePage(m_codePage, s.left(maxLength));
-    u8(std::uint8_t(bytes.size()));
-    m_data.append(bytes);
-    zeros(maxLength - bytes.size());
+    // Length byte, characters and padding in one stretch of the buffer.
+    char *p = grow(qsizetype(maxLength) + 1);
+    const qsizetype length = EncodeCodePageInto(m_codePage, QStringView(s).left(maxLength), p + 1);
+    p[0] = char(std::uint8_t(length));
+    std::memset(p + 1 + length, 0, std::size_t(maxLength - length));
 }
 
 void ByteWriter::wideString(const QString &s)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <stdexcept>
 
 #include "platform/code_page.h"
@@ -29,12 +31,29 @@ public:
     void seek(qsizetype pos);
     void skip(qsizetype n);
 
-    std::uint8_t u8();
+    // The fixed-size reads are inline: a record has hundreds of them.
+    std::uint8_t u8()
+    {
+        const unsigned char *p = need(1);
+        ++m_pos;
+        return p[0];
+    }
     bool boolean() { return u8() != 0; }
-    std::int16_t i16();
-    std::uint16_t u16();
-    std::int32_t i32();
-    std::uint32_t u32();
+    std::int16_t i16() { return std::int16_t(u16()); }
+    std::uint16_t u16()
+    {
+        const unsigned char *p = need(2);
+        m_pos += 2;
+        return std::uint16_t(p[0] | (p[1] << 8));
+    }
+    std::int32_t i32() { return std::int32_t(u32()); }
+    std::uint32_t u32()
+    {
+        const unsigned char *p = need(4);
+        m_pos += 4;
+        return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+               (std::uint32_t(p[3]) << 24);
+    }
     double real6();
     QByteArray bytes(qsizetype n);
     // Length byte plus maxLength character bytes (a Pascal string[maxLength]);
@@ -49,29 +68,71 @@ public:
     void setCodePage(CodePage page) { m_codePage = page; }
 
 private:
-    const unsigned char *need(qsizetype n) const;
+    const unsigned char *need(qsizetype n) const
+    {
+        if (!canRead(n))
+            endOfData();
+        return m_begin + m_pos;
+    }
+    [[noreturn]] void endOfData() const;
 
     QByteArray m_data;
+    const unsigned char *m_begin = reinterpret_cast<const unsigned char *>(m_data.constData());
     qsizetype m_pos = 0;
     CodePage m_codePage = AnsiCodePage();
 };
 
+// Writes into a buffer that grows by doubling; the bytes past size() are
+// not yet written and never show in data() or take().
 class ByteWriter {
 public:
-    const QByteArray &data() const { return m_data; }
-    QByteArray take() { return std::exchange(m_data, {}); }
-    qsizetype size() const { return m_data.size(); }
+    const QByteArray &data() const
+    {
+        settle();
+        return m_data;
+    }
+    QByteArray take()
+    {
+        settle();
+        m_next = nullptr;
+        m_size = m_capacity = 0;
+        return std::exchange(m_data, {});
+    }
+    qsizetype size() const { return m_size; }
+    // Room for n bytes in all, so that a large file is not copied as it grows.
+    void reserve(qsizetype n);
 
-    void u8(std::uint8_t v) { m_data.append(char(v)); }
+    void u8(std::uint8_t v) { *grow(1) = char(v); }
     void boolean(bool v) { u8(v ? 1 : 0); }
     void i16(std::int16_t v) { u16(std::uint16_t(v)); }
-    void u16(std::uint16_t v);
+    void u16(std::uint16_t v)
+    {
+        char *p = grow(2);
+        p[0] = char(v & 0xFF);
+        p[1] = char(v >> 8);
+    }
     void i32(std::int32_t v) { u32(std::uint32_t(v)); }
-    void u32(std::uint32_t v);
+    void u32(std::uint32_t v)
+    {
+        char *p = grow(4);
+        p[0] = char(v & 0xFF);
+        p[1] = char((v >> 8) & 0xFF);
+        p[2] = char((v >> 16) & 0xFF);
+        p[3] = char(v >> 24);
+    }
     // Throws Real6Overflow for values the format cannot hold.
     void real6(double v);
-    void bytes(const QByteArray &b) { m_data.append(b); }
-    void zeros(qsizetype n) { m_data.append(n, '\0'); }
+    void bytes(const QByteArray &b) { raw(b.constData(), b.size()); }
+    void raw(const char *data, qsizetype n)
+    {
+        if (n > 0)
+            std::memcpy(grow(n), data, std::size_t(n));
+    }
+    void zeros(qsizetype n)
+    {
+        if (n > 0)
+            std::memset(grow(n), 0, std::size_t(n));
+    }
     // Longer strings are cut to maxLength; the buffer is padded with zeros.
     // A maxLength outside 0..255 throws std::invalid_argument.
     void shortString(const QString &s, int maxLength = 255);
@@ -82,7 +143,23 @@ public:
     void setCodePage(CodePage page) { m_codePage = page; }
 
 private:
-    QByteArray m_data;
+    char *grow(qsizetype n)
+    {
+        if (m_capacity - m_size < n)
+            expand(n);
+        char *p = m_next;
+        m_next += n;
+        m_size += n;
+        return p;
+    }
+    void expand(qsizetype n);
+    // Cuts the buffer to the bytes written; the next write makes room again.
+    void settle() const;
+
+    mutable QByteArray m_data; // its size is the room in use; bytes past m_size unwritten
+    mutable char *m_next = nullptr;
+    qsizetype m_size = 0;
+    mutable qsizetype m_capacity = 0;
     CodePage m_codePage = AnsiCodePage();
 };
 

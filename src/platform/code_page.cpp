@@ -127,10 +127,17 @@ const char16_t *Table(CodePage page)
 
 struct ReverseTable {
     std::unordered_map<char16_t, unsigned char> map;
+    // The map's answer for the characters below 256, without hashing:
+    // the byte, or -1 where the page has none.
+    std::array<std::int16_t, 256> low{};
     explicit ReverseTable(const char16_t *table)
     {
         for (int b = 0; b < 256; ++b)
             map.emplace(table[b], static_cast<unsigned char>(b));
+        for (int ch = 0; ch < 256; ++ch) {
+            const auto it = map.find(char16_t(ch));
+            low[std::size_t(ch)] = it == map.end() ? std::int16_t(-1) : std::int16_t(it->second);
+        }
     }
 };
 
@@ -180,22 +187,33 @@ QString DecodeCodePage(CodePage page, const QByteArray &bytes)
     return DecodeCodePage(page, bytes.constData(), bytes.size());
 }
 
-QByteArray EncodeCodePage(CodePage page, const QString &text)
+qsizetype EncodeCodePageInto(CodePage page, QStringView text, char *out)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    const ReverseTable &reverse = Reverse(page);
+    qsizetype n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        unsigned char b;
-        if (CodePageByte(page, c.unicode(), b)) {
-            out.append(char(b));
+        if (c.unicode() < 256) {
+            const std::int16_t b = reverse.low[c.unicode()];
+            out[n++] = b >= 0 ? char(b) : '?';
+            continue;
+        }
+        if (const auto it = reverse.map.find(c.unicode()); it != reverse.map.end()) {
+            out[n++] = char(it->second);
             continue;
         }
         // A character beyond the 16-bit range is one character: one "?".
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
-        out.append('?');
+        out[n++] = '?';
     }
+    return n;
+}
+
+QByteArray EncodeCodePage(CodePage page, const QString &text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    out.resize(EncodeCodePageInto(page, text, out.data()));
     return out;
 }
 

@@ -145,3 +145,56 @@ TEST(ByteStream, ValuesARealCannotHoldAreNotWritten)
     EXPECT_THROW(w.real6(1e300), lx::Real6Overflow);
     EXPECT_EQ(w.size(), 1);
 }
+
+TEST(ByteStream, WriterBufferShowsOnlyWrittenBytesAndSurvivesCopiesAndGrowth)
+{
+    ByteWriter w;
+    w.reserve(10);
+    w.u32(0x04030201);
+    const QByteArray first = w.data(); // a copy handed out, then writing goes on
+    EXPECT_EQ(first, QByteArray("\x01\x02\x03\x04", 4));
+    for (int i = 0; i < 5000; ++i) // well past the room reserved and every doubling
+        w.u16(std::uint16_t(i));
+    w.zeros(3);
+    w.bytes("xyz");
+    EXPECT_EQ(first, QByteArray("\x01\x02\x03\x04", 4)) << "the copy must not change";
+    const QByteArray &all = w.data();
+    ASSERT_EQ(all.size(), 4 + 10000 + 3 + 3);
+    EXPECT_EQ(w.size(), all.size());
+    EXPECT_EQ(std::uint8_t(all[4 + 2 * 4999]), 4999 & 0xFF);
+    EXPECT_EQ(all.right(6), QByteArray("\0\0\0xyz", 6));
+    w.u8(7);
+    EXPECT_EQ(w.data().size(), 4 + 10000 + 6 + 1);
+    const QByteArray taken = w.take();
+    EXPECT_EQ(taken.size(), 4 + 10000 + 6 + 1);
+    EXPECT_EQ(taken.back(), '\x07');
+    EXPECT_EQ(w.size(), 0);
+    EXPECT_TRUE(w.data().isEmpty());
+    w.u8(9);
+    EXPECT_EQ(w.take(), QByteArray("\x09", 1));
+}
+
+TEST(ByteStream, ShortStringsEncodeAsTheCodePageDoes)
+{
+    // Every character below 256, some above it that the pages hold or lack,
+    // and a pair beyond 16 bits cut or kept by the capacity.
+    QString text;
+    for (int c = 1; c < 256; ++c)
+        text += QChar(char16_t(c));
+    text += QStringLiteral("\u20AC\u0160\u2592\u4E2D") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("Z");
+    for (CodePage page : {CodePage::Cp1252, CodePage::Cp1250, CodePage::Cp850}) {
+        for (int capacity : {0, 1, 40, 254, 255}) {
+            for (qsizetype from : {qsizetype(0), text.size() - 7, text.size() - 3}) {
+                const QString s = text.mid(from);
+                ByteWriter w;
+                w.setCodePage(page);
+                w.shortString(s, capacity);
+                const QByteArray expected = lx::EncodeCodePage(page, s.left(capacity));
+                QByteArray record(1, char(expected.size()));
+                record += expected;
+                record += QByteArray(capacity - expected.size(), '\0');
+                EXPECT_EQ(w.data(), record) << int(page) << " " << capacity << " " << from;
+            }
+        }
+    }
+}

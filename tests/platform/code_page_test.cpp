@@ -77,3 +77,17 @@ TEST(CodePage, AnsiFollowsTheChosenPage)
     EXPECT_EQ(lx::FromAnsi("\xF8"), QStringLiteral("\u00F8"));
     lx::SetAnsiCodePage(before);
 }
+
+TEST(CodePage, EncodingAgreesWithTheByteLookupForEveryCharacter)
+{
+    for (CodePage page : kPages) {
+        for (int c = 0; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c < 0xE000)
+                continue; // surrogates: see UnmappableCharactersBecomeQuestionMarks
+            unsigned char b = 0;
+            const bool held = lx::CodePageByte(page, char16_t(c), b);
+            const QByteArray encoded = lx::EncodeCodePage(page, QString(QChar(char16_t(c))));
+            ASSERT_EQ(encoded, QByteArray(1, held ? char(b) : '?')) << int(page) << " " << c;
+        }
+    }
+}
