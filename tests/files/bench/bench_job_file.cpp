@@ -1,14 +1,22 @@
-// Loads and saves a job of 10,000 object records and prints the times.
-// Not a test: run build/bin/bench_job_file.
+// Loads and saves jobs of 1,000, 10,000 and 100,000 object records and
+// prints the median times beside their baselines measured in the same run:
+// reading the same bytes raw (goal: load within 3x) and writing them
+// durably, with fdatasync and rename (goal: save within 1.5x).
+// Not a test: run build/bin/bench_job_file [objects].
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "model/bm_job.h"
 #include "model/program_state.h"
@@ -69,26 +77,62 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-} // namespace
+double Millis(QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
 
-int main(int argc, char **argv)
+// The baseline of a load: the file's bytes read into memory.
+bool RawRead(const QString &path, QByteArray &into)
 {
-    QCoreApplication app(argc, argv);
-    constexpr int Objects = 10000;
-    constexpr int Runs = 7;
-    QTemporaryDir dir;
-    JobFileHooks.InstalledEngravingFonts = [] { return QStringList{QStringLiteral("Norm West 1L (1451-3).QV2")}; };
-    DefaultObject = std::make_unique<TBMObject>();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    into = f.readAll();
+    return true;
+}
 
-    std::unique_ptr<TBMJob> job = BigJob(Objects);
-    job->FileName = dir.filePath(QStringLiteral("big.qxf"));
-    std::vector<double> saves, loads;
-    for (int run = 0; run < Runs; ++run) {
+// The baseline of a save: the same bytes to a temporary file, fdatasync, rename.
+bool DurableWrite(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray tmp = QFile::encodeName(path + QStringLiteral(".raw~"));
+    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n <= 0) {
+            ::close(fd);
+            return false;
+        }
+        done += n;
+    }
+    const bool ok = ::fdatasync(fd) == 0;
+    ::close(fd);
+    return ok && ::rename(tmp.constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+bool Run(const QTemporaryDir &dir, int objects, int runs)
+{
+    std::unique_ptr<TBMJob> job = BigJob(objects);
+    job->FileName = dir.filePath(QStringLiteral("big%1.qxf").arg(objects));
+    const QString rawPath = dir.filePath(QStringLiteral("raw%1.qxf").arg(objects));
+    std::vector<double> saves, loads, reads, writes;
+    for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         t.start();
         if (!SaveToFile(*job, {}))
-            return 1;
-        saves.push_back(t.nsecsElapsed() / 1e6);
+            return false;
+        saves.push_back(Millis(t));
+
+        QByteArray bytes;
+        t.restart();
+        if (!RawRead(job->FileName, bytes))
+            return false;
+        reads.push_back(Millis(t));
+
+        t.restart();
+        if (!DurableWrite(rawPath, bytes))
+            return false;
+        writes.push_back(Millis(t));
 
         auto read = std::make_unique<TBMJob>();
         auto plate = std::make_unique<TBMObject>();
@@ -96,14 +140,31 @@ int main(int argc, char **argv)
         read->AddObject(std::move(plate));
         read->FileName = job->FileName;
         t.restart();
-        if (!LoadFromFile(*read) || read->Count() != Objects + 1)
-            return 1;
-        loads.push_back(t.nsecsElapsed() / 1e6);
+        if (!LoadFromFile(*read) || read->Count() != objects + 1)
+            return false;
+        loads.push_back(Millis(t));
     }
-    std::printf("job of %d object records, %lld bytes\n", Objects, QFileInfo(job->FileName).size());
-    std::printf("save: median %.1f ms, best %.1f ms (%d runs)\n", Median(saves),
-                *std::min_element(saves.begin(), saves.end()), Runs);
-    std::printf("load: median %.1f ms, best %.1f ms (%d runs)\n", Median(loads),
-                *std::min_element(loads.begin(), loads.end()), Runs);
+    const double save = Median(saves), load = Median(loads), read = Median(reads), write = Median(writes);
+    std::printf("%d object records, %lld bytes, median of %d runs:\n", objects, QFileInfo(job->FileName).size(), runs);
+    std::printf("  load %8.1f ms   raw read of the bytes      %7.1f ms   ratio %5.2f (goal 3)\n", load, read,
+                load / read);
+    std::printf("  save %8.1f ms   write + fdatasync + rename %7.1f ms   ratio %5.2f (goal 1.5)\n", save, write,
+                save / write);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    JobFileHooks.InstalledEngravingFonts = [] { return QStringList{QStringLiteral("Norm West 1L (1451-3).QV2")}; };
+    DefaultObject = std::make_unique<TBMObject>();
+    if (argc > 1)
+        return Run(dir, std::atoi(argv[1]), 7) ? 0 : 1;
+    for (auto [objects, runs] : {std::pair{1000, 9}, std::pair{10000, 7}, std::pair{100000, 3}})
+        if (!Run(dir, objects, runs))
+            return 1;
     return 0;
 }

@@ -1,16 +1,35 @@
-// How long ApplyLanguage takes over a full-size ENGLISH.INI with a few
-// hundred windows registered. Prints figures; not a test.
-#include <QCoreApplication>
+// How long ApplyLanguage takes: over the program's real windows, every one
+// constructed, switching between German and English (goal: under 100 ms);
+// then over a full-size ENGLISH.INI with a few hundred generated steps.
+// Runs headless. Prints figures; not a test.
+#include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
+#include "editor/optimize_curve_dialog.h"
+#include "i18n/language_dialog.h"
 #include "i18n/language_text_store.h"
 #include "platform/code_page.h"
+#include "render/engraving_fonts_missing_window.h"
+#include "settings/program_paths.h"
+#include "settings/progress_window.h"
+#include "settings/user_data.h"
+#include "settings/users_login_dialog.h"
+#include "settings/users_manager_window.h"
+#include "shell/about_dialog.h"
+#include "shell/configuration_notice_dialog.h"
+#include "shell/main_window.h"
+#include "shell/open_dialog.h"
+#include "shell/program_start_view.h"
+#include "shell/start_dialog.h"
+#include "shell/startup_services.h"
 
 namespace {
 
@@ -24,11 +43,79 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// The program started in folders of its own (as the start-up benchmark
+// does), every window that has a translation step made, and the language
+// switched back and forth. False when the program does not start.
+bool RealWindows()
+{
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    for (const char *sub : {"program", "config", "data"})
+        dir.mkpath(QLatin1String(sub));
+    const QString program = dir.filePath(QStringLiteral("program"));
+    for (const char *file : {"ENGLISH.INI", "GERMAN.INI"})
+        QFile::copy(QDir(QStringLiteral(LUDEX_PROGRAM_DIR)).filePath(QLatin1String(file)),
+                    QDir(program).filePath(QLatin1String(file)));
+    QFile factory(QDir(program).filePath(QStringLiteral("LudexSettings.ini")));
+    factory.open(QIODevice::WriteOnly);
+    factory.write("[DIR]\r\nINSTALL=%CONFIG%/Ludex.ini\r\n");
+    factory.close();
+    QFile settings(dir.filePath(QStringLiteral("config/Ludex.ini")));
+    settings.open(QIODevice::WriteOnly);
+    settings.write("[DIR]\r\nPROGRAM=%PROGRAM%\r\n[PROGRAM]\r\nNEWDLG=0\r\nLANGUAGE=2\r\n");
+    settings.close();
+    lx::SetProgramDirOverride(program);
+    lx::SetUserConfigDirOverride(dir.filePath(QStringLiteral("config")));
+    lx::SetUserDataDirOverride(dir.filePath(QStringLiteral("data")));
+
+    std::unique_ptr<lx::TForm1> form = lx::StartProgram({QStringLiteral("ludex")});
+    if (!form)
+        return false;
+    lx::TLanguagePropertyDialog &store = lx::LanguagePropertyDialog();
+    {
+        lx::TUserData users;
+        lx::TOptimizeCurveDlg optimizeCurve(store);
+        lx::LanguageDialog language(store);
+        lx::TFontsMissingWin fontsMissing(store);
+        lx::TSendProgressWin progress(store);
+        lx::TSelectUserWin selectUser(users, store);
+        lx::TUsrManWin userManager(users, store);
+        lx::TAboutDlg about(store);
+        lx::TConfigurationNoticeDlg notice(store);
+        lx::TExtOpenDialog open(nullptr, store);
+        lx::TNewDialog start(store);
+
+        std::vector<double> times;
+        for (int run = 0; run < 11; ++run) {
+            store.Options().SetLanguageIndex(run % 2 == 0 ? 0 : 1); // English, German
+            QElapsedTimer timer;
+            timer.start();
+            store.ApplyLanguage();
+            times.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        const double m = Median(times);
+        std::printf("ApplyLanguage over the program's windows (%d steps registered), German <-> English:\n",
+                    store.RegisteredStepCount());
+        std::printf("  median of %zu: %.2f ms; goal 100 ms: %.2f of the goal\n", times.size(), m, m / 100.0);
+    }
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form->close();
+    form.reset();
+    lx::ResetAllServices();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (!RealWindows()) {
+        std::printf("the program did not start\n");
+        return 1;
+    }
     QTemporaryDir folder;
 
     // The real ENGLISH.INI, grown with generated texts to full size.
