@@ -2,6 +2,7 @@
 // a group index. The walks they replaced stand here as they were; both run
 // over many random jobs of groups, headers, links (nested, to missing
 // headers, to group 0, a header with links as in a damaged file) and marks.
+#include "editor/editor_state.h"
 #include "editor/object_selection.h"
 #include "editor_test_job.h"
 #include "model/bm_job.h"
