@@ -236,7 +236,10 @@ private:
     };
     static constexpr std::size_t SlotSize =
         (sizeof(TBMObject) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-    static constexpr std::size_t SlotsPerBlock = 128;
+    // Blocks stay below the heap's mapping threshold (128 KB), so that each
+    // comes from the heap rather than from a mapping (a system call) of its own.
+    static constexpr std::size_t SlotsPerBlock = 64;
+    static_assert(SlotsPerBlock * SlotSize < 128 * 1024);
 
     void Grow()
     {
