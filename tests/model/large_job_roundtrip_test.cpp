@@ -58,7 +58,7 @@ TEST(LargeJobRoundTrip, TenThousandObjectsReadBackEqualAndRewriteToTheSameBytes)
         }
     }
     EXPECT_EQ(c->Job.Items(9999).Extension.Text(17), QStringLiteral("Wert 9999"));
-    EXPECT_EQ(c->Job.Items(9997).Extension.Int32(1), 0);
+    EXPECT_EQ(c->Job.Items(9997).Extension, job.Items(9997).Extension); // the rich object's own values
     EXPECT_EQ(c->Job.Items(9996).Extension.Int32(1), 9996);
 
     TJobFileSources again;
