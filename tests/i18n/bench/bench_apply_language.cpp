@@ -18,13 +18,14 @@
 #include "i18n/language_text_store.h"
 #include "platform/code_page.h"
 #include "render/engraving_fonts_missing_window.h"
+#include "settings/configuration_dialog.h"
+#include "settings/program_option.h"
 #include "settings/program_paths.h"
 #include "settings/progress_window.h"
 #include "settings/user_data.h"
 #include "settings/users_login_dialog.h"
 #include "settings/users_manager_window.h"
 #include "shell/about_dialog.h"
-#include "shell/configuration_notice_dialog.h"
 #include "shell/main_window.h"
 #include "shell/open_dialog.h"
 #include "shell/program_start_view.h"
@@ -81,7 +82,7 @@ bool RealWindows()
         lx::TSelectUserWin selectUser(users, store);
         lx::TUsrManWin userManager(users, store);
         lx::TAboutDlg about(store);
-        lx::TConfigurationNoticeDlg notice(store);
+        lx::TPrgConfigDialog configuration(*lx::ProgramOptions, store);
         lx::TExtOpenDialog open(nullptr, store);
         lx::TNewDialog start(store);
 
