@@ -14,6 +14,7 @@ PACKAGES=(
   breeze-icon-theme libqt6svg6 qt6-translations-l10n
   libqpdf-dev qpdf libpoppler-qt6-dev poppler-utils ghostscript
   libhunspell-dev hunspell-de-de hunspell-en-us
+  libzint-dev zint
 )
 
 missing=()

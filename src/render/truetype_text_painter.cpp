@@ -114,14 +114,6 @@ void TTrueTypeTextFont::AddCharacter(QPainterPath &path, char16_t ch, double x, 
     sink.Finish();
 }
 
-namespace {
-
-struct PageMapping {
-    double Zoom = 1.0;
-    QPointF Origin;
-    QTransform Page; // device transform below the model mapping
-};
-
 PageMapping MapPage(TPaintCanvas &canvas, bool pdf)
 {
     PageMapping m;
@@ -138,6 +130,8 @@ PageMapping MapPage(TPaintCanvas &canvas, bool pdf)
     }
     return m;
 }
+
+namespace {
 
 double WidthRatio(const TBMObject &h)
 {

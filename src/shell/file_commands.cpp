@@ -17,6 +17,7 @@
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
 #include "platform/printer_service.h"
+#include "render/barcode_objects.h"
 #include "render/paint_canvas.h"
 #include "render/paint_flags.h"
 #include "render/painter.h"
@@ -152,6 +153,8 @@ TFileCommandServices WithJobFileDefaults(TFileCommandServices s)
         };
     if (!s.ReadMaterialFile)
         s.ReadMaterialFile = [](TBMJob &job, const QString &path) { return ReadMaterialFile(job, path); };
+    if (!s.ConvertOldBarcodeObjects)
+        s.ConvertOldBarcodeObjects = [](TBMJob &job) { return ConvertOldBarcodeObjects(job); };
     if (!s.RestoreTextList)
         s.RestoreTextList = [] { RestoreTextList(); };
     if (!s.ResetTextList)

@@ -1,5 +1,6 @@
 #include "shell/startup_services.h"
 
+#include "render/barcode_objects.h"
 #include "render/contour_painter_hooks.h"
 #include "render/engraving_text_strokes.h"
 #include "render/truetype_strokes.h"
@@ -111,6 +112,8 @@ void CreateBasicServices()
     // measurers take their TrueType advances from the same font data.
     InstallTrueTypeHooks();
     TrueTypeMeasureHooks.CharAdvance = TrueTypeCharAdvance;
+    // Barcodes: encoded through the one barcode component, drawn with their text.
+    InstallBarcodeHooks();
     Create(gEngraveEngine, "EngraveEngine");
     EngraveEngine = gEngraveEngine.get();
 }

@@ -1,0 +1,726 @@
+#include "render/barcode.h"
+
+#include <QHash>
+
+#include <zint.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <list>
+
+namespace lx {
+
+namespace {
+
+struct SymbologyEntry {
+    int Zint;
+    const char *Name;
+};
+
+// By ordinal; the names are the ones users and stored parameters know.
+constexpr SymbologyEntry Symbologies[Symbology::Count] = {
+    {BARCODE_CODE11, "Code 11"},
+    {BARCODE_C25STANDARD, "Standard Code 2 of 5"},
+    {BARCODE_C25INTER, "Interleaved 2 of 5"},
+    {BARCODE_C25IATA, "Code 2 of 5 IATA"},
+    {BARCODE_C25LOGIC, "Code 2 of 5 Data Logic"},
+    {BARCODE_C25IND, "Code 2 of 5 Industrial"},
+    {BARCODE_CODE39, "Code 3 of 9 (Code 39)"},
+    {BARCODE_EXCODE39, "Extended Code 3 of 9 (Code 39+)"},
+    {BARCODE_EANX, "EAN"},
+    {BARCODE_EANX_CHK, "EAN + Check"},
+    {BARCODE_GS1_128, "GS1-128"},
+    {BARCODE_CODABAR, "Codabar"},
+    {BARCODE_CODE128, "Code 128 (automatic subset switching)"},
+    {BARCODE_DPLEIT, "Deutshe Post Leitcode"},
+    {BARCODE_DPIDENT, "Deutshe Post Identcode"},
+    {BARCODE_CODE16K, "Code 16K"},
+    {BARCODE_CODE49, "Code 49"},
+    {BARCODE_CODE93, "Code 93"},
+    {BARCODE_FLAT, "Flattermarken"},
+    {BARCODE_DBAR_OMN, "GS1 DataBar-14"},
+    {BARCODE_DBAR_LTD, "GS1 DataBar Limited"},
+    {BARCODE_DBAR_EXP, "GS1 DataBar Expanded"},
+    {BARCODE_TELEPEN, "Telepen Alpha"},
+    {BARCODE_UPCA, "UPC-A"},
+    {BARCODE_UPCA_CHK, "UPC-A + Check"},
+    {BARCODE_UPCE, "UPC-E"},
+    {BARCODE_UPCE_CHK, "UPC-E + Check"},
+    {BARCODE_POSTNET, "PostNet"},
+    {BARCODE_MSI_PLESSEY, "MSI Plessey"},
+    {BARCODE_FIM, "FIM"},
+    {BARCODE_LOGMARS, "LOGMARS"},
+    {BARCODE_PHARMA, "Pharmacode One-Track"},
+    {BARCODE_PZN, "PZN"},
+    {BARCODE_PHARMA_TWO, "Pharmacode Two-Track"},
+    {BARCODE_PDF417, "PDF417"},
+    {BARCODE_PDF417TRUNC, "PDF417 Truncated"},
+    {BARCODE_MAXICODE, "Maxicode"},
+    {BARCODE_QRCODE, "QR Code"},
+    {BARCODE_CODE128B, "Code 128 (Subset B)"},
+    {BARCODE_AUSPOST, "Australia Post Standard Customer"},
+    {BARCODE_AUSREPLY, "Australia Post Reply Paid"},
+    {BARCODE_AUSROUTE, "Australia Post Routing"},
+    {BARCODE_AUSREDIRECT, "Australia Post Redirection"},
+    {BARCODE_ISBNX, "ISBN (EAN-13 with verification stage)"},
+    {BARCODE_RM4SCC, "Royal Mail 4 State (RM4SCC)"},
+    {BARCODE_DATAMATRIX, "Data Matrix"},
+    {BARCODE_EAN14, "EAN-14"},
+    {BARCODE_VIN, "VIN (North America)"},
+    {BARCODE_CODABLOCKF, "Codablock-F"},
+    {BARCODE_NVE18, "NVE-18"},
+    {BARCODE_JAPANPOST, "Japanese Post"},
+    {BARCODE_KOREAPOST, "Korea Post"},
+    {BARCODE_DBAR_STK, "GS1 DataBar-14 Stacked"},
+    {BARCODE_DBAR_OMNSTK, "GS1 DataBar-14 Stacked Omnidirectional"},
+    {BARCODE_DBAR_EXPSTK, "GS1 DataBar Expanded Stacked"},
+    {BARCODE_PLANET, "PLANET"},
+    {BARCODE_MICROPDF417, "MicroPDF417"},
+    {BARCODE_USPS_IMAIL, "USPS OneCode"},
+    {BARCODE_PLESSEY, "Plessey Code"},
+    {BARCODE_TELEPEN_NUM, "Telepen Numeric"},
+    {BARCODE_ITF14, "ITF-14"},
+    {BARCODE_KIX, "Dutch Post KIX Code"},
+    {BARCODE_AZTEC, "Aztec Code"},
+    {BARCODE_DAFT, "DAFT Code"},
+    {BARCODE_MICROQR, "Micro QR Code"},
+    {BARCODE_HIBC_128, "HIBC Code 128"},
+    {BARCODE_HIBC_39, "HIBC Code 39"},
+    {BARCODE_HIBC_DM, "HIBC Data Matrix"},
+    {BARCODE_HIBC_QR, "HIBC QR Code"},
+    {BARCODE_HIBC_PDF, "HIBC PDF417"},
+    {BARCODE_HIBC_MICPDF, "HIBC MicroPDF417"},
+    {BARCODE_HIBC_BLOCKF, "HIBC Codablock-F"},
+    {BARCODE_HIBC_AZTEC, "HIBC Aztec Code"},
+    {BARCODE_DOTCODE, "Dot Code"},
+    {BARCODE_HANXIN, "Han Xin"},
+    {BARCODE_MAILMARK, "RM Mailmark"},
+    {BARCODE_AZRUNE, "Aztec Runes"},
+    {BARCODE_CODE32, "Code 32"},
+    {BARCODE_EANX_CC, "Composite Symbol with EAN linear component"},
+    {BARCODE_GS1_128_CC, "Composite Symbol with GS1-128 linear component"},
+    {BARCODE_DBAR_OMN_CC, "Composite Symbol with GS1 DataBar-14 linear component"},
+    {BARCODE_DBAR_LTD_CC, "Composite Symbol with GS1 DataBar Limited component"},
+    {BARCODE_DBAR_EXP_CC, "Composite Symbol with GS1 DataBar Extended component"},
+    {BARCODE_UPCA_CC, "Composite Symbol with UPC A linear component"},
+    {BARCODE_UPCE_CC, "Composite Symbol with UPC E linear component"},
+    {BARCODE_DBAR_STK_CC, "Composite Symbol with GS1 DataBar-14 Stacked component"},
+    {BARCODE_DBAR_OMNSTK_CC, "Composite Symbol with GS1 DataBar-14 Stacked Omnidirectional component"},
+    {BARCODE_DBAR_EXPSTK_CC, "Composite Symbol with GS1 DataBar Expanded Stacked component"},
+    {BARCODE_CHANNEL, "Channel Code"},
+    {BARCODE_CODEONE, "Code One"},
+    {BARCODE_GRIDMATRIX, "Grid Matrix"},
+    {BARCODE_UPNQR, "UPNQR"},
+    {BARCODE_ULTRA, "Ultracode"},
+    {BARCODE_RMQR, "Rectangular Micro QR Code"},
+};
+
+constexpr int EciNumbers[] = {0,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                              20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 170, 899};
+static_assert(sizeof(EciNumbers) / sizeof(EciNumbers[0]) == int(TEciEncoding::en8BitBinary) + 1);
+
+// zint 2.11 draws one module as two units at scale 1.
+constexpr double ZintUnitsPerModule = 2.0;
+
+std::atomic<long> gEncodeCount{0};
+std::atomic<long> gRasterCount{0};
+
+[[noreturn]] void OutOfRange()
+{
+    throw EBarcodeRangeError("TBarcode property out of range");
+}
+
+void CheckRange(long long v, long long lo, long long hi)
+{
+    if (v < lo || v > hi)
+        OutOfRange();
+}
+
+// Six digits RRGGBB of a 0x00BBGGRR colour.
+void ColourHex(TColor c, char out[10])
+{
+    const unsigned r = unsigned(c) & 0xFF, g = (unsigned(c) >> 8) & 0xFF, b = (unsigned(c) >> 16) & 0xFF;
+    std::snprintf(out, 10, "%02X%02X%02X", r, g, b);
+}
+
+int Round(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+bool Warning(int code)
+{
+    return code > 0 && code < ZINT_ERROR;
+}
+
+} // namespace
+
+int EciDesignator(TEciEncoding encoding)
+{
+    const int i = int(encoding);
+    return i >= 0 && i <= int(TEciEncoding::en8BitBinary) ? EciNumbers[i] : 0;
+}
+
+int ZintSymbologyNumber(int symbology)
+{
+    return symbology >= 0 && symbology < Symbology::Count ? Symbologies[symbology].Zint : BARCODE_CODE11;
+}
+
+QString SymbologyDisplayName(int symbology)
+{
+    return symbology >= 0 && symbology < Symbology::Count ? QString::fromLatin1(Symbologies[symbology].Name)
+                                                          : QString();
+}
+
+// ---- the library's symbol, deleted with its owner ----
+
+struct TBarcode::Symbol {
+    zint_symbol *S = ZBarcode_Create();
+    ~Symbol()
+    {
+        if (S)
+            ZBarcode_Delete(S);
+    }
+};
+
+struct TBarcode::CacheStore {
+    struct Entry {
+        std::vector<TBarcodePolyPoint> PolyLine;
+        int ErrorVal = 0;
+        int OffSet = 0, Outer = 0, Inner = 0, FirstWidth = 0;
+        QString Text;
+        int Rows = 0, Width = 0;
+        QImage Bitmap; // the raster of the matrix symbols, which fits them
+    };
+    static constexpr int Capacity = 512;
+    QHash<QByteArray, Entry> Entries;
+    std::list<QByteArray> Order; // oldest first
+};
+
+TBarcode::TBarcode() = default;
+TBarcode::~TBarcode() = default;
+
+void TBarcode::ResetToDefaults()
+{
+    m_backColor = 0xFFFFFF;
+    m_borderWidth = 0;
+    m_columns = 0;
+    m_dataMatrix = TDataMatrix::dmDefault;
+    m_dotSize = 0;
+    m_encodingMode = TEncodingMode::emDefault;
+    m_fontSize = 8;
+    m_foreColor = 0;
+    m_height = 50;
+    m_inputEscape = false;
+    m_inputMode = TInputMode::imData;
+    m_inputText.clear();
+    m_outputOptions = 0;
+    m_primary.clear();
+    m_rotation = 0;
+    m_rows = 0;
+    m_scale = 1.0f;
+    m_securityLevel = TSecurityLevel::slDefault;
+    m_showText = true;
+    m_symbology = Symbology::QRCode;
+    m_symbolVersion = 0;
+    m_whiteSpace = 0;
+    EciEncoding = TEciEncoding::enDefault;
+    BCOutputMode = 0;
+    BarcodePixSize = 0;
+    DotModePixSize = 0;
+    KlarTextFontHeight = 0;
+    KlarTextDistance = 0;
+    FitStretchWidth = FitShrinkWidth = FitStretchHeight = FitShrinkHeight = FitKeepAspect = false;
+    Changed();
+}
+
+QString TBarcode::About() const
+{
+    return QStringLiteral("TBarcode on libzint %1").arg(ZBarcode_Version());
+}
+
+void TBarcode::Changed()
+{
+    m_needsEncoding = true;
+    m_textCurrent = false;
+}
+
+#define LX_SETTER(Name, Type, field, check)                                                                  \
+    void TBarcode::Set##Name(Type v)                                                                         \
+    {                                                                                                        \
+        check;                                                                                               \
+        if (field != v) {                                                                                    \
+            field = v;                                                                                       \
+            Changed();                                                                                       \
+        }                                                                                                    \
+    }
+
+LX_SETTER(BackColor, TColor, m_backColor, (void)0)
+LX_SETTER(BorderWidth, int, m_borderWidth, CheckRange(v, 0, 1000))
+LX_SETTER(Columns, int, m_columns, CheckRange(v, 0, 66))
+LX_SETTER(DataMatrix, TDataMatrix, m_dataMatrix, CheckRange(int(v), 0, 2))
+LX_SETTER(DotSize, float, m_dotSize, if (!(v >= 0)) OutOfRange())
+LX_SETTER(EncodingMode, TEncodingMode, m_encodingMode, CheckRange(int(v), 0, 7))
+LX_SETTER(FontSize, int, m_fontSize, CheckRange(v, 0, 100))
+LX_SETTER(ForeColor, TColor, m_foreColor, (void)0)
+LX_SETTER(Height, int, m_height, CheckRange(v, 0, 1000))
+LX_SETTER(InputEscape, bool, m_inputEscape, (void)0)
+LX_SETTER(InputMode, TInputMode, m_inputMode, CheckRange(int(v), 0, 4))
+LX_SETTER(OutputOptions, std::uint16_t, m_outputOptions, CheckRange(v, 0, 0x3FF))
+LX_SETTER(Rotation, int, m_rotation, (void)0)
+LX_SETTER(Rows, int, m_rows, CheckRange(v, 0, 44))
+LX_SETTER(Scale, float, m_scale, if (!(v > 0)) OutOfRange())
+LX_SETTER(SecurityLevel, TSecurityLevel, m_securityLevel, CheckRange(int(v), 0, 8))
+LX_SETTER(ShowText, bool, m_showText, (void)0)
+LX_SETTER(Symbology, int, m_symbology, CheckRange(v, 0, Symbology::Count - 1))
+LX_SETTER(SymbolVersion, int, m_symbolVersion, CheckRange(v, 0, 84))
+LX_SETTER(WhiteSpaceWidth, int, m_whiteSpace, (void)0)
+#undef LX_SETTER
+
+void TBarcode::SetInputText(const QByteArray &v)
+{
+    if (m_inputText != v) {
+        m_inputText = v;
+        Changed();
+    }
+}
+
+void TBarcode::SetPrimaryMessage(const QByteArray &v)
+{
+    if (m_primary != v) {
+        m_primary = v;
+        Changed();
+    }
+}
+
+QString TBarcode::SymbologyName() const
+{
+    return SymbologyDisplayName(m_symbology);
+}
+
+void TBarcode::SetSymbologyName(const QString &name)
+{
+    if (name == SymbologyName())
+        return;
+    for (int i = 0; i < Symbology::Count; ++i) {
+        if (name == QLatin1String(Symbologies[i].Name)) {
+            SetSymbology(i);
+            return;
+        }
+    }
+    throw EBarcodeError("Symbology not found");
+}
+
+bool TBarcode::IsMatrix() const
+{
+    return m_symbology == Symbology::QRCode || m_symbology == Symbology::DataMatrix
+           || m_symbology == Symbology::MicroQRCode || m_symbology == Symbology::HIBC_QRCode;
+}
+
+QString TBarcode::BarcodeParameter() const
+{
+    QString s = QStringLiteral(":#P;#n,") + SymbologyName() + QLatin1Char(';');
+    if (IsMatrix())
+        s += QStringLiteral("#v,%1;#t,0;").arg(m_symbolVersion);
+    else
+        s += m_showText ? QStringLiteral("#t,1;") : QStringLiteral("#t,0;");
+    s += QStringLiteral("#e,%1;#i,%2;#m,%3;#E;")
+             .arg(int(m_securityLevel))
+             .arg(int(m_inputMode))
+             .arg(int(BCOutputMode));
+    return s;
+}
+
+void TBarcode::SetBarcodeParameter(const QString &text)
+{
+    const int start = text.indexOf(QLatin1String(":#P"));
+    if (start < 0)
+        return;
+    QString rest = text.mid(start + 4); // ":#P" and its ";"
+    while (!rest.isEmpty()) {
+        const int end = rest.indexOf(QLatin1Char(';'));
+        if (end < 0)
+            break; // a token without its ";" is not read
+        const QString token = rest.left(end + 1);
+        rest = rest.mid(end + 1);
+        if (token == QLatin1String("#E;"))
+            break;
+        const int comma = token.indexOf(QLatin1Char(','));
+        const QString value = comma < 0 ? QString() : token.mid(comma + 1, token.size() - comma - 2);
+        if (token.contains(QLatin1String("#n")))
+            SetSymbologyName(value);
+        else if (token.contains(QLatin1String("#v")))
+            SetSymbolVersion(value.toInt());
+        else if (token.contains(QLatin1String("#e")))
+            SetSecurityLevel(TSecurityLevel(value.toInt()));
+        else if (token.contains(QLatin1String("#i")))
+            SetInputMode(TInputMode(value.toInt()));
+        else if (token.contains(QLatin1String("#m")))
+            BCOutputMode = std::uint8_t(value.toInt());
+        else if (token.contains(QLatin1String("#t")))
+            SetShowText(value != QLatin1String("0"));
+    }
+}
+
+void TBarcode::FillSymbol(Symbol &sym) const
+{
+    zint_symbol *s = sym.S;
+    s->symbology = ZintSymbologyNumber(m_symbology);
+    s->height = float(m_height);
+    s->whitespace_width = m_whiteSpace;
+    s->border_width = m_borderWidth;
+    s->output_options = m_outputOptions;
+    s->fontsize = m_fontSize;
+    ColourHex(m_foreColor, s->fgcolour);
+    ColourHex(m_backColor, s->bgcolour);
+    s->scale = m_scale;
+    s->show_hrt = m_showText ? 1 : 0;
+    s->input_mode = int(m_inputMode) + (m_inputEscape ? ESCAPE_MODE : 0);
+    if (EciEncoding != TEciEncoding::enDefault)
+        s->eci = EciDesignator(EciEncoding);
+    if (m_dotSize > 0)
+        s->dot_size = m_dotSize;
+
+    const int sy = m_symbology;
+    const bool level = sy == Symbology::PDF417 || sy == 35 || sy == Symbology::QRCode || sy == 56
+                       || sy == Symbology::MicroQRCode || sy == Symbology::HIBC_QRCode || sy == 69 || sy == 70;
+    const bool mode = sy == 36 || (sy >= 78 && sy <= 87);
+    if (level) {
+        if (m_securityLevel != TSecurityLevel::slDefault)
+            s->option_1 = int(m_securityLevel);
+    } else if (mode) {
+        if (m_encodingMode != TEncodingMode::emDefault)
+            s->option_1 = int(m_encodingMode) - 1;
+    } else if (m_rows != 0) {
+        s->option_1 = m_rows;
+    }
+    const int option2 = IsMatrix() ? m_symbolVersion : m_columns;
+    if (option2 != 0)
+        s->option_2 = option2;
+    if (m_dataMatrix == TDataMatrix::dmSquare)
+        s->option_3 = DM_SQUARE;
+    else if (m_dataMatrix == TDataMatrix::dmExtended)
+        s->option_3 = DM_DMRE;
+    const QByteArray primary = m_primary.left(127);
+    std::memcpy(s->primary, primary.constData(), size_t(primary.size()));
+    s->primary[primary.size()] = 0;
+}
+
+// ---- raster ----
+
+void TBarcode::KeepRaster(Symbol &sym)
+{
+    zint_symbol *s = sym.S;
+    const int w = s->bitmap_width, h = s->bitmap_height;
+    QImage image(w, h, QImage::Format_RGB32);
+    const unsigned char *src = s->bitmap;
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < w; ++x, src += 3)
+            line[x] = qRgb(src[0], src[1], src[2]);
+    }
+    m_bitmap = std::move(image);
+}
+
+void TBarcode::RenderBitmap(const QString &fileName)
+{
+    if (!m_needsEncoding)
+        return;
+    Symbol sym;
+    if (!sym.S)
+        return;
+    if (!fileName.isEmpty()) {
+        const QByteArray name = fileName.toLocal8Bit();
+        if (name.size() >= 256)
+            throw EBarcodeError("FileName size has to be less than 256 characters");
+        std::memcpy(sym.S->outfile, name.constData(), size_t(name.size()));
+        sym.S->outfile[name.size()] = 0;
+    }
+    FillSymbol(sym);
+    const QByteArray data = m_inputText.isEmpty() ? QByteArray(1, '\0') : m_inputText;
+    ++gEncodeCount;
+    int r = ZBarcode_Encode(sym.S, reinterpret_cast<const unsigned char *>(data.constData()),
+                            int(m_inputText.size()));
+    if (r >= ZINT_ERROR)
+        throw EBarcodeError(sym.S->errtxt);
+    m_symbolRows = sym.S->rows;
+    m_symbolWidth = sym.S->width;
+    m_humanReadableText = QString::fromUtf8(reinterpret_cast<const char *>(sym.S->text));
+    m_textCurrent = true;
+    if (!fileName.isEmpty()) {
+        r = ZBarcode_Print(sym.S, m_rotation);
+        if (r >= ZINT_ERROR)
+            throw EBarcodeError(sym.S->errtxt);
+        return;
+    }
+    ++gRasterCount;
+    r = ZBarcode_Buffer(sym.S, m_rotation);
+    if (r >= ZINT_ERROR)
+        throw EBarcodeError(sym.S->errtxt);
+    KeepRaster(sym);
+    m_needsEncoding = false;
+}
+
+const QImage &TBarcode::GetBitmap()
+{
+    RenderBitmap();
+    return m_bitmap;
+}
+
+QString TBarcode::GetText()
+{
+    if (!m_textCurrent)
+        RenderBitmap();
+    return m_humanReadableText;
+}
+
+// ---- polylines ----
+
+void TBarcode::FitSymbol(double w, double h, const QRect &r, double &sx, double &sy) const
+{
+    const double p = BarcodePixSize;
+    const double rw = double(r.right()) - r.left();
+    const double rh = double(r.bottom()) - r.top();
+    sx = sy = p;
+    if (w <= 0 || h <= 0 || p <= 0)
+        return;
+    const double band = KlarTextFontHeight > 0 ? KlarTextFontHeight * (1.0 + KlarTextDistance / 100.0) : 0.0;
+    const double ax = rw / (w * p);
+    const double ay = (rh - band) / (h * p);
+    if (FitStretchWidth || (FitShrinkWidth && rw < w * p))
+        sx = ax * p;
+    if (FitStretchHeight || (FitShrinkHeight && rh < h * p))
+        sy = ay * p;
+    if (!(FitStretchWidth && FitStretchHeight)) {
+        if ((FitShrinkHeight && rh < h * p) || (FitShrinkWidth && rw < w * p))
+            sx = sy = std::min(sx, sy);
+    }
+    if (FitKeepAspect)
+        sx = sy = std::min(sx, sy);
+}
+
+namespace {
+
+void AppendSquare(std::vector<TBarcodePolyPoint> &out, int x0, int y0, int dx, int dy)
+{
+    out.push_back({x0, y0, 0});
+    out.push_back({x0 + dx, y0, 1});
+    out.push_back({x0 + dx, y0 + dy, 1});
+    out.push_back({x0, y0 + dy, 1});
+    out.push_back({x0, y0, 1});
+}
+
+} // namespace
+
+void TBarcode::RectanglesToPolyLine(Symbol &sym, const QRect &r)
+{
+    zint_symbol *s = sym.S;
+    if (ZBarcode_Buffer_Vector(s, m_rotation) >= ZINT_ERROR)
+        throw EBarcodeError(s->errtxt);
+    const double unit = ZintUnitsPerModule * m_scale;
+    double w = 0, h = 0;
+    if (IsMatrix()) {
+        ++gRasterCount;
+        if (ZBarcode_Buffer(s, m_rotation) >= ZINT_ERROR)
+            throw EBarcodeError(s->errtxt);
+        KeepRaster(sym);
+        m_needsEncoding = false;
+        w = m_bitmap.width() / unit;
+        h = m_bitmap.height() / unit;
+    } else {
+        for (const zint_vector_rect *q = s->vector->rectangles; q; q = q->next) {
+            w = std::max(w, (q->x + q->width) / unit);
+            h = std::max(h, (q->y + q->height) / unit);
+        }
+        for (const zint_vector_hexagon *x = s->vector->hexagons; x; x = x->next) {
+            w = std::max(w, (x->x + x->diameter / 2) / unit);
+            h = std::max(h, (x->y + x->diameter / 2) / unit);
+        }
+    }
+    double hs = h;
+    for (const zint_vector_rect *q = s->vector->rectangles; q; q = q->next)
+        hs = std::min(hs, q->height / unit);
+
+    const bool band = KlarTextFontHeight > 0;
+    double sx = 0, sy = 0;
+    FitSymbol(w, band ? hs : h, r, sx, sy);
+    const double rw = double(r.right()) - r.left();
+    const double rh = double(r.bottom()) - r.top();
+    const double bandHeight = band ? KlarTextFontHeight * (1.0 + KlarTextDistance / 100.0) : 0.0;
+    const int ox = r.left() + Round((rw - w * sx) / 2);
+    const int oy = band ? r.top() + Round((rh - hs * sy - bandHeight) / 2) : r.top() + Round((rh - h * sy) / 2);
+
+    const zint_vector_rect *first = s->vector->rectangles;
+    SymbolOffSet = first ? Round(sx * first->x / unit) : 0;
+    SymbolOuterHeight = Round(h * sy) + oy;
+    SymbolInnerHeight = SymbolOuterHeight;
+    for (const zint_vector_rect *q = first; q; q = q->next) {
+        const int x0 = Round(sx * q->x / unit) + ox;
+        const int y0 = Round(sy * q->y / unit) + oy;
+        const int dx = Round(sx * q->width / unit);
+        const int dy = Round(sy * q->height / unit);
+        SymbolInnerHeight = std::min(SymbolInnerHeight, oy + dy);
+        AppendSquare(m_polyLine, x0, y0, dx, dy);
+    }
+    // Hexagonal modules (MaxiCode) as the squares inside them.
+    for (const zint_vector_hexagon *x = s->vector->hexagons; x; x = x->next) {
+        const double side = x->diameter * 0.8660254 / unit;
+        const int x0 = Round(sx * (x->x / unit - side / 2)) + ox;
+        const int y0 = Round(sy * (x->y / unit - side / 2)) + oy;
+        AppendSquare(m_polyLine, x0, y0, Round(sx * side), Round(sy * side));
+    }
+    SymbolFirstWidth = first ? Round(sx * first->width / unit) : 0;
+    if (first && first->next && first->next->height == first->height)
+        SymbolFirstWidth += Round(sx * (first->next->x + first->next->width - first->x) / unit);
+}
+
+void TBarcode::DotsToPolyLine(Symbol &sym, const QRect &r)
+{
+    zint_symbol *s = sym.S;
+    s->output_options |= BARCODE_DOTTY_MODE;
+    if (ZBarcode_Buffer_Vector(s, m_rotation) >= ZINT_ERROR)
+        throw EBarcodeError(s->errtxt);
+    ++gRasterCount;
+    if (ZBarcode_Buffer(s, m_rotation) >= ZINT_ERROR)
+        throw EBarcodeError(s->errtxt);
+    const double unit = ZintUnitsPerModule * m_scale;
+    const double w = s->bitmap_width / unit;
+    const double h = s->bitmap_height / unit;
+    double sx = 0, sy = 0;
+    FitSymbol(w, h, r, sx, sy);
+    const double rw = double(r.right()) - r.left();
+    const double rh = double(r.bottom()) - r.top();
+    const int ox = r.left() + Round((rw - w * sx) / 2);
+    const int oy = r.top() + Round((rh - h * sy) / 2);
+    const int d = DotModePixSize;
+    for (const zint_vector_circle *c = s->vector->circles; c; c = c->next) {
+        const int cx = Round(sx * c->x / unit) + ox;
+        const int cy = Round(sy * c->y / unit) + oy;
+        AppendSquare(m_polyLine, Round(cx - d / 2.0), Round(cy - d / 2.0), d, d);
+    }
+}
+
+QByteArray TBarcode::CacheKey(const QRect &r) const
+{
+    QByteArray k;
+    k.reserve(m_inputText.size() + m_primary.size() + 128);
+    auto put = [&k](auto v) { k.append(reinterpret_cast<const char *>(&v), sizeof v); };
+    put(m_backColor); put(m_borderWidth); put(m_columns); put(m_dataMatrix); put(m_dotSize);
+    put(m_encodingMode); put(m_fontSize); put(m_foreColor); put(m_height); put(m_inputEscape);
+    put(m_inputMode); put(m_outputOptions); put(m_rotation); put(m_rows); put(m_scale);
+    put(m_securityLevel); put(m_showText); put(m_symbology); put(m_symbolVersion); put(m_whiteSpace);
+    put(EciEncoding); put(BCOutputMode); put(BarcodePixSize); put(DotModePixSize); put(KlarTextFontHeight);
+    put(KlarTextDistance); put(FitStretchWidth); put(FitShrinkWidth); put(FitStretchHeight);
+    put(FitShrinkHeight); put(FitKeepAspect);
+    put(r.left()); put(r.top()); put(r.right()); put(r.bottom());
+    put(int(m_primary.size()));
+    k.append(m_primary);
+    k.append(m_inputText);
+    return k;
+}
+
+void TBarcode::SetCacheEnabled(bool on)
+{
+    m_cacheEnabled = on;
+    if (!on)
+        m_cache.reset();
+}
+
+void TBarcode::CreatePolyLine(const QRect &r)
+{
+    m_polyLine.clear();
+    QByteArray key;
+    if (m_cacheEnabled) {
+        if (!m_cache)
+            m_cache = std::make_unique<CacheStore>();
+        key = CacheKey(r);
+        const auto it = m_cache->Entries.constFind(key);
+        if (it != m_cache->Entries.cend()) {
+            const CacheStore::Entry &e = it.value();
+            m_polyLine = e.PolyLine;
+            BCErrorVal = e.ErrorVal;
+            SymbolOffSet = e.OffSet;
+            SymbolOuterHeight = e.Outer;
+            SymbolInnerHeight = e.Inner;
+            SymbolFirstWidth = e.FirstWidth;
+            if (BCErrorVal < ZINT_ERROR) {
+                m_humanReadableText = e.Text;
+                m_symbolRows = e.Rows;
+                m_symbolWidth = e.Width;
+                m_textCurrent = true;
+                if (!e.Bitmap.isNull()) {
+                    m_bitmap = e.Bitmap;
+                    m_needsEncoding = false;
+                }
+            }
+            return;
+        }
+    }
+
+    Symbol sym;
+    if (!sym.S)
+        return;
+    FillSymbol(sym);
+    const QByteArray data = m_inputText.isEmpty() ? QByteArray(1, '\0') : m_inputText;
+    ++gEncodeCount;
+    BCErrorVal = ZBarcode_Encode(sym.S, reinterpret_cast<const unsigned char *>(data.constData()),
+                                 int(m_inputText.size()));
+    bool rendered = false;
+    if (BCErrorVal == 0 || Warning(BCErrorVal)) {
+        m_symbolRows = sym.S->rows;
+        m_symbolWidth = sym.S->width;
+        m_humanReadableText = QString::fromUtf8(reinterpret_cast<const char *>(sym.S->text));
+        m_textCurrent = true;
+        const bool wasFresh = !m_needsEncoding;
+        switch (BCOutputMode) {
+        case 1: RectanglesToPolyLine(sym, r); break;
+        case 2:
+            if (ZBarcode_Buffer_Vector(sym.S, m_rotation) >= ZINT_ERROR)
+                throw EBarcodeError(sym.S->errtxt);
+            break;
+        case 4:
+            if (IsMatrix())
+                DotsToPolyLine(sym, r);
+            else
+                RectanglesToPolyLine(sym, r);
+            break;
+        default: break;
+        }
+        rendered = !m_needsEncoding && !wasFresh;
+    }
+    if (m_cacheEnabled) {
+        CacheStore &c = *m_cache;
+        if (int(c.Order.size()) >= CacheStore::Capacity) {
+            c.Entries.remove(c.Order.front());
+            c.Order.pop_front();
+        }
+        CacheStore::Entry e;
+        e.PolyLine = m_polyLine;
+        e.ErrorVal = BCErrorVal;
+        e.OffSet = SymbolOffSet;
+        e.Outer = SymbolOuterHeight;
+        e.Inner = SymbolInnerHeight;
+        e.FirstWidth = SymbolFirstWidth;
+        e.Text = m_humanReadableText;
+        e.Rows = m_symbolRows;
+        e.Width = m_symbolWidth;
+        if (rendered)
+            e.Bitmap = m_bitmap;
+        c.Entries.insert(key, std::move(e));
+        c.Order.push_back(key);
+    }
+}
+
+long TBarcode::LibraryEncodeCount()
+{
+    return gEncodeCount.load();
+}
+
+long TBarcode::RasterRenderCount()
+{
+    return gRasterCount.load();
+}
+
+} // namespace lx

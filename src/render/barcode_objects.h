@@ -1,0 +1,130 @@
+#pragma once
+// Barcode objects: a data header (kind 2) of font type 2 whose barcode font
+// is not "MatrixFont". EncodeObject feeds the object's settings into the
+// one barcode component and stores the symbol as the object's point list
+// (one closed rectangle of five points per bar, module or dot, in model
+// units, fitted into the object's bounds); DrawBarcodeObject draws the
+// encoded object with its human-readable text.
+//
+// Object fields used (the barcode names of the job file's description):
+//   barcode type      Symbology          content to encode  BarcodeData
+//   show text         ShowBarcodeText    module size        ModuleSize
+//   module width      ModuleSize2        ECI                Extension.Eci()
+//   encoding (100 GS1) BarcodeInputMode  symbol size        SymbolVersion
+//   symbol option     ModuleChoice       option 2           BarcodeValue2
+//   height ratio      BarHeight          text height        BarcodeValue1
+//   bar colour        BarColor           background colour  BarBackColor
+//   line/fill twins   LineColorCopy, FillColorCopy
+//   text font         BarcodeFontName    char height        Size
+//   check digit       SpareWord2         conversion marker  SpareText
+//   old kind          SpareInt7          old show text      SpareWord3
+//   fit and align     TextFlags elements 2..6, 8, 9, 10, 12 (flag bits 0x04..0x1000)
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+#include "model/bm_object.h"
+#include "render/barcode.h"
+
+namespace lx {
+
+class TBMJob;
+struct TProgramOptionValues;
+
+// The fields of the job file description that have no name of their own here.
+inline QString &BarcodeMarker(TBMObject &o) { return o.SpareText; }
+inline std::int32_t &OldBarcodeKind(TBMObject &o) { return o.SpareInt7; }
+inline std::int16_t &OldBarcodeShowText(TBMObject &o) { return o.SpareWord3; }
+inline std::int32_t &BarcodeTextHeight(TBMObject &o) { return o.BarcodeValue1; }
+inline constexpr const char *ConvertDoneMarker = "ZConvertDone";
+
+// Barcode types that tell.
+namespace BarcodeType {
+inline constexpr int EAN = 8;
+inline constexpr int PDF417 = 31;
+inline constexpr int QRCode = 34;
+inline constexpr int DataMatrix = 42;
+inline constexpr int MicroQRCode = 60;
+inline constexpr int HIBCQRCode = 64;
+inline constexpr int GS1_128 = 84;
+} // namespace BarcodeType
+
+// The symbology ordinal of a barcode type (1..84; others give Code 11).
+int BarcodeTypeToSymbology(int type);
+inline int BarcodeTypeToSymbology(const TBMObject &o) { return BarcodeTypeToSymbology(o.Symbology); }
+// The barcode type of a kind of the earlier barcode engine (0..27).
+int OldBarcodeKindToType(int oldKind);
+
+// The text that replaces a rejected barcode's lines (empty: none).
+QString BarcodeResultText(int code);
+
+// Options read while encoding (BARCODEMODUL and RASTERENGRAVE).
+struct TBarcodeOptions {
+    bool EscapeSymbols = false;     // FBCESCSÝMBOLS
+    bool GS1Brackets = false;       // GS1_DATAMATRIXBRACKET
+    bool ViewChecksum = false;      // VIEWBARCODECHECKSUM
+    int KlarTextDistance = 30;      // KLARTEXTDISTANCE
+    int EngraveMode = 1;            // BARCODEENGRAVEMODE: 1 polylines, 2 bitmap, 4 dots
+    int RasterResMode = 1;          // ENGRAVERASTERRESMODE
+    int RasterResolution = 100;     // ENGRAVERASTERRESOLUTION
+};
+TBarcodeOptions BarcodeOptionsFrom(const TProgramOptionValues &options);
+
+// The hidden holder of the one barcode component and of the metrics of the
+// symbol it encoded last.
+class TBarcodeForm {
+public:
+    TBarcode BarcodeCreator;
+    TBMObject *BarcodeObject = nullptr; // set by the caller before EncodeObject
+    QByteArray ContentLine;             // line 1 of the last encoded object
+    double SymbolInnerHeight = 0;
+    double SymbolOuterHeight = 0;
+    double SymbolFirstWidth = 0;
+    double SymbolOffSet = 0;
+    std::int32_t SymbolLeft = 0;
+    std::int32_t SymbolTop = 0;
+    std::int32_t SymbolRight = 0;
+    std::int32_t SymbolBottom = 0;
+    // The library's warning of the last encoding (2..4), 0 for none.
+    int LastWarning = 0;
+    // Taken from the program options at every encoding when they exist.
+    TBarcodeOptions Options;
+
+    // Encodes BarcodeObject into its points: 0 encoded (or nothing to
+    // encode), 1 rejected (its lines then hold the reason). Every encoding
+    // starts from the component's defaults. Changes the object (points,
+    // lines, colours, bounds, perhaps BarcodeData): callers work on a copy.
+    std::uint8_t EncodeObject();
+    // The symbol of the component's settings into points, fitted into r; 1 when rejected.
+    std::uint8_t SymbolToPoints(std::vector<TPolyPoint> &points, const QRect &r);
+};
+
+TBarcodeForm &BarcodeForm();
+
+// The human-readable text of an encoded object, as pieces to draw: model
+// coordinates of each piece's anchor (its middle, or its left or right
+// end), with h the text height.
+struct TBarcodeTextPiece {
+    QString Text;
+    double X = 0;
+    double Y = 0;
+    int Align = 0; // -1 left end at X, 0 centred, 1 right end at X
+};
+std::vector<TBarcodeTextPiece> BarcodeTextPieces(const TBMObject &object, const TBarcodeForm &form,
+                                                 int klarTextDistance);
+
+// Draws an object EncodeObject has just encoded on the paint canvas: its
+// rectangles, then its human-readable text, rotated and oriented.
+void DrawBarcodeObject(TBMObject &object);
+
+// Converts the job's barcode objects of the earlier engine; true when any changed.
+bool ConvertOldBarcodeObjects(TBMJob &job);
+
+// The painter's EncodeBarcode and DrawBarcodeObject hooks. A failure of
+// the library becomes the object's error text.
+void InstallBarcodeHooks();
+
+} // namespace lx
