@@ -399,12 +399,15 @@ TEST_F(FileCommandsTest, TheJobsPrinterIsAskedForWhenTheOptionSaysSo)
         CurrentJob->PrinterName = QStringLiteral("Label printer");
         fileDialogs.choose(job);
         notifier.clear();
-        // The layout-template notice, the text list, then the printer.
+        // The layout-template notice, the text list, the converted
+        // barcodes of the fixture, then the printer.
         notifier.answer(MessageButton::Ok);
         notifier.answer(MessageButton::No);
+        notifier.answer(MessageButton::Ok);
         notifier.answer(yes ? MessageButton::Yes : MessageButton::No);
         Trigger(*form, "OpenJob");
-        EXPECT_EQ(notifier.boxes().at(2).text, Text(45046));
+        EXPECT_EQ(notifier.boxes().at(2).text, Text(45044));
+        EXPECT_EQ(notifier.boxes().at(3).text, Text(45046));
         EXPECT_EQ(CurrentJob->PrinterName, yes ? QStringLiteral("Etikettendrucker") : QStringLiteral("Label printer"));
     }
 }
