@@ -130,5 +130,39 @@ TEST_F(ShellTest, FixedTextToolMakesTheTextAndTheEditButtonChangesIt)
     }
 }
 
+// A graphic field picks its file through the program's file dialogs, in
+// the graphics folder.
+TEST_F(ShellTest, GraphicFieldFileComesFromTheFileDialogs)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    ProgramOptions->DirGraphics = QDir(root.path()).filePath(QStringLiteral("graphics"));
+    fileDialogs.choose(QStringLiteral("/pictures/logo.png"));
+    TSurfaceTools &tools = form->Zeichenflaeche()->Tools();
+    tools.ChooseTool(Tool::FixedText, false);
+    QStringList memo;
+    QTimer::singleShot(0, [&] {
+        TTexteingabe &dialog = TexteingabeDialog();
+        const QString shots = qEnvironmentVariable("LUDEX_WINDOW_SHOTS");
+        if (!shots.isEmpty()) {
+            dialog.TextEingabeMemo->setPlainText(QStringLiteral("Raum 101\nBüro"));
+            QCoreApplication::processEvents();
+            dialog.grab().save(QDir(shots).filePath(QStringLiteral("text-entry-shell.png")));
+        }
+        dialog.AJGraphicButton->click();
+        dialog.FileAJButton->click();
+        memo = dialog.MemoLines();
+        dialog.CancelButton->click();
+    });
+    tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, 100, 100);
+    tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, 300, 200);
+    ASSERT_EQ(fileDialogs.count(), 1u);
+    EXPECT_EQ(fileDialogs.last().Filter, Text(16005));
+    EXPECT_EQ(fileDialogs.last().InitialFolder, ProgramOptions->DirGraphics);
+    ASSERT_FALSE(memo.isEmpty());
+    EXPECT_EQ(memo.first(), QStringLiteral("/pictures/logo.png"));
+    EXPECT_FALSE(FirstTextHeader()) << "Cancel makes nothing";
+}
+
 } // namespace
 } // namespace lx::test
