@@ -38,7 +38,9 @@ bool SaveAsLayout(TBMJob &job, const QString &targetTag, QString *error)
 {
     QString reason;
     const int version = JobTargetVersion(targetTag);
-    if (job.Count() > 0 && version != 0) {
+    // Item 0 must be the plate: a layout without one cannot be read back.
+    const bool hasPlate = job.Count() > 0 && job.Plate().Kind == ObjectKind::Plate;
+    if (hasPlate && version != 0) {
         job.LayoutPlateWidth = job.Plate().Width;
         job.LayoutPlateHeight = job.Plate().Height;
         const std::uint8_t showTextFrames = job.ShowTextFrames;

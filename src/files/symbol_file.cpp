@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "editor/editor_state.h"
@@ -139,16 +141,8 @@ bool SaveSymbol(const QString &fileName, QString *error)
 
     QString reason;
     try {
-        ByteWriter out;
-        out.shortString(QString::fromLatin1(SymbolFileHeader));
-        for (int y = 0; y < PreviewSize; ++y)
-            for (int x = 0; x < PreviewSize; ++x)
-                out.i32(ColorFromRgb(preview.pixel(x, y)));
-        out.i32(std::int32_t(marked.size()));
-        const TMachineGroupValues machine = MachineValuesForSave(job);
-        for (const TBMObject *o : marked)
-            WriteObjectRecord(out, *o, JobVersion::Current, machine);
-        if (WriteFileAtomically(fileName, out.data(), &reason))
+        const QByteArray data = WriteSymbolData(preview, marked, MachineValuesForSave(job));
+        if (WriteFileAtomically(fileName, data, &reason))
             return true;
     } catch (const JobFileWriteError &e) {
         reason = QString::fromStdString(e.what());
@@ -157,6 +151,46 @@ bool SaveSymbol(const QString &fileName, QString *error)
     ShowErrorBox(text);
     Report(text, error);
     return false;
+}
+
+QByteArray WriteSymbolData(const QImage &preview, const std::vector<const TBMObject *> &objects,
+                           const TMachineGroupValues &machine)
+{
+    ByteWriter out;
+    out.shortString(QString::fromLatin1(SymbolFileHeader));
+    for (int y = 0; y < PreviewSize; ++y)
+        for (int x = 0; x < PreviewSize; ++x)
+            out.i32(ColorFromRgb(preview.pixel(x, y)));
+    out.i32(std::int32_t(objects.size()));
+    for (const TBMObject *o : objects)
+        WriteObjectRecord(out, *o, JobVersion::Current, machine);
+    return out.take();
+}
+
+TSymbolFileContent ReadSymbolData(const QByteArray &data, bool previewOnly)
+{
+    TSymbolFileContent content;
+    ByteReader in(data);
+    try {
+        const QString header = in.shortString();
+        if (header == QLatin1String(SymbolFileHeader))
+            content.Version = JobVersion::Current;
+        else if (header == QLatin1String(OldSymbolFileHeader))
+            content.Version = JobVersion::Build194;
+        if (content.Version == 0)
+            return content;
+        content.Preview = QImage(PreviewSize, PreviewSize, QImage::Format_RGB32);
+        for (int y = 0; y < PreviewSize; ++y)
+            for (int x = 0; x < PreviewSize; ++x)
+                content.Preview.setPixel(x, y, RgbFromColor(in.i32()));
+        if (!previewOnly)
+            ReadObjectRecordsForProgram(in, content.Version, in.i32(), content.Objects);
+    } catch (const StreamError &e) {
+        throw JobFileFormatError(std::string("the file ends early: ") + e.what());
+    } catch (const std::bad_alloc &) {
+        throw JobFileFormatError("the file asks for more memory than there is");
+    }
+    return content;
 }
 
 SymbolLoadResult LoadSymbol(const QString &fileName, bool previewOnly, QString *error)
@@ -179,30 +213,19 @@ SymbolLoadResult LoadSymbol(const QString &fileName, bool previewOnly, QString *
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
 
-    ByteReader in(data);
-    std::vector<std::unique_ptr<TBMObject>> objects;
-    QImage preview(PreviewSize, PreviewSize, QImage::Format_RGB32);
-    int version = 0;
+    TSymbolFileContent content;
     try {
-        const QString header = in.shortString();
-        if (header == QLatin1String(SymbolFileHeader))
-            version = JobVersion::Current;
-        else if (header == QLatin1String(OldSymbolFileHeader))
-            version = JobVersion::Build194;
-        if (version == 0) {
-            UnmarkAll(job);
-            return SymbolLoadResult::NotASymbol;
-        }
-        for (int y = 0; y < PreviewSize; ++y)
-            for (int x = 0; x < PreviewSize; ++x)
-                preview.setPixel(x, y, RgbFromColor(in.i32()));
-        if (!previewOnly)
-            ReadObjectRecordsForProgram(in, version, in.i32(), objects);
-    } catch (const StreamError &e) {
-        return fail(QStringLiteral("The file ends early: %1").arg(QString::fromStdString(e.what())));
+        content = ReadSymbolData(data, previewOnly);
     } catch (const JobFileFormatError &e) {
         return fail(QString::fromStdString(e.what()));
     }
+    if (content.Version == 0) {
+        UnmarkAll(job);
+        return SymbolLoadResult::NotASymbol;
+    }
+    const int version = content.Version;
+    const QImage &preview = content.Preview;
+    std::vector<std::unique_ptr<TBMObject>> &objects = content.Objects;
 
     ShowPreview(preview);
     job.VersionTag = version == JobVersion::Current ? CurrentVersionTag : JobVersionTag(version);

@@ -6,12 +6,18 @@
 // File: a 256-byte header (a short string, the rest padding), 70 rows of
 // 70 pixels as Windows colour values, an int32 count and that many object
 // records of the job file.
+#include <QByteArray>
 #include <QImage>
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 namespace lx {
 
 class TBMJob;
+class TBMObject;
+struct TMachineGroupValues;
 struct TRectL;
 
 // Written by this program: records of the current job-file version.
@@ -31,6 +37,20 @@ QImage DrawSymbolPreview(const TBMJob &job, const TRectL &box);
 // preview picture. A file that cannot be written shows the reason and
 // gives false; the old file stays.
 bool SaveSymbol(const QString &fileName, QString *error = nullptr);
+
+// A symbol file's bytes: the header, the 70 x 70 preview, the count and the
+// records in the current version.
+QByteArray WriteSymbolData(const QImage &preview, const std::vector<const TBMObject *> &objects,
+                           const TMachineGroupValues &machine);
+
+struct TSymbolFileContent {
+    int Version = 0; // job-file version of the records; 0: the header is no symbol's
+    QImage Preview;
+    std::vector<std::unique_ptr<TBMObject>> Objects;
+};
+// Reads a symbol file's bytes (the objects only unless previewOnly). Throws
+// JobFileFormatError for a damaged file; the content is then discarded.
+TSymbolFileContent ReadSymbolData(const QByteArray &data, bool previewOnly);
 
 // What LoadSymbol did.
 enum class SymbolLoadResult {

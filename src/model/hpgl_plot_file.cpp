@@ -117,7 +117,11 @@ private:
         const double value = QLocale::c().toDouble(NormalizeNumberText(text, QStringLiteral(".")), &ok);
         if (text.isEmpty() || !ok)
             throw HpglFormatError("\"" + text.toStdString() + "\" is not a valid number in the plot");
-        return RoundToReal6(value);
+        try {
+            return RoundToReal6(value);
+        } catch (const Real6Overflow &) {
+            throw HpglFormatError("\"" + text.toStdString() + "\" is beyond the numbers a plot may hold");
+        }
     }
 
     void SkipNumbers()
@@ -240,7 +244,11 @@ private:
 void ImportHPGLData(TBMObject &object, const QByteArray &plot, const THpglFitOptions &options)
 {
     HpglReader reader(plot);
-    reader.Run();
+    try {
+        reader.Run();
+    } catch (const std::bad_alloc &) {
+        throw HpglFormatError("the plot needs more memory than there is");
+    }
     std::vector<TPolyPoint> points = std::move(reader.Points);
 
     if (!reader.BoxEmpty) {
@@ -258,8 +266,10 @@ void ImportHPGLData(TBMObject &object, const QByteArray &plot, const THpglFitOpt
         for (TPolyPoint &p : points) {
             const double x = double(p.X) - shiftX;
             const double y = double(p.Y) - shiftY;
-            p.X = RoundToInt(sx * (x - object.XL)) + object.XL;
-            p.Y = RoundToInt(sy * (y - object.YL)) + object.YL;
+            // Summed in double: the object's corner plus the scaled offset
+            // may leave the int32 range.
+            p.X = RoundToInt(double(RoundToInt(sx * (x - object.XL))) + object.XL);
+            p.Y = RoundToInt(double(RoundToInt(sy * (y - object.YL))) + object.YL);
         }
     }
     object.Points = std::move(points);

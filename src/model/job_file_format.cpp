@@ -1,5 +1,6 @@
 #include "model/job_file_format.h"
 
+#include <new>
 #include <string>
 
 #include "model/job_file_versions.h"
@@ -10,13 +11,6 @@ namespace lx {
 namespace {
 
 using namespace JobVersion;
-
-// A file refused in its blocks after the objects: its header and records
-// were read with the right preview size, so no other size is tried.
-class TrailingBlockError : public JobFileFormatError {
-public:
-    using JobFileFormatError::JobFileFormatError;
-};
 
 std::unique_ptr<TJobFileContent> ReadOnce(const QByteArray &data, const TBMJob &base, const TBMObject &baseDefault,
                                           const TJobFileReadSettings &settings, int previewSize)
@@ -78,6 +72,14 @@ std::unique_ptr<TJobFileContent> ReadOnce(const QByteArray &data, const TBMJob &
             ReadObjectRecordHead(in, plate);
         } else {
             ReadObjectRecord(in, plate, ctx);
+        }
+        // Everything after the header treats item 0 as the plate; a layout
+        // save would drop an outline or a character there and write a file
+        // without one.
+        if (plate.Kind != ObjectKind::Plate)
+            throw JobFileFormatError("the first object is of kind " + std::to_string(plate.Kind) +
+                                     ", not a plate");
+        if (!settings.HeaderAndPlateOnly) {
             if (count > 1 && qint64(count - 1) * MinimumObjectRecordSize(v) > in.remaining())
                 throw JobFileFormatError("an object count of " + std::to_string(count) +
                                          " needs more bytes than the file holds");
@@ -89,9 +91,7 @@ std::unique_ptr<TJobFileContent> ReadOnce(const QByteArray &data, const TBMJob &
             try {
                 ReadTrailingBlocks(in, c->Job, c->Trailing, v);
             } catch (const StreamError &e) {
-                throw TrailingBlockError(std::string("the file ends inside a block after the objects: ") + e.what());
-            } catch (const JobFileFormatError &e) {
-                throw TrailingBlockError(e.what());
+                throw JobFileFormatError(std::string("the file ends inside a block after the objects: ") + e.what());
             }
             c->Job.ReconcilePartList();
         }
@@ -102,6 +102,10 @@ std::unique_ptr<TJobFileContent> ReadOnce(const QByteArray &data, const TBMJob &
             c->Job.UseAutoZ = ctx.Machine.UseAutoZ;
     } catch (const StreamError &e) {
         throw JobFileFormatError(std::string("the file ends early: ") + e.what());
+    } catch (const std::bad_alloc &) {
+        // Counts are checked against the file's size, but a reader must
+        // refuse a file, never end the program.
+        throw JobFileFormatError("the file asks for more memory than there is");
     }
     return c;
 }
@@ -163,11 +167,11 @@ std::unique_ptr<TJobFileContent> ReadJobFile(const QByteArray &data, const TBMJo
     const int guess = GuessPreviewSize(data);
     try {
         return ReadOnce(data, base, baseDefaultObject, settings, guess);
-    } catch (const TrailingBlockError &) {
-        throw;
     } catch (const JobFileFormatError &) {
         // The stored name only suggests the preview size: a job saved under
-        // another extension reads with the other size.
+        // another extension (or with no stored name) reads with the other
+        // size. A wrong size can get as far as the blocks after the objects,
+        // so any refusal tries the other size; the first reason is reported.
         if (!HasPreview(data))
             throw;
         try {

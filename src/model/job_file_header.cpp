@@ -190,8 +190,9 @@ TTextTableBlock ReadTextTableBlock(ByteReader &in)
     const std::int32_t columns = in.i32();
     if (rows < 0 || columns < 0)
         Refuse(in, "text table of " + std::to_string(rows) + " x " + std::to_string(columns));
-    // Every cell takes at least its 4-byte count.
-    if (qint64(rows) * columns * 4 > in.remaining())
+    // Every cell takes at least its 4-byte count; divided, so that no
+    // product of two counts from the file can overflow.
+    if (rows != 0 && columns != 0 && rows > in.remaining() / 4 / columns)
         Refuse(in, "text table of " + std::to_string(rows) + " x " + std::to_string(columns) +
                        " needs more bytes than the file holds");
     if (rows == 0 || columns == 0)

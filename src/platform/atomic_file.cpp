@@ -1,21 +1,206 @@
 #include "platform/atomic_file.h"
 
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+#include <vector>
 
 namespace lx {
 
-bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *error)
+namespace {
+
+QString Reason(const QString &what, int err)
 {
-    QSaveFile file(path);
-    // QSaveFile::commit() renames even when its own final flush fails, so a
-    // cut-off file could replace a good one: flush and check first.
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() ||
-        !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
+    return QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(err)));
+}
+
+// A link is replaced through its target, as an editor would; the link stays.
+QString ResolvedTarget(const QString &path)
+{
+    QFileInfo info(path);
+    for (int hops = 0; info.isSymLink() && hops < 40; ++hops)
+        info.setFile(info.symLinkTarget());
+    return info.absoluteFilePath();
+}
+
+// One file on its way: written in full to a temporary file beside the
+// target (same folder, so the rename stays on one file system and replaces
+// the old file in one step), not yet renamed.
+struct Pending {
+    QString path; // as the caller named it, for messages
+    QString folder;
+    QByteArray finalName;
+    QByteArray tempName;
+    int fd = -1;
+
+    void Abandon()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        if (!tempName.isEmpty())
+            ::unlink(tempName.constData());
+        tempName.clear();
+    }
+};
+
+bool WriteTemporary(const QString &path, const QByteArray &data, Pending &p, QString *reason)
+{
+    const QFileInfo target(ResolvedTarget(path));
+    p.path = path;
+    p.folder = target.absolutePath();
+    p.finalName = QFile::encodeName(target.absoluteFilePath());
+    QByteArray name = QFile::encodeName(p.folder + u'/' + u'.' + target.fileName()) + ".XXXXXX";
+    p.fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (p.fd < 0) {
+        *reason = Reason(p.folder, errno);
         return false;
     }
+    p.tempName = name;
+
+    // Keep the permissions of the file being replaced; a new file gets the
+    // usual ones for the user's umask.
+    struct stat old {};
+    mode_t mode;
+    if (::stat(p.finalName.constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(p.fd, mode);
+
+    const char *at = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(p.fd, at, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *reason = Reason(path, n < 0 ? errno : ENOSPC);
+            p.Abandon();
+            return false;
+        }
+        at += n;
+        left -= n;
+    }
+    return true;
+}
+
+bool CloseAndRename(Pending &p, QString *reason)
+{
+    const int fd = std::exchange(p.fd, -1);
+    if (::close(fd) != 0 || ::rename(p.tempName.constData(), p.finalName.constData()) != 0) {
+        *reason = Reason(p.path, errno);
+        p.Abandon();
+        return false;
+    }
+    p.tempName.clear();
+    return true;
+}
+
+// The renames themselves must survive a power cut. A folder that cannot be
+// synced (some network file systems) is no failure: the files are written.
+void SyncFolder(const QString &folder)
+{
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+bool Fail(const QString &reason, QString *error)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+} // namespace
+
+// Written on the system calls rather than with QSaveFile: its commit renames
+// even when the final flush failed, and a full disk or a size limit came out
+// as "Unknown error". Here every step reports the system's own reason, and
+// nothing is renamed unless every byte reached the disk.
+bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *error)
+{
+    Pending p;
+    QString reason;
+    if (!WriteTemporary(path, data, p, &reason))
+        return Fail(reason, error);
+    if (::fsync(p.fd) != 0) {
+        reason = Reason(path, errno);
+        p.Abandon();
+        return Fail(reason, error);
+    }
+    if (!CloseAndRename(p, &reason))
+        return Fail(reason, error);
+    SyncFolder(p.folder);
+    return true;
+}
+
+bool WriteFilesAtomically(const QList<QPair<QString, QByteArray>> &files, QString *error, qsizetype *failed)
+{
+    if (failed)
+        *failed = -1;
+    std::vector<Pending> pending(size_t(files.size()));
+    QString reason;
+    auto abandonAll = [&] {
+        for (Pending &p : pending)
+            p.Abandon();
+        return Fail(reason, error);
+    };
+    QSet<QString> folders;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        Pending &p = pending[size_t(i)];
+        if (failed)
+            *failed = i;
+        if (!WriteTemporary(files[i].first, files[i].second, p, &reason))
+            return abandonAll();
+        // Closed at once, so a long list holds no more than one descriptor.
+        if (::close(std::exchange(p.fd, -1)) != 0) {
+            reason = Reason(p.path, errno);
+            return abandonAll();
+        }
+        folders.insert(p.folder);
+    }
+    // One flush per file system instead of one per file.
+    if (failed)
+        *failed = -1;
+    for (const QString &folder : folders) {
+        const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool synced = dir >= 0 && ::syncfs(dir) == 0;
+        const int err = errno;
+        if (dir >= 0)
+            ::close(dir);
+        if (!synced) {
+            reason = Reason(folder, err);
+            return abandonAll();
+        }
+    }
+    for (Pending &p : pending) {
+        if (failed)
+            *failed = &p - pending.data();
+        if (::rename(p.tempName.constData(), p.finalName.constData()) != 0) {
+            reason = Reason(p.path, errno);
+            return abandonAll(); // the files renamed before stay written
+        }
+        p.tempName.clear();
+    }
+    for (const QString &folder : folders)
+        SyncFolder(folder);
+    if (failed)
+        *failed = -1;
     return true;
 }
 

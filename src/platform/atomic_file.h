@@ -2,11 +2,21 @@
 // Saves go to a temporary file beside the target and are renamed over it,
 // so a failed save leaves the old file as it was.
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace lx {
 
 // Returns false and fills error (when given) on failure; the target is untouched then.
+// The error names the file and the system's reason ("No space left on device").
 bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
+
+// Many files at once (e.g. the pages of a split): all are written and
+// flushed first, then renamed, so one failed write leaves every target as
+// it was. A failed rename part-way leaves the files renamed before it.
+// failed gets the index of the file that failed (-1 for a flush).
+bool WriteFilesAtomically(const QList<QPair<QString, QByteArray>> &files, QString *error = nullptr,
+                          qsizetype *failed = nullptr);
 
 } // namespace lx

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -97,11 +98,15 @@ bool TEngravingFontV2::LoadFromFile()
 
 bool TEngravingFontV2::LoadFromBytes(const QByteArray &data, bool isZvf)
 {
-    if (isZvf) {
-        LoadZvf(data);
-        return true;
+    try {
+        if (isZvf) {
+            LoadZvf(data);
+            return true;
+        }
+        return LoadQv2(data);
+    } catch (const std::bad_alloc &) {
+        throw EngravingFontError("font file " + Where(FileName) + " asks for more memory than there is");
     }
-    return LoadQv2(data);
 }
 
 bool TEngravingFontV2::LoadQv2(const QByteArray &data)

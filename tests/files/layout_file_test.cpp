@@ -97,4 +97,25 @@ TEST_F(LayoutFile, FailedWriteKeepsTheTexts)
     EXPECT_TRUE(error.contains(job.FileName));
 }
 
+// Item 0 that is no plate would be dropped (kinds 6 and 9) or written as
+// the plate; neither file could be read back, so nothing is written.
+TEST_F(LayoutFile, JobWithoutPlateAsItemZeroIsNotWritten)
+{
+    for (std::uint8_t kind : {ObjectKind::Outline, ObjectKind::Character, ObjectKind::Polyline}) {
+        TBMJob &job = *CurrentJob;
+        job.Clear();
+        job.Plate().Kind = kind;
+        Add(job, ObjectKind::Polyline, {QStringLiteral("bleibt")});
+        job.FileName = QDir(work).filePath(QStringLiteral("Vorlage%1.tlf").arg(kind));
+        job.Saved = 0;
+        notifier.clear();
+        QString error;
+        EXPECT_FALSE(SaveAsLayout(job, {}, &error)) << int(kind);
+        EXPECT_FALSE(QFile::exists(job.FileName)) << int(kind);
+        EXPECT_EQ(job.Saved, 0) << int(kind);
+        EXPECT_EQ(notifier.count(), 1u) << int(kind);
+        EXPECT_TRUE(error.contains(job.FileName)) << int(kind);
+    }
+}
+
 } // namespace

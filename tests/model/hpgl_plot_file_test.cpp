@@ -89,6 +89,28 @@ TEST(HpglPlotFile, FitScalesIntoTheBounds)
     EXPECT_EQ(Plot("IN;PU0,0;PD0,400;", Frame(0, 0, 100, 200), {true, false}), P({{0, 200, 1}, {0, 0, 1}}));
 }
 
+// Numbers and coordinates beyond what the model holds are the plot's own
+// format error, never another exception or a wrapped integer.
+TEST(HpglPlotFile, OutOfRangeValuesAreFormatErrors)
+{
+    const struct {
+        const char *name;
+        QByteArray plot;
+        TBMObject frame;
+    } cases[] = {
+        {"beyond the 6-byte real", "IN;PA" + QByteArray(40, '9'), Frame(0, 0, 10, 10)},
+        {"beyond the 6-byte real, relative", "IN;PR1," + QByteArray(60, '9') + ";", Frame(0, 0, 10, 10)},
+        {"coordinate beyond int32", "IN;PU0,0;PD3000000000,0;", Frame(0, 0, 10, 10)},
+        {"frame corner plus offset beyond int32", "IN;PU0,0;PD1000,0;", Frame(2147483000, 0, 2147483600, 100)},
+    };
+    for (const auto &c : cases) {
+        TBMObject o = c.frame;
+        o.Points = {{1, 2, 1}};
+        EXPECT_THROW(ImportHPGLData(o, c.plot, {false, false}), HpglFormatError) << c.name;
+        EXPECT_EQ(o.Points, P({{1, 2, 1}})) << c.name;
+    }
+}
+
 TEST(HpglPlotFile, DamagedPlotChangesNothingAndMissingFileIsFalse)
 {
     TBMObject o = Frame(0, 0, 10, 10);

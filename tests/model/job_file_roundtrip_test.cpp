@@ -138,6 +138,37 @@ TEST(JobFileRoundTrip, TargetsInUseReadBackWithEqualValues)
     }
 }
 
+// The writer always stores a 70-pixel preview, whatever the stored name
+// suggests to the reader's guess; what it writes must read back.
+TEST(JobFileRoundTrip, AnyStoredNameReadsBack)
+{
+    const QString names[] = {QString(), QStringLiteral("Schild"), QStringLiteral("C:\\Jobs\\Schild.xyz"),
+                             QStringLiteral("C:\\Jobs\\Schild.job")};
+    for (int v : {JobVersion::Current, JobVersion::Build403, JobVersion::Build327, JobVersion::Build194}) {
+        for (const QString &name : names) {
+            const std::string where = JobVersionTag(v).toStdString() + " \"" + name.toStdString() + "\"";
+            TBMJob job;
+            FillRichJob(job);
+            TBMObject defaults = *RichObject(ObjectKind::Default, 9);
+            TJobFileSources sources = SourcesFor(job, &defaults);
+            sources.StoredFileName = name;
+            const QByteArray data = WriteJobFile(job, sources, v, true);
+            std::unique_ptr<TJobFileContent> c;
+            try {
+                c = ReadBack(data);
+            } catch (const JobFileFormatError &e) {
+                ADD_FAILURE() << where << " refused: " << e.what();
+                continue;
+            }
+            EXPECT_EQ(c->PreviewSize, PreviewSize) << where;
+            EXPECT_EQ(c->Job.Count(), job.Count()) << where;
+            EXPECT_EQ(c->Job.StoredFileName, name) << where;
+            if (v >= JobVersion::Build303)
+                EXPECT_EQ(c->Header.TextTable, sources.Header.TextTable) << where;
+        }
+    }
+}
+
 TEST(JobFileRoundTrip, EveryVersionRewritesToTheSameBytes)
 {
     TBMJob job;

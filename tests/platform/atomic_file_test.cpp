@@ -92,7 +92,11 @@ TEST(AtomicFile, MissingFolderFails)
     EXPECT_FALSE(error.isEmpty());
 }
 
+#include <QFileInfo>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 // A write cut off half-way (file size limit) must not replace the old file.
@@ -116,7 +120,54 @@ TEST(AtomicFile, CutOffWriteKeepsTheOldFile)
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_FALSE(ok);
-    EXPECT_FALSE(error.isEmpty());
+    // The system's reason for the failed write, not a generic one.
+    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("Unknown error"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
     EXPECT_EQ(ReadAll(path), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "temporary file left";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "temporary file left";
+}
+
+// Saving through a link replaces the file it points to; the link stays a link.
+TEST(AtomicFile, LinkedFileIsReplacedThroughTheLink)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString real = dir.filePath(QStringLiteral("real/job.qxf"));
+    const QString link = dir.filePath(QStringLiteral("job.qxf"));
+    ASSERT_TRUE(lx::WriteFileAtomically(real, "old"));
+    ASSERT_TRUE(QFile::link(real, link));
+    QString error;
+    ASSERT_TRUE(lx::WriteFileAtomically(link, "new", &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadAll(real), QByteArray("new"));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("job.qxf")});
+}
+
+// A batch is written in full before any target is replaced: one file that
+// cannot be written leaves every target as it was.
+TEST(AtomicFile, BatchReplacesAllOrNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString a = dir.filePath(QStringLiteral("page-1.pdf"));
+    const QString b = dir.filePath(QStringLiteral("page-2.pdf"));
+    ASSERT_TRUE(lx::WriteFileAtomically(a, "old a"));
+    QString error;
+    qsizetype failed = 7;
+    ASSERT_TRUE(lx::WriteFilesAtomically({{a, "new a"}, {b, "new b"}}, &error, &failed)) << error.toStdString();
+    EXPECT_EQ(failed, -1);
+    EXPECT_EQ(ReadAll(a), QByteArray("new a"));
+    EXPECT_EQ(ReadAll(b), QByteArray("new b"));
+
+    const QString missing = dir.filePath(QStringLiteral("no/page-3.pdf"));
+    EXPECT_FALSE(lx::WriteFilesAtomically({{a, "newer a"}, {missing, "c"}, {b, "newer b"}}, &error, &failed));
+    EXPECT_EQ(failed, 1);
+    EXPECT_TRUE(error.contains(dir.filePath(QStringLiteral("no")))) << error.toStdString();
+    EXPECT_EQ(ReadAll(a), QByteArray("new a"));
+    EXPECT_EQ(ReadAll(b), QByteArray("new b"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("page-1.pdf"), QStringLiteral("page-2.pdf")}));
 }

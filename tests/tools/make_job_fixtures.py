@@ -1002,6 +1002,8 @@ def odd_cases():
     cases["odd_preview_86.qxf"] = build_job(B408, preview_size=86, stored_name="C:\\Auftraege\\Schild.job")
     cases["odd_preview_70_other_extension.qxf"] = build_job(B408, stored_name="C:\\Auftraege\\Schild.alt")
     cases["odd_backup_name.qxf"] = build_job(B408, stored_name="C:\\Auftraege\\Schild.bak")
+    # No stored name at all: the name suggests 86, the file holds 70.
+    cases["odd_preview_70_no_name.qxf"] = build_job(B408, stored_name="")
     # Refused files.
     good, _ = build_job(SE254)
     cases["odd_wrong_magic.qxf"] = refused(b"\x03QXG" + good[4:], "wrong magic")
@@ -1048,6 +1050,16 @@ def odd_cases():
     table = data.index(struct.pack("<ii", 3, 3) + struct.pack("<i", 5))
     cases["odd_inflated_text_table.qxf"] = refused(
         data[:table] + struct.pack("<ii", 100000, 100000) + data[table + 8:], "text table beyond the file")
+    # rows x columns x 4 beyond 64 bits: the size check must not wrap around.
+    cases["odd_wrapping_text_table.qxf"] = refused(
+        data[:table] + struct.pack("<ii", 0x7FFFFFFF, 0x7FFFFFFF) + data[table + 8:],
+        "text table whose cell count overflows")
+    # Item 0 an outline (kind 9) or a character (kind 6) instead of the plate.
+    for kind, name in ((9, "outline"), (6, "character")):
+        objs = make_objects(B408)
+        objs[0]["Kind"] = kind
+        cases["odd_first_object_%s.qxf" % name] = refused(build_job(B408, objects=objs)[0],
+                                                         "item 0 is no plate")
     line = "Erste @#FN1#@".encode("utf-16-le")
     wide = data.index(struct.pack("<i", 13) + line)
     cases["odd_inflated_wide_string.qxf"] = refused(
