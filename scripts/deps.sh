@@ -12,7 +12,7 @@ PACKAGES=(
   libpolyclipping-dev
   xvfb xauth
   breeze-icon-theme libqt6svg6 qt6-translations-l10n
-  libqpdf-dev qpdf libpoppler-qt6-dev poppler-utils ghostscript
+  libqpdf-dev qpdf libpoppler-qt6-dev libpoppler-cpp-dev poppler-utils ghostscript
   libhunspell-dev hunspell-de-de hunspell-en-us
   libzint-dev zint
 )

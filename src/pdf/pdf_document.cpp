@@ -479,6 +479,34 @@ std::unique_ptr<PdfDocument> PdfDocument::ExtractPage(int page)
     LX_PDF_CATCH(page, nullptr)
 }
 
+bool PdfDocument::SplitPages(const QStringList &paths)
+{
+    const int pages = PageCount();
+    if (pages < 1 || paths.size() != pages) {
+        d->Fail(PdfMessage(PdfText::NoSuchPage, d->name, int(paths.size()) + 1));
+        return false;
+    }
+    QList<QPair<QString, QByteArray>> files;
+    for (int page = 1; page <= pages; ++page) {
+        std::unique_ptr<PdfDocument> one = ExtractPage(page);
+        bool ok = false;
+        QByteArray bytes = one ? one->SaveToBytes(&ok) : QByteArray();
+        if (!ok) {
+            if (one)
+                d->Fail(one->LastError(), one->LastErrorDetail());
+            return false;
+        }
+        files.append({paths[page - 1], std::move(bytes)});
+    }
+    QString why;
+    qsizetype failed = -1;
+    if (!WriteFilesAtomically(files, &why, &failed)) {
+        d->Fail(PdfMessage(PdfText::CannotWrite, failed >= 0 ? paths[failed] : paths.front()), why);
+        return false;
+    }
+    return true;
+}
+
 bool PdfDocument::AppendPages(PdfDocument &other)
 {
     LX_PDF_TRY

@@ -95,6 +95,10 @@ public:
     bool DeletePages(int first, int count);
     // A new document with that page alone.
     std::unique_ptr<PdfDocument> ExtractPage(int page);
+    // Every page into a file of its own, paths[i] for page i + 1 (one path
+    // per page). All files are written before any replaces a target, so a
+    // failure leaves every target as it was.
+    bool SplitPages(const QStringList &paths);
     // Appends every page of other (its objects are copied).
     bool AppendPages(PdfDocument &other);
     // Adds angle (a multiple of 90) to /Rotate.

@@ -1,13 +1,14 @@
 #include "pdf/pdf_page_cache.h"
 
 #include <QCryptographicHash>
-#include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
 
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "pdf/pdf_document.h"
 
@@ -24,16 +25,29 @@ using SizesPtr = std::shared_ptr<const PageSizes>;
 // Enough for the documents of a job; beyond it the cache starts afresh.
 constexpr int kMaxEntries = 256;
 
-struct FileKey {
-    QString path;
-    qint64 size;
-    qint64 mtime;
-    bool operator==(const FileKey &) const = default;
+// What tells one file's contents from another's: a replaced file (saved
+// through a rename) gets a new inode, a file written in place a new time.
+struct FileId {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+    bool operator==(const FileId &) const = default;
 };
-size_t qHash(const FileKey &k, size_t seed = 0) { return qHashMulti(seed, k.path, k.size, k.mtime); }
+size_t qHash(const FileId &k, size_t seed = 0) { return qHashMulti(seed, k.device, k.inode, k.size, k.mtimeNs); }
+
+// The last stat of a path: within one repaint it stands for the file.
+struct PathStat {
+    quint64 repaint = 0;
+    bool isFile = false;
+    SizesPtr sizes;
+};
 
 struct State {
-    QHash<FileKey, SizesPtr> files;
+    QHash<FileId, SizesPtr> files;
+    QHash<QString, PathStat> paths;
+    int repaintDepth = 0;
+    quint64 repaint = 0; // the running repaint's number; 0 outside any
     // The QByteArray kept shares the caller's data, so its address cannot be
     // reused for other bytes while the entry lives.
     QHash<const char *, std::pair<QByteArray, SizesPtr>> byAddress;
@@ -64,8 +78,9 @@ SizesPtr Read(std::unique_ptr<PdfDocument> doc)
 
 void Trim(State &s)
 {
-    if (s.files.size() + s.byAddress.size() > kMaxEntries) {
+    if (s.files.size() + s.byAddress.size() > kMaxEntries || s.paths.size() > kMaxEntries) {
         s.files.clear();
+        s.paths.clear();
         s.byAddress.clear();
         s.byDigest.clear();
     }
@@ -95,18 +110,33 @@ bool Lookup(const PageSizes &sizes, int page, double *width, double *height)
 
 SizesPtr FileSizes(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return nullptr;
     State &s = TheState();
-    const FileKey key{info.absoluteFilePath(), info.size(),
-                      info.lastModified().toMSecsSinceEpoch()};
-    auto it = s.files.constFind(key);
-    if (it != s.files.constEnd())
-        return *it;
-    Trim(s);
-    SizesPtr sizes = Read(PdfDocument::Open(path));
-    s.files.insert(key, sizes);
+    // Within a repaint a path is looked at once; outside one, every call
+    // looks, so nothing stale is served after the file changed.
+    if (s.repaint != 0) {
+        auto it = s.paths.constFind(path);
+        if (it != s.paths.constEnd() && it->repaint == s.repaint)
+            return it->isFile ? it->sizes : nullptr;
+    }
+    struct stat st;
+    const bool isFile = ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    SizesPtr sizes;
+    if (isFile) {
+        const FileId id{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                        qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+        auto it = s.files.constFind(id);
+        if (it != s.files.constEnd()) {
+            sizes = *it;
+        } else {
+            Trim(s);
+            sizes = Read(PdfDocument::Open(path));
+            s.files.insert(id, sizes);
+        }
+    }
+    if (s.repaint != 0) {
+        Trim(s);
+        s.paths.insert(path, PathStat{s.repaint, isFile, sizes});
+    }
     return sizes;
 }
 
@@ -154,8 +184,24 @@ void PdfPageCache::Clear()
 {
     State &s = TheState();
     s.files.clear();
+    s.paths.clear();
     s.byAddress.clear();
     s.byDigest.clear();
+}
+
+PdfPageCache::RepaintScope::RepaintScope()
+{
+    State &s = TheState();
+    static quint64 counter = 0;
+    if (s.repaintDepth++ == 0)
+        s.repaint = ++counter;
+}
+
+PdfPageCache::RepaintScope::~RepaintScope()
+{
+    State &s = TheState();
+    if (--s.repaintDepth == 0)
+        s.repaint = 0;
 }
 
 int PdfPageCache::Entries() const

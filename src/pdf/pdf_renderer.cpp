@@ -1,13 +1,17 @@
 #include "pdf/pdf_renderer.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QVariant>
 
 #include <poppler-qt6.h>
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-page.h>
 
 #include <cmath>
+#include <vector>
 
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_messages.h"
@@ -38,8 +42,28 @@ Poppler::Page::Rotation RotationOf(int quarterTurns)
 
 struct PdfRenderer::Impl {
     QString name;
+    QString path;     // the file, when opened from one
+    QByteArray bytes; // the document's bytes, when opened from them
     std::unique_ptr<Poppler::Document> doc;
+    // poppler's C++ interface, only for what the Qt one does not tell:
+    // the fonts of the text boxes. Opened on first use.
+    std::unique_ptr<poppler::document> fontDoc;
+    bool fontDocTried = false;
     QString error;
+
+    poppler::document *FontDocument()
+    {
+        if (!fontDocTried) {
+            fontDocTried = true;
+            poppler::document *opened =
+                path.isEmpty() ? poppler::document::load_from_raw_data(bytes.constData(), int(bytes.size()))
+                               : poppler::document::load_from_file(QFile::encodeName(path).toStdString());
+            fontDoc.reset(opened);
+            if (fontDoc && fontDoc->is_locked())
+                fontDoc.reset();
+        }
+        return fontDoc.get();
+    }
 
     std::unique_ptr<Poppler::Page> Page(int page)
     {
@@ -81,13 +105,19 @@ std::unique_ptr<PdfRenderer> PdfRenderer::Open(const QString &path, QString *err
             *error = PdfMessage(PdfText::CannotRead, path);
         return nullptr;
     }
-    return Impl::Make(Poppler::Document::load(path), path, error);
+    std::unique_ptr<PdfRenderer> view = Impl::Make(Poppler::Document::load(path), path, error);
+    if (view)
+        view->d->path = path;
+    return view;
 }
 
 std::unique_ptr<PdfRenderer> PdfRenderer::OpenBytes(const QByteArray &bytes, const QString &name,
                                             QString *error)
 {
-    return Impl::Make(Poppler::Document::loadFromData(bytes), name, error);
+    std::unique_ptr<PdfRenderer> view = Impl::Make(Poppler::Document::loadFromData(bytes), name, error);
+    if (view)
+        view->d->bytes = bytes; // shared, not copied; the C++ interface reads it in place
+    return view;
 }
 
 QString PdfRenderer::LastError() const { return d->error; }
@@ -177,6 +207,36 @@ QList<PdfTextBox> PdfRenderer::TextBoxes(int page)
     for (const std::unique_ptr<Poppler::TextBox> &box : p->textList()) {
         const QRectF r = box->boundingBox();
         out.push_back({box->text(), QRectF(r.left() / k, r.top() / k, r.width() / k, r.height() / k), {}});
+    }
+
+    // The same words from the C++ interface, which names their fonts. Both
+    // come from one text extraction, so the lists agree; a word is still
+    // only named when its text and place match.
+    poppler::document *fonts = d->FontDocument();
+    if (!fonts || page > fonts->pages())
+        return out;
+    const std::unique_ptr<poppler::page> cppPage(fonts->create_page(page - 1));
+    if (!cppPage)
+        return out;
+    const std::vector<poppler::text_box> named = cppPage->text_list(poppler::page::text_list_include_font);
+    auto matches = [&](const PdfTextBox &box, const poppler::text_box &word) {
+        const poppler::rectf b = word.bbox();
+        const std::vector<char> utf8 = word.text().to_utf8();
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())) == box.text &&
+               std::abs(b.x() / k - box.rectMm.left()) < 0.2 && std::abs(b.y() / k - box.rectMm.top()) < 0.2;
+    };
+    std::size_t next = 0;
+    for (PdfTextBox &box : out) {
+        std::size_t at = next;
+        if (at >= named.size() || !matches(box, named[at])) {
+            at = 0;
+            while (at < named.size() && !matches(box, named[at]))
+                ++at;
+        }
+        if (at < named.size()) {
+            box.fontName = QString::fromStdString(named[at].get_font_name());
+            next = at + 1;
+        }
     }
     return out;
 }

@@ -222,6 +222,25 @@ TEST_F(PdfDocumentTest, ExtractAndDeletePages)
     EXPECT_DOUBLE_EQ(h, 200);
 }
 
+TEST_F(PdfDocumentTest, SplitWritesEveryPageOrNothing)
+{
+    std::unique_ptr<PdfDocument> doc = PdfDocument::Open(Fixture("two_pages"));
+    ASSERT_TRUE(doc->SplitPages({Out("split-1.pdf"), Out("split-2.pdf")})) << doc->LastError().toStdString();
+    ExpectSound(Out("split-1.pdf"), 1, 420, 595);
+    ExpectSound(Out("split-2.pdf"), 1, 420, 595);
+    EXPECT_EQ(PageText(Out("split-1.pdf"), 1), "First");
+    EXPECT_EQ(PageText(Out("split-2.pdf"), 1), "Second");
+
+    // One page's folder is missing: neither target changes.
+    ASSERT_TRUE(QFile::remove(Out("split-1.pdf")));
+    EXPECT_FALSE(doc->SplitPages({Out("split-1.pdf"), Out("none/split-2.pdf")}));
+    EXPECT_TRUE(doc->LastError().contains("split-2.pdf")) << doc->LastError().toStdString();
+    EXPECT_FALSE(QFile::exists(Out("split-1.pdf")));
+    // A path for each page, no more and no less.
+    EXPECT_FALSE(doc->SplitPages({Out("split-1.pdf")}));
+    EXPECT_FALSE(QFile::exists(Out("split-1.pdf")));
+}
+
 TEST_F(PdfDocumentTest, RotateAndNormaliseKeepTheLook)
 {
     std::unique_ptr<PdfDocument> doc = PdfDocument::Open(Fixture("a4"));

@@ -30,7 +30,7 @@ private:
     PdfFixtures()
     {
         const QString data = QString::fromLocal8Bit(qgetenv("LUDEX_TEST_DATA")) + "/pdf";
-        for (const char *name : {"a4", "label_100x50", "rotated", "cropped", "two_pages"}) {
+        for (const char *name : {"a4", "label_100x50", "rotated", "cropped", "two_pages", "fonts"}) {
             if (!Run("ps2pdf", {"-dAutoRotatePages=/None", QDir(data).filePath(QString(name) + ".ps"),
                                 Path(name)}))
                 return;

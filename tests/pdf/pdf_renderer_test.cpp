@@ -107,5 +107,27 @@ TEST_F(PdfRendererTest, AreaTextAndTextBoxes)
     EXPECT_LT(boxes[0].rectMm.bottom(), 160);
 }
 
+// Each word's box names its font, as the document has it (Ghostscript puts
+// in its own faces for the standard fonts, under a subset prefix).
+TEST_F(PdfRendererTest, TextBoxesNameTheirFonts)
+{
+    for (const bool fromBytes : {false, true}) {
+        QFile file(Fixture("fonts"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        std::unique_ptr<PdfRenderer> view = fromBytes ? PdfRenderer::OpenBytes(file.readAll(), "fonts")
+                                                      : PdfRenderer::Open(Fixture("fonts"));
+        ASSERT_TRUE(view);
+        const QList<PdfTextBox> boxes = view->TextBoxes(1);
+        ASSERT_EQ(boxes.size(), 2) << fromBytes;
+        EXPECT_EQ(boxes[0].text, "Plain");
+        EXPECT_EQ(boxes[1].text, "Heavy");
+        EXPECT_FALSE(boxes[0].fontName.isEmpty()) << fromBytes;
+        EXPECT_FALSE(boxes[0].fontName.contains("Bold")) << boxes[0].fontName.toStdString();
+        EXPECT_TRUE(boxes[1].fontName.contains("Bold")) << boxes[1].fontName.toStdString();
+        EXPECT_NE(boxes[0].fontName, boxes[1].fontName);
+        EXPECT_TRUE(view->TextBoxes(2).isEmpty()) << "no such page";
+    }
+}
+
 } // namespace
 } // namespace lx

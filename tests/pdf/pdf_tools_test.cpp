@@ -196,6 +196,27 @@ TEST_F(PdfToolsTest, ApplyPageSizeFollowsAChangedFile)
     tools.ApplyPDFPageSize();
     EXPECT_EQ(o->Width, 10000);
     EXPECT_EQ(o->Height, 5000);
+
+    // Within one repaint the file is looked at once; the next repaint sees
+    // the file that replaced it.
+    {
+        PdfPageCache::RepaintScope repaint;
+        tools.ApplyPDFPageSize();
+        ASSERT_TRUE(QFile::remove(Temp("art.pdf")));
+        ASSERT_TRUE(QFile::copy(Fixture("a4"), Temp("art.pdf")));
+        tools.ApplyPDFPageSize();
+        EXPECT_EQ(o->Width, 10000) << "looked at the file twice in one repaint";
+    }
+    {
+        PdfPageCache::RepaintScope repaint;
+        tools.ApplyPDFPageSize();
+        EXPECT_EQ(o->Width, 20990);
+    }
+    // Outside a repaint every call looks.
+    ASSERT_TRUE(QFile::remove(Temp("art.pdf")));
+    ASSERT_TRUE(QFile::copy(Fixture("label_100x50"), Temp("art.pdf")));
+    tools.ApplyPDFPageSize();
+    EXPECT_EQ(o->Width, 10000);
 }
 
 TEST_F(PdfToolsTest, EmbeddedDocumentIsFittedAndSurvivesTheJobRecord)

@@ -93,12 +93,11 @@ int main(int argc, char **argv)
     QDir().mkpath(dir.filePath("cli"));
     const double splitOurs = MedianSeconds(runs, [&] {
         std::unique_ptr<PdfDocument> doc = PdfDocument::Open(big);
-        const int n = doc->PageCount();
-        for (int p = 1; p <= n; ++p) {
-            std::unique_ptr<PdfDocument> page = doc->ExtractPage(p);
-            if (!page || !page->Save(dir.filePath(QString("ours/page-%1.pdf").arg(p))))
-                std::fprintf(stderr, "split failed at page %d\n", p);
-        }
+        QStringList paths;
+        for (int p = 1; p <= doc->PageCount(); ++p)
+            paths << dir.filePath(QString("ours/page-%1.pdf").arg(p));
+        if (!doc->SplitPages(paths))
+            std::fprintf(stderr, "split failed: %s\n", qPrintable(doc->LastError()));
     });
     const double splitQpdf = MedianSeconds(runs, [&] {
         Run("qpdf", {"--split-pages", big, dir.filePath("cli/page-%d.pdf")});
@@ -120,6 +119,17 @@ int main(int argc, char **argv)
         objects.push_back(o);
     }
     const double cached = MedianSeconds(runs, [&] {
+        for (int repaint = 0; repaint < 100; ++repaint) {
+            // As the painter does: one scope per repaint.
+            PdfPageCache::RepaintScope scope;
+            for (TBMObject *o : objects) {
+                tools.CurrentPDFObject = o;
+                tools.ApplyPDFPageSize();
+            }
+        }
+    });
+    // The same without a repaint scope: the file is looked at on every call.
+    const double perCall = MedianSeconds(runs, [&] {
         for (int repaint = 0; repaint < 100; ++repaint)
             for (TBMObject *o : objects) {
                 tools.CurrentPDFObject = o;
@@ -137,6 +147,8 @@ int main(int argc, char **argv)
     });
     std::printf("ApplyPDFPageSize 50 objects x 100 repaints: cached %.4f s   uncached %.3f s   speed-up %.0fx (goal >= 100)\n",
                 cached, uncached, uncached / cached);
+    std::printf("  (cached, file looked at on every call instead of once per repaint: %.4f s, %.0fx)\n", perCall,
+                uncached / perCall);
     CurrentJob.reset();
     return 0;
 }
