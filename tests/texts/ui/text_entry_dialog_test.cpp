@@ -158,6 +158,24 @@ TEST_F(TextEntryDialogTest, OkRefusesAHeightThatIsNoNumberAndStaysOpen)
     EXPECT_TRUE(dialog->TextEingabeMemo->toPlainText().isEmpty()) << "every close clears the memo";
 }
 
+TEST_F(TextEntryDialogTest, CancelAndEscapeCloseWithoutChangesAndClearTheMemo)
+{
+    entry.EditGroup = 0;
+    entry.TextRect = {1000, 1000, 9000, 4000};
+    for (int way = 0; way < 2; ++way) {
+        Open();
+        dialog->TextEingabeMemo->setPlainText(QStringLiteral("AB"));
+        if (way == 0)
+            dialog->CancelButton->click();
+        else
+            QTest::keyClick(dialog->TextEingabeMemo, Qt::Key_Escape);
+        EXPECT_FALSE(dialog->isVisible()) << way;
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+        EXPECT_TRUE(dialog->TextEingabeMemo->toPlainText().isEmpty()) << way;
+        EXPECT_EQ(Job().Count(), 1) << way;
+    }
+}
+
 TEST_F(TextEntryDialogTest, OverviewApplyAddsThePickAsANewLine)
 {
     Open();
