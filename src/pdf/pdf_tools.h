@@ -57,6 +57,7 @@ public:
     std::vector<std::unique_ptr<TOutPageData>> OutPages;
     std::uint16_t EmbeddedPageCounter = 1;
     bool PDFFilePreview = true;              // the painter renders page previews
+    QString PdfPreviewFilterName;            // the position whose page alone is previewed; empty: all
     bool SheetHasPDFPages = false;
     QStringList CheckFiles;
     QStringList ProducedFiles;

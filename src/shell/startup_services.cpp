@@ -1,5 +1,7 @@
 #include "shell/startup_services.h"
 
+#include "pdf/pdf_object_painter.h"
+#include "pdf/pdf_tools.h"
 #include "render/barcode_objects.h"
 #include "render/contour_painter_hooks.h"
 #include "render/engraving_text_strokes.h"
@@ -114,6 +116,8 @@ void CreateBasicServices()
     TrueTypeMeasureHooks.CharAdvance = TrueTypeCharAdvance;
     // Barcodes: encoded through the one barcode component, drawn with their text.
     InstallBarcodeHooks();
+    // PDF pages, through the PDF tools made with the later services.
+    InstallPdfPainterHooks([] { return PDFTools.get(); });
     Create(gEngraveEngine, "EngraveEngine");
     EngraveEngine = gEngraveEngine.get();
 }
