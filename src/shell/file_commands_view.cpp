@@ -7,7 +7,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QUrl>
 
 #include "editor/drawing_area_widget.h"
@@ -118,7 +118,7 @@ private:
         TDropPlace place;
         place.TextList = FileCommands->TextListTabActive;
         if (place.TextList) {
-            auto *grid = qobject_cast<QTableWidget *>(m_form.Component(QStringLiteral("TextList")));
+            auto *grid = qobject_cast<QTableView *>(m_form.Component(QStringLiteral("TextList")));
             if (!grid || !grid->isVisible())
                 return place;
             const QPoint at = grid->viewport()->mapFromGlobal(global);

@@ -103,6 +103,8 @@ public:
 
     // ---- parts ----
     QObject *Component(const QString &name) const;
+    // A part made outside the component table, found by Component like the others.
+    void AddComponent(const QString &name, QObject *object) { Register(name, object); }
     QAction *Action(const QString &name) const;
     QToolBar *Toolbar(const QString &name) const;
     QStringList ComponentNames() const { return m_components.keys(); }

@@ -25,7 +25,7 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
-#include <QTableWidget>
+#include "texts/text_list_grid_view.h"
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -488,12 +488,11 @@ void TForm1::BuildComponents()
             break;
         }
         case ComponentKind::Grid: {
-            auto *grid = new QTableWidget(20, 6);
+            auto *grid = new TTextListView;
             Register(name, grid);
             // A click into the text list gives the arrow keys back to it.
             grid->viewport()->installEventFilter(
                 new ClickCommand(QEvent::MouseButtonPress, [] { DrawingSurfaceActive = false; }, grid));
-            grid->verticalHeader()->setDefaultSectionSize(20);
             if (panelLayout)
                 panelLayout->addWidget(grid, 1);
             break;
@@ -544,7 +543,8 @@ void TForm1::BuildCentralArea()
     ConnectDrawingSurface();
     QWidget *surfaceArea = m_area;
 
-    auto *splitter = new QSplitter(Qt::Vertical);
+    // The text-list panel stands beside the drawing surface.
+    auto *splitter = new QSplitter(Qt::Horizontal);
     splitter->setObjectName(QStringLiteral("MainSplitter"));
     splitter->addWidget(surfaceArea);
     if (m_listPages) {

@@ -10,6 +10,7 @@
 #include "shell/edition.h"
 #include "shell/file_commands_view.h"
 #include "shell/print_panel_view.h"
+#include "shell/text_list_panel_view.h"
 #include "shell/main_window.h"
 #include "shell/object_properties_view.h"
 #include "shell/text_entry_view.h"
@@ -31,6 +32,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
         return nullptr;
     InstallFileCommands(*form);
     InstallOutputCommands(*form);
+    InstallTextListPanel(*form);
     form->LanguageDialogWindow();
 
     // 4.

@@ -84,6 +84,8 @@ TCharMapPanel::TCharMapPanel(TLanguagePropertyDialog &store, QWidget *parent)
     CharMapTNTStringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     CharMapTNTStringGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     CharMapTNTStringGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A steady width: the column count follows it.
+    CharMapTNTStringGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     CharMapPreviewStringGrid->setFixedSize(40, 40);
     CharMapPreviewStringGrid->setAlignment(Qt::AlignCenter);
     CharMapPreviewStringGrid->setFrameShape(QFrame::Box);

@@ -88,14 +88,11 @@ TCellPaint TextListCellPaint(int col, int row, const TCellPaintContext &context)
     }
     if (!context.SelectionView) {
         if ((col > 0 && row > 0 && (cell.contains(QLatin1String("@#")) || cell.contains(QLatin1String("@+"))))
-            || (col > 0 && col == context.SelectedHeaderColumn)) {
+            || (col > 0 && col == context.SelectedHeaderColumn))
             p.Fill = CellColors::Silver;
-            p.Text = shown;
-        }
-        if ((row > 0 && rowHeader.contains(QLatin1Char('*'))) || (col > 0 && colHeader.contains(QLatin1Char('*')))) {
+        // The text keeps what the rules above made of it (captions, file names).
+        if ((row > 0 && rowHeader.contains(QLatin1Char('*'))) || (col > 0 && colHeader.contains(QLatin1Char('*'))))
             p.Fill = CellColors::SkyBlue;
-            p.Text = shown;
-        }
     }
     return p;
 }

@@ -82,6 +82,13 @@ TEST_F(CellPaintTest, ColoursMarksAndTheSelectedColumn)
     EXPECT_EQ(TextListCellPaint(2, 1, ctx).Fill, C::White);
     ctx.MarkerDiameterColumn = 2;
     EXPECT_EQ(TextListCellPaint(2, 2, ctx).Fill, C::Red);
+
+    // Marks change the fill only: a printer command keeps its caption.
+    ctx = TCellPaintContext();
+    TextList().SetCell(2, 1, QStringLiteral(":%cutlabel"));
+    const TCellPaint marked = TextListCellPaint(2, 1, ctx);
+    EXPECT_EQ(marked.Fill, C::SkyBlue);
+    EXPECT_EQ(marked.Text, LanguagePropertyDialog().GetText(89026));
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "shell/shell_state.h"
 #include "shell/start_dialog.h"
 #include "texts/text_list_grid.h"
+#include "texts/text_list_model.h"
 #include "shell_fixture.h"
 
 using namespace lx;
@@ -462,7 +463,7 @@ TEST_F(FileCommandsTest, YesToSavingFirstOpensNothingWhenTheSaveDidNotHappen)
     CurrentJob->Saved = 1;
 }
 
-TEST_F(FileCommandsTest, FilesDroppedOnTheTextListSayItIsNotThereYet)
+TEST_F(FileCommandsTest, FilesDroppedOnTheTextListFillTheCellsFromTheDropOn)
 {
     auto form = Start();
     ASSERT_TRUE(form);
@@ -471,8 +472,10 @@ TEST_F(FileCommandsTest, FilesDroppedOnTheTextListSayItIsNotThereYet)
     auto *grid = qobject_cast<QAbstractScrollArea *>(form->Component(QStringLiteral("TextList")));
     QCoreApplication::processEvents();
     ASSERT_TRUE(grid->isVisible());
+    ResetTextList(TextList(), TTextListDefaults{});
+    ResetTextList(TLSaveList(), TTextListDefaults{});
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(Path(QStringLiteral("a.pdf")))});
+    data.setUrls({QUrl::fromLocalFile(Path(QStringLiteral("a.pdf"))), QUrl::fromLocalFile(Path(QStringLiteral("b.pdf")))});
     const auto dropAt = [&](const QPointF &at) {
         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(form.get(), &enter);
@@ -482,15 +485,17 @@ TEST_F(FileCommandsTest, FilesDroppedOnTheTextListSayItIsNotThereYet)
     };
     notifier.clear();
     dropAt(form->mapFromGlobal(QPointF(grid->viewport()->mapToGlobal(QPoint(5, 5)))));
-    ASSERT_EQ(notifier.count(), 1u);
-    EXPECT_TRUE(notifier.last().text.startsWith(Text(90100)));
-    const int page = tabs->indexOf(qobject_cast<QWidget *>(form->Component(QStringLiteral("TextListTabSheet"))));
-    EXPECT_TRUE(notifier.last().text.endsWith(tabs->tabText(page)));
+    EXPECT_EQ(notifier.count(), 0u);
+    // The first file in the cell dropped on, the next in a row added below.
+    EXPECT_EQ(TextList().Cell(1, 1), Path(QStringLiteral("a.pdf")));
+    ASSERT_EQ(TextList().RowCount(), 3);
+    EXPECT_EQ(TextList().Cell(1, 2), Path(QStringLiteral("b.pdf")));
+    EXPECT_EQ(TLSaveList().Cell(1, 2), Path(QStringLiteral("b.pdf")));
 
     // Elsewhere on the window the drop does nothing.
-    notifier.clear();
     dropAt(QPointF(2, 2));
     EXPECT_EQ(notifier.count(), 0u);
+    EXPECT_EQ(TextList().RowCount(), 3);
 }
 
 TEST_F(FileCommandsTest, AForeignJobOpensWhateverTheCaseOfItsExtension)

@@ -1,0 +1,778 @@
+#include "shell/text_list_panel_view.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "editor/drawing_surface_widget.h"
+#include "editor/editor_state.h"
+#include "editor/object_selection.h"
+#include "editor/selection_edit_hooks.h"
+#include "editor/selection_properties.h"
+#include "i18n/language_text_store.h"
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "model/program_state.h"
+#include "output/control_lines.h"
+#include "output/output_services.h"
+#include "platform/notifier.h"
+#include "render/paint_flags.h"
+#include "settings/browse_folder_dialog.h"
+#include "settings/color_choice_dialog.h"
+#include "settings/program_option.h"
+#include "shell/file_commands.h"
+#include "shell/file_dialog_service.h"
+#include "shell/later_services.h"
+#include "shell/main_window.h"
+#include "shell/shell_state.h"
+#include "texts/char_map_widget.h"
+#include "texts/column_assignment_dialog.h"
+#include "texts/column_list.h"
+#include "texts/text_list_cell_tools.h"
+#include "texts/text_list_commands.h"
+#include "texts/text_list_grid.h"
+#include "texts/text_list_grid_view.h"
+#include "texts/text_list_marks.h"
+#include "texts/text_list_model.h"
+#include "texts/variable_text_fill.h"
+
+namespace lx {
+
+namespace {
+
+QString Text(int number)
+{
+    return LanguagePropertyDialog().GetText(number);
+}
+
+bool OutputRunning()
+{
+    return PaintFlags.OutputRunning;
+}
+
+// Places a button at the lower right corner of a scroll area's viewport
+// whenever the area resizes.
+class CornerPlacer : public QObject {
+public:
+    CornerPlacer(QAbstractScrollArea *host, QWidget *button) : QObject(host), m_host(host), m_button(button)
+    {
+        host->installEventFilter(this);
+        host->viewport()->installEventFilter(this);
+    }
+    void Place() const
+    {
+        const QRect view = m_host->viewport()->geometry();
+        m_button->move(view.right() - m_button->width() - 2, view.bottom() - m_button->height() - 15);
+        m_button->raise();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            Place();
+        return false;
+    }
+
+private:
+    QAbstractScrollArea *m_host;
+    QWidget *m_button;
+};
+
+// The one selected variable text (bit 0) when exactly one object is
+// selected; null otherwise.
+TBMObject *SingleSelectedVariableText()
+{
+    if (!CurrentJob || !ObjectSelection || ObjectSelection->CountMarked() != 1)
+        return nullptr;
+    std::uint32_t flags = 0;
+    GetCommonFlags(*CurrentJob, flags);
+    if (!(flags & 1u))
+        return nullptr;
+    for (int i = CurrentJob->Count() - 1; i >= 1; --i) {
+        TBMObject &o = CurrentJob->Items(i);
+        if (o.Marked && o.Kind == ObjectKind::DataHeader && o.TextFlags.Has(0))
+            return &o;
+    }
+    return nullptr;
+}
+
+// A file in folder whose name equals name without regard to case.
+QString FindFileNoCase(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile())
+        return path;
+    const QDir dir = info.dir();
+    for (const QString &entry : dir.entryList(QDir::Files))
+        if (entry.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    return {};
+}
+
+// Takes widget out of whichever layout below layout holds it.
+bool RemoveFromLayouts(QLayout *layout, QWidget *widget)
+{
+    if (!layout)
+        return false;
+    if (layout->indexOf(widget) >= 0) {
+        layout->removeWidget(widget);
+        return true;
+    }
+    for (int i = 0; i < layout->count(); ++i)
+        if (RemoveFromLayouts(layout->itemAt(i)->layout(), widget))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TTextListPanel::TTextListPanel(TForm1 &form, TTextListView &grid) : QObject(&form), m_form(form), m_grid(grid)
+{
+    setObjectName(QStringLiteral("TextListPanelHandlers"));
+    AskValue = [&form](const QString &caption, const QString &prompt, const QString &start) -> std::optional<QString> {
+        bool ok = false;
+        const QString v = QInputDialog::getText(&form, caption, prompt, QLineEdit::Normal, start, &ok);
+        if (!ok)
+            return std::nullopt;
+        return v;
+    };
+    OpenFolder = [](const QString &folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
+}
+
+TTextListPanel::~TTextListPanel() = default;
+
+TSelectLayoutOrder &TTextListPanel::LayoutOrderDialog()
+{
+    if (!m_layoutOrder) {
+        m_layoutOrder = new TSelectLayoutOrder(LanguagePropertyDialog(), &m_form);
+        m_layoutOrder->ReadSelection = [](TColumnSettings &s) {
+            TColumnAssignment a;
+            if (!CurrentJob || !GetColumnAssignment(*CurrentJob, a))
+                return false;
+            for (int i = CurrentJob->Count() - 1; i >= 1; --i) {
+                const TBMObject &o = CurrentJob->Items(i);
+                if (o.Marked && o.Kind == ObjectKind::DataHeader && o.TextFlags.Has(0) && o.Name == a.Columns) {
+                    s = ReadColumnSettings(o);
+                    return true;
+                }
+            }
+            return false;
+        };
+        m_layoutOrder->WriteSelection = [](const TColumnSettings &s) {
+            if (CurrentJob)
+                WriteColumnSettingsToSelection(*CurrentJob, s);
+        };
+        m_layoutOrder->DivString = [this] { return DivString(); };
+    }
+    return *m_layoutOrder;
+}
+
+QString TTextListPanel::DivString() const
+{
+    return ProgramOptions && !ProgramOptions->DivString.isEmpty() ? ProgramOptions->DivString : QStringLiteral(" | ");
+}
+
+void TTextListPanel::On(const char *command, std::function<void()> handler)
+{
+    m_form.SetCommandHandler(QLatin1String(command), std::move(handler));
+}
+
+void TTextListPanel::Refresh()
+{
+    m_grid.RefreshList();
+    ShowCellContent(TextList().CurrentCol(), TextList().CurrentRow());
+    if (m_tableName && CurrentJob)
+        m_tableName->setText(TextListTableName(*CurrentJob));
+}
+
+void TTextListPanel::ShowCellContent(int col, int row)
+{
+    if (m_cellEdit && !m_cellEdit->hasFocus())
+        m_cellEdit->setText(row > 0 && col > 0 ? TextList().Cell(col, row) : QString());
+}
+
+void TTextListPanel::Install()
+{
+    TTextListViewHooks &h = m_grid.Hooks;
+    h.OutputRunning = OutputRunning;
+    h.IsModulePrinting = [] { return IsModulePrinting(); };
+    h.MarkModuleLabelRows = [](int row) { MarkModuleLabelRows(row); };
+    h.UnmarkModuleLabelRows = [](int row) { UnmarkModuleLabelRows(row); };
+    h.MarksChanged = [](bool any) { OutputServices().PanelRef().SetRange(any ? PrintRange::Selection : PrintRange::All); };
+    h.OpenJob = [this] { m_form.RunCommand(QStringLiteral("OpenJob")); };
+    h.AppPasswordOn = [this] { m_form.RunCommand(QStringLiteral("LockProgram")); };
+    h.Clicked = [this](int col, int row) { RowClicked(col, row); };
+    h.Pressed = [] { DrawingSurfaceActive = false; };
+    h.CurrentChanged = [this](int col, int row) { ShowCellContent(col, row); };
+    h.PaintContext = [](TCellPaintContext &ctx) {
+        ctx.ModuleLengthColumn = LabelEndState().ModuleLengthColumn;
+        // The marker diameter column comes with the marker printers.
+        ctx.ModulePrintingSeen = [] { IsModulePrinting(); };
+    };
+
+    // The fields around the grid.
+    m_tableName = qobject_cast<QLineEdit *>(m_form.Component(QStringLiteral("TabNameEdit")));
+    if (m_tableName) {
+        m_tableName->setMaximumWidth(220);
+        m_tableName->setMinimumWidth(140);
+    }
+    if (m_tableName)
+        connect(m_tableName, &QLineEdit::editingFinished, this, [this] {
+            if (CurrentJob)
+                SetTextListTableName(*CurrentJob, m_tableName->text());
+        });
+    m_cellEdit = qobject_cast<QLineEdit *>(m_form.Component(QStringLiteral("TLCellContentEdit")));
+    auto *panelWidget = qobject_cast<QWidget *>(m_form.Component(QStringLiteral("TextListTabPanel")));
+    auto *panelLayout = panelWidget ? qobject_cast<QVBoxLayout *>(panelWidget->layout()) : nullptr;
+    if (m_cellEdit) {
+        m_cellEdit->setMaximumWidth(QWIDGETSIZE_MAX);
+        if (panelLayout) {
+            RemoveFromLayouts(panelLayout, m_cellEdit);
+            panelLayout->insertWidget(panelLayout->indexOf(&m_grid), m_cellEdit);
+        }
+        connect(m_cellEdit, &QLineEdit::returnPressed, this, [this] {
+            if (OutputRunning())
+                return;
+            const int col = TextList().CurrentCol();
+            const int row = TextList().CurrentRow();
+            if (col > 0 && row > 0) {
+                SetTextListCell(col, row, m_cellEdit->text());
+                Refresh();
+            }
+        });
+    }
+    m_charMap = new TCharMapPanel(LanguagePropertyDialog());
+    m_charMap->setMaximumHeight(230);
+    m_grid.setMinimumHeight(160);
+    m_charMap->hide();
+    m_charMap->CellSize = [] { return ProgramOptions && ProgramOptions->TLCharMapCellSize > 0 ? int(ProgramOptions->TLCharMapCellSize) : 20; };
+    m_charMap->CharacterChosen = [this](const QString &ch) {
+        const int col = TextList().CurrentCol();
+        const int row = TextList().CurrentRow();
+        if (col < 1 || row < 1)
+            return;
+        SetTextListCell(col, row, TextList().Cell(col, row) + ch);
+        Refresh();
+    };
+    m_form.AddComponent(QStringLiteral("CharMapPanel"), m_charMap);
+    if (panelLayout)
+        panelLayout->insertWidget(panelLayout->indexOf(&m_grid) + 1, m_charMap);
+    m_charMapButton = qobject_cast<QToolButton *>(m_form.Component(QStringLiteral("CharmapSpeedButton")));
+    if (m_charMapButton) {
+        RemoveFromLayouts(panelLayout, m_charMapButton);
+        m_charMapButton->setParent(&m_grid);
+        m_charMapButton->setText(QStringLiteral("+"));
+        m_charMapButton->setAutoRaise(false);
+        m_charMapButton->resize(20, 20);
+        m_charMapButton->show();
+        new CornerPlacer(&m_grid, m_charMapButton);
+    }
+
+    // The popup menu.
+    m_grid.setContextMenuPolicy(Qt::CustomContextMenu);
+    if (QMenu *popup = m_form.PopupMenu(QStringLiteral("TextlistPopUp"))) {
+        connect(popup, &QMenu::aboutToShow, this, &TTextListPanel::TextlistPopUpPopup);
+        connect(&m_grid, &QWidget::customContextMenuRequested, this, [this, popup](const QPoint &at) {
+            const QModelIndex index = m_grid.indexAt(at);
+            if (index.isValid())
+                m_grid.setCurrentIndex(index);
+            popup->popup(m_grid.viewport()->mapToGlobal(at));
+        });
+    }
+
+    // Handlers.
+    const auto refreshAfter = [this](std::function<void()> f) {
+        return [this, f = std::move(f)] {
+            if (OutputRunning())
+                return;
+            f();
+            Refresh();
+        };
+    };
+    On("TransferTexts", [this] { TBApplyTextButtonClick(); });
+    On("LayoutOrder", [this] { TBLayoutOrderButtonClick(); });
+    On("TextContents", [this] { TextContentButtonClick(); });
+    On("TextListViewLarge", [this] { SetViewMode(1); });
+    On("TextListViewShared", [this] { SetViewMode(0); });
+    On("TextListViewSmall", [this] { SetViewMode(2); });
+    On("TextListViewOff", [this] { HideTextListPanel(); });
+    On("TextListInsertRow", refreshAfter([] {
+        InsertTextListRow(std::max(TextList().CurrentRow(), 1));
+        NumberModuleLabels();
+    }));
+    On("TextListDeleteRow", refreshAfter([] {
+        if (AnyTextListRowMarked())
+            DeleteMarkedTextListRows();
+        else
+            DeleteTextListRow(TextList().CurrentRow());
+        NumberModuleLabels();
+    }));
+    On("TextListInsertColumn", refreshAfter([] {
+        InsertTextListColumn(std::max(TextList().CurrentCol(), 1));
+        NumberModuleLabels();
+    }));
+    On("TextListDeleteColumn", refreshAfter([] {
+        DeleteTextListColumn(TextList().CurrentCol());
+        NumberModuleLabels();
+    }));
+    On("TextListDeleteAll", [this] { TBDeleteAllButtonClick(); });
+    On("DeleteTextList", [this] { TBDeleteAllButtonClick(); });
+    On("SaveTextList", [this] { TBSaveTextButtonClick(); });
+    On("ShowSelectedText", [this] {
+        QAction *button = m_form.Action(QStringLiteral("TBShowSelectedTextButton"));
+        if (OutputRunning())
+            return;
+        const bool on = button && button->isCheckable() ? button->isChecked() : !SelectionViewActive;
+        SetTextListSelectionView(on);
+        Refresh();
+        m_form.RepaintSurface();
+    });
+    On("TextListSelectAll", [this] {
+        if (OutputRunning())
+            return;
+        SelectAllTextListRows();
+        Refresh();
+    });
+    On("TextListDeselectAll", [this] {
+        if (OutputRunning())
+            return;
+        DeselectAllTextListRows();
+        if (QAction *button = m_form.Action(QStringLiteral("TBShowSelectedTextButton")))
+            button->setChecked(false);
+        Refresh();
+    });
+    On("TextListCopy", refreshAfter([] { CopyMarkedTextListRows(QStringLiteral("tlcopy")); }));
+    On("TextListCut", refreshAfter([] { CopyMarkedTextListRows(QStringLiteral("tlcut")); }));
+    On("TextListPaste", [this] {
+        if (PasteTextListRows())
+            Refresh();
+    });
+    On("TextListDelete", refreshAfter([] {
+        if (AnyTextListRowMarked()) {
+            DeleteMarkedTextListRows();
+            NumberModuleLabels();
+        }
+    }));
+    On("CopiesFromColumn", [this] { CreateCopiesFromColTBXItemClick(); });
+    On("TextListExplorer", [this] { ExplorerTBItemClick(); });
+    On("TextListReplaceFolders", [this] { FolderEntries(0); });
+    On("TextListRemoveFolders", [this] { FolderEntries(1); });
+    On("TextListAddFolders", [this] { FolderEntries(2); });
+    On("TextListSearch", [this] { Search(true); });
+    On("TextListSearchBack", [this] { Search(false); });
+    const auto colour = [this](std::function<void(std::int32_t)> apply) {
+        return [this, apply = std::move(apply)] {
+            const std::optional<std::int32_t> c = ChooseColor(0, &m_form);
+            if (!c)
+                return;
+            apply(*c);
+            Refresh();
+        };
+    };
+    On("TextListColumnColor", colour([](std::int32_t c) {
+        DeleteColumnColor();
+        SetColumnColor(TextList().CurrentCol(), c);
+    }));
+    On("TextListColumnColorOff", [this] {
+        DeleteColumnColor();
+        Refresh();
+    });
+    On("TextListRowColor", colour([](std::int32_t c) {
+        DeleteRowColor();
+        SetRowColor(TextList().CurrentRow(), c);
+    }));
+    On("TextListRowColorOff", [this] {
+        DeleteRowColor();
+        Refresh();
+    });
+    On("TextListTextColor", colour([this](std::int32_t c) {
+        for (const QModelIndex &i : m_grid.selectionModel()->selectedIndexes()) {
+            QString text = TextList().Cell(i.column() + 1, i.row() + 1);
+            SetTextColorTag(text, c);
+            SetTextListCell(i.column() + 1, i.row() + 1, text);
+        }
+    }));
+    On("TextListCounterValue", [this] { ChangeCellCounterValMenuItemClick(); });
+    On("TextListLabelCut", [this] {
+        SetTextListCell(std::max(TextList().CurrentCol(), 1), std::max(TextList().CurrentRow(), 1),
+                        QLatin1String(LabelCutCommand));
+        Refresh();
+    });
+    On("TextListJobEnd", [this] {
+        ToggleJobEndsOfMarkedRows();
+        Refresh();
+    });
+    On("TextListDeleteJobEnds", [this] {
+        ClearJobEndAtMarks();
+        Refresh();
+    });
+    On("TextListCheckDigits", [this] {
+        AppendCheckDigitColumn();
+        Refresh();
+    });
+    On("CharMap", [this] { CharmapSpeedButtonClick(); });
+
+    // Where the editor, the painter and the file commands reach the list.
+    EditorHooks.ClearTextListColumnMarks = [this] {
+        ClearTextListColumnMarks();
+        m_grid.RefreshList();
+    };
+    if (TDrawingSurfaceWidget *surface = m_form.Zeichenflaeche()) {
+        surface->Tools().Hooks.MarkTextListColumns = [this](const QString &name) {
+            ClearTextListColumnMarks();
+            MarkReferencedTextListColumns(name);
+            m_grid.RefreshList();
+        };
+        surface->Renderer().Hooks.RefreshTextList = [this] { m_grid.RefreshList(); };
+    }
+    SelectionEditHooks.RefillVariableTexts = [] {
+        CurrentSignNumber = TextList().CurrentRow();
+        ApplyWholeTextListToJob();
+    };
+    if (FileCommands) {
+        FileCommands->Window.RefreshTextList = [this] { Refresh(); };
+        FileCommands->Window.RefreshColumnChoice = [this] { m_grid.RefreshList(); };
+        FileCommands->Services.TextListDropTarget = [this] {
+            TTextListDropTarget t;
+            t.RowCount = [] { return TextList().RowCount(); };
+            t.SetCurrentCell = [this](int col, int row) {
+                TextList().SetCurrentCell(col, row);
+                m_grid.ShowCurrentCell();
+            };
+            t.SetCell = [this](int col, int row, const QString &text) {
+                SetTextListCell(col, row, text);
+                m_grid.RefreshList();
+            };
+            t.AppendRow = [] { AppendTextListRow(); };
+            return t;
+        };
+    }
+    connect(this, &QObject::destroyed, [] {
+        EditorHooks.ClearTextListColumnMarks = nullptr;
+        SelectionEditHooks.RefillVariableTexts = nullptr;
+    });
+    Refresh();
+}
+
+// ---- showing the panel ----
+
+void TTextListPanel::ShowTextListPanel()
+{
+    auto *pages = qobject_cast<QWidget *>(m_form.Component(QStringLiteral("ListPageControl")));
+    if (!pages)
+        return;
+    auto *splitter = qobject_cast<QSplitter *>(pages->parentWidget());
+    if (PanelWidth == 0) {
+        const int w = splitter ? splitter->width() : m_form.width();
+        PanelWidth = ViewMode == 1 ? w / 3 * 2 - 1 : ViewMode == 2 ? w / 3 - 1 : w / 2;
+    }
+    pages->setVisible(true);
+    if (ProgramOptions)
+        ProgramOptions->UseTextList = true;
+    if (splitter && splitter->count() == 2) {
+        const int total = splitter->width();
+        splitter->setSizes({std::max(total - PanelWidth, 50), PanelWidth});
+    }
+    m_grid.ClearGestures();
+    if (QWidget *props = m_form.findChild<QWidget *>(QStringLiteral("ObjektSettings")); props && props->isVisible())
+        props->move(pages->mapToGlobal(QPoint(0, 0)));
+    Refresh();
+}
+
+void TTextListPanel::HideTextListPanel()
+{
+    if (auto *pages = qobject_cast<QWidget *>(m_form.Component(QStringLiteral("ListPageControl"))))
+        pages->setVisible(false);
+    if (ProgramOptions)
+        ProgramOptions->UseTextList = false;
+    m_grid.ClearGestures();
+}
+
+void TTextListPanel::TextContentButtonClick()
+{
+    QCoreApplication::processEvents();
+    if (OutputRunning())
+        return;
+    auto *pages = qobject_cast<QWidget *>(m_form.Component(QStringLiteral("ListPageControl")));
+    if (pages && pages->isVisible())
+        HideTextListPanel();
+    else
+        ShowTextListPanel();
+}
+
+void TTextListPanel::SetViewMode(int mode)
+{
+    ViewMode = mode;
+    PanelWidth = 0;
+    ShowTextListPanel();
+}
+
+// ---- the click ----
+
+void TTextListPanel::RowClicked(int col, int row)
+{
+    if (OutputRunning() || m_grid.CellFillMode)
+        return;
+    const std::int32_t before = CurrentSignNumber;
+    const int current = TextList().CurrentRow();
+    CurrentSignNumber = current;
+    const bool header = row == 0 && col > 0;
+    OutputServices().PanelRef().ShowSignNumber(current);
+    if (!header && ProgramOptions && ProgramOptions->UseVariableTLPrint)
+        LoadVariablePrintJob(current);
+    CurrentSignNumber = current;
+    if (header) {
+        const int selected = ObjectSelection ? ObjectSelection->CountMarked() : 0;
+        if (selected == 0) {
+            m_grid.SelectedHeaderColumn = col;
+        } else if (TBMObject *text = SingleSelectedVariableText()) {
+            if (IsTextListColumnMarked(col))
+                RemoveColumnFromVariableText(text, col);
+            else
+                AddColumnToVariableText(text, col);
+        }
+    } else {
+        m_grid.SelectedHeaderColumn = -1;
+    }
+    ApplyWholeTextListToJob();
+    // The surface shows the clicked record.
+    PaintFlags.CurrentTextRow = CurrentSignNumber;
+    PaintFlags.ShownTextRow = CurrentSignNumber;
+    ShowCellContent(col, row);
+    if (CurrentSignNumber != before || header)
+        m_form.RepaintSurface();
+    m_grid.RefreshList();
+}
+
+void TTextListPanel::LoadVariablePrintJob(int row)
+{
+    const int col = FindLayoutColumn(ProgramOptions->LayoutFileNameCol);
+    if (col < 0 || !CurrentJob)
+        return;
+    const QString cell = TextList().Cell(col, row);
+    if (cell.isEmpty())
+        return;
+    const QString path = VariablePrintJobPath(ProgramOptions->PrintVarDir, cell);
+    if (path.isEmpty()) {
+        ShowError(Text(89042) + u' ' + cell, Text(45042));
+        return;
+    }
+    const QString found = FindFileNoCase(path);
+    if (found.isEmpty()) {
+        ShowMessage({Text(45040) + u' ' + cell + u' ' + Text(45041), Text(45042), MessageIcon::Warning,
+                     MessageButton::Ok});
+        return;
+    }
+    // A changed job is offered for saving first; a failed load keeps the job.
+    if (!m_form.AskSaveChanges())
+        return;
+    if (FileCommands) {
+        const QString was = CurrentJob->FileName;
+        FileCommands->OpenCommandLineFile(found);
+        if (CurrentJob && CurrentJob->FileName == was && QFileInfo(was) != QFileInfo(found))
+            ShowError(Text(89043), Text(45042));
+    }
+}
+
+// ---- the commands ----
+
+void TTextListPanel::TBApplyTextButtonClick()
+{
+    if (OutputRunning())
+        return;
+    if (!SelectionViewActive && AnyTextListRowMarked()) {
+        RestoreTextList();
+        UnmarkAllTextListRows();
+        if (QAction *button = m_form.Action(QStringLiteral("TBShowSelectedTextButton")))
+            button->setChecked(false);
+    }
+    Refresh();
+    ApplyWholeTextListToJob();
+    m_form.RepaintSurface();
+}
+
+void TTextListPanel::TBLayoutOrderButtonClick()
+{
+    if (OutputRunning())
+        return;
+    TColumnAssignment a;
+    if (!CurrentJob || !GetColumnAssignment(*CurrentJob, a)) {
+        ShowMessage({Text(27717), Text(27718), MessageIcon::Information, MessageButton::Ok});
+        return;
+    }
+    TSelectLayoutOrder &dialog = LayoutOrderDialog();
+    dialog.Logic.ApplyToSelection = true;
+    dialog.Execute();
+    ApplyWholeTextListToJob();
+    QCoreApplication::processEvents();
+    ClearTextListColumnMarks();
+    if (TBMObject *text = SingleSelectedVariableText())
+        MarkReferencedTextListColumns(text->Name);
+    m_grid.RefreshList();
+    m_form.RepaintSurface();
+}
+
+void TTextListPanel::TBSaveTextButtonClick()
+{
+    if (OutputRunning() || !CurrentJob)
+        return;
+    TFileDialogRequest r;
+    r.Kind = FileDialogKind::Save;
+    r.Name = QStringLiteral("SaveTextDialog");
+    r.Title = m_form.Action(QStringLiteral("TBSaveTextButton")) ? m_form.Action(QStringLiteral("TBSaveTextButton"))->toolTip()
+                                                                 : QString();
+    r.Filter = Text(159).left(30) + u'|' + Text(278).left(30);
+    r.DefaultExtension = QStringLiteral("txt");
+    r.FileName = QFileInfo(CurrentJob->FileName).completeBaseName() + QStringLiteral(".txt");
+    r.FilterIndex = 1;
+    r.OverwritePrompt = true;
+    r.InitialFolder = ProgramOptions && ProgramOptions->UseCurrentDir && FileCommands ? FileCommands->CurrentFolder
+                      : ProgramOptions                                                ? ProgramOptions->DirText
+                                                                                      : QString();
+    const TFileDialogAnswer a = FileDialogs().Run(r);
+    if (!a.Accepted)
+        return;
+    QString problem;
+    const bool raw = a.FilterIndex == 2;
+    if (!ExportTextList(a.FileName, raw, DivString(), &problem)) {
+        const bool cell = !FindUnwritableExportCell(raw, DivString()).isEmpty();
+        ShowError(Text(cell ? 89015 : 89016) + u' ' + problem);
+    }
+}
+
+void TTextListPanel::TBDeleteAllButtonClick()
+{
+    if (OutputRunning())
+        return;
+    if (ShowMessage({Text(27719), Text(27720), MessageIcon::Question, MessageButton::Ok | MessageButton::Cancel})
+        == MessageButton::Ok) {
+        ResetTextList(true, TextList());
+        ResetTextList(true, TLSaveList());
+        SelectionRowMap().clear();
+        if (CurrentJob) {
+            if (ProgramOptions && ProgramOptions->ResetPrintCounterOnDelete)
+                CurrentJob->PrintedCount = 0;
+            SetTextListTableName(*CurrentJob, QLatin1String(EmptyTableName));
+        }
+        m_grid.SelectedHeaderColumn = -1;
+        m_form.RepaintSurface();
+    }
+    Refresh();
+}
+
+void TTextListPanel::Search(bool forward)
+{
+    auto *edit = qobject_cast<QLineEdit *>(m_form.Component(QStringLiteral("SearchForEdit")));
+    if (!edit)
+        return;
+    if (SearchTextList(edit->text(), forward))
+        m_grid.ShowCurrentCell();
+    else
+        ShowMessage({Text(45018), Text(45019), MessageIcon::Information, MessageButton::Ok});
+    Refresh();
+}
+
+void TTextListPanel::CreateCopiesFromColTBXItemClick()
+{
+    if (OutputRunning() || m_grid.SelectedHeaderColumn < 1)
+        return;
+    CreateCopiesFromColumn(m_grid.SelectedHeaderColumn);
+    Refresh();
+}
+
+void TTextListPanel::ChangeCellCounterValMenuItemClick()
+{
+    const int col = TextList().CurrentCol();
+    const int row = TextList().CurrentRow();
+    QString cell = TextList().Cell(col, row);
+    TCellCounterParts parts;
+    if (!cell.contains(QLatin1String("@+")) || !SplitCellCounterValue(cell, parts))
+        return;
+    if (const std::optional<QString> answer = AskValue(Text(89020), Text(89021), parts.Value))
+        if (SetCellCounterValue(cell, *answer))
+            SetTextListCell(col, row, cell);
+    ApplyWholeTextListToJob();
+    m_form.RunCommand(QStringLiteral("ZoomFullPage"));
+    Refresh();
+}
+
+void TTextListPanel::ExplorerTBItemClick()
+{
+    if (OutputRunning() || !ProgramOptions)
+        return;
+    const QString folder = ProgramOptions->DirGraphics;
+    if (OpenFolder && !folder.isEmpty())
+        OpenFolder(folder);
+}
+
+void TTextListPanel::FolderEntries(int kind)
+{
+    const int col = m_grid.SelectedHeaderColumn;
+    if (kind == 1) {
+        RemoveCellFolderInfo(col);
+    } else {
+        const std::optional<QString> folder =
+            ChooseFolder(Text(kind == 0 ? 89038 : 89039), ProgramOptions ? ProgramOptions->DirText : QString(), &m_form);
+        if (!folder)
+            return;
+        if (kind == 0)
+            ReplaceCellFolders(*folder, col);
+        else
+            AddCellFolders(*folder, col);
+    }
+    Refresh();
+}
+
+void TTextListPanel::CharmapSpeedButtonClick()
+{
+    if (!m_charMap || !m_charMapButton)
+        return;
+    if (m_charMap->isHidden()) {
+        m_charMap->show();
+        QCoreApplication::processEvents();
+        m_charMap->BuildCharMap();
+        m_charMapButton->setText(QStringLiteral("-"));
+    } else {
+        m_charMap->Model->Fill(QStringLiteral("0000..0000"), 1, QFont());
+        m_charMap->hide();
+        m_charMapButton->setText(QStringLiteral("+"));
+    }
+}
+
+void TTextListPanel::TextlistPopUpPopup()
+{
+    const QString cell = TextList().Cell(TextList().CurrentCol(), TextList().CurrentRow());
+    if (QAction *counter = m_form.Action(QStringLiteral("ChangeCellCounterValMenuItem")))
+        counter->setEnabled(cell.contains(QLatin1String("@+")));
+    if (QAction *paste = m_form.Action(QStringLiteral("PasteItem")))
+        paste->setEnabled(!TextListClipboard().isEmpty());
+}
+
+void InstallTextListPanel(TForm1 &form)
+{
+    auto *grid = qobject_cast<TTextListView *>(form.Component(QStringLiteral("TextList")));
+    if (!grid || form.findChild<TTextListPanel *>())
+        return;
+    auto *panel = new TTextListPanel(form, *grid);
+    panel->Install();
+}
+
+TTextListPanel *TextListPanelOf(const TForm1 &form)
+{
+    return form.findChild<TTextListPanel *>();
+}
+
+} // namespace lx

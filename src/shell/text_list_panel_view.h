@@ -1,0 +1,89 @@
+#pragma once
+// The text-list panel of the main window: the grid over TextList with its
+// keys and mouse gestures, the table name and cell content fields, the
+// character map, the panel's width modes, and the handlers of the text-list
+// toolbars, the grid's popup menu and the text-list menu. A click into the
+// grid fills the variable texts from the rows and repaints the surface.
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+class QToolButton;
+
+namespace lx {
+
+class TCharMapPanel;
+class TForm1;
+class TSelectLayoutOrder;
+class TTextListView;
+
+class TTextListPanel : public QObject {
+    Q_OBJECT
+
+public:
+    TTextListPanel(TForm1 &form, TTextListView &grid);
+    ~TTextListPanel() override;
+
+    // The handlers, the hooks of the editor and the file commands, the
+    // fields around the grid. Called once the window's parts exist.
+    void Install();
+
+    TTextListView &Grid() const { return m_grid; }
+    TCharMapPanel &CharMap() const { return *m_charMap; }
+    TSelectLayoutOrder &LayoutOrderDialog();
+
+    // 0 share the width, 1 large, 2 small; PanelWidth 0: from the mode.
+    int ViewMode = 0;
+    int PanelWidth = 0;
+    void ShowTextListPanel();
+    void HideTextListPanel();
+    void TextContentButtonClick();
+    void SetViewMode(int mode);
+
+    // After TextList changed: the grid and the cell field follow.
+    void Refresh();
+    // The click on a cell (row >= 1) or a column header (row 0).
+    void RowClicked(int col, int row);
+
+    // The handlers.
+    void TBApplyTextButtonClick();
+    void TBLayoutOrderButtonClick();
+    void TBSaveTextButtonClick();
+    void TBDeleteAllButtonClick();
+    void Search(bool forward);
+    void CreateCopiesFromColTBXItemClick();
+    void ChangeCellCounterValMenuItemClick();
+    void ExplorerTBItemClick();
+    void FolderEntries(int kind); // 0 replace, 1 remove, 2 add
+    void CharmapSpeedButtonClick();
+    void TextlistPopUpPopup();
+
+    // Asks a value (caption, prompt, start); empty when cancelled. Tests
+    // answer in place of the input box.
+    std::function<std::optional<QString>(const QString &, const QString &, const QString &)> AskValue;
+    // Opens a local folder in the desktop's file manager.
+    std::function<void(const QString &folder)> OpenFolder;
+
+private:
+    void On(const char *command, std::function<void()> handler);
+    void LoadVariablePrintJob(int row);
+    void ShowCellContent(int col, int row);
+    QString DivString() const;
+
+    TForm1 &m_form;
+    TTextListView &m_grid;
+    TCharMapPanel *m_charMap = nullptr;
+    QLineEdit *m_cellEdit = nullptr;
+    QLineEdit *m_tableName = nullptr;
+    QToolButton *m_charMapButton = nullptr;
+    QPointer<TSelectLayoutOrder> m_layoutOrder;
+};
+
+// Makes the panel's handlers for the main window's grid (once).
+void InstallTextListPanel(TForm1 &form);
+TTextListPanel *TextListPanelOf(const TForm1 &form);
+
+} // namespace lx

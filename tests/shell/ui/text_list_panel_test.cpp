@@ -1,0 +1,448 @@
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+
+#include "editor/editor_state.h"
+#include "editor/object_selection.h"
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "model/program_state.h"
+#include "render/paint_flags.h"
+#include "settings/program_option.h"
+#include "shell/text_list_panel_view.h"
+#include "texts/char_map_widget.h"
+#include "texts/column_assignment_dialog.h"
+#include "texts/column_list.h"
+#include "texts/text_list_grid_view.h"
+#include "texts/text_list_marks.h"
+#include "texts/text_list_model.h"
+#include "texts/variable_text_fill.h"
+#include "shell_fixture.h"
+
+using namespace lx;
+
+namespace {
+
+class TextListPanelTest : public lx::test::ShellTest {
+protected:
+    std::unique_ptr<TForm1> form;
+    TTextListView *grid = nullptr;
+    TTextListPanel *panel = nullptr;
+
+    void Open()
+    {
+        form = Start();
+        ASSERT_TRUE(form);
+        form->show();
+        grid = qobject_cast<TTextListView *>(form->Component(QStringLiteral("TextList")));
+        ASSERT_NE(grid, nullptr);
+        panel = TextListPanelOf(*form);
+        ASSERT_NE(panel, nullptr);
+        form->RunCommand(QStringLiteral("TextContents"));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(grid->isVisible());
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        lx::test::ShellTest::TearDown();
+    }
+
+    // Rows of data into both grids (headers 1..n).
+    void Fill(int rows, int cols)
+    {
+        TTextListGrid &g = TextList();
+        g.SetSize(cols + 1, rows + 1);
+        for (int c = 1; c <= cols; ++c)
+            g.SetCell(c, 0, DefaultColumnHeader(c));
+        for (int r = 1; r <= rows; ++r) {
+            g.SetCell(0, r, QString::number(r));
+            for (int c = 1; c <= cols; ++c)
+                g.SetCell(c, r, QStringLiteral("r%1c%2").arg(r).arg(c));
+        }
+        TLSaveList() = g;
+        SelectionViewActive = false;
+        panel->Refresh();
+    }
+
+    void SetCurrent(int col, int row)
+    {
+        TextList().SetCurrentCell(col, row);
+        grid->ShowCurrentCell();
+        grid->setFocus();
+    }
+
+    QPoint RowHeaderPoint(int row) const
+    {
+        return QPoint(5, grid->verticalHeader()->sectionViewportPosition(row - 1) + 5);
+    }
+    QPoint ColumnHeaderPoint(int col) const
+    {
+        return QPoint(grid->horizontalHeader()->sectionViewportPosition(col - 1) + 10, 5);
+    }
+
+    std::vector<int> Marked() const
+    {
+        std::vector<int> rows;
+        for (int r = 1; r < TextList().RowCount(); ++r)
+            if (IsTextListRowMarked(r))
+                rows.push_back(r);
+        return rows;
+    }
+
+    TBMObject &AddVariableText(const QString &columns, bool marked)
+    {
+        auto o = std::make_unique<TBMObject>();
+        o->Kind = ObjectKind::DataHeader;
+        o->TextFlags.Include(0);
+        o->Name = columns;
+        o->Marked = marked;
+        TBMObject &ref = *o;
+        CurrentJob->AddObject(std::move(o));
+        return ref;
+    }
+};
+
+TEST_F(TextListPanelTest, CtrlAloneTogglesTheRowMarkOtherCtrlKeysDoNot)
+{
+    Open();
+    Fill(5, 2);
+    SetCurrent(1, 2);
+    QTest::keyClick(grid, Qt::Key_Control);
+    EXPECT_EQ(Marked(), std::vector<int>({2}));
+    QTest::keyClick(grid, Qt::Key_Control);
+    EXPECT_TRUE(Marked().empty());
+    // Ctrl+C: no mark.
+    QTest::keyPress(grid, Qt::Key_Control);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyRelease(grid, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_TRUE(Marked().empty());
+    // Nothing while an output runs.
+    PaintFlags.OutputRunning = true;
+    QTest::keyClick(grid, Qt::Key_Control);
+    PaintFlags.OutputRunning = false;
+    EXPECT_TRUE(Marked().empty());
+}
+
+TEST_F(TextListPanelTest, ShiftThenARowHeaderMarksTheRangeFromTheAnchor)
+{
+    Open();
+    Fill(9, 2);
+    MarkTextListRow(5);
+    SetCurrent(1, 3);
+    QTest::keyPress(grid, Qt::Key_Shift);
+    QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, Qt::ShiftModifier, RowHeaderPoint(7));
+    QTest::keyRelease(grid, Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(Marked(), std::vector<int>({3, 4, 5, 6, 7}));
+    EXPECT_FALSE(grid->RowRangeAnchorPending);
+
+    // A plain click toggles one row; dragging over rows toggles them too.
+    QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier, RowHeaderPoint(9));
+    EXPECT_EQ(Marked(), std::vector<int>({3, 4, 5, 6, 7, 9}));
+    QTest::mousePress(grid->verticalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier, RowHeaderPoint(1));
+    QMouseEvent move(QEvent::MouseMove, RowHeaderPoint(2), grid->verticalHeader()->viewport()->mapToGlobal(RowHeaderPoint(2)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->verticalHeader()->viewport(), &move);
+    QTest::mouseRelease(grid->verticalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier, RowHeaderPoint(2));
+    EXPECT_EQ(Marked(), std::vector<int>({1, 2, 3, 4, 5, 6, 7, 9}));
+    // The print panel's choice follows the marks.
+    EXPECT_TRUE(qobject_cast<QAbstractButton *>(form->Component(QStringLiteral("PrintSelectionButton")))->isChecked());
+
+    // After select all, header clicks mark nothing until deselect all.
+    form->RunCommand(QStringLiteral("TextListSelectAll"));
+    QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier, RowHeaderPoint(8));
+    EXPECT_EQ(Marked().size(), 9u);
+    form->RunCommand(QStringLiteral("TextListDeselectAll"));
+    EXPECT_TRUE(Marked().empty());
+}
+
+TEST_F(TextListPanelTest, AltHeldWhileMovingDownFillsTheColumnOnRelease)
+{
+    Open();
+    Fill(6, 2);
+    SetCurrent(2, 2);
+    QTest::keyPress(grid, Qt::Key_Alt);
+    // Alt stays down: only the arrow's own events (QTest would add Alt's).
+    for (int i = 0; i < 3; ++i)
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_Down, Qt::AltModifier);
+            QCoreApplication::sendEvent(grid, &key);
+        }
+    EXPECT_EQ(TextList().CurrentRow(), 5);
+    EXPECT_EQ(TextList().Cell(2, 3), "r3c2"); // nothing before Alt is released
+    QTest::keyRelease(grid, Qt::Key_Alt, Qt::AltModifier);
+    for (int r = 2; r <= 5; ++r)
+        EXPECT_EQ(TextList().Cell(2, r), "r2c2") << r;
+    EXPECT_EQ(TextList().Cell(2, 6), "r6c2");
+    EXPECT_EQ(TextList().Cell(1, 3), "r3c1");
+    EXPECT_EQ(TLSaveList().Cell(2, 4), "r2c2");
+    EXPECT_FALSE(grid->CellFillMode);
+}
+
+TEST_F(TextListPanelTest, KeysAppendRowsAndColumnsAtTheEdge)
+{
+    Open();
+    Fill(2, 2);
+    SetCurrent(2, 2);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(TextList().RowCount(), 4);
+    EXPECT_EQ(TextList().CurrentRow(), 3);
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(TextList().ColCount(), 4);
+    EXPECT_EQ(TextList().CurrentCol(), 3);
+    EXPECT_EQ(TLSaveList().ColCount(), 4);
+}
+
+TEST_F(TextListPanelTest, ColumnHeaderClicksByWhatIsSelected)
+{
+    Open();
+    Fill(2, 12);
+    TBMObject &a = AddVariableText(QStringLiteral("12"), true);
+    TBMObject &b = AddVariableText(QStringLiteral("3"), true);
+    auto *header = grid->horizontalHeader()->viewport();
+
+    // Two objects selected: nothing changes.
+    QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, ColumnHeaderPoint(1));
+    EXPECT_EQ(a.Name, "12");
+    EXPECT_EQ(b.Name, "3");
+    EXPECT_EQ(grid->SelectedHeaderColumn, -1);
+
+    // One variable text: the column goes in front, its header is marked.
+    b.Marked = 0;
+    QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, ColumnHeaderPoint(1));
+    EXPECT_EQ(a.Name, "1,12");
+    EXPECT_TRUE(IsTextListColumnMarked(1));
+    EXPECT_TRUE(IsTextListColumnMarked(12));
+    // The lines follow at once.
+    EXPECT_EQ(a.Lines, QStringList({"r1c1\tr1c12", "r2c1\tr2c12"}));
+    // A marked header takes its column out again.
+    QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, ColumnHeaderPoint(1));
+    EXPECT_EQ(a.Name, "12");
+    EXPECT_FALSE(IsTextListColumnMarked(1));
+
+    // Nothing selected: the column is chosen for the column commands.
+    a.Marked = 0;
+    QTest::mouseClick(header, Qt::LeftButton, Qt::NoModifier, ColumnHeaderPoint(2));
+    EXPECT_EQ(grid->SelectedHeaderColumn, 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->visualRect(grid->model()->index(0, 0)).center());
+    EXPECT_EQ(grid->SelectedHeaderColumn, -1);
+}
+
+TEST_F(TextListPanelTest, ARowClickFillsTheVariableTextsAndShowsTheCell)
+{
+    Open();
+    Fill(3, 2);
+    TBMObject &a = AddVariableText(QStringLiteral("2"), false);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->visualRect(grid->model()->index(2, 1)).center());
+    EXPECT_EQ(CurrentSignNumber, 3);
+    EXPECT_EQ(a.Lines, QStringList({"r1c2", "r2c2", "r3c2"}));
+    auto *cell = qobject_cast<QLineEdit *>(form->Component(QStringLiteral("TLCellContentEdit")));
+    EXPECT_EQ(cell->text(), "r3c2");
+}
+
+TEST_F(TextListPanelTest, VariablePrintingLoadsOnlyPlainNamesAndAsksFirst)
+{
+    Open();
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("layouts"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ProgramOptions->UseVariableTLPrint = true;
+    ProgramOptions->PrintVarDir = folder;
+    ProgramOptions->LayoutFileNameCol = QStringLiteral("Layout");
+    Fill(3, 2);
+    TextList().SetCell(2, 0, QStringLiteral("Layout"));
+    TextList().SetCell(2, 1, QStringLiteral("../outside"));
+    TextList().SetCell(2, 2, QStringLiteral("missing"));
+    TextList().SetCell(2, 3, QStringLiteral("Sign"));
+    // A job of our own, changed: it must survive what goes wrong.
+    auto o = std::make_unique<TBMObject>();
+    o->Kind = ObjectKind::Rectangle;
+    CurrentJob->AddObject(std::move(o));
+    CurrentJob->Saved = 0;
+    const int count = CurrentJob->Count();
+    const auto click = [&](int row) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->visualRect(grid->model()->index(row - 1, 0)).center());
+    };
+
+    notifier.clear();
+    click(1);
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.startsWith(Text(89042)));
+    EXPECT_EQ(CurrentJob->Count(), count);
+
+    notifier.clear();
+    click(2);
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, Text(45040) + " missing " + Text(45041));
+    EXPECT_EQ(CurrentJob->Count(), count);
+
+    // An existing file: the save question comes first; Cancel keeps the job.
+    Write(QDir(folder).filePath(QStringLiteral("Sign.qxf")), "no job file");
+    notifier.clear();
+    notifier.answer(MessageButton::Cancel);
+    click(3);
+    EXPECT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(CurrentJob->Count(), count);
+    // "No": the damaged file is refused and the job stays.
+    notifier.clear();
+    notifier.answer(MessageButton::No);
+    click(3);
+    EXPECT_GE(notifier.count(), 2u);
+    EXPECT_EQ(CurrentJob->Count(), count);
+    EXPECT_EQ(CurrentSignNumber, 3);
+    CurrentJob->Saved = 1;
+}
+
+TEST_F(TextListPanelTest, ColumnAssignmentDialogCancelAndInvalidLists)
+{
+    Open();
+    Fill(2, 3);
+    TBMObject &a = AddVariableText(QStringLiteral("1"), true);
+    a.Lines = {QStringLiteral("old")};
+    TSelectLayoutOrder &dialog = panel->LayoutOrderDialog();
+
+    // Cancel: nothing changes.
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.UseColsEdit->setText(QStringLiteral("2,3"));
+        dialog.CancelButton->click();
+    });
+    form->RunCommand(QStringLiteral("LayoutOrder"));
+    EXPECT_EQ(a.Name, "1");
+
+    // An invalid list is named and the dialog stays; a valid one is taken.
+    notifier.clear();
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.UseColsEdit->setText(QStringLiteral("2,drei"));
+        dialog.OKButton->click();
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.TextListColsComboBox->setCurrentIndex(2);
+        dialog.AddColNameButton->click();
+        EXPECT_EQ(dialog.UseColsEdit->text(), "2,drei,@3 / C");
+        dialog.UseColsEdit->setText(QStringLiteral("3,1"));
+        dialog.SeparatorRadio->setChecked(true);
+        dialog.SeparationComboBox->setCurrentIndex(1);
+        dialog.OKButton->click();
+    });
+    form->RunCommand(QStringLiteral("LayoutOrder"));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, Text(89014) + " drei");
+    EXPECT_EQ(a.Name, "3,1");
+    EXPECT_EQ(a.Lines, QStringList({"r1c3\tr1c1", "r2c3\tr2c1"}));
+
+    // Without a variable text selected the command says so.
+    a.Marked = 0;
+    notifier.clear();
+    form->RunCommand(QStringLiteral("LayoutOrder"));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, Text(27717));
+}
+
+TEST_F(TextListPanelTest, CharacterMapAppendsToTheCurrentCell)
+{
+    Open();
+    Fill(2, 2);
+    SetCurrent(1, 1);
+    form->RunCommand(QStringLiteral("CharMap"));
+    TCharMapPanel &map = panel->CharMap();
+    ASSERT_TRUE(map.isVisible());
+    map.CharMapTNTStringGrid->setFixedWidth(600 + map.CharMapTNTStringGrid->frameWidth() * 2);
+    QCoreApplication::processEvents();
+    map.CharMapCharGroupComboBox->setCurrentIndex(2); // Latin-1 Supplement
+    map.BuildCharMap();
+    EXPECT_EQ(map.Model->columnCount(), 26);
+    // U+00C4 is the 69th code of the block 0080..00FF.
+    const int cell = 0xC4 - 0x80;
+    map.CharClicked(cell % 26, cell / 26, true);
+    EXPECT_EQ(TextList().Cell(1, 1), QStringLiteral("r1c1Ä"));
+    EXPECT_EQ(map.CharMapCharCodeLabel->text(), "196/$00C4");
+    // An empty cell does nothing.
+    map.CharMapCharGroupComboBox->setCurrentIndex(0);
+    map.Model->Fill(QStringLiteral("D800..D801"), 4, QFont());
+    map.CharClicked(0, 0, true);
+    EXPECT_EQ(TextList().Cell(1, 1), QStringLiteral("r1c1Ä"));
+    form->RunCommand(QStringLiteral("CharMap"));
+    EXPECT_FALSE(map.isVisible());
+}
+
+TEST_F(TextListPanelTest, SearchExportAndDeleteAllThroughTheCommands)
+{
+    Open();
+    Fill(2, 3);
+    auto *search = qobject_cast<QLineEdit *>(form->Component(QStringLiteral("SearchForEdit")));
+    search->setText(QStringLiteral("R2C1"));
+    SetCurrent(1, 1);
+    notifier.clear();
+    form->RunCommand(QStringLiteral("TextListSearch"));
+    EXPECT_EQ(notifier.count(), 0u);
+    EXPECT_EQ(TextList().CurrentRow(), 2);
+    EXPECT_EQ(TextList().CurrentCol(), 1);
+    search->setText(QStringLiteral("none"));
+    form->RunCommand(QStringLiteral("TextListSearchBack"));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, Text(45018));
+    EXPECT_EQ(notifier.last().caption, Text(45019));
+
+    const QString path = QDir(root.path()).filePath(QStringLiteral("out.txt"));
+    fileDialogs.choose(path, 1);
+    form->RunCommand(QStringLiteral("SaveTextList"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith(QByteArray("\xFF\xFEr\0", 4)));
+
+    // A cell holding the separator is named, nothing is written.
+    TextList().SetCell(2, 2, QStringLiteral("a | b"));
+    const QString bad = QDir(root.path()).filePath(QStringLiteral("bad.txt"));
+    fileDialogs.choose(bad, 1);
+    notifier.clear();
+    form->RunCommand(QStringLiteral("SaveTextList"));
+    EXPECT_FALSE(QFile::exists(bad));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.endsWith("B2"));
+
+    notifier.clear();
+    notifier.answer(MessageButton::Cancel);
+    form->RunCommand(QStringLiteral("TextListDeleteAll"));
+    EXPECT_EQ(TextList().RowCount(), 3);
+    notifier.answer(MessageButton::Ok);
+    form->RunCommand(QStringLiteral("TextListDeleteAll"));
+    EXPECT_EQ(TextList().RowCount(), 2);
+    EXPECT_TRUE(IsTextListEmpty());
+    EXPECT_EQ(qobject_cast<QLineEdit *>(form->Component(QStringLiteral("TabNameEdit")))->text(), " ---------- ");
+}
+
+TEST_F(TextListPanelTest, CounterValueAndCopiesFromTheChosenColumn)
+{
+    Open();
+    Fill(3, 2);
+    TextList().SetCell(2, 1, QStringLiteral("@+CCT1,1,1,2#@"));
+    TextList().SetCell(1, 1, QStringLiteral("3"));
+    TextList().SetCell(1, 2, QStringLiteral("0"));
+    TextList().SetCell(1, 3, QStringLiteral("2"));
+    TLSaveList() = TextList();
+    SetCurrent(2, 1);
+    panel->AskValue = [](const QString &, const QString &, const QString &start) -> std::optional<QString> {
+        EXPECT_EQ(start, "1");
+        return QStringLiteral("007");
+    };
+    form->RunCommand(QStringLiteral("TextListCounterValue"));
+    EXPECT_EQ(TextList().Cell(2, 1), "@+CCT1,007,1,2#@");
+
+    // Copies need a chosen column.
+    form->RunCommand(QStringLiteral("CopiesFromColumn"));
+    EXPECT_EQ(TextList().RowCount(), 4);
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier, ColumnHeaderPoint(1));
+    form->RunCommand(QStringLiteral("CopiesFromColumn"));
+    EXPECT_EQ(TextList().RowCount(), 6);
+}
+
+} // namespace
