@@ -438,6 +438,22 @@ std::unique_ptr<TJobFileContent> ReadForJob(const TBMJob &job, bool headerAndPla
     return nullptr;
 }
 
+// The file goes to disk as it is written, through one small buffer: a large
+// job never stands whole in memory. A record that cannot be stored throws
+// JobFileWriteError before anything is replaced.
+bool WriteJobFileAtomically(const QString &path, const TBMJob &job, const TJobFileSources &sources, int version,
+                            bool withTrailingBlocks, QString &reason)
+{
+    AtomicFileWriter file(path);
+    if (!file.open(&reason))
+        return false;
+    ByteWriter out;
+    out.setSink([&file](const char *data, qsizetype size) { file.write(data, size); });
+    WriteJobFile(out, job, sources, version, withTrailingBlocks);
+    out.flush();
+    return file.commit(&reason);
+}
+
 bool WriteJob(TBMJob &job, const QString &path, int version, bool backup, QString *error)
 {
     if (path.isEmpty()) {
@@ -449,8 +465,7 @@ bool WriteJob(TBMJob &job, const QString &path, int version, bool backup, QStrin
     QString reason;
     try {
         const bool shortTable = backup && !(ProgramOptions && ProgramOptions->CompleteBackup);
-        const QByteArray data = WriteJobFile(job, LiveSources(job, path, shortTable), version, !backup);
-        if (WriteFileAtomically(path, data, &reason))
+        if (WriteJobFileAtomically(path, job, LiveSources(job, path, shortTable), version, !backup, reason))
             return true;
     } catch (const JobFileWriteError &e) {
         reason = QString::fromStdString(e.what());
@@ -655,7 +670,7 @@ ConvertOutcome ConvertJobFile(const QString &source, const QString &target, cons
     if (read.RefreshStartWith)
         s.Trailing.Counter.RefreshStartWith = read.RefreshStartWith;
     try {
-        if (WriteFileAtomically(target, WriteJobFile(job, s, version, true), &reason))
+        if (WriteJobFileAtomically(target, job, s, version, true, reason))
             return ConvertOutcome::Converted;
     } catch (const JobFileWriteError &e) {
         // The file's content does not fit the target: the file is skipped like a damaged one.

@@ -8,9 +8,9 @@
 // been read does anything change: a refused file leaves the job, the options
 // and every other part of the program as they were.
 //
-// Saves build the file in memory and replace the old one in one rename; a
-// job that cannot be stored leaves the old file, is not marked saved, and
-// the user is told.
+// Saves write the file through a small buffer into a temporary file that
+// replaces the old one in one rename; a job that cannot be stored leaves the
+// old file, is not marked saved, and the user is told.
 #include <QByteArray>
 #include <QImage>
 #include <QString>

@@ -144,19 +144,25 @@ void WriteJobFileHeader(ByteWriter &out, const TBMJob &job, const TJobFileSource
     }
 }
 
-QByteArray WriteJobFile(const TBMJob &job, const TJobFileSources &sources, int version, bool withTrailingBlocks)
+void WriteJobFile(ByteWriter &out, const TBMJob &job, const TJobFileSources &sources, int version,
+                  bool withTrailingBlocks)
 {
     if (job.Count() < 1)
         throw JobFileWriteError("a job without its plate cannot be written");
-    ByteWriter out;
-    // Room for every record up front: the file is not copied as it grows.
-    out.reserve(qsizetype(job.Count()) * MinimumObjectRecordSize(version) + 64 * 1024);
     WriteJobFileHeader(out, job, sources, version);
     out.i32(job.Count());
     for (const auto &object : job.Objects())
         WriteObjectRecord(out, *object, version, sources.Machine);
     if (withTrailingBlocks)
         WriteTrailingBlocks(out, job, sources.Trailing, sources.StoredFileName, version);
+}
+
+QByteArray WriteJobFile(const TBMJob &job, const TJobFileSources &sources, int version, bool withTrailingBlocks)
+{
+    ByteWriter out;
+    // Room for every record up front: the file is not copied as it grows.
+    out.reserve(qsizetype(job.Count()) * MinimumObjectRecordSize(version) + 64 * 1024);
+    WriteJobFile(out, job, sources, version, withTrailingBlocks);
     return out.take();
 }
 

@@ -38,6 +38,9 @@ void WriteJobFileHeader(ByteWriter &out, const TBMJob &job, const TJobFileSource
 // ends after its last record. Throws JobFileWriteError when the job cannot
 // be stored in that version.
 QByteArray WriteJobFile(const TBMJob &job, const TJobFileSources &sources, int version, bool withTrailingBlocks);
+// The same bytes into out (which may hand them on to a file as they come).
+void WriteJobFile(ByteWriter &out, const TBMJob &job, const TJobFileSources &sources, int version,
+                  bool withTrailingBlocks);
 
 struct TJobFileReadSettings {
     std::uint8_t DefaultKerning = 0;      // OBJDEF KERNING, for files without field 51

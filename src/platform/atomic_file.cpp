@@ -52,7 +52,7 @@ struct Pending {
     }
 };
 
-bool WriteTemporary(const QString &path, const QByteArray &data, Pending &p, QString *reason)
+bool CreateTemporary(const QString &path, Pending &p, QString *reason)
 {
     const QFileInfo target(ResolvedTarget(path));
     p.path = path;
@@ -78,15 +78,17 @@ bool WriteTemporary(const QString &path, const QByteArray &data, Pending &p, QSt
         mode = 0666 & ~mask;
     }
     ::fchmod(p.fd, mode);
+    return true;
+}
 
-    const char *at = data.constData();
-    qsizetype left = data.size();
+bool WriteAll(Pending &p, const char *at, qsizetype left, QString *reason)
+{
     while (left > 0) {
         const ssize_t n = ::write(p.fd, at, size_t(left));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            *reason = Reason(path, n < 0 ? errno : ENOSPC);
+            *reason = Reason(p.path, n < 0 ? errno : ENOSPC);
             p.Abandon();
             return false;
         }
@@ -94,6 +96,11 @@ bool WriteTemporary(const QString &path, const QByteArray &data, Pending &p, QSt
         left -= n;
     }
     return true;
+}
+
+bool WriteTemporary(const QString &path, const QByteArray &data, Pending &p, QString *reason)
+{
+    return CreateTemporary(path, p, reason) && WriteAll(p, data.constData(), data.size(), reason);
 }
 
 bool CloseAndRename(Pending &p, QString *reason)
@@ -132,20 +139,26 @@ bool Fail(const QString &reason, QString *error)
 // even when the final flush failed, and a full disk or a size limit came out
 // as "Unknown error". Here every step reports the system's own reason, and
 // nothing is renamed unless every byte reached the disk.
+// Written, synced, renamed, and the rename itself made durable.
+bool Finish(Pending &p, QString *reason)
+{
+    if (::fsync(p.fd) != 0) {
+        *reason = Reason(p.path, errno);
+        p.Abandon();
+        return false;
+    }
+    if (!CloseAndRename(p, reason))
+        return false;
+    SyncFolder(p.folder);
+    return true;
+}
+
 bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *error)
 {
     Pending p;
     QString reason;
-    if (!WriteTemporary(path, data, p, &reason))
+    if (!WriteTemporary(path, data, p, &reason) || !Finish(p, &reason))
         return Fail(reason, error);
-    if (::fsync(p.fd) != 0) {
-        reason = Reason(path, errno);
-        p.Abandon();
-        return Fail(reason, error);
-    }
-    if (!CloseAndRename(p, &reason))
-        return Fail(reason, error);
-    SyncFolder(p.folder);
     return true;
 }
 
@@ -201,6 +214,61 @@ bool WriteFilesAtomically(const QList<QPair<QString, QByteArray>> &files, QStrin
         SyncFolder(folder);
     if (failed)
         *failed = -1;
+    return true;
+}
+
+struct AtomicFileWriter::State {
+    QString path;
+    Pending pending;
+    QString reason; // of the first failure
+    bool failed = false;
+};
+
+AtomicFileWriter::AtomicFileWriter(const QString &path) : m_state(std::make_unique<State>())
+{
+    m_state->path = path;
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    m_state->pending.Abandon();
+}
+
+bool AtomicFileWriter::open(QString *error)
+{
+    State &s = *m_state;
+    if (s.pending.fd >= 0 || s.failed || CreateTemporary(s.path, s.pending, &s.reason))
+        return !s.failed;
+    s.failed = true;
+    return Fail(s.reason, error);
+}
+
+void AtomicFileWriter::write(const char *data, qsizetype size)
+{
+    State &s = *m_state;
+    if (s.failed)
+        return;
+    if (s.pending.fd < 0) {
+        s.failed = true;
+        s.reason = QStringLiteral("%1: not open for writing").arg(s.path);
+        return;
+    }
+    if (!WriteAll(s.pending, data, size, &s.reason))
+        s.failed = true;
+}
+
+bool AtomicFileWriter::commit(QString *error)
+{
+    State &s = *m_state;
+    if (!s.failed && s.pending.fd < 0) {
+        s.failed = true;
+        s.reason = QStringLiteral("%1: not open for writing").arg(s.path);
+    }
+    if (s.failed || !Finish(s.pending, &s.reason)) {
+        s.failed = true;
+        s.pending.Abandon();
+        return Fail(s.reason, error);
+    }
     return true;
 }
 

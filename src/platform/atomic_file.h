@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 
+#include <memory>
+
 namespace lx {
 
 // Returns false and fills error (when given) on failure; the target is untouched then.
@@ -18,5 +20,28 @@ bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *e
 // failed gets the index of the file that failed (-1 for a flush).
 bool WriteFilesAtomically(const QList<QPair<QString, QByteArray>> &files, QString *error = nullptr,
                           qsizetype *failed = nullptr);
+
+// One file written piece by piece, so that a large file need not stand
+// whole in memory. Nothing replaces the target before commit() succeeds; a
+// writer destroyed without it removes its temporary file.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const QString &path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter &) = delete;
+    AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
+
+    // Creates the temporary file; false (and error) when it cannot be made.
+    bool open(QString *error = nullptr);
+    // A failed write is kept and reported by commit(); later writes are skipped.
+    void write(const char *data, qsizetype size);
+    // Syncs and renames over the target; false (and error) when anything
+    // failed, the target then unchanged.
+    bool commit(QString *error = nullptr);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 } // namespace lx

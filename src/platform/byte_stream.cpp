@@ -104,8 +104,33 @@ void ByteWriter::reserve(qsizetype n)
         expand(n - m_size);
 }
 
+void ByteWriter::setSink(Sink sink, qsizetype chunk)
+{
+    m_chunk = std::max<qsizetype>(chunk, 256);
+    if (sink)
+        reserve(m_size + m_chunk);
+    m_sink = std::move(sink);
+}
+
+void ByteWriter::flush()
+{
+    if (!m_sink || m_size == 0)
+        return;
+    m_sink(m_data.constData(), m_size);
+    m_handedOn += m_size;
+    m_size = 0;
+    // The buffer keeps its room: the next chunk goes where this one was.
+    m_next = m_data.data();
+    m_capacity = m_data.size();
+}
+
 void ByteWriter::expand(qsizetype n)
 {
+    if (m_sink && m_size > 0) {
+        flush();
+        if (m_capacity >= n)
+            return;
+    }
     const qsizetype room = std::max({m_size + n, m_capacity * 2, qsizetype(256)});
     m_data.resize(room); // keeps the bytes written; detaches from a copy handed out
     m_next = m_data.data() + m_size;

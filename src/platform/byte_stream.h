@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <stdexcept>
 
@@ -84,8 +85,18 @@ private:
 
 // Writes into a buffer that grows by doubling; the bytes past size() are
 // not yet written and never show in data() or take().
+// With a sink, the buffer is handed on whenever it holds a chunk, so a large
+// file never stands whole in memory and the same warm buffer is reused;
+// data() and take() then hold only what flush() has not handed on yet.
 class ByteWriter {
 public:
+    using Sink = std::function<void(const char *data, qsizetype size)>;
+
+    // Bytes reach the sink in the order written, in pieces of about chunk bytes.
+    void setSink(Sink sink, qsizetype chunk = 256 * 1024);
+    // Hands every byte not yet handed on to the sink.
+    void flush();
+
     const QByteArray &data() const
     {
         settle();
@@ -98,7 +109,8 @@ public:
         m_size = m_capacity = 0;
         return std::exchange(m_data, {});
     }
-    qsizetype size() const { return m_size; }
+    // Every byte written, those handed to a sink included.
+    qsizetype size() const { return m_handedOn + m_size; }
     // Room for n bytes in all, so that a large file is not copied as it grows.
     void reserve(qsizetype n);
 
@@ -160,6 +172,9 @@ private:
     mutable char *m_next = nullptr;
     qsizetype m_size = 0;
     mutable qsizetype m_capacity = 0;
+    qsizetype m_handedOn = 0;
+    Sink m_sink;
+    qsizetype m_chunk = 0;
     CodePage m_codePage = AnsiCodePage();
 };
 

@@ -194,6 +194,51 @@ TEST_F(JobFileSave, FailedSaveKeepsTheOldFileAndTellsTheUser)
     EXPECT_EQ(FileBytes(job.FileName), before);
 }
 
+// A save goes to disk in pieces: a record that cannot be stored, found after
+// many pieces have been written, still leaves the old file as it was.
+TEST_F(JobFileSave, LargeJobSavesInPiecesAndAFailureLateInItKeepsTheOldFile)
+{
+    TBMJob &job = *CurrentJob;
+    for (int i = 0; i < 600; ++i) { // about 1.5 MB: several pieces
+        auto o = std::make_unique<TBMObject>();
+        o->Kind = i % 2 ? ObjectKind::Character : ObjectKind::Polyline;
+        o->Lines = {QStringLiteral("Zeile %1").arg(i)};
+        for (int p = 0; p < i % 7; ++p)
+            o->Points.push_back({i, p, std::uint8_t(p % 2)});
+        o->XL = i;
+        job.AddObject(std::move(o));
+    }
+    const QString path = QDir(work).filePath(QStringLiteral("large.qxf"));
+    job.FileName = path;
+    ASSERT_TRUE(SaveToFile(job, {}));
+    const QByteArray before = FileBytes(path);
+    ASSERT_GT(before.size(), 1024 * 1024);
+
+    // Read back and written again: the same bytes.
+    CurrentJob = NewJob();
+    TBMJob &read = *CurrentJob;
+    read.FileName = path;
+    ASSERT_TRUE(LoadFromFile(read));
+    ASSERT_EQ(read.Count(), 601);
+    EXPECT_EQ(read.Items(599).Lines, QStringList{QStringLiteral("Zeile 598")});
+    EXPECT_EQ(read.Items(599).XL, 598);
+    TextList() = TLSaveList();
+    ASSERT_TRUE(SaveToFile(read, {}));
+    EXPECT_TRUE(FileBytes(read.FileName) == before);
+
+    // The last record cannot be stored.
+    auto bad = std::make_unique<TBMObject>();
+    bad->Links.resize(40000);
+    read.AddObject(std::move(bad));
+    notifier.clear();
+    QString error;
+    EXPECT_FALSE(SaveToFile(read, {}, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("links"))) << error.toStdString();
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(QDir(work).entryList(QDir::Files), QStringList{QStringLiteral("large.qxf")});
+}
+
 TEST_F(JobFileSave, Build406FileSavesIntoEveryTarget)
 {
     const JobFixture f = Fixture(QStringLiteral("v36_LUDEX_BM3.0_BUILD-406.qxf"));

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstring>
+
 #include <sys/fsuid.h>
 #include <unistd.h>
 
@@ -170,4 +172,67 @@ TEST(AtomicFile, BatchReplacesAllOrNothing)
     EXPECT_EQ(ReadAll(b), QByteArray("new b"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("page-1.pdf"), QStringLiteral("page-2.pdf")}));
+}
+
+TEST(AtomicFile, PiecesReplaceTheTargetOnlyOnCommit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("job.qxf");
+    ASSERT_TRUE(lx::WriteFileAtomically(path, "old contents"));
+    {
+        lx::AtomicFileWriter file(path);
+        ASSERT_TRUE(file.open());
+        file.write("new ", 4);
+        EXPECT_EQ(ReadAll(path), QByteArray("old contents")) << "replaced before commit";
+        // Abandoned (a record that could not be stored): no commit.
+    }
+    EXPECT_EQ(ReadAll(path), QByteArray("old contents"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"job.qxf"});
+
+    lx::AtomicFileWriter file(path);
+    ASSERT_TRUE(file.open());
+    for (const char *piece : {"new ", "", "contents ", "in pieces"})
+        file.write(piece, qsizetype(std::strlen(piece)));
+    QString error;
+    ASSERT_TRUE(file.commit(&error)) << error.toStdString();
+    EXPECT_EQ(ReadAll(path), QByteArray("new contents in pieces"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"job.qxf"});
+
+    lx::AtomicFileWriter nowhere(dir.filePath("no/such/file"));
+    EXPECT_FALSE(nowhere.open(&error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// A later piece cut off (file size limit) fails the commit; the old file stays.
+TEST(AtomicFile, CutOffPieceKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("job.qxf");
+    ASSERT_TRUE(lx::WriteFileAtomically(path, "old contents"));
+
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto *oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    bool ok = true;
+    QString error;
+    {
+        lx::AtomicFileWriter file(path);
+        ASSERT_TRUE(file.open());
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const QByteArray piece(40, 'x');
+        for (int i = 0; i < 3; ++i)
+            file.write(piece.constData(), piece.size());
+        ok = file.commit(&error);
+        setrlimit(RLIMIT_FSIZE, &saved);
+    }
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadAll(path), QByteArray("old contents"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"job.qxf"});
 }

@@ -198,3 +198,48 @@ TEST(ByteStream, ShortStringsEncodeAsTheCodePageDoes)
         }
     }
 }
+
+TEST(ByteStream, WriterWithASinkHandsOnTheSameBytesInOrder)
+{
+    // Every kind of write, a block larger than any chunk among them, so that
+    // pieces end inside strings and values.
+    const auto writeAll = [](ByteWriter &w) {
+        w.setCodePage(CodePage::Cp1252);
+        for (int i = 0; i < 700; ++i) {
+            w.u8(std::uint8_t(i));
+            w.i32(i * 7919);
+            w.real6(i / 3.0);
+            w.shortString(QStringLiteral("Zeile %1 \u00E4").arg(i), i % 2 ? 255 : 40);
+            w.wideString(QStringLiteral("\u041F%1").arg(i));
+            w.zeros(i % 5);
+            if (i == 350)
+                w.bytes(QByteArray(5000, 'B'));
+        }
+    };
+    ByteWriter plain;
+    writeAll(plain);
+    const QByteArray expected = plain.take();
+
+    for (qsizetype chunk : {qsizetype(1), qsizetype(256), qsizetype(1000), qsizetype(4096), qsizetype(1) << 20}) {
+        QByteArray received;
+        int pieces = 0;
+        ByteWriter w;
+        w.u16(0xBEEF); // written before the sink is set: handed on first
+        w.setSink(
+            [&](const char *data, qsizetype size) {
+                received.append(data, size);
+                ++pieces;
+            },
+            chunk);
+        writeAll(w);
+        EXPECT_EQ(w.size(), 2 + expected.size()) << chunk;
+        w.flush();
+        w.flush(); // nothing left: no empty piece
+        EXPECT_EQ(received, QByteArray("\xEF\xBE", 2) + expected) << chunk;
+        EXPECT_EQ(w.size(), 2 + expected.size()) << chunk;
+        if (chunk <= 4096)
+            EXPECT_GT(pieces, 1) << chunk;
+        else
+            EXPECT_EQ(pieces, 1) << chunk;
+    }
+}
