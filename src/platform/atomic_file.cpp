@@ -133,12 +133,6 @@ bool Fail(const QString &reason, QString *error)
     return false;
 }
 
-} // namespace
-
-// Written on the system calls rather than with QSaveFile: its commit renames
-// even when the final flush failed, and a full disk or a size limit came out
-// as "Unknown error". Here every step reports the system's own reason, and
-// nothing is renamed unless every byte reached the disk.
 // Written, synced, renamed, and the rename itself made durable.
 bool Finish(Pending &p, QString *reason)
 {
@@ -153,6 +147,12 @@ bool Finish(Pending &p, QString *reason)
     return true;
 }
 
+} // namespace
+
+// Written on the system calls rather than with QSaveFile: its commit renames
+// even when the final flush failed, and a full disk or a size limit came out
+// as "Unknown error". Here every step reports the system's own reason, and
+// nothing is renamed unless every byte reached the disk.
 bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *error)
 {
     Pending p;
@@ -237,8 +237,10 @@ AtomicFileWriter::~AtomicFileWriter()
 bool AtomicFileWriter::open(QString *error)
 {
     State &s = *m_state;
-    if (s.pending.fd >= 0 || s.failed || CreateTemporary(s.path, s.pending, &s.reason))
-        return !s.failed;
+    if (s.failed)
+        return Fail(s.reason, error);
+    if (s.pending.fd >= 0 || CreateTemporary(s.path, s.pending, &s.reason))
+        return true;
     s.failed = true;
     return Fail(s.reason, error);
 }
