@@ -1,5 +1,6 @@
 #include "shell/startup_services.h"
 
+#include "output/variable_objects_painter.h"
 #include "pdf/pdf_object_painter.h"
 #include "pdf/pdf_tools.h"
 #include "render/barcode_objects.h"
@@ -118,6 +119,14 @@ void CreateBasicServices()
     InstallBarcodeHooks();
     // PDF pages, through the PDF tools made with the later services.
     InstallPdfPainterHooks([] { return PDFTools.get(); });
+    // Variable texts, picture lists, PDF files from the list and barcode texts.
+    InstallVariableObjectHooks();
+    VariableObjectServices.ApplyPdfPageSize = [](TBMObject &object) {
+        if (!PDFTools)
+            return;
+        PDFTools->CurrentPDFObject = &object;
+        PDFTools->ApplyPDFPageSize();
+    };
     Create(gEngraveEngine, "EngraveEngine");
     EngraveEngine = gEngraveEngine.get();
 }
