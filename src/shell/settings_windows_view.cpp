@@ -19,6 +19,7 @@
 #include "settings/editor_options_dialog.h"
 #include "settings/engrave_parameter_dialog.h"
 #include "settings/laser_parameter_dialog.h"
+#include "shell/text_list_panel_view.h"
 #include "settings/machine_property_dialog.h"
 #include "settings/length_fields.h"
 #include "settings/object_defaults_dialog.h"
@@ -51,6 +52,10 @@ TStandardWin &TSettingsWindows::ObjectDefaultsWin()
         m_standardWin = new TStandardWin(*ProgramOptions, LanguagePropertyDialog(), &m_form);
         m_standardWin->EngravingFonts = [] { return InstalledEngravingFonts(ProgramOptions->DirQuvian); };
         m_standardWin->AfterStore = [this] { ObjectDefaultsStored(); };
+        m_standardWin->ApplyTextFonts = [this] {
+            if (TTextListPanel *panel = TextListPanelOf(m_form))
+                panel->ApplyTextFonts();
+        };
     }
     return *m_standardWin;
 }

@@ -464,6 +464,7 @@ void TTextListPanel::Install()
         EditorHooks.ClearTextListColumnMarks = nullptr;
         SelectionEditHooks.RefillVariableTexts = nullptr;
     });
+    ApplyTextFonts();
     Refresh();
 }
 
@@ -759,6 +760,23 @@ void TTextListPanel::TextlistPopUpPopup()
         counter->setEnabled(cell.contains(QLatin1String("@+")));
     if (QAction *paste = m_form.Action(QStringLiteral("PasteItem")))
         paste->setEnabled(!TextListClipboard().isEmpty());
+}
+
+void TTextListPanel::ApplyTextFonts()
+{
+    if (!ProgramOptions)
+        return;
+    // A name with "@" in front is the vertical variant of the face.
+    QString name = ProgramOptions->DisplayUnicode;
+    if (name.startsWith(QLatin1Char('@')))
+        name.remove(0, 1);
+    if (name.isEmpty())
+        return;
+    QFont font = m_grid.font();
+    font.setFamily(name);
+    m_grid.setFont(font);
+    if (m_cellEdit)
+        m_cellEdit->setFont(font);
 }
 
 void InstallTextListPanel(TForm1 &form)

@@ -60,6 +60,9 @@ public:
     void FolderEntries(int kind); // 0 replace, 1 remove, 2 add
     void CharmapSpeedButtonClick();
     void TextlistPopUpPopup();
+    // The options' text-list font (LAYOUTMODE DISPLAYUNICODE) on the grid
+    // and the cell field.
+    void ApplyTextFonts();
 
     // Asks a value (caption, prompt, start); empty when cancelled. Tests
     // answer in place of the input box.

@@ -87,15 +87,22 @@ bool ReversePrintOrder()
     return o && o->ChangePrintOrder;
 }
 
+// A cell as GetTextListCellText gives it; plain cells (no field, no
+// command) are their own text and skip the reader.
+QString ShownCell(const QString &cell, int col, int row)
+{
+    if (!cell.contains(QLatin1Char('@')) && !cell.contains(QLatin1Char(':')))
+        return cell;
+    return GetTextListCellText(col, row);
+}
+
 void FillObject(TBMObject &o, int first, int last, int leading, bool reverse)
 {
     o.ClearLines();
     o.ClearQuantities();
-    int offset = 0;
     if (leading > 0) {
         o.AddLine(QString());
         o.AddQuantity(leading);
-        offset = 1;
     }
     if (!o.TextFlags.Has(0) && o.FontType != FontKind::PdfPage)
         o.TextFlags.Include(0);
@@ -104,29 +111,47 @@ void FillObject(TBMObject &o, int first, int last, int leading, bool reverse)
         separator = o.ColumnOption2 ? QString() : o.SeparatorText;
     else if (o.SeparatorKind)
         separator = o.DividerText;
+
+    struct TItem {
+        int Col;
+        QString Prefix;
+        QString Suffix;
+    };
+    std::vector<TItem> items;
+    for (const QString &entry : o.Name.split(QLatin1Char(','))) {
+        TColumnItem item = SplitColumnItem(entry);
+        const int c = ResolveColumnReference(item.Reference);
+        if (c > 0)
+            items.push_back({c, std::move(item.Prefix), std::move(item.Suffix)});
+    }
+
+    // Line k is built column by column: each column's prefix goes in front
+    // of the line so far, the separator after it, then the cell and suffix.
     const int rows = std::max(0, last - first + 1);
     o.Lines.reserve(o.Lines.size() + rows);
     o.Quantities.reserve(o.Quantities.size() + rows);
-    for (int k = 0; k < rows; ++k) {
-        o.AddLine(QString());
-        o.AddQuantity(1);
-    }
+    const QString one = QStringLiteral("1");
     const TTextListGrid &g = TextList();
-    for (const QString &entry : o.Name.split(QLatin1Char(','))) {
-        const TColumnItem item = SplitColumnItem(entry);
-        const int c = ResolveColumnReference(item.Reference);
-        if (c <= 0)
-            continue;
-        for (int r = first; r <= last; ++r) {
-            const int line = r - first + offset; // 0-based
-            const int source = reverse ? first + last - r : r;
-            if (g.Cell(c, source).isEmpty())
+    for (int r = first; r <= last; ++r) {
+        const int source = reverse ? first + last - r : r;
+        QString line;
+        for (const TItem &item : items) {
+            const QString cell = g.Cell(item.Col, source);
+            if (cell.isEmpty())
                 continue;
-            QString text = item.Prefix + o.Lines.at(line);
+            const QString value = ShownCell(cell, item.Col, source);
+            QString text;
+            text.reserve(item.Prefix.size() + line.size() + separator.size() + value.size() + item.Suffix.size());
+            text += item.Prefix;
+            text += line;
             if (!text.isEmpty())
                 text += separator;
-            o.Lines[line] = text + GetTextListCellText(c, source) + item.Suffix;
+            text += value;
+            text += item.Suffix;
+            line = std::move(text);
         }
+        o.Lines.append(std::move(line));
+        o.Quantities.append(one);
     }
 }
 

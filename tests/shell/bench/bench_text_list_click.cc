@@ -112,6 +112,15 @@ void Shots(lx::TForm1 &form, lx::TTextListView &grid, lx::TTextListPanel &panel,
     g.SetCell(1, 0, QStringLiteral("*1 / A"));
     grid.SelectedHeaderColumn = 3;
     panel.Refresh();
+    // A variable text on the plate, filled by a click on row 2.
+    if (CurrentJob->Count() < 2) {
+        TBMObject &text = AddVariableText(QStringLiteral("1,2"), 2000);
+        text.AnchorX = text.XL;
+        text.AnchorY = text.YL;
+        CurrentJob->ShowTextFrames = 1;
+    }
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid.visualRect(grid.model()->index(1, 1)).center());
     QTest::qWait(50);
     form.grab().save(QDir(folder).filePath(language + QStringLiteral("-window.png")));
     grid.parentWidget()->grab().save(QDir(folder).filePath(language + QStringLiteral("-panel.png")));
@@ -227,17 +236,39 @@ int main(int argc, char **argv)
         }
     }
 
-    // Baseline: the same cells joined into the same number of lines.
-    std::vector<double> joins;
-    const lx::TTextListGrid &g = lx::TextList();
+    // The filling alone, without the click and the repaints.
+    std::vector<double> fills;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
-        for (int k = 0; k < 3; ++k) {
-            QStringList lines;
+        lx::ApplyWholeTextListToJob();
+        fills.push_back(t.nsecsElapsed() / 1e6);
+    }
+
+    // Baseline: the same cells joined into the same number of lines.
+    std::vector<double> joins;
+    const lx::TTextListGrid &g = lx::TextList();
+    // Kept between runs, as the objects keep their lines.
+    QStringList kept[3];
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        for (QStringList &lines : kept) {
+            lines.clear();
             lines.reserve(rows);
-            for (int r = 1; r <= rows; ++r)
-                lines.append(g.Cell(1, r) + QLatin1Char('\t') + g.Cell(2, r) + QLatin1Char('\t') + g.Cell(3, r));
+            for (int r = 1; r <= rows; ++r) {
+                const QString a = g.Cell(1, r);
+                const QString b = g.Cell(2, r);
+                const QString c = g.Cell(3, r);
+                QString line;
+                line.reserve(a.size() + b.size() + c.size() + 2);
+                line += a;
+                line += QLatin1Char('\t');
+                line += b;
+                line += QLatin1Char('\t');
+                line += c;
+                lines.append(std::move(line));
+            }
             if (lines.size() != rows)
                 return 1;
         }
@@ -246,6 +277,7 @@ int main(int argc, char **argv)
     std::printf("row click, 3 variable texts x 3 columns from %d rows, grid repainted: median %.1f ms of %d runs "
                 "(target under 200 ms)\n",
                 rows, Median(clicks), runs);
+    std::printf("of it the filling of the texts: median %.1f ms\n", Median(fills));
     std::printf("baseline, the same cells joined into the same lines: median %.1f ms\n", Median(joins));
     std::printf("line 1 of text 2: \"%s\"\n", qPrintable(texts[1]->GetLine(1)));
     lx::CurrentJob->Saved = 1;
