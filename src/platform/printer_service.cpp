@@ -1,6 +1,7 @@
 #include "platform/printer_service.h"
 
 #include <QPrinter>
+#include <QPageLayout>
 #include <QPrinterInfo>
 
 namespace lx {
@@ -23,6 +24,26 @@ QString SystemPrinterService::DefaultPrinterName() const
 {
     const QString name = QPrinterInfo::defaultPrinterName();
     return name.isEmpty() ? QString::fromLatin1(PdfPrinterName) : name;
+}
+
+std::optional<TPrinterPageInfo> PrinterService::PageInfo(const QString &name) const
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!SelectPrinter(printer, name))
+        return std::nullopt;
+    const QPageLayout layout = printer.pageLayout();
+    const int dpi = printer.resolution();
+    const QRect full = layout.fullRectPixels(dpi);
+    const QRect paint = layout.paintRectPixels(dpi);
+    TPrinterPageInfo info;
+    info.DpiX = info.DpiY = dpi;
+    info.PageWidth = full.width();
+    info.PageHeight = full.height();
+    info.PrintableWidth = paint.width();
+    info.PrintableHeight = paint.height();
+    info.OffsetLeft = paint.left() - full.left();
+    info.OffsetTop = paint.top() - full.top();
+    return info;
 }
 
 PrinterService &CurrentPrinterService()

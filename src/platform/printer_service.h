@@ -7,12 +7,28 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QPrinter;
 
 namespace lx {
 
 // The name of the PDF printer as the printer lists show it.
 inline constexpr const char *PdfPrinterName = "Ludex PDF";
+
+// A printer's paper and printable area in device units, with the
+// resolution those units are counted in.
+struct TPrinterPageInfo {
+    int DpiX = 0;
+    int DpiY = 0;
+    double PageWidth = 0;       // the whole sheet
+    double PageHeight = 0;
+    double PrintableWidth = 0;  // the area the printer can print on
+    double PrintableHeight = 0;
+    double OffsetLeft = 0;      // where that area starts on the sheet
+    double OffsetTop = 0;
+    bool operator==(const TPrinterPageInfo &) const = default;
+};
 
 class PrinterService {
 public:
@@ -21,6 +37,9 @@ public:
     virtual QStringList PrinterNames() const = 0;
     // The printer used when none is chosen; empty: there is none.
     virtual QString DefaultPrinterName() const = 0;
+    // The named printer's page in its default page layout; none for a
+    // name that is no printer. The base reads it through QPrinter.
+    virtual std::optional<TPrinterPageInfo> PageInfo(const QString &name) const;
 };
 
 // The system's queues followed by the PDF printer. The default is the

@@ -71,6 +71,8 @@ struct TPaintFlags {
     bool MatrixToGraphicCanvas = false;
     bool MatrixToValentinBitmap = false;
     bool MatrixToLaserImage = false;
+    bool MatrixToMarkerBitmap = false; // the marker converter's bitmap
+    bool MatrixToRasterBitmap = false; // the raster bitmap of the HPGL raster output
     bool MatrixPreviewShown = false;
     bool PreviewPainting = false;
     std::int32_t FirstCopyIndex = 1;  // first generated copy while a sheet is painted
@@ -96,7 +98,7 @@ struct TPaintFlags {
     bool SheetPainting() const
     {
         return MatrixPreviewShown || MatrixToGraphicCanvas || MatrixToValentinBitmap || MatrixToLaserImage
-               || PreviewPainting;
+               || MatrixToMarkerBitmap || MatrixToRasterBitmap || PreviewPainting;
     }
 };
 

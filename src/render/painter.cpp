@@ -58,17 +58,19 @@ int FirstObjectIndex(bool sheet)
 bool SheetForPasses1To3()
 {
     return PaintFlags.MatrixPreviewShown || PaintFlags.MatrixToGraphicCanvas || PaintFlags.MatrixToValentinBitmap
-           || PaintFlags.MatrixToLaserImage || PaintFlags.PreviewPainting;
+           || PaintFlags.MatrixToLaserImage || PaintFlags.MatrixToMarkerBitmap || PaintFlags.MatrixToRasterBitmap
+           || PaintFlags.PreviewPainting;
 }
 
 bool SheetForPass5()
 {
-    return PaintFlags.MatrixPreviewShown || PaintFlags.MatrixToGraphicCanvas || PaintFlags.MatrixToValentinBitmap;
+    return PaintFlags.MatrixPreviewShown || PaintFlags.MatrixToGraphicCanvas || PaintFlags.MatrixToValentinBitmap
+           || PaintFlags.MatrixToMarkerBitmap || PaintFlags.MatrixToRasterBitmap || PaintFlags.PreviewPainting;
 }
 
 bool SheetOnPrinterOrLabel()
 {
-    return PaintFlags.MatrixToGraphicCanvas || PaintFlags.MatrixToValentinBitmap;
+    return PaintFlags.MatrixToGraphicCanvas || PaintFlags.MatrixToValentinBitmap || PaintFlags.MatrixToMarkerBitmap;
 }
 
 void ProcessMessages()

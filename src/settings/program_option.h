@@ -213,6 +213,7 @@ struct TProgramOptionValues {
     bool SaveJobOnPrinting{}, CompleteBackup{}, SaveBackup{}; // PROGRAM SAVEJOBONPRINTING, COMPLETEBACKUP, SAVEBACKUP
     bool RV2SendLBVal{};              // RV2 SENDLBVAL
     std::int32_t LightBarrierValue{}; // of the current layout for the RV2 printer; -1 none
+    QString LaserModelName;           // LASER MODELNAME: the laser's name where the device is shown
     std::uint8_t RulerOrigin{}, GridPointSize{}; // PROGRAM RULERORIGN, GRIDPOINTSIZE
     bool SaveAs186{}, SaveAs260{};               // PROGRAM SAVEAS186, SAVEAS260
     bool UseRV2PrinterSettings{};                // PRINTER UseRV2PrinterSettings

@@ -304,6 +304,7 @@ void TProgramOption::LoadOutputDeviceKeys()
     ControlPrinterName = r.Str(controlPrint, "CONTROLPRINTERNAME", QString());
     RV2SendLBVal = r.Bool(QStringLiteral("RV2"), "SENDLBVAL", false);
     LightBarrierValue = -1;
+    LaserModelName = r.Str(QStringLiteral("LASER"), "MODELNAME", QStringLiteral("LX Laser"));
     TrumpfScale = r.Scaled(QStringLiteral("EXPORT"), "TRUMPFSCALE", 10000, 10000.0);
 }
 
@@ -315,6 +316,7 @@ void TProgramOption::SaveOutputDeviceKeys()
     w.Bool(controlPrint, "CONTROLPRINTTOFILE", ControlPrintToFile);
     w.Str(controlPrint, "CONTROLPRINTERNAME", ControlPrinterName);
     w.Bool(QStringLiteral("RV2"), "SENDLBVAL", RV2SendLBVal);
+    w.Str(QStringLiteral("LASER"), "MODELNAME", LaserModelName);
     w.Scaled(QStringLiteral("EXPORT"), "TRUMPFSCALE", TrumpfScale, 10000.0);
 }
 

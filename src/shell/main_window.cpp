@@ -26,6 +26,8 @@
 #include "i18n/language_dialog.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "output/output_device.h"
+#include "output/print_layout_dialog.h"
 #include "platform/ini_file.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
@@ -678,11 +680,32 @@ void TForm1::ApplyOptionsToWindows()
     RepaintSurface();
 }
 
+TPrinterLayoutDef &TForm1::PrinterLayoutDef()
+{
+    if (!m_printerLayoutDef) {
+        m_printerLayoutDef = new TPrinterLayoutDef(LanguagePropertyDialog(), this);
+        m_printerLayoutDef->RunCommand = [this](const QString &command) { RunCommand(command); };
+    }
+    return *m_printerLayoutDef;
+}
+
+TPlateDefErrorList &TForm1::PlateDefErrorList()
+{
+    if (!m_plateDefErrorList) {
+        m_plateDefErrorList = new TPlateDefErrorList(LanguagePropertyDialog(), this);
+        m_plateDefErrorList->LayoutDialog = &PrinterLayoutDef();
+    }
+    return *m_plateDefErrorList;
+}
+
 void TForm1::EditMaterialLayout()
 {
-    if (PaintFlags.OutputRunning)
+    if (PaintFlags.OutputRunning || !CurrentJob)
         return;
-    ShowLaterWindowNotice(qobject_cast<QPushButton *>(Component(QStringLiteral("EditMaterialButton")))->text());
+    // The printer's margins and page as the window shows them.
+    UpdateJobOutputArea(*CurrentJob);
+    PrinterLayoutDef().Execute();
+    PlateDefErrorList().Execute();
     UpdateFileInfo();
     RepaintSurface();
 }

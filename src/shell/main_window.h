@@ -37,6 +37,8 @@ class TAppPasswordDlg;
 class TAppPasswordOptionDlg;
 class TDrawingAreaWidget;
 class TPrgConfigDialog;
+class TPrinterLayoutDef;
+class TPlateDefErrorList;
 class TDrawingSurfaceWidget;
 class TSelectUserWin;
 class TSettingsWindows;
@@ -80,6 +82,9 @@ public:
     void ApplyObjectDefaults();
     void ApplyOptionsToWindows();
     void EditMaterialLayout();
+    // The print layout window and the plate error list, made on first use.
+    TPrinterLayoutDef &PrinterLayoutDef();
+    TPlateDefErrorList &PlateDefErrorList();
     void RepaintSurface();
     // The main window's translation step.
     void TranslateMainWindow();
@@ -219,6 +224,8 @@ private:
     QPointer<TAppPasswordDlg> m_appPasswordDlg;
     QPointer<TAppPasswordOptionDlg> m_appPasswordOptionDlg;
     QPointer<TPrgConfigDialog> m_configurationDlg;
+    QPointer<TPrinterLayoutDef> m_printerLayoutDef;
+    QPointer<TPlateDefErrorList> m_plateDefErrorList;
     std::unique_ptr<TSettingsWindows> m_settingsWindows;
 
     bool m_created = false;

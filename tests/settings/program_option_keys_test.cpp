@@ -437,6 +437,7 @@ std::vector<KeyCase> AllKeys()
         {"PRINTER", "UseRV2PrinterSettings", "1", Conv::Bool, true, FIELD(UseRV2PrinterSettings)},
 
         {"RV2", "SENDLBVAL", "0", Conv::Bool, true, FIELD(RV2SendLBVal)},
+        {"LASER", "MODELNAME", "LX Laser", Conv::Str, true, FIELD(LaserModelName)},
 
         {"CONTROLPRINT", "USECONTROLPRINT", "0", Conv::Bool, true, FIELD(UseControlPrint)},
         {"CONTROLPRINT", "CONTROLPRINTTOFILE", "1", Conv::Bool, true, FIELD(ControlPrintToFile)},

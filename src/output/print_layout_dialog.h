@@ -1,0 +1,165 @@
+#pragma once
+// "Drucklayout": how copies of the plate are laid out on the material — its
+// size, borders and gaps, the layout's turn or mirror on the printer, the
+// printer offsets, label shape and outline, fill order, the multi-matrix
+// page with its card positions, the header line and the drill holes. Every
+// change goes into the current job at once (leaving a field, a click);
+// Cancel puts back what the job, its plate and the options held at opening.
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "i18n/language_text_store.h"
+#include "model/bm_job.h"
+#include "output/print_layout.h"
+#include "platform/base_dialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+
+namespace lx {
+
+class TColorPanel;
+
+// The preview of the layout: the material with every label cell.
+class TLayoutPreviewWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TLayoutPreviewWidget(QWidget *parent = nullptr);
+    QSize sizeHint() const override { return QSize(320, 240); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// Draws the layout preview of the current job into the image.
+void PaintLayoutPreview(QImage &image);
+
+class TPrinterLayoutDef : public BaseDialog {
+    Q_OBJECT
+
+public:
+    explicit TPrinterLayoutDef(TLanguagePropertyDialog &store = LanguagePropertyDialog(), QWidget *parent = nullptr);
+
+    // Shows the dialog modally on the "Layout" page; true for OK.
+    bool Execute();
+    // Reads every control into the job and refills the dialog.
+    void Apply();
+    void Translate();
+
+    // The main window's commands (the drill wizard); empty: nothing.
+    std::function<void(const QString &command)> RunCommand;
+
+    void UseMultiMatrixCheckClick();
+    void CountMultiMatrixPosEditExit();
+    void AutoPositionClick(AutoPositionMode mode);
+    void RectRadioButtonClick();
+    void ElliRadioButtonClick();
+    void UmrandungsRadiusEditExit();
+    void OpenDrillWizardButtonClick();
+    void DeleteDrillButtonClick();
+    void TurnButtonClick(std::uint8_t kind);
+
+    QTabWidget *PageControl;
+    QWidget *LayoutPage, *MultiMatrixPage, *ProductionPage;
+    QGroupBox *MaterialGroup, *BorderGroup, *DistanceGroup, *OffsetGroup, *TurnGroup, *ShapeGroup, *OrderGroup,
+        *HeaderGroup, *DrillGroup, *InfoGroup, *PageGroup, *PositionGroup, *AutoGroup;
+    QLineEdit *MaterialWidthEdit, *MaterialLengthEdit, *BorderLeftEdit, *BorderTopEdit, *BorderRightEdit,
+        *BorderBottomEdit, *RowDistanceEdit, *ColDistanceEdit, *PrinterXOffSetEdit, *PrinterYOffSetEdit,
+        *UmrandungsRadiusEdit, *PrintMarksHeadLineHeightEdit, *MultiMatrixWidthEdit, *MultiMatrixLengthEdit,
+        *CountMultiMatrixPosEdit, *OuterDistanceEdit, *InnerDistanceEdit;
+    std::array<QToolButton *, 6> TurnButtons; // SMNormalButton .. SM270Button, kinds 0..5
+    QRadioButton *RectRadioButton, *ElliRadioButton;
+    QCheckBox *UmrandungCheckBox, *PrintMarksHeaderTextCheckBox, *UseMultiMatrixCheck, *MultiMatrixBorderCutCheck;
+    TColorPanel *UmrandungColorPanel, *MutliMatrixBorderColorPanel;
+    QComboBox *LabelOrderComboBox;
+    QLabel *LabelOrderLabel, *RadiusLabel, *PrinterNameLabel, *PrinterBorderLabel, *PresentPrinterPageSizeLabel,
+        *MaterialInXInYLabel, *MatMaxLabel, *PageInXInYLabel, *PageMaxLabel, *MaterialInXInYLabel2, *MatMaxLabel2,
+        *PageMaxLabel2, *PageInXInYLabel2;
+    QPushButton *OpenDrillWizardButton, *DeleteDrillButton, *RefreshPreviewButton, *AutoNoGapPosButton,
+        *AutoGapPosButton, *AutoGapCenterPosButton, *POCPageStatistikSpeedbutton, *CreateOrderButton;
+    QTableWidget *MultiMatrixPosGrid;
+    TLayoutPreviewWidget *PrevPaintBox;
+
+    // The cards of the multi-matrix page as last computed.
+    TCardFit Cards() const { return m_cards; }
+
+    // Cancel: the job, its plate and the options as at opening.
+    void reject() override;
+
+protected:
+    void LoadFromOptions() override;
+    bool StoreToOptions() override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct Snapshot {
+        TPrinterLayout Layout;
+        std::uint8_t Outline = 0, BorderKind = 0;
+        std::int32_t Radius = 0;
+        TColor OutlineColor = 0;
+        std::uint8_t HeaderLine = 0;
+        QStringList XPositions, YPositions;
+        std::uint8_t LabelOrder = 0;
+        std::int32_t HeadlineHeight = 0;
+    };
+    void Fill();
+    void FillInfo();
+    void FillPositionGrid(const std::vector<TPoint> &rows);
+    std::vector<TPoint> GridPositions() const;
+    // The edit's length in model units; a text that is no number gets the
+    // last good value back and a message.
+    std::int32_t Length(QLineEdit *edit);
+    std::int32_t Whole(QLineEdit *edit);
+    void SetLength(QLineEdit *edit, std::int32_t value);
+    std::uint8_t CheckedKind() const;
+    void TakeSnapshot();
+    void RestoreSnapshot();
+
+    TLanguagePropertyDialog &m_store;
+    TranslationStepRegistration m_translation;
+    Snapshot m_snapshot;
+    TCardFit m_cards;
+    bool m_filling = false;
+    QHash<QLineEdit *, QString> m_lastGood;
+};
+
+// "Hinweise zur Materialdefinition": the problems of the layout.
+class TPlateDefErrorList : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TPlateDefErrorList(TLanguagePropertyDialog &store = LanguagePropertyDialog(), QWidget *parent = nullptr);
+
+    // Shows the list modally when there is a problem; true when closed with OK.
+    bool Execute();
+    void FillMemo();
+    void BackButtonClick();
+    void Translate();
+
+    // The layout window "<<< Zurück" opens; empty: none.
+    TPrinterLayoutDef *LayoutDialog = nullptr;
+
+    QPlainTextEdit *ErrorListMemo;
+    QPushButton *OKButton, *BackButton;
+
+private:
+    TLanguagePropertyDialog &m_store;
+    TranslationStepRegistration m_translation;
+};
+
+} // namespace lx

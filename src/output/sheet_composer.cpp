@@ -1,0 +1,1085 @@
+#include "output/sheet_composer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "editor/group_operations.h"
+#include "editor/text_group_layout.h"
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "model/hpgl_plot_file.h"
+#include "model/program_state.h"
+#include "model/sheet_matrix.h"
+#include "output/card_lines.h"
+#include "output/output_device.h"
+#include "output/output_state.h"
+#include "render/paint_canvas.h"
+#include "render/paint_flags.h"
+#include "render/painter.h"
+#include "render/screen_factors.h"
+#include "settings/global_counter.h"
+#include "settings/program_option.h"
+#include "settings/program_paths.h"
+#include "texts/text_list_model.h"
+#include "texts/variable_fields.h"
+
+namespace lx {
+
+namespace {
+
+// Text flag a variable text copy carries once its text is filled in, so
+// that nothing expands it a second time.
+constexpr int ExpandedTextFlag = 7;
+constexpr std::int64_t VariableFieldCopies = 1000000;
+
+TSheetTargets g_targets;
+TSheetRunState g_run;
+TSheetComposerHooks g_hooks;
+
+TEngrave &Painter()
+{
+    if (EngraveEngine)
+        return *EngraveEngine;
+    static TEngrave local;
+    return local;
+}
+
+// Deletes the objects from index 1 on that match, in one pass.
+template <typename Match>
+void DeleteObjectsIf(TBMJob &job, Match match)
+{
+    std::vector<bool> gone(std::size_t(job.Count()), false);
+    bool any = false;
+    for (int i = 1; i < job.Count(); ++i)
+        if (match(job.Items(i)))
+            gone[std::size_t(i)] = any = true;
+    if (any)
+        job.DeleteObjects(gone);
+}
+
+bool HasVariableField(const QString &line)
+{
+    return line.contains(QLatin1String("@#")) && line.contains(QLatin1String("#@"));
+}
+
+// Running sums of a text's line quantities, made once per composition.
+class QuantitySums {
+public:
+    const std::vector<std::int64_t> &For(const TBMObject &o)
+    {
+        auto it = m_sums.find(&o);
+        if (it != m_sums.end())
+            return it->second;
+        std::vector<std::int64_t> sums;
+        sums.reserve(std::size_t(o.LineCount()));
+        std::int64_t total = 0;
+        for (int k = 1; k <= o.LineCount(); ++k) {
+            total += std::max<std::int64_t>(0, o.GetQuantity(k));
+            sums.push_back(total);
+        }
+        return m_sums.emplace(&o, std::move(sums)).first->second;
+    }
+
+private:
+    std::unordered_map<const TBMObject *, std::vector<std::int64_t>> m_sums;
+};
+
+QuantitySums *g_sums = nullptr; // the sums of the composition running
+
+// The 1-based line serving copy n.
+int LineForCopy(const TBMObject &o, std::int64_t n, const std::vector<std::int64_t> &sums)
+{
+    const int lines = o.LineCount();
+    if (lines == 0)
+        return 0;
+    const std::int64_t total = sums.empty() ? 0 : sums.back();
+    int line = 0;
+    if (total >= n) {
+        line = int(std::lower_bound(sums.begin(), sums.end(), n) - sums.begin()) + 1;
+    } else {
+        line = n > lines ? 1 : int(n);
+    }
+    return line > lines ? 1 : line;
+}
+
+} // namespace
+
+TSheetTargets &SheetTargets() { return g_targets; }
+TSheetRunState &SheetRunState() { return g_run; }
+TSheetComposerHooks &SheetComposerHooks() { return g_hooks; }
+
+void ResetSheetComposer()
+{
+    g_targets = TSheetTargets();
+    g_run = TSheetRunState();
+    g_hooks = TSheetComposerHooks();
+    CardLines().Clear();
+    CardLines().ClearPrintMarks();
+}
+
+TPaintCanvas &SheetTargetCanvas(const TMatrixObj &m)
+{
+    const TPaintFlags &f = PaintFlags;
+    auto pick = [](TPaintCanvas *c) -> TPaintCanvas & { return c ? *c : NullCanvas(); };
+    if (f.MatrixToLaserImage)
+        return pick(g_targets.LaserImage);
+    if (f.MatrixToGraphicCanvas)
+        return pick(g_targets.GraphicCanvas);
+    if (f.MatrixToValentinBitmap)
+        return pick(g_targets.ValentinBitmap);
+    if (f.MatrixToMarkerBitmap)
+        return pick(g_targets.MarkerBitmap);
+    if (f.MatrixToRasterBitmap)
+        return pick(g_targets.RasterBitmap);
+    if (m.OwnCanvas)
+        return pick(static_cast<TPaintCanvas *>(m.TargetCanvas));
+    if (PainterHooks.SurfaceCanvas)
+        return pick(PainterHooks.SurfaceCanvas());
+    return NullCanvas();
+}
+
+// ---- layout ----
+
+namespace {
+
+void CopyIntoJobLayout(TMatrixObj &m, TBMJob &job)
+{
+    job.MatrixColumns = m.CopiesAcross;
+    job.MatrixRows = m.CopiesDown;
+    job.MatrixCopyCount = m.RecordCount;
+}
+
+void SetGapsAndBorders(TMatrixObj &m, const TPrinterLayout &l)
+{
+    m.RowGap = l.RowDistance;
+    m.ColumnGap = l.ColDistance;
+    m.LeftBorder = l.BorderLeft;
+    m.RightBorder = l.BorderRight;
+    m.TopBorder = l.BorderTop;
+    m.BottomBorder = l.BorderBottom;
+}
+
+} // namespace
+
+void LoadLayout(TMatrixObj &m)
+{
+    TBMJob &job = RequireCurrentJob();
+    const TPrinterLayout &l = job.PrinterLayout;
+    job.SendOrientation = l.Orientation;
+    job.MatrixTextMode = l.Orientation;
+    const bool turned = l.Orientation == 3 || l.Orientation == 5;
+    if (turned) {
+        m.SheetWidth = l.MaterialLength;
+        m.SheetLength = l.MaterialWidth;
+        m.CopiesDown = CountPlatesAcross(job);
+        m.CopiesAcross = CountPlatesDown(job);
+        m.XOffset = l.YOffset;
+        m.YOffset = l.XOffset;
+    } else {
+        m.SheetWidth = l.MaterialWidth;
+        m.SheetLength = l.MaterialLength;
+        m.CopiesAcross = CountPlatesAcross(job);
+        m.CopiesDown = CountPlatesDown(job);
+        m.XOffset = l.XOffset;
+        m.YOffset = l.YOffset;
+    }
+    SetGapsAndBorders(m, l);
+    CopyIntoJobLayout(m, job);
+}
+
+void LoadStripLayout(TMatrixObj &m)
+{
+    TBMJob &job = RequireCurrentJob();
+    const TPrinterLayout &l = job.PrinterLayout;
+    job.SendOrientation = l.Orientation;
+    job.MatrixTextMode = l.Orientation;
+    const std::int32_t n = g_run.ModuleRunEnd - g_run.ModuleRunStart;
+    const std::uint8_t kind = l.Orientation;
+    if (kind <= 5) {
+        const bool turned = kind == 3 || kind == 5;
+        m.SheetWidth = turned ? l.MaterialLength : l.MaterialWidth;
+        m.SheetLength = turned ? l.MaterialWidth : l.MaterialLength;
+        m.CopiesAcross = kind == 5 ? 1 : n;
+        m.CopiesDown = kind == 5 ? n : 1;
+        SetGapsAndBorders(m, l);
+        m.XOffset = turned ? l.YOffset : l.XOffset;
+        m.YOffset = turned ? l.XOffset : l.YOffset;
+    }
+    CopyIntoJobLayout(m, job);
+}
+
+// ---- texts ----
+
+std::int64_t CopyCountOfText(const TBMObject &object)
+{
+    if (object.LineCount() > 0 && HasVariableField(object.Lines.first()))
+        return VariableFieldCopies;
+    std::int64_t total = 0;
+    for (int k = 1; k <= object.LineCount(); ++k)
+        total += std::max<std::int64_t>(0, object.GetQuantity(k));
+    return total;
+}
+
+QString TextForCopy(TBMObject &object, std::int32_t n)
+{
+    QuantitySums local;
+    QuantitySums &sums = g_sums ? *g_sums : local;
+    const int line = LineForCopy(object, n, sums.For(object));
+    if (line == 0)
+        return {};
+    QString source = object.GetLine(line);
+    const QString before = source;
+    QString dest;
+    ExpandVariableFields(source, dest, n);
+    if (source != before)
+        object.SetLine(line, source);
+    return dest;
+}
+
+// ---- pictures ----
+
+namespace {
+
+QString GraphicsFolder() { return ProgramOptions ? ProgramOptions->DirGraphics : QString(); }
+
+QString JobFolder()
+{
+    if (!CurrentJob || CurrentJob->FileName.isEmpty())
+        return {};
+    return QFileInfo(CurrentJob->FileName).absolutePath();
+}
+
+bool Inside(const QString &path, const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString f = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString p = QDir::cleanPath(path);
+    return p.startsWith(f + QLatin1Char('/'));
+}
+
+// An existing file at path, its name found without regard to case.
+QString ExistingFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile())
+        return info.absoluteFilePath();
+    const QDir dir = info.absoluteDir();
+    if (!dir.exists())
+        return {};
+    const QStringList matches = dir.entryList({info.fileName()}, QDir::Files);
+    for (const QString &m : matches)
+        if (m.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return dir.filePath(m);
+    return {};
+}
+
+QString ErrorPicturePath() { return ExistingFile(QDir(ProgramDir()).filePath(QStringLiteral("Fehler.jpg"))); }
+
+} // namespace
+
+QString ResolveVariablePictureName(const QString &name)
+{
+    QString n = name.trimmed();
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (n.isEmpty())
+        return {};
+    const QStringList parts = n.split(QLatin1Char('/'));
+    if (parts.contains(QLatin1String("..")))
+        return {};
+    const QStringList folders = {JobFolder(), GraphicsFolder()};
+    if (QDir::isAbsolutePath(n)) {
+        const QString clean = QDir::cleanPath(n);
+        for (const QString &f : folders)
+            if (Inside(clean, f))
+                return clean;
+        return {};
+    }
+    QString fallback;
+    for (const QString &f : folders) {
+        if (f.isEmpty())
+            continue;
+        const QString candidate = QDir::cleanPath(QDir(f).absoluteFilePath(n));
+        if (!Inside(candidate, f))
+            continue;
+        if (fallback.isEmpty())
+            fallback = candidate;
+        for (const char *suffix : {"", ".bmp", ".jpg"})
+            if (!ExistingFile(candidate + QLatin1String(suffix)).isEmpty())
+                return candidate;
+    }
+    return fallback;
+}
+
+bool LoadVariableFieldPicture(const QString &fileName, QImage &bitmap)
+{
+    if (!fileName.isEmpty()) {
+        for (const char *suffix : {"", ".bmp", ".jpg"}) {
+            const QString path = ExistingFile(fileName + QLatin1String(suffix));
+            if (path.isEmpty())
+                continue;
+            QImageReader reader(path);
+            QImage image = reader.read();
+            if (!image.isNull()) {
+                bitmap = image;
+                return true;
+            }
+        }
+    }
+    const QString error = ErrorPicturePath();
+    if (!error.isEmpty()) {
+        QImage image(error);
+        if (!image.isNull()) {
+            bitmap = image;
+            return false;
+        }
+    }
+    bitmap = QImage(10, 10, QImage::Format_RGB32);
+    bitmap.fill(Qt::white);
+    return false;
+}
+
+// ---- composition ----
+
+namespace {
+
+struct Cell {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+};
+
+void MoveBounds(TBMObject &o, const TBMObject &source, Cell cell)
+{
+    o.XL = source.XL + cell.X;
+    o.XR = source.XR + cell.X;
+    o.YL = source.YL + cell.Y;
+    o.YR = source.YR + cell.Y;
+    o.UXL = source.UXL + cell.X;
+    o.UXR = source.UXR + cell.X;
+    o.UYL = source.UYL + cell.Y;
+    o.UYR = source.UYR + cell.Y;
+    o.CenterX = source.CenterX + cell.X;
+    o.CenterY = source.CenterY + cell.Y;
+    o.Width = source.Width;
+    o.Height = source.Height;
+    o.Size = source.Size;
+    o.Rotation = source.Rotation;
+    o.Slant = source.Slant;
+}
+
+void MovePoints(TBMObject &o, Cell cell)
+{
+    for (TPolyPoint &p : o.Points) {
+        p.X += cell.X;
+        p.Y += cell.Y;
+    }
+}
+
+std::unique_ptr<TBMObject> GeneratedCopy(const TBMObject &source)
+{
+    auto o = std::make_unique<TBMObject>();
+    TBMJob::CopyObject(source, *o);
+    o->Generated = 1;
+    o->Marked = 0;
+    return o;
+}
+
+// Group numbers of copy i stay apart from every other copy's: group + g x i,
+// in 64 bits; past the 32-bit range the index counts from the page's first copy.
+std::int32_t CopyGroup(std::int32_t group, std::int32_t g, std::int32_t i, std::int32_t firstCopy)
+{
+    if (group == 0)
+        return 0;
+    constexpr std::int64_t Max = std::numeric_limits<std::int32_t>::max();
+    std::int64_t v = std::int64_t(group) + std::int64_t(g) * i;
+    if (v > Max)
+        v = std::int64_t(group) + std::int64_t(g) * (std::int64_t(i) - firstCopy + 1);
+    return v > Max ? group : std::int32_t(v);
+}
+
+std::int32_t ParsePos(const QStringList &list, int index)
+{
+    if (index < 0 || index >= list.size())
+        return 0;
+    bool ok = false;
+    const int v = list.at(index).trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+struct Composition {
+    TMatrixObj &m;
+    TBMJob &job;
+    const TProgramOption *opt = ProgramOptions;
+    TPaintFlags &flags = PaintFlags;
+    int objectCount = 0;
+    std::int32_t maxGroup = 0;
+    std::uint8_t layoutKind = 0;
+    std::unordered_map<std::int32_t, const TBMObject *> headers; // group -> its data header
+    QuantitySums sums;
+    TFrameContext frame;
+
+    bool PrintingTarget() const
+    {
+        return flags.MatrixToGraphicCanvas || flags.MatrixToValentinBitmap || flags.MatrixToMarkerBitmap;
+    }
+
+    Cell CellAt(std::int32_t col, std::int32_t row) const
+    {
+        const TBMObject &plate = job.Plate();
+        return Cell{m.LeftBorder + (plate.Width + m.ColumnGap) * col, m.TopBorder + (plate.Height + m.RowGap) * row};
+    }
+
+    void AddTextFrameLines(const TBMObject &copy)
+    {
+        const TTextFlags &f = copy.TextFlags;
+        // Sides: 18 left, 19 top, 20 right, 21 bottom.
+        if (!f.Has(18) && !f.Has(19) && !f.Has(20) && !f.Has(21))
+            return;
+        auto o = std::make_unique<TBMObject>();
+        o->Kind = ObjectKind::Polyline;
+        o->EngraveMode = 1;
+        o->AnchorPos = 5;
+        o->Width = copy.Width;
+        o->Height = copy.Height;
+        o->Rotation = copy.Rotation;
+        o->XL = copy.XL;
+        o->YL = copy.YL;
+        o->XR = copy.XR;
+        o->YR = copy.YR;
+        o->UseFillColor = 1;
+        o->UseLineColor = 0;
+        o->Generated = 1;
+        const std::int32_t l = copy.XL, t = copy.YL, r = copy.XR, b = copy.YR;
+        auto side = [&](TPoint from, TPoint to) {
+            o->Points.push_back({from.X, from.Y, 0});
+            o->Points.push_back({from.X, from.Y, 1});
+            o->Points.push_back({to.X, to.Y, 1});
+        };
+        if (f.Has(19))
+            side({l, t}, {r, t});
+        if (f.Has(20))
+            side({r, t}, {r, b});
+        if (f.Has(21))
+            side({r, b}, {l, b});
+        if (f.Has(18))
+            side({l, b}, {l, t});
+        if (opt)
+            o->EngraveParams.TOOLWIDTH = f.Has(23)   ? opt->BorderThickLineWidth
+                                         : f.Has(22) ? opt->BorderMiddleLineWidth
+                                                     : opt->BorderThinLineWidth;
+        o->UpdateAnchorPoint();
+        job.AddObject(std::move(o));
+    }
+
+    bool DirectTextAllowed(const TBMObject &copy) const
+    {
+        const TBMObject *h = &copy;
+        if (copy.Kind == ObjectKind::Character) {
+            auto it = headers.find(copy.Group);
+            if (it == headers.end())
+                return false;
+            h = it->second;
+        }
+        return !flags.MachineOutputActive && h->Slant == 0 && h->Rotation == 0 && layoutKind == 0
+               && h->FontType != FontKind::Engraving && h->FontType != FontKind::Barcode && h->FontType != FontKind::PdfPage
+               && !flags.UsageCalcActive && h->Radius == 0;
+    }
+
+    void FillVariableText(TBMObject &source, TBMObject &copy, std::int32_t i)
+    {
+        flags.VariableFieldsEnabled = true;
+        QString text = TextForCopy(source, m.OwnCanvas ? OutputState().PresentSignNo : i);
+        if (text.contains(QLatin1String("#TC"))) {
+            const std::int32_t colour = GetTextColorTag(text);
+            copy.FillColor = copy.LineColor = colour;
+            RemoveTextColorTags(text);
+        }
+        copy.ClearLines();
+        copy.ClearQuantities();
+        // The split switch cuts the text at the separator into lines; a
+        // barcode just loses the separators.
+        const QString sep = source.SeparatorText;
+        if (source.ColumnOption2 && !sep.isEmpty()) {
+            if (source.FontType == FontKind::Barcode) {
+                text.remove(sep);
+            } else {
+                qsizetype at = 0;
+                while ((at = text.indexOf(sep)) >= 0) {
+                    copy.AddLine(text.left(at));
+                    text.remove(0, at + sep.size());
+                }
+            }
+        }
+        copy.AddLine(text);
+        copy.AddQuantity(1);
+        const bool usage = flags.UsageCalcActive;
+        const std::int32_t ft = copy.FontType;
+        copy.TrueType = (ft != FontKind::Engraving && ft != FontKind::Barcode && ft != FontKind::PdfPage && !usage) ? 1 : 0;
+        const bool renderType1 = opt && opt->TextRenderType == 1;
+        const bool turnedOrOutput = flags.MachineOutputActive || copy.Rotation != 0 || copy.Slant != 0 || layoutKind != 0;
+        if ((turnedOrOutput || renderType1 || usage) && ft != FontKind::Barcode) {
+            int index = 0;
+            const QStringList lines = copy.Lines;
+            for (const QString &line : lines) {
+                copy.TrueType = 0;
+                for (const QChar ch : line) {
+                    auto c = GeneratedCopy(copy);
+                    c->Kind = ObjectKind::Character;
+                    c->Lines = QStringList{QString(ch)};
+                    c->Quantities = QStringList{QStringLiteral("1")};
+                    c->GroupIndex = ++index;
+                    c->TrueType = 0;
+                    c->TextFlags.Exclude(0);
+                    job.AddObject(std::move(c));
+                }
+            }
+        }
+        if (copy.TextFlags.Has(0) && ft != FontKind::Barcode && ft != FontKind::PdfPage) {
+            copy.TextFlags.Exclude(0);
+            copy.TextFlags.Include(ExpandedTextFlag);
+        }
+        if ((turnedOrOutput && ft != FontKind::Barcode && ft != FontKind::PdfPage) || renderType1)
+            RecalcGroupGeometry(job, copy.Group);
+    }
+
+    void CopyPdf(TBMObject &source, std::int32_t i, Cell cell)
+    {
+        const std::int16_t page = source.PDFData.JobPage;
+        TBMObject *made = nullptr;
+        if (page == i || page == 0) {
+            QString name;
+            bool make = true;
+            if (source.PDFData.FileNameSource == 2) {
+                const QString cellText = TextForCopy(source, m.OwnCanvas ? OutputState().PresentSignNo : i);
+                make = !cellText.trimmed().isEmpty();
+                name = ResolveVariablePictureName(cellText);
+                if (make && name.isEmpty()) {
+                    // A refused name shows the error picture in its place.
+                    auto o = GeneratedCopy(source);
+                    MoveBounds(*o, source, cell);
+                    o->Kind = ObjectKind::Picture;
+                    o->FontType = 0;
+                    LoadVariableFieldPicture(QString(), o->Bitmap);
+                    o->Bitmap2 = o->Bitmap;
+                    o->Group = CopyGroup(source.Group, maxGroup, i, m.FirstCopy);
+                    o->UpdateAnchorPoint();
+                    job.AddObject(std::move(o));
+                    make = false;
+                }
+            }
+            if (make) {
+                auto o = GeneratedCopy(source);
+                MoveBounds(*o, source, cell);
+                MovePoints(*o, cell);
+                o->Group = CopyGroup(source.Group, maxGroup, i, m.FirstCopy);
+                if (source.PDFData.FileNameSource == 2)
+                    o->PDFData.FileName = name;
+                o->ClearLines();
+                o->ClearQuantities();
+                o->UpdateAnchorPoint();
+                if (g_hooks.ApplyPDFPageSize)
+                    g_hooks.ApplyPDFPageSize(*o);
+                if (source.PDFData.FileNameSource == 2 || page == i)
+                    g_run.PdfPageUsed = true;
+                made = o.get();
+                job.AddObject(std::move(o));
+            }
+        }
+        if (made && opt && opt->UsePdfObjFrameInCard && g_run.SingleCardPass)
+            AddPdfObjectFrame(job, *made, frame);
+        const bool posNo = opt && ((!g_run.PdfPrintSide && opt->UseCutPosNoFrameInCut)
+                                   || (g_run.PdfPrintSide && opt->UseCutPosNoFrameInPrint));
+        if (posNo) {
+            TBMObject placed;
+            TBMJob::CopyObject(source, placed);
+            MoveBounds(placed, source, cell);
+            AddPositionNumberTab(job, made ? *made : placed, frame);
+        }
+    }
+
+    void CopyVariablePicture(TBMObject &source, std::int32_t i, Cell cell)
+    {
+        const std::int32_t start = std::max<std::int32_t>(1, g_run.StartLabelNo);
+        const QString cellText = TextForCopy(source, i - start + 1);
+        if (cellText.trimmed().isEmpty())
+            return; // no picture: the cell stays empty
+        auto o = GeneratedCopy(source);
+        MoveBounds(*o, source, cell);
+        o->Group = CopyGroup(source.Group, maxGroup, i, m.FirstCopy);
+        const QString name = ResolveVariablePictureName(cellText);
+        if (!name.isEmpty() && name.contains(QLatin1String(".plt"), Qt::CaseInsensitive)) {
+            o->Points.clear();
+            if (ImportHPGL(*o, name)) {
+                MovePoints(*o, cell);
+                o->UpdateAnchorPoint();
+                job.AddObject(std::move(o));
+                return;
+            }
+            LoadVariableFieldPicture(QString(), o->Bitmap);
+        } else {
+            LoadVariableFieldPicture(name, o->Bitmap);
+        }
+        o->Kind = ObjectKind::Picture;
+        o->VariableGraphic = 1;
+        const std::int32_t bw = PixelsToModel(o->Bitmap.width());
+        const std::int32_t bh = PixelsToModel(o->Bitmap.height());
+        double sx = 1, sy = 1;
+        if (!opt || opt->ScaleVarGrafikImport) {
+            sx = bw == 0 ? 1.0 : double(source.Width) / bw;
+            sy = bh == 0 ? 1.0 : double(source.Height) / bh;
+            if (!opt || !opt->ScaleVarGrafikMax)
+                sx = sy = std::min(sx, sy);
+        }
+        o->ScaleX = sx;
+        o->ScaleY = sy;
+        o->Width = std::int32_t(std::nearbyint(sx * bw));
+        o->Height = std::int32_t(std::nearbyint(sy * bh));
+        o->XR = o->XL + o->Width;
+        o->YR = o->YL + o->Height;
+        o->Rotation = source.Rotation;
+        o->Slant = 0;
+        o->Bitmap2 = o->Bitmap;
+        o->UpdateAnchorPoint();
+        job.AddObject(std::move(o));
+    }
+
+    void CopyOther(TBMObject &source, std::int32_t i, Cell cell)
+    {
+        auto o = GeneratedCopy(source);
+        if (opt && opt->VertCondensing && source.LineCount() > 0) {
+            QString div = opt->DivString;
+            div.remove(QChar(0x00B4));
+            int parts = 1;
+            if (!div.isEmpty())
+                for (const QString &line : source.Lines)
+                    parts = std::max(parts, int(line.count(div)) + 1);
+            const double factor = source.LineSpacing * (parts - 1) + 1;
+            if (factor != 0)
+                o->Size = std::int32_t(std::nearbyint(source.Height / factor));
+        }
+        if (o->Kind == ObjectKind::Character || o->Kind == ObjectKind::DataHeader)
+            o->TrueType = DirectTextAllowed(*o) ? 1 : 0;
+        o->Group = CopyGroup(source.Group, maxGroup, i, m.FirstCopy);
+        const std::int32_t size = o->Size;
+        MoveBounds(*o, source, cell);
+        o->Size = size;
+        o->AnchorX = source.AnchorX + cell.X;
+        o->AnchorY = source.AnchorY + cell.Y;
+        o->UpdateAnchorPoint();
+        TBMObject &copy = *o;
+        job.AddObject(std::move(o));
+        if (copy.Kind == ObjectKind::DataHeader && source.TextFlags.Has(0) && CopyCountOfText(source) >= i)
+            FillVariableText(source, copy, i);
+        else
+            MovePoints(copy, cell);
+        if (copy.Kind == ObjectKind::DataHeader)
+            AddTextFrameLines(copy);
+    }
+
+    void CopySources(std::int32_t i, Cell cell)
+    {
+        for (int k = 1; k < objectCount; ++k) {
+            TBMObject &source = job.Items(k);
+            if (source.Kind == ObjectKind::DataHeader && source.FontType == FontKind::PdfPage)
+                CopyPdf(source, i, cell);
+            else if (source.VariableGraphic)
+                CopyVariablePicture(source, i, cell);
+            else
+                CopyOther(source, i, cell);
+        }
+    }
+
+    void ModuleDividerLines(std::int32_t n)
+    {
+        const TBMObject &plate = job.Plate();
+        const std::int32_t t = opt ? opt->ModuleLineThickness : 100;
+        const std::int32_t h = std::int32_t(std::nearbyint(double(plate.Height) * (opt ? opt->ModuleLineHeight : 100) / 100.0));
+        const std::int32_t y1 = (plate.Height - h) / 2;
+        auto line = [&](std::int32_t x) {
+            auto o = std::make_unique<TBMObject>();
+            TBMJob::CopyObject(plate, *o);
+            o->Kind = ObjectKind::Rectangle;
+            o->Name.clear();
+            o->Points.clear();
+            o->Radius = 0;
+            o->Generated = 1;
+            o->EngraveMode = 1;
+            o->UseFillColor = o->UseLineColor = 1;
+            o->AnchorPos = 5;
+            o->EngraveParams.TOOLWIDTH = 1;
+            o->XL = x - t / 2;
+            o->XR = x + t / 2;
+            o->YL = y1;
+            o->YR = y1 + h;
+            o->Width = o->XR - o->XL;
+            o->Height = h;
+            o->UpdateAnchorPoint();
+            job.AddObject(std::move(o));
+        };
+        if (opt && opt->ModuleLineAtStart)
+            line(0);
+        for (std::int32_t k = 1; k <= n; ++k) {
+            const bool wanted = (k < n && (!opt || opt->ModuleCenterLine)) || (k == n && opt && opt->ModuleLineAtEnd);
+            if (wanted)
+                line(m.LeftBorder + plate.Width + (plate.Width + m.ColumnGap) * (k - 1));
+        }
+    }
+
+    void GlobalCounterStep()
+    {
+        flags.CountGlobalCounterNow = true;
+        TProgramOption *o = ProgramOptions;
+        if (flags.GlobalCounterRestorePending) {
+            flags.GlobalCounterRestorePending = false;
+            if (o)
+                for (TGlobalCounterValues &c : o->GlobalCounters)
+                    c.RunningValue = c.StoredValue;
+        }
+        if (flags.GlobalCounterIncrementPending) {
+            flags.GlobalCounterIncrementPending = false;
+            if (o)
+                for (TGlobalCounterValues &c : o->GlobalCounters)
+                    ++c.RunningValue;
+        }
+    }
+};
+
+// Puts the job and the record back on every exit of a composition.
+class CompositionGuard {
+public:
+    CompositionGuard(TMatrixObj &m, TBMJob &job)
+        : m_m(m), m_job(job), m_decoration(job.ShowTextFrames), m_saved(job.Saved), m_left(m.LeftBorder),
+          m_top(m.TopBorder), m_fields(PaintFlags.VariableFieldsEnabled), m_count(job.Count())
+    {
+    }
+    ~CompositionGuard()
+    {
+        if (!m_keepCopies)
+            DeleteObjectsIf(m_job, [](const TBMObject &o) { return o.Generated != 0 || o.Temporary != 0; });
+        m_job.ShowTextFrames = m_decoration;
+        m_job.Saved = m_saved;
+        m_m.LeftBorder = m_left;
+        m_m.TopBorder = m_top;
+        PaintFlags.VariableFieldsEnabled = m_fields;
+        PaintFlags.CountGlobalCounterNow = false;
+        PaintFlags.FirstCopyIndex = 1;
+        g_sums = nullptr;
+        m_m.LastIndex = m_count - 1;
+    }
+    void KeepCopies() { m_keepCopies = true; }
+
+private:
+    TMatrixObj &m_m;
+    TBMJob &m_job;
+    std::uint8_t m_decoration;
+    std::uint8_t m_saved;
+    std::int32_t m_left, m_top;
+    bool m_fields;
+    int m_count;
+    bool m_keepCopies = false;
+};
+
+void PaintOn(TPaintCanvas &canvas, int firstCopy)
+{
+    PaintFlags.FirstCopyIndex = firstCopy;
+    // Without a target flag (own canvas, drawing surface) the painter is
+    // told it paints a sheet too, so that it draws only the copies.
+    const bool preview = PaintFlags.PreviewPainting;
+    if (!PaintFlags.SheetPainting())
+        PaintFlags.PreviewPainting = true;
+    try {
+        Painter().PaintJobOnCanvas(canvas);
+    } catch (...) {
+        PaintFlags.PreviewPainting = preview;
+        throw;
+    }
+    PaintFlags.PreviewPainting = preview;
+}
+
+} // namespace
+
+OutputResult BuildPageCopies(TMatrixObj &m)
+{
+    TBMJob &job = RequireCurrentJob();
+    Composition c{m, job};
+    TPaintFlags &flags = c.flags;
+    CompositionGuard guard(m, job);
+    flags.GlobalCounterRestorePending = false;
+    flags.GlobalCounterIncrementPending = false;
+    job.ShowTextFrames = 0;
+    c.objectCount = job.Count();
+    m.ObjectCount = c.objectCount;
+    c.maxGroup = job.MaxGroupNumber();
+    c.layoutKind = job.SendOrientation;
+    c.frame.PrintingTarget = c.PrintingTarget();
+    g_sums = &c.sums;
+    for (int k = 1; k < c.objectCount; ++k) {
+        const TBMObject &o = job.Items(k);
+        if (o.Kind == ObjectKind::DataHeader && o.Group != 0)
+            c.headers.emplace(o.Group, &o);
+    }
+
+    const TPrinterLayout &layout = job.PrinterLayout;
+    const bool multiMatrix = flags.MachineOutputActive && MultiMatrixSwitch(layout);
+    if (multiMatrix) {
+        const std::int64_t perCard = std::int64_t(m.CopiesAcross) * m.CopiesDown;
+        if (AutoGridSwitch(layout)) {
+            const std::int64_t blocks = std::int64_t(layout.MatrixPerPageX) * layout.MatrixPerPageY;
+            if (perCard > 0 && blocks > 0 && layout.MatrixPerPageX > 0) {
+                const std::int64_t k = ((std::int64_t(m.FirstCopy) - 1) / perCard) % blocks;
+                const std::int64_t col = k % layout.MatrixPerPageX;
+                const std::int64_t row = k / layout.MatrixPerPageX;
+                m.LeftBorder = std::int32_t(ParsePos(job.MatrixTextList1, 0) * col);
+                m.TopBorder = std::int32_t(ParsePos(job.MatrixTextList2, 0) * row);
+            }
+        } else if (perCard > 0 && layout.MultiMatrixPos > 0) {
+            const std::int64_t page = (std::int64_t(m.LastCopy) + perCard - 1) / perCard;
+            const std::int64_t k = ((page - 1) % layout.MultiMatrixPos) + 1;
+            m.LeftBorder += ParsePos(job.MatrixTextList1, int(k - 1));
+            m.TopBorder += ParsePos(job.MatrixTextList2, int(k - 1));
+        }
+        c.frame.BlockX = m.LeftBorder - layout.BorderLeft;
+        c.frame.BlockY = m.TopBorder - layout.BorderTop;
+    }
+
+    const std::uint8_t order = c.opt ? c.opt->LabelOrderInMatrix : 0;
+    std::int32_t col = 0, row = 0;
+    const bool anything = c.objectCount > 1;
+    for (std::int64_t i = m.FirstCopy; i <= m.LastCopy; ++i) {
+        c.GlobalCounterStep();
+        if (anything && i >= g_run.StartLabelNo)
+            c.CopySources(std::int32_t(i), c.CellAt(col, row));
+        if (order == 1) {
+            if (++row >= m.CopiesDown) {
+                row = 0;
+                ++col;
+            }
+        } else if (++col >= m.CopiesAcross) {
+            col = 0;
+            ++row;
+        }
+        if (g_hooks.CopyDone)
+            g_hooks.CopyDone(std::int32_t(i));
+        if (OutputState().OutputCancelled)
+            return OutputResult::Cancelled;
+    }
+
+    if (!flags.MachineOutputActive) {
+        if (c.opt && c.opt->Kerning) {
+            TPaintCanvas &target = SheetTargetCanvas(m);
+            if (target.IsActive()) {
+                target.SetBrush(job.SurfaceColor);
+                target.SetPen(job.SurfaceColor);
+                target.Rectangle(ScreenFactors.OriginX, ScreenFactors.OriginY,
+                                 ScreenFactors.OriginX + ModelToPixels(m.SheetWidth),
+                                 ScreenFactors.OriginY + ModelToPixels(m.SheetLength));
+            }
+            PaintOn(target, c.objectCount);
+        }
+        OutputServices().Pump();
+    }
+
+    const std::int32_t n = m.LastCopy - m.FirstCopy + 1;
+    const bool module = OutputState().ModulePrintActive;
+    if (module)
+        c.ModuleDividerLines(n);
+    if (c.opt && c.opt->UseDegridInnerFrame
+        && ((c.opt->UseDegridInPrint && g_run.PdfPrintSide) || (c.opt->UseDegridInCut && !g_run.PdfPrintSide)))
+        AddInnerFrames(job, m, n);
+    const bool outline = job.Plate().EngraveBorder != 0;
+    if (outline && !module)
+        AddLabelFrames(job, m, n, c.frame);
+    if (module && OutputState().LastModuleLabel && outline)
+        AddClosingStripFrame(job, m, c.frame);
+    if (layout.MultiMatrixBorder && !MultiMatrixSwitch(layout) && g_run.CardFrameEnabled)
+        AddCardFrame(job, m, c.frame);
+
+    if (flags.MachineOutputActive) {
+        const int protocol = c.opt ? c.opt->MachineProtocol : 0;
+        if (protocol == 5 || protocol == 6 || protocol == 7 || protocol == 1) {
+            guard.KeepCopies(); // the sending driver sends and removes them
+            return OutputResult::Done;
+        }
+        if (g_hooks.MachinePasses)
+            g_hooks.MachinePasses();
+        return OutputResult::Done;
+    }
+    OutputServices().Pump();
+    PaintOn(SheetTargetCanvas(m), c.objectCount);
+    OutputServices().Pump();
+    if (flags.UsageCalcActive && g_hooks.MeasureJobPaths)
+        g_hooks.MeasureJobPaths(job, c.objectCount, job.Count() - 1);
+    return OutputResult::Done;
+}
+
+void RemoveGeneratedObjects(TMatrixObj &m)
+{
+    TBMJob &job = RequireCurrentJob();
+    DeleteObjectsIf(job, [](const TBMObject &o) { return o.Generated != 0; });
+    m.LastIndex = job.Count() - 1;
+}
+
+// ---- pages ----
+
+namespace {
+
+void PaintAndRemove(TMatrixObj &m, bool remove)
+{
+    TBMJob &job = RequireCurrentJob();
+    PaintOn(SheetTargetCanvas(m), m.ObjectCount > 0 ? m.ObjectCount : 1);
+    PaintFlags.FirstCopyIndex = 1;
+    if (remove)
+        RemoveGeneratedObjects(m);
+    DeleteFlaggedObjects(job);
+    PaintFlags.MatrixToGraphicCanvas = false;
+}
+
+THeaderLineNames HeaderNames()
+{
+    THeaderLineNames names;
+    names.PrintSide = g_run.PdfPrintSide;
+    if (!g_run.PdfOutputPath.isEmpty()) {
+        names.CutFile = HeaderLineFileName(g_run.PdfOutputPath, QStringLiteral(" CUT.pdf"));
+        names.CardFile = HeaderLineFileName(g_run.PdfOutputPath, QStringLiteral(" CARD.pdf"));
+        names.Folder = HeaderLineFolderName(g_run.PdfOutputPath);
+    }
+    return names;
+}
+
+} // namespace
+
+void OutputPage(TMatrixObj &m, bool remove, std::int32_t positions)
+{
+    TBMJob &job = RequireCurrentJob();
+    m.ObjectCount = job.Count();
+    TFrameContext ctx;
+    ctx.PrintingTarget = PaintFlags.MatrixToGraphicCanvas || PaintFlags.MatrixToValentinBitmap || PaintFlags.MatrixToMarkerBitmap;
+    AddMultiMatrixCardFrames(job, positions, ctx);
+    CardLines().Clear();
+    PaintAndRemove(m, remove);
+}
+
+void OutputMultiMatrixMarks(TMatrixObj &m, bool remove, std::int32_t positions)
+{
+    TBMJob &job = RequireCurrentJob();
+    m.ObjectCount = job.Count();
+    const TPrinterLayout &l = job.PrinterLayout;
+    // Every position's marks, each placed once on the page.
+    const std::int32_t count = std::min(positions, l.MultiMatrixPos);
+    for (std::int32_t k = 0; k < std::max(1, count); ++k)
+        AddPrintMarks(job, l.MultiMatrixWidth, l.MultiMatrixLength, true, HeaderNames());
+    PaintAndRemove(m, remove);
+}
+
+void OutputCopies(TMatrixObj &m)
+{
+    TBMJob &job = RequireCurrentJob();
+    m.ObjectCount = job.Count();
+    const TPrinterLayout &l = job.PrinterLayout;
+    AddPrintMarks(job, l.MaterialWidth, l.MaterialLength, false, HeaderNames());
+    PaintAndRemove(m, true);
+}
+
+namespace {
+
+OutputResult PaintSheetWithFlag(TMatrixObj &m, bool valentin)
+{
+    TBMJob &job = RequireCurrentJob();
+    const std::uint8_t decoration = job.ShowTextFrames;
+    const TScreenFactors screen = ScreenFactors;
+    job.ShowTextFrames = 0;
+    if (PainterHooks.SetBusyCursor)
+        PainterHooks.SetBusyCursor(true);
+    OutputServices().Pump();
+    job.SetPlateOutputMark(1);
+    m.ObjectCount = job.Count();
+    PaintFlags.MachineOutputActive = false;
+    PaintFlags.MatrixToMarkerBitmap = false;
+    PaintFlags.MatrixToGraphicCanvas = !valentin;
+    PaintFlags.MatrixToValentinBitmap = valentin;
+    OutputResult result = OutputResult::Failed;
+    try {
+        result = BuildPageCopies(m);
+    } catch (...) {
+        PaintFlags.MatrixToGraphicCanvas = PaintFlags.MatrixToValentinBitmap = false;
+        job.ShowTextFrames = decoration;
+        if (valentin)
+            ScreenFactors = screen;
+        if (PainterHooks.SetBusyCursor)
+            PainterHooks.SetBusyCursor(false);
+        throw;
+    }
+    RemoveGeneratedObjects(m);
+    PaintFlags.MatrixToGraphicCanvas = false;
+    PaintFlags.MatrixToValentinBitmap = false;
+    PaintFlags.MachineOutputActive = false;
+    OutputServices().Pump();
+    if (PainterHooks.SetBusyCursor)
+        PainterHooks.SetBusyCursor(false);
+    job.ShowTextFrames = decoration;
+    if (valentin)
+        ScreenFactors = screen;
+    return result;
+}
+
+} // namespace
+
+OutputResult PaintSheetOnGraphicCanvas(TMatrixObj &m) { return PaintSheetWithFlag(m, false); }
+OutputResult PaintSheetOnValentinBitmap(TMatrixObj &m) { return PaintSheetWithFlag(m, true); }
+
+OutputResult PaintSheetPreview(TMatrixObj &m, QImage &box)
+{
+    TBMJob &job = RequireCurrentJob();
+    TPaintCanvas canvas(box, CanvasKind::Other);
+    const std::uint8_t ownCanvas = m.OwnCanvas;
+    void *const target = m.TargetCanvas;
+    const std::uint8_t decoration = job.ShowTextFrames;
+    const TScreenFactors screen = ScreenFactors;
+    const bool preview = PaintFlags.PreviewPainting;
+    m.OwnCanvas = 1;
+    m.TargetCanvas = &canvas;
+    job.ShowTextFrames = 0;
+    job.SetPlateOutputMark(1);
+    m.ObjectCount = job.Count();
+    const double w = box.width(), h = box.height();
+    const double scale = std::min(h / (double(m.SheetLength) + 100), w / (double(m.SheetWidth) + 100));
+    ScreenFactors.ScaleFactor = scale;
+    ScreenFactors.OriginX = std::int32_t(std::nearbyint((w - scale * m.SheetWidth) / 2));
+    ScreenFactors.OriginY = std::int32_t(std::nearbyint((h - scale * m.SheetLength) / 2));
+    canvas.SetPen(job.SurfaceColor);
+    canvas.SetBrush(job.SurfaceColor);
+    canvas.Rectangle(ScreenFactors.OriginX, ScreenFactors.OriginY, ScreenFactors.OriginX + ModelToPixels(m.SheetWidth),
+                     ScreenFactors.OriginY + ModelToPixels(m.SheetLength));
+    PaintFlags.MachineOutputActive = false;
+    PaintFlags.PreviewPainting = true;
+    OutputResult result = OutputResult::Failed;
+    auto restore = [&] {
+        PaintFlags.PreviewPainting = preview;
+        PaintFlags.MachineOutputActive = false;
+        ScreenFactors = screen;
+        job.ShowTextFrames = decoration;
+        m.OwnCanvas = ownCanvas;
+        m.TargetCanvas = target;
+    };
+    try {
+        result = BuildPageCopies(m);
+    } catch (...) {
+        restore();
+        throw;
+    }
+    RemoveGeneratedObjects(m);
+    OutputServices().Pump();
+    restore();
+    return result;
+}
+
+} // namespace lx

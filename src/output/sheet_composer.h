@@ -1,0 +1,122 @@
+#pragma once
+// The sheet composer: places copies of the current job's plate on a sheet
+// of material, one sheet page at a time. For every copy number of the page
+// it appends a generated, shifted copy of each drawing object (with the
+// copy's own texts, pictures, PDF pages and group numbers), adds the frames
+// and cut lines of the layout (card_lines.h), paints the enlarged job on the
+// current target or hands it to the machine output, and deletes every
+// generated object again. The settings live in the TMatrixObj record
+// (model/sheet_matrix.h, the program's SheetMatrix).
+//
+// Calling order of a print path: set the copy range and borders, LoadLayout
+// (LoadStripLayout while module printing), refuse to print when copies
+// across or down is 0, then per page set FirstCopy and LastCopy, clear the
+// card-line generator and call BuildPageCopies or a paint operation.
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+#include "output/output_services.h"
+
+class QImage;
+
+namespace lx {
+
+class TBMJob;
+class TBMObject;
+class TMatrixObj;
+class TPaintCanvas;
+
+// The canvases of the paint targets, chosen by the PaintFlags target
+// flags in this order: laser image, graphic canvas, Valentin bitmap,
+// marker bitmap, raster bitmap, then the record's own canvas
+// (TMatrixObj::TargetCanvas, a TPaintCanvas), then the drawing surface
+// (PainterHooks.SurfaceCanvas). Not owned; a flag without its canvas
+// paints on the null canvas.
+struct TSheetTargets {
+    TPaintCanvas *LaserImage = nullptr;
+    TPaintCanvas *GraphicCanvas = nullptr;
+    TPaintCanvas *ValentinBitmap = nullptr;
+    TPaintCanvas *MarkerBitmap = nullptr;
+    TPaintCanvas *RasterBitmap = nullptr;
+};
+TSheetTargets &SheetTargets();
+// The canvas a composition paints on now.
+TPaintCanvas &SheetTargetCanvas(const TMatrixObj &m);
+
+// State of the current output that the composer reads.
+struct TSheetRunState {
+    std::int32_t StartLabelNo = 1; // first label position to fill on the first sheet
+    bool PdfPrintSide = false;     // the print side of a print-and-cut PDF run
+    bool SingleCardPass = false;   // the PDF output's single-card cut data
+    bool CardFrameEnabled = true;  // the PDF output may suppress the card frame
+    // Labels of the current module-printing run: end minus start.
+    std::int32_t ModuleRunStart = 0;
+    std::int32_t ModuleRunEnd = 0;
+    bool PdfPageUsed = false;      // set when a PDF page was placed
+    QString PdfOutputPath;         // names of the header line of print marks
+};
+TSheetRunState &SheetRunState();
+
+// Where the composer hands work on. Empty hooks do nothing.
+struct TSheetComposerHooks {
+    // While PaintFlags.MachineOutputActive: the machine output passes over
+    // the composed job (the machine-output path installs it).
+    std::function<void()> MachinePasses;
+    // After each copy (the progress window); OutputState().OutputCancelled
+    // is looked at right after it.
+    std::function<void(std::int32_t copy)> CopyDone;
+    // A placed PDF copy takes its page's size.
+    std::function<void(TBMObject &pdfCopy)> ApplyPDFPageSize;
+    // The usage calculation measures the copies (objects first..last).
+    std::function<void(TBMJob &job, int first, int last)> MeasureJobPaths;
+};
+TSheetComposerHooks &SheetComposerHooks();
+void ResetSheetComposer(); // targets, run state and hooks back to their start values
+
+// ---- layout ----
+void LoadLayout(TMatrixObj &m);
+void LoadStripLayout(TMatrixObj &m);
+
+// ---- composition ----
+// Composes copies FirstCopy..LastCopy, adds the frames, paints them on the
+// target (or hands them to MachinePasses) and removes them again. Cancelled
+// when OutputState().OutputCancelled was set during the copies: what was
+// added is removed and nothing is painted. On every exit, exceptions
+// included, the job holds only the objects it had before.
+OutputResult BuildPageCopies(TMatrixObj &m);
+// Deletes every generated object of the job (one pass).
+void RemoveGeneratedObjects(TMatrixObj &m);
+
+// The copies a text object's lines provide: the sum of the line
+// quantities, or 1,000,000 when its first line holds a variable field.
+std::int64_t CopyCountOfText(const TBMObject &object);
+// The expanded text of the line that serves copy n; a line whose fields
+// changed their own state is written back into the object.
+QString TextForCopy(TBMObject &object, std::int32_t n);
+
+// ---- pages ----
+// Card frames of the multi-matrix positions, paint, remove when asked.
+void OutputPage(TMatrixObj &m, bool remove, std::int32_t positions);
+// Print marks of a multi-matrix page, paint, remove.
+void OutputMultiMatrixMarks(TMatrixObj &m, bool remove, std::int32_t positions);
+// Print marks of a single sheet, paint, remove.
+void OutputCopies(TMatrixObj &m);
+// The current page on the printer graphic canvas / the Valentin bitmap.
+OutputResult PaintSheetOnGraphicCanvas(TMatrixObj &m);
+OutputResult PaintSheetOnValentinBitmap(TMatrixObj &m);
+// The current page scaled into the box (a preview).
+OutputResult PaintSheetPreview(TMatrixObj &m, QImage &box);
+
+// ---- pictures ----
+// A variable picture name from a text-list cell resolved to a file: a
+// relative name against the job's folder, then the picture folder. Empty
+// when the name climbs out with ".." or lies outside both folders.
+QString ResolveVariablePictureName(const QString &name);
+// Loads the picture: the name, then with ".bmp" and ".jpg"; the error
+// picture "Fehler.jpg" of the program folder; a 10 x 10 blank. False when
+// the named picture itself was not loaded.
+bool LoadVariableFieldPicture(const QString &fileName, QImage &bitmap);
+
+} // namespace lx

@@ -1,0 +1,358 @@
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "output/output_device.h"
+#include "output/sheet_fixture.h"
+#include "texts/variable_fields.h"
+
+namespace lx::test {
+namespace {
+
+class SheetComposerTest : public SheetFixture {};
+
+TEST_F(SheetComposerTest, LoadLayoutSwapsSizesCountsAndOffsetsButNotBorders)
+{
+    TPrinterLayout &l = CurrentJob->PrinterLayout;
+    l.XOffset = 11;
+    l.YOffset = 22;
+    struct Case {
+        std::uint8_t kind;
+        bool turned;
+    };
+    for (const Case c : {Case{0, false}, Case{3, true}, Case{5, true}}) {
+        SCOPED_TRACE(int(c.kind));
+        l.Orientation = c.kind;
+        LoadLayout(SheetMatrix);
+        const TMatrixObj &m = SheetMatrix;
+        EXPECT_EQ(m.SheetWidth, c.turned ? l.MaterialLength : l.MaterialWidth);
+        EXPECT_EQ(m.SheetLength, c.turned ? l.MaterialWidth : l.MaterialLength);
+        EXPECT_EQ(m.CopiesAcross, c.turned ? CountPlatesDown(*CurrentJob) : CountPlatesAcross(*CurrentJob));
+        EXPECT_EQ(m.CopiesDown, c.turned ? CountPlatesAcross(*CurrentJob) : CountPlatesDown(*CurrentJob));
+        EXPECT_EQ(m.XOffset, c.turned ? 22 : 11);
+        EXPECT_EQ(m.YOffset, c.turned ? 11 : 22);
+        EXPECT_EQ(m.LeftBorder, Left);
+        EXPECT_EQ(m.TopBorder, Top);
+        EXPECT_EQ(m.ColumnGap, ColGap);
+        EXPECT_EQ(m.RowGap, RowGap);
+        EXPECT_EQ(CurrentJob->SendOrientation, c.kind);
+    }
+    l.Orientation = 0;
+    LoadLayout(SheetMatrix);
+    EXPECT_EQ(SheetMatrix.CopiesAcross, 3);
+    EXPECT_EQ(SheetMatrix.CopiesDown, 2);
+}
+
+TEST_F(SheetComposerTest, StripLayoutLaysTheRunOutInOneRowOrColumn)
+{
+    SheetRunState().ModuleRunStart = 4;
+    SheetRunState().ModuleRunEnd = 9;
+    TPrinterLayout &l = CurrentJob->PrinterLayout;
+    l.Orientation = 0;
+    LoadStripLayout(SheetMatrix);
+    EXPECT_EQ(SheetMatrix.CopiesAcross, 5);
+    EXPECT_EQ(SheetMatrix.CopiesDown, 1);
+    l.Orientation = 5;
+    LoadStripLayout(SheetMatrix);
+    EXPECT_EQ(SheetMatrix.CopiesAcross, 1);
+    EXPECT_EQ(SheetMatrix.CopiesDown, 5);
+    EXPECT_EQ(SheetMatrix.SheetWidth, l.MaterialLength);
+}
+
+TEST_F(SheetComposerTest, SixCopiesLandInTheirCellsWithTheirRowsAndGroupsAndLeaveTheJobAsItWas)
+{
+    const std::string before = Snapshot(*CurrentJob);
+    Page(1, 6);
+    EXPECT_EQ(BuildPageCopies(SheetMatrix), OutputResult::Done);
+    ASSERT_EQ(paints, 1);
+    const auto rects = CapturedOfKind(ObjectKind::Rectangle);
+    const auto texts = CapturedOfKind(ObjectKind::DataHeader);
+    ASSERT_EQ(rects.size(), 6u);
+    ASSERT_EQ(texts.size(), 6u);
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k + 1);
+        const int col = k % 3, row = k / 3;
+        EXPECT_EQ(rects[k]->XL, 500 + CellX(col));
+        EXPECT_EQ(rects[k]->YL, 500 + CellY(row));
+        EXPECT_EQ(rects[k]->XR, 1500 + CellX(col));
+        EXPECT_EQ(texts[k]->XL, 2000 + CellX(col));
+        EXPECT_EQ(texts[k]->YR, 2500 + CellY(row));
+        EXPECT_EQ(texts[k]->Lines, QStringList{QStringLiteral("Zeile %1").arg(k + 1)});
+        // g = 1: the copy of group 1 for copy i is 1 + 1 x i.
+        EXPECT_EQ(texts[k]->Group, 1 + (k + 1));
+        EXPECT_EQ(rects[k]->Group, 0);
+        EXPECT_FALSE(texts[k]->TextFlags.Has(0)); // filled in: no longer variable
+    }
+    EXPECT_EQ(Snapshot(*CurrentJob), before);
+    EXPECT_EQ(SheetMatrix.LastIndex, CurrentJob->Count() - 1);
+}
+
+TEST_F(SheetComposerTest, StartLabelLeavesTheFirstCellsEmpty)
+{
+    SheetRunState().StartLabelNo = 3;
+    Page(1, 6);
+    BuildPageCopies(SheetMatrix);
+    const auto rects = CapturedOfKind(ObjectKind::Rectangle);
+    const auto texts = CapturedOfKind(ObjectKind::DataHeader);
+    ASSERT_EQ(rects.size(), 4u);
+    EXPECT_EQ(rects[0]->XL, 500 + CellX(2)); // copy 3 in cell 3
+    EXPECT_EQ(rects[0]->YL, 500 + CellY(0));
+    EXPECT_EQ(rects[1]->XL, 500 + CellX(0));
+    EXPECT_EQ(rects[1]->YL, 500 + CellY(1));
+    EXPECT_EQ(texts[0]->Lines.first(), QStringLiteral("Zeile 3"));
+}
+
+TEST_F(SheetComposerTest, LabelOrderOneFillsDownFirst)
+{
+    options->LabelOrderInMatrix = 1;
+    Page(1, 3);
+    BuildPageCopies(SheetMatrix);
+    const auto rects = CapturedOfKind(ObjectKind::Rectangle);
+    ASSERT_EQ(rects.size(), 3u);
+    const std::pair<int, int> cells[] = {{0, 0}, {0, 1}, {1, 0}};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(rects[k]->XL, 500 + CellX(cells[k].first)) << k;
+        EXPECT_EQ(rects[k]->YL, 500 + CellY(cells[k].second)) << k;
+    }
+}
+
+TEST_F(SheetComposerTest, CancelAfterTheThirdCopyPaintsNothingAndLeavesTheJobUnchanged)
+{
+    const std::string before = Snapshot(*CurrentJob);
+    std::vector<std::int32_t> done;
+    SheetComposerHooks().CopyDone = [&](std::int32_t copy) {
+        done.push_back(copy);
+        if (copy == 3)
+            OutputState().OutputCancelled = true;
+    };
+    Page(1, 6);
+    EXPECT_EQ(BuildPageCopies(SheetMatrix), OutputResult::Cancelled);
+    EXPECT_EQ(done, (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(Snapshot(*CurrentJob), before);
+}
+
+TEST_F(SheetComposerTest, AFailingFieldStillRemovesEverythingAdded)
+{
+    const std::string before = Snapshot(*CurrentJob);
+    // The text names a column that is no number: the expansion throws.
+    CurrentJob->Items(2).SetLine(1, QStringLiteral("@#TLCx#@"));
+    const std::string broken = Snapshot(*CurrentJob);
+    Page(1, 6);
+    EXPECT_THROW(BuildPageCopies(SheetMatrix), FieldNumberError);
+    EXPECT_EQ(Snapshot(*CurrentJob), broken);
+    EXPECT_NE(before, broken);
+}
+
+TEST_F(SheetComposerTest, GroupsOfCopiesAreSixtyFourBitAndFallBackToThePageIndex)
+{
+    TBMObject &text = CurrentJob->Items(2);
+    text.Group = 1'000'000'000; // g x i passes 32 bits from copy 2 on
+    Page(3, 4);
+    BuildPageCopies(SheetMatrix);
+    const auto texts = CapturedOfKind(ObjectKind::DataHeader);
+    ASSERT_EQ(texts.size(), 2u);
+    // Past 32 bits the index counts from the page's first copy: copy 3 is
+    // 1e9 + 1e9 x 1; copy 4 would need 3e9 even so and keeps its group.
+    EXPECT_EQ(texts[0]->Group, 2'000'000'000);
+    EXPECT_NE(texts[0]->Group, texts[1]->Group);
+    EXPECT_GT(texts[1]->Group, 0);
+}
+
+TEST_F(SheetComposerTest, PageOnAnImageShowsTheCopiesAtTheirPixels)
+{
+    QImage image(200, 120, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TPaintCanvas canvas(image, CanvasKind::Other);
+    SheetTargets().RasterBitmap = &canvas;
+    PaintFlags.MatrixToRasterBitmap = true;
+    ScreenFactors.ScaleFactor = 0.01; // one pixel per millimetre
+    ScreenFactors.OriginX = 0;
+    ScreenFactors.OriginY = 0;
+    CurrentJob->Items(2).TextFlags.Exclude(0); // the text draws nothing here
+    CurrentJob->Items(2).Lines.clear();
+    Page(1, 6);
+    EXPECT_EQ(BuildPageCopies(SheetMatrix), OutputResult::Done);
+    PaintFlags.MatrixToRasterBitmap = false;
+    EXPECT_EQ(paints, 0); // the raster bitmap, not the surface
+    for (int k = 0; k < 6; ++k) {
+        const int col = k % 3, row = k / 3;
+        // Centre of the rectangle copy, and a point of the cell outside it.
+        const int cx = (1000 + CellX(col)) / 100, cy = (1000 + CellY(row)) / 100;
+        EXPECT_EQ(image.pixelColor(cx, cy), QColor(Qt::red)) << k;
+        EXPECT_EQ(image.pixelColor((3500 + CellX(col)) / 100, cy), QColor(Qt::white)) << k;
+    }
+    // The source rectangle itself is not painted at the plate's place.
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::white));
+}
+
+TEST_F(SheetComposerTest, TheSurfaceDrawsOnlyWhenNoTargetFlagIsSet)
+{
+    QImage image(10, 10, QImage::Format_RGB32);
+    TPaintCanvas marker(image, CanvasKind::Other);
+    SheetTargets().MarkerBitmap = &marker;
+    EXPECT_EQ(&SheetTargetCanvas(SheetMatrix), PainterHooks.SurfaceCanvas());
+    PaintFlags.MatrixToMarkerBitmap = true;
+    EXPECT_EQ(&SheetTargetCanvas(SheetMatrix), &marker);
+    PaintFlags.MatrixToGraphicCanvas = true; // earlier in the order, without a canvas
+    EXPECT_TRUE(SheetTargetCanvas(SheetMatrix).IsNull());
+}
+
+TEST_F(SheetComposerTest, MachineOutputPaintsNothingAndRunsThePasses)
+{
+    int passes = 0;
+    std::size_t copiesSeen = 0;
+    SheetComposerHooks().MachinePasses = [&] {
+        ++passes;
+        copiesSeen = std::count_if(CurrentJob->Objects().begin(), CurrentJob->Objects().end(),
+                                   [](const auto &o) { return o->Generated && o->Kind == ObjectKind::Rectangle; });
+    };
+    const int count = CurrentJob->Count();
+    PaintFlags.MachineOutputActive = true;
+    Page(1, 6);
+    EXPECT_EQ(BuildPageCopies(SheetMatrix), OutputResult::Done);
+    PaintFlags.MachineOutputActive = false;
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(copiesSeen, 6u);
+    EXPECT_EQ(paints, 0);
+    EXPECT_EQ(CurrentJob->Count(), count);
+}
+
+TEST_F(SheetComposerTest, LabelFramesFollowThePlateOutline)
+{
+    CurrentJob->Plate().EngraveBorder = 1;
+    Page(1, 6);
+    BuildPageCopies(SheetMatrix);
+    std::vector<const TBMObject *> frames;
+    for (const TBMObject &o : captured)
+        if (o.Name == QLatin1String("BORDERFRAME"))
+            frames.push_back(&o);
+    ASSERT_EQ(frames.size(), 6u); // gaps: one frame per copy
+    EXPECT_EQ(frames[4]->XL, CellX(1));
+    EXPECT_EQ(frames[4]->YL, CellY(1));
+    EXPECT_EQ(frames[4]->XR, CellX(1) + PlateW);
+    EXPECT_EQ(frames[4]->Kind, ObjectKind::Rectangle);
+}
+
+// ---- texts of copies ----
+
+TEST(TextForCopyTest, LinesServeCopiesByTheirQuantities)
+{
+    TBMObject text;
+    text.Lines = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    text.Quantities = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1")};
+    EXPECT_EQ(CopyCountOfText(text), 6);
+    QString got;
+    for (int n = 1; n <= 7; ++n)
+        got += TextForCopy(text, n);
+    EXPECT_EQ(got, QStringLiteral("AABBBCA")); // copy 7: only three lines, line 1
+
+    TBMObject zero;
+    zero.Lines = {QStringLiteral("A"), QStringLiteral("B")};
+    zero.Quantities = {QStringLiteral("0"), QStringLiteral("0")};
+    EXPECT_EQ(CopyCountOfText(zero), 0);
+    EXPECT_EQ(TextForCopy(zero, 2), QStringLiteral("B"));
+
+    TBMObject field;
+    field.Lines = {QStringLiteral("Nr. @#TEXT0_x#@"), QStringLiteral("B")};
+    EXPECT_EQ(CopyCountOfText(field), 1000000);
+    TBMObject half;
+    half.Lines = {QStringLiteral("Nr. @# ohne Ende")};
+    EXPECT_EQ(CopyCountOfText(half), 1);
+}
+
+// ---- variable pictures ----
+
+class VariablePictureTest : public SheetFixture {
+protected:
+    QString jobDir, pictureDir;
+
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        jobDir = root.filePath(QStringLiteral("jobs"));
+        pictureDir = root.filePath(QStringLiteral("pictures"));
+        QDir().mkpath(jobDir);
+        QDir().mkpath(pictureDir + QStringLiteral("/sub"));
+        CurrentJob->FileName = jobDir + QStringLiteral("/job.qxf");
+        options->DirGraphics = pictureDir;
+        Picture(jobDir + QStringLiteral("/a.png"), Qt::blue, 40, 20);
+        Picture(pictureDir + QStringLiteral("/b.bmp"), Qt::green, 20, 20);
+        Picture(pictureDir + QStringLiteral("/sub/c.png"), Qt::green, 20, 20);
+        Picture(root.filePath(QStringLiteral("outside.png")), Qt::black, 20, 20);
+        Picture(root.filePath(QStringLiteral("program/Fehler.jpg")), Qt::red, 8, 8);
+    }
+
+    static void Picture(const QString &path, Qt::GlobalColor colour, int w, int h)
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(colour);
+        ASSERT_TRUE(image.save(path));
+    }
+};
+
+TEST_F(VariablePictureTest, NamesResolveInsideTheJobAndPictureFoldersOnly)
+{
+    struct Case {
+        const char *cell;
+        QString expected; // empty: refused
+    };
+    const Case cases[] = {
+        {"a.png", jobDir + "/a.png"},
+        {"b", pictureDir + "/b"}, // found with ".bmp" by the loader
+        {"sub\\c.png", pictureDir + "/sub/c.png"},
+        {"../outside.png", QString()},
+        {"sub/../../outside.png", QString()},
+        {"/etc/passwd", QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ResolveVariablePictureName(QString::fromUtf8(c.cell)), c.expected) << c.cell;
+    EXPECT_EQ(ResolveVariablePictureName(root.filePath(QStringLiteral("outside.png"))), QString());
+    EXPECT_EQ(ResolveVariablePictureName(pictureDir + QStringLiteral("/b.bmp")), pictureDir + QStringLiteral("/b.bmp"));
+}
+
+TEST_F(VariablePictureTest, LoaderTriesSuffixesThenTheErrorPictureThenABlank)
+{
+    QImage image;
+    EXPECT_TRUE(LoadVariableFieldPicture(pictureDir + QStringLiteral("/b"), image));
+    EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::green));
+    EXPECT_FALSE(LoadVariableFieldPicture(pictureDir + QStringLiteral("/missing"), image));
+    EXPECT_EQ(image.size(), QSize(8, 8)); // Fehler.jpg
+    QFile::remove(root.filePath(QStringLiteral("program/Fehler.jpg")));
+    EXPECT_FALSE(LoadVariableFieldPicture(QString(), image));
+    EXPECT_EQ(image.size(), QSize(10, 10));
+}
+
+TEST_F(VariablePictureTest, CopiesTakeTheirPicturesFromStartLabelOnAndRefusedNamesShowTheErrorPicture)
+{
+    TBMObject &pic = AddObject(ObjectKind::Picture, 100, 2100, 1);
+    pic.YL = 100;
+    pic.YR = 1100;
+    pic.Height = 1000;
+    pic.VariableGraphic = 1;
+    pic.Lines = {QStringLiteral("@#TLC2#@")};
+    FillList({{"1", "x", "a.png"}, {"2", "x", ""}, {"3", "x", "../outside.png"}});
+    ScreenFactors.ScaleFactor = 0.1; // 10 model units per pixel
+    options->ScaleVarGrafikImport = true;
+    options->ScaleVarGrafikMax = false;
+    SheetRunState().StartLabelNo = 2;
+    Page(1, 4);
+    BuildPageCopies(SheetMatrix);
+    const auto pictures = CapturedOfKind(ObjectKind::Picture);
+    // Copy 2 shows row 1, copy 3 row 2 (empty: no copy), copy 4 row 3 (refused).
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0]->XL, 100 + CellX(1));
+    EXPECT_EQ(pictures[0]->Bitmap.pixelColor(1, 1), QColor(Qt::blue));
+    // 40 x 20 pixels are 400 x 200 units; scaled to the 2000 x 1000 box, aspect kept.
+    EXPECT_EQ(pictures[0]->Width, 2000);
+    EXPECT_EQ(pictures[0]->Height, 1000);
+    EXPECT_EQ(pictures[1]->XL, 100 + CellX(0));
+    EXPECT_EQ(pictures[1]->YL, 100 + CellY(1));
+    EXPECT_EQ(pictures[1]->Bitmap.size(), QSize(8, 8)); // the error picture
+}
+
+} // namespace
+} // namespace lx::test

@@ -1,0 +1,235 @@
+#include "output/print_layout_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "output/output_device.h"
+#include "platform/message_texts.h"
+#include "settings/program_option.h"
+#include "settings/program_paths.h"
+#include "settings/program_texts.h"
+#include "support/scripted_notifier.h"
+
+namespace lx::test {
+namespace {
+
+class PrintLayoutDialogTest : public ::testing::Test {
+protected:
+    TLanguagePropertyDialog store;
+    ScriptedNotifier boxes;
+    std::unique_ptr<TProgramOption> options;
+    std::unique_ptr<TPrinterLayoutDef> dialog;
+    QTemporaryDir root;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        SetUserConfigDirOverride(root.filePath(QStringLiteral("config")));
+        SetUserDataDirOverride(root.filePath(QStringLiteral("data")));
+        UseProgramLanguage(store, LanguageIndex());
+        options = std::make_unique<TProgramOption>();
+        ProgramOptions = options.get();
+        CurrentJob = std::make_unique<TBMJob>();
+        auto plate = std::make_unique<TBMObject>();
+        plate->Kind = ObjectKind::Plate;
+        plate->Width = 5000;
+        plate->Height = 3000;
+        CurrentJob->AddObject(std::move(plate));
+        CurrentJob->UnitFactor = 100;
+        LengthFormat = QStringLiteral("0.00");
+        TPrinterLayout &l = CurrentJob->PrinterLayout;
+        l.MaterialWidth = 21000;
+        l.MaterialLength = 29700;
+        l.BorderLeft = 1000;
+        l.BorderTop = 1500;
+        l.BorderRight = 2000;
+        l.BorderBottom = 2500;
+        l.RowDistance = 300;
+        l.ColDistance = 200;
+        l.MultiMatrixPos = 1;
+        dialog = std::make_unique<TPrinterLayoutDef>(store);
+    }
+
+    virtual int LanguageIndex() const { return GermanLanguage; }
+
+    void TearDown() override
+    {
+        dialog.reset();
+        ProgramOptions = nullptr;
+        options.reset();
+        ResetProgramState();
+        ResetMessageTexts();
+        SetUserConfigDirOverride(QString());
+        SetUserDataDirOverride(QString());
+    }
+
+    QStringList Borders() const
+    {
+        return {dialog->BorderLeftEdit->text(), dialog->BorderTopEdit->text(), dialog->BorderRightEdit->text(),
+                dialog->BorderBottomEdit->text(), dialog->MaterialWidthEdit->text(), dialog->MaterialLengthEdit->text()};
+    }
+
+    // With LUDEX_SHOT_DIR set, the window is saved there as a picture.
+    void Shot(QWidget *w, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+        if (!dir.isEmpty())
+            w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
+};
+
+TEST_F(PrintLayoutDialogTest, TurningBy90AndBackShowsTheSameMarginsInTheSameEdits)
+{
+    dialog->show();
+    Shot(dialog.get(), QStringLiteral("layout-de"));
+    const QStringList before = Borders();
+    EXPECT_EQ(before, (QStringList{"10.00", "15.00", "20.00", "25.00", "210.00", "297.00"}));
+    dialog->TurnButtons[3]->click();
+    EXPECT_EQ(CurrentJob->PrinterLayout.Orientation, 3);
+    // Turned: the record keeps the printer's view, the edits the user's.
+    EXPECT_EQ(CurrentJob->PrinterLayout.MaterialWidth, 21000);
+    EXPECT_NE(Borders(), before);
+    EXPECT_EQ(Borders(), (QStringList{"15.00", "20.00", "25.00", "10.00", "297.00", "210.00"}));
+    dialog->TurnButtons[0]->click();
+    EXPECT_EQ(Borders(), before);
+    EXPECT_EQ(CurrentJob->PrinterLayout.BorderBottom, 2500);
+}
+
+TEST_F(PrintLayoutDialogTest, ClearingMultiMatrixResetsTheTurnAndLocksTheButtons)
+{
+    CurrentJob->PrinterLayout.Orientation = 4;
+    dialog->show();
+    ASSERT_TRUE(dialog->UseMultiMatrixCheck->isChecked());
+    dialog->UseMultiMatrixCheck->click();
+    EXPECT_EQ(CurrentJob->PrinterLayout.Orientation, 0);
+    EXPECT_TRUE(MultiMatrixSwitch(CurrentJob->PrinterLayout));
+    EXPECT_EQ(CurrentJob->PrinterLayout.BorderLeft, 2000); // the view kept: 180 degrees swapped sides
+    dialog->TurnButtons[3]->click();
+    EXPECT_EQ(CurrentJob->PrinterLayout.Orientation, 0);
+    EXPECT_TRUE(dialog->TurnButtons[0]->isChecked());
+}
+
+TEST_F(PrintLayoutDialogTest, CentredBlockLeavesAQuarterCardEachSide)
+{
+    TPrinterLayout &l = CurrentJob->PrinterLayout;
+    l.MaterialWidth = 4000;
+    l.MaterialLength = 3000;
+    l.MultiMatrixWidth = 14000; // 3.5 cards
+    l.MultiMatrixLength = 3000;
+    l.MultiMatrixPos = 3;
+    dialog->show();
+    dialog->PageControl->setCurrentWidget(dialog->MultiMatrixPage);
+    dialog->AutoGapCenterPosButton->click();
+    Shot(dialog.get(), QStringLiteral("multimatrix-de"));
+    EXPECT_EQ(CurrentJob->MatrixTextList1, (QStringList{"1000", "5000", "9000"}));
+    EXPECT_EQ(CurrentJob->MatrixTextList2, (QStringList{"0", "0", "0"}));
+    ASSERT_EQ(dialog->MultiMatrixPosGrid->rowCount(), 3);
+    EXPECT_EQ(dialog->MultiMatrixPosGrid->item(2, 1)->text(), QStringLiteral("90.00"));
+
+    // More positions: the new rows show the plate's size until placed.
+    dialog->CountMultiMatrixPosEdit->setText(QStringLiteral("5"));
+    dialog->CountMultiMatrixPosEditExit();
+    ASSERT_EQ(dialog->MultiMatrixPosGrid->rowCount(), 5);
+    EXPECT_EQ(dialog->MultiMatrixPosGrid->item(4, 1)->text(), QStringLiteral("50.00"));
+    EXPECT_EQ(CurrentJob->MatrixTextList2.last(), QStringLiteral("3000"));
+}
+
+TEST_F(PrintLayoutDialogTest, CancelRestoresWhatTheWindowChanged)
+{
+    const TPrinterLayout before = CurrentJob->PrinterLayout;
+    options->LabelOrderInMatrix = 0;
+    dialog->show();
+    dialog->MaterialWidthEdit->setText(QStringLiteral("100"));
+    dialog->Apply();
+    dialog->UmrandungCheckBox->click();
+    dialog->LabelOrderComboBox->setCurrentIndex(1);
+    dialog->Apply();
+    dialog->TurnButtons[5]->click();
+    ASSERT_NE(CurrentJob->PrinterLayout, before);
+    ASSERT_EQ(CurrentJob->Plate().EngraveBorder, 1);
+    ASSERT_EQ(options->LabelOrderInMatrix, 1);
+    dialog->reject();
+    EXPECT_EQ(CurrentJob->PrinterLayout, before);
+    EXPECT_EQ(CurrentJob->Plate().EngraveBorder, 0);
+    EXPECT_EQ(options->LabelOrderInMatrix, 0);
+}
+
+TEST_F(PrintLayoutDialogTest, AnEditThatIsNoNumberGetsItsValueBackWithAMessage)
+{
+    dialog->show();
+    dialog->BorderLeftEdit->setText(QStringLiteral("zehn"));
+    dialog->Apply();
+    EXPECT_EQ(dialog->BorderLeftEdit->text(), QStringLiteral("10.00"));
+    EXPECT_EQ(CurrentJob->PrinterLayout.BorderLeft, 1000);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes().front().text, store.GetText(1));
+    dialog->BorderLeftEdit->setText(QStringLiteral("12.5"));
+    dialog->Apply();
+    EXPECT_EQ(CurrentJob->PrinterLayout.BorderLeft, 1250);
+}
+
+TEST_F(PrintLayoutDialogTest, InformationLabelsCountTheLabels)
+{
+    dialog->show();
+    // (210 - 30) / 50 with 2 mm gaps: 3 across; (297 - 40) / 30 with 3 mm: 7 down.
+    EXPECT_EQ(dialog->MaterialInXInYLabel->text(), store.GetText(787) + "3 / " + store.GetText(788) + "7");
+    EXPECT_EQ(dialog->MatMaxLabel->text(), store.GetText(789) + "21");
+    EXPECT_EQ(dialog->PageMaxLabel->text(), dialog->MatMaxLabel->text());
+}
+
+TEST_F(PrintLayoutDialogTest, ErrorListShowsOnlyWithAProblem)
+{
+    TPlateDefErrorList list(store);
+    EXPECT_FALSE(list.Execute()); // nothing to say: not shown
+    EXPECT_FALSE(list.isVisible());
+    CurrentJob->PrinterLayout.MaterialWidth = 4000; // narrower than the plate
+    bool shown = false;
+    QTimer::singleShot(0, &list, [&] {
+        shown = list.isVisible();
+        Shot(&list, QStringLiteral("errors-de"));
+        list.OKButton->click();
+    });
+    EXPECT_TRUE(list.Execute());
+    EXPECT_TRUE(shown);
+    const QString memo = list.ErrorListMemo->toPlainText();
+    EXPECT_TRUE(memo.startsWith(store.GetText(27711))) << memo.toStdString();
+    EXPECT_TRUE(memo.contains(store.GetText(96500)));
+    EXPECT_FALSE(memo.contains(store.GetText(27712)));
+}
+
+class PrintLayoutDialogEnglishTest : public PrintLayoutDialogTest {
+protected:
+    int LanguageIndex() const override { return EnglishLanguage; }
+};
+
+TEST_F(PrintLayoutDialogEnglishTest, ShowsEnglishTexts)
+{
+    dialog->show();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Print layout"));
+    EXPECT_EQ(dialog->UseMultiMatrixCheck->text(), QStringLiteral("Use multi-matrix"));
+    Shot(dialog.get(), QStringLiteral("layout-en"));
+    dialog->PageControl->setCurrentWidget(dialog->MultiMatrixPage);
+    Shot(dialog.get(), QStringLiteral("multimatrix-en"));
+    CurrentJob->PrinterLayout.MaterialWidth = 4000;
+    TPlateDefErrorList list(store);
+    list.FillMemo();
+    list.show();
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("Notes on the material definition"));
+    Shot(&list, QStringLiteral("errors-en"));
+}
+
+} // namespace
+} // namespace lx::test
