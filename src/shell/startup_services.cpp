@@ -1,5 +1,6 @@
 #include "shell/startup_services.h"
 
+#include "output/sheet_composer.h"
 #include "output/variable_objects_painter.h"
 #include "pdf/pdf_object_painter.h"
 #include "pdf/pdf_tools.h"
@@ -127,6 +128,14 @@ void CreateBasicServices()
         PDFTools->CurrentPDFObject = &object;
         PDFTools->ApplyPDFPageSize();
     };
+    // The sheet composer's texts, pictures and list file names.
+    VariableObjectServices.CopyCountOfText = [](const TBMObject &object) { return CopyCountOfText(object); };
+    VariableObjectServices.TextForCopy = [](TBMObject &object, std::int32_t n) { return TextForCopy(object, n); };
+    VariableObjectServices.LoadVariableFieldPicture = [](const QString &name, QImage &bitmap) {
+        return LoadVariableFieldPicture(name, bitmap);
+    };
+    VariableObjectServices.ResolveListFileName = [](const QString &name) { return ResolveVariablePictureName(name); };
+    SheetComposerHooks().ApplyPDFPageSize = VariableObjectServices.ApplyPdfPageSize;
     Create(gEngraveEngine, "EngraveEngine");
     EngraveEngine = gEngraveEngine.get();
 }
