@@ -239,7 +239,8 @@ void TEngrave::PaintJob(QPaintDevice *dc)
     // 2. Pass 1: variable data.
     int first = FirstObjectIndex(SheetForPasses1To3());
     const bool sheetOrMachine = PaintFlags.MachineOutputActive || PaintFlags.MatrixToGraphicCanvas
-                                || PaintFlags.MatrixToValentinBitmap || PaintFlags.MatrixToLaserImage;
+                                || PaintFlags.MatrixToValentinBitmap || PaintFlags.MatrixToLaserImage
+                                || PaintFlags.MatrixToMarkerBitmap || PaintFlags.MatrixToRasterBitmap;
     if ((!sheetOrMachine || PainterSettings.DimensioningActive) && PainterHooks.ExpandVariableData)
         PainterHooks.ExpandVariableData(job, first);
 
