@@ -74,10 +74,28 @@ std::uint8_t StrokeTypeOfZvfItem(const TDFStrokeItem &item)
 
 } // namespace
 
-TEngravingFontV2::TEngravingFontV2() : m_glyphs(new TEngravingGlyph[GlyphSlots])
+TEngravingFontV2::TEngravingFontV2() = default;
+
+const TEngravingGlyph &TEngravingFontV2::EmptyGlyph(std::uint16_t code)
 {
-    for (int code = 0; code < GlyphSlots; ++code)
-        m_glyphs[code].Code = std::uint16_t(code);
+    static const std::unique_ptr<TEngravingGlyph[]> empty = [] {
+        auto glyphs = std::make_unique<TEngravingGlyph[]>(GlyphSlots);
+        for (int c = 0; c < GlyphSlots; ++c)
+            glyphs[c].Code = std::uint16_t(c);
+        return glyphs;
+    }();
+    return empty[code];
+}
+
+TEngravingGlyph &TEngravingFontV2::Glyph(std::uint16_t code)
+{
+    auto &page = m_pages[code / PageSize];
+    if (!page) {
+        page = std::make_unique<TEngravingGlyph[]>(PageSize);
+        for (int i = 0; i < PageSize; ++i)
+            page[i].Code = std::uint16_t(code / PageSize * PageSize + i);
+    }
+    return page[code % PageSize];
 }
 
 TEngravingFontV2::~TEngravingFontV2() = default;
@@ -177,7 +195,7 @@ bool TEngravingFontV2::LoadQv2(const QByteArray &data)
         }
         while (!in.atEnd()) {
             const std::uint16_t code = wideCodes ? in.u16() : in.u8();
-            TEngravingGlyph &g = m_glyphs[code];
+            TEngravingGlyph &g = Glyph(code);
             pendingGlyph = code;
             // A code that occurs twice replaces the earlier glyph instead of
             // appending to it, so the stroke list always matches the count.
@@ -211,7 +229,7 @@ bool TEngravingFontV2::LoadQv2(const QByteArray &data)
         }
     } catch (const StreamError &) {
         if (pendingGlyph >= 0)
-            m_glyphs[pendingGlyph].Strokes.clear();
+            Glyph(std::uint16_t(pendingGlyph)).Strokes.clear();
         throw EngravingFontError("font file " + Where(FileName) + " is truncated");
     }
     return true;
@@ -268,7 +286,7 @@ void TEngravingFontV2::LoadZvf(const QByteArray &data)
     for (const TKerningPair &p : pairs)
         KerningPairs.push_back(p);
     for (auto &[code, g] : glyphs) {
-        TEngravingGlyph &dst = m_glyphs[code];
+        TEngravingGlyph &dst = Glyph(code);
         const std::uint8_t r1 = dst.Reserved1, r2 = dst.Reserved2;
         dst = std::move(g);
         dst.Reserved1 = r1;
@@ -282,20 +300,26 @@ void TEngravingFontV2::LoadZvf(const QByteArray &data)
 void TEngravingFontV2::Clear()
 {
     KerningPairs.clear();
-    for (int code = 0; code < GlyphSlots; ++code)
-        m_glyphs[code].Strokes.clear();
+    for (auto &page : m_pages)
+        if (page)
+            for (int i = 0; i < PageSize; ++i)
+                page[i].Strokes.clear();
 }
 
-void TEngravingFontV2::ClearGlyph(std::uint16_t code) { m_glyphs[code].Strokes.clear(); }
+void TEngravingFontV2::ClearGlyph(std::uint16_t code)
+{
+    if (m_pages[code / PageSize])
+        Glyph(code).Strokes.clear();
+}
 
 void TEngravingFontV2::AddStroke(std::uint16_t code, std::uint8_t type, std::int32_t x, std::int32_t y)
 {
-    m_glyphs[code].Strokes.push_back({type, x, y});
+    Glyph(code).Strokes.push_back({type, x, y});
 }
 
 const TEngravingStroke &TEngravingFontV2::Stroke(std::uint16_t code, int index) const
 {
-    const auto &strokes = m_glyphs[code].Strokes;
+    const auto &strokes = Glyph(code).Strokes;
     if (index < 0 || std::size_t(index) >= strokes.size())
         throw std::out_of_range("glyph " + std::to_string(code) + " has no stroke " +
                                 std::to_string(index));
@@ -314,14 +338,16 @@ void TEngravingFontV2::GetStroke(std::uint16_t code, int index, std::uint8_t &ty
 void TEngravingFontV2::SetGlyphMetrics(std::uint16_t code, std::uint16_t advance,
                                        std::int16_t verticalOffset)
 {
-    m_glyphs[code].Advance = advance;
-    m_glyphs[code].VerticalOffset = verticalOffset;
+    TEngravingGlyph &g = Glyph(code);
+    g.Advance = advance;
+    g.VerticalOffset = verticalOffset;
 }
 
 void TEngravingFontV2::SetGlyphSpacing(std::uint16_t code, std::int16_t left, std::int16_t right)
 {
-    m_glyphs[code].LeftSpacing = left;
-    m_glyphs[code].RightSpacing = right;
+    TEngravingGlyph &g = Glyph(code);
+    g.LeftSpacing = left;
+    g.RightSpacing = right;
 }
 
 void TEngravingFontV2::AddKerningPair(std::uint16_t first, std::uint16_t second, std::int32_t value)

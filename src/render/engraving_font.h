@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -98,9 +99,9 @@ public:
     void GetStroke(std::uint16_t code, int index, std::uint8_t &type, std::int32_t &x,
                    std::int32_t &y) const;
     const TEngravingStroke &Stroke(std::uint16_t code, int index) const;
-    std::uint16_t GetStrokeCount(std::uint16_t code) const { return m_glyphs[code].StrokeCount(); }
-    std::uint16_t GetAdvance(std::uint16_t code) const { return m_glyphs[code].Advance; }
-    std::int16_t GetVerticalOffset(std::uint16_t code) const { return m_glyphs[code].VerticalOffset; }
+    std::uint16_t GetStrokeCount(std::uint16_t code) const { return Glyph(code).StrokeCount(); }
+    std::uint16_t GetAdvance(std::uint16_t code) const { return Glyph(code).Advance; }
+    std::int16_t GetVerticalOffset(std::uint16_t code) const { return Glyph(code).VerticalOffset; }
     void SetGlyphMetrics(std::uint16_t code, std::uint16_t advance, std::int16_t verticalOffset);
     void SetGlyphSpacing(std::uint16_t code, std::int16_t left, std::int16_t right);
 
@@ -109,14 +110,24 @@ public:
     // The first pair in list order with these codes, else 0.
     std::int32_t GetKerning(std::uint16_t first, std::uint16_t second) const;
 
-    const TEngravingGlyph &Glyph(std::uint16_t code) const { return m_glyphs[code]; }
-    TEngravingGlyph &Glyph(std::uint16_t code) { return m_glyphs[code]; }
+    // Every code has its glyph (an empty one until something is set).
+    const TEngravingGlyph &Glyph(std::uint16_t code) const
+    {
+        const auto &page = m_pages[code / PageSize];
+        return page ? page[code % PageSize] : EmptyGlyph(code);
+    }
+    // The reference stays valid for the font's life.
+    TEngravingGlyph &Glyph(std::uint16_t code);
 
 private:
     bool LoadQv2(const QByteArray &data);
     void LoadZvf(const QByteArray &data);
+    static const TEngravingGlyph &EmptyGlyph(std::uint16_t code);
 
-    std::unique_ptr<TEngravingGlyph[]> m_glyphs; // GlyphSlots entries, never reallocated
+    // A font uses a few hundred of the 65,536 codes: glyphs come in pages
+    // made when a glyph of theirs is first set, so a font is cheap to make.
+    static constexpr int PageSize = 256;
+    std::array<std::unique_ptr<TEngravingGlyph[]>, GlyphSlots / PageSize> m_pages;
 };
 
 // The .QV2 file of a font in the given version. Writes every slot that has

@@ -524,23 +524,40 @@ QString TEngravingText::ResolveFontPath(const QString &path)
     }
 }
 
+void TEngravingText::UseSlot(FontSlot &slot)
+{
+    slot.LastUse = ++m_useClock;
+    m_font = slot.Font.get();
+    m_lastFontName = slot.Name;
+    m_lastFontPath = slot.Path;
+    m_lastError.clear();
+}
+
 void TEngravingText::LoadEngravingFontFile(const QString &path)
 {
+    // Inside a text build, a font whose file was looked at in it is taken as it is.
+    if (m_pass != 0)
+        for (FontSlot &slot : m_slots)
+            if (slot.Loaded && slot.CheckedInPass == m_pass && slot.Path == path) {
+                UseSlot(slot);
+                return;
+            }
+
     // Size and time of change by one stat: a font file changed on disk is read again.
     const QByteArray onDisk = QFile::encodeName(ResolveFontPath(path));
     struct stat st {};
     const bool exists = ::stat(onDisk.constData(), &st) == 0;
     const qint64 size = exists ? qint64(st.st_size) : -1;
     const qint64 modified = exists ? qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : -1;
+    for (FontSlot &slot : m_slots)
+        if (slot.Loaded && slot.Path == path && slot.Size == size && slot.Modified == modified) {
+            slot.CheckedInPass = m_pass;
+            UseSlot(slot);
+            return;
+        }
     m_lastFontName = path.mid(path.lastIndexOf(u'/') + 1);
     m_lastFontPath = path;
     m_lastError.clear();
-    for (FontSlot &slot : m_slots)
-        if (slot.Loaded && slot.Path == path && slot.Size == size && slot.Modified == modified) {
-            slot.LastUse = ++m_useClock;
-            m_font = slot.Font.get();
-            return;
-        }
 
     FontSlot *slot = nullptr;
     if (m_slots.size() < CachedFonts) {
@@ -552,10 +569,12 @@ void TEngravingText::LoadEngravingFontFile(const QString &path)
     // A fresh font object: nothing of the font held before stays.
     slot->Font = std::make_unique<TEngravingFontV2>();
     slot->Path = path;
+    slot->Name = m_lastFontName;
     slot->Size = size;
     slot->Modified = modified;
     slot->Loaded = false;
     slot->LastUse = ++m_useClock;
+    slot->CheckedInPass = m_pass;
     m_font = slot->Font.get();
     m_font->FileName = path;
     try {
@@ -650,6 +669,7 @@ void TEngravingText::BuildCharStrokes(TBMObject &o, const TEngravingFontV2 &font
 
 void TEngravingText::BuildTextStrokes(TBMJob &job, const TBMObject &object, bool throwFontErrors)
 {
+    const TextPass pass(*this);
     const std::int32_t group = object.Group;
     for (int k = 1; k < job.Count(); ++k) {
         TBMObject &o = job.Items(k);
@@ -768,6 +788,7 @@ bool TEngravingText::BuildKerningProfile(const TBMObject &o, std::vector<std::in
 
 void TEngravingText::KernText(TBMJob &job, TBMObject &header)
 {
+    const TextPass pass(*this);
     if (header.TextFlags.Has(PairKernedTextFlag) && Settings.SelfKerning)
         return;
 

@@ -112,12 +112,36 @@ public:
 private:
     struct FontSlot {
         QString Path;
+        QString Name; // the file name part of Path
         qint64 Size = -1;
         qint64 Modified = -1;
         bool Loaded = false;
         std::uint64_t LastUse = 0;
+        std::uint64_t CheckedInPass = 0; // the text build that last looked at the file
         std::unique_ptr<TEngravingFontV2> Font;
     };
+    // One text build: a font file looked at once in it is not looked at
+    // again for every character that changes back to that font.
+    class TextPass {
+    public:
+        explicit TextPass(TEngravingText &t) : m_t(t), m_owner(t.m_pass == 0)
+        {
+            if (m_owner)
+                t.m_pass = ++t.m_passClock;
+        }
+        ~TextPass()
+        {
+            if (m_owner)
+                m_t.m_pass = 0;
+        }
+        TextPass(const TextPass &) = delete;
+        TextPass &operator=(const TextPass &) = delete;
+
+    private:
+        TEngravingText &m_t;
+        bool m_owner;
+    };
+    void UseSlot(FontSlot &slot);
     // The path as found on disk without regard to case; the font folder is
     // listed once per folder, not per font change.
     QString ResolveFontPath(const QString &path);
@@ -130,6 +154,8 @@ private:
     QString m_pathsFolder;                     // the font folder m_pathsByName belongs to
     QHash<QString, QString> m_pathsByName;     // font name asked for -> its path in that folder
     std::uint64_t m_useClock = 0;
+    std::uint64_t m_pass = 0;      // the text build under way; 0 outside one
+    std::uint64_t m_passClock = 0;
     TEngravingFontV2 *m_font = nullptr; // the current font, owned by a slot
     QString m_lastFontName;
     QString m_lastFontPath;

@@ -1,8 +1,10 @@
 // Turns 10,000 characters into strokes and prints the median time: in one
-// font (the baseline), in three fonts changing from text to text (100
-// characters each) and from character to character, with the ratio to one
-// font. Uses the fonts the build generates beside the program. Runs
-// headless. Not a test: run build/bin/engraving_text_benchmark.
+// font, in three fonts changing from text to text (100 characters each) and
+// from character to character, with the ratio to the baseline: the same
+// characters with each font alone, the mean of the three (the fonts differ
+// in their number of strokes, so one font alone is not the same work).
+// Uses the fonts the build generates beside the program. Runs headless.
+// Not a test: run build/bin/engraving_text_benchmark.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,8 +25,9 @@ namespace {
 const char *const Fonts[] = {"Norm West 1L (1451-3).QV2", "Hershey Duplex.QV2", "Hershey Script.QV2"};
 const QString Sample = QStringLiteral("Ärger über 25 °C, Maß 5 € – Schild Nr. 1234 ABCDEFGHIJKLMNOPQRSTUVWXYZ ");
 
-// 100 texts of 100 characters; the font changes every fontRun characters.
-void FillJob(TBMJob &job, int fontRun)
+// 100 texts of 100 characters; the font changes every fontRun characters,
+// starting with the font firstFont.
+void FillJob(TBMJob &job, int fontRun, int firstFont = 0)
 {
     auto plate = std::make_unique<TBMObject>();
     plate->Kind = ObjectKind::Plate;
@@ -37,7 +40,7 @@ void FillJob(TBMJob &job, int fontRun)
             c->TrueType = 0;
             c->Group = text;
             c->GroupIndex = i;
-            c->FontName = QString::fromLatin1(Fonts[(n / fontRun) % 3]);
+            c->FontName = QString::fromLatin1(Fonts[(firstFont + n / fontRun) % 3]);
             c->XL = 600 * i;
             c->XR = c->XL + 500;
             c->YL = 800 * text;
@@ -49,12 +52,12 @@ void FillJob(TBMJob &job, int fontRun)
 }
 
 // Median over several builds of the same 10,000 characters, in ms.
-double Run(int fontRun, int resolution, std::size_t &points)
+double Run(int fontRun, int resolution, std::size_t &points, int firstFont = 0)
 {
     std::vector<double> times;
     for (int run = 0; run < 7; ++run) {
         TBMJob job;
-        FillJob(job, fontRun);
+        FillJob(job, fontRun, firstFont);
         TEngravingText text;
         text.Settings.FontFolder = QDir(QCoreApplication::applicationDirPath()).filePath("fonts");
         text.Settings.Resolution = resolution;
@@ -78,16 +81,23 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     std::printf("10,000 characters in three engraving fonts, median of 7 runs\n");
     for (int resolution : {0, 2}) {
-        std::size_t onePoints = 0, perTextPoints = 0, perCharPoints = 0;
-        const double one = Run(10000, resolution, onePoints); // one font throughout: the baseline
+        std::size_t onePoints = 0, perTextPoints = 0, perCharPoints = 0, alonePoints = 0;
+        double alone = 0;
+        for (int font = 0; font < 3; ++font) { // each font alone: the baseline
+            std::size_t points = 0;
+            alone += Run(10000, resolution, points, font) / 3;
+            alonePoints += points;
+        }
+        const double one = Run(10000, resolution, onePoints);
         const double perText = Run(100, resolution, perTextPoints);
         const double perChar = Run(1, resolution, perCharPoints);
         std::printf("resolution %d:\n", resolution);
-        std::printf("  one font                   %8.1f ms, %zu points\n", one, onePoints);
+        std::printf("  each font alone, mean of 3 %8.1f ms, %zu points (baseline)\n", alone, alonePoints / 3);
+        std::printf("  one font (%s) %8.1f ms, %zu points\n", Fonts[0], one, onePoints);
         std::printf("  font changing per text     %8.1f ms, %zu points, ratio %.2f\n", perText, perTextPoints,
-                    perText / one);
+                    perText / alone);
         std::printf("  font changing per character%8.1f ms, %zu points, ratio %.2f (goal 1.5)\n", perChar,
-                    perCharPoints, perChar / one);
+                    perCharPoints, perChar / alone);
     }
     return 0;
 }

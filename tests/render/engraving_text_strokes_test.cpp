@@ -484,6 +484,56 @@ TEST(EngravingText, FontSelectionKeepsRecentFontsAndRereadsChangedFiles)
     EXPECT_THROW(t.SelectEngravingFont("Missing.QV2"), EngravingFontError);
 }
 
+// A text build looks at each font file once, however often its characters
+// change font; the next build sees a file changed in between.
+TEST(EngravingText, TextWithFontsChangingPerCharacterSeesAFontChangedBeforeTheNextBuild)
+{
+    QTemporaryDir dir;
+    auto write = [&](const char *name, int strokes) {
+        TEngravingFontV2 f;
+        Basic(f);
+        for (int i = 0; i < strokes; ++i)
+            f.AddStroke('A', L6, 10 * i, 10 * i);
+        ASSERT_TRUE(SaveQv2File(f, dir.filePath(name), Qv2Version::V42));
+    };
+    write("A.QV2", 0);
+    write("B.QV2", 4);
+    TBMJob job;
+    auto plate = std::make_unique<TBMObject>();
+    plate->Kind = ObjectKind::Plate;
+    job.AddObject(std::move(plate));
+    for (int i = 0; i < 6; ++i) {
+        auto c = std::make_unique<TBMObject>(Char('A'));
+        c->Group = 1;
+        c->GroupIndex = i + 1;
+        c->FontName = QString::fromLatin1(i % 2 ? "b.qv2" : "A.QV2");
+        job.AddObject(std::move(c));
+    }
+    TEngravingText t;
+    t.Settings.FontFolder = dir.path();
+    const auto counts = [&] {
+        std::vector<std::size_t> n;
+        for (int i = 1; i < job.Count(); ++i)
+            n.push_back(job.Items(i).Points.size());
+        return n;
+    };
+    for (int build = 0; build < 2; ++build) {
+        t.BuildTextStrokes(job, job.Items(1));
+        EXPECT_EQ(counts(), (std::vector<std::size_t>{2, 6, 2, 6, 2, 6})) << build;
+        job.ClearAllPoints();
+    }
+    EXPECT_EQ(t.LastEngravingFontName(), QStringLiteral("b.qv2"));
+
+    write("A.QV2", 5); // another size, so the change shows whatever the clock
+    t.BuildTextStrokes(job, job.Items(1));
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{7, 6, 7, 6, 7, 6}));
+    // Selected on its own, outside a build, the file is looked at again.
+    write("B.QV2", 1);
+    t.SelectEngravingFont("A.QV2");
+    t.SelectEngravingFont("B.QV2");
+    EXPECT_EQ(t.CurrentEngravingFont().GetStrokeCount('A'), 4);
+}
+
 TEST(EngravingText, FontNamesAreFoundWithoutRegardToCaseAndFontsAddedLaterAreFound)
 {
     QTemporaryDir dir;
