@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "editor/drawing_surface_widget.h"
@@ -253,6 +254,14 @@ void TTextListPanel::Install()
                 Refresh();
             }
         });
+    }
+    // The search bar gets a row of its own below the two text-list toolbars.
+    if (auto *search = qobject_cast<QWidget *>(m_form.Component(QStringLiteral("TBXToolbar1"))); search && panelLayout) {
+        RemoveFromLayouts(panelLayout, search);
+        auto *row = new QHBoxLayout;
+        row->addWidget(search);
+        row->addStretch();
+        panelLayout->insertLayout(2, row);
     }
     m_charMap = new TCharMapPanel(LanguagePropertyDialog());
     m_charMap->setMaximumHeight(230);
