@@ -1,0 +1,211 @@
+#include "machines/machine_path_writer.h"
+
+#include <cmath>
+
+#include "machines/machine_output_writer.h"
+
+namespace lx {
+namespace {
+
+QByteArray Num(std::int64_t v)
+{
+    return QByteArray::number(qlonglong(v));
+}
+
+// Machine displays take single bytes; the program's texts are Western European.
+QByteArray MachineText(const QString &text)
+{
+    return text.toLatin1();
+}
+
+} // namespace
+
+MachinePathWriter::MachinePathWriter(MachineSendState &state, MachineOutputWriter &out,
+                                     const MachineOutputTexts &texts)
+    : m_state(state), m_out(out), m_texts(texts)
+{
+}
+
+std::uint8_t MachinePathWriter::SwitchPass(std::uint8_t kind, std::uint8_t previous)
+{
+    const bool frame = kind == EngraveFrame && previous != EngraveFrame;
+    const bool cutOut = kind == EngraveCutOut && previous != EngraveCutOut;
+    if ((frame || cutOut)
+        && (m_state.ProtocolType == ProtocolQxf || m_state.ProtocolType == ProtocolQxf2))
+        m_out.write(MachineText(frame ? m_texts.FrameLine : m_texts.CutOutLine));
+    return kind;
+}
+
+int MachinePathWriter::FindToolSlotForPath(std::int32_t toolWidth, std::int32_t colour)
+{
+    for (int i = 0; i < MachineToolCount; ++i) {
+        const TMachineTool &tool = m_state.Tools[std::size_t(i)];
+        if (tool.Size == toolWidth)
+            return i + 1;
+        if (m_state.UseColorForToolChanger && tool.Color == colour) {
+            m_state.CurrentToolColour = colour;
+            return i + 1;
+        }
+    }
+    return 1;
+}
+
+void MachinePathWriter::writePassDefinitions(const MachinePathObject &object, std::int32_t passDepth)
+{
+    const TEngraveParameters &p = object.Params;
+    const bool cutOut = object.Mode == EngraveCutOut;
+    const std::int32_t total = cutOut ? p.BTHICKNESS : p.DEPTH;
+    // A pass depth of 0 (or beyond the total) is one pass at full depth.
+    std::int32_t d = passDepth;
+    if (d <= 0 || d > total)
+        d = total;
+    std::int32_t n = d > 0 ? total / d : 0;
+    const std::int32_t rest = d > 0 ? total - n * d : 0;
+
+    auto prompt = [&](int k) -> QByteArray {
+        if (cutOut || object.PassPromptMode != 1 || k == 1)
+            return {};
+        QByteArray s = (",W0,S0,D" + MachineText(m_texts.BetweenPasses)).left(24);
+        s = (s + ",t4,D").left(29);
+        s = (s + MachineText(m_texts.SecondLine)).left(45);
+        return (s + ",S1").left(48);
+    };
+    auto pass = [&](int k, std::int32_t z, std::int32_t depth) {
+        QByteArray c;
+        if (cutOut) {
+            c = "B" + Num(k) + ",D" + MachineText(m_texts.CutOutPass) + " " + Num(k) + ",Z" + Num(z) + ",0,WO,P"
+                + Num(p.BHEIGHT) + "," + Num(depth) + "," + Num(p.BDOWNSPEED) + "," + Num(std::int64_t(p.BDELAY) * 10)
+                + "," + Num(p.BSPEED) + ",b,W1,";
+        } else {
+            c = "B" + Num(k) + prompt(k) + ",Z" + Num(z) + ",0,P" + Num(p.HEIGHT) + "," + Num(depth) + ","
+                + Num(p.DOWNSPEED) + "," + Num(std::int64_t(p.DELAY) * 10) + "," + Num(p.SPEED) + ",b,";
+        }
+        m_out.write(c);
+    };
+    for (int k = 1; k <= n; ++k)
+        pass(k, d, std::int32_t(k) * d);
+    if (rest > 0)
+        pass(n + 1, rest, total);
+    m_out.write("B0,f,");
+}
+
+void MachinePathWriter::writePoint(const MachinePathObject &object, double x, double y, bool draw)
+{
+    x += m_state.OriginX;
+    y += m_state.OriginY;
+    if (m_state.PagedOutput && object.Page >= 0 && std::size_t(object.Page) < m_state.PageYOffsets.size())
+        y -= m_state.PageYOffsets[std::size_t(object.Page)];
+
+    const double wantX = m_state.StepCarryX + x - double(m_state.LastMachineX);
+    const double wantY = m_state.StepCarryY + y - double(m_state.LastMachineY);
+    const std::int64_t dx = std::int64_t(std::nearbyint(wantX));
+    const std::int64_t dy = std::int64_t(std::nearbyint(wantY));
+    m_state.StepCarryX = wantX - double(dx);
+    m_state.StepCarryY = wantY - double(dy);
+    m_state.MachineX += dx;
+    m_state.MachineY += dy;
+
+    if (m_state.MachineOutputActive) {
+        switch (m_state.ProtocolType) {
+        case ProtocolQxf: {
+            const bool bridge = !draw && m_state.PenDown && std::abs(dx) <= 1 && std::abs(dy) <= 1;
+            QByteArray c;
+            if (!draw && !bridge)
+                c = "M";
+            c += Num(dx) + "," + Num(dy) + ",";
+            m_out.write(c);
+            break;
+        }
+        case ProtocolHpgl: {
+            const double f = m_state.HpglUnitFactor > 0 ? m_state.HpglUnitFactor : 1.0;
+            m_out.write(QByteArray(draw ? "PD" : "PU") + Num(std::int64_t(std::trunc(x / f))) + " "
+                        + Num(std::int64_t(std::trunc(-y / f))) + ";");
+            break;
+        }
+        default:
+            break; // VBI writes no commands
+        }
+    }
+    m_state.LastMachineX = m_state.MachineX;
+    m_state.LastMachineY = m_state.MachineY;
+    m_state.PenDown = draw;
+}
+
+void MachinePathWriter::OutputPath(const MachinePathObject &object)
+{
+    MachineSendState &s = m_state;
+    const TEngraveParameters &p = object.Params;
+    const bool qxf = s.ProtocolType == ProtocolQxf;
+    const bool hpgl = s.ProtocolType == ProtocolHpgl;
+    if (!qxf && !hpgl && s.ProtocolType != ProtocolVbi)
+        return; // the other dialects have writers of their own
+
+    int start = 1;
+    if (object.FirstMark >= 0)
+        start = object.FirstMark + 2;
+    else if (object.SecondMark >= 0)
+        start = object.SecondMark + 2;
+    const int count = int(object.Points.size());
+    const std::int32_t passDepth =
+        (p.BGDEPTH < p.DEPTH || object.Mode == EngraveCutOut) ? p.BGDEPTH : p.DEPTH;
+
+    for (int i = start; i <= count; ++i) {
+        const TPolyPoint &pt = object.Points[std::size_t(i - 1)];
+        bool draw = pt.Flag != 0;
+        if (i == 1) {
+            s.PenDown = false;
+            draw = false;
+            if (!SameParameterBlock(p, s.LastParameterBlock) && s.MachineOutputActive
+                && object.Mode == EngraveNormal) {
+                if (qxf)
+                    m_out.write("P" + Num(p.HEIGHT) + "," + Num(p.DEPTH) + "," + Num(p.DOWNSPEED) + ","
+                                + Num(std::int64_t(p.DELAY) * 10) + "," + Num(p.SPEED) + ",");
+                else if (hpgl)
+                    m_out.write("AS" + Num(p.SPEED) + ";VS" + Num(p.DOWNSPEED) + ";ZO" + Num(p.DEPTH) + ";");
+            }
+        }
+        if (i == 2) {
+            if (qxf && object.Mode == EngraveNormal && s.MachineOutputActive
+                && p.TOOLWIDTH != s.LastParameterBlock.TOOLWIDTH) {
+                QByteArray c = ("W0,S0,D" + MachineText(m_texts.ToolChange)).left(23);
+                c = (c + "(").left(24);
+                c += QByteArray::number(p.TOOLWIDTH / 100.0, 'f', s.InchDisplay ? 3 : 2);
+                c += " mm) !,t4,D" + MachineText(m_texts.SecondLine) + ",S1,";
+                m_out.write(c);
+            }
+            if (hpgl && s.MachineOutputActive
+                && (p.TOOLWIDTH != s.LastParameterBlock.TOOLWIDTH || object.Colour != s.CurrentToolColour))
+                m_out.write("SP" + Num(FindToolSlotForPath(p.TOOLWIDTH, object.Colour)) + ";");
+            s.LastParameterBlock = p;
+            if (object.Mode != EngraveCutOut)
+                SwitchPass(object.Mode, 0);
+            if (qxf && s.MachineOutputActive && (object.Mode == EngraveCutOut || object.MultiPass))
+                writePassDefinitions(object, passDepth);
+        }
+        writePoint(object, pt.X, pt.Y, draw);
+    }
+    if (s.MachineOutputActive && qxf && (object.Mode == EngraveCutOut || object.MultiPass))
+        m_out.write("l,");
+}
+
+void MachinePathWriter::OutputPasses(const std::vector<MachinePathObject> &objects, int first, int last,
+                                     const TEngraveParameters &defaults)
+{
+    static constexpr std::uint8_t ModeOfPass[4] = {EngraveNone, EngraveNormal, EngraveCutOut, EngraveFrame};
+    std::uint8_t previous = 0;
+    for (int pass = std::max(first, 1); pass <= std::min(last, 3); ++pass) {
+        const std::uint8_t mode = ModeOfPass[pass];
+        for (std::size_t j = 0; j < objects.size(); ++j) {
+            const MachinePathObject &object = objects[j];
+            if (object.Mode == EngraveCutOut && previous != EngraveCutOut)
+                previous = SwitchPass(EngraveCutOut, previous);
+            if (object.Mode == EngraveNone || object.Mode != mode)
+                continue;
+            if (j == 0)
+                m_state.LastParameterBlock = defaults;
+            OutputPath(object);
+        }
+    }
+}
+
+} // namespace lx

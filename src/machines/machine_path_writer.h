@@ -1,0 +1,97 @@
+#pragma once
+// Paths of a job as machine commands: the QXF and HPGL dialects (VBI writes
+// nothing), the pass-change lines and the loop over the output passes.
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+#include "model/bm_object.h"
+#include "model/engrave_parameters.h"
+#include "settings/machine_config.h"
+
+namespace lx {
+
+class MachineOutputWriter;
+
+enum MachineProtocol : std::uint8_t {
+    ProtocolQxf = 0,
+    ProtocolHpgl = 1,
+    ProtocolDml2 = 2,
+    ProtocolVbi = 3,
+    ProtocolGgis = 4,
+    ProtocolQxf2 = 5,
+    ProtocolVevazoru = 6,
+    ProtocolGcode = 7,
+};
+
+enum EngraveMode : std::uint8_t { EngraveNone = 0, EngraveNormal = 1, EngraveFrame = 2, EngraveCutOut = 3 };
+
+// The language texts the dialects put on the machine's display.
+struct MachineOutputTexts {
+    QString FrameLine;     // 49
+    QString CutOutLine;    // 50
+    QString ToolChange;    // 234
+    QString SecondLine;    // 235
+    QString CutOutPass;    // 236
+    QString BetweenPasses; // 237
+};
+
+// One path object as the writer needs it: points already in plate
+// coordinates (flag 1 draws to the point, 0 moves to it).
+struct MachinePathObject {
+    std::vector<TPolyPoint> Points;
+    int FirstMark = -1;
+    int SecondMark = -1;
+    std::uint8_t Mode = EngraveNormal;
+    std::int32_t Colour = 0;
+    TEngraveParameters Params;
+    bool MultiPass = false;
+    std::uint8_t PassPromptMode = 0; // 0 none, 1 before every pass but the first
+    int Page = 0;                    // index into PageYOffsets when paged
+};
+
+// Everything one send keeps between objects and pages.
+struct MachineSendState {
+    std::uint8_t ProtocolType = ProtocolQxf;
+    bool MachineOutputActive = true;
+    bool InchDisplay = false; // tool sizes shown as "0.000" instead of "0.00"
+    TEngraveParameters LastParameterBlock;
+    std::int32_t CurrentToolColour = 0;
+    bool PenDown = false;
+    double StepCarryX = 0, StepCarryY = 0;
+    std::int64_t MachineX = 0, MachineY = 0;
+    std::int64_t LastMachineX = 0, LastMachineY = 0;
+    std::int32_t OriginX = 0, OriginY = 0;
+    double HpglUnitFactor = 1.0;
+    bool PagedOutput = false;
+    std::vector<std::int32_t> PageYOffsets;
+    TMachineToolArray Tools{};
+    bool UseColorForToolChanger = false;
+};
+
+class MachinePathWriter {
+public:
+    MachinePathWriter(MachineSendState &state, MachineOutputWriter &out, const MachineOutputTexts &texts);
+
+    void OutputPath(const MachinePathObject &object);
+    // Writes the frame or cut-out line when the kind of pass changes; returns kind.
+    std::uint8_t SwitchPass(std::uint8_t kind, std::uint8_t previous);
+    // Slot 1..8 whose tool width (or colour, when the machine chooses tools
+    // by colour) matches; 1 when none does.
+    int FindToolSlotForPath(std::int32_t toolWidth, std::int32_t colour);
+    // Passes first..last (1 normal, 2 cut-outs, 3 frames) over the objects;
+    // defaults are the parameters the first object is compared with.
+    void OutputPasses(const std::vector<MachinePathObject> &objects, int first, int last,
+                      const TEngraveParameters &defaults);
+
+private:
+    void writePassDefinitions(const MachinePathObject &object, std::int32_t passDepth);
+    void writePoint(const MachinePathObject &object, double x, double y, bool draw);
+
+    MachineSendState &m_state;
+    MachineOutputWriter &m_out;
+    const MachineOutputTexts &m_texts;
+};
+
+} // namespace lx

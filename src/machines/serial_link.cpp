@@ -1,0 +1,136 @@
+#include "machines/serial_link.h"
+
+#include <QSerialPort>
+#include <QStringList>
+
+namespace lx {
+namespace {
+
+constexpr qint64 MaxQueued = 512;
+constexpr std::int64_t RtsDropDelayMs = 500;
+
+class SerialPortLink final : public SerialLink {
+public:
+    explicit SerialPortLink(const QString &deviceName) { m_port.setPortName(deviceName); }
+
+    bool open(QString *error) override
+    {
+        if (!m_port.open(QIODevice::ReadWrite)) {
+            if (error)
+                *error = m_port.portName() + QStringLiteral(": ") + m_port.errorString();
+            return false;
+        }
+        // Pseudo-terminals refuse some of these; the line then stays as it is.
+        m_port.setBaudRate(QSerialPort::Baud9600);
+        m_port.setDataBits(QSerialPort::Data8);
+        m_port.setParity(QSerialPort::NoParity);
+        m_port.setStopBits(QSerialPort::OneStop);
+        m_port.setFlowControl(QSerialPort::HardwareControl);
+        m_port.clearError();
+        return true;
+    }
+    void setRequestToSend(bool on) override
+    {
+        // With hardware flow control the driver owns RTS; switch it off to drop the line.
+        if (!on)
+            m_port.setFlowControl(QSerialPort::NoFlowControl);
+        m_port.setRequestToSend(on);
+        m_port.clearError();
+    }
+    bool writeByte(char byte) override { return m_port.write(&byte, 1) == 1; }
+    qint64 bytesToWrite() const override { return m_port.bytesToWrite(); }
+    void waitForWritten(int ms) override { m_port.waitForBytesWritten(ms); }
+    QString errorText() const override
+    {
+        const auto e = m_port.error();
+        if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError)
+            return {};
+        return m_port.portName() + QStringLiteral(": ") + m_port.errorString();
+    }
+    void close() override
+    {
+        if (m_port.isOpen())
+            m_port.close();
+    }
+
+private:
+    QSerialPort m_port;
+};
+
+} // namespace
+
+std::unique_ptr<SerialLink> MakeSerialPortLink(const QString &deviceName)
+{
+    return std::make_unique<SerialPortLink>(deviceName);
+}
+
+QString SerialDeviceForPort(int portIndex, const QStringList &deviceNames)
+{
+    if (portIndex < 0 || portIndex > 3)
+        return {};
+    if (portIndex < deviceNames.size() && !deviceNames[portIndex].trimmed().isEmpty())
+        return deviceNames[portIndex].trimmed();
+    return QStringLiteral("/dev/ttyS%1").arg(portIndex);
+}
+
+SerialSendResult SendOverSerialLink(SerialLink &link, const QByteArray &data, bool dropRtsAfterOpen,
+                                    const SerialSendHooks &hooks, QString *error)
+{
+    auto pump = [&] {
+        if (hooks.pumpEvents)
+            hooks.pumpEvents();
+    };
+    auto isCancelled = [&] { return hooks.cancelled && hooks.cancelled(); };
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        link.close();
+        return SerialSendResult::Failed;
+    };
+
+    if (!link.open(error))
+        return SerialSendResult::Failed;
+    if (dropRtsAfterOpen) {
+        link.setRequestToSend(true);
+        const std::int64_t opened = hooks.nowMs();
+        while (hooks.nowMs() - opened < RtsDropDelayMs) {
+            pump();
+            link.waitForWritten(10);
+        }
+        link.setRequestToSend(false);
+    }
+
+    SerialSendResult result = SerialSendResult::Done;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        while (link.bytesToWrite() >= MaxQueued && !isCancelled()) {
+            link.waitForWritten(20);
+            pump();
+            if (const QString e = link.errorText(); !e.isEmpty())
+                return fail(e);
+        }
+        if (isCancelled()) {
+            link.writeByte(';');
+            result = SerialSendResult::Cancelled;
+            break;
+        }
+        if (!link.writeByte(data[i]))
+            return fail(link.errorText().isEmpty() ? QStringLiteral("write refused") : link.errorText());
+        if (hooks.progress)
+            hooks.progress(i + 1);
+        if ((i & 63) == 63) {
+            pump();
+            if (const QString e = link.errorText(); !e.isEmpty())
+                return fail(e);
+        }
+    }
+    while (link.bytesToWrite() > 0 && (result == SerialSendResult::Cancelled || !isCancelled())) {
+        link.waitForWritten(20);
+        pump();
+        if (const QString e = link.errorText(); !e.isEmpty())
+            return fail(e);
+    }
+    link.close();
+    return result;
+}
+
+} // namespace lx

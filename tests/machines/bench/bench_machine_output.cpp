@@ -1,0 +1,98 @@
+// Writes QXF and HPGL for a job of 1,000,000 points and sets the speed
+// beside a plain write of the same bytes to a file. Not run by ctest.
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "machines/machine_output_writer.h"
+#include "machines/machine_path_writer.h"
+
+using namespace lx;
+
+namespace {
+
+constexpr int PointCount = 1000000;
+constexpr int Runs = 5;
+
+std::vector<MachinePathObject> Job()
+{
+    std::vector<MachinePathObject> objects(1000);
+    int k = 0;
+    for (MachinePathObject &o : objects) {
+        o.Mode = EngraveNormal;
+        o.Params.TOOLWIDTH = 50;
+        o.Points.reserve(PointCount / 1000);
+        for (int i = 0; i < PointCount / 1000; ++i, ++k)
+            o.Points.push_back({(k * 37) % 100000, (k * 91) % 50000, std::uint8_t(i % 7 != 0)});
+    }
+    return objects;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Returns the seconds of one send and the bytes it wrote.
+double Send(std::uint8_t protocol, const std::vector<MachinePathObject> &job, QByteArray *bytes)
+{
+    QElapsedTimer t;
+    t.start();
+    MachineSendState state;
+    state.ProtocolType = protocol;
+    MachineOutputWriter out;
+    if (!out.open())
+        return -1;
+    const MachineOutputTexts texts;
+    MachinePathWriter writer(state, out, texts);
+    writer.OutputPasses(job, 1, 3, TEngraveParameters{});
+    out.flush();
+    const double s = t.nsecsElapsed() / 1e9;
+    if (bytes) {
+        QFile f(out.fileName());
+        if (f.open(QIODevice::ReadOnly))
+            *bytes = f.readAll();
+    }
+    return s;
+}
+
+double PlainWrite(const QByteArray &bytes, const QString &path)
+{
+    QElapsedTimer t;
+    t.start();
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return -1;
+    f.write(bytes);
+    f.close();
+    return t.nsecsElapsed() / 1e9;
+}
+
+} // namespace
+
+int main()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::vector<MachinePathObject> job = Job();
+    QTemporaryDir dir;
+    for (std::uint8_t protocol : {std::uint8_t(ProtocolQxf), std::uint8_t(ProtocolHpgl)}) {
+        QByteArray bytes;
+        Send(protocol, job, &bytes);
+        std::vector<double> send, plain;
+        for (int r = 0; r < Runs; ++r) {
+            send.push_back(Send(protocol, job, nullptr));
+            plain.push_back(PlainWrite(bytes, dir.filePath(QStringLiteral("plain.dat"))));
+        }
+        const double mb = bytes.size() / 1e6;
+        const double s = Median(send), p = Median(plain);
+        std::printf("%s, %d points, %.1f MB: send %.1f MB/s (%.3f s), plain write %.1f MB/s (%.3f s), ratio %.2f\n",
+                    protocol == ProtocolQxf ? "QXF" : "HPGL", PointCount, mb, mb / s, s, mb / p, p, s / p);
+    }
+    return 0;
+}

@@ -1,0 +1,302 @@
+// Machine commands of small jobs, byte for byte, and the file they go into.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include "machines/machine_output_writer.h"
+#include "machines/machine_path_writer.h"
+
+namespace lx {
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return f.readAll();
+}
+
+MachineOutputTexts Texts()
+{
+    MachineOutputTexts t;
+    t.FrameLine = QStringLiteral("W0,S0,DRahmen,S1,");
+    t.CutOutLine = QStringLiteral("W0,S0,DDurchbruch,S1,");
+    t.ToolChange = QStringLiteral("Werkzeug wechseln");
+    t.SecondLine = QStringLiteral("Start");
+    t.CutOutPass = QStringLiteral("Durchbruch");
+    t.BetweenPasses = QStringLiteral("Naechster Durchgang");
+    return t;
+}
+
+TEngraveParameters Params()
+{
+    TEngraveParameters p;
+    p.TOOLWIDTH = 50;
+    p.SPEED = 1000;
+    p.DOWNSPEED = 300;
+    p.HEIGHT = 500;
+    p.DEPTH = 20;
+    p.DELAY = 5;
+    p.BTHICKNESS = 160;
+    p.BHEIGHT = 300;
+    p.BGDEPTH = 40;
+    p.BDOWNSPEED = 200;
+    p.BDELAY = 3;
+    p.BSPEED = 800;
+    return p;
+}
+
+std::vector<TPolyPoint> Pts(std::initializer_list<TPolyPoint> p)
+{
+    return p;
+}
+
+// Runs one set-up against a fresh send and returns the bytes written.
+QByteArray RunSend(const std::function<void(MachineSendState &)> &setUp,
+               const std::function<void(MachinePathWriter &)> &body)
+{
+    MachineSendState state;
+    state.LastParameterBlock = Params();
+    setUp(state);
+    MachineOutputWriter out;
+    EXPECT_TRUE(out.open());
+    const MachineOutputTexts texts = Texts();
+    MachinePathWriter writer(state, out, texts);
+    body(writer);
+    EXPECT_TRUE(out.flush());
+    return ReadAll(out.fileName());
+}
+
+MachinePathObject Path(std::vector<TPolyPoint> points, std::uint8_t mode = EngraveNormal)
+{
+    MachinePathObject o;
+    o.Points = std::move(points);
+    o.Mode = mode;
+    o.Params = Params();
+    return o;
+}
+
+TEST(MachineDialects, QxfAndHpglBytesOfSmallPaths)
+{
+    struct Case {
+        const char *what;
+        std::function<void(MachineSendState &)> setUp;
+        MachinePathObject object;
+        QByteArray expected;
+    };
+    auto otherTool = [](MachineSendState &s) { s.LastParameterBlock.TOOLWIDTH = 30; };
+    auto none = [](MachineSendState &) {};
+    MachinePathObject cutOut = Path(Pts({{0, 0, 0}, {100, 0, 1}, {100, 50, 1}}), EngraveCutOut);
+    MachinePathObject cutOutRest = cutOut;
+    cutOutRest.Params.BTHICKNESS = 170;
+    MachinePathObject cutOutZero = cutOut;
+    cutOutZero.Params.BGDEPTH = 0;
+    MachinePathObject multi = Path(Pts({{0, 0, 0}, {10, 0, 1}}));
+    multi.Params.DEPTH = 50;
+    multi.Params.BGDEPTH = 20;
+    multi.MultiPass = true;
+    MachinePathObject prompted = multi;
+    prompted.PassPromptMode = 1;
+    MachinePathObject marked = Path(Pts({{0, 0, 0}, {10, 0, 1}, {20, 0, 1}, {20, 5, 1}}));
+    marked.FirstMark = 1; // starts at point 3
+    MachinePathObject frame = Path(Pts({{0, 0, 0}, {0, 7, 1}}), EngraveFrame);
+    auto sameMulti = [](MachineSendState &s) {
+        s.LastParameterBlock.DEPTH = 50;
+        s.LastParameterBlock.BGDEPTH = 20;
+    };
+
+    const Case cases[] = {
+        {"three points, parameters unchanged", none, Path(Pts({{100, 200, 0}, {300, 200, 1}, {300, 500, 1}})),
+         "M100,200,200,0,0,300,"},
+        {"after another tool: P line and cut tool prompt", otherTool,
+         Path(Pts({{100, 200, 0}, {300, 200, 1}, {300, 500, 1}})),
+         "P500,20,300,50,1000,M100,200,W0,S0,DWerkzeug wechsel(0.50 mm) !,t4,DStart,S1,200,0,0,300,"},
+        {"zero first move dropped, one-unit gap drawn over, two-unit gap moved", none,
+         Path(Pts({{0, 0, 0}, {100, 0, 1}, {101, 1, 0}, {200, 1, 1}, {202, 1, 0}, {210, 1, 1}})),
+         "100,0,1,1,99,0,M2,0,8,0,"},
+        {"first point is always reached with the tool up", none, Path(Pts({{5, 5, 1}, {9, 5, 1}})), "M5,5,4,0,"},
+        {"loop starts after the point mark, its flag kept", none, marked, "20,0,0,5,"},
+        {"frame writes its frame line", none, frame, "W0,S0,DRahmen,S1,0,7,"},
+        {"cut-out 160/40: four passes", none, cutOut,
+         "B1,DDurchbruch 1,Z40,0,WO,P300,40,200,30,800,b,W1,"
+         "B2,DDurchbruch 2,Z40,0,WO,P300,80,200,30,800,b,W1,"
+         "B3,DDurchbruch 3,Z40,0,WO,P300,120,200,30,800,b,W1,"
+         "B4,DDurchbruch 4,Z40,0,WO,P300,160,200,30,800,b,W1,"
+         "B0,f,100,0,0,50,l,"},
+        {"cut-out 170/40: remainder pass to full thickness", none, cutOutRest,
+         "B1,DDurchbruch 1,Z40,0,WO,P300,40,200,30,800,b,W1,"
+         "B2,DDurchbruch 2,Z40,0,WO,P300,80,200,30,800,b,W1,"
+         "B3,DDurchbruch 3,Z40,0,WO,P300,120,200,30,800,b,W1,"
+         "B4,DDurchbruch 4,Z40,0,WO,P300,160,200,30,800,b,W1,"
+         "B5,DDurchbruch 5,Z10,0,WO,P300,170,200,30,800,b,W1,"
+         "B0,f,100,0,0,50,l,"},
+        {"cut-out with pass depth 0: one pass at full thickness", none, cutOutZero,
+         "B1,DDurchbruch 1,Z160,0,WO,P300,160,200,30,800,b,W1,B0,f,100,0,0,50,l,"},
+        {"multi-pass 50/20", sameMulti, multi,
+         "B1,Z20,0,P500,20,300,50,1000,b,B2,Z20,0,P500,40,300,50,1000,b,"
+         "B3,Z10,0,P500,50,300,50,1000,b,B0,f,10,0,l,"},
+        {"multi-pass with a prompt before every later pass", sameMulti, prompted,
+         "B1,Z20,0,P500,20,300,50,1000,b,"
+         "B2,W0,S0,DNaechster Durchg,t4,DStart,S1,Z20,0,P500,40,300,50,1000,b,"
+         "B3,W0,S0,DNaechster Durchg,t4,DStart,S1,Z10,0,P500,50,300,50,1000,b,B0,f,10,0,l,"},
+        {"empty cut-out writes only its end", none, Path({}, EngraveCutOut), "l,"},
+    };
+    for (const Case &c : cases) {
+        const MachinePathObject object = c.object;
+        const QByteArray got = RunSend(c.setUp, [&](MachinePathWriter &w) { w.OutputPath(object); });
+        EXPECT_EQ(got.toStdString(), c.expected.toStdString()) << c.what;
+    }
+}
+
+TEST(MachineDialects, HpglTruncatesTowardZeroAndTurnsY)
+{
+    const QByteArray got = RunSend(
+        [](MachineSendState &s) {
+            s.ProtocolType = ProtocolHpgl;
+            s.HpglUnitFactor = 2.5;
+            s.LastParameterBlock.DEPTH = 99;
+            s.LastParameterBlock.TOOLWIDTH = 30;
+            s.Tools[2].Size = 50;
+        },
+        [](MachinePathWriter &w) { w.OutputPath(Path(Pts({{5, 5, 0}, {-7, 13, 1}, {8, -12, 1}}))); });
+    EXPECT_EQ(got.toStdString(), "AS1000;VS300;ZO20;PU2 -2;SP3;PD-2 -5;PD3 4;");
+}
+
+TEST(MachineDialects, OriginAndPageOffsetMoveEveryPoint)
+{
+    const QByteArray got = RunSend(
+        [](MachineSendState &s) {
+            s.OriginX = 1000;
+            s.OriginY = 2000;
+            s.PagedOutput = true;
+            s.PageYOffsets = {0, 30000};
+        },
+        [](MachinePathWriter &w) {
+            MachinePathObject o = Path(Pts({{10, 30100, 0}, {20, 30100, 1}}));
+            o.Page = 1;
+            w.OutputPath(o);
+        });
+    EXPECT_EQ(got.toStdString(), "M1010,2100,10,0,");
+}
+
+TEST(MachineDialects, ToolSlotBySizeOrColour)
+{
+    MachineSendState s;
+    s.Tools[1].Size = 40;
+    s.Tools[4].Size = 70;
+    s.Tools[3].Color = 0xFF0000;
+    MachineOutputWriter out;
+    const MachineOutputTexts texts = Texts();
+    MachinePathWriter w(s, out, texts);
+    EXPECT_EQ(w.FindToolSlotForPath(70, 1), 5);
+    EXPECT_EQ(w.FindToolSlotForPath(99, 0xFF0000), 1) << "colour ignored unless the machine uses it";
+    s.UseColorForToolChanger = true;
+    EXPECT_EQ(w.FindToolSlotForPath(99, 0xFF0000), 4);
+    EXPECT_EQ(s.CurrentToolColour, 0xFF0000);
+}
+
+TEST(MachineDialects, VbiWritesNothing)
+{
+    const QByteArray got = RunSend([](MachineSendState &s) { s.ProtocolType = ProtocolVbi; },
+                               [](MachinePathWriter &w) {
+                                   MachinePathObject o = Path(Pts({{0, 0, 0}, {5, 5, 1}}), EngraveCutOut);
+                                   w.OutputPath(o);
+                               });
+    EXPECT_TRUE(got.isEmpty()) << got.toStdString();
+}
+
+TEST(MachinePasses, NormalThenCutOutsThenFrames)
+{
+    TEngraveParameters defaults = Params();
+    MachinePathObject normal = Path(Pts({{10, 10, 0}, {20, 10, 1}}));
+    MachinePathObject cut = Path(Pts({{0, 0, 0}, {30, 0, 1}}), EngraveCutOut);
+    cut.Params.BTHICKNESS = 40;
+    MachinePathObject frame = Path(Pts({{0, 0, 0}, {0, 50, 1}}), EngraveFrame);
+    MachinePathObject off = Path(Pts({{0, 0, 0}, {9, 9, 1}}), EngraveNone);
+    const std::vector<MachinePathObject> page = {normal, cut, off, frame};
+
+    const QByteArray got = RunSend([](MachineSendState &s) { s.LastParameterBlock.HEIGHT = 1; },
+                               [&](MachinePathWriter &w) { w.OutputPasses(page, 1, 3, defaults); });
+    EXPECT_EQ(got.toStdString(),
+              // pass 1: the first object is compared with the defaults, so no P line
+              "M10,10,10,0,"
+              // the cut-out line as soon as the walk meets the first cut-out
+              "W0,S0,DDurchbruch,S1,"
+              // pass 2
+              "M-20,-10,B1,DDurchbruch 1,Z40,0,WO,P300,40,200,30,800,b,W1,B0,f,30,0,l,"
+              // pass 3
+              "M-30,0,W0,S0,DRahmen,S1,0,50,");
+
+    const QByteArray onlyFrames = RunSend([](MachineSendState &) {},
+                                      [&](MachinePathWriter &w) { w.OutputPasses({frame}, 3, 3, defaults); });
+    EXPECT_EQ(onlyFrames.toStdString(), "W0,S0,DRahmen,S1,0,50,");
+}
+
+TEST(MachineOutputWriter, DropsOnlyTheZeroMoveAndKeepsEverythingElse)
+{
+    MachineOutputWriter out;
+    ASSERT_TRUE(out.open());
+    out.write("P1,2,3,4,5,");
+    out.write("M0,0,");
+    out.write("R0,0,");
+    out.write("0,0,");
+    QByteArray big;
+    for (int i = 0; i < 30000; ++i)
+        big += "12,-7,";
+    out.write(big);
+    out.write("l,");
+    ASSERT_TRUE(out.flush());
+    EXPECT_EQ(ReadAll(out.fileName()), "P1,2,3,4,5,R0,0,0,0," + big + "l,");
+    ASSERT_TRUE(out.truncate());
+    out.write("AF,");
+    ASSERT_TRUE(out.flush());
+    EXPECT_EQ(ReadAll(out.fileName()), "AF,");
+}
+
+TEST(MachineOutputWriter, NotOpenedIsAFailure)
+{
+    MachineOutputWriter out;
+    out.write("P1,");
+    QString error;
+    EXPECT_FALSE(out.flush(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(out.failed());
+}
+
+TEST(CopyOutputFile, CopiesWholeOrLeavesTargetAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = dir.filePath("out.dat");
+    QByteArray data;
+    for (int i = 0; i < 200000; ++i)
+        data += char('a' + i % 26);
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    const QString target = dir.filePath("x.plt");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    QString error;
+    ASSERT_TRUE(CopyOutputFile(source, target, &error)) << error.toStdString();
+    EXPECT_EQ(ReadAll(target), data);
+
+    EXPECT_FALSE(CopyOutputFile(source, QString()));
+    EXPECT_FALSE(CopyOutputFile(source, dir.filePath("missing/x.plt")));
+    EXPECT_FALSE(CopyOutputFile(dir.filePath("none.dat"), target));
+    EXPECT_EQ(ReadAll(target), data) << "a failed copy leaves the target as it was";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no temporary file left behind";
+}
+
+} // namespace
+} // namespace lx
