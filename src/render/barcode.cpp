@@ -522,13 +522,10 @@ void TBarcode::RectanglesToPolyLine(Symbol &sym, const QRect &r)
     const double unit = ZintUnitsPerModule * m_scale;
     double w = 0, h = 0;
     if (IsMatrix()) {
-        ++gRasterCount;
-        if (ZBarcode_Buffer(s, m_rotation) >= ZINT_ERROR)
-            throw EBarcodeError(s->errtxt);
-        KeepRaster(sym);
-        m_needsEncoding = false;
-        w = m_bitmap.width() / unit;
-        h = m_bitmap.height() / unit;
+        // The extent of the raster image, which the vector header gives
+        // without rendering one.
+        w = std::nearbyint(s->vector->width) / unit;
+        h = std::nearbyint(s->vector->height) / unit;
     } else {
         for (const zint_vector_rect *q = s->vector->rectangles; q; q = q->next) {
             w = std::max(w, (q->x + q->width) / unit);

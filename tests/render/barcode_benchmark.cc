@@ -94,9 +94,11 @@ double OwnRun(int type)
     return ms;
 }
 
-// Milliseconds for the zint command line writing the same contents as SVG.
-double CliRun(int type, const QTemporaryDir &dir)
+// Milliseconds for the zint command line writing the same contents as SVG,
+// each run into a fresh folder.
+double CliRun(int type)
 {
+    QTemporaryDir dir;
     QFile list(dir.filePath(QStringLiteral("list.txt")));
     if (!list.open(QIODevice::WriteOnly))
         return -1;
@@ -148,13 +150,12 @@ int main(int argc, char **argv)
     if (argc > 1)
         DrawPicture(argv[1]);
     test::ResetPaintState();
-    QTemporaryDir dir;
     for (int type : {11, BarcodeType::QRCode}) {
         std::vector<double> own, cli;
         for (int i = 0; i < OwnRuns; ++i)
             own.push_back(OwnRun(type));
         for (int i = 0; i < CliRuns; ++i)
-            cli.push_back(CliRun(type, dir));
+            cli.push_back(CliRun(type));
         const double a = Median(own), b = Median(cli);
         std::printf("%-9s %d contents: EncodeObject %8.1f ms (median of %d), zint CLI to SVG %8.1f ms (median of %d), "
                     "ratio %.2f\n",
