@@ -8,6 +8,7 @@
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
+#include "output/sheet_composer.h"
 #include "render/paint_canvas.h"
 #include "render/paint_flags.h"
 #include "render/painter.h"
@@ -302,6 +303,27 @@ TEST_F(VariableObjects, NothingGeneratedIsLeftAfterThePaint)
     EXPECT_EQ(CurrentJob->Count(), before);
     for (int i = 1; i < CurrentJob->Count(); ++i)
         EXPECT_FALSE(CurrentJob->Items(i).DrawnFlag);
+}
+
+TEST_F(VariableObjects, WithTheComposersCopyTextsTheRecordFollowsTheCanvas)
+{
+    TVariableObjectServices &s = VariableObjectServices;
+    s.CopyCountOfText = [](const TBMObject &o) { return CopyCountOfText(o); };
+    s.TextForCopy = [](TBMObject &o, std::int32_t n) { return TextForCopy(o, n); };
+    TBMObject &source = AddVariableText({QStringLiteral("@#CNT0_001_0_1#@")});
+    PaintFlags.CurrentTextRow = 4;
+    Expand(CanvasKind::Surface);
+    auto made = Generated();
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(made[0]->GetLine(1), QStringLiteral("001"));
+    for (int i = CurrentJob->Count() - 1; i >= 2; --i)
+        CurrentJob->DeleteObject(i);
+    Expand(CanvasKind::PrinterGraphic);
+    made = Generated();
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(made[0]->GetLine(1), QStringLiteral("004"));
+    EXPECT_TRUE(PaintFlags.VariableFieldsEnabled);
+    EXPECT_EQ(source.GetLine(1), QStringLiteral("@#CNT0_001_0_1#@"));
 }
 
 } // namespace
