@@ -52,6 +52,7 @@
 #include "shell/file_info.h"
 #include "shell/job_defaults.h"
 #include "shell/later_services.h"
+#include "shell/layout_windows_view.h"
 #include "shell/main_window_layout.h"
 #include "shell/main_window_texts.h"
 #include "shell/settings_windows_view.h"
@@ -478,14 +479,51 @@ void TForm1::NewJobChoice(int choice)
             return;
         ResetJobToDefaults();
         RepaintSurface();
+        RunCommand(QStringLiteral("PlateSettings"), Action(QStringLiteral("PlateSettingsMenuItem"))->text());
+        UpdateFileInfo();
         break;
-    case 101:
+    case 101: {
+        if (!AskSaveChanges())
+            return;
+        // The wizard starts from the settings of the previous wizard layout.
+        TBMJob &job = *CurrentJob;
+        const auto lines = job.LayoutLineCount, columns = job.LayoutColumnCount, first = job.LayoutFirstLine,
+                   last = job.LayoutLastLine;
+        const double share = job.LayoutTextPercent, offset = job.TextBlockOffset,
+                     multiplier = job.TextBlockMultiplier, side = job.LayoutMargin;
+        const auto frame = job.VariableTextFields, used = job.LayoutWizardUsed;
+        const auto v1 = job.LayoutValue1, v2 = job.LayoutValue2, v3 = job.LayoutValue3, v4 = job.LayoutValue4;
+        ResetJobToDefaults();
+        job.LayoutLineCount = lines;
+        job.LayoutColumnCount = columns;
+        job.LayoutFirstLine = first;
+        job.LayoutLastLine = last;
+        job.LayoutTextPercent = share;
+        job.TextBlockOffset = offset;
+        job.TextBlockMultiplier = multiplier;
+        job.LayoutMargin = side;
+        job.VariableTextFields = frame;
+        job.LayoutWizardUsed = used;
+        job.LayoutValue1 = v1;
+        job.LayoutValue2 = v2;
+        job.LayoutValue3 = v3;
+        job.LayoutValue4 = v4;
+        job.BackgroundVisible = 0;
+        job.BackgroundFileName.clear();
+        TBMObject &plate = job.Plate();
+        plate.UXL = plate.UXR = plate.UYL = plate.UYR = 0;
+        RepaintSurface();
+        RunLayoutWizard(*this, true);
+        break;
+    }
     case 104:
-        // The layout wizard and the matrix templates come with their own
-        // windows; until then the open job stays as it is.
-        RunCommand(choice == 101 ? QStringLiteral("LayoutWizard") : QStringLiteral("OpenTemplate"),
-                   Action(choice == 101 ? QStringLiteral("LayoutMenuItem") : QStringLiteral("OpenTemplateFileMenuItem"))
-                       ->text());
+        if (!AskSaveChanges())
+            return;
+        ResetJobToDefaults();
+        CurrentJob->LayoutWizardUsed = 0;
+        CurrentJob->BackgroundVisible = 0;
+        CurrentJob->BackgroundFileName.clear();
+        RunTemplateDialog(*this);
         break;
     case 102: RunCommand(QStringLiteral("LoadTextList"), Action(QStringLiteral("TBLoadTextButton"))->toolTip()); break;
     case 103: RunCommand(QStringLiteral("OpenJob"), Action(QStringLiteral("OpenJob"))->text()); break;

@@ -49,6 +49,7 @@
 #include "settings/configuration_dialog.h"
 #include "shell/main_window.h"
 #include "shell/main_window_layout.h"
+#include "shell/plate_dialog.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_state.h"
 
@@ -198,11 +199,8 @@ void TForm1::RegisterCommands()
     on("About", [this] { AboutDlg().Execute(); });
     on("ToggleTextIds", [this] { TBXItem5Click(); });
     on("FileNameClick", [this] { FileNameLabelClick(); });
-    // The layout wizard and the layout-template window come with their own
-    // windows.
-    for (const char *command : {"LayoutLines", "LayoutColumns"})
-        on(command, [this] { ShowLaterWindowNotice(Action(QStringLiteral("LayoutMenuItem"))->text()); });
-    on("MaterialClick", [] { ShowLaterWindowNotice(LanguagePropertyDialog().GetText(36511)); });
+    // The layout wizard, the layout-template and matrix-template windows:
+    // layout_windows_view.cpp.
     on("DebugWindow", [this] {
         // The debug window belongs to the drawing editor.
         QAction *button = Action(QStringLiteral("ToolbarButton972"));
@@ -435,8 +433,12 @@ void TForm1::EditMenuItemClick()
 
 void TForm1::PlateSettingsMenuItemClick()
 {
-    // The plate dialog comes with its own window.
-    ShowLaterWindowNotice(Action(QStringLiteral("PlateSettingsMenuItem"))->text());
+    if (PlateDialog(this).Execute()) {
+        ApplyObjectDefaults();
+        UpdateFileInfo();
+    }
+    m_area->RefreshRulers();
+    RepaintSurface();
 }
 
 void TForm1::AlsStandardS1Click()

@@ -9,6 +9,7 @@
 #include "shell/about_dialog.h"
 #include "shell/edition.h"
 #include "shell/file_commands_view.h"
+#include "shell/layout_windows_view.h"
 #include "shell/print_panel_view.h"
 #include "shell/text_list_panel_view.h"
 #include "shell/main_window.h"
@@ -33,6 +34,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     InstallFileCommands(*form);
     InstallOutputCommands(*form);
     InstallTextListPanel(*form);
+    InstallLayoutWindows(*form);
     form->LanguageDialogWindow();
 
     // 4.

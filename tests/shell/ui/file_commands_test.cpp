@@ -22,6 +22,7 @@
 #include "model/sheet_matrix.h"
 #include "settings/program_option.h"
 #include "shell/file_commands.h"
+#include "shell/layout_template_dialog.h"
 #include "shell/open_dialog.h"
 #include "shell/shell_state.h"
 #include "shell/start_dialog.h"
@@ -400,15 +401,17 @@ TEST_F(FileCommandsTest, TheJobsPrinterIsAskedForWhenTheOptionSaysSo)
         CurrentJob->PrinterName = QStringLiteral("Label printer");
         fileDialogs.choose(job);
         notifier.clear();
-        // The layout-template notice, the text list, the converted
-        // barcodes of the fixture, then the printer.
-        notifier.answer(MessageButton::Ok);
+        // The layout-template window opens without waiting; then the text
+        // list, the converted barcodes of the fixture and the printer.
         notifier.answer(MessageButton::No);
         notifier.answer(MessageButton::Ok);
         notifier.answer(yes ? MessageButton::Yes : MessageButton::No);
         Trigger(*form, "OpenJob");
-        EXPECT_EQ(notifier.boxes().at(2).text, Text(45044));
-        EXPECT_EQ(notifier.boxes().at(3).text, Text(45046));
+        ASSERT_EQ(notifier.count(), 3u);
+        EXPECT_EQ(notifier.boxes().at(1).text, Text(45044));
+        EXPECT_EQ(notifier.boxes().at(2).text, Text(45046));
+        EXPECT_TRUE(LayoutDatabaseDialog().isVisible());
+        LayoutDatabaseDialog().close();
         EXPECT_EQ(CurrentJob->PrinterName, yes ? QStringLiteral("Etikettendrucker") : QStringLiteral("Label printer"));
     }
 }

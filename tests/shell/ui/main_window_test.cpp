@@ -240,8 +240,22 @@ TEST_F(ShellTest, NewJobCancelAfterTheSaveQuestionKeepsTheOpenJob)
     EXPECT_EQ(CurrentJob->FileName, QStringLiteral("/jobs/open.qxf"));
     EXPECT_EQ(CurrentJob->Saved, 0);
 
+    // No: the job is emptied and the plate dialog opens on the default plate.
     notifier.answer(MessageButton::No);
+    QString plateDialog;
+    auto *poll = new QTimer(form.get());
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [&plateDialog, poll] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            plateDialog = modal->objectName();
+            modal->close();
+        }
+    });
+    poll->start();
     form->Action(QStringLiteral("NeuButton"))->trigger();
+    poll->stop();
+    EXPECT_EQ(plateDialog, QStringLiteral("PlateDialog"));
     EXPECT_EQ(CurrentJob->Count(), 1);
     EXPECT_EQ(CurrentJob->FileName, MessageText(90));
     EXPECT_EQ(CurrentJob->Saved, 1);

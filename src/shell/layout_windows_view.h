@@ -1,0 +1,18 @@
+#pragma once
+// The plate dialog, the layout wizard, the layout-template dialog with its
+// hint window and the matrix-template dialog in the main window: their
+// commands, the labels that open them, and the job-file reader's material
+// colours.
+namespace lx {
+
+class TForm1;
+
+void InstallLayoutWindows(TForm1 &form);
+
+// The layout wizard on the current job: a new layout or an update; then
+// the caption and file information.
+void RunLayoutWizard(TForm1 &form, bool newLayout);
+// The matrix-template dialog; then the caption, file information and surface.
+void RunTemplateDialog(TForm1 &form);
+
+} // namespace lx

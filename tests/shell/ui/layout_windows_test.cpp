@@ -1,0 +1,207 @@
+// The plate dialog, the layout wizard, the layout-template and the
+// matrix-template dialogs on the running program. With LUDEX_SHOT_DIR set,
+// each window is also saved there as a picture for looking at.
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "editor/group_operations.h"
+#include "files/material_file.h"
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "settings/program_option.h"
+#include "shell/layout_template_dialog.h"
+#include "shell/layout_wizard_dialog.h"
+#include "shell/plate_dialog.h"
+#include "shell/start_dialog.h"
+#include "shell/template_open_dialog.h"
+#include "shell_fixture.h"
+
+using namespace lx;
+
+namespace {
+
+void Shot(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    if (dir.isEmpty() || !w)
+        return;
+    QDir().mkpath(dir);
+    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+// Runs step on the modal window of that class once it is open. The check
+// polls without blocking, so the windows before it can close meanwhile.
+template <class W>
+void OnModal(std::function<void(W *)> step)
+{
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, step] {
+        W *modal = qobject_cast<W *>(QApplication::activeModalWidget());
+        if (!modal && ++*tries < 1000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ASSERT_NE(modal, nullptr) << "the window did not open";
+        step(modal);
+    });
+    timer->start();
+}
+
+class LayoutWindows : public test::ShellTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        // The shipped material database beside the program.
+        const QDir shipped(QDir(QStringLiteral(LUDEX_PROGRAM_DIR)).filePath(QStringLiteral("Material")));
+        QDir(programDir).mkpath(QStringLiteral("Material"));
+        for (const QString &f : shipped.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(shipped.filePath(f), QDir(programDir).filePath(QStringLiteral("Material/") + f)));
+        settings = "[PROGRAM]\r\nNEWDLG=0\r\nSHOWMATERIALLAYOUTSETUP=0\r\nLANGUAGE=" + QByteArray::number(GetParam())
+                   + "\r\n[OBJDEF]\r\nPLATEWIDTH=20000\r\nPLATEHEIGHT=10000\r\n";
+    }
+    QString lang() const { return GetParam() == 2 ? QStringLiteral("de") : QStringLiteral("en"); }
+};
+
+} // namespace
+
+TEST_P(LayoutWindows, NewJobThroughPlateDialogAndWizard)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    form->resize(1200, 800);
+    form->show();
+
+    // The empty plate: the plate dialog; a text that is no number is refused
+    // and nothing is applied; then 150 mm wide with material 1, colour 2.
+    bool refused = false;
+    OnModal<TNewDialog>([&](TNewDialog *start) {
+        Shot(start, "start_dialog_" + lang());
+        start->NewTBXButton->click();
+    });
+    OnModal<TPlateDialog>([&](TPlateDialog *dialog) {
+        Shot(dialog, "plate_format_" + lang());
+        dialog->PageControl->setCurrentIndex(1);
+        Shot(dialog, "plate_comments_" + lang());
+        dialog->PageControl->setCurrentIndex(0);
+        dialog->EqualMarginEdit->setText(QStringLiteral("x"));
+        dialog->OKButton->click();
+        refused = dialog->isVisible() && notifier.count() == 1 && CurrentJob->Plate().Width == 20000;
+        dialog->EqualMarginEdit->setText(QStringLiteral("5"));
+        dialog->BreiteEdit->setText(QStringLiteral("150"));
+        dialog->MaterialColorComboBox->setCurrentIndex(1);
+        dialog->MaterialColorComboBoxChange(1);
+        dialog->OKButton->click();
+    });
+    form->NewJob();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(CurrentJob->Plate().Width, 15000);
+    EXPECT_EQ(CurrentJob->Plate().UXL, 500);
+    EXPECT_EQ(CurrentJob->MaterialColor, 2);
+    EXPECT_EQ(CurrentJob->JobInfo.value(5), QStringLiteral("Hellblau/Weiss"));
+    EXPECT_EQ(ProgramOptions->PlateWidth, 15000);
+
+    // The layout wizard: three rows, finished on the rows page.
+    OnModal<TNewDialog>([&](TNewDialog *start) { start->LayoutButton->click(); });
+    OnModal<TLayoAs>([&](TLayoAs *wizard) {
+        Shot(wizard, "wizard_page1_" + lang());
+        wizard->NextButton->click();
+        QLineEdit *rows = wizard->Edit(WizardField::AnzRow);
+        rows->setFocus();
+        rows->selectAll();
+        QTest::keyClicks(rows, QStringLiteral("3"));
+        Shot(wizard, "wizard_page2_" + lang());
+        wizard->NextButton->click();
+        Shot(wizard, "wizard_page3_" + lang());
+        wizard->NextButton->click();
+        Shot(wizard, "wizard_page4_" + lang());
+        wizard->PreviousButton->click();
+        wizard->PreviousButton->click();
+        ASSERT_TRUE(wizard->CreateButton->isEnabled());
+        wizard->CreateButton->click();
+    });
+    form->NewJob();
+    EXPECT_EQ(CountTextGroups(*CurrentJob), 3);
+    EXPECT_EQ(CurrentJob->LayoutWizardUsed, 1);
+    EXPECT_EQ(CurrentJob->LayoutLineCount, 3);
+    QTest::qWait(50);
+    Shot(form.get(), "main_after_wizard_" + lang());
+}
+
+TEST_P(LayoutWindows, LayoutTemplateSearchAndOk)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    CurrentJob->MaterialType = 1;
+    CurrentJob->MaterialColor = 1;
+    CurrentJob->JobInfo = QStringList{"Kunde", "Datum", "Mat", "Preis"};
+    OnModal<TLayoutDatabaseDialog>([&](TLayoutDatabaseDialog *dialog) {
+        dialog->SearchForMaterialCodeEdit->setFocus();
+        QTest::keyClicks(dialog->SearchForMaterialCodeEdit, QStringLiteral("blau"));
+        QTest::keyClick(dialog->SearchForMaterialCodeEdit, Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->MaterialColorComboBox->currentText(), QStringLiteral("Hellblau/Weiss"));
+        Shot(dialog, "layout_template_" + lang());
+        dialog->OKButton->click();
+    });
+    form->RunCommand(QStringLiteral("MaterialClick"));
+    EXPECT_EQ(CurrentJob->MaterialColor, 2);
+    EXPECT_EQ(CurrentJob->JobInfo.mid(0, 4), (QStringList{"Kunde", "Datum", "Mat", "Preis"}));
+}
+
+TEST_P(LayoutWindows, MatrixTemplatePreviewsAndLoadsOnlyOnOk)
+{
+    // A template: 300 x 200 mm sheet, 90 x 40 mm plate.
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("templates"));
+    QDir().mkpath(folder);
+    settings += "[DIR]\r\nTEMPLATE=" + folder.toUtf8() + "\r\n";
+    {
+        TBMJob t;
+        auto plate = std::make_unique<TBMObject>();
+        plate->Kind = ObjectKind::Plate;
+        plate->Width = 9000;
+        plate->Height = 4000;
+        t.AddObject(std::move(plate));
+        t.MaterialType = 2;
+        t.MaterialColor = 1;
+        t.SurfaceColor = 0x3060C0;
+        t.PrinterLayout.MaterialWidth = 30000;
+        t.PrinterLayout.MaterialLength = 20000;
+        t.PrinterLayout.BorderLeft = t.PrinterLayout.BorderRight = 1000;
+        t.PrinterLayout.ColDistance = 500;
+        t.PrinterLayout.RowDistance = 500;
+        WriteMaterialFile(t, QDir(folder).filePath(QStringLiteral("Schild90.lqt")));
+    }
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const std::int32_t before = CurrentJob->Plate().Width;
+    const auto pick = [&](bool ok) {
+        OnModal<TOpenTemplateDlg>([&, ok](TOpenTemplateDlg *dialog) {
+            ASSERT_EQ(dialog->TemplateListBox->count(), 1);
+            EXPECT_EQ(dialog->PageSizeLabel->text(), QStringLiteral("---"));
+            dialog->TemplateListBox->setCurrentRow(0);
+            EXPECT_EQ(dialog->LabelSizeLabel->text(), QStringLiteral("90.00 mm x 40.00 mm"));
+            EXPECT_EQ(dialog->MaterialTypeLabel->text(), QStringLiteral("Aluminium eloxiert"));
+            EXPECT_EQ(CurrentJob->Plate().Width, before) << "a click changes nothing yet";
+            Shot(dialog, "matrix_template_" + lang());
+            (ok ? dialog->OKButton : dialog->CancelButton)->click();
+        });
+        form->RunCommand(QStringLiteral("OpenTemplate"));
+    };
+    pick(false);
+    EXPECT_EQ(CurrentJob->Plate().Width, before);
+    pick(true);
+    EXPECT_EQ(CurrentJob->Plate().Width, 9000);
+    EXPECT_EQ(CurrentJob->MaterialType, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LayoutWindows, ::testing::Values(1, 2),
+                         [](const auto &info) { return info.param == 2 ? "German" : "English"; });
