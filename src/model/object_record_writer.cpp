@@ -120,7 +120,7 @@ void WriteFloat32(ByteWriter &out, double value)
     out.u32(bits);
 }
 
-void WriteExtension(ByteWriter &out, const TObjectExtension &e)
+void WriteExtensionValues(ByteWriter &out, const TObjectExtension &e)
 {
     for (int n = 1; n <= TObjectExtension::Count; ++n) {
         switch (TObjectExtension::TypeOf(n)) {
@@ -135,6 +135,22 @@ void WriteExtension(ByteWriter &out, const TObjectExtension &e)
         case TObjectExtension::Type::Bytes4: out.zeros(4); break; // reserved
         }
     }
+}
+
+// Most objects keep every extension value at its default: their block is
+// the same bytes each time, written once and copied.
+void WriteExtension(ByteWriter &out, const TObjectExtension &e)
+{
+    static const TObjectExtension fresh;
+    static const QByteArray defaults = [] {
+        ByteWriter w;
+        WriteExtensionValues(w, fresh);
+        return w.take();
+    }();
+    if (e == fresh) // at once when no value was ever set
+        out.bytes(defaults);
+    else
+        WriteExtensionValues(out, e);
 }
 
 void WriteMachineGroup(ByteWriter &out, const TMachineGroupValues &m)
