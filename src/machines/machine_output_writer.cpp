@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <charconv>
 #include <cstring>
 
 #include "platform/atomic_file.h"
@@ -66,9 +67,44 @@ void MachineOutputWriter::write(const QByteArray &command)
     if (command == "M0,0,")
         return;
     m_buffer.append(command);
+    afterAppend();
+}
+
+void MachineOutputWriter::afterAppend()
+{
     if (m_buffer.size() >= FlushSize)
         flush();
     pumpIfDue();
+}
+
+void MachineOutputWriter::writeQxfStep(bool move, std::int64_t dx, std::int64_t dy)
+{
+    if (move && dx == 0 && dy == 0)
+        return;
+    char text[48];
+    char *p = text;
+    if (move)
+        *p++ = 'M';
+    p = std::to_chars(p, text + sizeof text, dx).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, text + sizeof text, dy).ptr;
+    *p++ = ',';
+    m_buffer.append(text, p - text);
+    afterAppend();
+}
+
+void MachineOutputWriter::writeHpglPoint(bool draw, std::int64_t x, std::int64_t y)
+{
+    char text[56];
+    char *p = text;
+    *p++ = 'P';
+    *p++ = draw ? 'D' : 'U';
+    p = std::to_chars(p, text + sizeof text, x).ptr;
+    *p++ = ' ';
+    p = std::to_chars(p, text + sizeof text, y).ptr;
+    *p++ = ';';
+    m_buffer.append(text, p - text);
+    afterAppend();
 }
 
 void MachineOutputWriter::pumpIfDue()

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,10 @@ public:
     // Appends one command as it stands; a zero move "M0,0," is dropped.
     void write(const QByteArray &command);
     void write(const char *command);
+    // The per-point commands, formatted straight into the buffer:
+    // QXF "dx,dy," (with "M" for a move; a zero move is dropped) and HPGL "PDx y;" / "PUx y;".
+    void writeQxfStep(bool move, std::int64_t dx, std::int64_t dy);
+    void writeHpglPoint(bool draw, std::int64_t x, std::int64_t y);
     // Writes the buffer out; false (and error) when the file is not open or a write failed.
     bool flush(QString *error = nullptr);
     // Empties the file (a send that must leave nothing behind).
@@ -35,6 +40,7 @@ public:
 
 private:
     void pumpIfDue();
+    void afterAppend();
 
     std::function<void()> m_pump;
     std::unique_ptr<QTemporaryDir> m_dir;

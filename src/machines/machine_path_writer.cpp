@@ -109,17 +109,12 @@ void MachinePathWriter::writePoint(const MachinePathObject &object, double x, do
         switch (m_state.ProtocolType) {
         case ProtocolQxf: {
             const bool bridge = !draw && m_state.PenDown && std::abs(dx) <= 1 && std::abs(dy) <= 1;
-            QByteArray c;
-            if (!draw && !bridge)
-                c = "M";
-            c += Num(dx) + "," + Num(dy) + ",";
-            m_out.write(c);
+            m_out.writeQxfStep(!draw && !bridge, dx, dy);
             break;
         }
         case ProtocolHpgl: {
             const double f = m_state.HpglUnitFactor > 0 ? m_state.HpglUnitFactor : 1.0;
-            m_out.write(QByteArray(draw ? "PD" : "PU") + Num(std::int64_t(std::trunc(x / f))) + " "
-                        + Num(std::int64_t(std::trunc(-y / f))) + ";");
+            m_out.writeHpglPoint(draw, std::int64_t(std::trunc(x / f)), std::int64_t(std::trunc(-y / f)));
             break;
         }
         default:

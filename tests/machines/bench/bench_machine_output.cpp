@@ -84,6 +84,9 @@ int main()
     for (std::uint8_t protocol : {std::uint8_t(ProtocolQxf), std::uint8_t(ProtocolHpgl)}) {
         QByteArray bytes;
         Send(protocol, job, &bytes);
+        // The first sends of a process pay for fresh memory and page cache; keep that out.
+        for (int w = 0; w < 3; ++w)
+            Send(protocol, job, nullptr);
         std::vector<double> send, plain;
         for (int r = 0; r < Runs; ++r) {
             send.push_back(Send(protocol, job, nullptr));
