@@ -13,6 +13,7 @@
 #include "shell/print_panel_view.h"
 #include "shell/text_list_panel_view.h"
 #include "shell/main_window.h"
+#include "shell/editing_commands_view.h"
 #include "shell/object_properties_view.h"
 #include "shell/text_entry_view.h"
 #include "shell/start_splash_window.h"
@@ -58,6 +59,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     form->FinishStartup();
     form->show();
     InstallObjectPropertyWindows(*form);
+    InstallEditingCommands(*form);
     InstallTextEntryWindow(*form);
     return form;
 }

@@ -2,6 +2,10 @@
 // program has built shows a fixed text of the other language. The check
 // walks every top-level widget (and every action) that exists, so windows
 // added later are looked at as soon as the test builds them.
+#include "editor/alignment_dialog.h"
+#include "editor/drill_wizard_dialog.h"
+#include "editor/text_border_dialog.h"
+#include "editor/text_to_circle_dialog.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -185,6 +189,10 @@ protected:
         windows.push_back(std::make_unique<TGGISPropertyDialog>(*ProgramOptions, store));
         windows.push_back(std::make_unique<TFolderPropertyDialog>(*ProgramOptions, store));
         windows.push_back(std::make_unique<TBrowseFolderDialog>(store));
+        windows.push_back(std::make_unique<TAlignmentDlg>());
+        windows.push_back(std::make_unique<TTextBorderDialog>());
+        windows.push_back(std::make_unique<TTextToCircleDlg>());
+        windows.push_back(std::make_unique<TDrillWizard>());
     }
 
     void SwitchTo(TForm1 &form, int language)
