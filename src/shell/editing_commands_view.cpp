@@ -455,6 +455,8 @@ void EditingCommands::DrillWizard()
 {
     if (!Ready())
         return;
+    // The undo step after the wizard holds only the new holes.
+    ObjectSelection->UnmarkAll();
     if (!m_drill)
         m_drill = new TDrillWizard(&m_form);
     if (m_drill->Execute()) {

@@ -2,6 +2,7 @@
 // object popup menu and the windows they open.
 #include <QAbstractItemView>
 #include <QAction>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QApplication>
 #include <QClipboard>
@@ -140,6 +141,17 @@ TEST_F(ShellTest, EditingToolbarsAndTheirCommands)
     form->RunCommand(QStringLiteral("BringToFront"));
     EXPECT_EQ(&CurrentJob->Items(2), &a);
     EXPECT_EQ(&CurrentJob->Items(1), &b);
+
+    // The drill wizard starts from an empty selection; Cancel makes nothing.
+    a.Marked = 1;
+    const int before = CurrentJob->Count();
+    QTimer::singleShot(0, form.get(), [&form] {
+        if (auto *wizard = form->findChild<TDrillWizard *>())
+            wizard->CancelButton->click();
+    });
+    form->RunCommand(QStringLiteral("DrillWizard"));
+    EXPECT_FALSE(a.Marked);
+    EXPECT_EQ(CurrentJob->Count(), before);
 
     const QByteArray shots = qgetenv("LUDEX_SHOT_DIR");
     if (shots.isEmpty())
