@@ -14,11 +14,22 @@
 #include <vector>
 
 #include "editor/optimize_curve_dialog.h"
+#include "editor/properties/engraving_properties_window.h"
+#include "editor/properties/object_properties_window.h"
+#include "editor/properties/text_alignment_dialog.h"
 #include "i18n/language_dialog.h"
 #include "i18n/language_text_store.h"
 #include "platform/code_page.h"
 #include "render/engraving_fonts_missing_window.h"
+#include "settings/browse_folder_dialog.h"
 #include "settings/configuration_dialog.h"
+#include "settings/display_options_dialog.h"
+#include "settings/editor_options_dialog.h"
+#include "settings/engrave_parameter_dialog.h"
+#include "settings/folder_property_dialog.h"
+#include "settings/laser_parameter_dialog.h"
+#include "settings/machine_property_dialog.h"
+#include "settings/object_defaults_dialog.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
 #include "settings/progress_window.h"
@@ -82,7 +93,20 @@ bool RealWindows()
         lx::TSelectUserWin selectUser(users, store);
         lx::TUsrManWin userManager(users, store);
         lx::TAboutDlg about(store);
-        lx::TPrgConfigDialog configuration(*lx::ProgramOptions, store);
+        lx::TProgramOption &options = *lx::ProgramOptions;
+        lx::TPrgConfigDialog configuration(options, store);
+        lx::TDisplaySetupWin display(options, store);
+        lx::TEditOptWin editorOptions(options, store);
+        lx::TStandardWin objectDefaults(options, store);
+        lx::TMachinePropertyDialog machine(options, store);
+        lx::TGGISPropertyDialog ggis(options, store);
+        lx::TLaserparameter laser(options, store);
+        lx::TGravParaWin engraveParameters(options, store);
+        lx::TFolderPropertyDialog folders(options, store);
+        lx::TBrowseFolderDialog browse(store);
+        lx::TObjektSettings objectProperties(form.get(), store);
+        lx::TGravPropWin engravingProperties(nullptr, store);
+        lx::TAusrichtungDialog alignment(nullptr, store);
         lx::TExtOpenDialog open(nullptr, store);
         lx::TNewDialog start(store);
 
