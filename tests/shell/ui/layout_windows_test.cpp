@@ -1,6 +1,7 @@
 // The plate dialog, the layout wizard, the layout-template and the
 // matrix-template dialogs on the running program. With LUDEX_SHOT_DIR set,
 // each window is also saved there as a picture for looking at.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include "files/material_file.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "settings/color_choice_dialog.h"
 #include "settings/program_option.h"
 #include "shell/layout_template_dialog.h"
 #include "shell/layout_wizard_dialog.h"
@@ -201,6 +203,36 @@ TEST_P(LayoutWindows, MatrixTemplatePreviewsAndLoadsOnlyOnOk)
     pick(true);
     EXPECT_EQ(CurrentJob->Plate().Width, 9000);
     EXPECT_EQ(CurrentJob->MaterialType, 2);
+}
+
+TEST_P(LayoutWindows, PlateBorderColourAndBackgroundPictureComeInOnOk)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const QString picture = QDir(root.path()).filePath(QStringLiteral("hintergrund.bmp"));
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    ASSERT_TRUE(image.save(picture, "BMP"));
+    const ColorChooser previous = SetColorChooser([](std::int32_t, QWidget *) { return std::int32_t(0x00FF00); });
+    for (const bool ok : {false, true}) {
+        fileDialogs.choose(picture);
+        OnModal<TPlateDialog>([&, ok](TPlateDialog *dialog) {
+            dialog->ChangeBorderLineColorButton->click();
+            dialog->LoadBackgroundPicButton->click();
+            EXPECT_TRUE(dialog->UseBackgroundPicCheck->text().contains(QStringLiteral("hintergrund.bmp")));
+            dialog->UseBackgroundPicCheck->setChecked(true);
+            EXPECT_TRUE(CurrentJob->BackgroundBitmap.isNull()) << "the picture waits for OK";
+            (ok ? dialog->OKButton : dialog->CancelButton)->click();
+        });
+        form->RunCommand(QStringLiteral("PlateSettings"));
+        EXPECT_EQ(CurrentJob->BackgroundBitmap.isNull(), !ok);
+        EXPECT_EQ(CurrentJob->EngraveBorderColor, ok ? 0x00FF00 : 0);
+        EXPECT_EQ(CurrentJob->BackgroundVisible, ok ? 1 : 0);
+    }
+    EXPECT_EQ(CurrentJob->BackgroundBitmap.size(), QSize(8, 6));
+    EXPECT_EQ(CurrentJob->BackgroundFileName, QStringLiteral("hintergrund.bmp"));
+    EXPECT_EQ(fileDialogs.last().Name, QStringLiteral("ImportOpenDialog"));
+    SetColorChooser(previous);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LayoutWindows, ::testing::Values(1, 2),
