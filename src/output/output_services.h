@@ -77,6 +77,11 @@ public:
     virtual void ShowSingleLabelView() = 0;
     // After a marker output: the single-sign preview with the sign number.
     virtual void ShowSignNumber(std::int32_t number) = 0;
+    // The first label position of the first sheet, and whether it follows
+    // the last printed label after a print. A panel without them: 1, no.
+    virtual QString StartLabelText() const { return QStringLiteral("1"); }
+    virtual void SetStartLabelText(const QString &) {}
+    virtual bool RefreshStartLabel() const { return false; }
 };
 
 // The panel without a window: holds the values, does nothing else.
@@ -91,6 +96,8 @@ public:
     int textListRepaints = 0;
     int singleLabelViews = 0;
     std::int32_t signNumber = 0;
+    QString startLabel = QStringLiteral("1");
+    bool refreshStartLabel = false;
 
     PrintRange Range() const override { return range; }
     void SetRange(PrintRange r) override { range = r; }
@@ -104,6 +111,9 @@ public:
     bool Updating() const override { return updating; }
     void ShowSingleLabelView() override { ++singleLabelViews; }
     void ShowSignNumber(std::int32_t number) override { signNumber = number; }
+    QString StartLabelText() const override { return startLabel; }
+    void SetStartLabelText(const QString &text) override { startLabel = text; }
+    bool RefreshStartLabel() const override { return refreshStartLabel; }
 };
 
 // One RAW document for a printer: its name in the spooler and its lines,

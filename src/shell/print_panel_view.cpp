@@ -1,5 +1,7 @@
 #include "shell/print_panel_view.h"
 
+#include "printers/print_run.h"
+
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QWidget>
@@ -152,6 +154,7 @@ void UninstallOutputCommands()
 
 void InstallOutputCommands(TForm1 &form)
 {
+    InstallPrinterOutput();
     InstalledPanel() = std::make_unique<TPrintPanelView>(form);
     TPrintPanelView *panel = InstalledPanel().get();
     TOutputServices &services = OutputServices();

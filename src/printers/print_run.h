@@ -1,0 +1,121 @@
+#pragma once
+// Printing label sheets: the run over the print panel's range (which text
+// rows, how many labels, how many pages, which copy numbers each page
+// holds), the printer's resolution and scale, the border shift for the
+// printer, and the page loop that lets the sheet composer paint every page
+// on a print device. The device is a QPrinter (a system queue or the
+// program's own PDF printer) or, in tests, anything that gives a canvas.
+#include <QString>
+#include <QTransform>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "output/output_services.h"
+
+class QPrinter;
+
+namespace lx {
+
+class TMatrixObj;
+class TPaintCanvas;
+struct TPrinterLayout;
+
+// What the print panel and the options ask for.
+struct TPrintRunInput {
+    PrintRange Range = PrintRange::All;
+    std::int32_t StartValue = 1;    // first page or row (Pages, Area)
+    std::int32_t LastValue = 1;     // last page or row
+    std::int32_t Rows = 0;          // data rows of the text list
+    std::int32_t PerSheet = 1;      // copies across x copies down
+    std::int32_t StartLabel = 1;    // first label position on the first sheet
+    std::int32_t Copies = 1;        // copies of every label
+    bool CounterPrint = false;      // counter printing: CounterTotal labels
+    std::int32_t CounterTotal = 0;
+};
+
+// The run that follows from it.
+struct TPrintRunPlan {
+    std::int32_t FirstRow = 1;      // text rows filled into the job
+    std::int32_t LastRow = 0;
+    std::int32_t SkippedLabels = 0; // empty label positions in front
+    std::int32_t TotalCopies = 0;   // labels, before the copies
+    std::int32_t Copies = 1;        // copies of every label (counter printing sets it)
+    std::int32_t LastCopyLimit = 0; // the last copy number printed
+    std::int32_t Pages = 0;
+};
+TPrintRunPlan PlanPrintRun(const TPrintRunInput &in);
+// Copy numbers of page p (1-based): a full sheet, the last lowered to the limit.
+std::int32_t PageFirstCopy(const TPrintRunPlan &plan, std::int32_t perSheet, std::int32_t page);
+std::int32_t PageLastCopy(const TPrintRunPlan &plan, std::int32_t perSheet, std::int32_t page);
+// The label position after the last printed label (the start label of the next run).
+std::int32_t StartLabelAfterRun(std::int32_t lastCopy, std::int32_t perSheet);
+
+// Pages are drawn in model units scaled by the larger resolution; the
+// other axis is corrected by this world transform (identity when equal).
+QTransform PrinterWorldTransform(int dpiX, int dpiY);
+
+// A cab printer: its queue name or make and model holds "CAB", any case.
+bool IsCabPrinter(const QString &name, const QString &makeAndModel);
+// The borders moved for the printer: less its margins, plus the user's
+// offsets; a cab printer's correction moves the copies left (right for
+// the layout turned by 180 degrees). undo takes the margins and offsets back.
+void ShiftBordersForPrinter(TMatrixObj &m, const TPrinterLayout &layout, bool cab, std::uint8_t transform);
+void UnshiftBordersForPrinter(TMatrixObj &m, const TPrinterLayout &layout);
+
+// A device the pages are printed on.
+class TPrintDevice {
+public:
+    virtual ~TPrintDevice() = default;
+    // Starts the document; false when there is no such printer or device.
+    virtual bool Begin(const QString &documentName) = 0;
+    virtual TPaintCanvas &Canvas() = 0;
+    virtual int DpiX() const = 0;
+    virtual int DpiY() const = 0;
+    virtual bool NewPage() = 0;
+    // Ends the document; true when it was completed.
+    virtual bool End() = 0;
+};
+
+// A QPrinter as device. The canvas (and its painter) ends before the printer.
+class TQPrinterDevice : public TPrintDevice {
+public:
+    explicit TQPrinterDevice(QPrinter &printer);
+    ~TQPrinterDevice() override;
+    bool Begin(const QString &documentName) override;
+    TPaintCanvas &Canvas() override;
+    int DpiX() const override;
+    int DpiY() const override;
+    bool NewPage() override;
+    bool End() override;
+
+private:
+    QPrinter &m_printer;
+    std::unique_ptr<TPaintCanvas> m_canvas;
+};
+
+struct TPrintRunResult {
+    OutputResult Result = OutputResult::Failed;
+    std::int32_t Pages = 0;       // pages printed
+    std::int32_t LastCopy = 0;    // last copy number after the run
+    std::int32_t PerSheet = 0;    // labels on one sheet
+};
+
+// Prints the current job's label sheets on the device with the plan of
+// the input (normal sheets; the multi-matrix and module page loops are not
+// part of this). The job's lines, the text list, the borders and the
+// composer's state are put back on every way out; the print counter grows
+// only for a completed document.
+TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, const QString &documentName);
+
+// The input from the print panel, the options and the text list; no value
+// (after a message naming the field) when a panel value is no number.
+std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet);
+
+// The printers output path: the job's printer through QPrinter (a system
+// queue or the PDF printer), installed into OutputPaths().PrintJobToPrinter.
+OutputResult PrintJobToPrinter();
+void InstallPrinterOutput();
+
+} // namespace lx
