@@ -51,16 +51,6 @@ void Report(const QString &text, QString *error)
         *error = text;
 }
 
-void ShowErrorBox(const QString &text)
-{
-    MessageBoxRequest request;
-    request.text = text;
-    request.caption = MessageText(51);
-    request.icon = MessageIcon::Error;
-    request.buttons = MessageButton::Ok;
-    ShowMessage(request);
-}
-
 QString RefusedFileText(const QString &path, const QString &reason)
 {
     QString text = MessageText(5);
@@ -458,7 +448,7 @@ bool WriteJob(TBMJob &job, const QString &path, int version, bool backup, QStrin
 {
     if (path.isEmpty()) {
         const QString text = QStringLiteral("The job has no file name to save it under.");
-        ShowErrorBox(text);
+        ShowError(text, MessageText(51));
         Report(text, error);
         return false;
     }
@@ -472,7 +462,7 @@ bool WriteJob(TBMJob &job, const QString &path, int version, bool backup, QStrin
     }
     const QString text = QStringLiteral("The job could not be saved as %1; the file was not changed.\n\n%2")
                              .arg(path, reason);
-    ShowErrorBox(text);
+    ShowError(text, MessageText(51));
     Report(text, error);
     return false;
 }
@@ -494,7 +484,7 @@ bool LoadFromFile(TBMJob &job, QString *error)
     std::unique_ptr<TJobFileContent> content = ReadForJob(job, false, fonts, reason);
     if (!content) {
         const QString text = RefusedFileText(job.FileName, reason);
-        ShowErrorBox(text);
+        ShowError(text, MessageText(51));
         Report(text, error);
         return false;
     }
@@ -534,7 +524,7 @@ bool SaveToFile(TBMJob &job, const QString &targetTag, QString *error)
     const int version = JobTargetVersion(targetTag);
     if (version == 0) {
         const QString text = QStringLiteral("Unknown job-file version \"%1\"; the job was not saved.").arg(targetTag);
-        ShowErrorBox(text);
+        ShowError(text, MessageText(51));
         Report(text, error);
         return false;
     }
@@ -550,7 +540,7 @@ bool SaveBackup(TBMJob &job, QString *error)
     EditorBusyScope busy;
     if (job.FileName.isEmpty()) {
         const QString text = QStringLiteral("The job has no file name to save its backup beside.");
-        ShowErrorBox(text);
+        ShowError(text, MessageText(51));
         Report(text, error);
         return false;
     }
@@ -560,7 +550,7 @@ bool SaveBackup(TBMJob &job, QString *error)
         // A job opened from its backup twin: the twin would replace the job file itself.
         const QString text = QStringLiteral("%1 is itself a backup file; no backup was written beside it.")
                                  .arg(job.FileName);
-        ShowErrorBox(text);
+        ShowError(text, MessageText(51));
         Report(text, error);
         return false;
     }

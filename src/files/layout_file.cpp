@@ -84,11 +84,7 @@ bool SaveAsLayout(TBMJob &job, const QString &targetTag, QString *error)
     }
     const QString text = QStringLiteral("The layout could not be saved as %1; the file was not changed.\n\n%2")
                              .arg(job.FileName, reason);
-    MessageBoxRequest request;
-    request.text = text;
-    request.caption = MessageText(51);
-    request.icon = MessageIcon::Error;
-    ShowMessage(request);
+    ShowError(text, MessageText(51));
     if (error)
         *error = text;
     return false;

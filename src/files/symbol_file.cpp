@@ -39,16 +39,6 @@ void Report(const QString &text, QString *error)
         *error = text;
 }
 
-void ShowErrorBox(const QString &text)
-{
-    MessageBoxRequest request;
-    request.text = text;
-    request.caption = MessageText(51);
-    request.icon = MessageIcon::Error;
-    request.buttons = MessageButton::Ok;
-    ShowMessage(request);
-}
-
 // The union of the marked objects' enclosing rectangles from item 1 on.
 TRectL MarkedBox(const TBMJob &job)
 {
@@ -148,7 +138,7 @@ bool SaveSymbol(const QString &fileName, QString *error)
         reason = QString::fromStdString(e.what());
     }
     const QString text = QStringLiteral("The symbol could not be saved as %1.\n\n%2").arg(fileName, reason);
-    ShowErrorBox(text);
+    ShowError(text, MessageText(51));
     Report(text, error);
     return false;
 }
@@ -200,7 +190,7 @@ SymbolLoadResult LoadSymbol(const QString &fileName, bool previewOnly, QString *
 
     auto fail = [&](const QString &reason) {
         const QString text = QStringLiteral("The symbol %1 could not be read.\n\n%2").arg(fileName, reason);
-        ShowErrorBox(text);
+        ShowError(text, MessageText(51));
         Report(text, error);
         UnmarkAll(job);
         return SymbolLoadResult::Failed;

@@ -7,6 +7,7 @@
 #include "model/bm_job.h"
 #include "platform/atomic_file.h"
 #include "texts/text_list_grid.h"
+#include "texts/text_list_marks.h"
 #include "texts/text_list_model.h"
 #include "texts/variable_fields.h"
 
@@ -17,15 +18,6 @@ namespace {
 QString ExportCell(bool raw, int col, int row)
 {
     return raw ? TextList().Cell(col, row) : GetTextListCellText(col, row);
-}
-
-QString UpperLatin(const QString &text)
-{
-    QString out = text;
-    for (QChar &c : out)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(char16_t(c.unicode() - 32));
-    return out;
 }
 
 } // namespace

@@ -9,9 +9,6 @@
 
 namespace lx {
 
-namespace {
-
-// Upper-cases a to z only, on the Unicode text.
 QString UpperLatin(const QString &text)
 {
     QString out = text;
@@ -20,6 +17,8 @@ QString UpperLatin(const QString &text)
             c = QChar(char16_t(c.unicode() - 32));
     return out;
 }
+
+namespace {
 
 void SetRowHeader(int row, const QString &header)
 {

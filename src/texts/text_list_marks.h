@@ -20,6 +20,8 @@ void UnmarkAllTextListRows();
 // without regard to case, everything else as it is) and makes the first
 // such row current. The number of matching cells; 0 while an output runs.
 int MarkTextListRowsMatching(const QString &value);
+// Upper-cases a to z only: how text-list searches compare cells.
+QString UpperLatin(const QString &text);
 
 // The selection view: on backs the list up, empties the variable texts and
 // shows only the marked rows (expanded as plain texts); off restores the

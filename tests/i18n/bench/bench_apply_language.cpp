@@ -42,6 +42,7 @@
 #include "shell/program_start_view.h"
 #include "shell/start_dialog.h"
 #include "shell/startup_services.h"
+#include "support/bench_program_folders.h"
 
 namespace {
 
@@ -61,24 +62,7 @@ double Median(std::vector<double> v)
 bool RealWindows()
 {
     QTemporaryDir root;
-    const QDir dir(root.path());
-    for (const char *sub : {"program", "config", "data"})
-        dir.mkpath(QLatin1String(sub));
-    const QString program = dir.filePath(QStringLiteral("program"));
-    for (const char *file : {"ENGLISH.INI", "GERMAN.INI"})
-        QFile::copy(QDir(QStringLiteral(LUDEX_PROGRAM_DIR)).filePath(QLatin1String(file)),
-                    QDir(program).filePath(QLatin1String(file)));
-    QFile factory(QDir(program).filePath(QStringLiteral("LudexSettings.ini")));
-    factory.open(QIODevice::WriteOnly);
-    factory.write("[DIR]\r\nINSTALL=%CONFIG%/Ludex.ini\r\n");
-    factory.close();
-    QFile settings(dir.filePath(QStringLiteral("config/Ludex.ini")));
-    settings.open(QIODevice::WriteOnly);
-    settings.write("[DIR]\r\nPROGRAM=%PROGRAM%\r\n[PROGRAM]\r\nNEWDLG=0\r\nLANGUAGE=2\r\n");
-    settings.close();
-    lx::SetProgramDirOverride(program);
-    lx::SetUserConfigDirOverride(dir.filePath(QStringLiteral("config")));
-    lx::SetUserDataDirOverride(dir.filePath(QStringLiteral("data")));
+    lx::bench::LayOutProgramFolders(root.path(), QStringLiteral(LUDEX_PROGRAM_DIR));
 
     std::unique_ptr<lx::TForm1> form = lx::StartProgram({QStringLiteral("ludex")});
     if (!form)

@@ -40,6 +40,7 @@
 #include "texts/text_list_grid_view.h"
 #include "texts/text_list_model.h"
 #include "texts/variable_text_fill.h"
+#include "support/bench_program_folders.h"
 
 namespace {
 
@@ -164,24 +165,7 @@ int main(int argc, char **argv)
     }
 
     QTemporaryDir root;
-    const QDir dir(root.path());
-    for (const char *sub : {"program", "config", "data"})
-        dir.mkpath(QLatin1String(sub));
-    const QString program = dir.filePath(QStringLiteral("program"));
-    for (const char *file : {"ENGLISH.INI", "GERMAN.INI"})
-        QFile::copy(QDir(QStringLiteral(LUDEX_PROGRAM_DIR)).filePath(QLatin1String(file)),
-                    QDir(program).filePath(QLatin1String(file)));
-    QFile factory(QDir(program).filePath(QStringLiteral("LudexSettings.ini")));
-    factory.open(QIODevice::WriteOnly);
-    factory.write("[DIR]\r\nINSTALL=%CONFIG%/Ludex.ini\r\n");
-    factory.close();
-    QFile settings(dir.filePath(QStringLiteral("config/Ludex.ini")));
-    settings.open(QIODevice::WriteOnly);
-    settings.write("[DIR]\r\nPROGRAM=%PROGRAM%\r\n[PROGRAM]\r\nNEWDLG=0\r\nLANGUAGE=2\r\n");
-    settings.close();
-    lx::SetProgramDirOverride(program);
-    lx::SetUserConfigDirOverride(dir.filePath(QStringLiteral("config")));
-    lx::SetUserDataDirOverride(dir.filePath(QStringLiteral("data")));
+    lx::bench::LayOutProgramFolders(root.path(), QStringLiteral(LUDEX_PROGRAM_DIR));
 
     std::unique_ptr<lx::TForm1> form = lx::StartProgram({QStringLiteral("ludex")});
     if (!form) {
