@@ -15,6 +15,8 @@ PACKAGES=(
   libqpdf-dev qpdf libpoppler-qt6-dev libpoppler-cpp-dev poppler-utils ghostscript
   libhunspell-dev hunspell-de-de hunspell-en-us
   libzint-dev zint
+  cups-daemon cups-client libcups2-dev socat
+  libzip-dev libxlsxwriter-dev libpugixml-dev libfreexl-dev python3
 )
 
 missing=()
