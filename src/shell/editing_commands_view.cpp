@@ -30,6 +30,7 @@
 #include "editor/text_group_layout.h"
 #include "editor/text_to_circle_dialog.h"
 #include "editor/weld.h"
+#include "machines/depth_dialog.h"
 #include "i18n/language_text_store.h"
 #include "i18n/later_window_notice.h"
 #include "model/bm_job.h"
@@ -138,6 +139,7 @@ private:
     QPointer<TTextBorderDialog> m_border;
     QPointer<TTextToCircleDlg> m_circle;
     QPointer<TDrillWizard> m_drill;
+    QPointer<TDepthWindow> m_depth;
     QComboBox *m_fontBox = nullptr;
     QLineEdit *m_fontHeight = nullptr;
     QComboBox *m_lineWidths = nullptr;
@@ -176,6 +178,7 @@ private:
     void Weld();
     void Hatch();
     void DrillWizard();
+    void EngraveDepth();
     void PopupMenuOpening();
     void ApplyFontToolbar(const TFontToolbarUpdate &u);
     void BuildControls();
@@ -467,6 +470,25 @@ void EditingCommands::DrillWizard()
     }
 }
 
+void EditingCommands::EngraveDepth()
+{
+    if (!Ready())
+        return;
+    if (MarkedUnits() == 0) {
+        Error(7);
+        return;
+    }
+    if (!m_depth) {
+        m_depth = new TDepthWindow(&m_form);
+        // The depths before the change become the newest undo step.
+        m_depth->BeforeChange = [] { ObjectSelection->SaveUndo(); };
+    }
+    if (m_depth->Execute(*CurrentJob)) {
+        Reload();
+        Repaint();
+    }
+}
+
 void EditingCommands::PopupMenuOpening()
 {
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
@@ -697,6 +719,7 @@ void EditingCommands::Install()
     On("Weld", [this] { Weld(); });
     On("Hatch", [this] { Hatch(); });
     On("DrillWizard", [this] { DrillWizard(); });
+    On("EngraveDepth", [this] { EngraveDepth(); });
     On("SendToBack", [this] {
         if (!Ready())
             return;

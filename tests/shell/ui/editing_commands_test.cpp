@@ -20,6 +20,8 @@
 #include "editor/object_selection.h"
 #include "editor/text_border_dialog.h"
 #include "editor/text_to_circle_dialog.h"
+#include "machines/depth_dialog.h"
+#include "machines/split_plate_dialog.h"
 #include "model/bm_job.h"
 #include "model/internal_clipboard.h"
 #include "model/program_state.h"
@@ -153,6 +155,27 @@ TEST_F(ShellTest, EditingToolbarsAndTheirCommands)
     EXPECT_FALSE(a.Marked);
     EXPECT_EQ(CurrentJob->Count(), before);
 
+    // "EngraveDepth" opens the depth window over the selection; OK writes the depths.
+    a.Marked = 1;
+    a.EngraveMode = 1;
+    a.EngraveParams.DEPTH = 10;
+    bool depthShown = false;
+    QTimer::singleShot(0, form.get(), [&form, &depthShown] {
+        auto *depth = form->findChild<TDepthWindow *>();
+        if (!depth)
+            return;
+        depthShown = depth->isVisible();
+        depth->Totaledit->setText(QLocale().toString(0.5, 'f', 2));
+        depth->PassEdit->setText(QLocale().toString(0.2, 'f', 2));
+        depth->OKButton->click();
+    });
+    form->RunCommand(QStringLiteral("EngraveDepth"));
+    EXPECT_TRUE(depthShown);
+    EXPECT_EQ(a.EngraveParams.DEPTH, 50);
+    EXPECT_EQ(a.EngraveParams.BGDEPTH, 20);
+    EXPECT_EQ(a.EngraveParams.BNUMGRAV, 2);
+    EXPECT_EQ(a.MultiPass, 1);
+
     const QByteArray shots = qgetenv("LUDEX_SHOT_DIR");
     if (shots.isEmpty())
         return;
@@ -195,6 +218,13 @@ TEST_F(ShellTest, EditingToolbarsAndTheirCommands)
         TTextToCircleDlg circle(form.get());
         circle.show();
         circle.grab().save(dir + QStringLiteral("/textcircle") + suffix);
+        TDepthWindow depth(form.get());
+        depth.Load(*CurrentJob);
+        depth.show();
+        depth.grab().save(dir + QStringLiteral("/depth") + suffix);
+        TSplitPlateWin split(form.get());
+        split.show();
+        split.grab().save(dir + QStringLiteral("/splitplate") + suffix);
         TDrillWizard drill(form.get());
         QTimer::singleShot(0, &drill, [&drill, dir, suffix] {
             drill.grab().save(dir + QStringLiteral("/drill1") + suffix);

@@ -6,6 +6,8 @@
 #include "editor/drill_wizard_dialog.h"
 #include "editor/text_border_dialog.h"
 #include "editor/text_to_circle_dialog.h"
+#include "machines/depth_dialog.h"
+#include "machines/split_plate_dialog.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -193,6 +195,8 @@ protected:
         windows.push_back(std::make_unique<TTextBorderDialog>());
         windows.push_back(std::make_unique<TTextToCircleDlg>());
         windows.push_back(std::make_unique<TDrillWizard>());
+        windows.push_back(std::make_unique<TDepthWindow>());
+        windows.push_back(std::make_unique<TSplitPlateWin>());
     }
 
     void SwitchTo(TForm1 &form, int language)

@@ -1,0 +1,126 @@
+// Writes the program's machine output for one job of the golden tests
+// (tests/tools/machine_goldens.py): machine_golden_writer <job.json> <out>.
+// The job's folder holds the pinned language file ENGLISH.INI.
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+
+#include "i18n/language_text_store.h"
+#include "machines/machine_output_writer.h"
+#include "machines/machine_path_writer.h"
+
+using namespace lx;
+
+namespace {
+
+TEngraveParameters Params(const QJsonObject &o)
+{
+    TEngraveParameters p;
+    const auto v = [&o](const char *key) { return std::int32_t(o.value(QLatin1String(key)).toInteger()); };
+    p.TOOLWIDTH = v("TOOLWIDTH");
+    p.SPEED = v("SPEED");
+    p.DOWNSPEED = v("DOWNSPEED");
+    p.HEIGHT = v("HEIGHT");
+    p.DEPTH = v("DEPTH");
+    p.DELAY = v("DELAY");
+    p.BNUMGRAV = v("BNUMGRAV");
+    p.BTHICKNESS = v("BTHICKNESS");
+    p.BHEIGHT = v("BHEIGHT");
+    p.BGDEPTH = v("BGDEPTH");
+    p.BDOWNSPEED = v("BDOWNSPEED");
+    p.BDELAY = v("BDELAY");
+    p.BSPEED = v("BSPEED");
+    return p;
+}
+
+int Fail(const char *what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3)
+        return Fail("usage: machine_golden_writer <job.json> <out>");
+    QFile in(QString::fromLocal8Bit(argv[1]));
+    if (!in.open(QIODevice::ReadOnly))
+        return Fail("job file not readable");
+    const QJsonObject job = QJsonDocument::fromJson(in.readAll()).object();
+    if (job.contains(QLatin1String("send")))
+        return Fail("whole sends are not written by this tool");
+
+    TLanguagePropertyDialog store;
+    store.PlainOptions().programFolder = QFileInfo(in.fileName()).absolutePath();
+    store.OpenLanguageFiles();
+    MachineOutputTexts texts;
+    texts.FrameLine = store.GetText(49);
+    texts.CutOutLine = store.GetText(50);
+    texts.ToolChange = store.GetText(234);
+    texts.SecondLine = store.GetText(235);
+    texts.CutOutPass = store.GetText(236);
+    texts.BetweenPasses = store.GetText(237);
+
+    MachineSendState state;
+    state.ProtocolType = job.value(QLatin1String("dialect")).toString() == QLatin1String("qxf") ? ProtocolQxf
+                                                                                                : ProtocolHpgl;
+    const QJsonObject s = job.value(QLatin1String("state")).toObject();
+    const QJsonArray origin = s.value(QLatin1String("origin")).toArray();
+    state.OriginX = origin.size() == 2 ? std::int32_t(origin[0].toInteger()) : 0;
+    state.OriginY = origin.size() == 2 ? std::int32_t(origin[1].toInteger()) : 0;
+    state.HpglUnitFactor = s.value(QLatin1String("hpgl_unit_factor")).toDouble(2.54);
+    state.InchDisplay = s.value(QLatin1String("inch_display")).toBool();
+    state.UseColorForToolChanger = s.value(QLatin1String("use_colour_for_tool_changer")).toBool();
+    state.CurrentToolColour = std::int32_t(s.value(QLatin1String("current_tool_colour")).toInteger());
+    state.PagedOutput = s.value(QLatin1String("paged")).toBool();
+    for (const QJsonValue &v : s.value(QLatin1String("page_y_offsets")).toArray())
+        state.PageYOffsets.push_back(std::int32_t(v.toInteger()));
+    const QJsonArray tools = s.value(QLatin1String("tools")).toArray();
+    for (int i = 0; i < tools.size() && i < MachineToolCount; ++i) {
+        state.Tools[std::size_t(i)].Size = std::int32_t(tools[i].toObject().value(QLatin1String("size")).toInteger());
+        state.Tools[std::size_t(i)].Color =
+            std::int32_t(tools[i].toObject().value(QLatin1String("colour")).toInteger());
+    }
+    state.LastParameterBlock = Params(s.value(QLatin1String("last_parameters")).toObject());
+
+    std::vector<MachinePathObject> objects;
+    for (const QJsonValue &v : job.value(QLatin1String("objects")).toArray()) {
+        const QJsonObject o = v.toObject();
+        MachinePathObject m;
+        m.Mode = std::uint8_t(o.value(QLatin1String("mode")).toInt());
+        m.Colour = std::int32_t(o.value(QLatin1String("colour")).toInteger());
+        m.MultiPass = o.value(QLatin1String("multipass")).toBool();
+        m.PassPromptMode = std::uint8_t(o.value(QLatin1String("prompt_mode")).toInt());
+        m.FirstMark = o.value(QLatin1String("first_mark")).toInt(-1);
+        m.SecondMark = o.value(QLatin1String("second_mark")).toInt(-1);
+        m.Page = o.value(QLatin1String("page")).toInt();
+        m.Params = Params(o.value(QLatin1String("params")).toObject());
+        for (const QJsonValue &p : o.value(QLatin1String("points")).toArray()) {
+            const QJsonArray a = p.toArray();
+            m.Points.push_back({std::int32_t(a[0].toInteger()), std::int32_t(a[1].toInteger()),
+                                std::uint8_t(a[2].toInt())});
+        }
+        objects.push_back(std::move(m));
+    }
+    const QJsonArray passes = job.value(QLatin1String("passes")).toArray();
+    const int first = passes.size() == 2 ? passes[0].toInt() : 1;
+    const int last = passes.size() == 2 ? passes[1].toInt() : 3;
+
+    MachineOutputWriter out;
+    QString error;
+    if (!out.open(&error))
+        return Fail(qPrintable(error));
+    MachinePathWriter writer(state, out, texts);
+    writer.OutputPasses(objects, first, last, Params(job.value(QLatin1String("defaults")).toObject()));
+    if (!out.flush(&error) || !CopyOutputFile(out.fileName(), QString::fromLocal8Bit(argv[2]), &error))
+        return Fail(qPrintable(error));
+    return 0;
+}
