@@ -16,6 +16,7 @@
 #include "model/sheet_matrix.h"
 #include "platform/atomic_file.h"
 #include "platform/byte_stream.h"
+#include "i18n/language_text_store.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
 #include "settings/program_option.h"
@@ -447,7 +448,7 @@ bool WriteJobFileAtomically(const QString &path, const TBMJob &job, const TJobFi
 bool WriteJob(TBMJob &job, const QString &path, int version, bool backup, QString *error)
 {
     if (path.isEmpty()) {
-        const QString text = QStringLiteral("The job has no file name to save it under.");
+        const QString text = FileMessageText(88000, u"The job has no file name to save it under.");
         ShowError(text, MessageText(51));
         Report(text, error);
         return false;
@@ -460,14 +461,20 @@ bool WriteJob(TBMJob &job, const QString &path, int version, bool backup, QStrin
     } catch (const JobFileWriteError &e) {
         reason = QString::fromStdString(e.what());
     }
-    const QString text = QStringLiteral("The job could not be saved as %1; the file was not changed.\n\n%2")
-                             .arg(path, reason);
+    const QString text = FileMessageText(88001, u"The job could not be saved as %1; the file was not changed.").arg(path)
+                             + QStringLiteral("\n\n") + reason;
     ShowError(text, MessageText(51));
     Report(text, error);
     return false;
 }
 
 } // namespace
+
+QString FileMessageText(int number, const char16_t *english)
+{
+    const QString text = LanguagePropertyDialog().GetText(number);
+    return text.isEmpty() ? QString::fromUtf16(english) : text;
+}
 
 QString BackupFileName(const QString &fileName)
 {
@@ -523,7 +530,7 @@ bool SaveToFile(TBMJob &job, const QString &targetTag, QString *error)
     EditorBusyScope busy;
     const int version = JobTargetVersion(targetTag);
     if (version == 0) {
-        const QString text = QStringLiteral("Unknown job-file version \"%1\"; the job was not saved.").arg(targetTag);
+        const QString text = FileMessageText(88002, u"Unknown job-file version \"%1\"; the job was not saved.").arg(targetTag);
         ShowError(text, MessageText(51));
         Report(text, error);
         return false;
@@ -539,7 +546,7 @@ bool SaveBackup(TBMJob &job, QString *error)
 {
     EditorBusyScope busy;
     if (job.FileName.isEmpty()) {
-        const QString text = QStringLiteral("The job has no file name to save its backup beside.");
+        const QString text = FileMessageText(88003, u"The job has no file name to save its backup beside.");
         ShowError(text, MessageText(51));
         Report(text, error);
         return false;
@@ -609,7 +616,7 @@ ConvertOutcome ConvertJobFile(const QString &source, const QString &target, cons
     QString reason;
     const int version = JobTargetVersion(targetTag);
     if (version == 0) {
-        Report(QStringLiteral("Unknown job-file version \"%1\".").arg(targetTag), error);
+        Report(FileMessageText(88004, u"Unknown job-file version \"%1\".").arg(targetTag), error);
         return ConvertOutcome::TargetNotWritten;
     }
     QByteArray data;

@@ -111,6 +111,10 @@ extern TCounterField KeptCounterField;
 extern QStringList MissingEngravingFonts;
 extern QStringList MissingTrueTypeFonts;
 
+// A message of the job, layout and symbol files in the user's language; the
+// English words stand in where no language file is loaded (tools, tests).
+QString FileMessageText(int number, const char16_t *english);
+
 // Reads the file job.FileName into the job. A refused file shows message
 // text 5 and changes nothing; FileName stays the path that was opened (the
 // paths stored in the file are kept in StoredFileName and JobDataFileName). Returns false on

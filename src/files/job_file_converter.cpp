@@ -35,7 +35,7 @@ public:
     TConvertResult Run(const TConvertRequest &request)
     {
         if (!QDir().mkpath(m_result.OutputFolder)) {
-            m_result.Error = QStringLiteral("The output folder %1 cannot be created.").arg(m_result.OutputFolder);
+            m_result.Error = FileMessageText(88009, u"The output folder %1 cannot be created.").arg(m_result.OutputFolder);
             return m_result;
         }
         if (!request.ConvertAllFiles)

@@ -79,11 +79,12 @@ bool SaveAsLayout(TBMJob &job, const QString &targetTag, QString *error)
         }
         job.ShowTextFrames = showTextFrames;
     } else {
-        reason = version == 0 ? QStringLiteral("Unknown job-file version \"%1\".").arg(targetTag)
-                              : QStringLiteral("The job has no plate.");
+        reason = version == 0 ? FileMessageText(88004, u"Unknown job-file version \"%1\".").arg(targetTag)
+                              : FileMessageText(88005, u"The job has no plate.");
     }
-    const QString text = QStringLiteral("The layout could not be saved as %1; the file was not changed.\n\n%2")
-                             .arg(job.FileName, reason);
+    const QString text = FileMessageText(88006, u"The layout could not be saved as %1; the file was not changed.")
+                             .arg(job.FileName)
+                         + QStringLiteral("\n\n") + reason;
     ShowError(text, MessageText(51));
     if (error)
         *error = text;

@@ -137,7 +137,7 @@ bool SaveSymbol(const QString &fileName, QString *error)
     } catch (const JobFileWriteError &e) {
         reason = QString::fromStdString(e.what());
     }
-    const QString text = QStringLiteral("The symbol could not be saved as %1.\n\n%2").arg(fileName, reason);
+    const QString text = FileMessageText(88007, u"The symbol could not be saved as %1.").arg(fileName) + QStringLiteral("\n\n") + reason;
     ShowError(text, MessageText(51));
     Report(text, error);
     return false;
@@ -189,7 +189,7 @@ SymbolLoadResult LoadSymbol(const QString &fileName, bool previewOnly, QString *
     UnmarkAll(job);
 
     auto fail = [&](const QString &reason) {
-        const QString text = QStringLiteral("The symbol %1 could not be read.\n\n%2").arg(fileName, reason);
+        const QString text = FileMessageText(88008, u"The symbol %1 could not be read.").arg(fileName) + QStringLiteral("\n\n") + reason;
         ShowError(text, MessageText(51));
         Report(text, error);
         UnmarkAll(job);

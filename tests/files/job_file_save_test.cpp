@@ -8,6 +8,7 @@
 #include "texts/text_table_block.h"
 
 #include "files/job_file_test_fixture.h"
+#include "settings/program_texts.h"
 
 using namespace lx;
 using namespace lx::test;
@@ -192,6 +193,26 @@ TEST_F(JobFileSave, FailedSaveKeepsTheOldFileAndTellsTheUser)
     job.FileName = QDir(work).filePath(QStringLiteral("kept.qxf"));
     EXPECT_FALSE(SaveToFile(job, QStringLiteral("LUDEX/BM9")));
     EXPECT_EQ(FileBytes(job.FileName), before);
+}
+
+// The message comes from the language table: a German user reads German,
+// with the path and the technical reason below.
+TEST_F(JobFileSave, FailedSaveSpeaksTheUsersLanguage)
+{
+    TLanguagePropertyDialog &store = LanguagePropertyDialog();
+    for (const auto &[language, opening] :
+         {std::pair{GermanLanguage, "Der Auftrag konnte nicht als "}, std::pair{0, "The job could not be saved as "}}) {
+        UseProgramLanguage(store, language);
+        TBMJob &job = *CurrentJob;
+        job.FileName = QDir(work).filePath(QStringLiteral("fehlt/kept.qxf"));
+        notifier.clear();
+        QString error;
+        EXPECT_FALSE(SaveToFile(job, {}, &error));
+        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_TRUE(notifier.last().text.startsWith(QString::fromUtf8(opening) + job.FileName))
+            << notifier.last().text.toStdString();
+        EXPECT_EQ(error, notifier.last().text);
+    }
 }
 
 // A save goes to disk in pieces: a record that cannot be stored, found after
