@@ -278,16 +278,18 @@ std::vector<TRawDocument> ControlLineDocuments(const QString &text)
     return documents;
 }
 
-void ExecutePrinterControlLine(const QString &text)
+bool ExecutePrinterControlLine(const QString &text)
 {
     if (!CurrentJob)
-        return;
+        return true;
     TRawPrinterSink &sink = OutputServices().Sink();
     const QString printer = CurrentJob->PrinterName;
     if (!sink.IsLSOfficePrinter(printer))
-        return;
+        return true;
     for (const TRawDocument &document : ControlLineDocuments(text))
-        sink.SendLinesToPrinterRaw(printer, document);
+        if (!sink.SendLinesToPrinterRaw(printer, document))
+            return false;
+    return true;
 }
 
 } // namespace lx

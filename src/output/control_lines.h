@@ -82,7 +82,8 @@ QString GetRowControlLine(int n);
 // "formfeed".
 std::vector<TRawDocument> ControlLineDocuments(const QString &text);
 // Sends them to the job's printer when it is an LSOffice printer (through
-// OutputServices().Sink()).
-void ExecutePrinterControlLine(const QString &text);
+// OutputServices().Sink()). False when a document could not be sent (the
+// sink told the user); the rest is not sent and the caller stops.
+bool ExecutePrinterControlLine(const QString &text);
 
 } // namespace lx

@@ -160,7 +160,9 @@ OutputResult PrintLabelModules()
                 if (cut) {
                     OutputServices().Pump();
                     ShowMessage({Text(45014), Text(45015), MessageIcon::Information, MessageButton::Ok});
-                    ExecutePrinterControlLine(QStringLiteral("cutlabel"));
+                    // A cut that did not reach the printer ends the run.
+                    go = tally.Add(ExecutePrinterControlLine(QStringLiteral("cutlabel")) ? OutputResult::Done
+                                                                                          : OutputResult::Failed);
                 }
             }
             labelEnd.Copies = 1;
@@ -209,7 +211,8 @@ OutputResult PrintControlLineSections()
         while (first <= lastRow) {
             if (!tally.Add(PrintRangeOnce(first, end)))
                 break;
-            ExecutePrinterControlLine(GetRowControlLine(end));
+            if (!tally.Add(ExecutePrinterControlLine(GetRowControlLine(end)) ? OutputResult::Done : OutputResult::Failed))
+                break;
             first = end + 1;
             end = FindNextControlLineRow(first);
         }

@@ -124,13 +124,14 @@ struct TRawDocument {
     bool operator==(const TRawDocument &) const = default;
 };
 
-// Raw output to label printers. Until the raw printing is in the program no
-// printer counts as an LSOffice printer, so nothing is sent.
+// Raw output to label printers (printers/raw_print.h installs the CUPS one).
+// Without a sink no printer counts as an LSOffice printer, so nothing is sent.
 class TRawPrinterSink {
 public:
     virtual ~TRawPrinterSink() = default;
     virtual bool IsLSOfficePrinter(const QString &printerName) = 0;
-    virtual void SendLinesToPrinterRaw(const QString &printerName, const TRawDocument &document) = 0;
+    // False (after a message) when the printer is missing or a step failed.
+    virtual bool SendLinesToPrinterRaw(const QString &printerName, const TRawDocument &document) = 0;
     // Loads the LS value of the material colour before an LSOffice print.
     virtual void LoadMaterialColorLS() = 0;
     // Empties the spool list before an output (TSpooler.Clear).
@@ -140,7 +141,7 @@ public:
 class TNoRawPrinterSink : public TRawPrinterSink {
 public:
     bool IsLSOfficePrinter(const QString &) override { return false; }
-    void SendLinesToPrinterRaw(const QString &, const TRawDocument &) override {}
+    bool SendLinesToPrinterRaw(const QString &, const TRawDocument &) override { return true; }
     void LoadMaterialColorLS() override {}
     void ClearSpooler() override {}
 };

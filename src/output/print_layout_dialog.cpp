@@ -349,7 +349,12 @@ TPrinterLayoutDef::TPrinterLayoutDef(TLanguagePropertyDialog &store, QWidget *pa
     connect(DeleteDrillButton, &QPushButton::clicked, this, &TPrinterLayoutDef::DeleteDrillButtonClick);
     connect(POCPageStatistikSpeedbutton, &QPushButton::clicked, this,
             [this] { ShowLaterWindowNotice(POCPageStatistikSpeedbutton->text()); });
-    connect(CreateOrderButton, &QPushButton::clicked, this, [this] { ShowLaterWindowNotice(CreateOrderButton->text()); });
+    connect(CreateOrderButton, &QPushButton::clicked, this, [this] {
+        if (RunCommand)
+            RunCommand(QStringLiteral("PrintOrder"));
+        else
+            ShowLaterWindowNotice(CreateOrderButton->text());
+    });
     for (QPushButton *b : {OpenDrillWizardButton, DeleteDrillButton, RefreshPreviewButton, AutoNoGapPosButton,
                            AutoGapPosButton, AutoGapCenterPosButton, POCPageStatistikSpeedbutton, CreateOrderButton})
         b->setAutoDefault(false);

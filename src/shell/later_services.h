@@ -11,6 +11,7 @@
 #include "editor/rulers.h" // TRuler: the rulers of the drawing surface
 #include "model/sheet_matrix.h" // SheetMatrix: the sheet composer's record
 #include "pdf/pdf_tools.h" // TPDFTools: the PDF objects and PDF output service
+#include "printers/raw_print.h" // TSpooler and the global Spooler
 #include "settings/marker_gen2.h"
 
 namespace lx {
@@ -31,7 +32,6 @@ public:
 };
 
 class TValentinConvert {};
-class TSpooler {};
 class TPrinterScript {};
 class TAutoJobProcess {};
 
@@ -58,7 +58,6 @@ class TMaterialParameter {};
 
 extern std::unique_ptr<TMarker> Marker;
 extern std::unique_ptr<TValentinConvert> ValentinConverter;
-extern std::unique_ptr<TSpooler> Spooler;
 extern std::unique_ptr<TAutoJobProcess> AutoJobProcess;
 extern std::unique_ptr<TAutoJobThread> AutoJobThread;
 extern std::unique_ptr<TPrinterScript> PrinterScript;

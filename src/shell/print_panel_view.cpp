@@ -1,6 +1,7 @@
 #include "shell/print_panel_view.h"
 
 #include "printers/print_run.h"
+#include "printers/raw_print.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -147,6 +148,7 @@ void UninstallOutputCommands()
     if (services.Panel == InstalledPanel().get())
         services.Panel = nullptr;
     services.ChooseSaveFile = nullptr;
+    services.RawSink = nullptr;
     InstalledPanel().reset();
 }
 
@@ -155,6 +157,7 @@ void UninstallOutputCommands()
 void InstallOutputCommands(TForm1 &form)
 {
     InstallPrinterOutput();
+    InstallRawPrinterOutput();
     InstalledPanel() = std::make_unique<TPrintPanelView>(form);
     TPrintPanelView *panel = InstalledPanel().get();
     TOutputServices &services = OutputServices();

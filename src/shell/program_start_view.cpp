@@ -10,6 +10,7 @@
 #include "shell/edition.h"
 #include "shell/file_commands_view.h"
 #include "shell/layout_windows_view.h"
+#include "shell/printing_windows_view.h"
 #include "shell/print_panel_view.h"
 #include "shell/text_list_panel_view.h"
 #include "shell/main_window.h"
@@ -36,6 +37,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     InstallOutputCommands(*form);
     InstallTextListPanel(*form);
     InstallLayoutWindows(*form);
+    InstallPrintingWindows(*form);
     form->LanguageDialogWindow();
 
     // 4.

@@ -323,4 +323,31 @@ TEST_F(ModulePrinting, ControlLineSectionsPrintTheirRangesAndSendTheirLines)
     EXPECT_TRUE(prints.empty());
 }
 
+TEST_F(ModulePrinting, AControlLineThatCannotBeSentStopsTheRun)
+{
+    sink.sendResult = false;
+    FillList({{"1", "a"}, {"2", "b :%formfeed cutlabel"}, {"3", "c"}});
+    panel.range = PrintRange::All;
+    EXPECT_EQ(OutputJob(true), OutputResult::Failed);
+    // The first section printed; its cut failed, so the formfeed and the
+    // next section never went out.
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(prints[0].first + "-" + prints[0].last, "1-2");
+    ASSERT_EQ(sink.sent.size(), 1u);
+    EXPECT_EQ(Boxes(27701), 0);
+    ExpectRestored();
+
+    // A module label whose cut fails ends the walk after that block.
+    prints.clear();
+    sink.sent.clear();
+    FillList({{"1", ":#moduleprinting;", ""},
+              {"1", "a", ""},
+              {"", ":#labelend;:%cutlabel;", ""},
+              {"2", "b", ""},
+              {"", ":#labelend;", ""}});
+    EXPECT_EQ(OutputJob(true), OutputResult::Failed);
+    EXPECT_EQ(prints.size(), 1u);
+    EXPECT_EQ(sink.sent.size(), 1u);
+}
+
 } // namespace

@@ -39,9 +39,11 @@ public:
     int lsLoads = 0;
 
     bool IsLSOfficePrinter(const QString &) override { return lsOffice; }
-    void SendLinesToPrinterRaw(const QString &printer, const TRawDocument &document) override
+    bool sendResult = true;
+    bool SendLinesToPrinterRaw(const QString &printer, const TRawDocument &document) override
     {
         sent.emplace_back(printer, document);
+        return sendResult;
     }
     void LoadMaterialColorLS() override { ++lsLoads; }
     void ClearSpooler() override { ++spoolerClears; }

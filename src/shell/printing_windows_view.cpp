@@ -1,0 +1,89 @@
+#include "shell/printing_windows_view.h"
+
+#include <QAction>
+#include <QObject>
+
+#include <memory>
+
+#include "editor/drawing_surface_widget.h"
+#include "editor/editor_state.h"
+#include "editor/object_selection.h"
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "pdf/print_order_dialog.h"
+#include "printers/full_screen_preview_window.h"
+#include "printers/printing_dialog.h"
+#include "render/screen_factors.h"
+#include "shell/file_dialog_service.h"
+#include "shell/main_window.h"
+#include "shell/shell_hooks.h"
+
+namespace lx {
+
+namespace {
+
+// The drawing surface as it shows the job, without text frames or marks:
+// the part inside the pixel origin on every side.
+QImage SurfacePicture(TForm1 &form)
+{
+    TDrawingSurfaceWidget *surface = form.Zeichenflaeche();
+    if (!surface || !CurrentJob)
+        return QImage();
+    TBMJob &job = *CurrentJob;
+    const std::uint8_t frames = job.ShowTextFrames;
+    job.ShowTextFrames = 0;
+    if (ObjectSelection)
+        ObjectSelection->UnmarkAll();
+    job.ClearAllPoints();
+    surface->RenderFrameNow();
+    const QImage &frame = surface->Frame();
+    const int ox = std::max(0, ScreenFactors.OriginX), oy = std::max(0, ScreenFactors.OriginY);
+    QImage picture = frame.copy(ox, oy, std::max(1, frame.width() - 2 * ox), std::max(1, frame.height() - 2 * oy));
+    job.ShowTextFrames = frames;
+    if (ObjectSelection)
+        ObjectSelection->UnmarkAll();
+    surface->Invalidate();
+    return picture;
+}
+
+} // namespace
+
+void InstallPrintingWindows(TForm1 &form)
+{
+    // Made with the main window, freed with it.
+    auto *preview = new TFullScreenPreview(LanguagePropertyDialog(), &form);
+    preview->OnClosed = [&form] { form.RunCommand(QStringLiteral("ZoomFullPage")); };
+    ShellHooks.ShowFullScreenPreview = [preview] { preview->ShowPreview(); };
+    QObject::connect(&form, &QObject::destroyed, [] { ShellHooks.ShowFullScreenPreview = nullptr; });
+
+    form.SetCommandHandler(QStringLiteral("PrintScreenShot"), [&form] {
+        TPrintingDialog dialog(LanguagePropertyDialog(), &form);
+        dialog.Picture = SurfacePicture(form);
+        dialog.Execute();
+        form.RepaintSurface();
+    });
+
+    form.SetCommandHandler(QStringLiteral("PrintOrder"), [&form] {
+        TPrintOrderDlg dialog(LanguagePropertyDialog(), &form);
+        dialog.ChooseTemplateFile = [](const QString &folder, const QString &proposed,
+                                       const QString &filter) -> std::optional<QString> {
+            TFileDialogRequest request;
+            request.Kind = FileDialogKind::Save;
+            request.Name = QStringLiteral("TemplateSaveDialog");
+            request.Filter = filter;
+            request.InitialFolder = folder;
+            request.FileName = proposed;
+            request.DefaultExtension = QStringLiteral("lqt");
+            request.OverwritePrompt = true;
+            const TFileDialogAnswer answer = FileDialogs().Run(request);
+            if (!answer.Accepted || answer.FileName.isEmpty())
+                return std::nullopt;
+            return WithDefaultExtension(answer.FileName, request.DefaultExtension);
+        };
+        dialog.PreviewPicture = [] { return PaintFullScreenPreview(QSize(900, 900)); };
+        dialog.exec();
+        form.UpdateFileInfo();
+    });
+}
+
+} // namespace lx
