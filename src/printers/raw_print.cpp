@@ -2,6 +2,8 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
+
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
@@ -26,90 +28,52 @@ QString &LastError()
 
 QString CupsError() { return QString::fromUtf8(cupsLastErrorString()); }
 
-// One raw document on one queue: create the job, start the document,
-// write, finish. Any step that fails ends the job on the server and
-// returns false with the step in LastError().
-class RawDocumentWriter {
-public:
-    RawDocumentWriter(const QString &printerName, const QString &documentName)
-    {
-        LastError().clear();
-        cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printerName.toUtf8().constData(), nullptr);
-        if (!dest) {
-            LastError() = QStringLiteral("no queue \"%1\": %2").arg(printerName, CupsError());
-            return;
-        }
-        m_queue = QByteArray(dest->name);
-        cupsFreeDests(1, dest);
-        const QByteArray title = documentName.toUtf8();
-        m_job = cupsCreateJob(CUPS_HTTP_DEFAULT, m_queue.constData(), title.constData(), 0, nullptr);
-        if (m_job <= 0) {
-            LastError() = QStringLiteral("create job: ") + CupsError();
-            return;
-        }
-        if (cupsStartDocument(CUPS_HTTP_DEFAULT, m_queue.constData(), m_job, title.constData(), CUPS_FORMAT_RAW, 1)
-            != HTTP_STATUS_CONTINUE) {
-            LastError() = QStringLiteral("start document: ") + CupsError();
-            Cancel();
-            return;
-        }
-        m_started = true;
+// One raw document on one queue: find the queue, create the job, start
+// the document, write, finish. A step that fails ends the job on the
+// server and returns false with the step in LastError(). CUPS refuses a
+// document without data, so empty data sends no job once the queue is
+// known to be there.
+bool SendRawDocument(const QString &printerName, const QString &documentName, const QByteArray &data)
+{
+    LastError().clear();
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printerName.toUtf8().constData(), nullptr);
+    if (!dest) {
+        LastError() = QStringLiteral("no queue \"%1\": %2").arg(printerName, CupsError());
+        return false;
     }
-
-    ~RawDocumentWriter()
-    {
-        // A document left open is finished and its job cancelled.
-        if (m_started) {
-            cupsFinishDocument(CUPS_HTTP_DEFAULT, m_queue.constData());
-            Cancel();
-        }
-    }
-
-    bool Started() const { return m_started; }
-
-    bool Write(const char *data, qsizetype size)
-    {
-        while (m_started && m_ok && size > 0) {
-            const size_t chunk = size_t(std::min<qsizetype>(size, 65536));
-            if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, data, chunk) != HTTP_STATUS_CONTINUE) {
-                LastError() = QStringLiteral("write: ") + CupsError();
-                m_ok = false;
-            }
-            data += chunk;
-            size -= qsizetype(chunk);
-        }
-        return m_ok;
-    }
-    bool Write(const QByteArray &bytes) { return Write(bytes.constData(), bytes.size()); }
-
-    bool Finish()
-    {
-        if (!m_started || !m_ok)
-            return false;
-        m_started = false;
-        const ipp_status_t status = cupsFinishDocument(CUPS_HTTP_DEFAULT, m_queue.constData());
-        if (status > IPP_STATUS_OK_CONFLICTING) {
-            LastError() = QStringLiteral("finish document: ") + CupsError();
-            Cancel();
-            return false;
-        }
+    const QByteArray queue(dest->name);
+    cupsFreeDests(1, dest);
+    if (data.isEmpty())
         return true;
+    const QByteArray title = documentName.toUtf8();
+    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), title.constData(), 0, nullptr);
+    if (job <= 0) {
+        LastError() = QStringLiteral("create job: ") + CupsError();
+        return false;
     }
-
-private:
-    void Cancel()
-    {
-        if (m_job > 0)
-            cupsCancelJob2(CUPS_HTTP_DEFAULT, m_queue.constData(), m_job, 0);
-        m_job = 0;
-        m_started = false;
+    auto fail = [&](const char *step) {
+        LastError() = QLatin1String(step) + QStringLiteral(": ") + CupsError();
+        cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+        return false;
+    };
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, title.constData(), CUPS_FORMAT_RAW, 1)
+        != HTTP_STATUS_CONTINUE)
+        return fail("start document");
+    for (qsizetype at = 0; at < data.size(); at += 65536) {
+        const qsizetype chunk = std::min<qsizetype>(65536, data.size() - at);
+        if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.constData() + at, size_t(chunk)) != HTTP_STATUS_CONTINUE) {
+            // The request is finished before the job is cancelled.
+            const QString error = CupsError();
+            cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData());
+            LastError() = QStringLiteral("write: ") + error;
+            cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+            return false;
+        }
     }
-
-    QByteArray m_queue;
-    int m_job = 0;
-    bool m_started = false;
-    bool m_ok = true;
-};
+    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) > IPP_STATUS_OK_CONFLICTING)
+        return fail("finish document");
+    return true;
+}
 
 // The PDF printer writes PDF files: raw bytes have no place there.
 bool RefusePdfPrinter(const QString &printerName)
@@ -142,10 +106,7 @@ bool TSpooler::PrintRaw(const QString &printerName) const
 {
     if (RefusePdfPrinter(printerName))
         return false;
-    RawDocumentWriter writer(printerName, QString());
-    if (!writer.Started() || !writer.Write(m_buffer) || !writer.Finish())
-        return Failed();
-    return true;
+    return SendRawDocument(printerName, QString(), m_buffer) || Failed();
 }
 
 bool SendLinesToPrinterRaw(const QString &printerName, const QList<QByteArray> &lines, const QString &documentName,
@@ -153,19 +114,15 @@ bool SendLinesToPrinterRaw(const QString &printerName, const QList<QByteArray> &
 {
     if (RefusePdfPrinter(printerName))
         return false;
-    RawDocumentWriter writer(printerName, documentName);
-    if (!writer.Started())
-        return Failed();
-    static const char soh = 0x01, etb = 0x17;
+    QByteArray data;
     for (const QByteArray &line : lines) {
-        const bool written = frame ? writer.Write(&soh, 1) && writer.Write(line) && writer.Write(&etb, 1)
-                                   : writer.Write(line);
-        if (!written)
-            return Failed();
+        if (frame)
+            data.append('\x01');
+        data.append(line);
+        if (frame)
+            data.append('\x17');
     }
-    if (!writer.Finish())
-        return Failed();
-    return true;
+    return SendRawDocument(printerName, documentName, data) || Failed();
 }
 
 bool TCupsRawPrinterSink::IsLSOfficePrinter(const QString &printerName)

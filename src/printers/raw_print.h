@@ -8,7 +8,9 @@
 // SendLinesToPrinterRaw hands a list of lines to a printer as one
 // document. Both report a queue that is missing or a step that fails
 // ("Drucker nicht gefunden!") and return false, so that callers stop.
-// The built-in PDF printer takes no raw data: a message, false.
+// The built-in PDF printer takes no raw data: a message, false. CUPS takes
+// no document without data: empty data sends no job (true) once the queue
+// is known to be there.
 #include <QByteArray>
 #include <QList>
 #include <QString>

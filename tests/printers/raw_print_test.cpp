@@ -1,0 +1,173 @@
+#include "printers/raw_print.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <memory>
+
+#include "i18n/language_text_store.h"
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "output/control_lines.h"
+#include "platform/printer_service.h"
+#include "support/private_cupsd.h"
+#include "support/scripted_notifier.h"
+
+namespace lx::test {
+namespace {
+
+class RawPrint : public PrivateCupsdTest {
+protected:
+    void SetUp() override
+    {
+        PrivateCupsdTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        LanguagePropertyDialog().SetShowTextIds(true);
+        CurrentJob = std::make_unique<TBMJob>();
+        CurrentJob->PrinterName = QStringLiteral("labels");
+        ResetOutputServices();
+    }
+    void TearDown() override
+    {
+        ResetOutputServices();
+        CurrentJob.reset();
+        LanguagePropertyDialog().SetShowTextIds(false);
+        PrivateCupsdTest::TearDown();
+    }
+
+    // What the queue's file holds once the scheduler has handled every job.
+    QByteArray Arrived(const QString &file)
+    {
+        EXPECT_TRUE(cupsd.WaitUntilIdle());
+        return PrivateCupsd::ReadOutput(file);
+    }
+
+    // A queue of its own for one case.
+    QString Queue(const QString &name)
+    {
+        QString error;
+        const QString file = cupsd.AddRawQueue(name, &error);
+        EXPECT_FALSE(file.isEmpty()) << error.toStdString();
+        return file;
+    }
+
+    int Boxes(int textNumber) const
+    {
+        int n = 0;
+        for (const MessageBoxRequest &r : notifier.boxes())
+            if (r.text.startsWith(QStringLiteral("(%1)").arg(textNumber)))
+                ++n;
+        return n;
+    }
+
+    ScriptedNotifier notifier;
+};
+
+TEST_F(RawPrint, EveryByteValueArrivesUnchangedAndTheBufferStays)
+{
+    TSpooler spooler;
+    QByteArray expected;
+    for (int i = 0; i < 256; ++i) {
+        spooler.AddByte(std::uint8_t(i));
+        expected.append(char(i));
+    }
+    // Text goes in as single bytes, above 127 too.
+    spooler.AddString(QByteArray("\xe4\xf6\xfc\r\n"));
+    expected.append("\xe4\xf6\xfc\r\n");
+
+    ASSERT_TRUE(spooler.PrintRaw()) << LastRawPrintError().toStdString();
+    EXPECT_EQ(Arrived(labelsFile), expected);
+    EXPECT_EQ(spooler.Buffer(), expected);
+    EXPECT_EQ(notifier.count(), 0u);
+    EXPECT_EQ(cupsd.CompletedJobs(QStringLiteral("labels")), 1);
+}
+
+TEST_F(RawPrint, LinesArriveFramedOrAsTheyStandWithoutSeparators)
+{
+    struct Case {
+        const char *queue;
+        QList<QByteArray> lines;
+        bool frame;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        // SOH and ETB inside a line are not escaped.
+        {"framed",
+         {QByteArray("FCDD--r1"), QByteArray("a\x01" "b\x17" "c", 5), QByteArray(), QByteArray("\xff\x80", 2)},
+         true,
+         QByteArray(1, '\x01') + "FCDD--r1" + QByteArray(1, '\x17') + QByteArray(1, '\x01')
+             + QByteArray("a\x01" "b\x17" "c", 5) + QByteArray(1, '\x17') + QByteArray(1, '\x01')
+             + QByteArray(1, '\x17') + QByteArray(1, '\x01') + QByteArray("\xff\x80", 2) + QByteArray(1, '\x17')},
+        {"plain", {QByteArray("one"), QByteArray("two")}, false, QByteArray("onetwo")},
+        {"nolines", {}, true, QByteArray()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.queue);
+        const QString file = Queue(QString::fromLatin1(c.queue));
+        ASSERT_TRUE(SendLinesToPrinterRaw(QString::fromLatin1(c.queue), c.lines, QStringLiteral("Dokument"), c.frame))
+            << LastRawPrintError().toStdString();
+        EXPECT_EQ(Arrived(file), c.expected);
+        EXPECT_EQ(cupsd.CompletedJobs(QString::fromLatin1(c.queue)), c.expected.isEmpty() ? 0 : 1);
+    }
+    EXPECT_EQ(notifier.count(), 0u);
+}
+
+// CUPS refuses a document without data ("No file in print request"), so
+// an empty buffer is a success that sends no job; the queue is still checked.
+TEST_F(RawPrint, AnEmptyBufferSendsNothingAndSucceeds)
+{
+    TSpooler spooler;
+    ASSERT_TRUE(spooler.PrintRaw(QStringLiteral("labels"))) << LastRawPrintError().toStdString();
+    EXPECT_TRUE(Arrived(labelsFile).isEmpty());
+    EXPECT_EQ(cupsd.CompletedJobs(QStringLiteral("labels")), 0);
+    EXPECT_EQ(notifier.count(), 0u);
+    EXPECT_FALSE(spooler.PrintRaw(QStringLiteral("no-such-queue")));
+    EXPECT_EQ(Boxes(98250), 1);
+}
+
+TEST_F(RawPrint, AMissingQueueOrThePdfPrinterGivesTheMessageAndFalse)
+{
+    TSpooler spooler;
+    spooler.AddString("data");
+    EXPECT_FALSE(spooler.PrintRaw(QStringLiteral("no-such-queue")));
+    EXPECT_EQ(Boxes(98250), 1);
+    EXPECT_EQ(spooler.Buffer(), QByteArray("data"));
+
+    EXPECT_FALSE(SendLinesToPrinterRaw(QStringLiteral("no-such-queue"), {"x"}, QStringLiteral("d"), true));
+    EXPECT_EQ(Boxes(98250), 2);
+
+    // A queue removed after the job chose it.
+    ASSERT_TRUE(cupsd.RemoveQueue(QStringLiteral("labels")));
+    EXPECT_FALSE(spooler.PrintRaw());
+    EXPECT_EQ(Boxes(98250), 3);
+
+    EXPECT_FALSE(spooler.PrintRaw(QString::fromLatin1(PdfPrinterName)));
+    EXPECT_FALSE(SendLinesToPrinterRaw(QString::fromLatin1(PdfPrinterName), {"x"}, QStringLiteral("d"), false));
+    EXPECT_EQ(Boxes(98251), 2);
+    EXPECT_EQ(Boxes(98250), 3);
+    EXPECT_TRUE(Arrived(labelsFile).isEmpty());
+}
+
+TEST_F(RawPrint, ControlLinesReachAnLSOfficeQueueThroughTheInstalledSink)
+{
+    TCupsRawPrinterSink &sink = InstallRawPrinterOutput();
+    sink.LSOfficePrinterTest = [](const QString &name) { return name == QLatin1String("labels"); };
+    EXPECT_TRUE(ExecutePrinterControlLine(QStringLiteral(":%cutlabel")));
+    EXPECT_EQ(Arrived(labelsFile), QByteArray("\x01" "FCDD--r1-------\x17"));
+    // Two documents, the cut first; the queue's file holds the last job.
+    EXPECT_TRUE(ExecutePrinterControlLine(QStringLiteral(":%formfeed cutlabel")));
+    EXPECT_EQ(Arrived(labelsFile), QByteArray("\x01" "FCCL--r0003000-\x17"
+                                              "\x01" "FE----r--------\x17"));
+    EXPECT_EQ(cupsd.CompletedJobs(QStringLiteral("labels")), 3);
+
+    // Gone: the message, false, and the second document is not tried.
+    ASSERT_TRUE(cupsd.RemoveQueue(QStringLiteral("labels")));
+    sink.LSOfficePrinterTest = [](const QString &) { return true; };
+    EXPECT_FALSE(ExecutePrinterControlLine(QStringLiteral(":%cutlabel formfeed")));
+    EXPECT_EQ(Boxes(98250), 1);
+    sink.LSOfficePrinterTest = nullptr;
+}
+
+} // namespace
+} // namespace lx::test
