@@ -12,7 +12,6 @@
 namespace lx {
 namespace {
 
-constexpr qsizetype FlushSize = 64 * 1024;
 constexpr qint64 PumpIntervalMs = 50;
 
 QElapsedTimer &Clock()
@@ -27,9 +26,9 @@ QElapsedTimer &Clock()
 
 } // namespace
 
-MachineOutputWriter::MachineOutputWriter(std::function<void()> pumpEvents) : m_pump(std::move(pumpEvents))
+MachineOutputWriter::MachineOutputWriter(std::function<void()> pumpEvents)
+    : m_pump(std::move(pumpEvents)), m_buffer(new char[BufferSize])
 {
-    m_buffer.reserve(FlushSize + 256);
 }
 
 MachineOutputWriter::~MachineOutputWriter() = default;
@@ -45,7 +44,8 @@ bool MachineOutputWriter::open(QString *error)
         return false;
     }
     m_file = std::make_unique<QFile>(m_dir->filePath(QStringLiteral("machine-output.dat")));
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The writer buffers itself; a second buffer in QFile would only copy.
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         m_failed = true;
         m_error = m_file->fileName() + QStringLiteral(": ") + m_file->errorString();
         if (error)
@@ -66,45 +66,58 @@ void MachineOutputWriter::write(const QByteArray &command)
 {
     if (command == "M0,0,")
         return;
-    m_buffer.append(command);
-    afterAppend();
+    append(command.constData(), std::size_t(command.size()));
+    pumpIfDue();
 }
 
-void MachineOutputWriter::afterAppend()
+void MachineOutputWriter::append(const char *data, std::size_t size)
 {
-    if (m_buffer.size() >= FlushSize)
+    if (BufferSize - m_used < size) {
         flush();
-    pumpIfDue();
+        if (size > BufferSize) {
+            // Longer than a block: straight to the file.
+            if (!m_failed && (!m_file || m_file->write(data, qint64(size)) != qint64(size))) {
+                m_failed = true;
+                m_error = m_file ? m_file->fileName() + QStringLiteral(": ") + m_file->errorString()
+                                 : QStringLiteral("output file not open");
+            }
+            return;
+        }
+    }
+    std::memcpy(m_buffer.get() + m_used, data, size);
+    m_used += size;
 }
 
 void MachineOutputWriter::writeQxfStep(bool move, std::int64_t dx, std::int64_t dy)
 {
     if (move && dx == 0 && dy == 0)
         return;
-    char text[48];
-    char *p = text;
+    constexpr std::size_t Longest = 1 + 2 * 21;
+    char *const start = reserve(Longest);
+    char *p = start;
     if (move)
         *p++ = 'M';
-    p = std::to_chars(p, text + sizeof text, dx).ptr;
+    p = std::to_chars(p, start + Longest, dx).ptr;
     *p++ = ',';
-    p = std::to_chars(p, text + sizeof text, dy).ptr;
+    p = std::to_chars(p, start + Longest, dy).ptr;
     *p++ = ',';
-    m_buffer.append(text, p - text);
-    afterAppend();
+    m_used += std::size_t(p - start);
+    pumpIfDue();
 }
 
 void MachineOutputWriter::writeHpglPoint(bool draw, std::int64_t x, std::int64_t y)
 {
-    char text[56];
-    char *p = text;
+    constexpr std::size_t Longest = 2 + 2 * 21;
+    char *const start = reserve(Longest);
+    char *p = start;
     *p++ = 'P';
     *p++ = draw ? 'D' : 'U';
-    p = std::to_chars(p, text + sizeof text, x).ptr;
+    p = std::to_chars(p, start + Longest, x).ptr;
     *p++ = ' ';
-    p = std::to_chars(p, text + sizeof text, y).ptr;
+    p = std::to_chars(p, start + Longest, y).ptr;
     *p++ = ';';
-    m_buffer.append(text, p - text);
-    afterAppend();
+    m_used += std::size_t(p - start);
+    pumpIfDue();
 }
 
 void MachineOutputWriter::pumpIfDue()
@@ -128,13 +141,13 @@ bool MachineOutputWriter::flush(QString *error)
         m_failed = true;
         if (m_error.isEmpty())
             m_error = QStringLiteral("output file not open");
-    } else if (!m_failed && !m_buffer.isEmpty()) {
-        if (m_file->write(m_buffer) != m_buffer.size() || !m_file->flush()) {
+    } else if (!m_failed && m_used > 0) {
+        if (m_file->write(m_buffer.get(), qint64(m_used)) != qint64(m_used)) {
             m_failed = true;
             m_error = m_file->fileName() + QStringLiteral(": ") + m_file->errorString();
         }
     }
-    m_buffer.clear();
+    m_used = 0;
     if (m_failed && error)
         *error = m_error;
     return !m_failed;
@@ -142,7 +155,7 @@ bool MachineOutputWriter::flush(QString *error)
 
 bool MachineOutputWriter::truncate(QString *error)
 {
-    m_buffer.clear();
+    m_used = 0;
     if (!m_file || !m_file->resize(0) || !m_file->seek(0)) {
         m_failed = true;
         m_error = m_file ? m_file->errorString() : QStringLiteral("output file not open");

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,13 +40,25 @@ public:
     bool failed() const { return m_failed; }
 
 private:
+    void append(const char *data, std::size_t size);
+    // Room for one formatted command at the end of the buffer.
+    char *reserve(std::size_t size)
+    {
+        if (BufferSize - m_used < size)
+            flush();
+        return m_buffer.get() + m_used;
+    }
     void pumpIfDue();
-    void afterAppend();
 
+    // One block of the file; a fixed buffer that is never freed or grown
+    // while the send writes (growing and freeing it per block cost more
+    // than the formatting).
+    static constexpr std::size_t BufferSize = 64 * 1024;
     std::function<void()> m_pump;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QFile> m_file;
-    QByteArray m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_used = 0;
     qint64 m_lastPump = 0;
     int m_sincePumpCheck = 0;
     bool m_failed = false;

@@ -87,7 +87,11 @@ public:
 
 private:
     void writePassDefinitions(const MachinePathObject &object, std::int32_t passDepth);
+    // A point in plate coordinates; real values (transformed points) carry
+    // their rounding remainder to the next step.
     void writePoint(const MachinePathObject &object, double x, double y, bool draw);
+    void writePoint(const MachinePathObject &object, std::int32_t x, std::int32_t y, bool draw);
+    void emitPoint(std::int64_t dx, std::int64_t dy, double x, double y, bool draw);
 
     MachineSendState &m_state;
     MachineOutputWriter &m_out;
