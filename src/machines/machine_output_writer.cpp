@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <charconv>
 #include <cstring>
 
 #include "platform/atomic_file.h"
@@ -88,45 +87,8 @@ void MachineOutputWriter::append(const char *data, std::size_t size)
     m_used += size;
 }
 
-void MachineOutputWriter::writeQxfStep(bool move, std::int64_t dx, std::int64_t dy)
+void MachineOutputWriter::pumpNow()
 {
-    if (move && dx == 0 && dy == 0)
-        return;
-    constexpr std::size_t Longest = 1 + 2 * 21;
-    char *const start = reserve(Longest);
-    char *p = start;
-    if (move)
-        *p++ = 'M';
-    p = std::to_chars(p, start + Longest, dx).ptr;
-    *p++ = ',';
-    p = std::to_chars(p, start + Longest, dy).ptr;
-    *p++ = ',';
-    m_used += std::size_t(p - start);
-    pumpIfDue();
-}
-
-void MachineOutputWriter::writeHpglPoint(bool draw, std::int64_t x, std::int64_t y)
-{
-    constexpr std::size_t Longest = 2 + 2 * 21;
-    char *const start = reserve(Longest);
-    char *p = start;
-    *p++ = 'P';
-    *p++ = draw ? 'D' : 'U';
-    p = std::to_chars(p, start + Longest, x).ptr;
-    *p++ = ' ';
-    p = std::to_chars(p, start + Longest, y).ptr;
-    *p++ = ';';
-    m_used += std::size_t(p - start);
-    pumpIfDue();
-}
-
-void MachineOutputWriter::pumpIfDue()
-{
-    if (!m_pump)
-        return;
-    // Reading the clock per command would cost more than the command itself.
-    if (++m_sincePumpCheck < 256)
-        return;
     m_sincePumpCheck = 0;
     const qint64 now = Clock().elapsed();
     if (now - m_lastPump >= PumpIntervalMs) {

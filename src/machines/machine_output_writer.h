@@ -30,8 +30,35 @@ public:
     void write(const char *command);
     // The per-point commands, formatted straight into the buffer:
     // QXF "dx,dy," (with "M" for a move; a zero move is dropped) and HPGL "PDx y;" / "PUx y;".
-    void writeQxfStep(bool move, std::int64_t dx, std::int64_t dy);
-    void writeHpglPoint(bool draw, std::int64_t x, std::int64_t y);
+    // Inline: they run once per point of the job.
+    void writeQxfStep(bool move, std::int64_t dx, std::int64_t dy)
+    {
+        if (move && dx == 0 && dy == 0)
+            return;
+        char *const start = reserve(LongestPoint);
+        char *p = start;
+        *p = 'M';
+        p += move ? 1 : 0;
+        p = WriteNumber(p, dx);
+        *p++ = ',';
+        p = WriteNumber(p, dy);
+        *p++ = ',';
+        m_used += std::size_t(p - start);
+        pumpIfDue();
+    }
+    void writeHpglPoint(bool draw, std::int64_t x, std::int64_t y)
+    {
+        char *const start = reserve(LongestPoint);
+        char *p = start;
+        *p++ = 'P';
+        *p++ = draw ? 'D' : 'U';
+        p = WriteNumber(p, x);
+        *p++ = ' ';
+        p = WriteNumber(p, y);
+        *p++ = ';';
+        m_used += std::size_t(p - start);
+        pumpIfDue();
+    }
     // Writes the buffer out; false (and error) when the file is not open or a write failed.
     bool flush(QString *error = nullptr);
     // Empties the file (a send that must leave nothing behind).
@@ -48,7 +75,60 @@ private:
             flush();
         return m_buffer.get() + m_used;
     }
-    void pumpIfDue();
+    void pumpIfDue()
+    {
+        // Reading the clock per command would cost more than the command itself.
+        if (m_pump && ++m_sincePumpCheck >= 256)
+            pumpNow();
+    }
+    void pumpNow();
+    // Decimal digits of v at p; returns the end. Two digits a step, as the
+    // standard library does, but inline where the point is formatted.
+    static char *WriteNumber(char *p, std::int64_t v)
+    {
+        std::uint64_t u = std::uint64_t(v);
+        if (v < 0) {
+            *p++ = '-';
+            u = 0 - u;
+        }
+        int n = 1;
+        for (std::uint64_t w = u;; w /= 10000, n += 4) {
+            if (w < 10)
+                break;
+            if (w < 100) {
+                n += 1;
+                break;
+            }
+            if (w < 1000) {
+                n += 2;
+                break;
+            }
+            if (w < 10000) {
+                n += 3;
+                break;
+            }
+        }
+        char *const end = p + n;
+        char *q = end;
+        while (u >= 100) {
+            const unsigned r = unsigned(u % 100);
+            u /= 100;
+            q -= 2;
+            q[0] = DigitPairs[2 * r];
+            q[1] = DigitPairs[2 * r + 1];
+        }
+        if (u >= 10) {
+            q[-2] = DigitPairs[2 * u];
+            q[-1] = DigitPairs[2 * u + 1];
+        } else {
+            q[-1] = char('0' + u);
+        }
+        return end;
+    }
+    static constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                         "8081828384858687888990919293949596979899";
+    static constexpr std::size_t LongestPoint = 2 + 2 * 21;
 
     // One block of the file; a fixed buffer that is never freed or grown
     // while the send writes (growing and freeing it per block cost more

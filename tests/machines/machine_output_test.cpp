@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "machines/machine_output_writer.h"
 #include "machines/machine_path_writer.h"
@@ -256,6 +258,29 @@ TEST(MachineOutputWriter, DropsOnlyTheZeroMoveAndKeepsEverythingElse)
     out.write("AF,");
     ASSERT_TRUE(out.flush());
     EXPECT_EQ(ReadAll(out.fileName()), "AF,");
+}
+
+TEST(MachineOutputWriter, PointNumbersAreWrittenInFullAtEveryLengthAndAcrossBlocks)
+{
+    const std::int64_t values[] = {0, 1, -1, 9, 10, -10, 99, 100, 999, 1000, 9999, 10000, -10001, 99999, 123456789,
+                                   -2147483648LL, 4294967296LL, INT64_MAX, INT64_MIN};
+    MachineOutputWriter out;
+    ASSERT_TRUE(out.open());
+    std::string expected;
+    // Enough points to fill several blocks, so commands meet the block ends.
+    for (int round = 0; round < 3000; ++round) {
+        for (std::int64_t v : values) {
+            const std::int64_t w = v == INT64_MIN ? v : -v;
+            out.writeQxfStep(round % 2 == 0, v, w);
+            if (round % 2 == 0 && v == 0 && w == 0)
+                continue; // the zero move
+            expected += (round % 2 == 0 ? "M" : "") + std::to_string(v) + "," + std::to_string(w) + ",";
+            out.writeHpglPoint(round % 3 == 0, w, v);
+            expected += std::string(round % 3 == 0 ? "PD" : "PU") + std::to_string(w) + " " + std::to_string(v) + ";";
+        }
+    }
+    ASSERT_TRUE(out.flush());
+    EXPECT_EQ(ReadAll(out.fileName()).toStdString(), expected);
 }
 
 TEST(MachineOutputWriter, NotOpenedIsAFailure)

@@ -39,15 +39,16 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Returns the seconds of one send and the bytes it wrote.
-double Send(std::uint8_t protocol, const std::vector<MachinePathObject> &job, QByteArray *bytes)
+// Returns the seconds of one send and the bytes it wrote. Without a file
+// the commands are formatted and dropped: the time of the formatting alone.
+double Send(std::uint8_t protocol, const std::vector<MachinePathObject> &job, QByteArray *bytes, bool file = true)
 {
     QElapsedTimer t;
     t.start();
     MachineSendState state;
     state.ProtocolType = protocol;
     MachineOutputWriter out;
-    if (!out.open())
+    if (file && !out.open())
         return -1;
     const MachineOutputTexts texts;
     MachinePathWriter writer(state, out, texts);
@@ -87,15 +88,17 @@ int main()
         // The first sends of a process pay for fresh memory and page cache; keep that out.
         for (int w = 0; w < 3; ++w)
             Send(protocol, job, nullptr);
-        std::vector<double> send, plain;
+        std::vector<double> send, plain, format;
         for (int r = 0; r < Runs; ++r) {
             send.push_back(Send(protocol, job, nullptr));
             plain.push_back(PlainWrite(bytes, dir.filePath(QStringLiteral("plain.dat"))));
+            format.push_back(Send(protocol, job, nullptr, false));
         }
         const double mb = bytes.size() / 1e6;
-        const double s = Median(send), p = Median(plain);
-        std::printf("%s, %d points, %.1f MB: send %.1f MB/s (%.3f s), plain write %.1f MB/s (%.3f s), ratio %.2f\n",
-                    protocol == ProtocolQxf ? "QXF" : "HPGL", PointCount, mb, mb / s, s, mb / p, p, s / p);
+        const double s = Median(send), p = Median(plain), f = Median(format);
+        std::printf("%s, %d points, %.1f MB: send %.1f MB/s (%.3f s), plain write %.1f MB/s (%.3f s), ratio %.2f;"
+                    " formatting alone %.3f s\n",
+                    protocol == ProtocolQxf ? "QXF" : "HPGL", PointCount, mb, mb / s, s, mb / p, p, s / p, f);
     }
     return 0;
 }
