@@ -106,6 +106,7 @@ struct PdfDocument::Impl {
     QString detail;
     QStringList warnings;
     bool compress = false;
+    bool objectStreams = false;
 
     struct Capture {
         QPDFObjectHandle form;
@@ -324,6 +325,8 @@ QString PdfDocument::LastErrorDetail() const { return d->detail; }
 QStringList PdfDocument::Warnings() const { return d->warnings; }
 void PdfDocument::CompressContent() { d->compress = true; }
 
+void PdfDocument::WriteObjectStreams() { d->objectStreams = true; }
+
 QByteArray PdfDocument::SaveToBytes(bool *ok)
 {
     if (ok)
@@ -336,6 +339,11 @@ QByteArray PdfDocument::SaveToBytes(bool *ok)
     if (d->compress) {
         writer.setCompressStreams(true);
         writer.setDecodeLevel(qpdf_dl_generalized);
+    }
+    if (d->objectStreams) {
+        writer.setCompressStreams(true);
+        writer.setObjectStreamMode(qpdf_o_generate);
+        writer.setMinimumPDFVersion("1.5");
     }
     writer.write();
     std::unique_ptr<Buffer> buffer(writer.getBuffer());

@@ -80,6 +80,8 @@ public:
     QByteArray SaveToBytes(bool *ok = nullptr);
     // Content streams are written compressed (flate) from now on.
     void CompressContent();
+    // Written as PDF 1.5 (at least) with compressed object streams from now on.
+    void WriteObjectStreams();
 
     int PageCount() const;
     // The page as shown: the CropBox within the MediaBox, /Rotate applied.

@@ -4,6 +4,7 @@
 #include "printers/raw_print.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -13,6 +14,9 @@
 #include "model/program_state.h"
 #include "output/output_dispatcher.h"
 #include "output/output_state.h"
+#include "pdf/pdf_output.h"
+#include "render/paint_flags.h"
+#include "settings/program_option.h"
 #include "shell/file_dialog_service.h"
 #include "shell/main_window.h"
 
@@ -158,6 +162,7 @@ void InstallOutputCommands(TForm1 &form)
 {
     InstallPrinterOutput();
     InstallRawPrinterOutput();
+    InstallPdfOutput();
     InstalledPanel() = std::make_unique<TPrintPanelView>(form);
     TPrintPanelView *panel = InstalledPanel().get();
     TOutputServices &services = OutputServices();
@@ -176,6 +181,20 @@ void InstallOutputCommands(TForm1 &form)
         return WithDefaultExtension(answer.FileName, request.DefaultSuffix);
     };
     form.SetCommandHandler(QStringLiteral("Print"), [] { OutputJob(true); });
+    form.SetCommandHandler(QStringLiteral("PrintStatistics"), [] { CalcUsagePdf(); });
+    // The copy order: whole sets one after another (0) or each label's copies together (1).
+    if (auto *order = qobject_cast<QComboBox *>(form.Component(QStringLiteral("SortPrintOutputComboBox")))) {
+        if (ProgramOptions)
+            order->setCurrentIndex(ProgramOptions->PrintSortMode == 1 ? 1 : 0);
+        QObject::connect(order, &QComboBox::currentIndexChanged, order, [panel, &form](int index) {
+            if (ProgramOptions && index >= 0)
+                ProgramOptions->PrintSortMode = std::uint8_t(index == 1 ? 1 : 0);
+            if (!PaintFlags.OutputRunning) {
+                panel->OutputModeChanged();
+                form.RepaintSurface();
+            }
+        });
+    }
     for (const TDeviceButton &b : kDeviceButtons) {
         QAbstractButton *button = Button(form, b.name);
         if (!button)

@@ -1,0 +1,718 @@
+#include "pdf/pdf_output.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "i18n/language_text_store.h"
+#include "i18n/later_window_notice.h"
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "model/program_state.h"
+#include "model/sheet_matrix.h"
+#include "output/output_device.h"
+#include "output/output_dispatcher.h"
+#include "output/output_state.h"
+#include "output/sheet_composer.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_object_painter.h"
+#include "pdf/pdf_tools.h"
+#include "platform/atomic_file.h"
+#include "platform/notifier.h"
+#include "printers/print_run.h"
+#include "render/paint_canvas.h"
+#include "render/paint_flags.h"
+#include "render/painter.h"
+#include "render/painter_settings.h"
+#include "settings/program_option.h"
+
+namespace lx {
+
+namespace {
+
+// One device unit of the writer is one model unit.
+constexpr int kModelUnitsPerInch = 2540;
+
+QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
+
+// "%1" of a text, or the value appended when the text has none.
+QString Filled(int number, const QString &a, const QString &b = QString())
+{
+    QString t = Text(number);
+    t = t.contains(QLatin1String("%1")) ? t.arg(a) : t + QLatin1Char(' ') + a;
+    if (!b.isEmpty())
+        t = t.contains(QLatin1String("%2")) ? t.arg(b) : t + QLatin1Char('\n') + b;
+    return t;
+}
+
+TPDFTools *Tools() { return PdfPaintHooks.Tools ? PdfPaintHooks.Tools() : nullptr; }
+
+// The output name up to its first dot, as the numbering check reads it.
+QString BaseOf(const QString &fileName)
+{
+    const qsizetype dot = fileName.indexOf(QLatin1Char('.'));
+    return dot < 0 ? fileName : fileName.left(dot);
+}
+
+QString NumberText(std::int32_t n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
+
+// The work folder of one output (all passes of it): removed with everything
+// in it when the output ends.
+class TPdfRun {
+public:
+    TPdfRun()
+    {
+        QString parent = ProgramOptions ? ProgramOptions->DirTemp : QString();
+        if (parent.isEmpty())
+            if (TPDFTools *tools = Tools())
+                parent = tools->TempFolder();
+        if (parent.isEmpty())
+            parent = QDir::tempPath();
+        QDir().mkpath(parent);
+        m_dir = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral("pdfout-XXXXXX")));
+    }
+    bool Valid() const { return m_dir->isValid(); }
+    QString Folder() const { return m_dir->path(); }
+    QString Path(const QString &name) const { return m_dir->filePath(name); }
+
+    // Print pages that had placed PDF pages (their cut contours are expected).
+    std::set<std::int32_t> PlacedPdfPages;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+TPdfRun *g_run = nullptr;
+
+// The run of this output: the one of the passes around it, or its own.
+class RunScope {
+public:
+    RunScope()
+    {
+        if (!g_run) {
+            m_own = std::make_unique<TPdfRun>();
+            g_run = m_own.get();
+        }
+    }
+    ~RunScope()
+    {
+        if (m_own)
+            g_run = nullptr;
+    }
+    TPdfRun &Run() const { return *g_run; }
+
+private:
+    std::unique_ptr<TPdfRun> m_own;
+};
+
+// A value set for a scope and put back on every way out.
+template <class T>
+class Keep {
+public:
+    explicit Keep(T &value) : m_ref(value), m_saved(value) {}
+    Keep(T &value, const T &now) : m_ref(value), m_saved(value) { m_ref = now; }
+    ~Keep() { m_ref = m_saved; }
+    Keep(const Keep &) = delete;
+    Keep &operator=(const Keep &) = delete;
+    const T &Saved() const { return m_saved; }
+
+private:
+    T &m_ref;
+    T m_saved;
+};
+
+// What one page loop writes.
+struct TPageLoopSetup {
+    TPdfOutputNames Names;
+    std::int32_t FirstNumber = 1;
+    std::uint8_t Transform = 0;   // output transform: placed pages are turned by it
+    bool RecordProduced = true;
+    bool CutOverlay = false;      // overlay the extracted cut contours
+    bool PrintSide = true;
+};
+
+// Writes a finished file beside the target and renames it over it.
+bool Deliver(const QString &staged, const QString &target, std::uint8_t format, QString *error)
+{
+    if (format == 1) {
+        std::unique_ptr<PdfDocument> doc = PdfDocument::Open(staged, error);
+        if (!doc)
+            return false;
+        doc->WriteObjectStreams();
+        if (!doc->Save(target)) {
+            if (error)
+                *error = doc->LastError() + QLatin1Char(' ') + doc->LastErrorDetail();
+            return false;
+        }
+        return true;
+    }
+    QFile in(staged);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QDir::toNativeSeparators(staged) + QStringLiteral(": ") + in.errorString();
+        return false;
+    }
+    return WriteFileAtomically(target, in.readAll(), error);
+}
+
+// The sheet pages of a print run as PDF files, one file per page.
+class TPdfPageDevice : public TPrintDevice {
+public:
+    TPdfPageDevice(TPdfRun &run, const TPageLoopSetup &setup, QSize pagePoints, std::uint8_t format)
+        : m_run(run), m_setup(setup), m_points(pagePoints), m_format(format)
+    {
+    }
+    ~TPdfPageDevice() override
+    {
+        m_canvas.reset();
+        m_writer.reset();
+    }
+
+    bool Begin(const QString &documentName) override
+    {
+        m_title = documentName;
+        return StartPage();
+    }
+    TPaintCanvas &Canvas() override { return m_canvas ? *m_canvas : NullCanvas(); }
+    int DpiX() const override { return kModelUnitsPerInch; }
+    int DpiY() const override { return kModelUnitsPerInch; }
+    bool NewPage() override
+    {
+        if (!FinishPage()) {
+            // The composer stops at the next page; the run reports the failure.
+            OutputState().OutputCancelled = true;
+            return false;
+        }
+        return StartPage();
+    }
+    bool End() override
+    {
+        // A cancelled run leaves its last page unwritten.
+        if (OutputState().OutputCancelled || m_failed) {
+            m_canvas.reset();
+            m_writer.reset();
+            return true;
+        }
+        FinishPage();
+        return true;
+    }
+
+    bool Failed() const { return m_failed; }
+    const QString &Failure() const { return m_failure; }
+    std::int32_t PagesWritten() const { return m_page; }
+
+private:
+    QString SheetFile() const { return m_run.Path(QStringLiteral("sheet.pdf")); }
+
+    bool StartPage()
+    {
+        m_writer = std::make_unique<QPdfWriter>(SheetFile());
+        m_writer->setPdfVersion(m_format == 2 ? QPagedPaintDevice::PdfVersion_A1b : QPagedPaintDevice::PdfVersion_1_4);
+        m_writer->setCreator(QStringLiteral("Ludex"));
+        m_writer->setTitle(m_title);
+        m_writer->setResolution(kModelUnitsPerInch);
+        m_writer->setPageLayout(QPageLayout(QPageSize(m_points, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
+                                            QMarginsF(0, 0, 0, 0)));
+        m_canvas = std::make_unique<TPaintCanvas>(*m_writer, CanvasKind::PrinterGraphic);
+        if (TPDFTools *tools = Tools()) {
+            tools->ClearOutPages();
+            tools->SheetHasPDFPages = false;
+        }
+        return m_canvas->IsActive();
+    }
+
+    // The page change: the page is saved and becomes its numbered file.
+    bool FinishPage()
+    {
+        if (!m_canvas)
+            return false;
+        m_canvas.reset(); // ends the painter: the writer completes the file
+        m_writer.reset();
+        const std::int32_t number = m_setup.FirstNumber + m_page;
+        ++m_page;
+        const QString target = m_setup.Names.Numbered(number);
+        QString error;
+        QString staged = SheetFile();
+        TPDFTools *tools = Tools();
+        if (tools && tools->GetOutPageCount() > 0) {
+            if (m_setup.PrintSide)
+                m_run.PlacedPdfPages.insert(number);
+            const QString produced = m_run.Path(QStringLiteral("produced.pdf"));
+            TPrintAndCutRequest request;
+            request.Tools = tools;
+            request.SavedPage = staged;
+            request.Target = produced;
+            request.WorkFolder = m_run.Folder();
+            request.FirstPage = m_page == 1 || tools->SheetHasPDFPages;
+            const PrintAndCutProducer &produce = PrintAndCutFiles();
+            const bool made = produce ? produce(request, &error) : CopySavedPageUnchanged(request, &error);
+            tools->ClearOutPages();
+            if (!made)
+                return Fail(number, error);
+            staged = produced;
+            const int angle = m_setup.Transform == 3 ? 270 : m_setup.Transform == 4 ? 180 : m_setup.Transform == 5 ? 90 : 0;
+            if (angle != 0 && !tools->RotatePDFFile(staged, angle, &error))
+                return Fail(number, error);
+        }
+        if (m_setup.CutOverlay && ProgramOptions && ProgramOptions->CreateCutData
+            && ProgramOptions->ExtractCutContourToCutData && !m_setup.PrintSide) {
+            const QString contour = QDir(m_run.Path(QStringLiteral("cut_dir")))
+                                        .filePath(m_setup.Names.Base + QStringLiteral(" - ") + NumberText(number)
+                                                  + QStringLiteral(".pdf"));
+            if (QFileInfo::exists(contour)) {
+                if (!tools || !tools->OverlayPDFPages(staged, contour, 0, 0, &error))
+                    return Fail(number, error);
+            } else if (m_run.PlacedPdfPages.count(number)) {
+                ShowWarning(Filled(98001, QString::number(number), QDir::toNativeSeparators(contour)));
+            }
+        }
+        if (!Deliver(staged, target, m_format, &error))
+            return Fail(number, error);
+        if (tools && m_setup.RecordProduced)
+            tools->AddProducedFile(target);
+        SheetRunState().PdfOutputPath = target;
+        return true;
+    }
+
+    bool Fail(std::int32_t number, const QString &why)
+    {
+        m_failed = true;
+        m_failure = Filled(98000, QString::number(number), why);
+        return false;
+    }
+
+    TPdfRun &m_run;
+    TPageLoopSetup m_setup;
+    QSize m_points;
+    std::uint8_t m_format;
+    QString m_title;
+    std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<TPaintCanvas> m_canvas;
+    std::int32_t m_page = 0;
+    bool m_failed = false;
+    QString m_failure;
+};
+
+struct TLoopResult {
+    OutputResult Result = OutputResult::Failed;
+    std::int32_t Pages = 0;
+};
+
+// The PDF page loop: the print run over the panel's range on the page device.
+TLoopResult PageLoop(TPdfRun &run, const TPageLoopSetup &setup)
+{
+    TLoopResult out;
+    TBMJob &job = RequireCurrentJob();
+    if (!QDir().mkpath(setup.Names.Folder)) {
+        ShowError(Filled(98002, QDir::toNativeSeparators(setup.Names.Folder)));
+        return out;
+    }
+    const std::optional<TPrintRunInput> input = PrintRunInputFromPanel(1);
+    if (!input) {
+        out.Result = OutputResult::Cancelled;
+        return out;
+    }
+    const TPrinterLayout &l = job.PrinterLayout;
+    const QSize points(std::max(1, ModelUnitsToPoints(l.MaterialWidth)), std::max(1, ModelUnitsToPoints(l.MaterialLength)));
+    const std::uint8_t format = ProgramOptions ? ProgramOptions->PdfOptions.OUTPUTFORMAT : 0;
+    TPdfPageDevice device(run, setup, points, format);
+    const std::int32_t printedBefore = job.PrintedCount;
+    const TPrintRunResult r = PrintSheets(device, *input, QFileInfo(job.FileName).fileName());
+    out.Pages = device.PagesWritten();
+    if (device.Failed()) {
+        // Nothing of this run counts; the earlier files of the failed names stay.
+        OutputState().OutputCancelled = false;
+        job.PrintedCount = printedBefore;
+        ShowError(device.Failure());
+        out.Result = OutputResult::Failed;
+        return out;
+    }
+    out.Result = r.Result;
+    TPrintPanel &panel = OutputServices().PanelRef();
+    if (r.Result == OutputResult::Done && panel.RefreshStartLabel())
+        panel.SetStartLabelText(QString::number(StartLabelAfterRun(r.LastCopy, r.PerSheet)));
+    return out;
+}
+
+// ---- multi-matrix ----
+
+std::vector<QPointF> MatrixPositionsInPoints(const TBMJob &job)
+{
+    std::vector<QPointF> r;
+    for (std::int32_t k = 0; k < job.PrinterLayout.MultiMatrixPos; ++k) {
+        auto at = [k](const QStringList &list) {
+            bool ok = false;
+            const int v = k < list.size() ? list.at(k).trimmed().toInt(&ok) : 0;
+            return ok ? v : 0;
+        };
+        r.emplace_back(ModelUnitsToPointsF(at(job.MatrixTextList1)), ModelUnitsToPointsF(at(job.MatrixTextList2)));
+    }
+    return r;
+}
+
+// The sheets sheetFiles placed at the positions on one page of w x h points.
+bool AssembleMatrixPage(const QStringList &sheetFiles, const std::vector<QPointF> &positions, double w, double h,
+                        const QString &target, std::uint8_t format, QString *error)
+{
+    std::unique_ptr<PdfDocument> page = PdfDocument::New(QFileInfo(target).fileName());
+    if (!page->AddPage(w, h)) {
+        if (error)
+            *error = page->LastError();
+        return false;
+    }
+    for (int i = 0; i < sheetFiles.size() && i < int(positions.size()); ++i) {
+        std::unique_ptr<PdfDocument> sheet = PdfDocument::Open(sheetFiles.at(i), error);
+        if (!sheet)
+            return false;
+        double sw = 0, sh = 0;
+        const int capture = page->CapturePageOf(*sheet, 1);
+        if (capture <= 0 || !page->CaptureSize(capture, &sw, &sh)
+            || !page->DrawCapturedPage(capture, 1, positions[i].x(), h - positions[i].y() - sh, sw, sh)) {
+            if (error)
+                *error = page->LastError();
+            return false;
+        }
+    }
+    page->CompressContent();
+    if (format == 1)
+        page->WriteObjectStreams();
+    if (!page->Save(target)) {
+        if (error)
+            *error = page->LastError() + QLatin1Char(' ') + page->LastErrorDetail();
+        return false;
+    }
+    return true;
+}
+
+// Single sheets into the work folder, then placed on the large pages: the
+// page matrix (print data) and the cut matrix (cut data).
+OutputResult MultiMatrixOutput(TPdfRun &run, const QString &outputPath, std::uint8_t transform)
+{
+    TProgramOption &o = *ProgramOptions;
+    TBMJob &job = RequireCurrentJob();
+    TSheetRunState &state = SheetRunState();
+    const std::int32_t first = OutputState().PdfOutputNumber;
+    const bool createSubfolder = o.PdfOptions.CREATESUBFOLDER;
+    const bool cardToCut = o.PrintBorderSingleCardToCutData;
+    const std::uint8_t format = o.PdfOptions.OUTPUTFORMAT;
+
+    Keep<bool> degrid(o.UseDegrid, false);
+    Keep<bool> marks(o.UsePrintMarks, false); // no marks on the single sheets
+    Keep<bool> side(state.PdfPrintSide, true);
+    Keep<bool> printing(PaintFlags.PrintingFlag, true);
+    Keep<bool> cardFrameEnabled(state.CardFrameEnabled, false);
+
+    std::int32_t sheets = 0;
+    {
+        Keep<std::uint8_t> multiSwitch(job.PrinterLayout.CopyMode);
+        SetMultiMatrixSwitch(job.PrinterLayout, false);
+        TPageLoopSetup print;
+        print.Names = PdfOutputNames(run.Path(QStringLiteral("pagematrix.pdf")), true, false, false);
+        print.FirstNumber = first;
+        print.Transform = transform;
+        print.RecordProduced = false;
+        print.PrintSide = true;
+        const TLoopResult r = PageLoop(run, print);
+        if (r.Result != OutputResult::Done)
+            return r.Result;
+        sheets = r.Pages;
+    }
+    if (o.CreateCutData) {
+        Keep<std::uint8_t> multiSwitch(job.PrinterLayout.CopyMode);
+        Keep<std::uint8_t> plateFrame(job.Plate().EngraveBorder, o.PrintUmrandungToCutData ? 1 : 0);
+        Keep<std::uint8_t> cardFrame(job.PrinterLayout.MultiMatrixBorder, 0);
+        Keep<bool> printing(PaintFlags.PrintingFlag, false);
+        state.PdfPrintSide = false;
+        SetMultiMatrixSwitch(job.PrinterLayout, false);
+        TPageLoopSetup cut;
+        cut.Names = PdfOutputNames(run.Path(QStringLiteral("cutmatrix.pdf")), true, true, cardToCut);
+        cut.FirstNumber = first;
+        cut.Transform = transform;
+        cut.RecordProduced = false;
+        cut.CutOverlay = true;
+        cut.PrintSide = false;
+        const TLoopResult r = PageLoop(run, cut);
+        if (r.Result != OutputResult::Done)
+            return r.Result;
+    }
+
+    const std::vector<QPointF> positions = MatrixPositionsInPoints(job);
+    const std::int32_t perPage = std::max<std::int32_t>(1, std::int32_t(positions.size()));
+    const double w = ModelUnitsToPoints(job.PrinterLayout.MultiMatrixWidth);
+    const double h = ModelUnitsToPoints(job.PrinterLayout.MultiMatrixLength);
+    if (positions.empty() || w <= 0 || h <= 0) {
+        ShowError(Filled(98004, QStringLiteral("1"), Text(98005)));
+        return OutputResult::Failed;
+    }
+    const TPdfOutputNames printNames = PdfOutputNames(outputPath, createSubfolder, false, false);
+    const TPdfOutputNames cutNames = PdfOutputNames(outputPath, createSubfolder, true, cardToCut);
+    if (!QDir().mkpath(printNames.Folder)) {
+        ShowError(Filled(98002, QDir::toNativeSeparators(printNames.Folder)));
+        return OutputResult::Failed;
+    }
+    TPDFTools *tools = Tools();
+    const TPdfOutputNames sheetNames = PdfOutputNames(run.Path(QStringLiteral("pagematrix.pdf")), true, false, false);
+    const TPdfOutputNames cutSheetNames = PdfOutputNames(run.Path(QStringLiteral("cutmatrix.pdf")), true, true, cardToCut);
+    std::int32_t pageNumber = first;
+    for (std::int32_t start = 0; start < sheets; start += perPage, ++pageNumber) {
+        const std::int32_t count = std::min(perPage, sheets - start);
+        struct Matrix {
+            bool wanted;
+            const TPdfOutputNames &sheetsFrom;
+            const TPdfOutputNames &to;
+        };
+        for (const Matrix &m : {Matrix{o.CreatePrintData, sheetNames, printNames}, Matrix{o.CreateCutData, cutSheetNames, cutNames}}) {
+            if (!m.wanted)
+                continue;
+            QStringList files;
+            for (std::int32_t i = 0; i < count; ++i) {
+                const QString file = m.sheetsFrom.Numbered(first + start + i);
+                if (!QFileInfo::exists(file)) {
+                    ShowError(Filled(98004, QString::number(pageNumber), Filled(98001, QString::number(first + start + i),
+                                                                                 QDir::toNativeSeparators(file))));
+                    return OutputResult::Failed;
+                }
+                files << file;
+            }
+            QString error;
+            const QString target = m.to.Numbered(pageNumber);
+            if (!AssembleMatrixPage(files, positions, w, h, target, format, &error)) {
+                ShowError(Filled(98004, QString::number(pageNumber), error));
+                return OutputResult::Failed;
+            }
+            if (tools)
+                tools->AddProducedFile(target);
+            SheetRunState().PdfOutputPath = target;
+        }
+        OutputServices().Pump();
+    }
+    return OutputResult::Done;
+}
+
+} // namespace
+
+std::int32_t ModelUnitsToPoints(std::int32_t units) { return std::int32_t(std::nearbyint(ModelUnitsToPointsF(units))); }
+
+double ModelUnitsToPointsF(std::int32_t units) { return units * 72.0 / kModelUnitsPerInch; }
+
+QString TPdfOutputNames::Numbered(std::int32_t number) const
+{
+    return QDir(Folder).filePath(Base + QStringLiteral(" - ") + NumberText(number) + QStringLiteral(".pdf"));
+}
+
+TPdfOutputNames PdfOutputNames(const QString &outputPath, bool createSubfolder, bool cutSide, bool card)
+{
+    TPdfOutputNames n;
+    const QFileInfo info(outputPath);
+    const QString base = BaseOf(info.fileName());
+    n.Folder = createSubfolder ? QDir(info.path()).filePath(base) : info.path();
+    n.Base = base;
+    if (cutSide)
+        n.Base += card ? QStringLiteral(" CARD") : QStringLiteral(" CUT");
+    return n;
+}
+
+PrintAndCutProducer &PrintAndCutFiles()
+{
+    static PrintAndCutProducer producer = CopySavedPageUnchanged;
+    return producer;
+}
+
+bool CopySavedPageUnchanged(const TPrintAndCutRequest &request, QString *error)
+{
+    QFile in(request.SavedPage);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QDir::toNativeSeparators(request.SavedPage) + QStringLiteral(": ") + in.errorString();
+        return false;
+    }
+    return WriteFileAtomically(request.Target, in.readAll(), error);
+}
+
+OutputResult OutputPdf()
+{
+    if (!CurrentJob || !ProgramOptions)
+        return OutputResult::Cancelled;
+    TBMJob &job = *CurrentJob;
+    TProgramOption &o = *ProgramOptions;
+    RunScope scope;
+    TPdfRun &run = scope.Run();
+    if (!run.Valid()) {
+        ShowError(Filled(98003, QDir::toNativeSeparators(QDir::tempPath())));
+        return OutputResult::Failed;
+    }
+    // Everything a run switches comes back on every way out.
+    Keep<bool> pageSize(o.UsePrintPageSize, false);
+    Keep<TPrinterLayout> layout(job.PrinterLayout);
+    Keep<bool> pdfActive(PaintFlags.PdfOutputActive, true);
+    Keep<QString> path(SheetRunState().PdfOutputPath);
+    // The painter's side of a print-and-cut run: print data, cut data or card frames alone.
+    Keep<bool> printing(PaintFlags.PrintingFlag, SheetRunState().PdfPrintSide);
+    Keep<bool> cardFrames(PaintFlags.CardFrameFlag, SheetRunState().SingleCardPass);
+    Keep<bool> cutData(PainterSettings.CreateCutData, o.CreateCutData);
+    UpdateJobOutputArea(job);
+    const std::uint8_t transform = job.PrinterLayout.Orientation;
+    job.PrinterLayout.Orientation = 0; // pages are drawn untransformed
+    if (TPDFTools *tools = Tools()) {
+        tools->ClearOutPages();
+        tools->SheetHasPDFPages = false;
+    }
+    const QString outputPath = QDir(o.PdfOptions.OutputDir).filePath(o.PdfOptions.OUTPUTFILENAME);
+    OutputResult result = OutputResult::Failed;
+    if (MultiMatrixSwitch(job.PrinterLayout)) {
+        result = MultiMatrixOutput(run, outputPath, transform);
+    } else {
+        TPageLoopSetup setup;
+        const bool cutSide = !SheetRunState().PdfPrintSide && o.CreateCutData;
+        setup.Names = PdfOutputNames(outputPath, o.PdfOptions.CREATESUBFOLDER, cutSide, o.PrintBorderSingleCardToCutData);
+        setup.FirstNumber = OutputState().PdfOutputNumber;
+        setup.Transform = transform;
+        setup.CutOverlay = true;
+        setup.PrintSide = SheetRunState().PdfPrintSide;
+        result = PageLoop(run, setup).Result;
+    }
+    if (TPDFTools *tools = Tools()) {
+        tools->ClearOutPages();
+        tools->SheetHasPDFPages = false;
+    }
+    return result;
+}
+
+OutputResult RunPdfOutput()
+{
+    if (!CurrentJob || !ProgramOptions)
+        return OutputResult::Cancelled;
+    TProgramOption &o = *ProgramOptions;
+    TBMJob &job = *CurrentJob;
+    TSheetRunState &state = SheetRunState();
+    TOutputState &out = OutputState();
+    RunScope scope;
+    if (TPDFTools *tools = Tools())
+        tools->ProducedFiles.clear();
+
+    // Every switch the passes change comes back on every way out.
+    Keep<bool> createCut(o.CreateCutData), createPrint(o.CreatePrintData), cardToCut(o.PrintBorderSingleCardToCutData),
+        umrandung(o.PrintUmrandungToCutData), degrid(o.UseDegrid), degridPrint(o.UseDegridInPrint),
+        degridCut(o.UseDegridInCut);
+    Keep<TPDFOptions> pdfOptions(o.PdfOptions);
+    Keep<std::int32_t> copies(o.CopyCount);
+    Keep<std::uint8_t> plateFrame(job.Plate().EngraveBorder), cardFrame(job.PrinterLayout.MultiMatrixBorder);
+    Keep<bool> printSide(state.PdfPrintSide, true), singleCard(state.SingleCardPass, false);
+    Keep<bool> pending(out.CardOutputPending, o.PrintBorderSingleCardToCutData);
+    TPrintPanel &panel = OutputServices().PanelRef();
+    const QString startLabel = panel.StartLabelText();
+    const std::int32_t startCopies = o.CopyCount;
+    const bool card = cardToCut.Saved();
+    const bool cardByte = cardFrame.Saved() != 0;
+    const bool multi = MultiMatrixSwitch(job.PrinterLayout);
+    o.PrintBorderSingleCardToCutData = false;
+
+    OutputResult result = OutputResult::Cancelled;
+    // Print pass.
+    if (o.CreatePrintData || (multi && o.CreateCutData)) {
+        o.UseDegrid = o.UseDegridInPrint;
+        state.PdfPrintSide = true;
+        result = OutputPdf();
+        if (result != OutputResult::Done)
+            return result;
+    }
+    // Cut pass (the multi-matrix output makes its cut data itself).
+    if (o.CreateCutData && !multi) {
+        o.UseDegrid = o.UseDegridInCut;
+        state.PdfPrintSide = false;
+        job.Plate().EngraveBorder = o.PrintUmrandungToCutData ? 1 : 0;
+        job.PrinterLayout.MultiMatrixBorder = card ? 1 : 0;
+        o.CopyCount = startCopies;
+        panel.SetStartLabelText(startLabel);
+        result = OutputPdf();
+        job.Plate().EngraveBorder = plateFrame.Saved();
+        job.PrinterLayout.MultiMatrixBorder = cardFrame.Saved();
+        if (result != OutputResult::Done)
+            return result;
+    }
+    // Single-card pass: the card frames alone as cut data, named " CARD".
+    if (cardByte || card) {
+        state.SingleCardPass = true;
+        state.PdfPrintSide = false;
+        o.CreateCutData = true;
+        o.PrintBorderSingleCardToCutData = true;
+        job.Plate().EngraveBorder = 0;
+        o.UseDegrid = o.UseDegridInPrint = o.UseDegridInCut = false;
+        o.CreatePrintData = false;
+        o.PrintUmrandungToCutData = false;
+        job.PrinterLayout.MultiMatrixBorder = 1;
+        o.PdfOptions.USECUTCONTOUR = false;
+        o.CopyCount = startCopies;
+        panel.SetStartLabelText(startLabel);
+        result = OutputPdf();
+    }
+    return result;
+}
+
+void InstallPdfOutput() { OutputPaths().Pdf = [] { return RunPdfOutput(); }; }
+
+// ---- usage calculation ----
+
+QString CalcUsageFolder()
+{
+    const QString jobs = ProgramOptions ? ProgramOptions->DirJobs : QString();
+    return jobs.isEmpty() ? QString() : QDir(jobs).filePath(QStringLiteral("CalcUsage"));
+}
+
+OutputResult CalcUsagePdf()
+{
+    if (!CurrentJob || !ProgramOptions)
+        return OutputResult::Cancelled;
+    TProgramOption &o = *ProgramOptions;
+    TBMJob &job = *CurrentJob;
+    TPrintPanel &panel = OutputServices().PanelRef();
+    OutputResult result = OutputResult::Cancelled;
+    {
+        // Output mode, PDF options and numbering come back on every way out.
+        Keep<std::uint8_t> mode(job.OutputMode);
+        Keep<TPDFOptions> pdfOptions(o.PdfOptions);
+        Keep<std::uint8_t> numbering(OutputState().PdfNumberingCheck, 0);
+        Keep<std::int32_t> number(OutputState().PdfOutputNumber, 1);
+        Keep<QString> numberText(OutputState().PdfOutputNumberText, QStringLiteral("001"));
+        o.CopyCount = std::max<std::int32_t>(1, o.CopyCount);
+        const QString jobs = o.DirJobs;
+        const QString folder = CalcUsageFolder();
+        if (!PaintFlags.OutputRunning && !folder.isEmpty()) {
+            Keep<bool> usage(PaintFlags.UsageCalcActive, true);
+            o.PdfOptions.OutputDir = jobs;
+            o.PdfOptions.OUTPUTFILENAME = QStringLiteral("CalcUsage.pdf");
+            o.PdfOptions.CREATESUBFOLDER = true;
+            // Only the calculation's own files, never what a link points at.
+            const QDir dir(folder);
+            for (const QFileInfo &f : dir.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files | QDir::NoSymLinks))
+                if (f.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
+                    OutputServices().Trash(f.absoluteFilePath());
+            job.OutputMode = OutputMode::Pdf;
+            if (TPDFTools *tools = Tools())
+                tools->ClearOutPages();
+            result = OutputJob(false);
+            if (TPDFTools *tools = Tools())
+                tools->ClearOutPages();
+            PaintFlags.PdfOutputActive = false;
+            PaintFlags.OutputJobActive = false;
+        }
+    }
+    if (result == OutputResult::Done)
+        ShowLaterWindowNotice(Text(98006)); // the calculation report
+    o.CopyCount = 1;
+    panel.OutputModeChanged();
+    return result;
+}
+
+} // namespace lx

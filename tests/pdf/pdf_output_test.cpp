@@ -1,0 +1,475 @@
+#include "pdf/pdf_output.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include "model/sheet_matrix.h"
+#include "output/output_device.h"
+#include "output/output_fixture.h"
+#include "output/sheet_composer.h"
+#include "pdf/pdf_document.h"
+#include "pdf/pdf_fixtures.h"
+#include "pdf/pdf_object_painter.h"
+#include "pdf/pdf_renderer.h"
+#include "pdf/pdf_tools.h"
+#include "render/painter.h"
+
+namespace lx::test {
+namespace {
+
+TEST(PdfOutputNamesTest, FoldersBasesAndNumbers)
+{
+    struct Case {
+        bool subfolder, cut, card;
+        const char *file;
+    };
+    const Case cases[] = {
+        {true, false, false, "/out/unbenannt/unbenannt - 007.pdf"},
+        {false, false, false, "/out/unbenannt - 007.pdf"},
+        {true, true, false, "/out/unbenannt/unbenannt CUT - 007.pdf"},
+        {true, true, true, "/out/unbenannt/unbenannt CARD - 007.pdf"},
+        {false, false, true, "/out/unbenannt - 007.pdf"}, // card names only the cut data
+    };
+    for (const Case &c : cases) {
+        const TPdfOutputNames n = PdfOutputNames(QStringLiteral("/out/unbenannt.pdf"), c.subfolder, c.cut, c.card);
+        EXPECT_EQ(n.Numbered(7), QString::fromLatin1(c.file));
+    }
+    EXPECT_EQ(PdfOutputNames(QStringLiteral("/o/a.b.pdf"), false, false, false).Numbered(1234), QStringLiteral("/o/a - 1234.pdf"));
+    // Points: 1/100 mm at 72 per inch, rounded.
+    EXPECT_EQ(ModelUnitsToPoints(21000), 595);
+    EXPECT_EQ(ModelUnitsToPoints(29700), 842);
+    EXPECT_EQ(ModelUnitsToPoints(10000), 283);
+    EXPECT_EQ(ModelUnitsToPoints(15000), 425);
+}
+
+// A job of 5 x 3 cm plates on 10 x 15 cm material: ten on a sheet. Each
+// plate carries a black box in its top-left corner.
+class PdfOutputTest : public OutputFixture {
+protected:
+    TPDFTools tools;
+    QString out;
+
+    void SetUp() override
+    {
+        OutputFixture::SetUp();
+        ResetSheetComposer();
+        SheetMatrix = TMatrixObj();
+        out = root.filePath(QStringLiteral("pdf"));
+        options->PdfOptions.CREATESUBFOLDER = true;
+        options->CreatePrintData = true;
+        options->DirTemp = root.filePath(QStringLiteral("temp"));
+        tools.SetTempFolder(options->DirTemp);
+        InstallPdfPainterHooks([this] { return &tools; });
+        TBMJob &job = *CurrentJob;
+        job.Plate().Width = job.Plate().XR = 5000;
+        job.Plate().Height = job.Plate().YR = 3000;
+        job.PrinterLayout.MaterialWidth = 10000;
+        job.PrinterLayout.MaterialLength = 15000;
+        auto box = std::make_unique<TBMObject>();
+        box->Kind = ObjectKind::Rectangle;
+        box->XL = 200;
+        box->YL = 200;
+        box->XR = 2200;
+        box->YR = 1700;
+        box->Width = 2000;
+        box->Height = 1500;
+        box->EngraveMode = 1;
+        box->UseFillColor = 1;
+        box->FillColor = 0x000000;
+        job.AddObject(std::move(box));
+        job.OutputMode = OutputMode::Pdf;
+        OutputState().PdfNumberingCheck = 0; // the numbering question is the dispatcher's
+        OutputPaths().Pdf = [] { return RunPdfOutput(); };
+        PrintAndCutFiles() = CopySavedPageUnchanged;
+    }
+    void TearDown() override
+    {
+        PrintAndCutFiles() = CopySavedPageUnchanged;
+        PdfPaintHooks = TPdfPaintHooks();
+        PainterHooks = TPainterHooks();
+        ResetSheetComposer();
+        SheetMatrix = TMatrixObj();
+        OutputFixture::TearDown();
+    }
+    void Rows(int count)
+    {
+        std::vector<QStringList> rows;
+        for (int r = 1; r <= count; ++r)
+            rows.push_back({QString::number(r), QStringLiteral("R%1").arg(r)});
+        FillList(rows);
+    }
+    QString File(const QString &name) const { return QDir(out).filePath(name); }
+    static QStringList Pdfs(const QString &folder)
+    {
+        return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    }
+    static PdfRect Media(const QString &file)
+    {
+        PdfRect r;
+        std::unique_ptr<PdfDocument> doc = PdfDocument::Open(file);
+        if (doc)
+            doc->PageBox(1, PdfBox::Media, &r);
+        return r;
+    }
+    static QByteArray Bytes(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // A one-page document of 40 x 30 mm, for a placed PDF object.
+    QString PlacedSource()
+    {
+        const QString path = root.filePath(QStringLiteral("placed.pdf"));
+        QPdfWriter w(path);
+        w.setPageSize(QPageSize(QSizeF(40, 30), QPageSize::Millimeter));
+        w.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&w);
+        p.fillRect(QRect(0, 0, 100, 100), Qt::black);
+        return path;
+    }
+    void AddPlacedPdf()
+    {
+        auto o = std::make_unique<TBMObject>();
+        o->Kind = ObjectKind::DataHeader;
+        o->FontType = FontKind::PdfPage;
+        o->XL = 500;
+        o->YL = 500;
+        o->XR = 4500;
+        o->YR = 2500;
+        o->Width = 4000;
+        o->Height = 2000;
+        o->EngraveMode = 1;
+        o->PDFData.Reset();
+        o->PDFData.FileName = PlacedSource();
+        o->PDFData.PositionName = QStringLiteral("1");
+        CurrentJob->AddObject(std::move(o));
+    }
+};
+
+TEST_F(PdfOutputTest, ThreeSheetsInTheSubfolderAtMaterialSize)
+{
+    Rows(25);
+    // An earlier file of the same name is replaced.
+    QDir().mkpath(File(QStringLiteral("unbenannt")));
+    {
+        QFile old(File(QStringLiteral("unbenannt/unbenannt - 002.pdf")));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("not a pdf");
+    }
+    options->UsePrintPageSize = true;
+    options->UseDegrid = true;
+    const TPrinterLayout layoutBefore = CurrentJob->PrinterLayout;
+    const std::uint8_t plateFrame = CurrentJob->Plate().EngraveBorder;
+    EXPECT_EQ(OutputJob(true), OutputResult::Done);
+    EXPECT_EQ(Pdfs(File(QStringLiteral("unbenannt"))),
+              (QStringList{"unbenannt - 001.pdf", "unbenannt - 002.pdf", "unbenannt - 003.pdf"}));
+    for (const QString &name : Pdfs(File(QStringLiteral("unbenannt")))) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = File(QStringLiteral("unbenannt/") + name);
+        EXPECT_EQ(Media(file), (PdfRect{0, 0, 283, 425}));
+        QString check;
+        EXPECT_TRUE(QpdfCheck(file, &check)) << check.toStdString();
+        EXPECT_TRUE(Bytes(file).startsWith("%PDF-1.4"));
+    }
+    // The black box of plate 1 sits 2 mm in from the corner at true size:
+    // at 72 dpi a point is a pixel; the box spans 2..22 mm x 2..17 mm.
+    const QImage page = RenderPdfPage(File(QStringLiteral("unbenannt/unbenannt - 001.pdf")), 1, 25.4);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(IsInk(page, 12, 9));
+    EXPECT_TRUE(IsWhite(page, 24, 9));
+    EXPECT_TRUE(IsInk(page, 50 + 12, 9));       // plate 2 beside it
+    // Page 3 holds labels 21..25: row 3 is its last.
+    const QImage last = RenderPdfPage(File(QStringLiteral("unbenannt/unbenannt - 003.pdf")), 1, 25.4);
+    EXPECT_TRUE(IsInk(last, 12, 60 + 9));
+    EXPECT_TRUE(IsWhite(last, 50 + 12, 60 + 9));
+    // Completed: one completion message, the switches back.
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("27701")));
+    EXPECT_TRUE(options->UsePrintPageSize);
+    EXPECT_TRUE(options->UseDegrid);
+    EXPECT_TRUE(options->PdfOptions.CREATESUBFOLDER);
+    EXPECT_EQ(CurrentJob->PrinterLayout, layoutBefore);
+    EXPECT_EQ(CurrentJob->Plate().EngraveBorder, plateFrame);
+    EXPECT_EQ(CurrentJob->PrintedCount, 25);
+    EXPECT_EQ(tools.ProducedFiles.size(), 3);
+}
+
+TEST_F(PdfOutputTest, CutAndCardNamesOfThePrintSides)
+{
+    Rows(5);
+    struct Case {
+        bool printSide, cut, card;
+        const char *name;
+    };
+    const Case cases[] = {
+        {true, true, false, "unbenannt - 001.pdf"},
+        {false, true, false, "unbenannt CUT - 001.pdf"},
+        {false, true, true, "unbenannt CARD - 001.pdf"},
+        {false, false, true, "unbenannt - 001.pdf"},
+    };
+    options->PdfOptions.CREATESUBFOLDER = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(out).removeRecursively();
+        SheetRunState().PdfPrintSide = c.printSide;
+        options->CreateCutData = c.cut;
+        options->PrintBorderSingleCardToCutData = c.card;
+        EXPECT_EQ(OutputPdf(), OutputResult::Done);
+        EXPECT_EQ(Pdfs(out), QStringList{QString::fromLatin1(c.name)});
+    }
+}
+
+TEST_F(PdfOutputTest, PrintAndCutPassesWriteEachSetAndPutTheSwitchesBack)
+{
+    Rows(5);
+    options->PdfOptions.CREATESUBFOLDER = false;
+    options->CreateCutData = true;
+    options->PrintBorderSingleCardToCutData = true;
+    options->UseDegridInPrint = true;
+    options->UseDegridInCut = false;
+    options->UseDegrid = false;
+    options->PrintUmrandungToCutData = true;
+    options->PdfOptions.USECUTCONTOUR = true;
+    const TPDFOptions pdfBefore = options->PdfOptions;
+    EXPECT_EQ(OutputJob(true), OutputResult::Done);
+    EXPECT_EQ(Pdfs(out), (QStringList{"unbenannt - 001.pdf", "unbenannt CARD - 001.pdf", "unbenannt CUT - 001.pdf"}));
+    // The engraved box is print data: on the print file, not on the cut or card files.
+    EXPECT_TRUE(IsInk(RenderPdfPage(File(QStringLiteral("unbenannt - 001.pdf")), 1, 25.4), 12, 9));
+    EXPECT_FALSE(IsInk(RenderPdfPage(File(QStringLiteral("unbenannt CUT - 001.pdf")), 1, 25.4), 12, 9));
+    EXPECT_FALSE(IsInk(RenderPdfPage(File(QStringLiteral("unbenannt CARD - 001.pdf")), 1, 25.4), 12, 9));
+    EXPECT_TRUE(options->CreateCutData);
+    EXPECT_TRUE(options->CreatePrintData);
+    EXPECT_TRUE(options->PrintBorderSingleCardToCutData);
+    EXPECT_TRUE(options->PrintUmrandungToCutData);
+    EXPECT_TRUE(options->UseDegridInPrint);
+    EXPECT_FALSE(options->UseDegrid);
+    EXPECT_EQ(options->PdfOptions, pdfBefore);
+    EXPECT_FALSE(SheetRunState().SingleCardPass);
+    EXPECT_FALSE(OutputState().CardOutputPending);
+    EXPECT_EQ(notifier.count(), 1u); // one completion message for all passes
+}
+
+TEST_F(PdfOutputTest, OutputFormatsAndQpdfCheck)
+{
+    Rows(3);
+    options->PdfOptions.CREATESUBFOLDER = false;
+    struct Case {
+        std::uint8_t format;
+        const char *header;
+        bool objectStreams, pdfa;
+    };
+    for (const Case c : {Case{0, "%PDF-1.4", false, false}, Case{1, "%PDF-1.5", true, false}, Case{2, "%PDF-1.4", false, true}}) {
+        SCOPED_TRACE(int(c.format));
+        options->PdfOptions.OUTPUTFORMAT = c.format;
+        OutputState().PdfNumberingCheck = 0;
+        ASSERT_EQ(OutputPdf(), OutputResult::Done);
+        const QString file = File(QStringLiteral("unbenannt - 001.pdf"));
+        const QByteArray bytes = Bytes(file);
+        EXPECT_TRUE(bytes.startsWith(c.header)) << bytes.left(8).toStdString();
+        EXPECT_EQ(bytes.contains("/ObjStm"), c.objectStreams);
+        EXPECT_EQ(bytes.contains("pdfaid:part"), c.pdfa);
+        QString check;
+        EXPECT_TRUE(QpdfCheck(file, &check)) << check.toStdString();
+        EXPECT_EQ(Media(file), (PdfRect{0, 0, 283, 425}));
+    }
+}
+
+TEST_F(PdfOutputTest, PlacedPdfWithTransformThreeIsTurned)
+{
+    Rows(2);
+    AddPlacedPdf();
+    options->PdfOptions.CREATESUBFOLDER = false;
+    int produced = 0;
+    PrintAndCutFiles() = [&produced](const TPrintAndCutRequest &r, QString *error) {
+        ++produced;
+        EXPECT_EQ(r.Tools->GetOutPageCount(), 2); // the two plates of the sheet
+        return CopySavedPageUnchanged(r, error);
+    };
+    struct Case {
+        std::uint8_t transform;
+        int rotation;
+    };
+    for (const Case c : {Case{0, 0}, Case{3, 270}, Case{4, 180}, Case{5, 90}}) {
+        SCOPED_TRACE(int(c.transform));
+        CurrentJob->PrinterLayout.Orientation = c.transform;
+        ASSERT_EQ(OutputPdf(), OutputResult::Done);
+        std::unique_ptr<PdfDocument> doc = PdfDocument::Open(File(QStringLiteral("unbenannt - 001.pdf")));
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->PageRotation(1), c.rotation);
+        EXPECT_EQ(CurrentJob->PrinterLayout.Orientation, c.transform);
+        QString check;
+        EXPECT_TRUE(QpdfCheck(File(QStringLiteral("unbenannt - 001.pdf")), &check)) << check.toStdString();
+    }
+    EXPECT_EQ(produced, 4);
+    EXPECT_EQ(tools.GetOutPageCount(), 0);
+}
+
+TEST_F(PdfOutputTest, FailedStepIsReportedWithItsSheetAndKeepsTheOldFile)
+{
+    Rows(25);
+    AddPlacedPdf();
+    options->PdfOptions.CREATESUBFOLDER = false;
+    QDir().mkpath(out);
+    for (const char *name : {"unbenannt - 001.pdf", "unbenannt - 002.pdf"}) {
+        QFile old(File(QString::fromLatin1(name)));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier");
+    }
+    int calls = 0;
+    PrintAndCutFiles() = [&calls](const TPrintAndCutRequest &r, QString *error) {
+        if (++calls == 2) {
+            *error = QStringLiteral("library step failed");
+            return false;
+        }
+        return CopySavedPageUnchanged(r, error);
+    };
+    options->UsePrintPageSize = true;
+    OutputState().PdfNumberingCheck = 0;
+    EXPECT_EQ(OutputJob(true), OutputResult::Failed);
+    EXPECT_EQ(calls, 2); // the run stopped at the failed sheet
+    ASSERT_EQ(notifier.count(), 1u); // the failure, no completion message
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("98000")));
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("library step failed")));
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral(" 2")));
+    EXPECT_EQ(Bytes(File(QStringLiteral("unbenannt - 002.pdf"))), QByteArray("earlier"));
+    EXPECT_TRUE(Bytes(File(QStringLiteral("unbenannt - 001.pdf"))).startsWith("%PDF"));
+    EXPECT_FALSE(QFileInfo::exists(File(QStringLiteral("unbenannt - 003.pdf"))));
+    EXPECT_EQ(CurrentJob->PrintedCount, 0);
+    EXPECT_TRUE(options->UsePrintPageSize);
+    // No work files are left behind.
+    EXPECT_TRUE(QDir(options->DirTemp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(PdfOutputTest, MissingCutContourIsReported)
+{
+    Rows(2);
+    AddPlacedPdf();
+    options->PdfOptions.CREATESUBFOLDER = false;
+    options->CreateCutData = true;
+    options->ExtractCutContourToCutData = true;
+    OutputState().PdfNumberingCheck = 0;
+    // The producer of this run extracts no contour for sheet 1.
+    EXPECT_EQ(OutputJob(false), OutputResult::Done);
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("98001")));
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("unbenannt CUT - 001.pdf")));
+    // A producer that writes the contour: it is laid over the cut file.
+    notifier.clear();
+    PrintAndCutFiles() = [](const TPrintAndCutRequest &r, QString *error) {
+        const QString dir = QDir(r.WorkFolder).filePath(QStringLiteral("cut_dir"));
+        QDir().mkpath(dir);
+        QFile::remove(QDir(dir).filePath(QStringLiteral("unbenannt CUT - 001.pdf")));
+        if (!QFile::copy(r.SavedPage, QDir(dir).filePath(QStringLiteral("unbenannt CUT - 001.pdf"))))
+            return false;
+        return CopySavedPageUnchanged(r, error);
+    };
+    EXPECT_EQ(OutputJob(false), OutputResult::Done);
+    EXPECT_EQ(notifier.count(), 0u);
+    std::unique_ptr<PdfDocument> cut = PdfDocument::Open(File(QStringLiteral("unbenannt CUT - 001.pdf")));
+    ASSERT_TRUE(cut);
+    EXPECT_GE(cut->ContentStreamCount(1), 2); // the overlay adds its drawing
+}
+
+TEST_F(PdfOutputTest, MultiMatrixPlacesTheSheetsAtTheListedPositions)
+{
+    Rows(35); // four sheets: 10, 10, 10, 5 labels
+    TBMJob &job = *CurrentJob;
+    TPrinterLayout &l = job.PrinterLayout;
+    SetMultiMatrixSwitch(l, true);
+    l.MultiMatrixWidth = 24000; // 240 x 330 mm
+    l.MultiMatrixLength = 33000;
+    l.MultiMatrixPos = 4;
+    job.MatrixTextList1 = QStringList{"0", "12000", "0", "14000"};
+    job.MatrixTextList2 = QStringList{"0", "1000", "16000", "17000"};
+    options->CreateCutData = true;
+    options->UseDegrid = true;
+    options->UseDegridInCut = false;
+    const TPrinterLayout before = l;
+    EXPECT_EQ(OutputJob(true), OutputResult::Done);
+    const QString folder = File(QStringLiteral("unbenannt"));
+    EXPECT_EQ(Pdfs(folder), (QStringList{"unbenannt - 001.pdf", "unbenannt CUT - 001.pdf"}));
+    const QString page = QDir(folder).filePath(QStringLiteral("unbenannt - 001.pdf"));
+    EXPECT_EQ(Media(page), (PdfRect{0, 0, 680, 935}));
+    QString check;
+    EXPECT_TRUE(QpdfCheck(page, &check)) << check.toStdString();
+    const QImage image = RenderPdfPage(page, 1, 25.4); // a pixel per millimetre
+    ASSERT_FALSE(image.isNull());
+    struct Probe {
+        int x, y;
+        bool ink;
+    };
+    // Each sheet's first box spans 2..22 x 2..17 mm from the sheet's corner.
+    const Probe probes[] = {
+        {12, 9, true},          {120 + 12, 10 + 9, true},   {12, 160 + 9, true}, {140 + 12, 170 + 9, true},
+        {120 + 12, 9, false},   {140 + 12, 160 + 9, false}, // beside the sheets
+        {120 + 12, 10 + 69, true},                           // label 5 of sheet 2
+        {140 + 62, 170 + 69, false},                         // sheet 4 holds five labels: no label 6
+        {140 + 12, 170 + 69, true},                          // but label 5
+    };
+    for (const Probe &p : probes)
+        EXPECT_EQ(IsInk(image, p.x, p.y), p.ink) << p.x << "," << p.y;
+    // The cut matrix is one page of the matrix size.
+    const QString cut = QDir(folder).filePath(QStringLiteral("unbenannt CUT - 001.pdf"));
+    std::unique_ptr<PdfDocument> doc = PdfDocument::Open(cut);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->PageCount(), 1);
+    EXPECT_EQ(Media(cut), (PdfRect{0, 0, 680, 935}));
+    EXPECT_TRUE(QpdfCheck(cut, &check)) << check.toStdString();
+    EXPECT_EQ(CurrentJob->PrinterLayout, before);
+    EXPECT_TRUE(options->UseDegrid);
+    EXPECT_TRUE(options->PdfOptions.CREATESUBFOLDER);
+}
+
+TEST_F(PdfOutputTest, UsageCalculationPutsModeRecordAndCopiesBack)
+{
+    Rows(3);
+    options->DirJobs = root.filePath(QStringLiteral("jobs"));
+    const QString calc = CalcUsageFolder();
+    ASSERT_TRUE(QDir().mkpath(calc));
+    const QString outside = root.filePath(QStringLiteral("jobs/keep.pdf"));
+    for (const QString &f : {QDir(calc).filePath(QStringLiteral("old.pdf")), QDir(calc).filePath(QStringLiteral("note.txt")), outside}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    QStringList trashed;
+    OutputServices().MoveToTrash = [&trashed](const QString &path) {
+        trashed << QFileInfo(path).fileName();
+        return QFile::remove(path);
+    };
+    CurrentJob->OutputMode = OutputMode::Printers;
+    options->CopyCount = 2;
+    const TPDFOptions before = options->PdfOptions;
+    EXPECT_EQ(CalcUsagePdf(), OutputResult::Done);
+    EXPECT_EQ(trashed, QStringList{QStringLiteral("old.pdf")});
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_TRUE(QFileInfo::exists(QDir(calc).filePath(QStringLiteral("note.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(calc).filePath(QStringLiteral("CalcUsage - 001.pdf"))));
+    EXPECT_EQ(CurrentJob->OutputMode, OutputMode::Printers);
+    EXPECT_EQ(options->PdfOptions, before);
+    EXPECT_EQ(options->CopyCount, 1);
+    EXPECT_FALSE(PaintFlags.UsageCalcActive);
+    // No completion message; the report window says it comes later.
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_FALSE(notifier.last().text.contains(QStringLiteral("27701")));
+
+    // While another output runs nothing is calculated, and all comes back.
+    notifier.clear();
+    trashed.clear();
+    options->CopyCount = 3;
+    PaintFlags.OutputRunning = true;
+    EXPECT_EQ(CalcUsagePdf(), OutputResult::Cancelled);
+    PaintFlags.OutputRunning = false;
+    EXPECT_TRUE(trashed.isEmpty());
+    EXPECT_EQ(CurrentJob->OutputMode, OutputMode::Printers);
+    EXPECT_EQ(options->PdfOptions, before);
+    EXPECT_EQ(options->CopyCount, 1);
+    EXPECT_EQ(notifier.count(), 0u);
+}
+
+} // namespace
+} // namespace lx::test
