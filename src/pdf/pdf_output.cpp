@@ -138,9 +138,19 @@ struct TPageLoopSetup {
     std::int32_t FirstNumber = 1;
     std::uint8_t Transform = 0;   // output transform: placed pages are turned by it
     bool RecordProduced = true;
-    bool CutOverlay = false;      // overlay the extracted cut contours
+    bool CutOverlay = false;      // overlay the extracted cut contours onto the cut data
     bool PrintSide = true;
+    // The cut contour files of the sheets (in the work folder's cut_dir).
+    TPdfOutputNames Contours;
 };
+
+// The cut contours of the sheets of a print output named outputPath.
+TPdfOutputNames ContourNames(const TPdfRun &run, const QString &outputPath, bool card)
+{
+    TPdfOutputNames n = PdfOutputNames(outputPath, false, true, card);
+    n.Folder = run.Path(QStringLiteral("cut_dir"));
+    return n;
+}
 
 // Writes a finished file beside the target and renames it over it.
 bool Deliver(const QString &staged, const QString &target, std::uint8_t format, QString *error)
@@ -225,6 +235,8 @@ private:
         m_writer->setPageLayout(QPageLayout(QPageSize(m_points, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
                                             QMarginsF(0, 0, 0, 0)));
         m_canvas = std::make_unique<TPaintCanvas>(*m_writer, CanvasKind::PrinterGraphic);
+        // The composer names the file of the page in the print-mark header line.
+        SheetRunState().PdfOutputPath = m_setup.Names.Numbered(m_setup.FirstNumber + m_page);
         if (TPDFTools *tools = Tools()) {
             tools->ClearOutPages();
             tools->SheetHasPDFPages = false;
@@ -254,6 +266,8 @@ private:
             request.SavedPage = staged;
             request.Target = produced;
             request.WorkFolder = m_run.Folder();
+            request.CutContourFile = m_setup.Contours.Numbered(number);
+            QDir().mkpath(m_setup.Contours.Folder);
             request.FirstPage = m_page == 1 || tools->SheetHasPDFPages;
             const PrintAndCutProducer &produce = PrintAndCutFiles();
             const bool made = produce ? produce(request, &error) : CopySavedPageUnchanged(request, &error);
@@ -265,11 +279,8 @@ private:
             if (angle != 0 && !tools->RotatePDFFile(staged, angle, &error))
                 return Fail(number, error);
         }
-        if (m_setup.CutOverlay && ProgramOptions && ProgramOptions->CreateCutData
-            && ProgramOptions->ExtractCutContourToCutData && !m_setup.PrintSide) {
-            const QString contour = QDir(m_run.Path(QStringLiteral("cut_dir")))
-                                        .filePath(m_setup.Names.Base + QStringLiteral(" - ") + NumberText(number)
-                                                  + QStringLiteral(".pdf"));
+        if (m_setup.CutOverlay && !m_setup.PrintSide) {
+            const QString contour = m_setup.Contours.Numbered(number);
             if (QFileInfo::exists(contour)) {
                 if (!tools || !tools->OverlayPDFPages(staged, contour, 0, 0, &error))
                     return Fail(number, error);
@@ -281,7 +292,6 @@ private:
             return Fail(number, error);
         if (tools && m_setup.RecordProduced)
             tools->AddProducedFile(target);
-        SheetRunState().PdfOutputPath = target;
         return true;
     }
 
@@ -423,6 +433,7 @@ OutputResult MultiMatrixOutput(TPdfRun &run, const QString &outputPath, std::uin
         print.Transform = transform;
         print.RecordProduced = false;
         print.PrintSide = true;
+        print.Contours = ContourNames(run, run.Path(QStringLiteral("pagematrix.pdf")), cardToCut);
         const TLoopResult r = PageLoop(run, print);
         if (r.Result != OutputResult::Done)
             return r.Result;
@@ -440,8 +451,9 @@ OutputResult MultiMatrixOutput(TPdfRun &run, const QString &outputPath, std::uin
         cut.FirstNumber = first;
         cut.Transform = transform;
         cut.RecordProduced = false;
-        cut.CutOverlay = true;
+        cut.CutOverlay = o.ExtractCutContourToCutData || o.PdfOptions.USECUTCONTOUR;
         cut.PrintSide = false;
+        cut.Contours = ContourNames(run, run.Path(QStringLiteral("pagematrix.pdf")), cardToCut);
         const TLoopResult r = PageLoop(run, cut);
         if (r.Result != OutputResult::Done)
             return r.Result;
@@ -556,7 +568,6 @@ OutputResult OutputPdf()
     Keep<bool> pageSize(o.UsePrintPageSize, false);
     Keep<TPrinterLayout> layout(job.PrinterLayout);
     Keep<bool> pdfActive(PaintFlags.PdfOutputActive, true);
-    Keep<QString> path(SheetRunState().PdfOutputPath);
     // The painter's side of a print-and-cut run: print data, cut data or card frames alone.
     Keep<bool> printing(PaintFlags.PrintingFlag, SheetRunState().PdfPrintSide);
     Keep<bool> cardFrames(PaintFlags.CardFrameFlag, SheetRunState().SingleCardPass);
@@ -578,8 +589,9 @@ OutputResult OutputPdf()
         setup.Names = PdfOutputNames(outputPath, o.PdfOptions.CREATESUBFOLDER, cutSide, o.PrintBorderSingleCardToCutData);
         setup.FirstNumber = OutputState().PdfOutputNumber;
         setup.Transform = transform;
-        setup.CutOverlay = true;
+        setup.CutOverlay = o.CreateCutData && o.ExtractCutContourToCutData && !SheetRunState().SingleCardPass;
         setup.PrintSide = SheetRunState().PdfPrintSide;
+        setup.Contours = ContourNames(run, outputPath, o.PrintBorderSingleCardToCutData);
         result = PageLoop(run, setup).Result;
     }
     if (TPDFTools *tools = Tools()) {

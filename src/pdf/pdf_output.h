@@ -41,7 +41,10 @@ struct TPrintAndCutRequest {
     TPDFTools *Tools = nullptr;  // the placed pages of the page (OutPages)
     QString SavedPage;           // the sheet page as drawn
     QString Target;              // the file to make (in the run's work folder)
-    QString WorkFolder;          // the run's work folder; cut contours go to WorkFolder/cut_dir
+    QString WorkFolder;          // the run's work folder
+    // Where the cut contour extracted from the placed pages goes (in
+    // WorkFolder/cut_dir); the cut data of the sheet is overlaid with it.
+    QString CutContourFile;
     bool FirstPage = true;
 };
 // Makes Target from the saved page and the placed pages; false with a

@@ -359,16 +359,18 @@ TEST_F(PdfOutputTest, MissingCutContourIsReported)
     EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("unbenannt CUT - 001.pdf")));
     // A producer that writes the contour: it is laid over the cut file.
     notifier.clear();
-    PrintAndCutFiles() = [](const TPrintAndCutRequest &r, QString *error) {
-        const QString dir = QDir(r.WorkFolder).filePath(QStringLiteral("cut_dir"));
-        QDir().mkpath(dir);
-        QFile::remove(QDir(dir).filePath(QStringLiteral("unbenannt CUT - 001.pdf")));
-        if (!QFile::copy(r.SavedPage, QDir(dir).filePath(QStringLiteral("unbenannt CUT - 001.pdf"))))
+    QStringList contours;
+    PrintAndCutFiles() = [&contours](const TPrintAndCutRequest &r, QString *error) {
+        contours << QFileInfo(r.CutContourFile).fileName();
+        QFile::remove(r.CutContourFile);
+        if (!QFile::copy(r.SavedPage, r.CutContourFile))
             return false;
         return CopySavedPageUnchanged(r, error);
     };
     EXPECT_EQ(OutputJob(false), OutputResult::Done);
     EXPECT_EQ(notifier.count(), 0u);
+    // Asked of the print pass (the cut pass holds no print data), under the cut file's name.
+    EXPECT_EQ(contours, QStringList{QStringLiteral("unbenannt CUT - 001.pdf")});
     std::unique_ptr<PdfDocument> cut = PdfDocument::Open(File(QStringLiteral("unbenannt CUT - 001.pdf")));
     ASSERT_TRUE(cut);
     EXPECT_GE(cut->ContentStreamCount(1), 2); // the overlay adds its drawing
