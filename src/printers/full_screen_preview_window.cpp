@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -112,6 +113,9 @@ void TFullScreenPreview::Translate()
 
 void TFullScreenPreview::ShowPreview()
 {
+    // The whole screen also where no window manager maximises.
+    if (const QScreen *s = screen())
+        setGeometry(s->availableGeometry());
     showMaximized();
     raise();
     activateWindow();

@@ -21,6 +21,7 @@
 #include "output/output_dispatcher.h"
 #include "platform/notifier.h"
 #include "platform/printer_service.h"
+#include "settings/program_paths.h"
 
 namespace lx {
 
@@ -113,7 +114,11 @@ void TPrintingDialog::Translate()
 
 QString TPrintingDialog::PdfFile(const QString &suffix) const
 {
-    const QString folder = PdfFolder.isEmpty() ? PdfOutputFolder() : PdfFolder;
+    QString folder = PdfFolder.isEmpty() ? PdfOutputFolder() : PdfFolder;
+    // Without a configured folder the files go below the user's data
+    // folder, never into the working directory.
+    if (QDir::isRelativePath(folder))
+        folder = QDir(UserDataDir()).filePath(folder.isEmpty() ? QStringLiteral("PDF") : folder);
     QString base = CurrentJob && !CurrentJob->FileName.isEmpty() ? QFileInfo(CurrentJob->FileName).completeBaseName()
                                                                   : QStringLiteral("unbenannt");
     QDir().mkpath(folder);

@@ -1,0 +1,96 @@
+// The windows that show or print the drawing, opened by their commands in
+// the running program: the full-screen preview, the printing dialog of the
+// screen shot print and the print order dialog.
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QPushButton>
+#include <QTimer>
+
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "pdf/print_order_dialog.h"
+#include "printers/full_screen_preview_window.h"
+#include "printers/printing_dialog.h"
+#include "shell_fixture.h"
+
+using namespace lx;
+
+namespace {
+
+// Runs step on the modal window of that class once it is open.
+template <class W>
+void OnModal(std::function<void(W *)> step)
+{
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, step] {
+        W *modal = qobject_cast<W *>(QApplication::activeModalWidget());
+        if (!modal && ++*tries < 1000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ASSERT_NE(modal, nullptr) << "the window did not open";
+        step(modal);
+    });
+    timer->start();
+}
+
+class PrintingCommands : public test::ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        printers.names = {QString::fromLatin1(PdfPrinterName)};
+        printers.defaultName = QString::fromLatin1(PdfPrinterName);
+        for (const char *file : {"Print_Layout.ini", "Print_Layout.pdf"})
+            ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(LUDEX_PROGRAM_DIR)).filePath(QLatin1String(file)),
+                                    QDir(programDir).filePath(QLatin1String(file))));
+        settings = "[PROGRAM]\r\nNEWDLG=0\r\nSHOWMATERIALLAYOUTSETUP=0\r\nLANGUAGE=2\r\n";
+    }
+
+    QStringList DataFiles(const QString &pattern) const
+    {
+        QStringList out;
+        QDirIterator it(root.filePath(QStringLiteral("data")), {pattern}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            out << QFileInfo(it.next()).fileName();
+        out.sort();
+        return out;
+    }
+};
+
+TEST_F(PrintingCommands, PreviewPrintScreenShotAndPrintOrderOpenTheirWindows)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const std::size_t boxesAtStart = notifier.count();
+
+    form->RunCommand(QStringLiteral("Preview"));
+    TFullScreenPreview *preview = form->findChild<TFullScreenPreview *>(QStringLiteral("FullScreenPreview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_FALSE(preview->Picture().isNull());
+    preview->CloseButton->click();
+    EXPECT_FALSE(preview->isVisible());
+
+    OnModal<TPrintingDialog>([](TPrintingDialog *d) {
+        d->CommentCheckBox->setChecked(true);
+        d->OKButton->click();
+    });
+    form->RunCommand(QStringLiteral("PrintScreenShot"));
+    EXPECT_EQ(DataFiles(QStringLiteral("*.pdf")), QStringList({"Unbenannt - Bericht.pdf", "Unbenannt - Bild.pdf"}));
+
+    const QString door = root.filePath(QStringLiteral("data/Door.lqt"));
+    fileDialogs.choose(door);
+    OnModal<TPrintOrderDlg>([](TPrintOrderDlg *d) { d->OKButton->click(); });
+    form->RunCommand(QStringLiteral("PrintOrder"));
+    EXPECT_EQ(fileDialogs.last().Name, QStringLiteral("TemplateSaveDialog"));
+    EXPECT_TRUE(QFile::exists(root.filePath(QStringLiteral("data/Door.qxf"))));
+    EXPECT_TRUE(QFile::exists(root.filePath(QStringLiteral("data/Door.pdf"))));
+    EXPECT_EQ(CurrentJob->FileName, root.filePath(QStringLiteral("data/Door.qxf")));
+    // No window said it was not there yet.
+    EXPECT_EQ(notifier.count(), boxesAtStart) << notifier.last().text.toStdString();
+}
+
+} // namespace
