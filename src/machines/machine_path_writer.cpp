@@ -72,13 +72,21 @@ void MachinePathWriter::writePassDefinitions(const MachinePathObject &object, st
     std::int32_t n = d > 0 ? total / d : 0;
     const std::int32_t rest = d > 0 ? total - n * d : 0;
 
+    // The cleaning pass goes once more over the path, deeper by its extra depth.
+    const bool cleaning = !cutOut && object.CleaningPass;
+    const int lastPass = n + (rest > 0 ? 1 : 0) + (cleaning ? 1 : 0);
+    // Mode 1 prompts before every pass but the first, mode 2 before the last.
     auto prompt = [&](int k) -> QByteArray {
-        if (cutOut || object.PassPromptMode != 1 || k == 1)
+        if (cutOut || k == 1 || (object.PassPromptMode != 1 && !(object.PassPromptMode == 2 && k == lastPass)))
             return {};
         QByteArray s = (",W0,S0,D" + MachineText(m_texts.BetweenPasses)).left(24);
         s = (s + ",t4,D").left(29);
         s = (s + MachineText(m_texts.SecondLine)).left(45);
         return (s + ",S1").left(48);
+    };
+    auto tail = [&](std::int32_t depth) {
+        return "P" + Num(p.HEIGHT) + "," + Num(depth) + "," + Num(p.DOWNSPEED) + "," + Num(std::int64_t(p.DELAY) * 10)
+               + "," + Num(p.SPEED) + ",b,";
     };
     auto pass = [&](int k, std::int32_t z, std::int32_t depth) {
         QByteArray c;
@@ -87,8 +95,7 @@ void MachinePathWriter::writePassDefinitions(const MachinePathObject &object, st
                 + Num(p.BHEIGHT) + "," + Num(depth) + "," + Num(p.BDOWNSPEED) + "," + Num(std::int64_t(p.BDELAY) * 10)
                 + "," + Num(p.BSPEED) + ",b,W1,";
         } else {
-            c = "B" + Num(k) + prompt(k) + ",Z" + Num(z) + ",0,P" + Num(p.HEIGHT) + "," + Num(depth) + ","
-                + Num(p.DOWNSPEED) + "," + Num(std::int64_t(p.DELAY) * 10) + "," + Num(p.SPEED) + ",b,";
+            c = "B" + Num(k) + prompt(k) + ",Z" + Num(z) + ",0," + tail(depth);
         }
         m_out.write(c);
     };
@@ -96,6 +103,8 @@ void MachinePathWriter::writePassDefinitions(const MachinePathObject &object, st
         pass(k, d, std::int32_t(k) * d);
     if (rest > 0)
         pass(n + 1, rest, total);
+    if (cleaning)
+        m_out.write("B" + Num(lastPass) + prompt(lastPass) + "," + tail(std::int32_t(std::int64_t(total) + object.CleaningDepth)));
     m_out.write("B0,f,");
 }
 

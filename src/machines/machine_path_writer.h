@@ -47,7 +47,9 @@ struct MachinePathObject {
     std::int32_t Colour = 0;
     TEngraveParameters Params;
     bool MultiPass = false;
-    std::uint8_t PassPromptMode = 0; // 0 none, 1 before every pass but the first
+    std::uint8_t PassPromptMode = 0; // 0 none, 1 before every pass but the first, 2 before the last
+    bool CleaningPass = false;       // one more pass, deeper by CleaningDepth
+    std::int32_t CleaningDepth = 0;
     int Page = 0;                    // index into PageYOffsets when paged
 };
 

@@ -116,8 +116,13 @@ class Writer:
         n = total // d if d > 0 else 0
         rest = total - n * d if d > 0 else total  # no pass depth: one pass at full depth
 
+        cleaning = not cut and bool(obj.get("cleaning_pass", False))
+        passes = n + (1 if rest > 0 else 0) + (1 if cleaning else 0)
+
         def prompt(k):
-            if cut or obj.get("prompt_mode", 0) != 1 or k == 1:
+            # 1: before every pass but the first; 2: before the last one.
+            mode = obj.get("prompt_mode", 0)
+            if cut or k == 1 or not (mode == 1 or (mode == 2 and k == passes)):
                 return ""
             s = (",W0,S0,D" + self.text(237))[:24]
             s = (s + ",t4,D")[:29]
@@ -137,6 +142,10 @@ class Writer:
             one(k, d, k * d)
         if rest > 0:
             one(n + 1, rest, total)
+        if cleaning:  # one more definition, deeper by the extra depth, without a Z
+            self.write("B%d%s,P%d,%d,%d,%d,%d,b," % (
+                passes, prompt(passes), p["HEIGHT"], total + obj.get("cleaning_depth", 0), p["DOWNSPEED"],
+                p["DELAY"] * 10, p["SPEED"]))
         self.write("B0,f,")
 
     # ---- one path ----

@@ -99,6 +99,8 @@ int main(int argc, char **argv)
         m.Colour = std::int32_t(o.value(QLatin1String("colour")).toInteger());
         m.MultiPass = o.value(QLatin1String("multipass")).toBool();
         m.PassPromptMode = std::uint8_t(o.value(QLatin1String("prompt_mode")).toInt());
+        m.CleaningPass = o.value(QLatin1String("cleaning_pass")).toBool();
+        m.CleaningDepth = std::int32_t(o.value(QLatin1String("cleaning_depth")).toInteger());
         m.FirstMark = o.value(QLatin1String("first_mark")).toInt(-1);
         m.SecondMark = o.value(QLatin1String("second_mark")).toInt(-1);
         m.Page = o.value(QLatin1String("page")).toInt();
