@@ -204,6 +204,46 @@ struct PdfDocument::Impl {
         return sub;
     }
 
+    // The optional-content group of that name, created and listed (shown
+    // by default) in the catalog when missing.
+    QPDFObjectHandle Layer(const std::string &layerName)
+    {
+        QPDFObjectHandle root = pdf->getRoot();
+        QPDFObjectHandle props = root.getKey("/OCProperties");
+        if (!props.isDictionary()) {
+            props = QPDFObjectHandle::newDictionary();
+            root.replaceKey("/OCProperties", props);
+        }
+        QPDFObjectHandle ocgs = props.getKey("/OCGs");
+        if (!ocgs.isArray()) {
+            ocgs = QPDFObjectHandle::newArray();
+            props.replaceKey("/OCGs", ocgs);
+        }
+        for (QPDFObjectHandle &g : ocgs.aitems())
+            if (g.isDictionary() && g.getKey("/Name").isString()
+                && g.getKey("/Name").getUTF8Value() == layerName)
+                return g;
+        QPDFObjectHandle ocg = QPDFObjectHandle::newDictionary();
+        ocg.replaceKey("/Type", QPDFObjectHandle::newName("/OCG"));
+        ocg.replaceKey("/Name", QPDFObjectHandle::newUnicodeString(layerName));
+        ocg = pdf->makeIndirectObject(ocg);
+        ocgs.appendItem(ocg);
+        QPDFObjectHandle config = props.getKey("/D");
+        if (!config.isDictionary()) {
+            config = QPDFObjectHandle::newDictionary();
+            props.replaceKey("/D", config);
+        }
+        for (const char *key : {"/Order", "/ON"}) {
+            QPDFObjectHandle list = config.getKey(key);
+            if (!list.isArray()) {
+                list = QPDFObjectHandle::newArray();
+                config.replaceKey(key, list);
+            }
+            list.appendItem(ocg);
+        }
+        return ocg;
+    }
+
     std::string UniqueName(QPDFObjectHandle dict, const std::string &prefix)
     {
         for (int n = 1;; ++n) {
@@ -988,7 +1028,34 @@ bool PdfDocument::StrokeSeparationPath(int page, const PdfSeparationStroke &stro
         spaces.replaceKey(key, sep->second);
     }
     d->WrapPageContent(p);
-    QString s = QStringLiteral("q %1 CS %2 SCN %3 w %4 J %5 j\n")
+    QString s;
+    QString end = QStringLiteral("S Q\n");
+    if (!stroke.layer.isEmpty()) {
+        QPDFObjectHandle ocg = d->Layer(Utf8(stroke.layer));
+        QPDFObjectHandle props = d->Resources(p, "/Properties");
+        std::string ocKey;
+        for (const auto &[k, v] : props.ditems())
+            if (v.getObjGen() == ocg.getObjGen())
+                ocKey = k;
+        if (ocKey.empty()) {
+            ocKey = d->UniqueName(props, "LxOC");
+            props.replaceKey(ocKey, ocg);
+        }
+        s += QStringLiteral("/OC %1 BDC\n").arg(QString::fromStdString(ocKey));
+        end += QStringLiteral("EMC\n");
+    }
+    s += QStringLiteral("q ");
+    if (stroke.overprint) {
+        QPDFObjectHandle states = d->Resources(p, "/ExtGState");
+        if (!states.hasKey("/LxOP")) {
+            QPDFObjectHandle gs = QPDFObjectHandle::newDictionary();
+            gs.replaceKey("/Type", QPDFObjectHandle::newName("/ExtGState"));
+            gs.replaceKey("/OP", QPDFObjectHandle::newBool(true));
+            states.replaceKey("/LxOP", d->pdf->makeIndirectObject(gs));
+        }
+        s += QStringLiteral("/LxOP gs ");
+    }
+    s += QStringLiteral("%1 CS %2 SCN %3 w %4 J %5 j\n")
                     .arg(QString::fromStdString(key), Number(std::clamp(stroke.tint, 0.0, 1.0)),
                          Number(stroke.lineWidth))
                     .arg(stroke.lineCap)
@@ -1008,11 +1075,82 @@ bool PdfDocument::StrokeSeparationPath(int page, const PdfSeparationStroke &stro
             i += 2;
         }
     }
-    s += QStringLiteral("S Q\n");
+    s += end;
     p.addPageContents(d->pdf->newStream(s.toStdString()), false);
     return true;
     LX_PDF_CATCH(page, false)
 }
+
+bool PdfDocument::RegisterLayers()
+{
+    LX_PDF_TRY
+    auto nameOf = [](QPDFObjectHandle g) -> std::string {
+        if (!g.isDictionary() || !g.getKey("/Type").isNameAndEquals("/OCG"))
+            return {};
+        QPDFObjectHandle n = g.getKey("/Name");
+        return n.isString() ? n.getUTF8Value() : std::string("?");
+    };
+    std::map<std::string, QPDFObjectHandle> groups;
+    std::vector<std::string> order;
+    QPDFObjectHandle root = d->pdf->getRoot();
+    QPDFObjectHandle props = root.getKey("/OCProperties");
+    if (props.isDictionary() && props.getKey("/OCGs").isArray())
+        for (QPDFObjectHandle &g : props.getKey("/OCGs").aitems()) {
+            const std::string n = nameOf(g);
+            if (!n.empty() && g.isIndirect() && groups.emplace(n, g).second)
+                order.push_back(n);
+        }
+    auto canonical = [&](QPDFObjectHandle g) -> QPDFObjectHandle {
+        const std::string n = nameOf(g);
+        if (n.empty())
+            return g;
+        auto it = groups.find(n);
+        if (it != groups.end())
+            return it->second;
+        if (!g.isIndirect())
+            g = d->pdf->makeIndirectObject(g);
+        groups.emplace(n, g);
+        order.push_back(n);
+        return g;
+    };
+    for (QPDFObjectHandle &obj : d->pdf->getAllObjects()) {
+        QPDFObjectHandle dict = obj.isStream() ? obj.getDict() : obj;
+        if (!dict.isDictionary())
+            continue;
+        QPDFObjectHandle oc = dict.getKey("/OC");
+        if (!nameOf(oc).empty())
+            dict.replaceKey("/OC", canonical(oc));
+        QPDFObjectHandle resources = dict.getKey("/Resources");
+        QPDFObjectHandle used = resources.isDictionary() ? resources.getKey("/Properties")
+                                                         : QPDFObjectHandle::newNull();
+        if (!used.isDictionary())
+            continue;
+        for (const auto &[key, value] : used.ditems())
+            if (!nameOf(value).empty()) {
+                QPDFObjectHandle c = canonical(value);
+                if (c.getObjGen() != value.getObjGen() || !value.isIndirect())
+                    used.replaceKey(key, c);
+            }
+    }
+    if (groups.empty())
+        return true;
+    if (!props.isDictionary()) {
+        props = QPDFObjectHandle::newDictionary();
+        root.replaceKey("/OCProperties", props);
+    }
+    QPDFObjectHandle all = QPDFObjectHandle::newArray();
+    for (const std::string &n : order)
+        all.appendItem(groups[n]);
+    props.replaceKey("/OCGs", all);
+    QPDFObjectHandle config = QPDFObjectHandle::newDictionary();
+    config.replaceKey("/Order", all.shallowCopy());
+    config.replaceKey("/ON", all.shallowCopy());
+    props.replaceKey("/D", config);
+    return true;
+    LX_PDF_CATCH(0, false)
+}
+
+QPDF &PdfDocument::Native() { return *d->pdf; }
 
 bool PdfDocument::MergeFiles(const QStringList &files, const QString &output, QString *error)
 {

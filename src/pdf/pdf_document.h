@@ -15,6 +15,7 @@
 #include <vector>
 
 class QPainterPath;
+class QPDF;
 
 namespace lx {
 
@@ -49,6 +50,8 @@ struct PdfSeparationStroke {
     double lineWidth = 1.0;
     int lineCap = 0;      // PDF J
     int lineJoin = 0;     // PDF j
+    bool overprint = false; // stroke overprint (ExtGState /OP)
+    QString layer;          // optional-content group by name; empty: none
 };
 
 inline constexpr double kPointsPerMm = 72.0 / 25.4;
@@ -152,6 +155,14 @@ public:
     bool AddSeparationColor(const QString &colorant, double c, double m, double y, double k);
     // Strokes path (points, page space) on the page in the separation colour.
     bool StrokeSeparationPath(int page, const PdfSeparationStroke &stroke, const QPainterPath &path);
+
+    // Lists every optional-content group of the document in the catalog,
+    // one group per name: groups that came in with captured pages of other
+    // documents are replaced by the first of their name.
+    bool RegisterLayers();
+
+    // The qpdf document, for the PDF layer's own content work.
+    QPDF &Native();
 
     // Merges the files in order into output. false with a message when one
     // cannot be read or the output cannot be written.
