@@ -20,7 +20,6 @@
 #include "i18n/language_text_store.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_messages.h"
-#include "platform/atomic_file.h"
 
 namespace lx {
 
@@ -709,7 +708,7 @@ bool WriteCutPage(PdfDocument &doc, const QString &file, bool *found, QString *e
     }
     if (ok) {
         cut->CompressContent();
-        ok = cut->Save(file);
+        ok = cut->Save(file, false); // a prepared page, rebuilt after a crash
     }
     if (!ok) {
         if (error)
@@ -718,8 +717,8 @@ bool WriteCutPage(PdfDocument &doc, const QString &file, bool *found, QString *e
     }
     const QString marker = CutMarkerFile(file);
     if (scan.Found()) {
-        QString why;
-        if (!WriteFileAtomically(marker, QByteArray("1"), &why)) {
+        QFile out(marker);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write("1", 1) != 1) {
             if (error)
                 *error = PdfMessage(PdfText::CannotWrite, marker);
             return false;

@@ -13,6 +13,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -117,6 +118,8 @@ struct PdfDocument::Impl {
     int nextCapture = 1;
     std::set<QPDFObjGen> wrappedPages;     // pages whose old content sits inside q ... Q
     std::map<std::string, QPDFObjectHandle> separations;
+    // The content stream that drawing calls append to, per page, with its text.
+    std::map<QPDFObjGen, std::pair<QPDFObjectHandle, std::string>> drawStreams;
 
     void Fail(const QString &message, const QString &technical = QString())
     {
@@ -202,6 +205,30 @@ struct PdfDocument::Impl {
             resources.replaceKey(kind, sub);
         }
         return sub;
+    }
+
+    // Appends to the page's content; consecutive drawing calls share one
+    // stream instead of adding a stream object each.
+    void AppendContent(QPDFPageObjectHelper &page, const std::string &text)
+    {
+        QPDFObjectHandle dict = page.getObjectHandle();
+        const QPDFObjGen og = dict.getObjGen();
+        auto it = drawStreams.find(og);
+        if (it != drawStreams.end()) {
+            QPDFObjectHandle contents = dict.getKey("/Contents");
+            QPDFObjectHandle last = contents;
+            if (contents.isArray() && contents.getArrayNItems() > 0)
+                last = contents.getArrayItem(contents.getArrayNItems() - 1);
+            if (last.isStream() && last.getObjGen() == it->second.first.getObjGen()) {
+                it->second.second += text;
+                it->second.first.replaceStreamData(it->second.second, QPDFObjectHandle::newNull(),
+                                                   QPDFObjectHandle::newNull());
+                return;
+            }
+        }
+        QPDFObjectHandle stream = pdf->newStream(text);
+        page.addPageContents(stream, false);
+        drawStreams[og] = {stream, text};
     }
 
     // The optional-content group of that name, created and listed (shown
@@ -396,13 +423,32 @@ QByteArray PdfDocument::SaveToBytes(bool *ok)
     LX_PDF_CATCH(0, QByteArray())
 }
 
-bool PdfDocument::Save(const QString &path)
+bool PdfDocument::Save(const QString &path, bool durable)
 {
     bool ok = false;
     const QByteArray bytes = SaveToBytes(&ok);
     if (!ok)
         return false;
     QString why;
+    if (!durable) {
+        const QString part = path + QStringLiteral(".part");
+        QFile file(part);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
+            || !file.flush()) {
+            why = file.errorString();
+            file.close();
+            QFile::remove(part);
+            d->Fail(PdfMessage(PdfText::CannotWrite, path), why);
+            return false;
+        }
+        file.close();
+        if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
+            QFile::remove(part);
+            d->Fail(PdfMessage(PdfText::CannotWrite, path));
+            return false;
+        }
+        return true;
+    }
     if (!WriteFileAtomically(path, bytes, &why)) {
         d->Fail(PdfMessage(PdfText::CannotWrite, path), why);
         return false;
@@ -778,7 +824,7 @@ bool PdfDocument::DrawCapturedPage(int handle, int targetPage, double left, doub
     const QString content = QStringLiteral("q %1 %2 %3 %4 %5 %6 cm %7 Do Q\n")
                                 .arg(Number(a), Number(b), Number(c), Number(dd), Number(e),
                                      Number(f), QString::fromStdString(key));
-    p.addPageContents(d->pdf->newStream(content.toStdString()), false);
+    d->AppendContent(p, content.toStdString());
     return true;
     LX_PDF_CATCH(targetPage, false)
 }
@@ -856,6 +902,7 @@ bool PdfDocument::SetContentStream(int page, int index, const QByteArray &conten
     }
     stream.replaceStreamData(content.toStdString(), QPDFObjectHandle::newNull(),
                              QPDFObjectHandle::newNull());
+    d->drawStreams.erase(p.getObjectHandle().getObjGen());
     return true;
     LX_PDF_CATCH(page, false)
 }
@@ -1076,7 +1123,7 @@ bool PdfDocument::StrokeSeparationPath(int page, const PdfSeparationStroke &stro
         }
     }
     s += end;
-    p.addPageContents(d->pdf->newStream(s.toStdString()), false);
+    d->AppendContent(p, s.toStdString());
     return true;
     LX_PDF_CATCH(page, false)
 }

@@ -79,7 +79,9 @@ public:
 
     // Writes through a temporary file and a rename: saving over the file the
     // document was read from is safe, a failed save keeps the old file.
-    bool Save(const QString &path);
+    // A work file (durable false) skips the flush to disk: it is still
+    // written beside and renamed, but a crash may lose it.
+    bool Save(const QString &path, bool durable = true);
     QByteArray SaveToBytes(bool *ok = nullptr);
     // Content streams are written compressed (flate) from now on.
     void CompressContent();

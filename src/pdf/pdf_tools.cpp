@@ -520,6 +520,14 @@ bool TPDFTools::OverlayPDFPages(const QString &target, const QString &source, do
     return ok;
 }
 
+bool TPDFTools::AddProducedFile(const QString &file)
+{
+    if (!QFileInfo(file).isFile())
+        return false;
+    ProducedFiles.append(file);
+    return true;
+}
+
 void UpdateLinkedPDFData(const TPDFListEntry &oldEntry, const TPDFListEntry &newEntry)
 {
     TBMJob &job = RequireCurrentJob();

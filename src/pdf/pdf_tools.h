@@ -131,7 +131,8 @@ public:
     // in points from the top-left corner; nothing when a file is missing.
     bool OverlayPDFPages(const QString &target, const QString &source, double x, double y,
                          QString *error = nullptr);
-    void AddProducedFile(const QString &file) { ProducedFiles.append(file); }
+    // Only a file that exists is listed (and later checked, merged or opened).
+    bool AddProducedFile(const QString &file);
 
 private:
     TBMJob &Job() const;

@@ -560,9 +560,11 @@ TEST_F(PdfToolsTest, RotateFileAndOverlay)
     EXPECT_TRUE(text.contains("Label"));
     EXPECT_TRUE(text.contains("Alpha"));
 
-    tools.AddProducedFile("a.pdf");
-    tools.AddProducedFile("b.pdf");
-    EXPECT_EQ(tools.ProducedFiles, QStringList({"a.pdf", "b.pdf"}));
+    // Only files that exist are listed as produced.
+    EXPECT_TRUE(tools.AddProducedFile(Temp("base.pdf")));
+    EXPECT_FALSE(tools.AddProducedFile(Temp("none.pdf")));
+    EXPECT_TRUE(tools.AddProducedFile(Temp("sheet.pdf")));
+    EXPECT_EQ(tools.ProducedFiles, QStringList({Temp("base.pdf"), Temp("sheet.pdf")}));
 }
 
 } // namespace
