@@ -36,7 +36,10 @@ QString CupsError() { return QString::fromUtf8(cupsLastErrorString()); }
 bool SendRawDocument(const QString &printerName, const QString &documentName, const QByteArray &data)
 {
     LastError().clear();
-    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printerName.toUtf8().constData(), nullptr);
+    // No name is no printer (CUPS would answer with its default queue).
+    cups_dest_t *dest = printerName.trimmed().isEmpty()
+                            ? nullptr
+                            : cupsGetNamedDest(CUPS_HTTP_DEFAULT, printerName.toUtf8().constData(), nullptr);
     if (!dest) {
         LastError() = QStringLiteral("no queue \"%1\": %2").arg(printerName, CupsError());
         return false;

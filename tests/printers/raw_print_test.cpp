@@ -136,16 +136,20 @@ TEST_F(RawPrint, AMissingQueueOrThePdfPrinterGivesTheMessageAndFalse)
 
     EXPECT_FALSE(SendLinesToPrinterRaw(QStringLiteral("no-such-queue"), {"x"}, QStringLiteral("d"), true));
     EXPECT_EQ(Boxes(98250), 2);
+    // A job without a printer does not reach the default queue.
+    ASSERT_EQ(cupsd.Lpadmin({"-d", "labels"}), true);
+    EXPECT_FALSE(spooler.PrintRaw(QString()));
+    EXPECT_EQ(Boxes(98250), 3);
 
     // A queue removed after the job chose it.
     ASSERT_TRUE(cupsd.RemoveQueue(QStringLiteral("labels")));
     EXPECT_FALSE(spooler.PrintRaw());
-    EXPECT_EQ(Boxes(98250), 3);
+    EXPECT_EQ(Boxes(98250), 4);
 
     EXPECT_FALSE(spooler.PrintRaw(QString::fromLatin1(PdfPrinterName)));
     EXPECT_FALSE(SendLinesToPrinterRaw(QString::fromLatin1(PdfPrinterName), {"x"}, QStringLiteral("d"), false));
     EXPECT_EQ(Boxes(98251), 2);
-    EXPECT_EQ(Boxes(98250), 3);
+    EXPECT_EQ(Boxes(98250), 4);
     EXPECT_TRUE(Arrived(labelsFile).isEmpty());
 }
 
