@@ -21,6 +21,7 @@
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "model/sheet_matrix.h"
+#include "output/card_lines.h"
 #include "output/output_device.h"
 #include "output/output_dispatcher.h"
 #include "output/output_state.h"
@@ -35,6 +36,7 @@
 #include "render/paint_flags.h"
 #include "render/painter.h"
 #include "render/painter_settings.h"
+#include "render/screen_factors.h"
 #include "settings/program_option.h"
 
 namespace lx {
@@ -371,9 +373,44 @@ std::vector<QPointF> MatrixPositionsInPoints(const TBMJob &job)
     return r;
 }
 
-// The sheets sheetFiles placed at the positions on one page of w x h points.
+// Print marks and card frames over a whole matrix page, as a page of its own.
+bool DrawMatrixMarksPage(const QString &path, QSize points, std::int32_t positions, bool marks, bool cardFrames,
+                         QString *error)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(kModelUnitsPerInch);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(points, QString(), QPageSize::ExactMatch), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    TPaintCanvas canvas(writer, CanvasKind::PrinterGraphic);
+    if (!canvas.IsActive()) {
+        if (error)
+            *error = QDir::toNativeSeparators(path);
+        return false;
+    }
+    Keep<TScreenFactors> screen(ScreenFactors);
+    ScreenFactors.ScaleFactor = 1.0;
+    ScreenFactors.OriginX = ScreenFactors.OriginY = 0;
+    Keep<TPaintCanvas *> target(SheetTargets().GraphicCanvas, &canvas);
+    Keep<bool> side(SheetRunState().PdfPrintSide);
+    Keep<bool> toCanvas(PaintFlags.MatrixToGraphicCanvas);
+    if (marks) {
+        PaintFlags.MatrixToGraphicCanvas = true;
+        OutputMultiMatrixMarks(SheetMatrix, true, positions);
+    }
+    if (cardFrames) {
+        CardLines().Settings = CardLineSettingsFromOptions();
+        CardLines().Clear();
+        SheetRunState().PdfPrintSide = false;
+        PaintFlags.MatrixToGraphicCanvas = true;
+        OutputPage(SheetMatrix, true, positions);
+    }
+    return true;
+}
+
+// The sheets sheetFiles placed at the positions on one page of w x h
+// points, with the marks page over them when there is one.
 bool AssembleMatrixPage(const QStringList &sheetFiles, const std::vector<QPointF> &positions, double w, double h,
-                        const QString &target, std::uint8_t format, QString *error)
+                        const QString &target, std::uint8_t format, const QString &marksPage, QString *error)
 {
     std::unique_ptr<PdfDocument> page = PdfDocument::New(QFileInfo(target).fileName());
     if (!page->AddPage(w, h)) {
@@ -389,6 +426,17 @@ bool AssembleMatrixPage(const QStringList &sheetFiles, const std::vector<QPointF
         const int capture = page->CapturePageOf(*sheet, 1);
         if (capture <= 0 || !page->CaptureSize(capture, &sw, &sh)
             || !page->DrawCapturedPage(capture, 1, positions[i].x(), h - positions[i].y() - sh, sw, sh)) {
+            if (error)
+                *error = page->LastError();
+            return false;
+        }
+    }
+    if (!marksPage.isEmpty()) {
+        std::unique_ptr<PdfDocument> marks = PdfDocument::Open(marksPage, error);
+        if (!marks)
+            return false;
+        const int capture = page->CapturePageOf(*marks, 1);
+        if (capture <= 0 || !page->DrawCapturedPage(capture, 1, 0, 0, w, h)) {
             if (error)
                 *error = page->LastError();
             return false;
@@ -483,10 +531,14 @@ OutputResult MultiMatrixOutput(TPdfRun &run, const QString &outputPath, std::uin
             bool wanted;
             const TPdfOutputNames &sheetsFrom;
             const TPdfOutputNames &to;
+            bool degrid;     // shared frame lines drawn once
+            bool cardFrames; // the card frames of the positions
         };
-        for (const Matrix &m : {Matrix{o.CreatePrintData, sheetNames, printNames}, Matrix{o.CreateCutData, cutSheetNames, cutNames}}) {
+        for (const Matrix &m : {Matrix{o.CreatePrintData, sheetNames, printNames, o.UseDegridInPrint, job.PrinterLayout.MultiMatrixBorder != 0},
+                                Matrix{o.CreateCutData, cutSheetNames, cutNames, o.UseDegridInCut, cardToCut}}) {
             if (!m.wanted)
                 continue;
+            o.UseDegrid = m.degrid;
             QStringList files;
             for (std::int32_t i = 0; i < count; ++i) {
                 const QString file = m.sheetsFrom.Numbered(first + start + i);
@@ -498,8 +550,16 @@ OutputResult MultiMatrixOutput(TPdfRun &run, const QString &outputPath, std::uin
                 files << file;
             }
             QString error;
+            QString marksPage;
+            if (marks.Saved() || m.cardFrames) {
+                marksPage = run.Path(QStringLiteral("cutpage.pdf"));
+                if (!DrawMatrixMarksPage(marksPage, QSize(int(w), int(h)), count, marks.Saved(), m.cardFrames, &error)) {
+                    ShowError(Filled(98004, QString::number(pageNumber), error));
+                    return OutputResult::Failed;
+                }
+            }
             const QString target = m.to.Numbered(pageNumber);
-            if (!AssembleMatrixPage(files, positions, w, h, target, format, &error)) {
+            if (!AssembleMatrixPage(files, positions, w, h, target, format, marksPage, &error)) {
                 ShowError(Filled(98004, QString::number(pageNumber), error));
                 return OutputResult::Failed;
             }

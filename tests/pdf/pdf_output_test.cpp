@@ -426,6 +426,34 @@ TEST_F(PdfOutputTest, MultiMatrixPlacesTheSheetsAtTheListedPositions)
     EXPECT_TRUE(options->PdfOptions.CREATESUBFOLDER);
 }
 
+TEST_F(PdfOutputTest, MultiMatrixPageCarriesItsPrintMarks)
+{
+    Rows(20);
+    TBMJob &job = *CurrentJob;
+    TPrinterLayout &l = job.PrinterLayout;
+    SetMultiMatrixSwitch(l, true);
+    l.MultiMatrixWidth = 24000;
+    l.MultiMatrixLength = 33000;
+    l.MultiMatrixPos = 2;
+    job.MatrixTextList1 = QStringList{"1000", "13000"};
+    job.MatrixTextList2 = QStringList{"2000", "2000"};
+    auto inkOf = [this](bool marks) {
+        QDir(out).removeRecursively();
+        options->UsePrintMarks = marks;
+        EXPECT_EQ(OutputJob(false), OutputResult::Done);
+        EXPECT_EQ(options->UsePrintMarks, marks);
+        const QImage image = RenderPdfPage(File(QStringLiteral("unbenannt/unbenannt - 001.pdf")), 1, 50.8);
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += IsWhite(image, x, y) ? 0 : 1;
+        return ink;
+    };
+    const int plain = inkOf(false);
+    EXPECT_GT(plain, 0);
+    EXPECT_GT(inkOf(true), plain); // the marks page lies over the sheets
+}
+
 TEST_F(PdfOutputTest, UsageCalculationPutsModeRecordAndCopiesBack)
 {
     Rows(3);
