@@ -22,6 +22,7 @@
 #include "output/card_lines.h"
 #include "output/output_device.h"
 #include "output/output_state.h"
+#include "output/variable_objects_painter.h"
 #include "render/paint_canvas.h"
 #include "render/paint_flags.h"
 #include "render/painter.h"
@@ -285,6 +286,15 @@ QString ExistingFile(const QString &path)
 
 QString ErrorPicturePath() { return ExistingFile(QDir(ProgramDir()).filePath(QStringLiteral("Fehler.jpg"))); }
 
+// The program's picture loader when one is installed, else the composer's own.
+void LoadFieldPicture(const QString &fileName, QImage &bitmap)
+{
+    if (VariableObjectServices.LoadVariableFieldPicture)
+        VariableObjectServices.LoadVariableFieldPicture(fileName, bitmap);
+    else
+        LoadComposerFieldPicture(fileName, bitmap);
+}
+
 } // namespace
 
 QString ResolveVariablePictureName(const QString &name)
@@ -320,7 +330,7 @@ QString ResolveVariablePictureName(const QString &name)
     return fallback;
 }
 
-bool LoadVariableFieldPicture(const QString &fileName, QImage &bitmap)
+bool LoadComposerFieldPicture(const QString &fileName, QImage &bitmap)
 {
     if (!fileName.isEmpty()) {
         for (const char *suffix : {"", ".bmp", ".jpg"}) {
@@ -568,7 +578,7 @@ struct Composition {
                     MoveBounds(*o, source, cell);
                     o->Kind = ObjectKind::Picture;
                     o->FontType = 0;
-                    LoadVariableFieldPicture(QString(), o->Bitmap);
+                    LoadFieldPicture(QString(), o->Bitmap);
                     o->Bitmap2 = o->Bitmap;
                     o->Group = CopyGroup(source.Group, maxGroup, i, m.FirstCopy);
                     o->UpdateAnchorPoint();
@@ -624,9 +634,9 @@ struct Composition {
                 job.AddObject(std::move(o));
                 return;
             }
-            LoadVariableFieldPicture(QString(), o->Bitmap);
+            LoadFieldPicture(QString(), o->Bitmap);
         } else {
-            LoadVariableFieldPicture(name, o->Bitmap);
+            LoadFieldPicture(name, o->Bitmap);
         }
         o->Kind = ObjectKind::Picture;
         o->VariableGraphic = 1;

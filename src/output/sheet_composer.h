@@ -114,9 +114,10 @@ OutputResult PaintSheetPreview(TMatrixObj &m, QImage &box);
 // relative name against the job's folder, then the picture folder. Empty
 // when the name climbs out with ".." or lies outside both folders.
 QString ResolveVariablePictureName(const QString &name);
-// Loads the picture: the name, then with ".bmp" and ".jpg"; the error
-// picture "Fehler.jpg" of the program folder; a 10 x 10 blank. False when
-// the named picture itself was not loaded.
-bool LoadVariableFieldPicture(const QString &fileName, QImage &bitmap);
+// The composer's own loader, used only while no program loader is
+// installed in VariableObjectServices (tools, tests): the name, then with
+// ".bmp" and ".jpg"; the error picture "Fehler.jpg" of the program folder; a
+// 10 x 10 blank. False when the named picture itself was not loaded.
+bool LoadComposerFieldPicture(const QString &fileName, QImage &bitmap);
 
 } // namespace lx

@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for the service objects of subsystems that are not in the
-// program yet (label and marker printers, Auto-Job, import,
+// program yet (label and marker printers, import,
 // production orders). The start-up creates them in
 // their place in the creation order and frees them where the real ones are
 // freed; each subsystem replaces its stand-in with the real class when it
@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "autojob/auto_job_process.h" // TAutoJobProcess: the Auto-Job interpreter
+#include "autojob/auto_job_thread.h"  // TAutoJobThread: the polling thread, created paused
 #include "editor/rulers.h" // TRuler: the rulers of the drawing surface
 #include "model/sheet_matrix.h" // SheetMatrix: the sheet composer's record
 #include "pdf/pdf_tools.h" // TPDFTools: the PDF objects and PDF output service
@@ -33,19 +35,6 @@ public:
 
 class TValentinConvert {};
 class TPrinterScript {};
-class TAutoJobProcess {};
-
-// The Auto-Job polling thread; created suspended, resumed only by the
-// Auto-Job commands.
-class TAutoJobThread {
-public:
-    bool Busy = false;
-    bool Suspended = true;
-    bool TerminateRequested = false;
-
-    void Suspend() { Suspended = true; }
-    void Terminate() { TerminateRequested = true; }
-};
 
 class TPDFListTools {};
 class TCalcTools {};

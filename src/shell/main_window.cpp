@@ -440,7 +440,7 @@ void TForm1::AJTrayIconOpenLudexMenuItemClick()
 void TForm1::AJTrayIconSuspendMenuItemClick()
 {
     if (AutoJobThread)
-        AutoJobThread->Suspend();
+        AutoJobThread->Pause();
     if (ProgramOptions)
         ProgramOptions->AutoJobRunning = false;
 }
@@ -590,9 +590,9 @@ bool TForm1::FormClose()
         if (ProgramOptions && ProgramOptions->AutoJobRunning) {
             AutoJobThread->Busy = false;
             ProgramOptions->AutoJobRunning = false;
-            AutoJobThread->Suspend();
+            AutoJobThread->Pause();
         }
-        AutoJobThread->Terminate();
+        AutoJobThread->Stop();
     }
     if (StartupAborted)
         return true;

@@ -1,5 +1,6 @@
 #include "shell/startup_services.h"
 
+#include "import/variable_picture.h"
 #include "output/sheet_composer.h"
 #include "output/variable_objects_painter.h"
 #include "pdf/pdf_object_painter.h"
@@ -105,7 +106,23 @@ void CreateBasicServices()
     Marker->LoadFromOptions(*ProgramOptions);
 
     Create(AutoJobProcess, "AutoJobProcess");
-    Create(AutoJobThread, "AutoJobThread");
+    // Every script the polling thread finds runs here, on the main thread.
+    Create(AutoJobThread, "AutoJobThread", [](const QString &name) {
+        if (!AutoJobProcess)
+            return;
+        AutoJobProcess->ClearStatus();
+        AutoJobProcess->AddStatus(LanguagePropertyDialog().GetText(37714));
+        AutoJobProcess->AddStatus(LanguagePropertyDialog().GetText(37715) + QLatin1Char(' ') + name);
+        AutoJobProcess->JobFile = name;
+        AutoJobProcess->ProcessNextJob();
+    });
+    AutoJobProcess->BusyFlag = &AutoJobThread->Busy;
+    AutoJobProcess->HaltRequested = [] {
+        // A failed script with HALTONERROR: polling stays paused until resumed.
+        AutoJobThread->Pause();
+        if (ProgramOptions)
+            ProgramOptions->AutoJobRunning = false;
+    };
     Create(PrinterScript, "PrinterScript");
     // The painter draws engraving-font characters through these hooks.
     InstallEngravingFontHooks();
@@ -130,8 +147,9 @@ void CreateBasicServices()
     // The sheet composer's texts, pictures and list file names.
     VariableObjectServices.CopyCountOfText = [](const TBMObject &object) { return CopyCountOfText(object); };
     VariableObjectServices.TextForCopy = [](TBMObject &object, std::int32_t n) { return TextForCopy(object, n); };
+    // Pictures of variable graphic fields through the import's loader.
     VariableObjectServices.LoadVariableFieldPicture = [](const QString &name, QImage &bitmap) {
-        return LoadVariableFieldPicture(name, bitmap);
+        return lx::LoadVariableFieldPicture(name, bitmap);
     };
     VariableObjectServices.ResolveListFileName = [](const QString &name) { return ResolveVariablePictureName(name); };
     SheetComposerHooks().ApplyPDFPageSize = VariableObjectServices.ApplyPdfPageSize;

@@ -317,12 +317,12 @@ TEST_F(VariablePictureTest, NamesResolveInsideTheJobAndPictureFoldersOnly)
 TEST_F(VariablePictureTest, LoaderTriesSuffixesThenTheErrorPictureThenABlank)
 {
     QImage image;
-    EXPECT_TRUE(LoadVariableFieldPicture(pictureDir + QStringLiteral("/b"), image));
+    EXPECT_TRUE(LoadComposerFieldPicture(pictureDir + QStringLiteral("/b"), image));
     EXPECT_EQ(image.pixelColor(1, 1), QColor(Qt::green));
-    EXPECT_FALSE(LoadVariableFieldPicture(pictureDir + QStringLiteral("/missing"), image));
+    EXPECT_FALSE(LoadComposerFieldPicture(pictureDir + QStringLiteral("/missing"), image));
     EXPECT_EQ(image.size(), QSize(8, 8)); // Fehler.jpg
     QFile::remove(root.filePath(QStringLiteral("program/Fehler.jpg")));
-    EXPECT_FALSE(LoadVariableFieldPicture(QString(), image));
+    EXPECT_FALSE(LoadComposerFieldPicture(QString(), image));
     EXPECT_EQ(image.size(), QSize(10, 10));
 }
 

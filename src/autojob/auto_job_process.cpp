@@ -1,0 +1,896 @@
+#include "autojob/auto_job_process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+
+#include <optional>
+#include <stdexcept>
+
+#include "autojob/script_text.h"
+#include "editor/text_group_layout.h"
+#include "files/job_file.h"
+#include "files/symbol_file.h"
+#include "i18n/language_text_store.h"
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "model/program_state.h"
+#include "output/output_dispatcher.h"
+#include "output/variable_objects_painter.h"
+#include "platform/printer_service.h"
+#include "platform/workbook_reader.h"
+#include "settings/program_option.h"
+#include "texts/text_list_grid.h"
+#include "texts/text_list_model.h"
+#include "texts/text_entry.h"
+#include "texts/variable_text_fill.h"
+
+namespace lx {
+
+namespace {
+
+constexpr qint64 MaxScriptBytes = 16ll * 1024 * 1024;
+
+TAutoJobPrinter *gDefaultPrinter = nullptr;
+
+// Only the printer list: the job keeps its settings, the name is taken.
+class ListOnlyPrinter final : public TAutoJobPrinter {
+public:
+    void SelectJobPrinter(TBMJob &) override {}
+    bool IsInstalled(const QString &name) override { return CurrentPrinterService().PrinterNames().contains(name); }
+    void UseForJob(TBMJob &job, const QString &name, bool) override { job.PrinterName = name.left(255); }
+};
+
+QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
+
+// A status text followed by the value it is about.
+QString WithValue(int number, const QString &value)
+{
+    return value.isEmpty() ? Text(number) : Text(number) + QLatin1Char(' ') + value;
+}
+
+// A wrong line: the run ends, the line is named in the status list.
+struct ScriptError {
+    int line;
+    QString message;
+};
+
+QString AutoJobFolder() { return ProgramOptions ? ProgramOptions->DirAutoJob : QString(); }
+
+// Form A: through the first "#", then through a second "#" or else the
+// first blank; then the first ";".
+QString FormA(const QString &line)
+{
+    QString s = line.mid(line.indexOf(QLatin1Char('#')) + 1);
+    const int hash = s.indexOf(QLatin1Char('#'));
+    s = hash >= 0 ? s.mid(hash + 1) : s.mid(s.indexOf(QLatin1Char(' ')) + 1);
+    const int semi = s.indexOf(QLatin1Char(';'));
+    if (semi >= 0)
+        s.remove(semi, 1);
+    return s;
+}
+
+// Form B: the keyword's length off the start, one "#", the first ";".
+QString FormB(const QString &line, int keywordLength, bool keepSemicolon = false)
+{
+    QString s = line.mid(keywordLength);
+    if (s.startsWith(QLatin1Char('#')))
+        s.remove(0, 1);
+    if (!keepSemicolon) {
+        const int semi = s.indexOf(QLatin1Char(';'));
+        if (semi >= 0)
+            s.remove(semi, 1);
+    }
+    return s;
+}
+
+void RemoveFirst(QString &s, QChar c)
+{
+    const int i = s.indexOf(c);
+    if (i >= 0)
+        s.remove(i, 1);
+}
+
+// Splits at every occurrence of the separator (the whole separator is
+// skipped); without a separator the whole text is one part.
+QStringList SplitAt(const QString &text, const QString &separator)
+{
+    if (separator.isEmpty())
+        return {text};
+    return text.split(separator);
+}
+
+} // namespace
+
+void SetDefaultAutoJobPrinter(TAutoJobPrinter *printer) { gDefaultPrinter = printer; }
+
+// The state of one run, reset at its start.
+struct TAutoJobProcess::Run {
+    QStringList lines;
+    bool suppressProtocol = false;
+    bool loadOnly = false;
+    int index = 0;     // next line
+    int lineNo = 0;    // the current line, from 1
+    int row = 1;       // table row
+    int rows = 1;      // table rows
+    int repeat = 1;
+    std::optional<TWorkbookSheet> table;
+    int headerBegin = -1;
+    int headerEnd = -1;
+    QString columnOrder;
+    bool scanLoop = false;
+    bool scanStopped = false;
+    bool symbolsInserted = false;
+    bool fieldsSet = false;
+    bool protocolWritten = false;
+    int prints = 0;
+
+    [[noreturn]] void Fail(int textNumber, const QString &arg = {}) const
+    {
+        throw ScriptError{lineNo, WithValue(textNumber, arg)};
+    }
+    int Number(const QString &text) const
+    {
+        bool ok = false;
+        const int v = text.trimmed().toInt(&ok);
+        if (!ok)
+            Fail(99003, text.trimmed());
+        return v;
+    }
+    QString Next()
+    {
+        if (index >= lines.size()) {
+            lineNo = int(lines.size()) + 1;
+            Fail(99001);
+        }
+        lineNo = index + 1;
+        return lines[index++];
+    }
+    // The header table's value for a name in the current row, else value.
+    QString TableValue(const QString &name, const QString &value) const
+    {
+        if (!table)
+            return value;
+        for (int c = 0; c <= table->LastCol; ++c) {
+            if (table->Cell(0, c) == name) {
+                const QString cell = table->Cell(row, c);
+                return cell.isEmpty() ? value : cell;
+            }
+        }
+        return value;
+    }
+};
+
+TAutoJobProcess::TAutoJobProcess() = default;
+TAutoJobProcess::~TAutoJobProcess() = default;
+
+QDateTime TAutoJobProcess::Now() const { return Services.Now ? Services.Now() : QDateTime::currentDateTime(); }
+
+void TAutoJobProcess::AddStatus(const QString &line)
+{
+    m_status.append(line);
+    if (Services.StatusAdded)
+        Services.StatusAdded(line);
+}
+
+void TAutoJobProcess::ClearStatus()
+{
+    m_status.clear();
+    if (Services.StatusCleared)
+        Services.StatusCleared();
+}
+
+QString TAutoJobProcess::ProcessingFolder() { return AutoJobFolder() + QStringLiteral("/Processing"); }
+QString TAutoJobProcess::PrintedFolder() { return AutoJobFolder() + QStringLiteral("/Printed"); }
+QString TAutoJobProcess::ErrorFolder() { return AutoJobFolder() + QStringLiteral("/Fehler"); }
+
+QString TAutoJobProcess::Stamp(const QDateTime &time) { return time.toString(QStringLiteral("dd-MM-yyyy hh-mm")); }
+
+QString TAutoJobProcess::FreeStampedName(const QString &folder, const QString &stamp, const QString &name)
+{
+    QString target = folder + QLatin1Char('/') + stamp + QLatin1Char(' ') + name;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = folder + QLatin1Char('/') + stamp + QLatin1Char(' ') + QString::number(n) + QLatin1Char(' ') + name;
+    return target;
+}
+
+// ---- fields ----
+
+void TAutoJobProcess::SetTextField(const QString &name, const QString &value)
+{
+    TBMJob &job = RequireCurrentJob();
+    TBMObject *header = nullptr;
+    for (int i = 0; i < job.Count() && !header; ++i)
+        if (job[i].Name == name)
+            header = &job[i];
+    if (!header) {
+        AddStatus(WithValue(99007, name));
+        return;
+    }
+    const std::int32_t group = header->Group;
+    header->ClearLines();
+    header->ClearQuantities();
+    if (group != 0) {
+        std::vector<bool> gone(size_t(job.Count()), false);
+        for (int i = 0; i < job.Count(); ++i)
+            gone[size_t(i)] = job[i].Kind == ObjectKind::Character && job[i].Group == group;
+        job.DeleteObjects(gone);
+    }
+    const QString separator = ProgramOptions ? ProgramOptions->DivString : QString();
+    const QStringList lines = SplitAt(value, separator);
+    for (const QString &line : lines)
+        header->AddLine(line);
+    std::int32_t index = 1;
+    for (const QString &line : lines) {
+        for (QChar ch : line) {
+            auto c = std::make_unique<TBMObject>();
+            TBMJob::CopyObject(*header, *c);
+            c->ClearLines();
+            c->ClearQuantities();
+            c->Kind = ObjectKind::Character;
+            c->Marked = 1;
+            c->Group = group;
+            c->GroupOption = 0;
+            c->GroupIndex = index++;
+            c->Rotation = 0;
+            c->Slant = 0;
+            c->AddLine(QString(ch));
+            c->ClearPoints();
+            job.AddObject(std::move(c));
+        }
+    }
+    if (group != 0)
+        RecalcGroupGeometry(job, group);
+}
+
+void TAutoJobProcess::SetGraphicField(const QString &name, const QString &file)
+{
+    TBMJob &job = RequireCurrentJob();
+    TBMObject *header = nullptr;
+    for (int i = 0; i < job.Count() && !header; ++i)
+        if (job[i].Name == name)
+            header = &job[i];
+    if (!header) {
+        AddStatus(WithValue(99007, name));
+        return;
+    }
+    if (header->Kind != ObjectKind::DataHeader)
+        return;
+    header->ClearLines();
+    const std::int32_t group = header->Group;
+    if (group != 0) {
+        std::vector<bool> gone(size_t(job.Count()), false);
+        for (int i = 0; i < job.Count(); ++i)
+            gone[size_t(i)] = job[i].Kind == ObjectKind::Character && job[i].Group == group;
+        job.DeleteObjects(gone);
+    }
+    auto o = std::make_unique<TBMObject>();
+    TBMJob::CopyObject(*header, *o);
+    // The painter's sizing of a variable picture, then kept as a generated
+    // object: the sheet layout removes it after the output.
+    LoadVariablePicture(file, *o, *header);
+    o->Temporary = 0;
+    o->DrawnFlag = 0;
+    o->Generated = 1;
+    o->VariableGraphic = 1;
+    o->MirrorFlags = 0;
+    job.AddObject(std::move(o));
+}
+
+void TAutoJobProcess::ClearTextFields()
+{
+    TBMJob &job = RequireCurrentJob();
+    std::vector<std::int32_t> groups;
+    for (int i = 0; i < job.Count(); ++i) {
+        TBMObject &o = job[i];
+        // Auto-Job fields and variable texts; fixed texts keep their lines.
+        const bool field = IsVariableTextObject(o) || !o.Placeholder.isEmpty();
+        if (o.Kind != ObjectKind::DataHeader || !field || o.Name == QLatin1String("-"))
+            continue;
+        o.ClearLines();
+        o.ClearQuantities();
+        if (o.Group != 0)
+            groups.push_back(o.Group);
+    }
+    if (groups.empty())
+        return;
+    std::vector<bool> gone(size_t(job.Count()), false);
+    for (int i = 0; i < job.Count(); ++i)
+        gone[size_t(i)] = job[i].Kind == ObjectKind::Character
+                          && std::find(groups.begin(), groups.end(), job[i].Group) != groups.end();
+    job.DeleteObjects(gone);
+}
+
+// ---- text list ----
+
+void TAutoJobProcess::AddDataRow(const QString &line, const QString &separator)
+{
+    TTextListGrid &grid = TextList();
+    QString text = line;
+    text.replace(QStringLiteral("@SCAN"), ScanValue);
+    const int row = grid.RowCount() - 1;
+    if (separator.isEmpty() || !text.contains(separator)) {
+        grid.SetCell(1, row, text);
+    } else {
+        const QStringList parts = text.split(separator);
+        for (int k = 1; k <= parts.size(); ++k) {
+            if (k >= grid.ColCount() - 1)
+                grid.SetColCount(k + 2);
+            grid.SetCell(k + 1, 0, QString::number(k + 1));
+            grid.SetCell(k, row, parts[k - 1]);
+        }
+    }
+    grid.SetRowCount(grid.RowCount() + 1);
+    grid.SetCell(0, grid.RowCount() - 1, QString::number(grid.RowCount() - 1));
+}
+
+void TAutoJobProcess::AddScanRow(const QString &line, const QString &separator)
+{
+    TTextListGrid &grid = TextList();
+    if (separator.isEmpty() || !line.contains(separator)) {
+        QString text = line;
+        text.replace(QStringLiteral("@SCAN"), ScanValue);
+        const int row = grid.RowCount() - 1;
+        grid.SetCell(std::max(1, grid.CurrentCol()), row, text);
+        grid.SetRowCount(grid.RowCount() + 1);
+        grid.SetCell(0, grid.RowCount() - 1, QString::number(grid.RowCount() - 1));
+        return;
+    }
+    AddDataRow(line, separator);
+}
+
+// ---- layout ----
+
+bool TAutoJobProcess::LoadLayout(Run &run, const QString &file)
+{
+    QString problem;
+    const QString path = ConfineScriptPath(file, ProgramOptions->DirJobs, &problem);
+    if (path.isEmpty())
+        run.Fail(99004, file);
+    ResetTextList(true, TextList());
+    ResetTextList(true, TLSaveList());
+    TBMJob &job = RequireCurrentJob();
+    job.Clear();
+    job.FileName = path.left(255);
+    if (!QFileInfo(path).isFile()) {
+        AddStatus(WithValue(99005, file));
+        return false;
+    }
+    const bool missingFonts = ShowMissingFonts;
+    ShowMissingFonts = false; // no window in an unattended run
+    QString error;
+    const bool loaded = LoadFromFile(job, &error);
+    ShowMissingFonts = missingFonts;
+    if (!loaded) {
+        AddStatus(WithValue(99005, file));
+        return false;
+    }
+    job.Saved = 1;
+    TAutoJobPrinter &printer =
+        Services.Printer ? *Services.Printer : gDefaultPrinter ? *gDefaultPrinter : *[] {
+            static ListOnlyPrinter list;
+            return &list;
+        }();
+    printer.SelectJobPrinter(job);
+    ResetTextList(false, TextList());
+    ResetTextList(false, TLSaveList());
+    LayoutFile = path;
+    return true;
+}
+
+// ---- protocol ----
+
+void TAutoJobProcess::WriteProtocol(Run &run)
+{
+    const QString stamp = Stamp(Now());
+    QDir().mkpath(PrintedFolder());
+    TBMJob &job = RequireCurrentJob();
+    // Built from the layout's name every time, so the name never grows.
+    const QString baseName = QFileInfo(LayoutFile.isEmpty() ? job.FileName : LayoutFile).fileName();
+    job.FileName = FreeStampedName(PrintedFolder(), stamp, baseName);
+    if (ProgramOptions->AutoJobCreateJobFile && !run.loadOnly) {
+        QString error;
+        if (!SaveToFile(job, QString(), &error))
+            AddStatus(error);
+    }
+    if (ProgramOptions->AutoJobCreateProtocolFile) {
+        QString target = PrintedFolder() + QLatin1Char('/') + stamp + QStringLiteral("Protokol");
+        for (int n = 2; QFileInfo::exists(target); ++n)
+            target = PrintedFolder() + QLatin1Char('/') + stamp + QLatin1Char(' ') + QString::number(n)
+                     + QStringLiteral(" Protokol");
+        QFile f(target);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            f.write(m_status.join(QStringLiteral("\r\n")).toUtf8());
+            f.write("\r\n");
+        }
+    }
+    run.protocolWritten = true;
+}
+
+// ---- the run ----
+
+bool TAutoJobProcess::ProcessJobFile(const QString &path, bool suppressProtocol)
+{
+    return Execute(path, suppressProtocol, false);
+}
+
+bool TAutoJobProcess::LoadJobFile(const QString &path, bool suppressProtocol)
+{
+    return Execute(path, suppressProtocol, true);
+}
+
+OutputResult TAutoJobProcess::OutputWithoutSaving()
+{
+    const bool save = ProgramOptions->SaveJobOnPrinting;
+    ProgramOptions->SaveJobOnPrinting = false;
+    OutputResult result = OutputResult::Failed;
+    try {
+        result = Services.Output ? Services.Output() : OutputJob(false);
+    } catch (...) {
+        ProgramOptions->SaveJobOnPrinting = save;
+        throw;
+    }
+    ProgramOptions->SaveJobOnPrinting = save;
+    return result;
+}
+
+bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool loadOnly)
+{
+    TProgramOption &opt = *ProgramOptions;
+    if (BusyFlag)
+        BusyFlag->store(true);
+    if (!loadOnly && Services.TrayImage)
+        Services.TrayImage(4);
+    // What a script may change comes back after every run.
+    const QString divString = opt.DivString;
+    const bool createPrintData = opt.CreatePrintData;
+    const bool saveJobOnPrinting = opt.SaveJobOnPrinting;
+    const bool missingFonts = ShowMissingFonts;
+    auto finish = [&](bool result) {
+        opt.DivString = divString;
+        opt.CreatePrintData = createPrintData;
+        opt.SaveJobOnPrinting = saveJobOnPrinting;
+        opt.CopyCount = 1;
+        ShowMissingFonts = missingFonts;
+        ScanValue.clear();
+        if (BusyFlag)
+            BusyFlag->store(false);
+        if (!loadOnly && Services.TrayImage)
+            Services.TrayImage(3);
+        return result;
+    };
+
+    QFile file(path);
+    const QFileInfo info(path);
+    if (!info.isFile() || info.isSymLink())
+        return finish(false);
+    if (info.size() > MaxScriptBytes || !file.open(QIODevice::ReadOnly)) {
+        AddStatus(WithValue(99008, info.fileName()));
+        return finish(false);
+    }
+    Run run;
+    run.lines = SplitScriptLines(DecodeScriptBytes(file.read(MaxScriptBytes)));
+    file.close();
+    run.suppressProtocol = suppressProtocol;
+    run.loadOnly = loadOnly;
+
+    TAutoJobPrinter &printer =
+        Services.Printer ? *Services.Printer : gDefaultPrinter ? *gDefaultPrinter : *[] {
+            static ListOnlyPrinter list;
+            return &list;
+        }();
+
+    try {
+        // The header, up to the first ":#eof".
+        for (int i = 0; i < run.lines.size(); ++i) {
+            const QString &l = run.lines[i];
+            if (run.headerBegin < 0 && l.contains(QStringLiteral(":#beginheader")))
+                run.headerBegin = i;
+            else if (run.headerBegin >= 0 && l.contains(QStringLiteral(":#endheader"))) {
+                run.headerEnd = i;
+                break;
+            }
+            if (l.contains(QStringLiteral(":#eof")))
+                break;
+        }
+        if (run.headerBegin >= 0 && run.headerEnd < 0)
+            run.headerBegin = -1;
+        for (int i = run.headerBegin + 1; run.headerBegin >= 0 && i < run.headerEnd; ++i) {
+            const QString &l = run.lines[i];
+            run.lineNo = i + 1;
+            if (l.contains(QStringLiteral("#texttable#"))) {
+                const QString name = FormA(l).trimmed();
+                QString problem;
+                const QString table = ConfineScriptPath(name, opt.DirText, &problem);
+                if (table.isEmpty())
+                    run.Fail(99004, name);
+                if (QFileInfo(table).isFile()) {
+                    QString error;
+                    run.table = ReadFirstWorkbookSheet(table, &error);
+                    if (!run.table)
+                        run.Fail(99009, name);
+                    run.rows = std::min(run.table->LastRow, 65535);
+                }
+            } else if (l.contains(QStringLiteral("#tablecopies#"))) {
+                run.repeat = run.Number(FormA(l));
+            }
+        }
+
+        bool ended = false;
+        for (int rep = 1; rep <= run.repeat && !ended; ++rep) {
+            run.row = 1;
+            while (run.row <= run.rows && !ended) {
+                const int rowBefore = run.row;
+                const int printsBefore = run.prints;
+                bool again = true;
+                while (again) {
+                    run.index = 0;
+                    QString line;
+                    while (!line.contains(QStringLiteral(":#eof"))) {
+                        line = run.Next();
+                        const int at = run.index - 1;
+                        if (run.headerBegin >= 0 && at >= run.headerBegin && at <= run.headerEnd) {
+                            line.clear();
+                            continue;
+                        }
+                        // Preparation: tabs, then comments.
+                        if (opt.AutoJobUseTabComment && !line.contains(QStringLiteral(":#separator")))
+                            line.remove(QLatin1Char('\t'));
+                        if (line.startsWith(QLatin1Char('/'))) {
+                            line.clear();
+                        } else {
+                            int c;
+                            while ((c = line.indexOf(QStringLiteral("//"))) >= 0) {
+                                const int end = line.indexOf(QStringLiteral("//"), c + 2);
+                                line = end >= 0 ? line.left(c) + line.mid(end + 2) : line.left(c) + line.mid(c + 3);
+                            }
+                        }
+
+                        if (line.contains(QStringLiteral(":#layoutfile"))) {
+                            line = FormA(line);
+                            if (!LoadLayout(run, line.trimmed()))
+                                return finish(false);
+                            AddStatus(Text(37710) + QLatin1Char(' ') + QFileInfo(LayoutFile).fileName());
+                            if (Services.Preview) {
+                                QImage preview(69, 69, QImage::Format_RGB32);
+                                preview.fill(Qt::white);
+                                QPainter p(&preview);
+                                p.drawImage(0, 0, JobPreviewImage, 0, 0, 69, 69);
+                                p.end();
+                                Services.Preview(preview);
+                            }
+                            ClearTextFields();
+                        }
+                        if (line.contains(QStringLiteral(":#symbolfile"))) {
+                            line = FormA(line);
+                            QString name = line.trimmed();
+                            if (!name.contains(QStringLiteral(".bms"), Qt::CaseInsensitive))
+                                name += QStringLiteral(".bms");
+                            const QString symbol = ConfineScriptPath(name, opt.DirSymbol);
+                            if (symbol.isEmpty())
+                                run.Fail(99004, name);
+                            if (!QFileInfo(symbol).isFile())
+                                AddStatus(WithValue(99005, name));
+                            else if (LoadSymbol(symbol, false) == SymbolLoadResult::Inserted)
+                                run.symbolsInserted = true;
+                        }
+                        if (line.contains(QStringLiteral(":#printer"))) {
+                            line = FormA(line);
+                            const QString key = line.trimmed();
+                            QString name;
+                            for (const auto &entry : opt.AutoJobPrinterTab)
+                                if (!entry.Key.isEmpty() && entry.Key == key) {
+                                    name = entry.Value;
+                                    break;
+                                }
+                            TBMJob &job = RequireCurrentJob();
+                            if (!name.isEmpty() && printer.IsInstalled(name))
+                                printer.UseForJob(job, name, !loadOnly);
+                            if (!loadOnly)
+                                AddStatus(Text(37708) + QStringLiteral(" >") + job.PrinterName + QLatin1Char('<'));
+                        }
+                        if (line.contains(QStringLiteral(":#separator"))) {
+                            line = FormB(line, 11);
+                            opt.DivString = line;
+                        }
+                        if (line.contains(QStringLiteral(":#lfseparator"))) {
+                            line = FormB(line, 13);
+                            opt.DivString = line;
+                        }
+                        if (line.contains(QStringLiteral(":#scan"))) {
+                            const int rowsBefore = TextList().RowCount();
+                            if (line.contains(QStringLiteral("#scanloop#")))
+                                run.scanLoop = true;
+                            QString name = line.mid(line.indexOf(QLatin1Char('#')) + 1);
+                            name = name.mid(name.indexOf(QLatin1Char('#')) + 1);
+                            RemoveFirst(name, QLatin1Char(';'));
+                            bool stopped = true;
+                            const QString value = Services.Scan ? Services.Scan(name, stopped) : QString();
+                            run.scanStopped = stopped;
+                            if (!stopped) {
+                                SetTextField(name, value);
+                                run.fieldsSet = true;
+                            }
+                            if (TextList().RowCount() > rowsBefore)
+                                TextList().SetRowCount(TextList().RowCount() - 1);
+                            line = name;
+                        }
+                        if (line.contains(QStringLiteral(":@"))) {
+                            QString s = line.mid(line.indexOf(QStringLiteral(":@")) + 2);
+                            if (s.endsWith(QLatin1Char(';')))
+                                s.chop(1);
+                            const int at = s.indexOf(QLatin1Char('@'));
+                            const QString name = at >= 0 ? s.left(at) : s;
+                            const QString value = at >= 0 ? s.mid(at + 1) : QString();
+                            SetTextField(name, run.TableValue(name, value));
+                            run.fieldsSet = true;
+                            line = value;
+                        }
+                        if (line.contains(QStringLiteral(":$"))) {
+                            QString s = line.mid(line.indexOf(QStringLiteral(":$")) + 2);
+                            RemoveFirst(s, QLatin1Char(';'));
+                            const int at = s.indexOf(QLatin1Char('$'));
+                            const QString name = at >= 0 ? s.left(at) : s;
+                            const QString value = run.TableValue(name, at >= 0 ? s.mid(at + 1) : QString()).trimmed();
+                            const QString picture = ConfineScriptPath(value, opt.DirGraphics);
+                            if (picture.isEmpty())
+                                run.Fail(99004, value);
+                            SetGraphicField(name, picture);
+                            run.fieldsSet = true;
+                            line = value;
+                        }
+                        if (line.contains(QStringLiteral(":%"))) {
+                            QString s = line.mid(line.indexOf(QStringLiteral(":%")) + 2);
+                            RemoveFirst(s, QLatin1Char(';'));
+                            const int at = s.indexOf(QLatin1Char('%'));
+                            const QString name = at >= 0 ? s.left(at) : s;
+                            QString value = run.TableValue(name, at >= 0 ? s.mid(at + 1) : QString()).trimmed();
+                            if (!value.contains(QStringLiteral(".bms"), Qt::CaseInsensitive))
+                                value += QStringLiteral(".bms");
+                            const QString symbol = ConfineScriptPath(value, opt.DirSymbol);
+                            if (symbol.isEmpty())
+                                run.Fail(99004, value);
+                            if (!QFileInfo(symbol).isFile())
+                                AddStatus(WithValue(99005, value));
+                            else if (LoadSymbol(symbol, false) == SymbolLoadResult::Inserted)
+                                run.symbolsInserted = true;
+                            line = value;
+                        }
+                        if (line.contains(QLatin1Char(';')) && line.contains(QLatin1Char(' '))
+                            && !line.contains(QStringLiteral(":@")) && !line.contains(QStringLiteral(":#"))
+                            && !line.contains(QStringLiteral(":$"))) {
+                            QString s = line;
+                            RemoveFirst(s, QLatin1Char(';'));
+                            const int at = s.indexOf(QLatin1Char('@'));
+                            if (at >= 0) {
+                                const QString name = s.left(at);
+                                const QString value = s.mid(at + 1);
+                                SetTextField(name, run.TableValue(name, value));
+                                run.fieldsSet = true;
+                                line = value;
+                            }
+                        }
+                        if (line.contains(QStringLiteral(":#textdata"))) {
+                            ResetTextList(true, TextList());
+                            ResetTextList(true, TLSaveList());
+                            if (UseScanRow)
+                                AddDataRow(ScanValue, opt.VarTextDiv);
+                            for (;;) {
+                                const QString data = run.Next();
+                                if (data.contains(QStringLiteral(":#enddata"))) {
+                                    line = data;
+                                    break;
+                                }
+                                if (!data.contains(QStringLiteral(":#?")))
+                                    AddDataRow(data, opt.DivString);
+                            }
+                        }
+                        if (line.contains(QStringLiteral(":#mcolorder"))) {
+                            line = FormB(line, 11);
+                            run.columnOrder = line.trimmed();
+                        }
+                        if (line.contains(QStringLiteral(":#exttextCol"))) {
+                            QString rest = FormB(line, 12, true);
+                            const QString list = run.columnOrder.isEmpty() ? rest : run.columnOrder;
+                            QList<int> columns;
+                            const QStringList entries = list.split(QLatin1Char(','));
+                            for (int e = 0; e < entries.size(); ++e) {
+                                QString entry = entries[e];
+                                if (e == entries.size() - 1)
+                                    RemoveFirst(entry, QLatin1Char(';'));
+                                const int c = run.Number(entry);
+                                if (c < 1 || c > 16384)
+                                    run.Fail(99003, entry.trimmed());
+                                columns.append(c);
+                            }
+                            TTextListGrid &grid = TextList();
+                            int row = 1;
+                            for (;;) {
+                                const QString data = run.Next();
+                                if (data.contains(QStringLiteral(":#enddata"))) {
+                                    line = data;
+                                    break;
+                                }
+                                QString remaining = data;
+                                for (int c : columns) {
+                                    if (grid.ColCount() <= c)
+                                        grid.SetColCount(c + 1);
+                                    const int sep =
+                                        opt.DivString.isEmpty() ? -1 : int(remaining.indexOf(opt.DivString));
+                                    if (sep >= 0) {
+                                        grid.SetCell(c, row, remaining.left(sep));
+                                        remaining = remaining.mid(sep + opt.DivString.size());
+                                    } else {
+                                        grid.SetCell(c, row, remaining);
+                                        remaining.clear();
+                                    }
+                                }
+                                ++row;
+                                if (row >= grid.RowCount()) {
+                                    grid.SetRowCount(grid.RowCount() + 1);
+                                    grid.SetCell(0, grid.RowCount() - 1, QString::number(grid.RowCount() - 1));
+                                }
+                            }
+                            // Rows beyond the data lines repeat them, the last
+                            // (empty) row left as it is.
+                            const int n = row - 1;
+                            for (int r = n + 1; n > 0 && r <= grid.RowCount() - 2; ++r)
+                                for (int c : columns)
+                                    grid.SetCell(c, r, grid.Cell(c, (r - 1) % n + 1));
+                        }
+                        if (line.contains(QStringLiteral(":#copies"))) {
+                            line = FormB(line, 8);
+                            opt.CopyCount = run.Number(line);
+                            AddStatus(Text(37709) + QLatin1Char(' ') + line.trimmed());
+                        }
+                        if (line.contains(QStringLiteral(":#print")) && !line.contains(QStringLiteral(":#printer"))) {
+                            ++run.prints;
+                            if (loadOnly) {
+                                run.scanStopped = true;
+                            } else {
+                                opt.CreatePrintData = true;
+                                const bool save = opt.SaveJobOnPrinting;
+                                opt.SaveJobOnPrinting = false;
+                                TTextListGrid &grid = TextList();
+                                DeleteGridRow(grid, grid.RowCount() - 1);
+                                OutputResult result = OutputResult::Done;
+                                if (!run.scanStopped)
+                                    result = Services.Output ? Services.Output() : OutputJob(false);
+                                opt.SaveJobOnPrinting = save;
+                                if (result != OutputResult::Done)
+                                    run.Fail(99006);
+                                if (run.fieldsSet)
+                                    ClearTextFields();
+                                run.protocolWritten = false;
+                                TBMJob &job = RequireCurrentJob();
+                                AddStatus(Text(37711) + QLatin1Char(' ') + QString::number(job.PrintedCount));
+                                AddStatus(Text(37712));
+                                if (run.symbolsInserted)
+                                    job.DeleteSymbolObjects();
+                                if (save && !LayoutFile.isEmpty()) {
+                                    ResetTextList(true, TextList());
+                                    ResetTextList(true, TLSaveList());
+                                    // Only ever back into the layout the script named.
+                                    const QString kept = job.FileName;
+                                    job.FileName = LayoutFile;
+                                    QString error;
+                                    if (!SaveToFile(job, QString(), &error))
+                                        AddStatus(error);
+                                    else if (opt.SaveBackup)
+                                        SaveBackup(job);
+                                    job.FileName = kept;
+                                }
+                            }
+                            ++run.row;
+                        }
+                        if (line.contains(QStringLiteral(":#nextlabel"))) {
+                            if (!run.protocolWritten && !run.suppressProtocol)
+                                WriteProtocol(run);
+                            opt.CopyCount = 1;
+                        }
+                    }
+                    again = run.scanLoop && !run.scanStopped;
+                }
+                run.scanLoop = false;
+                // A pass without a print ends the run (it would repeat the
+                // same row for ever).
+                if (run.row == rowBefore || run.prints == printsBefore)
+                    ended = true;
+            }
+        }
+    } catch (const ScriptError &e) {
+        AddStatus(WithValue(99000, QString::number(e.line) + QStringLiteral(": ") + e.message));
+        return finish(false);
+    } catch (const std::exception &e) {
+        AddStatus(WithValue(99000, QString::number(run.lineNo) + QStringLiteral(": ") + QString::fromLocal8Bit(e.what())));
+        return finish(false);
+    }
+    if (!run.protocolWritten && !run.suppressProtocol)
+        WriteProtocol(run);
+    return finish(true);
+}
+
+// ---- the folder ----
+
+ScriptOutcome TAutoJobProcess::ProcessNextJob()
+{
+    const QString source = AutoJobFolder() + QLatin1Char('/') + JobFile;
+    const QFileInfo info(source);
+    if (JobFile.isEmpty() || !info.exists())
+        return ScriptOutcome::NotFound;
+    QDir().mkpath(ProcessingFolder());
+    // Links are never followed: they go to the error folder unread.
+    if (info.isSymLink() || !info.isFile()) {
+        QDir().mkpath(ErrorFolder());
+        const QString target = FreeStampedName(ErrorFolder(), Stamp(Now()), info.fileName());
+        QFile::rename(source, target);
+        ArchivedFile = target;
+        AddStatus(WithValue(99011, info.fileName()));
+        if (HaltRequested && ProgramOptions->AutoJobHaltOnError)
+            HaltRequested();
+        return ScriptOutcome::Failed;
+    }
+    QString claimed = ProcessingFolder() + QLatin1Char('/') + info.fileName();
+    for (int n = 2; QFileInfo::exists(claimed); ++n)
+        claimed = ProcessingFolder() + QLatin1Char('/') + QString::number(n) + QLatin1Char(' ') + info.fileName();
+    if (!QFile::rename(source, claimed))
+        return ScriptOutcome::NotFound; // taken by someone else meanwhile
+    return RunClaimedScript(claimed);
+}
+
+int TAutoJobProcess::RecoverClaimedScripts()
+{
+    const QFileInfoList left =
+        QDir(ProcessingFolder()).entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Time | QDir::Reversed);
+    int count = 0;
+    for (const QFileInfo &info : left) {
+        QString target = AutoJobFolder() + QLatin1Char('/') + info.fileName();
+        for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+            target = AutoJobFolder() + QLatin1Char('/') + QString::number(n) + QLatin1Char(' ') + info.fileName();
+        if (QFile::rename(info.filePath(), target)) {
+            AddStatus(WithValue(99010, info.fileName()));
+            ++count;
+        }
+    }
+    return count;
+}
+
+ScriptOutcome TAutoJobProcess::RunClaimedScript(const QString &processingPath)
+{
+    bool ok = false;
+    try {
+        ok = ProcessJobFile(processingPath, false);
+    } catch (...) {
+        ok = false;
+    }
+    return FileAway(processingPath, ok);
+}
+
+ScriptOutcome TAutoJobProcess::FileAway(const QString &processingPath, bool ok)
+{
+    const QString name = QFileInfo(processingPath).fileName();
+    const QString stamp = Stamp(Now());
+    if (ok) {
+        if (ProgramOptions->AutoJobDeleteJobFile) {
+            QFile::remove(processingPath);
+            ArchivedFile.clear();
+        } else {
+            QDir().mkpath(PrintedFolder());
+            ArchivedFile = FreeStampedName(PrintedFolder(), stamp, name);
+            QFile::rename(processingPath, ArchivedFile);
+        }
+        return ScriptOutcome::Printed;
+    }
+    QDir().mkpath(ErrorFolder());
+    ArchivedFile = FreeStampedName(ErrorFolder(), stamp, name);
+    QFile::rename(processingPath, ArchivedFile);
+    AddStatus(QString());
+    AddStatus(Text(37713));
+    AddStatus(WithValue(99011, QFileInfo(ArchivedFile).fileName()));
+    if (ProgramOptions->AutoJobHaltOnError && HaltRequested)
+        HaltRequested();
+    return ScriptOutcome::Failed;
+}
+
+} // namespace lx

@@ -1,0 +1,139 @@
+#pragma once
+// The Auto-Job interpreter: runs one script on the current job, the
+// options and the text list, outputs at every print line, and writes the
+// protocol. Everything here runs on the main thread; the polling thread
+// reaches it only through ProcessNextJob, handed over synchronously.
+//
+// A script from the watched folder is claimed by renaming it into
+// "Processing/" before it is read; after the run it goes into "Printed/"
+// (stamped, or deleted with DELETEJOBFILE) or, when it failed, into
+// "Fehler/". No name is ever overwritten.
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "output/output_services.h"
+
+namespace lx {
+
+class TBMJob;
+
+// The printers as the interpreter uses them.
+class TAutoJobPrinter {
+public:
+    virtual ~TAutoJobPrinter() = default;
+    // After a layout load: the job's own printer made current, silently.
+    virtual void SelectJobPrinter(TBMJob &job) = 0;
+    virtual bool IsInstalled(const QString &name) = 0;
+    // Makes the printer current and the job's printer; with capture its
+    // device settings are taken into the job and the output area refreshed.
+    virtual void UseForJob(TBMJob &job, const QString &name, bool capture) = 0;
+};
+
+struct TAutoJobServices {
+    // The output of the current job; empty: the output dispatcher.
+    std::function<OutputResult()> Output;
+    // Not owned; empty: the installed printer functions (see
+    // SetDefaultAutoJobPrinter), else the printer list alone.
+    TAutoJobPrinter *Printer = nullptr;
+    // The scanner dialog for one field: its value; stopped set when the
+    // user stopped scanning. Empty: stopped at once.
+    std::function<QString(const QString &field, bool &stopped)> Scan;
+    // The time for stamps; empty: the system clock.
+    std::function<QDateTime()> Now;
+    // The window's views of the run: a status line added, the list
+    // emptied, the tray picture (0 paused, 3 waiting, 4 busy), the preview.
+    std::function<void(const QString &line)> StatusAdded;
+    std::function<void()> StatusCleared;
+    std::function<void(int image)> TrayImage;
+    std::function<void(const QImage &preview)> Preview;
+};
+
+// The program's printer functions for the interpreter, installed by the
+// printing code; nullptr: only the printer list is known.
+void SetDefaultAutoJobPrinter(TAutoJobPrinter *printer);
+
+// Where a claimed script went.
+enum class ScriptOutcome { NotFound, Printed, Failed };
+
+class TAutoJobProcess {
+public:
+    TAutoJobProcess();
+    ~TAutoJobProcess();
+
+    TAutoJobServices Services;
+
+    // Set by the caller before a run: the script's name in the watched folder.
+    QString JobFile;
+    QString LayoutFile;      // the layout of the last ":#layoutfile"
+    QString ScanValue;       // "@SCAN" in data lines; emptied after every run
+    bool UseScanRow = false; // ":#textdata" first adds ScanValue as a row
+    QString ArchivedFile;    // where the last filed script went
+
+    // Set while a run is in progress (the polling thread reads it).
+    std::atomic<bool> *BusyFlag = nullptr;
+
+    // Runs the script at path on the current job, output at every print
+    // line. False when the script is missing or unreadable, a layout does
+    // not load, a line is wrong (named in the status list) or a print did
+    // not complete. The script file itself is not moved.
+    bool ProcessJobFile(const QString &path, bool suppressProtocol);
+    // The same interpretation without output, so that the layout and the
+    // data end up in the main window.
+    bool LoadJobFile(const QString &path, bool suppressProtocol);
+
+    // The polling thread's step: claims JobFile of the watched folder into
+    // "Processing/", runs it with the protocol and files it away. A failure
+    // with HALTONERROR calls HaltRequested.
+    ScriptOutcome ProcessNextJob();
+    std::function<void()> HaltRequested;
+    // Runs a script that already lies in "Processing/" (the serial
+    // reception writes there) and files it away like ProcessNextJob.
+    ScriptOutcome RunClaimedScript(const QString &processingPath);
+
+    // When polling starts: scripts left in "Processing/" (a crash) go back
+    // to the watched folder, each with a status line; a label may print
+    // twice, never not at all. The number put back.
+    int RecoverClaimedScripts();
+
+    // The output with SAVEJOBONPRINTING off for the call.
+    OutputResult OutputWithoutSaving();
+
+    void AddDataRow(const QString &line, const QString &separator);
+    void AddScanRow(const QString &line, const QString &separator);
+    void SetTextField(const QString &name, const QString &value);
+    void SetGraphicField(const QString &name, const QString &file);
+    void ClearTextFields();
+
+    // The status list of the current run (the protocol's lines).
+    const QStringList &StatusLines() const { return m_status; }
+    void AddStatus(const QString &line);
+    void ClearStatus();
+
+    // Folders below the watched folder.
+    static QString ProcessingFolder();
+    static QString PrintedFolder();
+    static QString ErrorFolder();
+    // "dd-mm-yyyy hh-mm"
+    static QString Stamp(const QDateTime &time);
+    // folder/stamp + " " + name, or folder/stamp + " n " + name for the
+    // first n from 2 on that is free.
+    static QString FreeStampedName(const QString &folder, const QString &stamp, const QString &name);
+
+private:
+    struct Run;
+    bool Execute(const QString &path, bool suppressProtocol, bool loadOnly);
+    QDateTime Now() const;
+    void WriteProtocol(Run &run);
+    bool LoadLayout(Run &run, const QString &file);
+    ScriptOutcome FileAway(const QString &processingPath, bool ok);
+
+    QStringList m_status;
+};
+
+} // namespace lx

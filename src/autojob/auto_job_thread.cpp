@@ -1,0 +1,216 @@
+#include "autojob/auto_job_thread.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QMetaObject>
+
+#include <algorithm>
+
+#include "render/paint_flags.h"
+
+namespace lx {
+
+QString FindReadyJobFile(const QString &folder, int readyAfterMs, bool *notReady)
+{
+    if (notReady)
+        *notReady = false;
+    if (folder.isEmpty())
+        return {};
+    QDir dir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList({QStringLiteral("*.lpj")}, QDir::Files | QDir::System | QDir::Hidden, QDir::NoSort);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QFileInfo *oldest = nullptr;
+    for (const QFileInfo &info : entries) {
+        if (!info.fileName().endsWith(QStringLiteral(".lpj"), Qt::CaseInsensitive))
+            continue;
+        const QDateTime changed = info.isSymLink() ? now.addMSecs(-readyAfterMs) : info.lastModified().toUTC();
+        if (!info.isSymLink() && !info.isFile())
+            continue;
+        if (changed.msecsTo(now) < readyAfterMs) {
+            if (notReady)
+                *notReady = true;
+            continue;
+        }
+        if (!oldest || changed < oldest->lastModified().toUTC()
+            || (changed == oldest->lastModified().toUTC() && info.fileName() < oldest->fileName()))
+            oldest = &info;
+    }
+    return oldest ? oldest->fileName() : QString();
+}
+
+TAutoJobThread::TAutoJobThread(std::function<void(const QString &)> handOver, QObject *parent)
+    : QObject(parent)
+    , m_handOver(std::move(handOver))
+{
+}
+
+TAutoJobThread::~TAutoJobThread() { Stop(); }
+
+void TAutoJobThread::Resume(const TAutoJobControl &control)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_control = control;
+        m_paused = false;
+        m_stop = false;
+        m_woken = true;
+    }
+    Busy = false;
+    UpdateWatcher(control.Folder);
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { Loop(); });
+    m_cv.notify_all();
+}
+
+void TAutoJobThread::Pause()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_paused = true;
+    }
+    Busy = false;
+    m_cv.notify_all();
+}
+
+bool TAutoJobThread::Paused() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_paused;
+}
+
+void TAutoJobThread::SetControl(const TAutoJobControl &control)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_control = control;
+    }
+    UpdateWatcher(control.Folder);
+    m_cv.notify_all();
+}
+
+void TAutoJobThread::Stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_cv.notify_all();
+    if (!m_thread.joinable())
+        return;
+    // The thread may be waiting for a hand-over to the main thread: let
+    // that call through (it sees the stop and returns at once), then join.
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread waiter([this, done] {
+        m_thread.join();
+        done->store(true);
+    });
+    while (!done->load()) {
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    waiter.join();
+}
+
+void TAutoJobThread::SetWatcherEnabled(bool on)
+{
+    m_watcherEnabled = on;
+    QString folder;
+    {
+        std::lock_guard lock(m_mutex);
+        folder = m_control.Folder;
+    }
+    UpdateWatcher(folder);
+}
+
+void TAutoJobThread::Wake()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_woken = true;
+    }
+    m_cv.notify_all();
+}
+
+void TAutoJobThread::UpdateWatcher(const QString &folder)
+{
+    if (!m_watcherEnabled || folder.isEmpty()) {
+        delete m_watcher;
+        m_watcher = nullptr;
+        return;
+    }
+    if (!m_watcher) {
+        m_watcher = new QFileSystemWatcher(this);
+        connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { Wake(); });
+    }
+    if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+    if (QFileInfo(folder).isDir())
+        m_watcher->addPath(folder);
+}
+
+bool TAutoJobThread::WaitFor(int ms, bool wakeable)
+{
+    std::unique_lock lock(m_mutex);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, ms));
+    m_cv.wait_until(lock, until, [&] { return m_stop || m_paused || (wakeable && m_woken); });
+    if (wakeable)
+        m_woken = false;
+    return !m_stop && !m_paused;
+}
+
+void TAutoJobThread::Loop()
+{
+    Busy = false;
+    for (;;) {
+        TAutoJobControl control;
+        {
+            std::unique_lock lock(m_mutex);
+            m_cv.wait(lock, [&] { return m_stop || !m_paused; });
+            if (m_stop)
+                return;
+            control = m_control;
+        }
+        if (Busy || PaintFlags.OutputRunning.Load()) {
+            WaitFor(control.Interval, false);
+            continue;
+        }
+        bool notReady = false;
+        const QString name = FindReadyJobFile(control.Folder, 100, &notReady);
+        if (name.isEmpty()) {
+            // Nothing to do: wait for the watcher or the interval; a file
+            // still being written is looked at again shortly.
+            WaitFor(notReady ? std::min(control.Interval, 50) : control.Interval, true);
+            continue;
+        }
+        Busy = true;
+        if (!WaitFor(control.StartDelay, false)) {
+            Busy = false;
+            continue;
+        }
+        bool ran = false;
+        QMetaObject::invokeMethod(
+            this,
+            [this, name, &ran] {
+                {
+                    std::lock_guard lock(m_mutex);
+                    if (m_stop || m_paused)
+                        return;
+                }
+                ran = true;
+                try {
+                    m_handOver(name);
+                } catch (...) {
+                }
+            },
+            Qt::BlockingQueuedConnection);
+        Busy = false;
+        if (ran)
+            WaitFor(control.Restart, false);
+    }
+}
+
+} // namespace lx

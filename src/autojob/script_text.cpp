@@ -1,0 +1,74 @@
+#include "autojob/script_text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include "platform/code_page.h"
+#include "platform/ini_file.h"
+
+namespace lx {
+
+QString DecodeScriptBytes(const QByteArray &bytes)
+{
+    if (const auto bom = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*bom, QStringDecoder::Flag::ConvertInitialBom);
+        QString text = decoder.decode(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        return text;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return DecodeCodePage(CodePage::Cp1252, bytes);
+}
+
+QStringList SplitScriptLines(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = t.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString ConfineScriptPath(const QString &value, const QString &folder, QString *problem)
+{
+    auto refuse = [&](const QString &why) {
+        if (problem)
+            *problem = why;
+        return QString();
+    };
+    QString n = value.trimmed();
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (n.isEmpty())
+        return refuse(QStringLiteral("empty path"));
+    if (n.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return refuse(QStringLiteral("\"..\" in %1").arg(value));
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (folder.isEmpty() || root.isEmpty())
+        return refuse(QStringLiteral("folder %1 missing").arg(folder));
+    const QString joined = QDir::isAbsolutePath(n) ? QDir::cleanPath(n) : QDir(folder).absoluteFilePath(n);
+    const QString found = FindFileIgnoringCase(joined);
+    const QFileInfo info(found);
+    // A link is followed to where it leads; a missing file is judged by
+    // its folder.
+    QString canonical = info.canonicalFilePath();
+    if (canonical.isEmpty() && info.isSymLink())
+        return refuse(QStringLiteral("%1 leads outside %2").arg(value, folder));
+    if (canonical.isEmpty()) {
+        const QString dir = QFileInfo(info.absolutePath()).canonicalFilePath();
+        if (dir.isEmpty())
+            return refuse(QStringLiteral("%1 outside %2").arg(value, folder));
+        canonical = dir + QLatin1Char('/') + info.fileName();
+    }
+    if (!canonical.startsWith(root + QLatin1Char('/')))
+        return refuse(QStringLiteral("%1 outside %2").arg(value, folder));
+    return canonical;
+}
+
+} // namespace lx

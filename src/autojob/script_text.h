@@ -1,0 +1,24 @@
+#pragma once
+// Reading Auto-Job scripts: the bytes as text (a byte-order mark decides;
+// without one, UTF-8 when the bytes are valid UTF-8, else Windows-1252),
+// split into lines; and the paths scripts name, held inside their folders.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace lx {
+
+QString DecodeScriptBytes(const QByteArray &bytes);
+// Lines split at CR LF, LF or CR; a last line break adds no empty line.
+QStringList SplitScriptLines(const QString &text);
+
+// A path named by a script or a table cell, resolved inside folder: a
+// bare or relative name is taken below folder, "\" counts as "/", the
+// name is found without regard to case, and the canonical path (links
+// followed) must lie below the canonical folder. Empty when the path
+// climbs out with "..", lies outside, or a link leads out; the reason then
+// goes to problem. A file that does not exist is allowed (its folder must
+// still lie inside).
+QString ConfineScriptPath(const QString &value, const QString &folder, QString *problem = nullptr);
+
+} // namespace lx

@@ -1,0 +1,85 @@
+#include "import/variable_picture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+#include "platform/ini_file.h"
+#include "settings/program_option.h"
+#include "settings/program_paths.h"
+
+namespace lx {
+
+namespace {
+
+QString ExistingFile(const QString &path)
+{
+    const QString found = FindFileIgnoringCase(path);
+    return QFileInfo(found).isFile() ? found : QString();
+}
+
+bool Decode(const QString &path, QImage &bitmap, const char *format)
+{
+    QImageReader reader(path, format);
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    bitmap = image.convertToFormat(QImage::Format_RGB32);
+    return true;
+}
+
+VariablePictureKind Fallback(QImage &bitmap)
+{
+    const bool useError = !ProgramOptions || ProgramOptions->UseGraphicErrorBitmap;
+    if (useError) {
+        const QString error = ExistingFile(QDir(ProgramDir()).filePath(QStringLiteral("Fehler.jpg")));
+        if (!error.isEmpty() && Decode(error, bitmap, "jpg"))
+            return VariablePictureKind::ErrorPicture;
+    }
+    bitmap = QImage(10, 10, QImage::Format_RGB32);
+    bitmap.fill(Qt::white);
+    return VariablePictureKind::Blank;
+}
+
+} // namespace
+
+VariablePictureKind LoadVariableFieldPictureKind(const QString &fileName, QImage &bitmap)
+{
+    if (fileName.isEmpty())
+        return Fallback(bitmap);
+    const QString base = QFileInfo(fileName).fileName();
+    const int dot = base.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot >= 0 ? base.mid(dot) : QString();
+    struct Kind {
+        const char *suffix;
+        VariablePictureKind kind;
+    };
+    for (const Kind k : {Kind{".bmp", VariablePictureKind::Bmp}, Kind{".jpg", VariablePictureKind::Jpg},
+                         Kind{".wmf", VariablePictureKind::Wmf}}) {
+        const QString x = QLatin1String(k.suffix);
+        const QString withSuffix = ExistingFile(fileName + x);
+        const QString asGiven = ExistingFile(fileName);
+        const bool applies = !withSuffix.isEmpty() || (!asGiven.isEmpty() && ext.compare(x, Qt::CaseInsensitive) == 0);
+        if (!applies)
+            continue;
+        const QString used = ext.isEmpty() ? withSuffix : (asGiven.isEmpty() ? withSuffix : asGiven);
+        if (k.kind == VariablePictureKind::Wmf)
+            return Fallback(bitmap); // metafiles: not readable yet
+        // Only the first kind that applies is loaded; a file that does not
+        // decode shows the error picture.
+        if (!used.isEmpty() && Decode(used, bitmap, k.kind == VariablePictureKind::Bmp ? "bmp" : "jpg"))
+            return k.kind;
+        return Fallback(bitmap);
+    }
+    return Fallback(bitmap);
+}
+
+bool LoadVariableFieldPicture(const QString &fileName, QImage &bitmap)
+{
+    LoadVariableFieldPictureKind(fileName, bitmap);
+    return true;
+}
+
+} // namespace lx

@@ -1,0 +1,380 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "auto_job_fixture.h"
+#include "platform/code_page.h"
+#include "support/xlsx_test_workbook.h"
+
+using namespace lx;
+using namespace lx::test;
+
+namespace {
+
+const char *const Head = ":#layoutfile#label.qxf;\n";
+
+struct ScriptCase {
+    const char *what;
+    QString script;
+    bool result;
+    QStringList names; // the field "Name" at each print, lines joined by "|"
+};
+
+} // namespace
+
+// The command forms, one print per expected entry.
+TEST_F(AutoJobFixture, CommandTable)
+{
+    const QString abs = jobs + QStringLiteral("/label.qxf");
+    const std::vector<ScriptCase> cases = {
+        {"bare layout name, text field", QString(Head) + ":@Name@Hallo;\n:#print#;\n:#eof#;\n", true, {"Hallo"}},
+        {"full path after a blank", ":#layoutfile " + abs + ";\n:@Name@X;\n:#print#;\n:#eof#;\n", true, {"X"}},
+        {"a line starting with / is a comment", QString(Head) + ":@Name@B;\n/:#print#;\n:#print#;\n:#eof#;\n", true,
+         {"B"}},
+        {"a comment pair before a print prints",
+         QString(Head) + ":@Name@C;\n //note//:#print#;\n:#eof#;\n", true, {"C"}},
+        {"printer line does not print", QString(Head) + ":#printer#K1;\n:@Name@D;\n:#print#;\n:#eof#;\n", true,
+         {"D"}},
+        {"@ inside the value stays", QString(Head) + ":@Name@a@b@c;\n:#print#;\n:#eof#;\n", true, {"a@b@c"}},
+        {"separator splits into lines", QString(Head) + ":@Name@eins | zwei;\n:#print#;\n:#eof#;\n", true,
+         {"eins|zwei"}},
+        {"field line without prefix", QString(Head) + "Name@frei text;\n:#print#;\n:#eof#;\n", true,
+         {"frei text"}},
+        {"tabs between keyword and value", QString(Head) + ":@Name@\t\t\tT;\n:#print#;\n:#eof#;\n", true, {"T"}},
+        {"two labels", QString(Head) + ":@Name@1;\n:#print#;\n:#nextlabel#;\n:@Name@2;\n:#print#;\n:#eof#;\n", true,
+         {"1", "2"}},
+        {"no :#eof: line past the end named", QString(Head) + ":@Name@E;\n:#print#;\n", false, {"E"}},
+        {"missing :#enddata", QString(Head) + ":#textdata#;\nx\ny\n", false, {}},
+        {"bad copies number", QString(Head) + ":#copies#drei;\n:#print#;\n:#eof#;\n", false, {}},
+        {"missing layout", ":#layoutfile#fehlt.qxf;\n:#print#;\n:#eof#;\n", false, {}},
+        {"a pass without print ends the run", QString(Head) + ":@Name@F;\n:#eof#;\n", true, {}},
+    };
+    for (const ScriptCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        prints.clear();
+        process.ClearStatus();
+        EXPECT_EQ(Run(c.script), c.result) << Status().toStdString();
+        QStringList names;
+        for (const RecordedPrint &p : prints)
+            names.append(p.name.join(QLatin1Char('|')));
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(options->CopyCount, 1);
+    }
+}
+
+TEST_F(AutoJobFixture, FailedLinesAreNamed)
+{
+    EXPECT_FALSE(Run(QString(Head) + ":@Name@A;\n:#copies#x;\n:#print#;\n:#eof#;\n"));
+    EXPECT_TRUE(StatusHas(QStringLiteral("(99000) 3: (99003) x"))) << Status().toStdString();
+    process.ClearStatus();
+    EXPECT_FALSE(Run(QString(Head) + ":@Name@A;\n"));
+    EXPECT_TRUE(StatusHas(QStringLiteral("(99000) 3: (99001)"))) << Status().toStdString();
+    process.ClearStatus();
+    EXPECT_FALSE(Run(QString(Head) + ":#textdata#;\na\n"));
+    EXPECT_TRUE(StatusHas(QStringLiteral("(99000) 4: (99001)"))) << Status().toStdString();
+}
+
+TEST_F(AutoJobFixture, CopiesPrinterAndRestoredOptions)
+{
+    options->CreatePrintData = false;
+    options->SaveJobOnPrinting = false;
+    EXPECT_TRUE(Run(QString(Head) + ":#printer#K1;\n:#separator#/;\n:#copies#3;\n:@Name@a/b;\n:#print#;\n:#eof#;\n"));
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(prints[0].copies, 3);
+    EXPECT_EQ(prints[0].printer, QStringLiteral("Etiketten A"));
+    EXPECT_EQ(prints[0].name, (QStringList{"a", "b"}));
+    EXPECT_EQ(printer.captured, QStringList{QStringLiteral("Etiketten A")});
+    EXPECT_GE(printer.jobPrinterSelections, 1);
+    EXPECT_TRUE(StatusHas(QStringLiteral("(37708) >Etiketten A<")));
+    EXPECT_TRUE(StatusHas(QStringLiteral("(37709) 3")));
+    // Everything a script changes comes back.
+    EXPECT_EQ(options->DivString, QStringLiteral(" | "));
+    EXPECT_FALSE(options->CreatePrintData);
+    EXPECT_EQ(options->CopyCount, 1);
+
+    // An unknown printer leaves the job's printer.
+    prints.clear();
+    EXPECT_TRUE(Run(QString(Head) + ":#printer#K2;\n:@Name@x;\n:#print#;\n:#eof#;\n"));
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_NE(prints[0].printer, QStringLiteral("Nicht da"));
+}
+
+TEST_F(AutoJobFixture, TabSeparators)
+{
+    // Tabs survive only on ":#separator" lines.
+    QString seen;
+    process.Services.Output = [&] {
+        seen = options->DivString;
+        return OutputResult::Done;
+    };
+    EXPECT_TRUE(Run(QString(Head) + ":#separator#\t;\n:#print#;\n:#eof#;\n"));
+    EXPECT_EQ(seen, QStringLiteral("\t"));
+    EXPECT_TRUE(Run(QString(Head) + ":#lfseparator#\t;\n:#print#;\n:#eof#;\n"));
+    EXPECT_EQ(seen, QString());
+}
+
+TEST_F(AutoJobFixture, FailedOrCancelledPrintFailsTheScript)
+{
+    for (OutputResult r : {OutputResult::Failed, OutputResult::Cancelled}) {
+        answer = r;
+        process.ClearStatus();
+        EXPECT_FALSE(Run(QString(Head) + ":@Name@A;\n:#print#;\n:#eof#;\n"));
+        EXPECT_TRUE(StatusHas(QStringLiteral("(99006)")));
+    }
+}
+
+TEST_F(AutoJobFixture, UnknownFieldGetsAStatusLine)
+{
+    EXPECT_TRUE(Run(QString(Head) + ":@Nirgends@A;\n:#print#;\n:#eof#;\n"));
+    EXPECT_TRUE(StatusHas(QStringLiteral("(99007) Nirgends")));
+}
+
+TEST_F(AutoJobFixture, HeaderWorkbookRowsAndTableCopies)
+{
+    ASSERT_TRUE(WriteTestWorkbook(texts + QStringLiteral("/daten.xlsx"),
+                                  {{"Name", "Code"}, {"Anna", "1"}, {"Bert", ""}, {"Cora", "3"}}));
+    const QString script = QStringLiteral(":#beginheader#;\n:#texttable#daten.xlsx;\n%1:#endheader#;\n") + Head
+                           + ":@Name@leer;\n:@Code@C;\n:#print#;\n:#eof#;\n";
+    EXPECT_TRUE(Run(script.arg(QString())));
+    ASSERT_EQ(prints.size(), 3u);
+    EXPECT_EQ(prints[0].name, QStringList{"Anna"});
+    EXPECT_EQ(prints[1].name, QStringList{"Bert"});
+    EXPECT_EQ(prints[2].name, QStringList{"Cora"});
+    EXPECT_EQ(prints[0].code, QStringList{"1"});
+    EXPECT_EQ(prints[1].code, QStringList{"C"}); // an empty cell keeps the script's value
+    prints.clear();
+    EXPECT_TRUE(Run(script.arg(QStringLiteral(":#tablecopies#2;\n"))));
+    EXPECT_EQ(prints.size(), 6u);
+    // A missing workbook: no table values, one print.
+    prints.clear();
+    EXPECT_TRUE(Run(QStringLiteral(":#beginheader#;\n:#texttable#fehlt.xlsx;\n:#endheader#;\n") + Head
+                    + ":@Name@s;\n:#print#;\n:#eof#;\n"));
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(prints[0].name, QStringList{"s"});
+}
+
+TEST_F(AutoJobFixture, TextDataRowsSkipMarkedLines)
+{
+    EXPECT_TRUE(Run(QString(Head) + ":#textdata#;\na | 1\n:#? b | 2\nc | 3\n:#enddata#;\n:#print#;\n:#eof#;\n"));
+    ASSERT_EQ(prints.size(), 1u);
+    ASSERT_EQ(prints[0].rows.size(), 2u);
+    EXPECT_EQ(prints[0].rows[0].mid(0, 2), (QStringList{"a", "1"}));
+    EXPECT_EQ(prints[0].rows[1].mid(0, 2), (QStringList{"c", "3"}));
+}
+
+TEST_F(AutoJobFixture, ExtTextColumnsFillCyclically)
+{
+    EXPECT_TRUE(Run(QString(Head)
+                    + ":#textdata#;\nr1\nr2\nr3\nr4\nr5\n:#enddata#;\n:#exttextCol#3,4;\nx | 1\ny | 2\n:#enddata#;\n"
+                      ":#print#;\n:#eof#;\n"));
+    ASSERT_EQ(prints.size(), 1u);
+    const auto &rows = prints[0].rows;
+    ASSERT_EQ(rows.size(), 5u);
+    const QStringList col3{"x", "y", "x", "y", "x"};
+    const QStringList col4{"1", "2", "1", "2", "1"};
+    for (int r = 0; r < 5; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(rows[size_t(r)].value(0), QStringLiteral("r%1").arg(r + 1));
+        EXPECT_EQ(rows[size_t(r)].value(2), col3[r]);
+        EXPECT_EQ(rows[size_t(r)].value(3), col4[r]);
+    }
+}
+
+TEST_F(AutoJobFixture, ProtocolsAtEveryNextLabelNeverOverwritten)
+{
+    options->AutoJobCreateProtocolFile = true;
+    const QString script = QString(Head) + ":@Name@1;\n:#print#;\n:#nextlabel#;\n:@Name@2;\n:#print#;\n"
+                           ":#nextlabel#;\n:#eof#;\n";
+    EXPECT_TRUE(Run(script, false));
+    QDir printed(watched + QStringLiteral("/Printed"));
+    QStringList protocols = printed.entryList({QStringLiteral("*Protokol")}, QDir::Files);
+    EXPECT_EQ(protocols.size(), 2) << protocols.join(QLatin1Char(',')).toStdString();
+    // A second run in the same minute adds, never overwrites.
+    EXPECT_TRUE(Run(script, false));
+    protocols = printed.entryList({QStringLiteral("*Protokol")}, QDir::Files);
+    EXPECT_EQ(protocols.size(), 4);
+    // The job's name is built from the layout each time, not grown.
+    EXPECT_EQ(QFileInfo(CurrentJob->FileName).fileName(), QStringLiteral("14-03-2026 10-15 label.qxf"));
+    // Suppressed: none.
+    QDir(watched + QStringLiteral("/Printed")).removeRecursively();
+    EXPECT_TRUE(Run(script, true));
+    EXPECT_FALSE(QFileInfo::exists(watched + QStringLiteral("/Printed")));
+    // Without a next-label line the end of the run writes one.
+    EXPECT_TRUE(Run(QString(Head) + ":@Name@1;\n:#print#;\n:#eof#;\n", false));
+    EXPECT_EQ(QDir(watched + QStringLiteral("/Printed")).entryList({QStringLiteral("*Protokol")}, QDir::Files).size(),
+              1);
+}
+
+TEST_F(AutoJobFixture, ThreeEncodings)
+{
+    const QString script = QString(Head) + QStringLiteral(":@Name@Müller €;\n:#print#;\n:#eof#;\n");
+    QByteArray utf8Bom = QByteArray("\xEF\xBB\xBF") + script.toUtf8();
+    QByteArray utf16;
+    utf16.append("\xFF\xFE");
+    for (QChar ch : script) {
+        utf16.append(char(ch.unicode() & 0xFF));
+        utf16.append(char(ch.unicode() >> 8));
+    }
+    const QByteArray plainUtf8 = script.toUtf8();
+    const QByteArray cp1252 = EncodeCodePage(CodePage::Cp1252, script);
+    ASSERT_NE(cp1252, plainUtf8);
+    for (const QByteArray &bytes : {utf8Bom, utf16, plainUtf8, cp1252}) {
+        prints.clear();
+        EXPECT_TRUE(process.ProcessJobFile(WriteScript(QStringLiteral("e.lpj"), bytes), true));
+        ASSERT_EQ(prints.size(), 1u);
+        EXPECT_EQ(prints[0].name, QStringList{QStringLiteral("Müller €")});
+    }
+}
+
+TEST_F(AutoJobFixture, PathsStayInsideTheirFolders)
+{
+    // A layout outside the jobs folder, reachable by "..", by a full path and by a link.
+    QDir().mkpath(Dir("outside"));
+    ASSERT_TRUE(QFile::copy(jobs + QStringLiteral("/label.qxf"), Dir("outside") + QStringLiteral("/label.qxf")));
+    ASSERT_TRUE(QFile::link(Dir("outside") + QStringLiteral("/label.qxf"), jobs + QStringLiteral("/link.qxf")));
+    ASSERT_TRUE(WriteTestWorkbook(Dir("outside") + QStringLiteral("/t.xlsx"), {{"Name"}, {"x"}}));
+    const std::vector<std::pair<const char *, QString>> cases = {
+        {"dot dot", ":#layoutfile#../outside/label.qxf;\n"},
+        {"outside path", ":#layoutfile " + Dir("outside") + "/label.qxf;\n"},
+        {"link out", ":#layoutfile#link.qxf;\n"},
+        {"graphic dot dot", QString(Head) + ":$Name$../outside/p.bmp;\n"},
+        {"symbol outside", QString(Head) + ":#symbolfile " + Dir("outside") + "/s.bms;\n"},
+        {"table outside", ":#beginheader#;\n:#texttable#" + Dir("outside") + "/t.xlsx;\n:#endheader#;\n"},
+        {"table dot dot", ":#beginheader#;\n:#texttable#..\\outside\\t.xlsx;\n:#endheader#;\n"},
+    };
+    for (const auto &[what, head] : cases) {
+        SCOPED_TRACE(what);
+        prints.clear();
+        process.ClearStatus();
+        const QString script = head + ":#print#;\n:#eof#;\n";
+        EXPECT_FALSE(Run(script));
+        EXPECT_TRUE(prints.empty());
+        const int line = int(head.count(QLatin1Char('\n')));
+        const bool named = StatusHas(QStringLiteral("(99000) %1: (99004)").arg(line))
+                           || StatusHas(QStringLiteral("(99000) 2: (99004)"));
+        EXPECT_TRUE(named) << Status().toStdString();
+    }
+    // A link that stays inside is fine.
+    ASSERT_TRUE(QFile::link(jobs + QStringLiteral("/label.qxf"), jobs + QStringLiteral("/inside.qxf")));
+    EXPECT_TRUE(Run(":#layoutfile#inside.qxf;\n:@Name@i;\n:#print#;\n:#eof#;\n"));
+}
+
+TEST_F(AutoJobFixture, SaveOnPrintingWritesOnlyTheLayout)
+{
+    options->SaveJobOnPrinting = true;
+    options->SaveBackup = false;
+    options->AutoJobCreateJobFile = true;
+    const QString layout = jobs + QStringLiteral("/label.qxf");
+    const QDateTime before = QFileInfo(layout).lastModified();
+    QFile::remove(layout + QStringLiteral(".probe"));
+    EXPECT_TRUE(Run(QString(Head) + ":@Name@z;\n:#print#;\n:#nextlabel#;\n:#eof#;\n", false));
+    EXPECT_TRUE(options->SaveJobOnPrinting);
+    // The job file of the label went into Printed/, the layout was rewritten.
+    const QStringList saved = QDir(watched + QStringLiteral("/Printed")).entryList({QStringLiteral("*label.qxf")});
+    EXPECT_EQ(saved.size(), 1);
+    EXPECT_GE(QFileInfo(layout).lastModified(), before);
+    EXPECT_EQ(QDir(jobs).entryList(QDir::Files).size(), 1);
+}
+
+// ---- the watched folder ----
+
+TEST_F(AutoJobFixture, ClaimedScriptsAreFiledAway)
+{
+    const QString ok = QString(Head) + ":@Name@a;\n:#print#;\n:#eof#;\n";
+    WriteScript(QStringLiteral("job.lpj"), ok);
+    process.JobFile = QStringLiteral("job.lpj");
+    EXPECT_EQ(process.ProcessNextJob(), ScriptOutcome::Printed);
+    EXPECT_FALSE(QFileInfo::exists(watched + QStringLiteral("/job.lpj")));
+    EXPECT_TRUE(QFileInfo::exists(watched + QStringLiteral("/Printed/14-03-2026 10-15 job.lpj")));
+    // The same name within the same minute gets " 2 ".
+    WriteScript(QStringLiteral("job.lpj"), ok);
+    EXPECT_EQ(process.ProcessNextJob(), ScriptOutcome::Printed);
+    EXPECT_TRUE(QFileInfo::exists(watched + QStringLiteral("/Printed/14-03-2026 10-15 2 job.lpj")));
+    EXPECT_TRUE(QDir(watched + QStringLiteral("/Processing")).isEmpty());
+
+    // A failing script goes to Fehler/ and asks to halt.
+    int halts = 0;
+    process.HaltRequested = [&] { ++halts; };
+    WriteScript(QStringLiteral("bad.lpj"), QStringLiteral(":#layoutfile#fehlt.qxf;\n:#print#;\n:#eof#;\n"));
+    process.JobFile = QStringLiteral("bad.lpj");
+    EXPECT_EQ(process.ProcessNextJob(), ScriptOutcome::Failed);
+    EXPECT_TRUE(QFileInfo::exists(watched + QStringLiteral("/Fehler/14-03-2026 10-15 bad.lpj")));
+    EXPECT_EQ(halts, 1);
+    options->AutoJobHaltOnError = false;
+    WriteScript(QStringLiteral("bad.lpj"), QStringLiteral(":#layoutfile#fehlt.qxf;\n:#print#;\n:#eof#;\n"));
+    EXPECT_EQ(process.ProcessNextJob(), ScriptOutcome::Failed);
+    EXPECT_TRUE(QFileInfo::exists(watched + QStringLiteral("/Fehler/14-03-2026 10-15 2 bad.lpj")));
+    EXPECT_EQ(halts, 1);
+
+    // DELETEJOBFILE removes a printed script.
+    options->AutoJobDeleteJobFile = true;
+    WriteScript(QStringLiteral("weg.lpj"), ok);
+    process.JobFile = QStringLiteral("weg.lpj");
+    EXPECT_EQ(process.ProcessNextJob(), ScriptOutcome::Printed);
+    EXPECT_FALSE(QFileInfo::exists(watched + QStringLiteral("/weg.lpj")));
+    EXPECT_TRUE(QDir(watched + QStringLiteral("/Printed")).entryList({QStringLiteral("*weg.lpj")}).isEmpty());
+
+    // A link is never read: it goes to Fehler/.
+    QDir().mkpath(Dir("outside-src"));
+    WriteScript(QStringLiteral("ziel.txt"), ok.toUtf8(), Dir("outside-src"));
+    ASSERT_TRUE(QFile::link(Dir("outside-src") + QStringLiteral("/ziel.txt"), watched + QStringLiteral("/link.lpj")));
+    process.JobFile = QStringLiteral("link.lpj");
+    prints.clear();
+    EXPECT_EQ(process.ProcessNextJob(), ScriptOutcome::Failed);
+    EXPECT_TRUE(prints.empty());
+    EXPECT_TRUE(QFileInfo(watched + QStringLiteral("/Fehler/14-03-2026 10-15 link.lpj")).isSymLink());
+}
+
+TEST_F(AutoJobFixture, GraphicFieldTakesThePictureFitted)
+{
+    QImage picture(200, 50, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(graphics + QStringLiteral("/logo.bmp"), "bmp"));
+    int pictures = -1;
+    QSize size;
+    std::uint8_t generated = 0;
+    process.Services.Output = [&] {
+        pictures = 0;
+        for (int i = 0; i < CurrentJob->Count(); ++i) {
+            const TBMObject &o = (*CurrentJob)[i];
+            if (o.Kind == ObjectKind::Picture) {
+                ++pictures;
+                size = o.Bitmap.size();
+                generated = o.Generated;
+                // Fitted into the field's box, proportions kept.
+                EXPECT_LE(o.XR - o.XL, 3000);
+                EXPECT_LE(o.YR - o.YL, 1000);
+                const double aspect = double(o.Bitmap.width()) / o.Bitmap.height();
+                EXPECT_NEAR(double(o.XR - o.XL) / std::max(1, o.YR - o.YL), aspect, 0.05);
+            }
+        }
+        return OutputResult::Done;
+    };
+    options->ScaleVarGrafikImport = true;
+    options->ScaleVarGrafikMax = false;
+    EXPECT_TRUE(Run(QString(Head) + ":$Code$logo;\n:#print#;\n:#eof#;\n")) << Status().toStdString();
+    EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(size, QSize(200, 50));
+    EXPECT_EQ(generated, 1);
+    // A missing picture gives the blank, not a failed run.
+    EXPECT_TRUE(Run(QString(Head) + ":$Code$fehlt.jpg;\n:#print#;\n:#eof#;\n"));
+    EXPECT_EQ(size, QSize(10, 10));
+}
+
+TEST_F(AutoJobFixture, ScanLoopRepeatsUntilStopped)
+{
+    QStringList values{"s1", "s2"};
+    QStringList asked;
+    process.Services.Scan = [&](const QString &field, bool &stopped) {
+        asked.append(field);
+        stopped = values.isEmpty();
+        return stopped ? QString() : values.takeFirst();
+    };
+    EXPECT_TRUE(Run(QString(Head) + ":#scanloop#Name;\n:#print#;\n:#eof#;\n"));
+    EXPECT_EQ(asked, (QStringList{"Name", "Name", "Name"}));
+    QStringList names;
+    for (const auto &p : prints)
+        names.append(p.name.join(QLatin1Char('|')));
+    // The stopped scan prints nothing.
+    EXPECT_EQ(names, (QStringList{"s1", "s2"}));
+}
