@@ -67,6 +67,7 @@ struct MachineSendState {
     std::int32_t OriginX = 0, OriginY = 0;
     double HpglUnitFactor = 1.0;
     bool PagedOutput = false;
+    bool JobTurned = false; // the job is turned by 90 degrees for output
     std::vector<std::int32_t> PageYOffsets;
     TMachineToolArray Tools{};
     bool UseColorForToolChanger = false;

@@ -391,6 +391,14 @@ OutputResult PrintJobToPrinter()
     return r.Result;
 }
 
+struct TPrintRunGuard::State {
+    explicit State(TBMJob &job) : restore(job) {}
+    RunRestore restore;
+};
+
+TPrintRunGuard::TPrintRunGuard(TBMJob &job) : m_state(std::make_unique<State>(job)) {}
+TPrintRunGuard::~TPrintRunGuard() = default;
+
 void InstallPrinterOutput() { OutputPaths().PrintJobToPrinter = [] { return PrintJobToPrinter(); }; }
 
 } // namespace lx

@@ -18,6 +18,7 @@ class QPrinter;
 
 namespace lx {
 
+class TBMJob;
 class TMatrixObj;
 class TPaintCanvas;
 struct TPrinterLayout;
@@ -112,6 +113,21 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
 // The input from the print panel, the options and the text list; no value
 // (after a message naming the field) when a panel value is no number.
 std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet);
+
+// What a run over the print panel's range changes (the job's text lines,
+// the sheet record, the screen factors, the start label, the variable
+// fields switch, the copy count, the card lines), put back when it ends.
+class TPrintRunGuard {
+public:
+    explicit TPrintRunGuard(TBMJob &job);
+    ~TPrintRunGuard();
+    TPrintRunGuard(const TPrintRunGuard &) = delete;
+    TPrintRunGuard &operator=(const TPrintRunGuard &) = delete;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // The printers output path: the job's printer through QPrinter (a system
 // queue or the PDF printer), installed into OutputPaths().PrintJobToPrinter.

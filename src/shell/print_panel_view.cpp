@@ -4,12 +4,17 @@
 #include "printers/raw_print.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QWidget>
 
 #include <memory>
 
+#include "machines/engraving_output.h"
+#include "machines/machine_send.h"
+#include "machines/split_plate.h"
+#include "machines/split_plate_dialog.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "output/output_dispatcher.h"
@@ -153,6 +158,7 @@ void UninstallOutputCommands()
         services.Panel = nullptr;
     services.ChooseSaveFile = nullptr;
     services.RawSink = nullptr;
+    MachineSendHooksRef().SplitPlateDialog = nullptr;
     InstalledPanel().reset();
 }
 
@@ -163,6 +169,11 @@ void InstallOutputCommands(TForm1 &form)
     InstallPrinterOutput();
     InstallRawPrinterOutput();
     InstallPdfOutput();
+    InstallEngravingOutput();
+    MachineSendHooksRef().SplitPlateDialog = [](TBMJob &job, std::int32_t travelY, SplitPlate &split) {
+        TSplitPlateWin window(QApplication::activeWindow());
+        return window.Execute(job, travelY, split);
+    };
     InstalledPanel() = std::make_unique<TPrintPanelView>(form);
     TPrintPanelView *panel = InstalledPanel().get();
     TOutputServices &services = OutputServices();

@@ -1,0 +1,662 @@
+#include "machines/machine_send.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <vector>
+
+#include "editor/group_operations.h"
+#include "i18n/language_text_store.h"
+#include "i18n/later_window_notice.h"
+#include "machines/machine_job_paths.h"
+#include "machines/machine_output_writer.h"
+#include "machines/serial_link.h"
+#include "machines/split_plate.h"
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "model/sheet_matrix.h"
+#include "output/card_lines.h"
+#include "output/output_device.h"
+#include "output/output_dispatcher.h"
+#include "output/output_state.h"
+#include "output/sheet_composer.h"
+#include "platform/ini_file.h"
+#include "platform/notifier.h"
+#include "render/paint_canvas.h"
+#include "render/paint_flags.h"
+#include "render/painter.h"
+#include "settings/program_option.h"
+
+namespace lx {
+namespace {
+
+QString Text(int n)
+{
+    return LanguagePropertyDialog().GetText(n);
+}
+
+QByteArray Num(std::int64_t v)
+{
+    return QByteArray::number(qlonglong(v));
+}
+
+QByteArray Latin(const QString &s)
+{
+    return s.toLatin1();
+}
+
+QByteArray ParameterLine(std::int32_t height, const TEngraveParameters &p)
+{
+    return "P" + Num(height) + "," + Num(p.DEPTH) + "," + Num(p.DOWNSPEED) + "," + Num(std::int64_t(p.DELAY) * 10) + ","
+           + Num(p.SPEED) + ",";
+}
+
+// A message with the name put in; a wording without its place gets the name appended.
+QString WithName(const QString &message, const QString &name)
+{
+    return message.contains(QLatin1String("%1")) ? message.arg(name) : message + QLatin1Char(' ') + name;
+}
+
+void MachineError(const QString &text)
+{
+    ShowMessage({text, Text(51), MessageIcon::Error, MessageButton::Ok});
+}
+
+TEngrave &Painter()
+{
+    if (EngraveEngine)
+        return *EngraveEngine;
+    static TEngrave own;
+    return own;
+}
+
+// Everything a send changes in the program and gives back on every way out.
+class SendRestore {
+public:
+    explicit SendRestore(TBMJob &job)
+        : m_job(job), m_running(PaintFlags.OutputRunning.Load()), m_machine(PaintFlags.MachineOutputActive),
+          m_passes(SheetComposerHooks().MachinePasses), m_matrix(SheetMatrix)
+    {
+    }
+    ~SendRestore()
+    {
+        SheetComposerHooks().MachinePasses = m_passes;
+        // The split's parts and colours go before anything else is deleted.
+        if (split)
+            split->Restore();
+        if (m_job.Count() > 0) {
+            RemoveGeneratedObjects(SheetMatrix);
+            DeleteFlaggedObjects(m_job);
+            if (turned)
+                TurnJobBack(m_job);
+        }
+        PaintFlags.MachineOutputActive = m_machine;
+        PaintFlags.OutputRunning = m_running;
+        SheetMatrix.FirstCopy = m_matrix.FirstCopy;
+        SheetMatrix.LastCopy = m_matrix.LastCopy;
+        SheetMatrix.ObjectCount = m_matrix.ObjectCount;
+        if (PainterHooks.RepaintSurface)
+            PainterHooks.RepaintSurface();
+    }
+    bool turned = false;
+    SplitPlate *split = nullptr;
+
+private:
+    TBMJob &m_job;
+    bool m_running;
+    bool m_machine;
+    std::function<void()> m_passes;
+    TMatrixObj m_matrix;
+};
+
+} // namespace
+
+MachineSendSettings MachineSendSettingsFromOptions(const TProgramOption &o)
+{
+    MachineSendSettings s;
+    s.Protocol = o.MachineProtocol;
+    s.MachineName = o.MachineName.startsWith(QLatin1Char('\t')) ? o.MachineName.mid(1) : o.MachineName;
+    s.SendToFile = o.MachineSendToFile;
+    s.UseNetwork = o.MachineUseNetwork;
+    s.Port = o.MachinePort;
+    // COM1..COM4 name devices of this computer: [MACHINE] COM1DEVICE..COM4DEVICE.
+    for (int i = 0; i < 4; ++i) {
+        const QString fallback = QStringLiteral("/dev/ttyS%1").arg(i);
+        const QString device =
+            o.Settings().ReadString(QStringLiteral("MACHINE"), QStringLiteral("COM%1DEVICE").arg(i + 1), fallback);
+        s.SerialDevices << (device.trimmed().isEmpty() ? fallback : device.trimmed());
+    }
+    s.AutoFeeder = o.MachineAutoFeeder;
+    s.BufferedMultiple = o.MachineBufferedMultiple;
+    s.AdvancedCommands = o.UseAdvancedMachineCommands;
+    s.AutoZ = o.UseAutoZ;
+    s.RotaryUnit = o.UseRotaryUnit;
+    s.RotaryRadius = o.RotaryRadius;
+    s.TrumpfScale = o.TrumpfScale > 0 ? o.TrumpfScale : 10000;
+    s.SendFolder = o.DirSend;
+    s.TravelX = o.MaxWorkingWidth > 0 ? o.MaxWorkingWidth : 500000;
+    s.TravelY = o.MaxWorkingHeight > 0 ? o.MaxWorkingHeight : 500000;
+    s.Tools = o.MachineTools;
+    s.ColorForToolChanger = o.MachineColorForToolChanger;
+    s.InchDisplay = LengthFormat == QLatin1String("0.000");
+    s.BarcodesAsPaths = o.BarcodeEngraveAsVector;
+    return s;
+}
+
+MachineSendHooks &MachineSendHooksRef()
+{
+    static MachineSendHooks hooks;
+    return hooks;
+}
+
+TPoint StartPointExtent(int start, std::int32_t w, std::int32_t h)
+{
+    switch (start) {
+    case 1: return {w / 2, h};
+    case 2: return {w / 2, h / 2};
+    case 3: return {0, h};
+    case 4: return {w, h / 2};
+    case 5: return {0, h / 2};
+    case 6: return {w, 0};
+    case 7: return {w / 2, 0};
+    case 8: return {0, 0};
+    default: return {w, h};
+    }
+}
+
+TPoint OriginForStartPoint(int start, TPoint o, std::int32_t w, std::int32_t h)
+{
+    switch (start) {
+    case 1: o.X -= w / 2; break;
+    case 2: o.X -= w / 2; o.Y -= h / 2; break;
+    case 3: o.X -= w; break;
+    case 4: o.Y -= h / 2; break;
+    case 5: o.X -= w; o.Y -= h / 2; break;
+    case 6: o.Y -= h; break;
+    case 7: o.X -= w / 2; o.Y -= h; break;
+    case 8: o.X -= w; o.Y -= h; break;
+    default: break;
+    }
+    return o;
+}
+
+bool CheckMachineTravel(int start, TPoint origin, std::int32_t w, std::int32_t h, std::int32_t travelX,
+                        std::int32_t travelY)
+{
+    const TPoint e = StartPointExtent(start, w, h);
+    if (std::int64_t(origin.X) + e.X > travelX || std::int64_t(origin.Y) + e.Y > travelY)
+        return ShowMessage({Text(241), Text(51), MessageIcon::Question, MessageButton::Yes | MessageButton::No})
+               == MessageButton::Yes;
+    return true;
+}
+
+QByteArray QxfNativeLine(const MachineSendSettings &s, const TEngraveParameters &p)
+{
+    QByteArray line;
+    if (s.AdvancedCommands)
+        line += s.AutoZ ? "z1," : "z0,";
+    line += "k1,";
+    line += s.RotaryUnit ? "k0,a1," : "a0,";
+    if (s.RotaryRadius > 0)
+        line += "r" + Num(s.RotaryRadius) + ",";
+    line += ParameterLine(p.HEIGHT, p);
+    return line;
+}
+
+QByteArray QxfJobLine(const TEngraveParameters &p, std::int32_t plateWidth, std::int32_t plateHeight)
+{
+    QByteArray line("\x03" "D1,1,0,");
+    line += ParameterLine(p.HEIGHT, p);
+    line.chop(1); // the parameter list goes on after S
+    line += ",B0,300,50,1500,0,800,100,O1,F0,0,X0,1,0,0,0,0,0,S" + Num(plateWidth) + "," + Num(plateHeight)
+            + ",;;;;;;;;;;;;;";
+    return line;
+}
+
+QByteArray HpglHeader(bool trumpf)
+{
+    return trumpf ? QByteArray("IN;IP0,0,100,100;SC0,10000,0,10000;SP1;PA;") : QByteArray("IN;SP1;PA;");
+}
+
+QByteArray QxfPageChange(int page, int pages, const QString &start, const QString &end, const QString &secondLine)
+{
+    QByteArray c = ("W0,S0,D" + Latin(start)).left(23);
+    c += " " + Num(page) + "/" + Num(pages) + " " + Latin(end) + ",t4,D" + Latin(secondLine) + ",S1,";
+    return c;
+}
+
+QString DeliveryFileName(const QString &destination, int counter, bool trumpf)
+{
+    if (counter <= 0)
+        return destination;
+    const QString suffix = trumpf ? QStringLiteral(".hpg") : QStringLiteral(".plt");
+    const qsizetype at = destination.lastIndexOf(suffix, -1, Qt::CaseInsensitive);
+    const QString base = at >= 0 ? destination.left(at) : destination;
+    return base + QString::number(counter) + suffix;
+}
+
+MachineOutputTexts MachineTextsFromLanguage()
+{
+    MachineOutputTexts t;
+    t.FrameLine = Text(49);
+    t.CutOutLine = Text(50);
+    t.ToolChange = Text(234);
+    t.SecondLine = Text(235);
+    t.CutOutPass = Text(236);
+    t.BetweenPasses = Text(237);
+    return t;
+}
+
+namespace {
+
+// One send: its state, writer and delivery.
+class MachineSend {
+public:
+    MachineSend(const MachineSendSettings &settings, TBMJob &job)
+        : s(settings), job(job), hooks(MachineSendHooksRef()), texts(MachineTextsFromLanguage()),
+          out([] { OutputServices().Pump(); }), writer(state, out, texts)
+    {
+    }
+
+    OutputResult Run(std::int32_t totalCopies);
+
+private:
+    bool Qxf() const { return s.Protocol == ProtocolQxf; }
+    bool Hpgl() const { return s.Protocol == ProtocolHpgl; }
+    void ResetPositions()
+    {
+        state.MachineX = state.MachineY = 0;
+        state.LastMachineX = state.LastMachineY = 0;
+        state.StepCarryX = state.StepCarryY = 0;
+    }
+    // Passes first..last over the objects from fromIndex; with step, only the
+    // objects of that step of a split plate.
+    void WritePasses(int first, int last, int fromIndex, int step = 0);
+    void WritePageTail(int page, int pages);
+    void OutputMultiMatrixCutOuts(int page, int pages);
+    OutputResult Deliver(int page, int pages, bool &stop, bool &delivered);
+    OutputResult DeliverSerial(const QByteArray &data, bool &stop);
+
+    const MachineSendSettings &s;
+    TBMJob &job;
+    MachineSendHooks &hooks;
+    MachineOutputTexts texts;
+    MachineSendState state;
+    MachineOutputWriter out;
+    MachinePathWriter writer;
+    TEngraveParameters plateParams;
+    QString destination;
+    int deliveries = 0;
+    // Multi-matrix sheets: pages (cards) per multi-matrix group.
+    bool multiMatrix = false;
+    int pagesPerMatrix = 1;
+    std::int64_t perPage = 1;
+    std::int32_t totalCopies = 0;
+    int passFirst = 1, passLast = 3; // what the composer's machine passes write
+    SplitPlate split;
+    bool paged = false;
+};
+
+void MachineSend::WritePasses(int first, int last, int fromIndex, int step)
+{
+    TMatrixObj &m = SheetMatrix;
+    // The copies' point lists, built on the reference device.
+    TPaintContext &c = PaintContext();
+    TPaintCanvas *const canvas = c.PaintCanvas;
+    c.PaintCanvas = &NullCanvas();
+    Painter().PaintJob();
+    c.PaintCanvas = canvas;
+
+    MachinePathContext context;
+    context.Orientation = job.SendOrientation;
+    context.SheetWidth = m.SheetWidth;
+    context.SheetHeight = m.SheetLength;
+    context.JobTurned = state.JobTurned;
+    context.BarcodesAsPaths = s.BarcodesAsPaths;
+    std::vector<MachinePathObject> paths;
+    for (int i = std::max(1, fromIndex); i < job.Count(); ++i) {
+        if (!ObjectInOutput(job.Items(i)) || (step > 0 && !split.OnStep(job.Items(i), step)))
+            continue;
+        std::vector<MachinePathObject> one = MachinePathsOfObjects(job, i, i, context, [](int) {
+            ShowMessage({Text(214), Text(51), MessageIcon::Error, MessageButton::Ok});
+        });
+        for (MachinePathObject &p : one) {
+            p.Page = step;
+            paths.push_back(std::move(p));
+        }
+    }
+    const TEngraveParameters defaults = DefaultObject ? DefaultObject->EngraveParams : plateParams;
+    writer.OutputPasses(paths, first, last, defaults);
+}
+
+void MachineSend::OutputMultiMatrixCutOuts(int page, int pages)
+{
+    TMatrixObj &m = SheetMatrix;
+    const std::int32_t first = m.FirstCopy, last = m.LastCopy;
+    m.FirstCopy = 1;
+    m.LastCopy = std::int32_t(std::min<std::int64_t>(perPage, totalCopies));
+    const int n = page < pagesPerMatrix ? pages : pagesPerMatrix;
+    if (job.Plate().EngraveBorder != 0) {
+        // The cut-outs and frames of every card of the group.
+        for (int k = 0; k < n; ++k) {
+            m.ObjectCount = job.Count();
+            passFirst = 2;
+            if (Hpgl()) {
+                SheetComposerHooks().MachinePasses = nullptr;
+                if (BuildPageCopies(m) == OutputResult::Done)
+                    WritePasses(2, 3, m.ObjectCount);
+                RemoveGeneratedObjects(m);
+            } else {
+                BuildPageCopies(m);
+            }
+            passFirst = 1;
+            m.FirstCopy = std::int32_t(std::min<std::int64_t>(std::int64_t(m.FirstCopy) + perPage, INT32_MAX));
+            m.LastCopy = std::int32_t(std::min<std::int64_t>(std::int64_t(m.FirstCopy) + perPage - 1, totalCopies));
+        }
+    }
+    if (job.PrinterLayout.MultiMatrixBorder != 0) {
+        // The card frames of the group.
+        const int before = job.Count();
+        TFrameContext frame;
+        AddMultiMatrixCardFrames(job, n, frame);
+        WritePasses(3, 3, before);
+        RemoveGeneratedObjects(m);
+        DeleteFlaggedObjects(job);
+    }
+    m.FirstCopy = first;
+    m.LastCopy = last;
+}
+
+void MachineSend::WritePageTail(int page, int pages)
+{
+    const std::int64_t x = -state.MachineX, y = -state.MachineY;
+    const TEngraveParameters &p = plateParams;
+    const bool groupEnd = page == pages || page % pagesPerMatrix == 0;
+    auto returnAndJobLine = [&] {
+        // After the group's cut-outs the way back is longer.
+        out.write("R" + Num(-state.MachineX) + "," + Num(-state.MachineY) + ",");
+        out.write(QxfJobLine(p, job.Plate().Width, job.Plate().Height));
+    };
+    if (Qxf()) {
+        if (s.BufferedMultiple && page < pages) {
+            if (!multiMatrix) {
+                out.write(ParameterLine(500, p));
+                out.write("M" + Num(x) + "," + Num(y) + ",");
+            }
+            out.write(ParameterLine(p.HEIGHT, p));
+            if (multiMatrix && groupEnd) {
+                OutputMultiMatrixCutOuts(page, pages);
+                QByteArray c = ("W0,S0,DNaechste Multimatrix " + Latin(Text(243))).left(44);
+                c = (c + ",t4,D" + Latin(Text(235))).left(65);
+                out.write(c + ",S1,");
+            }
+        } else if (multiMatrix) {
+            if (groupEnd && (!s.BufferedMultiple || page == pages)) {
+                OutputMultiMatrixCutOuts(page, pages);
+                returnAndJobLine();
+            }
+        } else {
+            returnAndJobLine();
+        }
+    } else if (Hpgl()) {
+        out.write("SP1;");
+        if (multiMatrix && groupEnd)
+            OutputMultiMatrixCutOuts(page, pages);
+    }
+}
+
+OutputResult MachineSend::DeliverSerial(const QByteArray &data, bool &stop)
+{
+    const QString device = SerialDeviceForPort(s.Port, s.SerialDevices);
+    if (device.isEmpty()) {
+        MachineError(Text(216));
+        stop = true;
+        return OutputResult::Failed;
+    }
+    std::unique_ptr<SerialLink> link = hooks.OpenSerialLink ? hooks.OpenSerialLink(device) : MakeSerialPortLink(device);
+    QElapsedTimer clock;
+    clock.start();
+    SerialSendHooks h;
+    h.nowMs = hooks.NowMs ? hooks.NowMs : std::function<std::int64_t()>([clock] { return clock.elapsed(); });
+    h.pumpEvents = [] { OutputServices().Pump(); };
+    h.cancelled = hooks.SerialCancelled;
+    QString error;
+    switch (SendOverSerialLink(*link, data, Qxf(), h, &error)) {
+    case SerialSendResult::Done: return OutputResult::Done;
+    case SerialSendResult::Cancelled: stop = true; return OutputResult::Cancelled;
+    case SerialSendResult::Failed: break;
+    }
+    stop = true;
+    MachineError(Text(31) + QStringLiteral("\n") + error);
+    return OutputResult::Failed;
+}
+
+OutputResult MachineSend::Deliver(int page, int pages, bool &stop, bool &delivered)
+{
+    delivered = false;
+    // Multi-matrix cards go out by group unless all pages share one file.
+    const bool byGroup = multiMatrix && !s.BufferedMultiple;
+    if (byGroup && page % pagesPerMatrix != 0 && page != pages)
+        return OutputResult::Done;
+    QString error;
+    if (!out.flush(&error)) {
+        MachineError(Text(222) + QStringLiteral("\n") + error);
+        stop = true;
+        return OutputResult::Failed;
+    }
+    delivered = true;
+    if (s.SendToFile || s.UseNetwork) {
+        QString target;
+        if (s.UseNetwork) {
+            target = hooks.NetworkTarget ? hooks.NetworkTarget() : QString();
+            if (target.isEmpty()) {
+                MachineError(Text(97501));
+                stop = true;
+                return OutputResult::Failed;
+            }
+        } else if (byGroup) {
+            const int group = page / pagesPerMatrix + (page % pagesPerMatrix != 0 ? 1 : 0);
+            target = page / pagesPerMatrix >= 2 || page == pages ? DeliveryFileName(destination, group, s.Trumpf())
+                                                                 : destination;
+        } else {
+            target = DeliveryFileName(destination, deliveries, s.Trumpf());
+        }
+        ++deliveries;
+        if (!CopyOutputFile(out.fileName(), target, &error)) {
+            MachineError(WithName(Text(97500), target) + QStringLiteral("\n") + error);
+            stop = true;
+            return OutputResult::Failed;
+        }
+        return OutputResult::Done;
+    }
+    QFile file(out.fileName());
+    if (!file.open(QIODevice::ReadOnly)) {
+        MachineError(Text(222));
+        stop = true;
+        return OutputResult::Failed;
+    }
+    return DeliverSerial(file.readAll(), stop);
+}
+
+OutputResult MachineSend::Run(std::int32_t total)
+{
+    TMatrixObj &m = SheetMatrix;
+    SendRestore restore(job);
+
+    // 1.
+    PaintFlags.OutputRunning = true;
+    state.ProtocolType = s.Protocol;
+    state.CurrentToolColour = s.Tools[0].Color;
+    state.HpglUnitFactor = s.Trumpf() ? s.TrumpfScale / 10000.0 : 2.54;
+    state.InchDisplay = s.InchDisplay;
+    state.Tools = s.Tools;
+    state.UseColorForToolChanger = s.ColorForToolChanger;
+    if (s.Protocol != ProtocolQxf && s.Protocol != ProtocolHpgl && s.Protocol != ProtocolVbi) {
+        // The drivers of these machines are not in the program yet.
+        ShowLaterWindowNotice(Text(596));
+        return OutputResult::Cancelled;
+    }
+
+    // 2. A cancelled save dialog ends the send before anything is written.
+    if (s.SendToFile && !s.UseNetwork) {
+        destination = OutputState().ForcedOutputFileName;
+        if (destination.isEmpty()) {
+            const QString filter = s.Trumpf() ? QStringLiteral("PlotFile|*.hpg") : QStringLiteral("PlotFile|*.plt");
+            const std::optional<QString> chosen =
+                OutputServices().SaveFileName({QStringLiteral("dat"), s.SendFolder, filter});
+            if (!chosen || chosen->isEmpty())
+                return OutputResult::Cancelled;
+            destination = *chosen;
+        }
+    }
+
+    // 3. Travel and plate size.
+    plateParams = job.Plate().EngraveParams;
+    const int start = plateParams.START;
+    const TPoint jobOrigin{job.XOrigin, job.YOrigin};
+    if (!CheckMachineTravel(start, jobOrigin, m.SheetWidth, m.SheetLength, s.TravelX, s.TravelY))
+        return OutputResult::Cancelled;
+    switch (ClassifyPlateSize(job.Plate().Width, job.Plate().Height, s.TravelX, s.TravelY)) {
+    case PlateFit::Fits:
+        break;
+    case PlateFit::TurnAndSplit:
+        MachineError(Text(15) + QStringLiteral("\r") + Text(16));
+        TurnJobForOutput(job);
+        restore.turned = state.JobTurned = true;
+        [[fallthrough]];
+    case PlateFit::Split:
+        state.PagedOutput = true;
+        restore.split = &split;
+        if (!hooks.SplitPlateDialog) {
+            ShowLaterWindowNotice(Text(14501));
+            return OutputResult::Cancelled;
+        }
+        if (!hooks.SplitPlateDialog(job, s.TravelY, split) || split.StepCount() <= 0)
+            return OutputResult::Cancelled;
+        split.ApplyTo(state);
+        paged = true;
+        break;
+    }
+
+    // 5.
+    QString error;
+    if (!out.open(&error)) {
+        MachineError(Text(221) + QStringLiteral("\n") + error);
+        return OutputResult::Failed;
+    }
+    PaintFlags.MachineOutputActive = true;
+    state.MachineOutputActive = true;
+    state.LastParameterBlock = plateParams;
+    ResetPositions();
+
+    // 8.
+    const TPoint origin = OriginForStartPoint(start, jobOrigin, m.SheetWidth, m.SheetLength);
+    state.OriginX = origin.X;
+    state.OriginY = origin.Y;
+
+    // 9.
+    totalCopies = total;
+    perPage = std::int64_t(std::max(0, m.CopiesAcross)) * std::max(0, m.CopiesDown);
+    if (perPage <= 0 || totalCopies <= 0)
+        return OutputResult::Cancelled;
+    multiMatrix = MultiMatrixSwitch(job.PrinterLayout);
+    pagesPerMatrix = std::max<int>(1, job.PrinterLayout.MultiMatrixPos);
+    // A split plate goes out step by step; otherwise page by page of the sheet.
+    const int pages = paged ? split.StepCount() : int((totalCopies + perPage - 1) / perPage);
+    m.FirstCopy = 1;
+    m.LastCopy = std::int32_t(std::min<std::int64_t>(perPage, totalCopies));
+    const bool k7 = s.MachineName == QLatin1String("K7");
+    const bool plainFile = s.SendToFile && !s.UseNetwork;
+
+    // 10.
+    OutputResult result = OutputResult::Done;
+    bool groupDelivered = false; // the previous page ended a delivered group
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1 && !s.BufferedMultiple && !plainFile) {
+            const QString text = Text(217).left(15) + QStringLiteral(" ") + QString::number(page - 1)
+                                 + QStringLiteral(" ") + Text(218).left(50) + QStringLiteral("\r\r")
+                                 + Text(219).left(50);
+            ShowMessage({text, Text(51), MessageIcon::Information, MessageButton::Ok});
+        }
+        const bool newFile = page == 1 || !(s.BufferedMultiple || multiMatrix) || groupDelivered;
+        if (newFile && !out.truncate(&error)) {
+            MachineError(Text(221) + QStringLiteral("\n") + error);
+            return OutputResult::Failed;
+        }
+        if (k7)
+            continue; // this machine takes nothing from here
+        OutputServices().Pump();
+        // VBI has no commands: its file stays empty.
+        const bool commands = s.Protocol != ProtocolVbi;
+        if (page > 1 && (s.BufferedMultiple || s.AutoFeeder) && commands) {
+            if (s.AutoFeeder)
+                out.write("AF,");
+            else if (Qxf() && !multiMatrix)
+                out.write(QxfPageChange(page, pages, Text(242), Text(243), Text(235)));
+        }
+        if (newFile) {
+            if (Qxf())
+                out.write(":" + QxfNativeLine(s, plateParams));
+            else if (Hpgl())
+                out.write(HpglHeader(s.Trumpf()));
+            else
+                MachineError(Text(244));
+        }
+
+        // Copies of the page and their passes.
+        m.ObjectCount = job.Count();
+        if (paged) {
+            WritePasses(1, 3, 1, page);
+        } else if (Hpgl()) {
+            SheetComposerHooks().MachinePasses = nullptr;
+            const OutputResult built = BuildPageCopies(m);
+            if (built == OutputResult::Done)
+                WritePasses(1, multiMatrix ? 1 : 3, m.ObjectCount);
+            RemoveGeneratedObjects(m);
+            if (built == OutputResult::Cancelled) {
+                result = OutputResult::Cancelled;
+                break;
+            }
+        } else {
+            SheetComposerHooks().MachinePasses = [this] { WritePasses(passFirst, passLast, SheetMatrix.ObjectCount); };
+            if (BuildPageCopies(m) == OutputResult::Cancelled) {
+                result = OutputResult::Cancelled;
+                break;
+            }
+        }
+        m.FirstCopy = std::int32_t(std::min<std::int64_t>(std::int64_t(m.FirstCopy) + perPage, INT32_MAX));
+        m.LastCopy = std::int32_t(std::min<std::int64_t>(std::int64_t(m.FirstCopy) + perPage - 1, totalCopies));
+
+        if (commands)
+            WritePageTail(page, pages);
+        groupDelivered = false;
+        if (page == pages || !s.BufferedMultiple) {
+            bool stop = false;
+            const OutputResult delivered = Deliver(page, pages, stop, groupDelivered);
+            if (delivered != OutputResult::Done)
+                result = delivered;
+            if (stop)
+                break;
+        }
+        if (!multiMatrix || groupDelivered)
+            ResetPositions();
+        if (hooks.PageDone)
+            hooks.PageDone(page, pages);
+        if (OutputState().OutputCancelled) {
+            result = OutputResult::Cancelled;
+            break;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+OutputResult SendJobToMachine(const MachineSendSettings &settings, std::int32_t totalCopies)
+{
+    MachineSend send(settings, RequireCurrentJob());
+    return send.Run(totalCopies);
+}
+
+} // namespace lx

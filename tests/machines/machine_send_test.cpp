@@ -1,0 +1,505 @@
+// The machine send over whole sheets: files per page or one buffered file,
+// headers and tails, start points, the travel and plate checks, delivery to
+// files and serial lines, and the job as it was afterwards.
+#include "machines/machine_send.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <deque>
+
+#include "machines/machine_job_paths.h"
+#include "machines/serial_link.h"
+#include "machines/split_plate.h"
+#include "model/sheet_matrix.h"
+#include "output/output_fixture.h"
+#include "output/sheet_composer.h"
+
+namespace lx::test {
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll();
+}
+
+TEngraveParameters Params()
+{
+    TEngraveParameters p;
+    p.TOOLWIDTH = 50;
+    p.SPEED = 1000;
+    p.DOWNSPEED = 300;
+    p.HEIGHT = 500;
+    p.DEPTH = 20;
+    p.DELAY = 5;
+    return p;
+}
+
+// A serial line that keeps what it is given; it can break after n bytes.
+class FakeLink : public SerialLink {
+public:
+    QByteArray *received;
+    qint64 breakAfter = -1;
+    bool broken = false;
+    explicit FakeLink(QByteArray *r) : received(r) {}
+    bool open(QString *) override { return true; }
+    void setRequestToSend(bool) override {}
+    bool writeByte(char b) override
+    {
+        if (breakAfter >= 0 && received->size() >= breakAfter) {
+            broken = true;
+            return false;
+        }
+        received->append(b);
+        return true;
+    }
+    qint64 bytesToWrite() const override { return 0; }
+    void waitForWritten(int) override {}
+    QString errorText() const override { return broken ? QStringLiteral("line closed") : QString(); }
+    void close() override {}
+};
+
+class MachineSendTest : public OutputFixture {
+protected:
+    MachineSendSettings s;
+    QString target;
+    std::int64_t clock = 0;
+    std::unique_ptr<TBMObject> savedDefault;
+
+    void SetUp() override
+    {
+        OutputFixture::SetUp();
+        ResetSheetComposer();
+        SheetMatrix = TMatrixObj();
+        MachineSendHooksRef() = MachineSendHooks();
+        MachineSendHooksRef().NowMs = [this] { return clock += 100; };
+        savedDefault = std::move(DefaultObject);
+        DefaultObject = std::make_unique<TBMObject>();
+        DefaultObject->EngraveParams = Params();
+        TBMJob &job = *CurrentJob;
+        TBMObject &plate = job.Plate();
+        plate.Width = plate.XR = 10000;
+        plate.Height = plate.YR = 5000;
+        plate.EngraveParams = Params();
+        // One across, two down.
+        job.PrinterLayout.MaterialWidth = 10000;
+        job.PrinterLayout.MaterialLength = 10000;
+        TBMObject &line = AddObject(ObjectKind::Polyline, 1000, 3000, 1);
+        line.Points = {{1000, 1000, 0}, {3000, 1000, 1}, {3000, 2000, 1}};
+        line.EngraveParams = Params();
+        target = root.filePath(QStringLiteral("send/x.plt"));
+        QDir().mkpath(root.filePath(QStringLiteral("send")));
+        s.SendToFile = true;
+        OutputState().ForcedOutputFileName = target;
+    }
+    void TearDown() override
+    {
+        MachineSendHooksRef() = MachineSendHooks();
+        DefaultObject = std::move(savedDefault);
+        ResetSheetComposer();
+        SheetMatrix = TMatrixObj();
+        OutputFixture::TearDown();
+    }
+    OutputResult Send(std::int32_t copies)
+    {
+        options->MachineProtocol = s.Protocol; // the composer reads it too
+        LoadLayout(SheetMatrix);
+        return SendJobToMachine(s, copies);
+    }
+    QStringList SentFiles() const
+    {
+        return QDir(root.filePath(QStringLiteral("send"))).entryList(QDir::Files, QDir::Name);
+    }
+    QByteArray JobLine() const { return QxfJobLine(Params(), 10000, 5000); }
+};
+
+TEST_F(MachineSendTest, OnePageQxfFileByteForByte)
+{
+    ASSERT_EQ(Send(1), OutputResult::Done);
+    EXPECT_EQ(ReadAll(target), ":k1,a0,P500,20,300,50,1000,M1000,1000,2000,0,0,1000,R-3000,-2000," + JobLine());
+    EXPECT_EQ(JobLine(), QByteArray("\x03" "D1,1,0,P500,20,300,50,1000,B0,300,50,1500,0,800,100,O1,F0,0,X0,1,0,0,0,0,0,"
+                                    "S10000,5000,;;;;;;;;;;;;;"));
+    EXPECT_EQ(CurrentJob->Count(), 2); // copies gone
+    EXPECT_FALSE(PaintFlags.MachineOutputActive);
+    EXPECT_FALSE(PaintFlags.OutputRunning.Load());
+    EXPECT_EQ(notifier.count(), 0u);
+}
+
+TEST_F(MachineSendTest, FiveCopiesTwoPerPageGoToThreeNumberedFiles)
+{
+    ASSERT_EQ(Send(5), OutputResult::Done);
+    EXPECT_EQ(SentFiles(), QStringList({"x.plt", "x1.plt", "x2.plt"}));
+    // Page 2 holds two copies, the second one a plate height further down.
+    const QByteArray page2 = ReadAll(root.filePath(QStringLiteral("send/x1.plt")));
+    EXPECT_TRUE(page2.startsWith(":k1,a0,P500,20,300,50,1000,M1000,1000,2000,0,0,1000,M-2000,4000,2000,0,0,1000,R-3000,-7000,"))
+        << page2.toStdString();
+    // The last page is partly filled: one copy.
+    const QByteArray page3 = ReadAll(root.filePath(QStringLiteral("send/x2.plt")));
+    EXPECT_EQ(page3, ":k1,a0,P500,20,300,50,1000,M1000,1000,2000,0,0,1000,R-3000,-2000," + JobLine());
+    EXPECT_EQ(notifier.count(), 0u); // plain file output asks for no plate change
+}
+
+TEST_F(MachineSendTest, BufferedPagesShareOneFile)
+{
+    s.BufferedMultiple = true;
+    ASSERT_EQ(Send(5), OutputResult::Done);
+    EXPECT_EQ(SentFiles(), QStringList({"x.plt"}));
+    const QByteArray f = ReadAll(target);
+    EXPECT_EQ(f.count(":k1,a0,"), 1);
+    const QByteArray between = "P500,20,300,50,1000,M-3000,-7000,P500,20,300,50,1000,"
+                               + QxfPageChange(2, 3, LanguagePropertyDialog().GetText(242),
+                                               LanguagePropertyDialog().GetText(243), LanguagePropertyDialog().GetText(235));
+    EXPECT_TRUE(f.contains(between)) << f.toStdString();
+    EXPECT_EQ(f.count("W0,S0,D"), 2);
+    EXPECT_TRUE(f.endsWith("R-3000,-2000," + JobLine()));
+    EXPECT_EQ(f.count("R-"), 1);
+}
+
+TEST_F(MachineSendTest, AutoFeederChangesPlatesWithoutPrompt)
+{
+    s.BufferedMultiple = true;
+    s.AutoFeeder = true;
+    ASSERT_EQ(Send(5), OutputResult::Done);
+    const QByteArray f = ReadAll(target);
+    EXPECT_EQ(f.count("AF,"), 2);
+    EXPECT_EQ(f.count("W0,S0,D"), 0);
+    EXPECT_EQ(notifier.count(), 0u);
+}
+
+TEST_F(MachineSendTest, PageChangeBoxBetweenPlatesOnASerialMachine)
+{
+    s.SendToFile = false;
+    QByteArray received;
+    MachineSendHooksRef().OpenSerialLink = [&](const QString &) { return std::make_unique<FakeLink>(&received); };
+    ASSERT_EQ(Send(5), OutputResult::Done);
+    EXPECT_EQ(Boxes(217), 2); // before pages 2 and 3
+    EXPECT_TRUE(notifier.boxes()[0].text.contains(QLatin1String(" 1 ")));
+    EXPECT_EQ(received.count(":k1,a0,"), 3);
+    EXPECT_TRUE(SentFiles().isEmpty());
+}
+
+TEST_F(MachineSendTest, K7GetsNothingAndVbiAnEmptyFile)
+{
+    s.MachineName = QStringLiteral("K7");
+    ASSERT_EQ(Send(1), OutputResult::Done);
+    EXPECT_TRUE(SentFiles().isEmpty());
+
+    s.MachineName = QStringLiteral("VBI 1");
+    s.Protocol = ProtocolVbi;
+    ASSERT_EQ(Send(1), OutputResult::Done);
+    EXPECT_EQ(Boxes(244), 1);
+    EXPECT_EQ(SentFiles(), QStringList({"x.plt"}));
+    EXPECT_EQ(QFileInfo(target).size(), 0);
+}
+
+TEST_F(MachineSendTest, HpglHeadersAndUnits)
+{
+    s.Protocol = ProtocolHpgl;
+    ASSERT_EQ(Send(1), OutputResult::Done);
+    // 1000 / 2.54 = 393.7 -> 393; Y negated.
+    EXPECT_EQ(ReadAll(target), "IN;SP1;PA;PU393 -393;PD1181 -393;PD1181 -787;SP1;");
+    EXPECT_EQ(CurrentJob->Count(), 2);
+
+    s.MachineName = QStringLiteral("Trumpf TC");
+    s.TrumpfScale = 20000; // two model units per plot unit
+    OutputState().ForcedOutputFileName = root.filePath(QStringLiteral("send/t.hpg"));
+    ASSERT_EQ(Send(1), OutputResult::Done);
+    EXPECT_EQ(ReadAll(root.filePath(QStringLiteral("send/t.hpg"))),
+              "IN;IP0,0,100,100;SC0,10000,0,10000;SP1;PA;PU500 -500;PD1500 -500;PD1500 -1000;SP1;");
+    EXPECT_EQ(DeliveryFileName(QStringLiteral("/a/t.hpg"), 2, true), QStringLiteral("/a/t2.hpg"));
+    EXPECT_EQ(DeliveryFileName(QStringLiteral("/a/t.PLT"), 1, false), QStringLiteral("/a/t1.plt"));
+}
+
+TEST_F(MachineSendTest, CancelledSaveDialogWritesNothing)
+{
+    OutputState().ForcedOutputFileName.clear();
+    int asked = 0;
+    OutputServices().ChooseSaveFile = [&](const TSaveFileRequest &r) -> std::optional<QString> {
+        ++asked;
+        EXPECT_EQ(r.Filter, QStringLiteral("PlotFile|*.plt"));
+        return std::nullopt;
+    };
+    EXPECT_EQ(Send(3), OutputResult::Cancelled);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(SentFiles().isEmpty());
+    EXPECT_EQ(CurrentJob->Count(), 2);
+}
+
+TEST_F(MachineSendTest, OtherMachineTypesSayTheyComeLater)
+{
+    for (std::uint8_t type : {ProtocolDml2, ProtocolGgis, ProtocolQxf2, ProtocolVevazoru, ProtocolGcode}) {
+        notifier.clear();
+        s.Protocol = type;
+        EXPECT_EQ(Send(1), OutputResult::Cancelled) << int(type);
+        EXPECT_EQ(Boxes(90000), 1) << int(type);
+        EXPECT_TRUE(SentFiles().isEmpty());
+        EXPECT_EQ(CurrentJob->Count(), 2);
+    }
+}
+
+TEST_F(MachineSendTest, StartPointsMoveTheOrigin)
+{
+    struct Case {
+        int start;
+        TPoint origin, extent;
+    };
+    // Sheet 1001 x 601 from origin (10, 20); div truncates.
+    const Case cases[] = {
+        {0, {10, 20}, {1001, 601}},   {1, {-490, 20}, {500, 601}}, {2, {-490, -280}, {500, 300}},
+        {3, {-991, 20}, {0, 601}},    {4, {10, -280}, {1001, 300}}, {5, {-991, -280}, {0, 300}},
+        {6, {10, -581}, {1001, 0}},   {7, {-490, -581}, {500, 0}}, {8, {-991, -581}, {0, 0}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(OriginForStartPoint(c.start, {10, 20}, 1001, 601), c.origin) << c.start;
+        EXPECT_EQ(StartPointExtent(c.start, 1001, 601), c.extent) << c.start;
+    }
+    // Start point 8 with origin (0, 0): the paths start at (-W, -H) from the machine origin.
+    TEngraveParameters p = Params();
+    p.START = 8;
+    CurrentJob->Plate().EngraveParams = p;
+    ASSERT_EQ(Send(1), OutputResult::Done);
+    EXPECT_TRUE(ReadAll(target).contains("M-9000,-9000,")) << ReadAll(target).toStdString();
+}
+
+TEST_F(MachineSendTest, TravelCheckAsks241)
+{
+    EXPECT_TRUE(CheckMachineTravel(0, {0, 0}, 1000, 1000, 1000, 1000));
+    EXPECT_EQ(notifier.count(), 0u);
+    notifier.answer(MessageButton::No);
+    EXPECT_FALSE(CheckMachineTravel(0, {1, 0}, 1000, 1000, 1000, 1000));
+    notifier.answer(MessageButton::Yes);
+    EXPECT_TRUE(CheckMachineTravel(2, {600, 0}, 1000, 1000, 1000, 1000));
+    EXPECT_EQ(Boxes(241), 2);
+    // Start point 8 puts the sheet before the origin: nothing is beyond it.
+    EXPECT_TRUE(CheckMachineTravel(8, {900, 900}, 1000, 1000, 1000, 1000));
+
+    // A refused send writes nothing.
+    s.TravelX = 5000;
+    notifier.answer(MessageButton::No);
+    EXPECT_EQ(Send(1), OutputResult::Cancelled);
+    EXPECT_TRUE(SentFiles().isEmpty());
+}
+
+TEST_F(MachineSendTest, TurnAndTurnBackRestoreEveryCoordinate)
+{
+    TBMJob &job = *CurrentJob;
+    TBMObject &r = AddObject(ObjectKind::Rectangle, 100, 900, 1);
+    r.ScaleX = 1.5;
+    r.ScaleY = 0.25;
+    r.AnchorX = 500;
+    r.AnchorY = 1500;
+    r.CenterX = 7;
+    r.CenterY = -3;
+    r.Points = {{100, 1000, 0}, {900, 1000, 1}, {900, 2000, 1}, {-5, 4999, 1}};
+    std::vector<std::unique_ptr<TBMObject>> before;
+    for (int i = 0; i < job.Count(); ++i) {
+        before.push_back(std::make_unique<TBMObject>());
+        TBMJob::CopyObject(job.Items(i), *before.back());
+    }
+    TurnJobForOutput(job);
+    // (x, y) -> (H - y, x) with H = 5000.
+    EXPECT_EQ(job.Items(2).Points[1], (TPolyPoint{4000, 900, 1}));
+    EXPECT_EQ(job.Items(2).XL, 5000 - 2000);
+    EXPECT_EQ(job.Items(2).YR, 900);
+    EXPECT_EQ(job.Items(2).ScaleX, 0.25);
+    TurnJobBack(job);
+    for (int i = 0; i < job.Count(); ++i) {
+        const TBMObject &a = *before[std::size_t(i)], &b = job.Items(i);
+        EXPECT_EQ(a.Points, b.Points) << i;
+        EXPECT_EQ(std::tie(a.XL, a.YL, a.XR, a.YR, a.AnchorX, a.AnchorY, a.CenterX, a.CenterY),
+                  std::tie(b.XL, b.YL, b.XR, b.YR, b.AnchorX, b.AnchorY, b.CenterX, b.CenterY))
+            << i;
+        EXPECT_EQ(a.ScaleX, b.ScaleX);
+        EXPECT_EQ(a.ScaleY, b.ScaleY);
+    }
+}
+
+TEST_F(MachineSendTest, PlateBeyondTheTravelIsTurnedAndBackWhenTheSplitIsNotThere)
+{
+    EXPECT_EQ(ClassifyPlateSize(30000, 20000, 25000, 40000), PlateFit::TurnAndSplit);
+    EXPECT_EQ(ClassifyPlateSize(20000, 30000, 40000, 25000), PlateFit::TurnAndSplit);
+    EXPECT_EQ(ClassifyPlateSize(20000, 70000, 40000, 30000), PlateFit::Split);
+    EXPECT_EQ(ClassifyPlateSize(25000, 40000, 25000, 40000), PlateFit::Fits);
+
+    const std::vector<TPolyPoint> points = CurrentJob->Items(1).Points;
+    s.TravelX = 8000; // plate 10000 wide, 5000 high: turned it fits
+    s.TravelY = 20000;
+    EXPECT_EQ(Send(1), OutputResult::Cancelled);
+    EXPECT_EQ(Boxes(15), 1);
+    EXPECT_EQ(Boxes(90000), 1);
+    EXPECT_TRUE(SentFiles().isEmpty());
+    EXPECT_EQ(CurrentJob->Items(1).Points, points);
+
+    // With the split window in place the send goes on with the job turned,
+    // and turns it back at the end.
+    bool turned = false;
+    MachineSendHooksRef().SplitPlateDialog = [&](TBMJob &job, std::int32_t travelY, SplitPlate &split) {
+        turned = travelY == 20000 && job.Items(1).Points[0] == TPolyPoint{4000, 1000, 0};
+        return split.Split(job, travelY, SplitOptions()) == SplitPlate::Result::Done;
+    };
+    EXPECT_EQ(Send(1), OutputResult::Done);
+    EXPECT_TRUE(turned);
+    EXPECT_EQ(CurrentJob->Items(1).Points, points);
+    EXPECT_EQ(CurrentJob->Count(), 2);
+}
+
+TEST_F(MachineSendTest, SplitPlateGoesOutStepByStep)
+{
+    TBMJob &job = *CurrentJob;
+    job.Plate().Height = job.Plate().YR = 70000;
+    job.PrinterLayout.MaterialLength = 70000;
+    // Objects in steps 1, 2 and 3 of a 30000 travel, and one crossing 60000.
+    auto line = [&](std::int32_t y0, std::int32_t y1) {
+        TBMObject &o = AddObject(ObjectKind::Polyline, 1000, 3000, 1);
+        o.YL = y0;
+        o.YR = y1;
+        o.Points = {{1000, y0, 0}, {1000, y1, 1}};
+        o.EngraveParams = Params();
+        o.LineColor = 0x123456;
+    };
+    line(40000, 41000);
+    line(58000, 62000);
+    const int count = job.Count();
+    s.TravelX = 20000;
+    s.TravelY = 30000;
+    MachineSendHooksRef().SplitPlateDialog = [](TBMJob &j, std::int32_t travelY, SplitPlate &split) {
+        return split.Split(j, travelY, SplitOptions()) == SplitPlate::Result::Done;
+    };
+    ASSERT_EQ(Send(1), OutputResult::Done);
+    EXPECT_EQ(SentFiles(), QStringList({"x.plt", "x1.plt", "x2.plt"}));
+    // Each step starts at the machine's origin: 40000 lies 10000 into step 2.
+    EXPECT_TRUE(ReadAll(root.filePath(QStringLiteral("send/x.plt"))).contains("M1000,1000,"));
+    const QByteArray step2 = ReadAll(root.filePath(QStringLiteral("send/x1.plt")));
+    EXPECT_TRUE(step2.contains("M1000,10000,0,1000,")) << step2.toStdString();
+    // The crossing line is cut at 60000: its upper part in step 2, the rest in step 3.
+    EXPECT_TRUE(step2.contains("0,2000,")) << step2.toStdString();
+    const QByteArray step3 = ReadAll(root.filePath(QStringLiteral("send/x2.plt")));
+    EXPECT_TRUE(step3.contains("M1000,0,0,2000,")) << step3.toStdString();
+    // Parts gone, colours back.
+    EXPECT_EQ(job.Count(), count);
+    EXPECT_EQ(job.Items(count - 1).LineColor, 0x123456);
+}
+
+TEST_F(MachineSendTest, SerialDeliveryAndItsFailures)
+{
+    s.SendToFile = false;
+    QByteArray received;
+    FakeLink *last = nullptr;
+    qint64 breakAfter = -1;
+    QString device;
+    MachineSendHooksRef().OpenSerialLink = [&](const QString &d) {
+        device = d;
+        auto link = std::make_unique<FakeLink>(&received);
+        link->breakAfter = breakAfter;
+        last = link.get();
+        return link;
+    };
+    s.Port = 1;
+    s.SerialDevices = {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/pts/7")};
+    ASSERT_EQ(Send(1), OutputResult::Done);
+    EXPECT_EQ(device, QStringLiteral("/dev/pts/7"));
+    EXPECT_EQ(received, ":k1,a0,P500,20,300,50,1000,M1000,1000,2000,0,0,1000,R-3000,-2000," + JobLine());
+
+    // The line breaks on page 1: the send stops there with a message.
+    received.clear();
+    breakAfter = 10;
+    notifier.clear();
+    EXPECT_EQ(Send(5), OutputResult::Failed);
+    EXPECT_EQ(received.size(), 10);
+    EXPECT_EQ(Boxes(31), 1);
+    EXPECT_EQ(Boxes(217), 0); // no second page
+    EXPECT_EQ(CurrentJob->Count(), 2);
+    ASSERT_NE(last, nullptr);
+
+    // A port outside COM1..COM4.
+    notifier.clear();
+    breakAfter = -1;
+    s.Port = 5;
+    EXPECT_EQ(Send(1), OutputResult::Failed);
+    EXPECT_EQ(Boxes(216), 1);
+}
+
+TEST_F(MachineSendTest, NetworkWithoutTargetFails)
+{
+    s.UseNetwork = true;
+    EXPECT_EQ(Send(1), OutputResult::Failed);
+    EXPECT_EQ(Boxes(97501), 1);
+    QString net = root.filePath(QStringLiteral("net.plt"));
+    MachineSendHooksRef().NetworkTarget = [&] { return net; };
+    EXPECT_EQ(Send(1), OutputResult::Done);
+    EXPECT_TRUE(ReadAll(net).startsWith(":k1,a0,"));
+}
+
+} // namespace
+} // namespace lx::test
+
+namespace lx::test {
+namespace {
+
+TEST_F(MachineSendTest, ShapesWithoutPointsArePaintedBeforeTheyAreWritten)
+{
+    CurrentJob->DeleteObject(1);
+    TBMObject &r = AddObject(ObjectKind::Rectangle, 1000, 3000, 1);
+    r.Height = 1000;
+    r.EngraveParams = Params();
+    r.UseLineColor = 1;
+    ASSERT_TRUE(r.Points.empty());
+    ASSERT_EQ(Send(1), OutputResult::Done);
+    const QByteArray f = ReadAll(target);
+    // The outline from (1000, 1000) around 2000 x 1000 and back.
+    EXPECT_TRUE(f.startsWith(":k1,a0,P500,20,300,50,1000,M1000,1000,")) << f.toStdString();
+    EXPECT_TRUE(f.contains("2000,0,") && f.contains("0,1000,") && f.contains("-2000,0,") && f.contains("0,-1000,"))
+        << f.toStdString();
+}
+
+TEST_F(MachineSendTest, RotationGroupTransformAndOrientationOfPaths)
+{
+    TBMJob &job = *CurrentJob;
+    TBMObject &line = job.Items(1);
+    MachinePathContext context;
+    context.SheetWidth = 10000;
+    context.SheetHeight = 5000;
+    MachinePathObject path;
+    // Turned by 90 degrees about its anchor (1000, 1000).
+    line.Rotation = 900;
+    line.AnchorX = line.AnchorY = 1000;
+    ASSERT_TRUE(MachinePathOfObject(job, line, context, path));
+    ASSERT_EQ(path.Points.size(), 3u);
+    EXPECT_EQ(path.Points[0], (TPolyPoint{1000, 1000, 0}));
+    const TPolyPoint p1 = path.Points[1];
+    EXPECT_EQ(std::abs(p1.X - 1000) + std::abs(std::abs(p1.Y - 1000) - 2000), 0) << p1.X << "," << p1.Y;
+    // Grouped without its own angles: the group's rotation about the header's reference counts.
+    line.Group = 4;
+    auto header = std::make_unique<TBMObject>();
+    header->Kind = ObjectKind::DataHeader;
+    header->Group = 4;
+    header->Rotation = 1800;
+    header->XL = 0;
+    header->YL = 0;
+    header->XR = 4000;
+    header->YR = 2000;
+    header->AnchorPos = 5;
+    header->UpdateAnchorPoint();
+    job.AddObject(std::move(header));
+    ASSERT_TRUE(MachinePathOfObject(job, line, context, path));
+    TPoint ref;
+    double gs = 0, gr = 0;
+    ASSERT_TRUE(line.GetGroupTransform(4, ref, gs, gr, &job));
+    EXPECT_NE(gr, 0.0);
+    EXPECT_EQ(path.Points[1].X, 2 * ref.X - 3000);
+    EXPECT_EQ(path.Points[1].Y, 2 * ref.Y - 1000);
+    // Output orientations on a 10000 x 5000 sheet.
+    const TPolyPoint q{100, 200, 1};
+    EXPECT_EQ(OrientPoint(q, 0, 10000, 5000), q);
+    EXPECT_EQ(OrientPoint(q, 1, 10000, 5000), (TPolyPoint{9900, 200, 1}));
+    EXPECT_EQ(OrientPoint(q, 2, 10000, 5000), (TPolyPoint{100, 4800, 1}));
+    EXPECT_EQ(OrientPoint(q, 3, 10000, 5000), (TPolyPoint{200, 4900, 1}));
+    EXPECT_EQ(OrientPoint(q, 4, 10000, 5000), (TPolyPoint{9900, 4800, 1}));
+    EXPECT_EQ(OrientPoint(q, 5, 10000, 5000), (TPolyPoint{9800, 100, 1}));
+}
+
+} // namespace
+} // namespace lx::test
