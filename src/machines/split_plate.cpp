@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_set>
 
 #include "machines/machine_path_writer.h"
 #include "model/bm_job.h"
@@ -237,13 +238,17 @@ SplitPlate::Result SplitPlate::Split(TBMJob &job, std::int32_t travelY, const Sp
 void SplitPlate::Restore()
 {
     if (m_job) {
-        for (TBMObject *part : m_parts) {
-            const int index = m_job->IndexOf(part);
-            if (index >= 0)
-                m_job->TakeObject(index); // freed here
-        }
+        // One walk from the end, where the parts were appended.
+        std::unordered_set<const TBMObject *> parts(m_parts.begin(), m_parts.end());
+        for (int i = m_job->Count() - 1; i >= 0 && !parts.empty(); --i)
+            if (parts.erase(&m_job->Items(i)) > 0)
+                m_job->TakeObject(i); // freed here
+        std::unordered_set<const TBMObject *> present;
+        present.reserve(std::size_t(m_job->Count()));
+        for (const auto &object : m_job->Objects())
+            present.insert(object.get());
         for (const auto &[object, colour] : m_savedColours)
-            if (m_job->IndexOf(object) >= 0)
+            if (present.count(object) > 0)
                 object->LineColor = colour;
     }
     m_parts.clear();
