@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QObject>
 
+#include <algorithm>
 #include <memory>
 
 #include "editor/drawing_surface_widget.h"
@@ -46,6 +47,28 @@ QImage SurfacePicture(TForm1 &form)
     return picture;
 }
 
+// The plate as the preview paints it, cut to the plate and its shadow.
+QImage PlatePicture()
+{
+    const QImage frame = PaintFullScreenPreview(QSize(900, 900));
+    if (frame.isNull())
+        return frame;
+    const QRgb workspace = frame.pixel(0, 0);
+    int left = frame.width(), top = frame.height(), right = -1, bottom = -1;
+    for (int y = 0; y < frame.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+        for (int x = 0; x < frame.width(); ++x) {
+            if (line[x] == workspace)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < left ? frame : frame.copy(QRect(QPoint(left, top), QPoint(right, bottom)));
+}
+
 } // namespace
 
 void InstallPrintingWindows(TForm1 &form)
@@ -80,7 +103,7 @@ void InstallPrintingWindows(TForm1 &form)
                 return std::nullopt;
             return WithDefaultExtension(answer.FileName, request.DefaultExtension);
         };
-        dialog.PreviewPicture = [] { return PaintFullScreenPreview(QSize(900, 900)); };
+        dialog.PreviewPicture = [] { return PlatePicture(); };
         dialog.exec();
         form.UpdateFileInfo();
     });
