@@ -29,6 +29,7 @@
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_object_painter.h"
 #include "pdf/pdf_tools.h"
+#include "pdf/print_and_cut.h"
 #include "platform/atomic_file.h"
 #include "platform/notifier.h"
 #include "printers/print_run.h"
@@ -182,7 +183,10 @@ bool Deliver(const QString &staged, const QString &target, std::uint8_t format, 
 class TPdfPageDevice : public TPrintDevice {
 public:
     TPdfPageDevice(TPdfRun &run, const TPageLoopSetup &setup, QSize pagePoints, std::uint8_t format)
-        : m_run(run), m_setup(setup), m_points(pagePoints), m_format(format)
+        : m_run(run), m_setup(setup), m_points(pagePoints), m_format(format),
+          // Placed PDF pages are recorded from the bottom edge of this page.
+          m_sheetWidth(PaintFlags.SheetWidth, std::int32_t(std::lround(pagePoints.width() * 2540.0 / 72))),
+          m_sheetHeight(PaintFlags.SheetHeight, std::int32_t(std::lround(pagePoints.height() * 2540.0 / 72)))
     {
     }
     ~TPdfPageDevice() override
@@ -314,6 +318,8 @@ private:
     std::int32_t m_page = 0;
     bool m_failed = false;
     QString m_failure;
+    Keep<std::int32_t> m_sheetWidth;
+    Keep<std::int32_t> m_sheetHeight;
 };
 
 struct TLoopResult {
@@ -597,7 +603,7 @@ TPdfOutputNames PdfOutputNames(const QString &outputPath, bool createSubfolder, 
 
 PrintAndCutProducer &PrintAndCutFiles()
 {
-    static PrintAndCutProducer producer = CopySavedPageUnchanged;
+    static PrintAndCutProducer producer = ProducePrintAndCutForOutput;
     return producer;
 }
 

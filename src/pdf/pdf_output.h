@@ -48,8 +48,8 @@ struct TPrintAndCutRequest {
     bool FirstPage = true;
 };
 // Makes Target from the saved page and the placed pages; false with a
-// message in *error. The program's producer until the print-and-cut
-// files are built copies the saved page unchanged.
+// message in *error. The program's producer is ProducePrintAndCutForOutput
+// (print_and_cut.h); CopySavedPageUnchanged copies the saved page as it is.
 using PrintAndCutProducer = std::function<bool(const TPrintAndCutRequest &, QString *error)>;
 PrintAndCutProducer &PrintAndCutFiles();
 bool CopySavedPageUnchanged(const TPrintAndCutRequest &request, QString *error);

@@ -14,8 +14,11 @@
 #include "pdf/cut_contour.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_messages.h"
+#include "output/output_state.h"
+#include "pdf/pdf_output.h"
 #include "pdf/pdf_tools.h"
 #include "platform/atomic_file.h"
+#include "render/paint_flags.h"
 #include "settings/program_option.h"
 
 namespace lx {
@@ -37,6 +40,7 @@ TPrintAndCutOptions PrintAndCutOptionsFrom(const TProgramOptionValues &v)
     o.OpenReaderAfterCheck = v.PdfOptions.OPENREADERAFTERCHECK;
     o.OpenReaderAfterCheckOptions = v.PdfOptions.OPENREADERAFTERCHECKOPTIONS;
     o.CreateMergePDFOptions = v.PdfOptions.CREATEMERGEPDFOPTIONS;
+    o.UsageCalcActive = PaintFlags.UsageCalcActive;
     return o;
 }
 
@@ -222,25 +226,84 @@ bool Measure(const TOutPageData &page, double *length, bool *found, QString *err
 
 } // namespace
 
+namespace {
+
+// The base page, or a blank page of the drawing's size.
+std::unique_ptr<PdfDocument> OpenBase(const QString &base, const QString &drawing, QString *why)
+{
+    if (!base.isEmpty())
+        return PdfDocument::Open(base, why);
+    std::unique_ptr<PdfDocument> like = PdfDocument::Open(drawing, why);
+    PdfRect media;
+    if (!like || !like->PageBox(1, PdfBox::Media, &media))
+        return nullptr;
+    std::unique_ptr<PdfDocument> blank = PdfDocument::New(drawing);
+    if (!blank || !blank->AddPage(media.Width(), media.Height())
+        || !blank->SetPageBox(1, PdfBox::Media, media)) {
+        if (why)
+            *why = PdfMessage(PdfText::PageFailed, drawing, 1);
+        return nullptr;
+    }
+    return blank;
+}
+
+} // namespace
+
 bool ProducePrintAndCutFiles(TPDFTools &tools, const TPrintAndCutOptions &o,
                              const QString &jobDrawingFile, const QString &outputFile,
                              bool processPages, TPrintAndCutResult *result, QString *error)
 {
+    TPrintAndCutSheet sheet;
+    sheet.JobDrawing = jobDrawingFile;
+    sheet.Output = outputFile;
+    sheet.BasePrint = BasePrintSheetFile(tools);
+    sheet.BaseCut = BaseCutSheetFile(tools);
+    sheet.CutSheet = sheet.BaseCut;
+    sheet.CutCopyFolder = CutCopyFolder(tools);
+    return ProducePrintAndCutFiles(tools, o, sheet, processPages, result, error);
+}
+
+bool ProducePrintAndCutForOutput(const TPrintAndCutRequest &request, QString *error)
+{
+    if (!request.Tools)
+        return CopySavedPageUnchanged(request, error);
+    TPrintAndCutOptions options =
+        ProgramOptions ? PrintAndCutOptionsFrom(*ProgramOptions) : TPrintAndCutOptions();
+    options.PrintCutPass = OutputState().PrintCutPass;
+    TPrintAndCutSheet sheet;
+    sheet.JobDrawing = request.SavedPage;
+    sheet.Output = request.Target;
+    sheet.CutSheet = request.CutContourFile;
+    return ProducePrintAndCutFiles(*request.Tools, options, sheet, true, nullptr, error);
+}
+
+bool ProducePrintAndCutFiles(TPDFTools &tools, const TPrintAndCutOptions &o,
+                             const TPrintAndCutSheet &files, bool processPages,
+                             TPrintAndCutResult *result, QString *error)
+{
     TPrintAndCutResult r;
     QString why;
+    const QString &outputFile = files.Output;
+    const QString &jobDrawingFile = files.JobDrawing;
     auto fail = [&](const QString &message) { return Fail(error, SheetMessage(outputFile, message)); };
     const bool extractCut = o.CreateCutData && o.ExtractCutContourToCutData;
-    const QString basePrint = BasePrintSheetFile(tools);
-    const QString baseCut = BaseCutSheetFile(tools);
 
     std::vector<Prepared> prepared;
+    std::map<QString, std::pair<double, bool>> measured; // page of a file -> length, found
     if (processPages) {
         for (const std::unique_ptr<TOutPageData> &page : tools.OutPages) {
             if (o.UsageCalcActive) {
-                double length = 0;
-                bool found = false;
-                if (!Measure(*page, &length, &found, &why))
-                    return fail(why);
+                const QString key = page->FileName + QLatin1Char('\n') + QString::number(page->PageNo);
+                auto known = measured.find(key);
+                if (known == measured.end()) {
+                    double length = 0;
+                    bool found = false;
+                    if (!Measure(*page, &length, &found, &why))
+                        return fail(why);
+                    known = measured.emplace(key, std::make_pair(length, found)).first;
+                }
+                const double length = known->second.first;
+                const bool found = known->second.second;
                 page->CutLength = found && extractCut ? length : 0;
                 page->PrintCutLength =
                     found && o.CreatePrintData && o.UseCutContourInPrint ? length : 0;
@@ -255,7 +318,7 @@ bool ProducePrintAndCutFiles(TPDFTools &tools, const TPrintAndCutOptions &o,
     }
 
     // The print sheet.
-    std::unique_ptr<PdfDocument> sheet = PdfDocument::Open(basePrint, &why);
+    std::unique_ptr<PdfDocument> sheet = OpenBase(files.BasePrint, jobDrawingFile, &why);
     if (!sheet)
         return fail(why);
     PdfRect media;
@@ -302,7 +365,7 @@ bool ProducePrintAndCutFiles(TPDFTools &tools, const TPrintAndCutOptions &o,
     // The cut sheet: each page's cut lines turned as its print page.
     std::unique_ptr<PdfDocument> cutSheet;
     if (extractCut) {
-        cutSheet = PdfDocument::Open(baseCut, &why);
+        cutSheet = OpenBase(files.BaseCut, jobDrawingFile, &why);
         if (!cutSheet)
             return fail(why);
         PdfRect cutMedia;
@@ -345,17 +408,17 @@ bool ProducePrintAndCutFiles(TPDFTools &tools, const TPrintAndCutOptions &o,
 
     // Everything is composed; now the files.
     if (cutSheet) {
-        if (!cutSheet->Save(baseCut, false))
+        if (!cutSheet->Save(files.CutSheet, false))
             return fail(cutSheet->LastError());
         r.CutSheetMade = true;
     }
-    if ((o.UsePrintMarks && o.PrintCutPass == 1) || r.CutSheetMade) {
-        QFile in(baseCut);
+    if (!files.CutCopyFolder.isEmpty() && ((o.UsePrintMarks && o.PrintCutPass == 1) || r.CutSheetMade)) {
+        QFile in(files.CutSheet);
         if (!in.open(QIODevice::ReadOnly))
-            return fail(MissingPlacedFile(baseCut));
+            return fail(MissingPlacedFile(files.CutSheet));
         const QByteArray bytes = in.readAll();
-        const QString copy = QDir(CutCopyFolder(tools)).filePath(CutCopyName(outputFile));
-        if (!QDir().mkpath(CutCopyFolder(tools)) || !WriteFileAtomically(copy, bytes, &why))
+        const QString copy = QDir(files.CutCopyFolder).filePath(CutCopyName(outputFile));
+        if (!QDir().mkpath(files.CutCopyFolder) || !WriteFileAtomically(copy, bytes, &why))
             return fail(PdfMessage(PdfText::CannotWrite, copy));
         r.CutCopy = copy;
     }
@@ -365,10 +428,18 @@ bool ProducePrintAndCutFiles(TPDFTools &tools, const TPrintAndCutOptions &o,
         for (const std::unique_ptr<TOutPageData> &page : tools.OutPages) {
             r.PrintFileContourLength += page->PrintCutLength;
             r.CutFileContourLength += page->CutLength;
+            if (PrintAndCutHooks().AddContourLengths)
+                PrintAndCutHooks().AddContourLengths(page->PrintCutLength, page->CutLength);
         }
     if (result)
         *result = r;
     return true;
+}
+
+TPrintAndCutHooks &PrintAndCutHooks()
+{
+    static TPrintAndCutHooks hooks;
+    return hooks;
 }
 
 bool CleanOutputFolders(const TPDFTools &tools, QString *error)

@@ -38,8 +38,8 @@ struct TPrintAndCutOptions {
     bool UsageCalcActive = false;           // measure the cut lines
 };
 
-// The print-and-cut options of the program options; the caller adds
-// PrintCutPass and UsageCalcActive from the output state.
+// The print-and-cut options of the program options and UsageCalcActive;
+// the caller adds PrintCutPass from the output state.
 TPrintAndCutOptions PrintAndCutOptionsFrom(const TProgramOptionValues &values);
 
 // Folders and files of the work (below the tools' temporary folder).
@@ -55,6 +55,16 @@ QString PreparedPageName(const QString &fileName, int pageNo, int rotation, bool
 // "Job 12 CARD.pdf" gives "Job CUT 12 CARD.pdf"; "Job.pdf" gives "Job CUT.pdf".
 QString CutCopyName(const QString &outputFile);
 
+// The files of one sheet.
+struct TPrintAndCutSheet {
+    QString JobDrawing;    // the job's own drawing, laid over the placed pages
+    QString Output;        // the print sheet to write
+    QString BasePrint;     // empty: a blank page of the drawing's size
+    QString BaseCut;       // empty: a blank page of the drawing's size
+    QString CutSheet;      // where the cut sheet goes
+    QString CutCopyFolder; // empty: no copy for the cutter
+};
+
 struct TPrintAndCutResult {
     double PrintFileContourLength = 0; // model units, while measuring
     double CutFileContourLength = 0;
@@ -67,9 +77,26 @@ struct TPrintAndCutResult {
 // Nothing is written when a placed page cannot be prepared; the message
 // names the file and the sheet.
 bool ProducePrintAndCutFiles(TPDFTools &tools, const TPrintAndCutOptions &options,
+                             const TPrintAndCutSheet &sheet, bool processPages,
+                             TPrintAndCutResult *result = nullptr, QString *error = nullptr);
+// The same with the base pages, the cut sheet and the cutter's copy in the
+// work folder (BasePrintSheetFile, BaseCutSheetFile, CutCopyFolder).
+bool ProducePrintAndCutFiles(TPDFTools &tools, const TPrintAndCutOptions &options,
                              const QString &jobDrawingFile, const QString &outputFile,
                              bool processPages, TPrintAndCutResult *result = nullptr,
                              QString *error = nullptr);
+
+// The producer of the PDF output flow: the saved sheet page is the job's
+// drawing, the cut sheet goes to the request's cut contour file; options
+// from the program options and the output state.
+struct TPrintAndCutRequest;
+bool ProducePrintAndCutForOutput(const TPrintAndCutRequest &request, QString *error);
+
+// Where the cut lengths of a measuring run go (the job statistics).
+struct TPrintAndCutHooks {
+    std::function<void(double printFileLength, double cutFileLength)> AddContourLengths;
+};
+TPrintAndCutHooks &PrintAndCutHooks();
 
 // Deletes the work files and prepared pages of earlier runs.
 bool CleanOutputFolders(const TPDFTools &tools, QString *error = nullptr);

@@ -15,6 +15,7 @@
 #include "pdf/pdf_tools.h" // TPDFTools: the PDF objects and PDF output service
 #include "printers/raw_print.h" // TSpooler and the global Spooler
 #include "settings/marker_gen2.h"
+#include "production/calc_tools.h"
 
 namespace lx {
 
@@ -37,7 +38,6 @@ class TValentinConvert {};
 class TPrinterScript {};
 
 class TPDFListTools {};
-class TCalcTools {};
 class TImportTools {};
 class TLudexFAProject {};
 class TLudexFADataBase {};

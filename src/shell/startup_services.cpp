@@ -189,6 +189,7 @@ void CreateLateServices()
     Create(PDFTools, "PDFTools");
     Create(PDFListTools, "PDFListTools");
     Create(CalcTools, "CalcTools");
+    InstallCalcToolsHooks(CalcTools.get());
     Create(ImportTools, "ImportTools");
     Create(FAProject, "FAProject");
     Create(FADataBase, "FADataBase");
@@ -203,6 +204,7 @@ void ReleaseServicesAtShutdown()
     ZoomHistory.reset();
     PDFTools.reset();
     PDFListTools.reset();
+    InstallCalcToolsHooks(nullptr);
     CalcTools.reset();
     ImportTools.reset();
     FAProject.reset();

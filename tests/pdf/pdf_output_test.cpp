@@ -12,10 +12,12 @@
 #include "output/output_fixture.h"
 #include "output/sheet_composer.h"
 #include "pdf/pdf_document.h"
+#include "pdf/cut_fixtures.h"
 #include "pdf/pdf_fixtures.h"
 #include "pdf/pdf_object_painter.h"
 #include "pdf/pdf_renderer.h"
 #include "pdf/pdf_tools.h"
+#include "pdf/print_and_cut.h"
 #include "render/painter.h"
 
 namespace lx::test {
@@ -306,6 +308,34 @@ TEST_F(PdfOutputTest, PlacedPdfWithTransformThreeIsTurned)
     }
     EXPECT_EQ(produced, 4);
     EXPECT_EQ(tools.GetOutPageCount(), 0);
+}
+
+TEST_F(PdfOutputTest, PlacedPagesAreDrawnByThePrintAndCutProducer)
+{
+    Rows(2);
+    AddPlacedPdf();
+    // The placed page black all over.
+    const QString black = root.filePath(QStringLiteral("black.pdf"));
+    ASSERT_TRUE(WriteBytes(black, HandPdf(40 * 72 / 25.4, 30 * 72 / 25.4, "0 g 0 0 200 200 re f", "")));
+    CurrentJob->Items(CurrentJob->Count() - 1).PDFData.FileName = black;
+    options->PdfOptions.CREATESUBFOLDER = false;
+    auto darkPixels = [this] {
+        const QImage image = RenderPdfPage(File(QStringLiteral("unbenannt - 001.pdf")), 1, 36);
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 60;
+        return dark;
+    };
+    PrintAndCutFiles() = CopySavedPageUnchanged;
+    ASSERT_EQ(OutputPdf(), OutputResult::Done);
+    const int without = darkPixels();
+    PrintAndCutFiles() = ProducePrintAndCutForOutput;
+    ASSERT_EQ(OutputPdf(), OutputResult::Done);
+    QString check;
+    EXPECT_TRUE(QpdfCheck(File(QStringLiteral("unbenannt - 001.pdf")), &check)) << check.toStdString();
+    // Two black pages of about 27 x 20 mm at 36 dpi, partly over the plates' black boxes.
+    EXPECT_GT(darkPixels() - without, 1000) << "without " << without;
 }
 
 TEST_F(PdfOutputTest, FailedStepIsReportedWithItsSheetAndKeepsTheOldFile)

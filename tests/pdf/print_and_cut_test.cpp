@@ -401,7 +401,7 @@ TEST_F(PrintAndCut, CleaningLeavesTheUsersTemporaryFilesAlone)
     EXPECT_FALSE(QDir(PreparedPageCacheFolder(m_tools)).exists());
 }
 
-class PrintAndCutFiles : public PrintAndCut {
+class PrintAndCutFileSteps : public PrintAndCut {
 protected:
     // A sheet with a coloured square at x, y (points).
     QString Sheet(const QString &folder, const QString &name, const char *colour, int x, int y)
@@ -414,7 +414,7 @@ protected:
     }
 };
 
-TEST_F(PrintAndCutFiles, CheckCopiesCarryTheirCutAndCardFiles)
+TEST_F(PrintAndCutFileSteps, CheckCopiesCarryTheirCutAndCardFiles)
 {
     // Folder names with blanks and "CUT" do not matter, only file names do.
     const QString folder = m_temp.filePath("My CUTTER files");
@@ -438,7 +438,7 @@ TEST_F(PrintAndCutFiles, CheckCopiesCarryTheirCutAndCardFiles)
     EXPECT_TRUE(White(At(Render(print), 210, 210)));
 }
 
-TEST_F(PrintAndCutFiles, MergingDeletesExactlyTheRunsFiles)
+TEST_F(PrintAndCutFileSteps, MergingDeletesExactlyTheRunsFiles)
 {
     const QString folder = m_temp.filePath("Out put");
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -470,7 +470,7 @@ TEST_F(PrintAndCutFiles, MergingDeletesExactlyTheRunsFiles)
     EXPECT_TRUE(QDir(folder).entryList({"*.merged"}).isEmpty());
 }
 
-TEST_F(PrintAndCutFiles, OpeningFollowsTheOptionsAndSkipsMissingFiles)
+TEST_F(PrintAndCutFileSteps, OpeningFollowsTheOptionsAndSkipsMissingFiles)
 {
     const QString folder = m_temp.filePath("open");
     ASSERT_TRUE(QDir().mkpath(folder));

@@ -1,0 +1,401 @@
+#include "production/calc_tools.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "i18n/language_text_store.h"
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "output/output_device.h"
+#include "output/output_dispatcher.h"
+#include "output/output_state.h"
+#include "output/sheet_composer.h"
+#include "pdf/pdf_object_painter.h"
+#include "pdf/print_and_cut.h"
+#include "platform/atomic_file.h"
+#include "render/paint_flags.h"
+#include "render/painter_settings.h"
+#include "settings/number_field_check.h"
+
+namespace lx {
+
+void TCalcVectorType::Reset()
+{
+    LastPenFlag = 0;
+    PosX = PosY = TravelLength = ObjectLength = ZLength = 0;
+    ObjectCount = ZCount = 0;
+    TextSizes.clear();
+}
+
+void TCalcTools::ResetStatistics()
+{
+    PdfCount = 0;
+    PdfArea = SurfaceArea = CutFileContourLength = PrintFileContourLength = 0;
+    Standard.Reset();
+    CutOuts.Reset();
+    Frames.Reset();
+}
+
+double TCalcTools::Distance(double x1, double y1, double x2, double y2)
+{
+    return std::hypot(x2 - x1, y2 - y1);
+}
+
+double TCalcTools::BezierLength(double x0, double y0, double x1, double y1, double x2, double y2,
+                                double x3, double y3)
+{
+    auto point = [&](double t, double *x, double *y) {
+        auto lerp = [t](double a, double b) { return a + (b - a) * t; };
+        const double ax = lerp(x0, x1), ay = lerp(y0, y1);
+        const double bx = lerp(x1, x2), by = lerp(y1, y2);
+        const double cx = lerp(x2, x3), cy = lerp(y2, y3);
+        const double dx = lerp(ax, bx), dy = lerp(ay, by);
+        const double ex = lerp(bx, cx), ey = lerp(by, cy);
+        *x = lerp(dx, ex);
+        *y = lerp(dy, ey);
+    };
+    constexpr int kSteps = 500;
+    double sum = 0, px = x0, py = y0;
+    for (int i = 0; i < kSteps; ++i) {
+        double x = 0, y = 0;
+        point(double(i + 1) / kSteps, &x, &y);
+        sum += Distance(px, py, x, y);
+        px = x;
+        py = y;
+    }
+    return sum;
+}
+
+namespace {
+
+const char *const kPrintMarker = "PrintMarker";
+
+double TotalDepth(const TBMObject &o)
+{
+    return o.EngraveMode == 3 ? o.EngraveParams.BTHICKNESS : o.EngraveParams.DEPTH;
+}
+
+double Perimeter(const TBMObject &o)
+{
+    if (o.Width / 10 == o.Height / 10)
+        return std::numbers::pi * o.Width;
+    const double a = o.Width / 2.0, b = o.Height / 2.0;
+    if (a + b == 0)
+        return 0;
+    const double h = (a - b) / (a + b);
+    return std::numbers::pi * (a + b) * (1 + 3 * h * h / (10 + std::sqrt(4 - 3 * h * h)));
+}
+
+QString Text(int number, const char *fallback)
+{
+    const QString t = LanguagePropertyDialog().GetText(number);
+    return t.isEmpty() ? QString::fromUtf8(fallback) : t;
+}
+
+// A caption followed by one blank.
+QString Label(int number, const char *fallback) { return Text(number, fallback) + QLatin1Char(' '); }
+
+} // namespace
+
+std::int32_t TCalcTools::PassCount(const TBMObject &o)
+{
+    if (o.EngraveMode == 1)
+        return 1;
+    const std::int32_t total = std::int32_t(TotalDepth(o));
+    const std::int32_t perPass = o.EngraveParams.BGDEPTH;
+    if (perPass <= 0)
+        return 1;
+    return total / perPass + (total % perPass != 0 ? 1 : 0);
+}
+
+bool TCalcTools::LeftOutOfSheet(const TBMObject &o)
+{
+    if (!PaintFlags.MatrixToGraphicCanvas && !PaintFlags.MatrixToValentinBitmap)
+        return false;
+    const bool marker = o.Name == QLatin1String(kPrintMarker);
+    if (o.Kind == ObjectKind::DataHeader && (o.TextFlags.Has(0) || o.TextFlags.Has(1))
+        && (marker || (o.EngraveParams.TOOLWIDTH == 1 && o.FillColor != o.LineColor)))
+        return false;
+    if (o.Kind == ObjectKind::Character && marker)
+        return false;
+    bool out = o.EngraveMode == 0;
+    if (!PainterSettings.CreateCutData)
+        return out;
+    const std::uint8_t pass = OutputState().PrintCutPass;
+    if (pass == 0 && (o.EngraveMode == 1 || o.EngraveMode == 3))
+        out = true;
+    else if (pass == 1 && o.EngraveMode == 2 && o.Name != QLatin1String("BORDERFRAME"))
+        out = true;
+    if (PaintFlags.CardFrameFlag && o.Name != QLatin1String("BORDERFRAME")
+        && o.Name != QLatin1String("Cardframe"))
+        out = true;
+    if ((o.Kind == ObjectKind::Rectangle || o.Kind == ObjectKind::Polyline
+         || o.Kind == ObjectKind::Circle)
+        && marker)
+        out = false;
+    return out;
+}
+
+void TCalcTools::MeasureModePaths(std::uint8_t mode, TCalcVectorType &s)
+{
+    s.PosX = s.PosY = 0;
+    if (!Job)
+        return;
+    const TBMJob &job = *Job;
+    const TPrinterLayout &layout = job.PrinterLayout;
+    const bool multi = MultiMatrixSwitch(layout);
+    const double w0 = multi ? layout.MultiMatrixWidth : layout.MaterialWidth;
+    const double h0 = multi ? layout.MultiMatrixLength : layout.MaterialLength;
+    const int last = std::min(LastIndex, job.Count() - 1);
+    for (int i = std::max(0, FirstIndex); i <= last; ++i) {
+        const TBMObject &o = job[i];
+        if (o.EngraveMode != mode || !ObjectInOutput(o) || LeftOutOfSheet(o))
+            continue;
+        const double lift = o.EngraveParams.HEIGHT;
+        const std::int32_t passes = PassCount(o);
+        for (std::int32_t p = 0; p < passes; ++p) {
+            switch (o.Kind) {
+            case ObjectKind::DataHeader: {
+                if (!o.TextFlags.Has(1))
+                    break;
+                qsizetype characters = 0;
+                for (const QString &line : o.Lines)
+                    characters += line.size();
+                const QString key = QString::number(o.Size);
+                bool found = false;
+                for (QString &entry : s.TextSizes) {
+                    const qsizetype hash = entry.indexOf(QLatin1Char('#'));
+                    if (entry.left(hash) == key) {
+                        entry = key + QLatin1Char('#') + QString::number(entry.mid(hash + 1).toLongLong() + characters);
+                        found = true;
+                        break;
+                    }
+                }
+                if (!found)
+                    s.TextSizes << key + QLatin1Char('#') + QString::number(characters);
+                break;
+            }
+            case ObjectKind::Polyline:
+            case ObjectKind::Character: {
+                if (o.Points.empty())
+                    break;
+                const TPolyPoint &first = o.Points.front();
+                s.TravelLength += Distance(s.PosX, s.PosY, first.X, first.Y);
+                s.PosX = first.X;
+                s.PosY = first.Y;
+                s.LastPenFlag = first.Flag;
+                for (size_t k = 1; k < o.Points.size(); ++k) {
+                    const TPolyPoint &a = o.Points[k - 1], &b = o.Points[k];
+                    if (b.Flag == 0) {
+                        s.ZLength += lift;
+                        s.TravelLength += Distance(a.X, a.Y, b.X, b.Y);
+                    } else if (b.Flag == 1) {
+                        if (a.Flag == 0) {
+                            s.ZLength += lift;
+                            ++s.ZCount;
+                        }
+                        s.ObjectLength += Distance(a.X, a.Y, b.X, b.Y);
+                    }
+                    s.PosX = b.X;
+                    s.PosY = b.Y;
+                    s.LastPenFlag = b.Flag;
+                }
+                break;
+            }
+            case ObjectKind::Circle:
+            case ObjectKind::DrillHole:
+            case ObjectKind::DrillMark:
+            case ObjectKind::Rectangle:
+                s.TravelLength += Distance(s.PosX, s.PosY, o.XL, o.YL);
+                s.ZLength += lift;
+                ++s.ZCount;
+                s.ObjectLength += o.Kind == ObjectKind::Rectangle ? 2.0 * (double(o.Width) + o.Height)
+                                                                  : Perimeter(o);
+                s.PosX = o.XL;
+                s.PosY = o.YL;
+                break;
+            default:
+                break;
+            }
+        }
+        if (o.Kind != ObjectKind::DataHeader)
+            ++s.ObjectCount;
+        if (o.EngraveMode == 1 && o.UseFillColor) {
+            const double t = o.EngraveParams.TOOLWIDTH / 200.0;
+            if (o.Kind == ObjectKind::Rectangle
+                || (o.Kind == ObjectKind::DataHeader && o.FontType == FontKind::Barcode)) {
+                SurfaceArea += (o.Height / 100.0 + t) * (o.Width / 100.0 + t);
+            } else if (o.Kind == ObjectKind::Circle) {
+                SurfaceArea += std::numbers::pi * (o.Height / 200.0 + t) * (o.Width / 200.0 + t);
+            } else if ((o.Kind == ObjectKind::Polyline || o.Kind == ObjectKind::Character)
+                       && o.Points.size() > 1) {
+                double minX = w0, minY = h0, maxX = 0, maxY = 0;
+                bool drawn = false;
+                for (size_t k = 1; k < o.Points.size(); ++k) {
+                    const TPolyPoint &q = o.Points[k];
+                    if (q.Flag == 0)
+                        continue;
+                    drawn = true;
+                    minX = std::min<double>(minX, q.X);
+                    minY = std::min<double>(minY, q.Y);
+                    maxX = std::max<double>(maxX, q.X);
+                    maxY = std::max<double>(maxY, q.Y);
+                }
+                // Without a drawn point there is no area (not a negative one).
+                if (drawn)
+                    SurfaceArea += ((maxX - minX) / 100.0 + t) * ((maxY - minY) / 100.0 + t);
+            }
+        }
+    }
+    if (s.PosX != 0 || s.PosY != 0)
+        s.TravelLength += Distance(s.PosX, s.PosY, 0, 0);
+}
+
+void TCalcTools::MeasureJobPaths()
+{
+    MeasureModePaths(1, Standard);
+    MeasureModePaths(3, CutOuts);
+    MeasureModePaths(2, Frames);
+    for (TCalcVectorType *s : {&Standard, &CutOuts, &Frames})
+        std::sort(s->TextSizes.begin(), s->TextSizes.end(),
+                  [](const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
+    if (Job && Job->Count() > 0) {
+        PlateWidth = Job->Plate().Width;
+        PlateHeight = Job->Plate().Height;
+    }
+}
+
+void TCalcTools::AddPdfObject(bool countIt, double width, double height)
+{
+    PdfArea += width * height;
+    if (countIt)
+        ++PdfCount;
+}
+
+void TCalcTools::AddContourLengths(double printFileLength, double cutFileLength)
+{
+    PrintFileContourLength += printFileLength;
+    CutFileContourLength += cutFileLength;
+}
+
+void TCalcTools::BuildStatisticsReport(QStringList &lines) const
+{
+    lines.clear();
+    const double factor = Job && Job->UnitFactor > 0 ? Job->UnitFactor : 100.0;
+    auto num = [&](double v) { return FormatFloat(NumberFormat, v); };
+    const QString rule = QStringLiteral("-----------");
+    const QString tab = QStringLiteral("\t");
+    lines << Text(98510, "Statistik:") << QString();
+    if (PdfCount > 0) {
+        lines << rule << QString() << Label(98511, "Anzahl PDF Objekte:") + tab + QString::number(PdfCount)
+              << Label(98512, "Fläche PDF:") + tab + num(PdfArea / 10000) + QStringLiteral(" mm²")
+              << QString() << Text(98513, "Länge CutContour:")
+              << Label(98514, "... in Druckdatei  :") + tab + num(PrintFileContourLength / factor) + QStringLiteral(" mm")
+              << Label(98515, "... in Schneiddatei:") + tab + num(CutFileContourLength / factor) + QStringLiteral(" mm")
+              << QString();
+    }
+    const struct {
+        const TCalcVectorType *sums;
+        int text;
+        const char *title; // without its blank
+    } blocks[] = {{&Standard, 98516, "Standard-Objekte:"},
+                  {&CutOuts, 98517, "Durchbrüche:"},
+                  {&Frames, 98518, "Rahmen/Kartenschnitte:"}};
+    for (const auto &b : blocks) {
+        const TCalcVectorType &s = *b.sums;
+        lines << rule << QString() << Label(b.text, b.title) + tab + QString::number(s.ObjectCount) << QString()
+              << Label(98519, "Objektwege:") + tab + num(s.ObjectLength / 100) + QStringLiteral(" mm")
+              << Label(98520, "Verfahrwege:") + tab + num(s.TravelLength / 100) + QStringLiteral(" mm")
+              << QString() << Label(98521, "Wege Z-Ache:") + tab + num(s.ZLength / factor)
+              << Text(98522, "Anzahl Z:") + tab + QString::number(s.ZCount) << QString();
+        if (s.TextSizes.isEmpty()) {
+            lines << Label(98523, "Texte:") + tab + Text(98524, "keine Zeichen vorhanden");
+        } else {
+            lines << Text(98523, "Texte:");
+            for (const QString &entry : s.TextSizes) {
+                const qsizetype hash = entry.indexOf(QLatin1Char('#'));
+                lines << Label(98526, "Schriftgröße:") + tab + num(entry.left(hash).toDouble() / factor)
+                             + QStringLiteral(" mm") + (QStringLiteral(" ") + Text(98527, "/ Anzahl Zeichen:") + QStringLiteral("  ")) + entry.mid(hash + 1);
+            }
+        }
+        lines << QString();
+    }
+    lines << rule;
+}
+
+QStringList TCalcTools::StatisticsCsvLines() const
+{
+    QStringList lines;
+    const double factor = Job && Job->UnitFactor > 0 ? Job->UnitFactor : 100.0;
+    auto num = [&](double v) { return FormatFloat(NumberFormat, v); };
+    const QString rule = QStringLiteral("----------- ;");
+    const QString gap = QStringLiteral(" ; ");
+    const QString sep = QStringLiteral(";");
+    lines << Text(98510, "Statistik:") + QStringLiteral(" ;") << gap;
+    if (PdfCount > 0) {
+        lines << rule << Label(98511, "Anzahl PDF Objekte:") + sep + QString::number(PdfCount)
+              << Label(98512, "Fläche PDF:") + sep + num(PdfArea / 10000) << gap
+              << Text(98513, "Länge CutContour:") + QStringLiteral(" ;")
+              << Label(98514, "... in Druckdatei  :") + sep + num(PrintFileContourLength / factor)
+              << Label(98515, "... in Schneiddatei:") + sep + num(CutFileContourLength / factor) << QString();
+    }
+    const struct {
+        const TCalcVectorType *sums;
+        int text;
+        const char *title; // without its blank
+    } blocks[] = {{&Standard, 98516, "Standard-Objekte:"},
+                  {&CutOuts, 98517, "Durchbrüche:"},
+                  {&Frames, 98518, "Rahmen/Kartenschnitte:"}};
+    for (const auto &b : blocks) {
+        const TCalcVectorType &s = *b.sums;
+        lines << rule << gap << Label(b.text, b.title) + sep + QString::number(s.ObjectCount) << QString()
+              << Label(98519, "Objektwege:") + sep + num(s.ObjectLength / factor)
+              << Label(98520, "Verfahrwege:") + sep + num(s.TravelLength / factor) << gap
+              << Label(98521, "Wege Z-Ache:") + sep + num(s.ZLength / factor)
+              << Text(98522, "Anzahl Z:") + QStringLiteral(" ;") + QString::number(s.ZCount) << gap;
+        if (s.TextSizes.isEmpty()) {
+            lines << Label(98523, "Texte:") + QStringLiteral("; ") + Text(98524, "keine Zeichen vorhanden");
+        } else {
+            lines << Label(98523, "Texte:") + sep;
+            for (const QString &entry : s.TextSizes) {
+                const qsizetype hash = entry.indexOf(QLatin1Char('#'));
+                lines << Label(98526, "Schriftgröße:") + sep + num(entry.left(hash).toDouble() / factor)
+                             + QStringLiteral(" ; mm") + (QStringLiteral(" ") + Text(98527, "/ Anzahl Zeichen:") + QStringLiteral("  ")) + entry.mid(hash + 1);
+            }
+        }
+        lines << gap;
+    }
+    lines << rule;
+    return lines;
+}
+
+bool TCalcTools::BuildStatisticsCsv(const QString &fileName, QString *error) const
+{
+    const QByteArray bytes = (StatisticsCsvLines().join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+    return WriteFileAtomically(fileName, bytes, error);
+}
+
+void InstallCalcToolsHooks(TCalcTools *tools)
+{
+    if (!tools) {
+        SheetComposerHooks().MeasureJobPaths = nullptr;
+        PdfPaintHooks.AddUsage = nullptr;
+        PrintAndCutHooks().AddContourLengths = nullptr;
+        return;
+    }
+    SheetComposerHooks().MeasureJobPaths = [tools](TBMJob &job, int first, int last) {
+        tools->Job = &job;
+        tools->FirstIndex = first;
+        tools->LastIndex = last;
+        tools->MeasureJobPaths();
+    };
+    PdfPaintHooks.AddUsage = [tools](double width, double height) { tools->AddPdfObject(true, width, height); };
+    PrintAndCutHooks().AddContourLengths = [tools](double print, double cut) {
+        tools->AddContourLengths(print, cut);
+    };
+}
+
+} // namespace lx
