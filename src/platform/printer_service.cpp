@@ -4,6 +4,8 @@
 #include <QPageLayout>
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
+
 namespace lx {
 
 namespace {
@@ -44,6 +46,42 @@ std::optional<TPrinterPageInfo> PrinterService::PageInfo(const QString &name) co
     info.OffsetLeft = paint.left() - full.left();
     info.OffsetTop = paint.top() - full.top();
     return info;
+}
+
+namespace {
+
+// The named destination of the print system; freed when it goes.
+struct NamedDest {
+    explicit NamedDest(const QString &name)
+    {
+        if (!name.isEmpty() && !IsPdfPrinter(name))
+            dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
+    }
+    ~NamedDest() { cupsFreeDests(dest ? 1 : 0, dest); }
+    NamedDest(const NamedDest &) = delete;
+    NamedDest &operator=(const NamedDest &) = delete;
+    cups_dest_t *dest = nullptr;
+};
+
+} // namespace
+
+QString PrinterService::MakeAndModel(const QString &name) const
+{
+    const NamedDest d(name);
+    if (!d.dest)
+        return {};
+    return QString::fromUtf8(cupsGetOption("printer-make-and-model", d.dest->num_options, d.dest->options));
+}
+
+QList<std::pair<QString, QString>> PrinterService::QueueOptions(const QString &name) const
+{
+    QList<std::pair<QString, QString>> options;
+    const NamedDest d(name);
+    if (!d.dest)
+        return options;
+    for (int i = 0; i < d.dest->num_options; ++i)
+        options.append({QString::fromUtf8(d.dest->options[i].name), QString::fromUtf8(d.dest->options[i].value)});
+    return options;
 }
 
 PrinterService &CurrentPrinterService()

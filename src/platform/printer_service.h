@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class QPrinter;
 
@@ -40,6 +41,13 @@ public:
     // The named printer's page in its default page layout; none for a
     // name that is no printer. The base reads it through QPrinter.
     virtual std::optional<TPrinterPageInfo> PageInfo(const QString &name) const;
+    // The printer's make and model as the print system reports it; empty
+    // for the PDF printer and for names the print system does not know.
+    virtual QString MakeAndModel(const QString &name) const;
+    // The options the print system keeps for the named queue and this user
+    // (its defaults and the user's own), as name and value; none for the
+    // PDF printer and unknown names.
+    virtual QList<std::pair<QString, QString>> QueueOptions(const QString &name) const;
 };
 
 // The system's queues followed by the PDF printer. The default is the

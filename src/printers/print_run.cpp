@@ -25,6 +25,7 @@
 #include "output/sheet_composer.h"
 #include "platform/notifier.h"
 #include "platform/printer_service.h"
+#include "printers/printer_settings.h"
 #include "render/paint_canvas.h"
 #include "render/paint_flags.h"
 #include "render/painter.h"
@@ -248,7 +249,7 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
         return r;
     }
     const TPrinterLayout &layout = job.PrinterLayout;
-    const bool cab = IsCabPrinter(job.PrinterName, QString());
+    const bool cab = IsCabPrinter(job.PrinterName, CurrentPrinterService().MakeAndModel(job.PrinterName));
     ShiftBordersForPrinter(m, layout, cab, layout.Orientation);
     SheetRunState().StartLabelNo = std::max<std::int32_t>(1, in.StartLabel);
     PaintFlags.VariableFieldsEnabled = true;
@@ -359,18 +360,18 @@ OutputResult PrintJobToPrinter()
     TBMJob &job = *CurrentJob;
     const QString name = OutputState().ControlPrintRun && ProgramOptions ? ProgramOptions->ControlPrinterName : job.PrinterName;
     QPrinter printer(QPrinter::HighResolution);
-    if (!SelectPrinter(printer, name, IsPdfPrinter(name) ? PdfPrinterFile(job) : QString())) {
-        ShowError(PrinterMissingText());
+    // The job's own settings for that queue (page, resolution, options) when it has them.
+    bool storedPage = false;
+    if (!SelectJobPrinter(printer, true, name, IsPdfPrinter(name) ? PdfPrinterFile(job) : QString(), &storedPage))
         return OutputResult::Failed;
-    }
-    // The page is the material (or the multi-matrix page), turned for layouts 3 and 5.
+    // Else the page is the material (or the multi-matrix page), turned for layouts 3 and 5.
     const TPrinterLayout &l = job.PrinterLayout;
     const bool multi = MultiMatrixSwitch(l);
     double w = (multi ? l.MultiMatrixWidth : l.MaterialWidth) / 100.0;
     double h = (multi ? l.MultiMatrixLength : l.MaterialLength) / 100.0;
     if (l.Orientation == 3 || l.Orientation == 5)
         std::swap(w, h);
-    if (w > 0 && h > 0) {
+    if (!storedPage && w > 0 && h > 0) {
         printer.setPageLayout(QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Millimeter), QPageLayout::Portrait,
                                           QMarginsF(0, 0, 0, 0)));
     }

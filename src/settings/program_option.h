@@ -151,6 +151,8 @@ struct TProgramOptionValues {
     // PRINTER SetPaperSize, UseCABBorderCorr, UseCABPrintSpec, UseCABDriverGen2, UsePrinterBorder, ConfirmFilePrintermode
     bool SetPaperSize{}, UseCABBorderCorr{}, UseCABPrintSpec{}, UseCABDriverGen2{}, UsePrinterBorder{},
         ConfirmFilePrinterMode{};
+    // PRINTER LSOfficePrinters: the queues that keep their settings per user, ";"-separated.
+    QStringList LSOfficePrinters;
     bool UseTextList{};     // LAYOUTMODE UseTextList
     QString DisplayUnicode; // LAYOUTMODE DISPLAYUNICODE
     std::int32_t BorderCol{}, FillCol{}; // COLORPROP BORDERCOL, FILLCOL

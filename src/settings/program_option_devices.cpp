@@ -153,6 +153,11 @@ void TProgramOption::LoadPrinterSection()
     CABBorderXCorr = r.Int(p, "CABBorderXCorr", 200);
     UsePrinterBorder = r.Bool(p, "UsePrinterBorder", false);
     UseRV2PrinterSettings = r.Bool(p, "UseRV2PrinterSettings", true);
+    LSOfficePrinters.clear();
+    for (const QString &name : r.Str(p, "LSOfficePrinters", QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (!name.trimmed().isEmpty())
+            LSOfficePrinters.append(name.trimmed());
+    }
 }
 
 void TProgramOption::SavePrinterSection()
@@ -167,6 +172,7 @@ void TProgramOption::SavePrinterSection()
     w.Int(p, "CABBorderXCorr", CABBorderXCorr);
     w.Bool(p, "UsePrinterBorder", UsePrinterBorder);
     w.Bool(p, "UseRV2PrinterSettings", UseRV2PrinterSettings);
+    w.Str(p, "LSOfficePrinters", LSOfficePrinters.join(QLatin1Char(';')));
 }
 
 void TProgramOption::LoadLaserControlSection()
