@@ -89,7 +89,7 @@ TEST_F(ProgramOptionDevices, AFreshFileTakesTheKeysInTheirOrder)
     EXPECT_EQ(file.ReadString("GGIS", "HANDSHAKE", {}), QStringLiteral("1"));
     EXPECT_EQ(file.ReadSection("PRINTER"),
               QStringList({"SetPaperSize", "UseCABPrintSpec", "UseCABDriverGen2", "ConfirmFilePrintermode",
-                           "UseCABBorderCorr", "CABBorderXCorr", "UsePrinterBorder", "UseRV2PrinterSettings"}));
+                           "UseCABBorderCorr", "CABBorderXCorr", "UsePrinterBorder", "UseRV2PrinterSettings", "LSOfficePrinters"}));
     // The password is stored as a hash, the master password never written.
     EXPECT_EQ(file.ReadSection("APW"), QStringList({"AP", "AC", "VAL"}));
 }

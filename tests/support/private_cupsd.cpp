@@ -109,7 +109,8 @@ bool WriteText(const QString &path, const QByteArray &text, QFile::Permissions p
 }
 
 // The device of every queue: copies the job (argv[6], else standard input)
-// into the file named by the URI, as often as argv[4] asks for a file.
+// into the file named by the URI, as often as argv[4] asks for a file, and
+// the job's options (argv[5]) into that file + ".options".
 constexpr const char *CaptureBackend = R"(#!/bin/sh
 # Without arguments CUPS asks for devices: there are none to list.
 [ "$#" -eq 0 ] && exit 0
@@ -122,6 +123,7 @@ while [ "$i" -lt "$copies" ]; do
   if [ -n "$6" ]; then cat "$6" >> "$out.part" || exit 1; else cat >> "$out.part" || exit 1; fi
   i=$((i + 1))
 done
+printf '%s\n' "$5" > "$out.options" || exit 1
 mv -f "$out.part" "$out" || exit 1
 exit 0
 )";
@@ -424,6 +426,11 @@ QByteArray PrivateCupsd::ReadOutput(const QString &file)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+QString PrivateCupsd::ReadJobOptions(const QString &file)
+{
+    return QString::fromUtf8(ReadOutput(file + QStringLiteral(".options"))).trimmed();
 }
 
 QString PrivateCupsd::Log(int maxLines) const

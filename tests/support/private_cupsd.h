@@ -65,6 +65,9 @@ public:
 
     // What the queue's file holds (empty when nothing arrived).
     static QByteArray ReadOutput(const QString &file);
+    // The options the last job of that file was printed with, as the
+    // scheduler handed them to the device ("name=value ...").
+    static QString ReadJobOptions(const QString &file);
 
     // The scheduler's error log (its last maxLines lines).
     QString Log(int maxLines = 400) const;

@@ -1,0 +1,246 @@
+// Label sheets printed through a private CUPS scheduler: what arrives in the
+// queue's file, the page size, the job's own settings through a saved job,
+// a removed queue, and the PDF printer with no scheduler at all.
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+
+#include <cups/cups.h>
+
+#include "files/job_file.h"
+#include "model/sheet_matrix.h"
+#include "output/output_device.h"
+#include "output/output_fixture.h"
+#include "output/sheet_composer.h"
+#include "pdf/pdf_document.h"
+#include "platform/printer_service.h"
+#include "printers/print_run.h"
+#include "printers/printer_settings.h"
+#include "support/private_cupsd.h"
+
+namespace lx::test {
+namespace {
+
+struct PdfPages {
+    int count = 0;
+    double width = 0, height = 0; // first page, points
+};
+
+PdfPages ReadPdf(const QByteArray &data)
+{
+    PdfPages p;
+    QString error;
+    const std::unique_ptr<PdfDocument> doc = PdfDocument::OpenBytes(data, QStringLiteral("out.prn"), &error);
+    if (!doc)
+        return p;
+    p.count = doc->PageCount();
+    PdfRect box;
+    if (p.count > 0 && doc->PageBox(1, PdfBox::Media, &box)) {
+        p.width = box.Width();
+        p.height = box.Height();
+    }
+    return p;
+}
+
+constexpr double Pt(double mm) { return mm * 72.0 / 25.4; }
+
+class CupsPrintTest : public OutputFixture {
+protected:
+    PrivateCupsd cupsd;
+    QString labelsFile;
+
+    void SetUp() override
+    {
+        OutputFixture::SetUp();
+        if (PrivateCupsd::CupsdProgram().isEmpty())
+            GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
+        QString error;
+        ASSERT_TRUE(cupsd.Start(&error)) << error.toStdString() << cupsd.Log().toStdString();
+        labelsFile = cupsd.AddRawQueue(QStringLiteral("labels"), &error, cupsd.Folder() + QStringLiteral("/out.prn"));
+        ASSERT_FALSE(labelsFile.isEmpty()) << error.toStdString();
+        ResetSheetComposer();
+        SheetMatrix = TMatrixObj();
+        TBMJob &job = *CurrentJob;
+        job.Plate().Width = job.Plate().XR = 3000;
+        job.Plate().Height = job.Plate().YR = 2000;
+        job.PrinterLayout.MaterialWidth = 10000;
+        job.PrinterLayout.MaterialLength = 15000;
+        job.FileName = root.filePath(QStringLiteral("Schild.qxf"));
+        job.PrinterName = QStringLiteral("labels");
+        panel.range = PrintRange::All;
+    }
+    void TearDown() override
+    {
+        if (HasFailure() && !cupsd.Folder().isEmpty())
+            std::cerr << "==== log of the private cupsd\n" << cupsd.Log().toStdString() << std::flush;
+        cupsd.Stop();
+        ResetSheetComposer();
+        SheetMatrix = TMatrixObj();
+        OutputFixture::TearDown();
+    }
+    void Rows(int count)
+    {
+        std::vector<QStringList> rows;
+        for (int r = 1; r <= count; ++r)
+            rows.push_back({QString::number(r), QStringLiteral("R%1").arg(r)});
+        FillList(rows);
+    }
+    // Prints the job on the queue and reads what arrived.
+    PdfPages PrintAndRead()
+    {
+        QFile::remove(labelsFile);
+        EXPECT_EQ(PrintJobToPrinter(), OutputResult::Done);
+        EXPECT_TRUE(cupsd.WaitUntilIdle());
+        const QByteArray data = PrivateCupsd::ReadOutput(labelsFile);
+        EXPECT_TRUE(data.startsWith("%PDF-")) << data.left(16).toStdString();
+        return ReadPdf(data);
+    }
+};
+
+TEST_F(CupsPrintTest, ThreeSheetsArriveAsAPdfOfThreePages)
+{
+    LoadLayout(SheetMatrix);
+    const int perSheet = SheetMatrix.CopiesAcross * SheetMatrix.CopiesDown;
+    ASSERT_GT(perSheet, 1);
+    Rows(2 * perSheet + 1);
+    const PdfPages pdf = PrintAndRead();
+    EXPECT_EQ(pdf.count, 3);
+    EXPECT_NEAR(pdf.width, Pt(100), 0.5);
+    EXPECT_NEAR(pdf.height, Pt(150), 0.5);
+    EXPECT_EQ(cupsd.CompletedJobs(QStringLiteral("labels")), 1);
+    EXPECT_EQ(CurrentJob->PrintedCount, 2 * perSheet + 1);
+}
+
+TEST_F(CupsPrintTest, TheLabelSizeIsTheMediaSizeAndKinds3And5TurnIt)
+{
+    struct Case {
+        std::uint8_t kind;
+        bool storedSettings; // the job's captured settings with SetPaperSize on
+        double width, height;
+    };
+    const Case cases[] = {
+        {0, false, 100, 50}, {3, false, 50, 100}, {5, false, 50, 100},
+        {0, true, 100, 50},  {3, true, 50, 100},
+    };
+    Rows(2);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << (c.storedSettings ? " stored" : " plain"));
+        TBMJob &job = *CurrentJob;
+        job.PrinterLayout.MaterialWidth = 10000;
+        job.PrinterLayout.MaterialLength = 5000;
+        job.PrinterLayout.Orientation = c.kind;
+        job.PrinterChoice = QByteArray(PrinterChoiceSize, '\0');
+        options->SetPaperSize = c.storedSettings;
+        if (c.storedSettings) {
+            ASSERT_EQ(CapturePrinterSettings(QStringLiteral("labels"), job.PrinterChoice, job.PrinterDriverSettings),
+                      CaptureResult::Done);
+        }
+        const PdfPages pdf = PrintAndRead();
+        EXPECT_EQ(pdf.count, 1);
+        EXPECT_NEAR(pdf.width, Pt(c.width), 0.5);
+        EXPECT_NEAR(pdf.height, Pt(c.height), 0.5);
+        if (c.storedSettings) {
+            const std::optional<TPrinterSettings> s = PrinterSettingsFromChoice(job.PrinterChoice);
+            ASSERT_TRUE(s.has_value());
+            EXPECT_EQ(s->PageWidth, c.width == 100 ? 10000 : 5000);
+        }
+    }
+}
+
+TEST_F(CupsPrintTest, TheCapturedSettingsRoundTripThroughASavedJobAndGoToEveryJob)
+{
+    QString out;
+    ASSERT_TRUE(cupsd.Lpadmin({QStringLiteral("-p"), QStringLiteral("labels"), QStringLiteral("-o"),
+                               QStringLiteral("Darkness-default=12")},
+                              &out))
+        << out.toStdString();
+    // What a print dialog leaves on the printer: the user chose another darkness.
+    QPrinter dialogPrinter(QPrinter::HighResolution);
+    ASSERT_TRUE(SelectPrinter(dialogPrinter, QStringLiteral("labels")));
+    TPrinterSettings chosen;
+    chosen.Queue = QStringLiteral("labels");
+    chosen.Options = {{QStringLiteral("Darkness"), QStringLiteral("7")}, {QStringLiteral("Speed"), QStringLiteral("3")}};
+    ApplySettingsToPrinter(dialogPrinter, chosen);
+
+    TBMJob &job = *CurrentJob;
+    ASSERT_EQ(CapturePrinterSettings(QStringLiteral("labels"), job.PrinterChoice, job.PrinterDriverSettings, &dialogPrinter),
+              CaptureResult::Done);
+    const std::optional<TPrinterSettings> captured = PrinterSettingsFromChoice(job.PrinterChoice);
+    ASSERT_TRUE(captured.has_value());
+    EXPECT_EQ(captured->Queue, QStringLiteral("labels"));
+    const auto option = [](const TPrinterSettings &s, const char *name) {
+        for (const auto &o : s.Options)
+            if (o.first == QLatin1String(name))
+                return o.second;
+        return QString();
+    };
+    EXPECT_EQ(option(*captured, "Darkness"), QStringLiteral("7"));
+    EXPECT_EQ(option(*captured, "Speed"), QStringLiteral("3"));
+    EXPECT_EQ(option(*captured, "job-priority"), QStringLiteral("50")) << "the queue's own options are kept";
+    EXPECT_TRUE(option(*captured, "device-uri").isEmpty());
+
+    // Saved and opened again.
+    ASSERT_TRUE(SaveToFile(job, {}));
+    TBMJob opened;
+    opened.FileName = job.FileName;
+    QString error;
+    ASSERT_TRUE(LoadFromFile(opened, &error)) << error.toStdString();
+    EXPECT_EQ(PrinterChoiceDeviceName(opened.PrinterChoice), QStringLiteral("labels"));
+    EXPECT_EQ(PrinterSettingsFromChoice(opened.PrinterChoice), captured);
+
+    // The options go to the job; the queue's own defaults stay as they were.
+    CurrentJob->PrinterChoice = opened.PrinterChoice;
+    Rows(3);
+    const PdfPages pdf = PrintAndRead();
+    EXPECT_EQ(pdf.count, 1);
+    const QStringList sent = PrivateCupsd::ReadJobOptions(labelsFile).split(QLatin1Char(' '));
+    EXPECT_TRUE(sent.contains(QStringLiteral("Darkness=7"))) << sent.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(sent.contains(QStringLiteral("Speed=3"))) << sent.join(QLatin1Char(' ')).toStdString();
+    bool queueDefault = false;
+    for (const auto &o : CurrentPrinterService().QueueOptions(QStringLiteral("labels")))
+        queueDefault |= o.first == QLatin1String("Darkness") && o.second == QLatin1String("12");
+    EXPECT_TRUE(queueDefault);
+}
+
+TEST_F(CupsPrintTest, ARemovedQueueGivesTheMessageAndPrintsNothing)
+{
+    TBMJob &job = *CurrentJob;
+    ASSERT_EQ(CapturePrinterSettings(QStringLiteral("labels"), job.PrinterChoice, job.PrinterDriverSettings),
+              CaptureResult::Done);
+    const QByteArray choice = job.PrinterChoice;
+    QString error;
+    ASSERT_TRUE(cupsd.RemoveQueue(QStringLiteral("labels"), &error)) << error.toStdString();
+    Rows(5);
+    QFile::remove(labelsFile);
+    EXPECT_EQ(PrintJobToPrinter(), OutputResult::Failed);
+    EXPECT_EQ(Boxes(97000), 1);
+    EXPECT_EQ(PrinterCheckResult(), 1);
+    EXPECT_TRUE(cupsd.WaitUntilIdle());
+    EXPECT_EQ(cupsd.CompletedJobs(), 0);
+    EXPECT_FALSE(QFile::exists(labelsFile));
+    EXPECT_EQ(job.PrintedCount, 0);
+    EXPECT_EQ(job.PrinterChoice, choice);
+}
+
+TEST_F(CupsPrintTest, ThePdfPrinterPrintsWithoutAScheduler)
+{
+    cupsd.Stop();
+    // A server nobody answers on (the discard port).
+    qputenv("CUPS_SERVER", QByteArrayLiteral("127.0.0.1:9"));
+    cupsSetServer(qgetenv("CUPS_SERVER").constData());
+    EXPECT_FALSE(CurrentPrinterService().PrinterNames().contains(QStringLiteral("labels")));
+    CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+    LoadLayout(SheetMatrix);
+    Rows(SheetMatrix.CopiesAcross * SheetMatrix.CopiesDown + 1);
+    EXPECT_EQ(PrintJobToPrinter(), OutputResult::Done);
+    qunsetenv("CUPS_SERVER");
+    cupsSetServer(nullptr);
+    QFile pdf(QDir(PdfOutputFolder()).filePath(QStringLiteral("Schild.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const PdfPages pages = ReadPdf(pdf.readAll());
+    EXPECT_EQ(pages.count, 2);
+    EXPECT_NEAR(pages.width, Pt(100), 0.5);
+}
+
+} // namespace
+} // namespace lx::test
