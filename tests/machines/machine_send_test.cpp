@@ -8,10 +8,15 @@
 
 #include <deque>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
 #include "machines/machine_job_paths.h"
 #include "machines/serial_link.h"
 #include "machines/split_plate.h"
 #include "model/sheet_matrix.h"
+#include "output/output_device.h"
 #include "output/output_fixture.h"
 #include "output/sheet_composer.h"
 
@@ -499,6 +504,96 @@ TEST_F(MachineSendTest, RotationGroupTransformAndOrientationOfPaths)
     EXPECT_EQ(OrientPoint(q, 3, 10000, 5000), (TPolyPoint{200, 4900, 1}));
     EXPECT_EQ(OrientPoint(q, 4, 10000, 5000), (TPolyPoint{9900, 4800, 1}));
     EXPECT_EQ(OrientPoint(q, 5, 10000, 5000), (TPolyPoint{9800, 100, 1}));
+}
+
+} // namespace
+} // namespace lx::test
+
+namespace lx::test {
+namespace {
+
+// A pseudo-terminal whose far end the test reads and can close.
+struct FarEnd {
+    int master = -1;
+    int slave = -1;
+    QString name;
+    FarEnd()
+    {
+        char buf[256] = {};
+        if (openpty(&master, &slave, buf, nullptr, nullptr) == 0) {
+            name = QString::fromLocal8Bit(buf);
+            fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        }
+    }
+    ~FarEnd() { Close(); }
+    void Close()
+    {
+        if (master >= 0)
+            ::close(master);
+        if (slave >= 0)
+            ::close(slave);
+        master = slave = -1;
+    }
+    void Drain(QByteArray &into) const
+    {
+        char buf[4096];
+        for (ssize_t n; master >= 0 && (n = ::read(master, buf, sizeof buf)) > 0;)
+            into.append(buf, n);
+    }
+};
+
+TEST_F(MachineSendTest, ClosingTheFarEndStopsTheSendAtTheNextPage)
+{
+    FarEnd far;
+    ASSERT_FALSE(far.name.isEmpty());
+    s.SendToFile = false;
+    s.Port = 2;
+    s.SerialDevices = {QString(), QString(), far.name, QString()};
+    QByteArray received;
+    OutputServices().PumpMessages = [&] { far.Drain(received); };
+    MachineSendHooksRef().PageDone = [&](int page, int) {
+        for (int i = 0; i < 400 && !received.endsWith(";;;;;;;;;;;;;"); ++i) {
+            far.Drain(received);
+            usleep(5000);
+        }
+        if (page == 1)
+            far.Close();
+    };
+    EXPECT_EQ(Send(5), OutputResult::Failed);
+    // Page 1 arrived whole; page 2 found no line and the send stopped there.
+    EXPECT_EQ(received, ":k1,a0,P500,20,300,50,1000,M1000,1000,2000,0,0,1000,M-2000,4000,2000,0,0,1000,R-3000,-7000,"
+                            + JobLine());
+    EXPECT_EQ(Boxes(217), 1);
+    EXPECT_EQ(Boxes(31), 1);
+    EXPECT_EQ(CurrentJob->Count(), 2);
+}
+
+TEST_F(MachineSendTest, MultiMatrixCardsGoOutByGroupWithTheirCutOuts)
+{
+    TBMJob &job = *CurrentJob;
+    SetMultiMatrixSwitch(job.PrinterLayout, true);
+    job.PrinterLayout.MultiMatrixPos = 2; // two cards a group
+    job.Plate().EngraveBorder = 1;
+    TBMObject &cut = AddObject(ObjectKind::Polyline, 5000, 6000, EngraveCutOut);
+    cut.Points = {{5000, 1000, 0}, {6000, 1000, 1}};
+    TEngraveParameters p = Params();
+    p.BTHICKNESS = 40;
+    p.BGDEPTH = 40;
+    cut.EngraveParams = p;
+    // Five copies, two a card: three cards, groups of two.
+    ASSERT_EQ(Send(5), OutputResult::Done);
+    EXPECT_EQ(SentFiles(), QStringList({"x.plt", "x2.plt"}));
+    const QByteArray group1 = ReadAll(target);
+    // Both cards in one file with one header and one return, no plate change.
+    EXPECT_EQ(group1.count(":k1,a0,"), 1);
+    EXPECT_EQ(group1.count("\x03"), 1) << group1.toStdString();
+    EXPECT_EQ(group1.count("W0,S0,D"), 0);
+    // Two cards of two copies, then the cut-outs of both cards once more at the group's end.
+    EXPECT_EQ(group1.count("B1,"), 2 * 2 + 2 * 2) << group1.toStdString();
+    const QByteArray group2 = ReadAll(root.filePath(QStringLiteral("send/x2.plt")));
+    EXPECT_EQ(group2.count(":k1,a0,"), 1);
+    EXPECT_TRUE(group2.endsWith(JobLine()));
+    EXPECT_EQ(CurrentJob->Count(), 3);
 }
 
 } // namespace
