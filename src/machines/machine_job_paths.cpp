@@ -104,11 +104,15 @@ bool MachinePathOfObject(const TBMJob &job, const TBMObject &object, const Machi
     out.Params = o.EngraveParams;
     out.MultiPass = o.MultiPass != 0;
     out.PassPromptMode = o.PauseMode;
+    out.CleaningPass = o.CleaningPass != 0;
+    out.CleaningDepth = o.CleaningDepth;
     if (o.Kind == ObjectKind::Character) {
         // A character takes the pass settings of its text.
         if (const TBMObject *h = GroupHeaderOf(job, o.Group)) {
             out.MultiPass = h->MultiPass != 0;
             out.PassPromptMode = h->PauseMode;
+            out.CleaningPass = h->CleaningPass != 0;
+            out.CleaningDepth = h->CleaningDepth;
         }
     }
 
