@@ -1,7 +1,10 @@
 #include "render/truetype_text_painter.h"
 
+#include <QFont>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -77,6 +80,43 @@ const QRawFont &RawFontFor(const TTrueTypeFace &face)
     auto it = fonts.find(m.File);
     if (it == fonts.end())
         it = fonts.insert(m.File, QRawFont(m.File, RawFontPixels, QFont::PreferNoHinting));
+    return it.value();
+}
+
+// The same face through the font database, for PDF pages: a raw font read
+// from its file carries no file name, and the PDF writer then draws its
+// glyphs as outlines instead of embedding the font. Only a face whose
+// tables are those of the file is taken; otherwise the outlines stay.
+const QRawFont &EmbeddableRawFontFor(const TTrueTypeFace &face)
+{
+    static QHash<QString, QRawFont> fonts;
+    const QRawFont &own = RawFontFor(face);
+    if (!own.isValid())
+        return own;
+    const QString file = face.Match().File;
+    auto it = fonts.find(file);
+    if (it == fonts.end()) {
+        const QByteArray head = own.fontTable("head");
+        auto fromDatabase = [&](const QString &family) {
+            QFont f(family);
+            f.setPixelSize(int(RawFontPixels));
+            f.setWeight(QFont::Weight(own.weight()));
+            f.setStyle(own.style());
+            f.setHintingPreference(QFont::PreferNoHinting);
+            f.setStyleStrategy(QFont::NoFontMerging);
+            const QRawFont raw = QRawFont::fromFont(f);
+            return raw.isValid() && !head.isEmpty() && raw.fontTable("head") == head ? raw : QRawFont();
+        };
+        QRawFont raw = fromDatabase(own.familyName());
+        if (!raw.isValid()) {
+            const int id = QFontDatabase::addApplicationFont(file);
+            if (id >= 0)
+                for (const QString &family : QFontDatabase::applicationFontFamilies(id))
+                    if (!raw.isValid())
+                        raw = fromDatabase(family);
+        }
+        it = fonts.insert(file, raw.isValid() ? raw : own);
+    }
     return it.value();
 }
 
@@ -165,7 +205,8 @@ void DrawTrueTypeText(TBMObject &h, bool pdf)
     const QColor fillColour = fill ? ColorFromRGB(h.FillColor) : QColor(Qt::white);
     const QColor lineColour = ColorFromRGB(h.LineColor);
     const TTrueTypeOutlineOptions options = CurrentTrueTypeOutlineOptions();
-    const QRawFont &raw = RawFontFor(*font.Face());
+    const bool pdfEngine = painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Pdf;
+    const QRawFont &raw = pdfEngine ? EmbeddableRawFontFor(*font.Face()) : RawFontFor(*font.Face());
 
     // Model units to the page: zoom, screen origin, then the device mapping;
     // the text turns about its box's centre on every line.

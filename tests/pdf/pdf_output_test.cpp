@@ -19,6 +19,7 @@
 #include "pdf/pdf_tools.h"
 #include "pdf/print_and_cut.h"
 #include "render/painter.h"
+#include "render/truetype_text_painter.h"
 
 namespace lx::test {
 namespace {
@@ -482,6 +483,43 @@ TEST_F(PdfOutputTest, MultiMatrixPageCarriesItsPrintMarks)
     const int plain = inkOf(false);
     EXPECT_GT(plain, 0);
     EXPECT_GT(inkOf(true), plain); // the marks page lies over the sheets
+}
+
+TEST_F(PdfOutputTest, TrueTypeTextsCarryTheirFontEmbedded)
+{
+    Rows(1);
+    InstallTrueTypeHooks();
+    auto t = std::make_unique<TBMObject>();
+    t->Kind = ObjectKind::DataHeader;
+    t->FontType = FontKind::TrueType;
+    t->Group = 7;
+    t->Size = 500;
+    t->FontName = QStringLiteral("DejaVu Sans");
+    t->IdealWidth = 1.0;
+    t->CharSpacing = 1.0;
+    t->UseFillColor = 1;
+    t->FillColor = 0x000000;
+    t->EngraveMode = 1;
+    t->XL = 300;
+    t->YL = 2000;
+    t->XR = 4700;
+    t->YR = 2600;
+    t->Width = 4400;
+    t->Height = 600;
+    t->AddLine(QStringLiteral("Muster"));
+    CurrentJob->AddObject(std::move(t));
+    options->PdfOptions.CREATESUBFOLDER = false;
+    ASSERT_EQ(OutputPdf(), OutputResult::Done);
+    const QString file = File(QStringLiteral("unbenannt - 001.pdf"));
+    std::unique_ptr<PdfDocument> doc = PdfDocument::Open(file);
+    ASSERT_TRUE(doc);
+    bool embedded = false;
+    for (int n = 1; n <= doc->ObjectCount(); ++n)
+        embedded = embedded || doc->ObjectText(n).contains("/FontFile2");
+    EXPECT_TRUE(embedded);
+    std::unique_ptr<PdfRenderer> text = PdfRenderer::Open(file);
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->Text(1, QRectF(0, 0, 100, 150)).contains(QStringLiteral("Muster")));
 }
 
 TEST_F(PdfOutputTest, UsageCalculationPutsModeRecordAndCopiesBack)

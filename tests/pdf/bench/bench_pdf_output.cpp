@@ -29,6 +29,7 @@
 #include "output/output_services.h"
 #include "output/output_state.h"
 #include "output/sheet_composer.h"
+#include "output/variable_objects_painter.h"
 #include "pdf/pdf_output.h"
 #include "render/barcode_objects.h"
 #include "render/truetype_text_painter.h"
@@ -86,9 +87,25 @@ void MakeJob(int rows)
         t->FontType = font;
         t->TextFlags.Include(0);
         t->Group = group++;
-        t->Size = 1000;
+        t->Size = 700;
         t->FontName = QStringLiteral("DejaVu Sans");
+        t->IdealWidth = 1.0; // the face's own widths and spacing
+        t->CharSpacing = 1.0;
         t->AddLine(QString::fromLatin1(line));
+        if (font == FontKind::Barcode) {
+            // Code 128 with its text below, filling the width.
+            t->TextFlags.Bits |= 0x02 | 0x04 | 0x08 | 0x20;
+            t->Symbology = 11;
+            t->ModuleSize = 30;
+            t->ShowBarcodeText = 1;
+            BarcodeTextHeight(*t) = 300;
+            t->UseFillColor = 1;
+            t->BarColor = 0x000000;
+            t->BarBackColor = 0xFFFFFF;
+            t->BarcodeFontName = QStringLiteral("DejaVu Sans");
+            t->YR = y + 1600;
+            t->Height = 1600;
+        }
         CurrentJob->AddObject(std::move(t));
     }
     TTextListGrid &g = TextList();
@@ -188,6 +205,10 @@ int main(int argc, char **argv)
     options->DirTemp = root.filePath(QStringLiteral("temp"));
     InstallTrueTypeHooks();
     InstallBarcodeHooks();
+    // Variable texts and barcode texts from the composer's copies, as the program sets them up.
+    InstallVariableObjectHooks();
+    VariableObjectServices.CopyCountOfText = [](const TBMObject &object) { return CopyCountOfText(object); };
+    VariableObjectServices.TextForCopy = [](TBMObject &object, std::int32_t n) { return TextForCopy(object, n); };
     InstallPdfOutput();
 
     // --keep <folder>: one output of 1,000 labels left in the folder, to look at.
