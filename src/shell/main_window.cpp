@@ -30,6 +30,7 @@
 #include "output/print_layout_dialog.h"
 #include "platform/ini_file.h"
 #include "platform/message_texts.h"
+#include "autojob/auto_job_process_dialog.h"
 #include "platform/notifier.h"
 #include "platform/printer_service.h"
 #include "render/paint_flags.h"
@@ -439,15 +440,52 @@ void TForm1::AJTrayIconOpenLudexMenuItemClick()
 
 void TForm1::AJTrayIconSuspendMenuItemClick()
 {
-    if (AutoJobThread)
-        AutoJobThread->Pause();
-    if (ProgramOptions)
-        ProgramOptions->AutoJobRunning = false;
+    if (AutoJobThread && AutoJobProcess && ProgramOptions)
+        AutoJobWindow().SuspendProcessing();
 }
 
 void TForm1::AJTrayIconResumeMenuItemClick()
 {
-    ShowLaterWindowNotice(Action(QStringLiteral("StartAutoJobMenueItem"))->text());
+    if (AutoJobThread && AutoJobProcess && ProgramOptions)
+        AutoJobWindow().ResumeProcessing();
+}
+
+TAutoJobProcessDlg &TForm1::AutoJobWindow()
+{
+    if (!m_autoJobWindow) {
+        TAutoJobWindowHooks hooks;
+        hooks.TrayImage = [this](int image) {
+            if (!AJCoolTrayIcon)
+                return;
+            // 0 paused, 3 waiting, 4 a script runs.
+            const QStyle::StandardPixmap picture = image == 0   ? QStyle::SP_MediaPause
+                                                   : image == 4 ? QStyle::SP_BrowserReload
+                                                                : QStyle::SP_MediaPlay;
+            AJCoolTrayIcon->setIcon(style()->standardIcon(picture));
+        };
+        hooks.TrayItems = [this](bool running) {
+            if (QAction *pause = Action(QStringLiteral("AJTrayIconSuspendMenuItem")))
+                pause->setEnabled(running);
+            if (QAction *resume = Action(QStringLiteral("AJTrayIconResumeMenuItem")))
+                resume->setEnabled(!running);
+        };
+        hooks.ToBackground = [this] {
+            // Without a tray the program stays on the task bar, or nothing
+            // would bring it back.
+            if (AJCoolTrayIcon && QSystemTrayIcon::isSystemTrayAvailable()) {
+                AJCoolTrayIcon->show();
+                showMinimized();
+                if (ProgramOptions->AutoJobMinimizeAsIcon)
+                    hide();
+            } else {
+                showMinimized();
+            }
+        };
+        hooks.OpenJob = [this](const QString &path) { OpenCommandLineFile(path); };
+        m_autoJobWindow = new TAutoJobProcessDlg(*AutoJobProcess, *AutoJobThread, *ProgramOptions, std::move(hooks),
+                                                 LanguagePropertyDialog(), this);
+    }
+    return *m_autoJobWindow;
 }
 
 void TForm1::changeEvent(QEvent *event)

@@ -23,6 +23,9 @@ class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSystemTrayIcon;
+namespace lx {
+class TAutoJobProcessDlg;
+}
 class QTabWidget;
 class QToolBar;
 
@@ -146,6 +149,8 @@ public:
     void AJTrayIconOpenLudexMenuItemClick();
     void AJTrayIconSuspendMenuItemClick();
     void AJTrayIconResumeMenuItemClick();
+    // The Auto-Job window, made on first use; lives as long as the main window.
+    TAutoJobProcessDlg &AutoJobWindow();
 
     bool FormShowDone() const { return m_shown; }
     bool DeferredStartDone() const { return m_deferredStartDone; }
@@ -158,6 +163,7 @@ protected:
     QMenu *createPopupMenu() override;
 
 private:
+    TAutoJobProcessDlg *m_autoJobWindow = nullptr;
     void FormShow();
     // False: stay open.
     bool FormClose();

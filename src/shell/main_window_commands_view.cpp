@@ -48,6 +48,10 @@
 #include "shell/command_rights.h"
 #include "settings/configuration_dialog.h"
 #include "shell/main_window.h"
+#include "autojob/auto_job_options_dialog.h"
+#include "autojob/auto_job_process_dialog.h"
+#include "autojob/auto_job_thread.h"
+#include "shell/later_services.h"
 #include "shell/main_window_layout.h"
 #include "shell/plate_dialog.h"
 #include "shell/shell_hooks.h"
@@ -209,17 +213,29 @@ void TForm1::RegisterCommands()
             ShowLaterWindowNotice(button->toolTip());
         }
     });
-    for (const char *command : {"AutoJobManual", "AutoJobStart", "AutoJobEditor"}) {
+    for (const char *command : {"AutoJobManual", "AutoJobEditor"}) {
         on(command, [this, command] {
-            const char *item = qstrcmp(command, "AutoJobManual") == 0  ? "AutoJobManualITBXItem"
-                               : qstrcmp(command, "AutoJobStart") == 0 ? "StartAutoJobMenueItem"
-                                                                       : "JobEditorPropTBXItem";
-            if (qstrcmp(command, "AutoJobStart") == 0 && ObjectSelection)
-                ObjectSelection->UnmarkAll();
+            const char *item =
+                qstrcmp(command, "AutoJobManual") == 0 ? "AutoJobManualITBXItem" : "JobEditorPropTBXItem";
             ShowLaterWindowNotice(Action(QLatin1String(item))->text());
             AutoJobReset();
         });
     }
+    on("AutoJobStart", [this] {
+        if (ObjectSelection)
+            ObjectSelection->UnmarkAll();
+        if (AutoJobThread && AutoJobProcess && ProgramOptions)
+            AutoJobWindow().Execute();
+        AutoJobReset();
+    });
+    on("AutoJobOptions", [this] {
+        if (!ProgramOptions)
+            return;
+        TAutoJobPropDlg dialog(*ProgramOptions, {}, {}, LanguagePropertyDialog(), this);
+        // The thread takes the new delays at once.
+        if (dialog.Execute() && AutoJobThread)
+            AutoJobThread->SetControl(AutoJobControlFromOptions(*ProgramOptions));
+    });
 }
 
 void TForm1::SetCommandHandler(const QString &command, std::function<void()> handler)

@@ -1,0 +1,487 @@
+#include "autojob/auto_job_process_dialog.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "autojob/auto_job_process.h"
+#include "autojob/auto_job_thread.h"
+#include "autojob/script_text.h"
+#include "autojob/serial_job_receiver.h"
+#include "platform/atomic_file.h"
+#include "platform/notifier.h"
+#include "render/paint_flags.h"
+#include "settings/program_option.h"
+
+namespace lx {
+
+namespace {
+
+const QStringList Ports{QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
+                        QStringLiteral("COM4")};
+const QStringList Bauds{QStringLiteral("9600"), QStringLiteral("19200")};
+const QStringList DataBits{QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
+                           QStringLiteral("8")};
+const QStringList StopBits{QStringLiteral("1"), QStringLiteral("1,5"), QStringLiteral("2")};
+const QStringList Handshakes{QStringLiteral("Hardware"), QStringLiteral("XON/XOFF"), QStringLiteral("NONE")};
+
+void SelectIn(QComboBox *box, const QStringList &values, const QString &value)
+{
+    const int i = int(values.indexOf(value));
+    if (i >= 0)
+        box->setCurrentIndex(i);
+}
+
+} // namespace
+
+TAutoJobControl AutoJobControlFromOptions(const TProgramOptionValues &o)
+{
+    TAutoJobControl c;
+    c.Folder = o.DirAutoJob;
+    c.StartDelay = std::max(0, o.AutoJobStartDelay);
+    c.Interval = std::max(1, o.AutoJobInterval);
+    c.Restart = std::max(0, o.AutoJobRestart);
+    return c;
+}
+
+TAutoJobProcessDlg::TAutoJobProcessDlg(TAutoJobProcess &process, TAutoJobThread &thread,
+                                       TProgramOptionValues &options, TAutoJobWindowHooks hooks,
+                                       TLanguagePropertyDialog &store, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , Statuslabel(new QLabel)
+    , StatusMemo(new QPlainTextEdit)
+    , PreviewImage(new QLabel)
+    , ProcessStartStopButton(new QPushButton)
+    , FileListBox(new QListWidget)
+    , OpenInLudexButton(new QPushButton)
+    , RefreshButton(new QPushButton)
+    , OpenFolderButton(new QPushButton)
+    , AutoJobDirLabel(new QLabel)
+    , JobDirLabel(new QLabel)
+    , OutputJobDirLabel(new QLabel)
+    , ProtocolCheckBox(new QCheckBox)
+    , SaveJobsCheckBox(new QCheckBox)
+    , DeleteJobsCheckBox(new QCheckBox)
+    , FolderSourceRadio(new QRadioButton)
+    , SerialSourceRadio(new QRadioButton)
+    , PortCombo(new QComboBox)
+    , BaudCombo(new QComboBox)
+    , DataBitsCombo(new QComboBox)
+    , ParityCombo(new QComboBox)
+    , HandshakeCombo(new QComboBox)
+    , StopBitsCombo(new QComboBox)
+    , SerialStatusMemo(new QPlainTextEdit)
+    , CloseButton(new QPushButton)
+    , BackgroundButton(new QPushButton)
+    , PageControl(new QTabWidget)
+    , m_process(process)
+    , m_thread(thread)
+    , m_options(options)
+    , m_hooks(std::move(hooks))
+    , m_store(store)
+    , m_receiver(new TSerialJobReceiver(this))
+    , m_translation(store, TranslationSlot::AutoJobProcessDlg, [this] { Translate(); })
+{
+    setObjectName(QStringLiteral("AutoJobProcessDlg"));
+    const std::pair<QObject *, const char *> names[] = {
+        {Statuslabel, "Statuslabel"},
+        {StatusMemo, "StatusMemo"},
+        {PreviewImage, "PreviewImage"},
+        {ProcessStartStopButton, "ProcessStartStopButton"},
+        {FileListBox, "FileListBox"},
+        {OpenInLudexButton, "OpenInLudexButton"},
+        {RefreshButton, "RefreshButton"},
+        {OpenFolderButton, "OpenFolderButton"},
+        {AutoJobDirLabel, "AutoJobDirLabel"},
+        {JobDirLabel, "JobDirLabel"},
+        {OutputJobDirLabel, "OutputJobDirLabel"},
+        {ProtocolCheckBox, "ProtocolCheckBox"},
+        {SaveJobsCheckBox, "SaveJobsCheckBox"},
+        {DeleteJobsCheckBox, "DeleteJobsCheckBox"},
+        {FolderSourceRadio, "FolderSourceRadio"},
+        {SerialSourceRadio, "SerialSourceRadio"},
+        {PortCombo, "PortCombo"},
+        {BaudCombo, "BaudCombo"},
+        {DataBitsCombo, "DataBitsCombo"},
+        {ParityCombo, "ParityCombo"},
+        {HandshakeCombo, "HandshakeCombo"},
+        {StopBitsCombo, "StopBitsCombo"},
+        {SerialStatusMemo, "SerialStatusMemo"},
+        {CloseButton, "CloseButton"},
+        {BackgroundButton, "BackgroundButton"},
+        {PageControl, "PageControl1"},
+    };
+    for (const auto &[object, name] : names)
+        object->setObjectName(QLatin1String(name));
+    StatusMemo->setReadOnly(true);
+    SerialStatusMemo->setReadOnly(true);
+    PreviewImage->setFixedSize(69, 69);
+    PreviewImage->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray;"));
+    for (QCheckBox *c : {ProtocolCheckBox, SaveJobsCheckBox, DeleteJobsCheckBox})
+        c->setEnabled(false); // shown for information; the options dialog sets them
+    PortCombo->addItems(Ports);
+    BaudCombo->addItems(Bauds);
+    DataBitsCombo->addItems(DataBits);
+    ParityCombo->addItems({QString(), QString(), QString(), QString(), QString()});
+    HandshakeCombo->addItems({QString(), QString(), QString()});
+    StopBitsCombo->addItems(StopBits);
+
+    // Page 1: processing.
+    auto *processing = new QWidget;
+    auto *p1 = new QGridLayout(processing);
+    p1->addWidget(Statuslabel, 0, 0, 1, 2);
+    p1->addWidget(StatusMemo, 1, 0, 3, 1);
+    m_previewCaption = new QLabel;
+    p1->addWidget(m_previewCaption, 1, 1);
+    p1->addWidget(PreviewImage, 2, 1, Qt::AlignTop);
+    p1->addWidget(ProcessStartStopButton, 4, 0, 1, 2);
+    p1->setColumnStretch(0, 1);
+
+    // Page 2: printed jobs.
+    auto *printed = new QWidget;
+    auto *p2 = new QVBoxLayout(printed);
+    p2->addWidget(FileListBox, 1);
+    auto *p2Buttons = new QHBoxLayout;
+    p2Buttons->addWidget(OpenInLudexButton);
+    p2Buttons->addWidget(RefreshButton);
+    p2Buttons->addWidget(OpenFolderButton);
+    p2->addLayout(p2Buttons);
+
+    // Page 3: settings.
+    auto *settings = new QWidget;
+    auto *p3 = new QFormLayout(settings);
+    m_watchedCaption = new QLabel;
+    m_layoutCaption = new QLabel;
+    m_archiveCaption = new QLabel;
+    p3->addRow(m_watchedCaption, AutoJobDirLabel);
+    p3->addRow(m_layoutCaption, JobDirLabel);
+    p3->addRow(m_archiveCaption, OutputJobDirLabel);
+    p3->addRow(ProtocolCheckBox);
+    p3->addRow(SaveJobsCheckBox);
+    p3->addRow(DeleteJobsCheckBox);
+
+    // Page 4: data source.
+    auto *source = new QWidget;
+    auto *p4 = new QVBoxLayout(source);
+    m_sourceGroup = new QGroupBox;
+    auto *sourceLayout = new QHBoxLayout(m_sourceGroup);
+    sourceLayout->addWidget(FolderSourceRadio);
+    sourceLayout->addWidget(SerialSourceRadio);
+    p4->addWidget(m_sourceGroup);
+    auto *serial = new QFormLayout;
+    m_portCaption = new QLabel;
+    m_baudCaption = new QLabel;
+    m_dataBitsCaption = new QLabel;
+    m_parityCaption = new QLabel;
+    m_handshakeCaption = new QLabel;
+    m_stopBitsCaption = new QLabel;
+    serial->addRow(m_portCaption, PortCombo);
+    serial->addRow(m_baudCaption, BaudCombo);
+    serial->addRow(m_dataBitsCaption, DataBitsCombo);
+    serial->addRow(m_parityCaption, ParityCombo);
+    serial->addRow(m_handshakeCaption, HandshakeCombo);
+    serial->addRow(m_stopBitsCaption, StopBitsCombo);
+    p4->addLayout(serial);
+    m_serialCaption = new QLabel;
+    p4->addWidget(m_serialCaption);
+    p4->addWidget(SerialStatusMemo, 1);
+
+    PageControl->addTab(processing, QString());
+    PageControl->addTab(printed, QString());
+    PageControl->addTab(settings, QString());
+    PageControl->addTab(source, QString());
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BackgroundButton);
+    buttons->addWidget(CloseButton);
+    layout->addLayout(buttons);
+    resize(620, 420);
+
+    connect(CloseButton, &QPushButton::clicked, this, [this] { done(Closed); });
+    connect(BackgroundButton, &QPushButton::clicked, this, [this] { done(Background); });
+    connect(ProcessStartStopButton, &QPushButton::clicked, this, [this] { ToggleProcessing(); });
+    connect(RefreshButton, &QPushButton::clicked, this, [this] { RefreshPrintedJobs(); });
+    connect(OpenFolderButton, &QPushButton::clicked, this, [this] { OpenPrintedFolder(); });
+    connect(OpenInLudexButton, &QPushButton::clicked, this, [this] { OpenInLudex(); });
+    connect(FolderSourceRadio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on && !m_filling)
+            m_options.AutoJobAutoSource = 1;
+    });
+    connect(SerialSourceRadio, &QRadioButton::toggled, this, [this](bool on) {
+        if (on && !m_filling)
+            m_options.AutoJobAutoSource = 2;
+    });
+    for (QComboBox *box : {PortCombo, BaudCombo, DataBitsCombo, ParityCombo, HandshakeCombo, StopBitsCombo})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] {
+            if (!m_filling)
+                SaveSerialSettings();
+        });
+
+    // The interpreter reports into this window.
+    m_process.Services.StatusAdded = [this](const QString &line) { StatusMemo->appendPlainText(line); };
+    m_process.Services.StatusCleared = [this] { StatusMemo->clear(); };
+    m_process.Services.Preview = [this](const QImage &image) { PreviewImage->setPixmap(QPixmap::fromImage(image)); };
+    m_process.Services.TrayImage = [this](int image) {
+        if (m_hooks.TrayImage)
+            m_hooks.TrayImage(image);
+    };
+    m_receiver->ScriptReceived = [this](const QByteArray &script) { SerialScriptArrived(script); };
+    m_receiver->ScriptRefused = [this] { SerialStatusMemo->setPlainText(m_store.GetText(99138)); };
+
+    StatusMemo->setPlainText(m_store.GetText(99107));
+    Translate();
+}
+
+TAutoJobProcessDlg::~TAutoJobProcessDlg()
+{
+    m_process.Services.StatusAdded = {};
+    m_process.Services.StatusCleared = {};
+    m_process.Services.Preview = {};
+    m_process.Services.TrayImage = {};
+}
+
+void TAutoJobProcessDlg::Translate()
+{
+    setWindowTitle(m_store.GetText(99100));
+    CloseButton->setText(m_store.GetText(99101));
+    BackgroundButton->setText(m_store.GetText(99102));
+    PageControl->setTabText(0, m_store.GetText(99103));
+    PageControl->setTabText(1, m_store.GetText(99104));
+    PageControl->setTabText(2, m_store.GetText(99105));
+    PageControl->setTabText(3, m_store.GetText(99106));
+    m_previewCaption->setText(m_store.GetText(99108));
+    ProcessStartStopButton->setText(m_store.GetText(99109));
+    OpenInLudexButton->setText(m_store.GetText(99110));
+    RefreshButton->setText(m_store.GetText(99111));
+    OpenFolderButton->setText(m_store.GetText(99112));
+    m_watchedCaption->setText(m_store.GetText(99113));
+    m_layoutCaption->setText(m_store.GetText(99114));
+    m_archiveCaption->setText(m_store.GetText(99115));
+    ProtocolCheckBox->setText(m_store.GetText(99116));
+    SaveJobsCheckBox->setText(m_store.GetText(99117));
+    DeleteJobsCheckBox->setText(m_store.GetText(99118));
+    m_sourceGroup->setTitle(m_store.GetText(99106));
+    FolderSourceRadio->setText(m_store.GetText(99119));
+    SerialSourceRadio->setText(m_store.GetText(99120));
+    m_portCaption->setText(m_store.GetText(99121));
+    m_baudCaption->setText(m_store.GetText(99122));
+    m_dataBitsCaption->setText(m_store.GetText(99123));
+    m_parityCaption->setText(m_store.GetText(99124));
+    m_handshakeCaption->setText(m_store.GetText(99125));
+    m_stopBitsCaption->setText(m_store.GetText(99126));
+    for (int i = 0; i < 5; ++i)
+        ParityCombo->setItemText(i, m_store.GetText(99127 + i));
+    for (int i = 0; i < 3; ++i)
+        HandshakeCombo->setItemText(i, m_store.GetText(99132 + i));
+    HandshakeCombo->setItemText(2, m_store.GetText(99129));
+    m_serialCaption->setText(m_store.GetText(99134));
+    ShowRunning(m_options.AutoJobAutoSource == 2 ? m_receiver->IsOpen() : m_options.AutoJobRunning);
+}
+
+void TAutoJobProcessDlg::ShowRunning(bool running)
+{
+    Statuslabel->setText(m_store.GetText(running ? 37703 : 37704));
+    Statuslabel->setStyleSheet(running ? QStringLiteral("color: green; font-weight: bold;")
+                                       : QStringLiteral("color: red; font-weight: bold;"));
+}
+
+void TAutoJobProcessDlg::FillControls()
+{
+    m_filling = true;
+    PageControl->setCurrentIndex(0);
+    ShowRunning(m_options.AutoJobAutoSource == 2 ? m_receiver->IsOpen() : m_options.AutoJobRunning);
+    AutoJobDirLabel->setText(m_options.DirAutoJob);
+    JobDirLabel->setText(m_options.DirJobs);
+    OutputJobDirLabel->setText(m_options.DirAutoJob + QStringLiteral("/Printed"));
+    ProtocolCheckBox->setChecked(m_options.AutoJobCreateProtocolFile);
+    SaveJobsCheckBox->setChecked(m_options.AutoJobCreateJobFile);
+    DeleteJobsCheckBox->setChecked(m_options.AutoJobDeleteJobFile);
+    OpenInLudexButton->setEnabled(m_options.AutoJobCreateJobFile);
+    RefreshPrintedJobs();
+    FolderSourceRadio->setChecked(m_options.AutoJobAutoSource != 2);
+    SerialSourceRadio->setChecked(m_options.AutoJobAutoSource == 2);
+    const TAutoJobSerialPort &s = m_options.AutoJobSerialPort;
+    SelectIn(PortCombo, Ports, s.PORT);
+    SelectIn(BaudCombo, Bauds, s.BAUD);
+    SelectIn(DataBitsCombo, DataBits, s.DATABITS);
+    SelectIn(StopBitsCombo, StopBits, s.STOPBITS);
+    if (s.PARITY == u"N")
+        ParityCombo->setCurrentIndex(2);
+    SelectIn(HandshakeCombo, Handshakes, s.HANDSHAKE);
+    m_filling = false;
+}
+
+void TAutoJobProcessDlg::Execute()
+{
+    FillControls();
+    AfterClose(exec());
+}
+
+void TAutoJobProcessDlg::AfterClose(int result)
+{
+    if (result == Closed && m_options.AutoJobAutoSource != 2 && m_options.AutoJobRunning) {
+        ShowRunning(false);
+        m_thread.Pause();
+        m_options.AutoJobRunning = false;
+        if (m_hooks.TrayItems)
+            m_hooks.TrayItems(false);
+    } else if (result == Background && m_hooks.ToBackground) {
+        m_hooks.ToBackground();
+    }
+}
+
+void TAutoJobProcessDlg::ResumeProcessing()
+{
+    if (m_options.AutoJobAutoSource == 2) {
+        OpenSerialPort();
+        return;
+    }
+    // Scripts a crash left half done go back first.
+    if (!m_recovered) {
+        m_recovered = true;
+        m_process.RecoverClaimedScripts();
+    }
+    m_options.AutoJobRunning = true;
+    ShowRunning(true);
+    if (m_hooks.TrayItems)
+        m_hooks.TrayItems(true);
+    if (m_hooks.TrayImage)
+        m_hooks.TrayImage(3);
+    m_thread.Resume(AutoJobControlFromOptions(m_options));
+}
+
+void TAutoJobProcessDlg::SuspendProcessing()
+{
+    if (m_options.AutoJobAutoSource == 2) {
+        m_receiver->Close();
+        ShowRunning(false);
+        return;
+    }
+    m_thread.Pause();
+    m_options.AutoJobRunning = false;
+    ShowRunning(false);
+    if (m_hooks.TrayItems)
+        m_hooks.TrayItems(false);
+    if (m_hooks.TrayImage)
+        m_hooks.TrayImage(0);
+}
+
+void TAutoJobProcessDlg::ToggleProcessing()
+{
+    const bool running = m_options.AutoJobAutoSource == 2 ? m_receiver->IsOpen() : m_options.AutoJobRunning;
+    if (running)
+        SuspendProcessing();
+    else
+        ResumeProcessing();
+}
+
+bool TAutoJobProcessDlg::OpenSerialPort()
+{
+    QString error;
+    const QString device = SerialDeviceForPortName(m_options.AutoJobSerialPort.PORT);
+    if (!m_receiver->Open(device, m_options.AutoJobSerialPort, &error)) {
+        ShowRunning(false);
+        SerialStatusMemo->setPlainText(m_store.GetText(99137) + QLatin1Char('\n') + error);
+        return false;
+    }
+    ShowRunning(true);
+    return true;
+}
+
+void TAutoJobProcessDlg::SaveSerialSettings()
+{
+    TAutoJobSerialPort &s = m_options.AutoJobSerialPort;
+    if (PortCombo->currentIndex() >= 0)
+        s.PORT = Ports.value(PortCombo->currentIndex());
+    if (BaudCombo->currentIndex() >= 0)
+        s.BAUD = Bauds.value(BaudCombo->currentIndex());
+    if (DataBitsCombo->currentIndex() >= 0)
+        s.DATABITS = DataBits.value(DataBitsCombo->currentIndex());
+    if (StopBitsCombo->currentIndex() >= 0)
+        s.STOPBITS = StopBits.value(StopBitsCombo->currentIndex());
+    if (ParityCombo->currentIndex() == 2)
+        s.PARITY = QStringLiteral("N");
+    if (HandshakeCombo->currentIndex() >= 0)
+        s.HANDSHAKE = Handshakes.value(HandshakeCombo->currentIndex());
+}
+
+void TAutoJobProcessDlg::SerialScriptArrived(const QByteArray &script)
+{
+    SerialStatusMemo->setPlainText(DecodeScriptBytes(script));
+    QDir().mkpath(TAutoJobProcess::ProcessingFolder());
+    QString path = TAutoJobProcess::ProcessingFolder() + QStringLiteral("/SerialJob.lpj");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = TAutoJobProcess::ProcessingFolder() + QStringLiteral("/%1 SerialJob.lpj").arg(n);
+    QString error;
+    if (!WriteFileAtomically(path, script, &error)) {
+        SerialStatusMemo->appendPlainText(error);
+        return;
+    }
+    m_lastSerialScript = path;
+    m_process.ClearStatus();
+    m_process.AddStatus(m_store.GetText(99139) + QStringLiteral(" SerialJob.lpj"));
+    // Run from the event loop, not inside the port's read handler.
+    QTimer::singleShot(0, this, [this, path] {
+        if (QFileInfo::exists(path))
+            m_process.RunClaimedScript(path);
+    });
+}
+
+void TAutoJobProcessDlg::RefreshPrintedJobs()
+{
+    FileListBox->clear();
+    const QDir printed(m_options.DirAutoJob + QStringLiteral("/Printed"));
+    if (printed.exists())
+        FileListBox->addItems(printed.entryList({QStringLiteral("*.qxf")}, QDir::Files, QDir::Name));
+}
+
+void TAutoJobProcessDlg::OpenPrintedFolder()
+{
+    if (PaintFlags.OutputRunning)
+        return;
+    const QString folder = m_options.DirAutoJob + QStringLiteral("/Printed");
+    if (m_hooks.OpenFolder)
+        m_hooks.OpenFolder(folder);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void TAutoJobProcessDlg::OpenInLudex()
+{
+    QListWidgetItem *item = FileListBox->currentItem();
+    if (!item)
+        return;
+    if (m_options.AutoJobAutoSource != 2 && m_options.AutoJobRunning) {
+        ShowRunning(false);
+        m_thread.Pause();
+        m_options.AutoJobRunning = false;
+        if (m_hooks.TrayItems)
+            m_hooks.TrayItems(false);
+    }
+    const QString path = m_options.DirAutoJob + QStringLiteral("/Printed/") + item->text();
+    if (m_hooks.OpenJob)
+        m_hooks.OpenJob(path);
+    done(Closed);
+}
+
+} // namespace lx

@@ -1,0 +1,131 @@
+#include "autojob/serial_job_receiver.h"
+
+#include "machines/serial_link.h"
+#include "platform/ini_file.h"
+#include "settings/program_option.h"
+
+namespace lx {
+
+QString SerialDeviceForPortName(const QString &port)
+{
+    static const QStringList names{QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
+                                   QStringLiteral("COM4")};
+    const int index = int(names.indexOf(port.trimmed().toUpper()));
+    if (index < 0)
+        return port.trimmed();
+    QStringList devices;
+    if (ProgramOptions)
+        for (const QString &n : names)
+            devices.append(ProgramOptions->Settings().ReadString(QStringLiteral("SERIALDEVICES"), n, QString()));
+    return SerialDeviceForPort(index, devices);
+}
+
+void ApplySerialSettings(QSerialPort &port, const TAutoJobSerialPort &s)
+{
+    if (s.BAUD == u"9600")
+        port.setBaudRate(9600);
+    else if (s.BAUD == u"19200")
+        port.setBaudRate(19200);
+    bool ok = false;
+    const int bits = s.DATABITS.toInt(&ok);
+    if (ok && bits >= 5 && bits <= 8)
+        port.setDataBits(QSerialPort::DataBits(bits));
+    if (s.STOPBITS == u"1")
+        port.setStopBits(QSerialPort::OneStop);
+    else if (s.STOPBITS == u"1,5")
+        port.setStopBits(QSerialPort::OneAndHalfStop);
+    else if (s.STOPBITS == u"2")
+        port.setStopBits(QSerialPort::TwoStop);
+    if (s.PARITY == u"N")
+        port.setParity(QSerialPort::NoParity);
+    if (s.HANDSHAKE == u"Hardware")
+        port.setFlowControl(QSerialPort::HardwareControl);
+    else if (s.HANDSHAKE == u"XON/XOFF")
+        port.setFlowControl(QSerialPort::SoftwareControl);
+    else if (s.HANDSHAKE == u"NONE")
+        port.setFlowControl(QSerialPort::NoFlowControl);
+}
+
+TSerialJobReceiver::TSerialJobReceiver(QObject *parent)
+    : QObject(parent)
+{
+    m_silence.setSingleShot(true);
+    connect(&m_silence, &QTimer::timeout, this, [this] { Finish(); });
+    connect(&m_port, &QSerialPort::readyRead, this, [this] { OnReadyRead(); });
+}
+
+TSerialJobReceiver::~TSerialJobReceiver() { Close(); }
+
+bool TSerialJobReceiver::Open(const QString &device, const TAutoJobSerialPort &settings, QString *error)
+{
+    Close();
+    m_port.setPortName(device);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        if (error)
+            *error = device + QStringLiteral(": ") + m_port.errorString();
+        return false;
+    }
+    ApplySerialSettings(m_port, settings);
+    m_port.setReadBufferSize(0);
+    m_receiving = false;
+    return true;
+}
+
+void TSerialJobReceiver::Close()
+{
+    m_silence.stop();
+    if (m_port.isOpen())
+        m_port.close();
+    m_buffer.clear();
+    m_total = 0;
+    m_receiving = false;
+    m_overflow = false;
+}
+
+void TSerialJobReceiver::OnReadyRead()
+{
+    const QByteArray bytes = m_port.readAll();
+    if (bytes.isEmpty())
+        return;
+    m_receiving = true;
+    m_total += bytes.size();
+    if (m_total > MaxScriptBytes) {
+        // Too large: dropped whole; the rest is read and dropped until silence.
+        m_overflow = true;
+        m_buffer.clear();
+    } else {
+        m_buffer.append(bytes);
+    }
+    m_silence.start(SilenceMs);
+    if (!m_overflow) {
+        // Ends with its ":#eof" line once that line is complete.
+        const qsizetype eof = m_buffer.indexOf(":#eof");
+        if (eof >= 0) {
+            const qsizetype end = m_buffer.indexOf('\n', eof);
+            const qsizetype cr = m_buffer.indexOf('\r', eof);
+            if (end >= 0 || cr >= 0)
+                Finish();
+        }
+    }
+}
+
+void TSerialJobReceiver::Finish()
+{
+    m_silence.stop();
+    const QByteArray script = m_buffer;
+    const bool refused = m_overflow;
+    m_buffer.clear();
+    m_total = 0;
+    m_overflow = false;
+    // Cleared on every path before anything runs.
+    m_receiving = false;
+    if (refused) {
+        if (ScriptRefused)
+            ScriptRefused();
+        return;
+    }
+    if (!script.isEmpty() && ScriptReceived)
+        ScriptReceived(script);
+}
+
+} // namespace lx

@@ -1,0 +1,144 @@
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+#include "autojob/serial_job_receiver.h"
+
+using namespace lx;
+
+namespace {
+
+template <class Pred> bool PumpUntil(Pred pred, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+// Two linked pseudo terminals made by socat: what is written to one end
+// arrives at the other.
+class PtyPair : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QProcess socat;
+    QString a, b;
+
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+            GTEST_SKIP() << "socat is not installed";
+        a = dir.filePath(QStringLiteral("a"));
+        b = dir.filePath(QStringLiteral("b"));
+        socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + a,
+                                              QStringLiteral("pty,raw,echo=0,link=") + b});
+        ASSERT_TRUE(socat.waitForStarted(5000));
+        ASSERT_TRUE(PumpUntil([&] { return QFileInfo::exists(a) && QFileInfo::exists(b); }, 5000));
+    }
+    void TearDown() override
+    {
+        if (socat.state() != QProcess::NotRunning) {
+            socat.kill();
+            socat.waitForFinished(3000);
+        }
+    }
+    static TAutoJobSerialPort Settings()
+    {
+        return {QStringLiteral("COM1"), QStringLiteral("9600"), QStringLiteral("8"), QStringLiteral("1"),
+                QStringLiteral("N"), QStringLiteral("NONE")};
+    }
+};
+
+// Writes the chunks to the device from a thread of its own, pauseMs apart.
+std::thread Sender(const QString &device, std::vector<QByteArray> chunks, int pauseMs)
+{
+    return std::thread([device, chunks = std::move(chunks), pauseMs] {
+        const int fd = ::open(device.toLocal8Bit().constData(), O_WRONLY | O_NOCTTY);
+        if (fd < 0)
+            return;
+        for (size_t i = 0; i < chunks.size(); ++i) {
+            if (i > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+            const QByteArray &c = chunks[i];
+            qsizetype done = 0;
+            while (done < c.size()) {
+                const auto n = ::write(fd, c.constData() + done, size_t(c.size() - done));
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+        }
+        ::close(fd);
+    });
+}
+
+} // namespace
+
+TEST_F(PtyPair, ChunksHalfASecondApartArriveAsOneScript)
+{
+    TSerialJobReceiver receiver;
+    std::vector<QByteArray> got;
+    receiver.ScriptReceived = [&](const QByteArray &s) { got.push_back(s); };
+    QString error;
+    ASSERT_TRUE(receiver.Open(a, Settings(), &error)) << error.toStdString();
+    const std::vector<QByteArray> chunks = {":#layoutfile#label.qxf;\r\n", ":@Name@M\xC3\xBCller;\r\n",
+                                            "\x01", ":#print#;\r\n:#eof#;\r\n"};
+    std::thread sender = Sender(b, chunks, 500);
+    ASSERT_TRUE(PumpUntil([&] { return !got.empty(); }, 10000));
+    sender.join();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], chunks[0] + chunks[1] + chunks[2] + chunks[3]); // byte for byte, the single byte too
+    EXPECT_FALSE(receiver.Receiving());
+}
+
+TEST_F(PtyPair, SilenceEndsAScriptWithoutEof)
+{
+    TSerialJobReceiver receiver;
+    receiver.SilenceMs = 800;
+    std::vector<QByteArray> got;
+    receiver.ScriptReceived = [&](const QByteArray &s) { got.push_back(s); };
+    ASSERT_TRUE(receiver.Open(a, Settings()));
+    std::thread sender = Sender(b, {":@Name@x;\r\n", ":#print#;\r\n"}, 500);
+    ASSERT_TRUE(PumpUntil([&] { return receiver.Receiving(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !got.empty(); }, 10000));
+    sender.join();
+    EXPECT_EQ(got[0], QByteArray(":@Name@x;\r\n:#print#;\r\n"));
+    EXPECT_FALSE(receiver.Receiving());
+}
+
+TEST_F(PtyPair, TwoMebibytesAreRefused)
+{
+    TSerialJobReceiver receiver;
+    receiver.SilenceMs = 800;
+    int scripts = 0, refused = 0;
+    receiver.ScriptReceived = [&](const QByteArray &) { ++scripts; };
+    receiver.ScriptRefused = [&] { ++refused; };
+    ASSERT_TRUE(receiver.Open(a, Settings()));
+    std::vector<QByteArray> chunks(32, QByteArray(64 * 1024, 'x'));
+    chunks.push_back(":#eof#;\r\n");
+    std::thread sender = Sender(b, chunks, 0);
+    ASSERT_TRUE(PumpUntil([&] { return refused > 0; }, 30000));
+    sender.join();
+    EXPECT_EQ(scripts, 0);
+    EXPECT_EQ(refused, 1);
+    EXPECT_FALSE(receiver.Receiving());
+    // The next script comes through again.
+    std::thread next = Sender(b, {":#print#;\r\n:#eof#;\r\n"}, 0);
+    ASSERT_TRUE(PumpUntil([&] { return scripts == 1; }, 10000));
+    next.join();
+}

@@ -1,0 +1,206 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "autojob/auto_job_options_dialog.h"
+#include "autojob/auto_job_process.h"
+#include "autojob/auto_job_process_dialog.h"
+#include "autojob/auto_job_thread.h"
+#include "i18n/language_text_store.h"
+#include "settings/program_option.h"
+#include "settings/program_paths.h"
+#include "support/scripted_notifier.h"
+
+namespace lx::test {
+namespace {
+
+class AutoJobWindows : public ::testing::TestWithParam<int> {
+protected:
+    QTemporaryDir root;
+    TLanguagePropertyDialog store;
+    std::unique_ptr<TProgramOption> options;
+    ScriptedNotifier notifier;
+
+    void SetUp() override
+    {
+        for (const char *d : {"program", "config", "data", "autojob/Printed", "jobs"})
+            QDir().mkpath(root.filePath(QLatin1String(d)));
+        SetProgramDirOverride(root.filePath(QStringLiteral("program")));
+        SetUserConfigDirOverride(root.filePath(QStringLiteral("config")));
+        SetUserDataDirOverride(root.filePath(QStringLiteral("data")));
+        options = std::make_unique<TProgramOption>();
+        ProgramOptions = options.get();
+        options->DirAutoJob = root.filePath(QStringLiteral("autojob"));
+        options->DirJobs = root.filePath(QStringLiteral("jobs"));
+        store.PlainOptions().programFolder = QStringLiteral(LUDEX_PROGRAM_DIR);
+        store.PlainOptions().languageIndex = GetParam();
+        store.OpenLanguageFiles();
+    }
+    void TearDown() override
+    {
+        ProgramOptions = nullptr;
+        options.reset();
+        SetProgramDirOverride(QString());
+        SetUserConfigDirOverride(QString());
+        SetUserDataDirOverride(QString());
+    }
+    bool German() const { return GetParam() == 1; }
+    void Shot(QWidget &w, const QString &name)
+    {
+        const QByteArray dir = qgetenv("LUDEX_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        w.show();
+        QApplication::processEvents();
+        w.grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + (German() ? "_de.png" : "_en.png"));
+    }
+};
+
+TEST_P(AutoJobWindows, OptionsShowWholeSecondsAndOkKeepsTheMode)
+{
+    options->AutoJobStartDelay = 2500;
+    options->AutoJobInterval = 1000;
+    options->AutoJobRestart = 10999;
+    options->AutoJobJobMode = 1;
+    options->AutoJobManualFile.clear();
+    options->AutoJobHaltOnError = true;
+    int saves = 0;
+    TAutoJobPropDlg dlg(*options, [&] { ++saves; }, {}, store);
+    dlg.show();
+    EXPECT_EQ(dlg.StartDelayEdit->text(), QStringLiteral("2"));
+    EXPECT_EQ(dlg.RestartEdit->text(), QStringLiteral("10"));
+    EXPECT_EQ(dlg.ManualFileLabel->text(), QStringLiteral("---"));
+    EXPECT_TRUE(dlg.AutoModeRadio->isChecked());
+    EXPECT_EQ(dlg.windowTitle(), German() ? QStringLiteral("Auto-Job Einstellungen") : QStringLiteral("Auto-Job settings"));
+    Shot(dlg, QStringLiteral("autojob_options"));
+    dlg.PageControl->setCurrentIndex(1);
+    Shot(dlg, QStringLiteral("autojob_options_runtime"));
+
+    dlg.ManualModeRadio->setChecked(true);
+    dlg.ContinueOnErrorRadio->setChecked(true);
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(options->AutoJobStartDelay, 2000);
+    EXPECT_EQ(options->AutoJobRestart, 10000);
+    EXPECT_FALSE(options->AutoJobHaltOnError);
+    EXPECT_EQ(options->AutoJobJobMode, 1); // OK keeps the mode
+    EXPECT_EQ(saves, 0);
+
+    // "Optionen speichern" sets it, keeps MANUALFILE empty and writes the file.
+    TAutoJobPropDlg second(*options, [&] { ++saves; }, {}, store);
+    second.show();
+    second.ScannerModeRadio->setChecked(true);
+    second.SaveOptionsButton->click();
+    EXPECT_EQ(options->AutoJobJobMode, 3);
+    EXPECT_EQ(options->AutoJobManualFile, QString());
+    EXPECT_EQ(saves, 1);
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, store.GetText(224));
+}
+
+TEST_P(AutoJobWindows, BadDelaysAndFailedWritesAreReported)
+{
+    options->AutoJobStartDelay = 2000;
+    options->AutoJobInterval = 1000;
+    TAutoJobPropDlg dlg(*options, [] { throw std::runtime_error("Unable to write"); }, {}, store);
+    dlg.show();
+    dlg.IntervalEdit->setText(QStringLiteral("1,5"));
+    dlg.StartDelayEdit->setText(QStringLiteral("7"));
+    dlg.accept();
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, store.GetText(99226));
+    // Nothing stored, not even the valid field before it.
+    EXPECT_EQ(options->AutoJobStartDelay, 2000);
+    EXPECT_EQ(options->AutoJobInterval, 1000);
+
+    dlg.IntervalEdit->setText(QStringLiteral("1"));
+    dlg.SaveOptionsButton->click();
+    ASSERT_EQ(notifier.count(), 2u);
+    EXPECT_TRUE(notifier.last().text.startsWith(store.GetText(99227)));
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("Unable to write")));
+}
+
+TEST_P(AutoJobWindows, ProcessingWindowStartsStopsAndMapsTheSerialChoices)
+{
+    TAutoJobProcess process;
+    TAutoJobThread thread([](const QString &) {});
+    std::vector<int> images;
+    std::vector<bool> items;
+    TAutoJobWindowHooks hooks;
+    hooks.TrayImage = [&](int i) { images.push_back(i); };
+    hooks.TrayItems = [&](bool running) { items.push_back(running); };
+    options->AutoJobAutoSource = 1;
+    options->AutoJobRunning = false;
+    options->AutoJobStartDelay = 0;
+    options->AutoJobSerialPort = {QStringLiteral("COM3"), QStringLiteral("19200"), QStringLiteral("7"),
+                                  QStringLiteral("2"), QStringLiteral("E"), QStringLiteral("XON/XOFF")};
+    QFile f(options->DirAutoJob + QStringLiteral("/Printed/14-03-2026 10-15 label.qxf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    TAutoJobProcessDlg dlg(process, thread, *options, hooks, store);
+    dlg.FillControls();
+    EXPECT_EQ(dlg.Statuslabel->text(), store.GetText(37704));
+    EXPECT_EQ(dlg.FileListBox->count(), 1);
+    EXPECT_EQ(dlg.PortCombo->currentText(), QStringLiteral("COM3"));
+    EXPECT_EQ(dlg.BaudCombo->currentIndex(), 1);
+    EXPECT_EQ(dlg.DataBitsCombo->currentText(), QStringLiteral("7"));
+    EXPECT_EQ(dlg.StopBitsCombo->currentIndex(), 2);
+    EXPECT_EQ(dlg.HandshakeCombo->currentIndex(), 1);
+    EXPECT_EQ(dlg.ParityCombo->itemText(2), German() ? QStringLiteral("keine") : QStringLiteral("none"));
+
+    dlg.ProcessStartStopButton->click();
+    EXPECT_TRUE(options->AutoJobRunning);
+    EXPECT_FALSE(thread.Paused());
+    EXPECT_EQ(dlg.Statuslabel->text(), store.GetText(37703));
+    process.AddStatus(QStringLiteral("Zeile"));
+    EXPECT_TRUE(dlg.StatusMemo->toPlainText().contains(QStringLiteral("Zeile")));
+    Shot(dlg, QStringLiteral("autojob_processing"));
+    dlg.PageControl->setCurrentIndex(3);
+    Shot(dlg, QStringLiteral("autojob_processing_source"));
+    dlg.ProcessStartStopButton->click();
+    EXPECT_FALSE(options->AutoJobRunning);
+    EXPECT_TRUE(thread.Paused());
+    EXPECT_EQ(images, (std::vector<int>{3, 0}));
+    EXPECT_EQ(items, (std::vector<bool>{true, false}));
+
+    // "keine" stores N; the other parities store nothing.
+    dlg.ParityCombo->setCurrentIndex(0);
+    EXPECT_EQ(options->AutoJobSerialPort.PARITY, QStringLiteral("E"));
+    dlg.ParityCombo->setCurrentIndex(2);
+    EXPECT_EQ(options->AutoJobSerialPort.PARITY, QStringLiteral("N"));
+    dlg.PortCombo->setCurrentIndex(0);
+    EXPECT_EQ(options->AutoJobSerialPort.PORT, QStringLiteral("COM1"));
+    dlg.SerialSourceRadio->setChecked(true);
+    EXPECT_EQ(options->AutoJobAutoSource, 2);
+
+    // Closing while running pauses; "In den Hintergrund" leaves it running.
+    options->AutoJobAutoSource = 1;
+    dlg.ResumeProcessing();
+    dlg.AfterClose(TAutoJobProcessDlg::Background);
+    EXPECT_TRUE(options->AutoJobRunning);
+    dlg.AfterClose(TAutoJobProcessDlg::Closed);
+    EXPECT_FALSE(options->AutoJobRunning);
+    EXPECT_TRUE(thread.Paused());
+    thread.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AutoJobWindows, ::testing::Values(1, 0),
+                         [](const auto &info) { return info.param == 1 ? "German" : "English"; });
+
+} // namespace
+} // namespace lx::test
