@@ -8,6 +8,8 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "render/paint_flags.h"
 
@@ -19,27 +21,47 @@ QString FindReadyJobFile(const QString &folder, int readyAfterMs, bool *notReady
         *notReady = false;
     if (folder.isEmpty())
         return {};
-    QDir dir(folder);
-    const QFileInfoList entries =
-        dir.entryInfoList({QStringLiteral("*.lpj")}, QDir::Files | QDir::System | QDir::Hidden, QDir::NoSort);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QFileInfo *oldest = nullptr;
-    for (const QFileInfo &info : entries) {
-        if (!info.fileName().endsWith(QStringLiteral(".lpj"), Qt::CaseInsensitive))
+    // One pass over the folder without time-zone work: the thread runs this
+    // after every script, over every script still waiting.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(folder.toStdString()), ec);
+    if (ec)
+        return {};
+    const auto now = fs::file_time_type::clock::now();
+    const auto settle = std::chrono::milliseconds(readyAfterMs);
+    std::string oldest;
+    fs::file_time_type oldestTime{};
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            break;
+        const std::string name = it->path().filename().string();
+        if (name.size() < 4 || QString::fromStdString(name.substr(name.size() - 4)).compare(
+                                   QStringLiteral(".lpj"), Qt::CaseInsensitive) != 0)
             continue;
-        const QDateTime changed = info.isSymLink() ? now.addMSecs(-readyAfterMs) : info.lastModified().toUTC();
-        if (!info.isSymLink() && !info.isFile())
-            continue;
-        if (changed.msecsTo(now) < readyAfterMs) {
-            if (notReady)
-                *notReady = true;
-            continue;
+        std::error_code e;
+        const bool link = it->is_symlink(e);
+        fs::file_time_type changed;
+        if (link) {
+            changed = now - settle; // never read: it goes to the error folder
+        } else {
+            if (!it->is_regular_file(e))
+                continue;
+            changed = it->last_write_time(e);
+            if (e)
+                continue;
+            if (now - changed < settle) {
+                if (notReady)
+                    *notReady = true;
+                continue;
+            }
         }
-        if (!oldest || changed < oldest->lastModified().toUTC()
-            || (changed == oldest->lastModified().toUTC() && info.fileName() < oldest->fileName()))
-            oldest = &info;
+        if (oldest.empty() || changed < oldestTime || (changed == oldestTime && name < oldest)) {
+            oldest = name;
+            oldestTime = changed;
+        }
     }
-    return oldest ? oldest->fileName() : QString();
+    return QString::fromStdString(oldest);
 }
 
 TAutoJobThread::TAutoJobThread(std::function<void(const QString &)> handOver, QObject *parent)

@@ -1,6 +1,8 @@
 // Unattended throughput: 500 one-label scripts renamed into the watched
-// folder one every 20 ms, a fake device taking 20 ms a print, STARTDELAY =
-// RESTART = 0, INTERVAL 1000 ms; with the folder watcher and without it.
+// folder one every 20 ms (the device's own pace, so any overhead queues up)
+// and one every 25 ms (room to keep up, so the latency is the pick-up
+// delay), a fake device taking 20 ms a print, STARTDELAY = RESTART = 0,
+// INTERVAL 1000 ms; with the folder watcher and without it.
 // Prints scripts per second and the mean and maximum latency from a
 // script's arrival to the start of its run, the median of several runs,
 // beside the device alone doing 500 prints of 20 ms.
@@ -36,7 +38,6 @@ namespace {
 
 constexpr int Scripts = 500;
 constexpr int DeviceMs = 20;
-constexpr int SpacingMs = 20;
 constexpr int Runs = 3;
 
 struct Result {
@@ -48,7 +49,7 @@ struct Result {
 
 void Device() { std::this_thread::sleep_for(std::chrono::milliseconds(DeviceMs)); }
 
-Result RunOnce(bool watcher)
+Result RunOnce(bool watcher, int spacingMs)
 {
     QTemporaryDir root;
     const QString watched = root.filePath(QStringLiteral("autojob"));
@@ -106,7 +107,7 @@ Result RunOnce(bool watcher)
                 arrived[name] = Clock::now();
             }
             QFile::rename(outbox + QLatin1Char('/') + name, watched + QLatin1Char('/') + name);
-            std::this_thread::sleep_until(begin + std::chrono::milliseconds(SpacingMs * (i + 1)));
+            std::this_thread::sleep_until(begin + std::chrono::milliseconds(spacingMs * (i + 1)));
         }
     });
     while (printed < Scripts)
@@ -170,14 +171,15 @@ int main(int argc, char **argv)
     std::printf("baseline: %d prints x %d ms on the fake device: %.2f s (%.1f prints/s), median of %d\n", Scripts,
                 DeviceMs, baseline, Scripts / baseline, Runs);
 
+    for (int spacing : {20, 25})
     for (bool watcher : {true, false}) {
         std::vector<Result> results;
         for (int run = 0; run < Runs; ++run)
-            results.push_back(RunOnce(watcher));
+            results.push_back(RunOnce(watcher, spacing));
         const double total = Median(results, &Result::totalSeconds);
         std::printf("watcher %-3s: %d scripts (one every %d ms) in %.2f s = %.1f scripts/s, %.3fx the baseline; "
                     "latency mean %.1f ms, max %.1f ms (medians of %d runs)\n",
-                    watcher ? "on" : "off", Scripts, SpacingMs, total, Median(results, &Result::scriptsPerSecond),
+                    watcher ? "on" : "off", Scripts, spacing, total, Median(results, &Result::scriptsPerSecond),
                     total / baseline, Median(results, &Result::meanLatencyMs),
                     Median(results, &Result::maxLatencyMs), Runs);
     }

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the Auto-Job tests (the polling thread, the hand-over, the serial
+# reception) with ThreadSanitizer into build-tsan/ and runs them; any race
+# report fails the run.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ludex-ccache}"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+export CCACHE_NOHASHDIR=1
+cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
+cmake --build "$root/build-tsan" -j "${LUDEX_BUILD_JOBS:-2}" --target test_autojob
+QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 exitcode=66" "$root/build-tsan/bin/test_autojob"
