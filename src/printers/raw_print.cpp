@@ -10,6 +10,7 @@
 #include "output/output_device.h"
 #include "platform/notifier.h"
 #include "platform/printer_service.h"
+#include "printers/printer_settings.h"
 
 namespace lx {
 
@@ -130,7 +131,7 @@ bool SendLinesToPrinterRaw(const QString &printerName, const QList<QByteArray> &
 
 bool TCupsRawPrinterSink::IsLSOfficePrinter(const QString &printerName)
 {
-    return LSOfficePrinterTest && LSOfficePrinterTest(printerName);
+    return LSOfficePrinterTest ? LSOfficePrinterTest(printerName) : lx::IsLSOfficePrinter(printerName);
 }
 
 bool TCupsRawPrinterSink::SendLinesToPrinterRaw(const QString &printerName, const TRawDocument &document)

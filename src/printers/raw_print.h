@@ -56,7 +56,7 @@ QString LastRawPrintError();
 // The dispatcher's raw output through the functions above.
 class TCupsRawPrinterSink : public TRawPrinterSink {
 public:
-    // Which queues are LSOffice printers (a configured list); empty: none.
+    // Which queues are LSOffice printers; empty: the options' LSOffice list.
     std::function<bool(const QString &printerName)> LSOfficePrinterTest;
 
     bool IsLSOfficePrinter(const QString &printerName) override;

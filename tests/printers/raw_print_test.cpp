@@ -10,6 +10,7 @@
 #include "model/program_state.h"
 #include "output/control_lines.h"
 #include "platform/printer_service.h"
+#include "settings/program_option.h"
 #include "support/private_cupsd.h"
 #include "support/scripted_notifier.h"
 
@@ -63,6 +64,19 @@ protected:
 
     ScriptedNotifier notifier;
 };
+
+TEST(RawPrinterSinkTest, LSOfficePrintersAreTheOptionsList)
+{
+    TProgramOption options;
+    options.LSOfficePrinters = {QStringLiteral("LABELS")};
+    ProgramOptions = &options;
+    TCupsRawPrinterSink sink;
+    EXPECT_TRUE(sink.IsLSOfficePrinter(QStringLiteral("labels")));
+    EXPECT_FALSE(sink.IsLSOfficePrinter(QStringLiteral("office")));
+    EXPECT_FALSE(sink.IsLSOfficePrinter(QString()));
+    ProgramOptions = nullptr;
+    EXPECT_FALSE(sink.IsLSOfficePrinter(QStringLiteral("labels")));
+}
 
 TEST_F(RawPrint, EveryByteValueArrivesUnchangedAndTheBufferStays)
 {
