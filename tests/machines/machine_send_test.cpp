@@ -19,6 +19,7 @@
 #include "output/output_device.h"
 #include "output/output_fixture.h"
 #include "output/sheet_composer.h"
+#include "render/painter.h"
 
 namespace lx::test {
 namespace {
@@ -594,6 +595,77 @@ TEST_F(MachineSendTest, MultiMatrixCardsGoOutByGroupWithTheirCutOuts)
     EXPECT_EQ(group2.count(":k1,a0,"), 1);
     EXPECT_TRUE(group2.endsWith(JobLine()));
     EXPECT_EQ(CurrentJob->Count(), 3);
+}
+
+} // namespace
+} // namespace lx::test
+
+namespace lx::test {
+namespace {
+
+TEST_F(MachineSendTest, BarcodesAsPathsAndStretchedCharacters)
+{
+    TBMJob &job = *CurrentJob;
+    TBMObject &code = AddObject(ObjectKind::DataHeader, 0, 1000, 1);
+    code.FontType = FontKind::Barcode;
+    code.TextFlags.Include(0);
+    code.Lines = {QStringLiteral("12345")};
+    int encoded = 0;
+    const auto previous = PainterHooks.EncodeBarcode;
+    PainterHooks.EncodeBarcode = [&](TBMObject &o) {
+        ++encoded;
+        EXPECT_EQ(o.BarcodeData, QStringLiteral("12345"));
+        o.Points = {{0, 0, 0}, {0, 500, 1}, {100, 500, 0}, {100, 0, 1}};
+        return 0;
+    };
+    MachinePathContext context;
+    std::vector<MachinePathObject> paths = MachinePathsOfObjects(job, 2, 2, context);
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0].Points.size(), 4u);
+    EXPECT_EQ(paths[0].Points[3], (TPolyPoint{100, 0, 1}));
+    EXPECT_TRUE(code.Points.empty()); // the job's barcode keeps its own points
+    context.BarcodesAsPaths = false;
+    EXPECT_TRUE(MachinePathsOfObjects(job, 2, 2, context).empty());
+    context.BarcodesAsPaths = true;
+    code.Lines = {QString()};
+    EXPECT_TRUE(MachinePathsOfObjects(job, 2, 2, context).empty()); // nothing to encode
+    EXPECT_EQ(encoded, 1);
+    PainterHooks.EncodeBarcode = previous;
+
+    // An engraving-font character keeps only the stretch along its text.
+    TBMObject &c = AddObject(ObjectKind::Character, 100, 300, 1);
+    c.TrueType = 0;
+    c.ScaleX = 2;
+    c.ScaleY = 3;
+    c.YL = 100;
+    c.AnchorX = c.AnchorY = 200;
+    c.Points = {{200, 200, 0}, {200, 300, 1}};
+    MachinePathObject path;
+    ASSERT_TRUE(MachinePathOfObject(job, c, context, path));
+    EXPECT_EQ(path.Points[1], (TPolyPoint{300, 300, 1}));
+    context.JobTurned = true;
+    ASSERT_TRUE(MachinePathOfObject(job, c, context, path));
+    EXPECT_EQ(path.Points[1], (TPolyPoint{200, 700, 1}));
+    // Italic alone leans 10 degrees more: the upper end moves sideways.
+    context.JobTurned = false;
+    c.FontStyle = 2;
+    ASSERT_TRUE(MachinePathOfObject(job, c, context, path));
+    EXPECT_NE(path.Points[1].X, 300);
+    // A TrueType character is not stretched.
+    c.FontStyle = 0;
+    c.TrueType = 1;
+    ASSERT_TRUE(MachinePathOfObject(job, c, context, path));
+    EXPECT_EQ(path.Points[1], (TPolyPoint{200, 300, 1}));
+}
+
+TEST_F(MachineSendTest, MoreThan255PagesInOneBufferedFile)
+{
+    s.BufferedMultiple = true;
+    ASSERT_EQ(Send(600), OutputResult::Done); // 300 pages of two copies
+    const QByteArray f = ReadAll(target);
+    EXPECT_EQ(f.count("W0,S0,D"), 299);
+    EXPECT_TRUE(f.contains(" 300/300 ")) << f.right(200).toStdString();
+    EXPECT_EQ(f.count("M1000,1000,"), 300);
 }
 
 } // namespace
