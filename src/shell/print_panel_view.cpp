@@ -1,6 +1,7 @@
 #include "shell/print_panel_view.h"
 
 #include "printers/print_run.h"
+#include "printers/printer_output_dialog.h"
 #include "printers/raw_print.h"
 
 #include <QAbstractButton>
@@ -192,6 +193,10 @@ void InstallOutputCommands(TForm1 &form)
         return WithDefaultExtension(answer.FileName, request.DefaultSuffix);
     };
     form.SetCommandHandler(QStringLiteral("Print"), [] { OutputJob(true); });
+    form.SetCommandHandler(QStringLiteral("PrinterSetup"), [] {
+        if (CurrentJob)
+            ProcessLabelPrinterSetup(1, LudexPrinterDlg());
+    });
     form.SetCommandHandler(QStringLiteral("PrintStatistics"), [] { CalcUsagePdf(); });
     // The copy order: whole sets one after another (0) or each label's copies together (1).
     if (auto *order = qobject_cast<QComboBox *>(form.Component(QStringLiteral("SortPrintOutputComboBox")))) {
