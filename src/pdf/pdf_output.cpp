@@ -748,6 +748,12 @@ QString CalcUsageFolder()
     return jobs.isEmpty() ? QString() : QDir(jobs).filePath(QStringLiteral("CalcUsage"));
 }
 
+TUsageCalcHooks &UsageCalcHooks()
+{
+    static TUsageCalcHooks hooks;
+    return hooks;
+}
+
 OutputResult CalcUsagePdf()
 {
     if (!CurrentJob || !ProgramOptions)
@@ -779,6 +785,8 @@ OutputResult CalcUsagePdf()
             job.OutputMode = OutputMode::Pdf;
             if (TPDFTools *tools = Tools())
                 tools->ClearOutPages();
+            if (UsageCalcHooks().ResetStatistics)
+                UsageCalcHooks().ResetStatistics();
             result = OutputJob(false);
             if (TPDFTools *tools = Tools())
                 tools->ClearOutPages();
@@ -786,8 +794,12 @@ OutputResult CalcUsagePdf()
             PaintFlags.OutputJobActive = false;
         }
     }
-    if (result == OutputResult::Done)
-        ShowLaterWindowNotice(Text(98006)); // the calculation report
+    if (result == OutputResult::Done) {
+        if (UsageCalcHooks().ShowReport)
+            UsageCalcHooks().ShowReport();
+        else
+            ShowLaterWindowNotice(Text(98006)); // the calculation window
+    }
     o.CopyCount = 1;
     panel.OutputModeChanged();
     return result;

@@ -69,5 +69,13 @@ void InstallPdfOutput();
 OutputResult CalcUsagePdf();
 // The folder whose "*.pdf" files each calculation moves to the trash.
 QString CalcUsageFolder();
+// What the calculation asks of the statistics: cleared before its pass,
+// reported after a completed one. Empty: nothing is cleared, and the report
+// says that its window comes later.
+struct TUsageCalcHooks {
+    std::function<void()> ResetStatistics;
+    std::function<void()> ShowReport;
+};
+TUsageCalcHooks &UsageCalcHooks();
 
 } // namespace lx

@@ -21,6 +21,8 @@
 #include "output/output_dispatcher.h"
 #include "output/output_state.h"
 #include "pdf/pdf_output.h"
+#include "production/calc_tools.h"
+#include "shell/later_services.h"
 #include "render/paint_flags.h"
 #include "settings/program_option.h"
 #include "shell/file_dialog_service.h"
@@ -198,6 +200,11 @@ void InstallOutputCommands(TForm1 &form)
             ProcessLabelPrinterSetup(1, LudexPrinterDlg());
     });
     form.SetCommandHandler(QStringLiteral("PrintStatistics"), [] { CalcUsagePdf(); });
+    // The statistics start empty for each calculation; their window comes later.
+    UsageCalcHooks().ResetStatistics = [] {
+        if (CalcTools)
+            CalcTools->ResetStatistics();
+    };
     // The copy order: whole sets one after another (0) or each label's copies together (1).
     if (auto *order = qobject_cast<QComboBox *>(form.Component(QStringLiteral("SortPrintOutputComboBox")))) {
         if (ProgramOptions)

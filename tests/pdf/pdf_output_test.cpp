@@ -92,6 +92,7 @@ protected:
     void TearDown() override
     {
         PrintAndCutFiles() = CopySavedPageUnchanged;
+        UsageCalcHooks() = TUsageCalcHooks();
         PdfPaintHooks = TPdfPaintHooks();
         PainterHooks = TPainterHooks();
         ResetSheetComposer();
@@ -542,7 +543,13 @@ TEST_F(PdfOutputTest, UsageCalculationPutsModeRecordAndCopiesBack)
     CurrentJob->OutputMode = OutputMode::Printers;
     options->CopyCount = 2;
     const TPDFOptions before = options->PdfOptions;
+    int resets = 0;
+    UsageCalcHooks().ResetStatistics = [&resets] {
+        ++resets;
+        EXPECT_FALSE(QFileInfo::exists(QDir(CalcUsageFolder()).filePath(QStringLiteral("CalcUsage - 001.pdf"))));
+    };
     EXPECT_EQ(CalcUsagePdf(), OutputResult::Done);
+    EXPECT_EQ(resets, 1); // before the pass
     EXPECT_EQ(trashed, QStringList{QStringLiteral("old.pdf")});
     EXPECT_TRUE(QFileInfo::exists(outside));
     EXPECT_TRUE(QFileInfo::exists(QDir(calc).filePath(QStringLiteral("note.txt"))));
@@ -567,6 +574,7 @@ TEST_F(PdfOutputTest, UsageCalculationPutsModeRecordAndCopiesBack)
     EXPECT_EQ(options->PdfOptions, before);
     EXPECT_EQ(options->CopyCount, 1);
     EXPECT_EQ(notifier.count(), 0u);
+    EXPECT_EQ(resets, 1);
 }
 
 } // namespace
