@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPrinter>
 
 #include <optional>
 #include <stdexcept>
@@ -16,10 +17,12 @@
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
+#include "output/output_device.h"
 #include "output/output_dispatcher.h"
 #include "output/variable_objects_painter.h"
 #include "platform/printer_service.h"
 #include "platform/workbook_reader.h"
+#include "printers/printer_settings.h"
 #include "settings/program_option.h"
 #include "texts/text_list_grid.h"
 #include "texts/text_list_model.h"
@@ -34,12 +37,24 @@ constexpr qint64 MaxScriptBytes = 16ll * 1024 * 1024;
 
 TAutoJobPrinter *gDefaultPrinter = nullptr;
 
-// Only the printer list: the job keeps its settings, the name is taken.
-class ListOnlyPrinter final : public TAutoJobPrinter {
+// The program's printers: the job's own printer made current without a
+// message, its device settings captured into the job on a printer line.
+class ProgramPrinter final : public TAutoJobPrinter {
 public:
-    void SelectJobPrinter(TBMJob &) override {}
+    void SelectJobPrinter(TBMJob &job) override
+    {
+        QPrinter printer;
+        lx::SelectJobPrinter(printer, false, job.PrinterName);
+    }
     bool IsInstalled(const QString &name) override { return CurrentPrinterService().PrinterNames().contains(name); }
-    void UseForJob(TBMJob &job, const QString &name, bool) override { job.PrinterName = name.left(255); }
+    void UseForJob(TBMJob &job, const QString &name, bool capture) override
+    {
+        job.PrinterName = name.left(255);
+        if (!capture)
+            return;
+        CapturePrinterSettings(name, job.PrinterChoice, job.PrinterDriverSettings);
+        UpdateJobOutputArea(job);
+    }
 };
 
 QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
@@ -369,8 +384,8 @@ bool TAutoJobProcess::LoadLayout(Run &run, const QString &file)
     job.Saved = 1;
     TAutoJobPrinter &printer =
         Services.Printer ? *Services.Printer : gDefaultPrinter ? *gDefaultPrinter : *[] {
-            static ListOnlyPrinter list;
-            return &list;
+            static ProgramPrinter program;
+            return &program;
         }();
     printer.SelectJobPrinter(job);
     ResetTextList(false, TextList());
@@ -477,8 +492,8 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
 
     TAutoJobPrinter &printer =
         Services.Printer ? *Services.Printer : gDefaultPrinter ? *gDefaultPrinter : *[] {
-            static ListOnlyPrinter list;
-            return &list;
+            static ProgramPrinter program;
+            return &program;
         }();
 
     try {

@@ -38,8 +38,8 @@ public:
 struct TAutoJobServices {
     // The output of the current job; empty: the output dispatcher.
     std::function<OutputResult()> Output;
-    // Not owned; empty: the installed printer functions (see
-    // SetDefaultAutoJobPrinter), else the printer list alone.
+    // Not owned; empty: the one set by SetDefaultAutoJobPrinter, else the
+    // program's printers (SelectJobPrinter, CapturePrinterSettings).
     TAutoJobPrinter *Printer = nullptr;
     // The scanner dialog for one field: its value; stopped set when the
     // user stopped scanning. Empty: stopped at once.
@@ -54,8 +54,8 @@ struct TAutoJobServices {
     std::function<void(const QImage &preview)> Preview;
 };
 
-// The program's printer functions for the interpreter, installed by the
-// printing code; nullptr: only the printer list is known.
+// Another printer service for every interpreter (tools); nullptr: the
+// program's printers.
 void SetDefaultAutoJobPrinter(TAutoJobPrinter *printer);
 
 // Where a claimed script went.

@@ -378,3 +378,15 @@ TEST_F(AutoJobFixture, ScanLoopRepeatsUntilStopped)
     // The stopped scan prints nothing.
     EXPECT_EQ(names, (QStringList{"s1", "s2"}));
 }
+
+TEST_F(AutoJobFixture, ProgramPrintersByDefault)
+{
+    // Without a printer of its own the interpreter uses the program's: the
+    // built-in PDF printer is always there.
+    process.Services.Printer = nullptr;
+    options->AutoJobPrinterTab[2] = {QStringLiteral("PDF"), QStringLiteral("Ludex PDF")};
+    EXPECT_TRUE(Run(QString(Head) + ":#printer#PDF;\n:@Name@p;\n:#print#;\n:#eof#;\n")) << Status().toStdString();
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(prints[0].printer, QStringLiteral("Ludex PDF"));
+    EXPECT_TRUE(StatusHas(QStringLiteral("(37708) >Ludex PDF<")));
+}
