@@ -8,6 +8,7 @@
 #include "model/program_state.h"
 #include "output/control_lines.h"
 #include "output/output_state.h"
+#include "output/sheet_composer.h"
 #include "platform/notifier.h"
 #include "render/paint_flags.h"
 #include "texts/text_list_grid.h"
@@ -136,6 +137,9 @@ OutputResult PrintLabelModules()
     const PrintRange range = panel.Range();
     state.ModulePrintActive = true;
     auto printBlock = [&](int start, int end) {
+        // The strip holds the block's labels (rows start to end - 1).
+        SheetRunState().ModuleRunStart = start;
+        SheetRunState().ModuleRunEnd = end;
         layout.MaterialWidth = SumModuleLabelLength(start, end, savedWidth);
         const OutputResult result = PrintRangeOnce(start, end - 1);
         layout.MaterialWidth = savedWidth;

@@ -1,7 +1,13 @@
 #include "printers/print_run.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -12,8 +18,11 @@
 #include <optional>
 #include <vector>
 
+#include "editor/object_selection.h"
+#include "editor/selection_transforms.h"
+#include "editor/surface_repaint.h"
+#include "files/job_file.h"
 #include "i18n/language_text_store.h"
-#include "i18n/later_window_notice.h"
 #include "model/bm_job.h"
 #include "model/number_text.h"
 #include "model/program_state.h"
@@ -23,15 +32,20 @@
 #include "output/output_dispatcher.h"
 #include "output/output_state.h"
 #include "output/sheet_composer.h"
+#include "output/control_lines.h"
+#include "platform/int32_math.h"
 #include "platform/notifier.h"
 #include "platform/printer_service.h"
+#include "printers/print_progress.h"
 #include "printers/printer_settings.h"
 #include "render/paint_canvas.h"
 #include "render/paint_flags.h"
 #include "render/painter.h"
 #include "render/screen_factors.h"
+#include "settings/global_counters.h"
 #include "settings/program_option.h"
 #include "texts/text_list_grid.h"
+#include "texts/text_list_marks.h"
 #include "texts/text_list_model.h"
 #include "texts/variable_text_fill.h"
 
@@ -132,6 +146,15 @@ void UnshiftBordersForPrinter(TMatrixObj &m, const TPrinterLayout &l)
 
 // ---- QPrinter device ----
 
+void ResetCanvasState(TPaintCanvas &canvas)
+{
+    canvas.SetPen(0, 0, PenStyle::Solid);
+    canvas.SetBrush(0xFFFFFF, BrushStyle::Solid);
+    canvas.SetRasterOp(RasterOp::Copy);
+    canvas.ClearClip();
+    canvas.MoveTo(QPoint(0, 0));
+}
+
 TQPrinterDevice::TQPrinterDevice(QPrinter &printer) : m_printer(printer) {}
 
 TQPrinterDevice::~TQPrinterDevice() { m_canvas.reset(); }
@@ -150,7 +173,16 @@ bool TQPrinterDevice::Begin(const QString &documentName)
 TPaintCanvas &TQPrinterDevice::Canvas() { return m_canvas ? *m_canvas : NullCanvas(); }
 int TQPrinterDevice::DpiX() const { return m_printer.logicalDpiX(); }
 int TQPrinterDevice::DpiY() const { return m_printer.logicalDpiY(); }
-bool TQPrinterDevice::NewPage() { return m_printer.newPage(); }
+
+bool TQPrinterDevice::NewPage()
+{
+    // The painter must stay on the printer across pages, so the canvas is
+    // put back to its fresh state instead of being made again.
+    const bool ok = m_printer.newPage();
+    if (m_canvas)
+        ResetCanvasState(*m_canvas);
+    return ok;
+}
 
 bool TQPrinterDevice::End()
 {
@@ -158,6 +190,190 @@ bool TQPrinterDevice::End()
     const bool active = m_canvas && m_canvas->IsActive();
     m_canvas.reset();
     return active && m_printer.printerState() != QPrinter::Error && m_printer.printerState() != QPrinter::Aborted;
+}
+
+void TQPrinterDevice::Abort()
+{
+    // The PDF engines behind QPrinter cannot withdraw a started document:
+    // a queue gets the pages made so far, a file is removed.
+    m_canvas.reset();
+    const QString file = m_printer.outputFileName();
+    if (!file.isEmpty())
+        QFile::remove(file);
+}
+
+// ---- page decorations ----
+
+std::vector<QRect> SheetCopyRects(const TMatrixObj &m, const TBMObject &plate, std::uint8_t transform)
+{
+    const bool turned = transform == 3 || transform == 5;
+    const std::int32_t w = turned ? plate.Height : plate.Width;
+    const std::int32_t h = turned ? plate.Width : plate.Height;
+    const std::int32_t gx = turned ? m.RowGap : m.ColumnGap;
+    const std::int32_t gy = turned ? m.ColumnGap : m.RowGap;
+    const std::int32_t left = turned ? m.TopBorder : m.LeftBorder;
+    const std::int32_t top = turned ? m.LeftBorder : m.TopBorder;
+    const std::int32_t columns = turned ? m.CopiesDown : m.CopiesAcross;
+    const std::int32_t rows = turned ? m.CopiesAcross : m.CopiesDown;
+    const bool mirrorX = transform == 1 || transform == 5 || transform == 4;
+    const bool mirrorY = transform == 2 || transform == 3 || transform == 4;
+    const int ox = ScreenFactors.OriginX, oy = ScreenFactors.OriginY;
+    const int pw = ModelToPixels(w), ph = ModelToPixels(h);
+    std::vector<QRect> rects;
+    for (std::int32_t b = 0; b < rows; ++b) {
+        for (std::int32_t a = 0; a < columns; ++a) {
+            const int x = mirrorX ? ox + ModelToPixels(m.SheetWidth) - ModelToPixels(left) - (a + 1) * pw - a * ModelToPixels(gx)
+                                  : ox + ModelToPixels(left) + a * pw + a * ModelToPixels(gx);
+            const int y = mirrorY ? oy + ModelToPixels(m.SheetLength) - ModelToPixels(top) - (b + 1) * ph - b * ModelToPixels(gy)
+                                  : oy + ModelToPixels(top) + b * ph + b * ModelToPixels(gy);
+            rects.emplace_back(x, y, pw, ph);
+        }
+    }
+    return rects;
+}
+
+namespace {
+
+QImage MaterialPictureOf(const TBMJob &job)
+{
+    if (!job.SurfaceIsBitmap || job.SurfaceBitmapName.isEmpty())
+        return {};
+    QString path = job.SurfaceBitmapName;
+    if (QFileInfo(path).isRelative() && ProgramOptions && !ProgramOptions->DirProgram.isEmpty())
+        path = QDir(ProgramOptions->DirProgram).filePath(path);
+    return QImage(path);
+}
+
+// The copy's outline in the plate's shape: 1 an ellipse, 3 a rounded box.
+void PlateShape(TPaintCanvas &canvas, const QRect &r, const TBMObject &plate)
+{
+    if (plate.BorderKind == 1) {
+        canvas.Ellipse(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+        return;
+    }
+    if (plate.BorderKind == 3 && canvas.Painter()) {
+        const int radius = 2 * ModelToPixels(plate.Radius);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(r), radius / 2.0, radius / 2.0);
+        QPainter &p = *canvas.Painter();
+        p.save();
+        p.setPen(QPen(ColorFromRGB(canvas.PenColor()), std::max(0, canvas.PenWidth())));
+        if (canvas.GetBrushStyle() == BrushStyle::Clear)
+            p.setBrush(Qt::NoBrush);
+        else
+            p.setBrush(ColorFromRGB(canvas.BrushColor()));
+        p.drawPath(path);
+        p.restore();
+        return;
+    }
+    canvas.Rectangle(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+} // namespace
+
+void PaintMaterialBackground(TPaintCanvas &canvas, const TBMJob &job, const TMatrixObj &m, std::uint8_t transform)
+{
+    const TBMObject &plate = job.Plate();
+    const QImage picture = MaterialPictureOf(job);
+    const TColor colour = job.SurfaceColor >= 0 ? job.SurfaceColor : 0xFFFFFF;
+    canvas.SetRasterOp(RasterOp::Copy);
+    for (const QRect &r : SheetCopyRects(m, plate, transform)) {
+        canvas.SetBrush(colour, BrushStyle::Solid);
+        canvas.SetPen(colour, ModelToPixels(job.EngraveBorderTolerance), PenStyle::Solid);
+        if (!picture.isNull() && canvas.Painter()) {
+            QPainterPath clip;
+            clip.addRect(QRectF(r));
+            canvas.SetClipPath(clip);
+            for (const TTile &t : MaterialTiles(r, picture.width(), picture.height()))
+                canvas.Painter()->drawImage(t.Target, picture, t.Source);
+            canvas.ClearClip();
+            canvas.SetBrushStyle(BrushStyle::Clear);
+        }
+        if (job.BackgroundVisible && !job.BackgroundBitmap.isNull())
+            canvas.DrawImage(r, job.BackgroundBitmap);
+        PlateShape(canvas, r, plate);
+    }
+    PaintFlags.MachineOutputActive = false;
+}
+
+void PaintPageFrame(TPaintCanvas &canvas, std::int32_t width, std::int32_t length, std::uint8_t transform)
+{
+    if (transform == 3 || transform == 5)
+        std::swap(width, length);
+    canvas.SetRasterOp(RasterOp::Copy);
+    // An outline only: the material background stays visible.
+    canvas.SetPen(0xFFFFFF, 0, PenStyle::Solid);
+    canvas.SetBrushStyle(BrushStyle::Clear);
+    const int ox = ScreenFactors.OriginX, oy = ScreenFactors.OriginY;
+    canvas.Rectangle(ox, oy, ox + ModelToPixels(width), oy + ModelToPixels(length));
+}
+
+TLabelEndPlacement LabelEndMarkerPlace(const TLabelEndState &marker, std::int32_t materialWidth,
+                                       std::int32_t materialLength, std::uint8_t transform)
+{
+    const std::int32_t x = ClampToInt32(std::int64_t(marker.MarkerX) * 10);
+    const std::int32_t y = ClampToInt32(std::int64_t(marker.MarkerY) * 10);
+    const int size = marker.MarkerSize;
+    const int ox = ScreenFactors.OriginX, oy = ScreenFactors.OriginY;
+    TLabelEndPlacement p;
+    switch (transform) {
+    case 3:
+        p.X = oy + ModelToPixels(y) - size;
+        p.Y = ox + ModelToPixels(materialWidth - x);
+        p.Angle = 90;
+        break;
+    case 5:
+        p.X = oy + ModelToPixels(materialLength - y) + size;
+        p.Y = ox + ModelToPixels(x);
+        p.Angle = 270;
+        break;
+    default:
+        p.X = ox + ModelToPixels(x);
+        p.Y = oy + ModelToPixels(y) - size;
+        // Mirrored like the copies; 180 degrees is both mirrors.
+        p.MirrorX = transform == 1 || transform == 4;
+        p.MirrorY = transform == 2 || transform == 4;
+        p.MirrorWidth = 2 * ox + ModelToPixels(materialWidth);
+        p.MirrorLength = 2 * oy + ModelToPixels(materialLength);
+        break;
+    }
+    return p;
+}
+
+void PaintLabelEndMarker(TPaintCanvas &canvas, const TLabelEndState &marker, std::int32_t materialWidth,
+                         std::int32_t materialLength, std::uint8_t transform)
+{
+    if (marker.MarkerText.isEmpty() || !canvas.Painter())
+        return;
+    const TLabelEndPlacement p = LabelEndMarkerPlace(marker, materialWidth, materialLength, transform);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(std::max(1, marker.MarkerSize));
+    QPainter &painter = *canvas.Painter();
+    const QTransform world = painter.worldTransform();
+    QTransform local;
+    if (p.MirrorX || p.MirrorY)
+        local = QTransform(p.MirrorX ? -1 : 1, 0, 0, p.MirrorY ? -1 : 1, p.MirrorX ? p.MirrorWidth : 0,
+                           p.MirrorY ? p.MirrorLength : 0);
+    local = QTransform().translate(p.X, p.Y).rotate(-p.Angle) * local;
+    canvas.SetWorldTransform(local * world);
+    canvas.TextOut(0, 0, marker.MarkerText, font, 0);
+    canvas.SetWorldTransform(world);
+}
+
+std::function<QDateTime()> &PrintRunClock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+QString ControlPrintFileName(const QString &printVarDir, const QString &jobFileName, const QDateTime &now)
+{
+    const QString folder = QDir(printVarDir).filePath(QStringLiteral("Printed"));
+    if (printVarDir.isEmpty() || !QDir().mkpath(folder))
+        return {};
+    const QString base = jobFileName.isEmpty() ? QStringLiteral("unbenannt") : QFileInfo(jobFileName).completeBaseName();
+    return QDir(folder).filePath(now.toString(QStringLiteral("dd-MM-yyyy hh-mm-ss")) + QLatin1Char(' ') + base
+                                 + QStringLiteral(".pdf"));
 }
 
 // ---- the run ----
@@ -170,8 +386,14 @@ public:
     explicit RunRestore(TBMJob &job)
         : m_job(job), m_matrix(SheetMatrix), m_screen(ScreenFactors), m_graphic(SheetTargets().GraphicCanvas),
           m_startLabel(SheetRunState().StartLabelNo), m_fields(PaintFlags.VariableFieldsEnabled),
-          m_copies(ProgramOptions ? ProgramOptions->CopyCount : 1)
+          m_lastModuleLabel(OutputState().LastModuleLabel)
     {
+        if (ProgramOptions) {
+            m_copies = ProgramOptions->CopyCount;
+            m_lineAtStart = ProgramOptions->ModuleLineAtStart;
+            m_centerLine = ProgramOptions->ModuleCenterLine;
+            m_lineAtEnd = ProgramOptions->ModuleLineAtEnd;
+        }
         for (int i = 0; i < job.Count(); ++i) {
             const TBMObject &o = job.Items(i);
             if (o.Kind == ObjectKind::DataHeader)
@@ -194,11 +416,18 @@ public:
         SheetRunState().StartLabelNo = m_startLabel;
         PaintFlags.VariableFieldsEnabled = m_fields;
         PaintFlags.MatrixToGraphicCanvas = false;
-        if (ProgramOptions)
+        OutputState().LastModuleLabel = m_lastModuleLabel;
+        if (ProgramOptions) {
             ProgramOptions->CopyCount = m_copies;
+            ProgramOptions->ModuleLineAtStart = m_lineAtStart;
+            ProgramOptions->ModuleCenterLine = m_centerLine;
+            ProgramOptions->ModuleLineAtEnd = m_lineAtEnd;
+        }
         CardLines().Clear();
         SetPageNumbers(1, 1);
     }
+    RunRestore(const RunRestore &) = delete;
+    RunRestore &operator=(const RunRestore &) = delete;
 
 private:
     struct Saved {
@@ -212,19 +441,383 @@ private:
     TPaintCanvas *m_graphic;
     std::int32_t m_startLabel;
     bool m_fields;
-    std::int32_t m_copies;
+    bool m_lastModuleLabel;
+    std::int32_t m_copies = 1;
+    bool m_lineAtStart = false, m_centerLine = true, m_lineAtEnd = false;
     std::vector<Saved> m_lines;
+};
+
+// The selection range prints the marked rows: the text list shows only
+// them for the run, unless the user's selection view already does.
+class SelectionRun {
+public:
+    explicit SelectionRun(bool selection) : m_active(selection && !SelectionViewActive)
+    {
+        if (m_active)
+            SetTextListSelectionView(true);
+    }
+    ~SelectionRun()
+    {
+        if (!m_active)
+            return;
+        SetTextListSelectionView(false);
+        OutputServices().PanelRef().RepaintTextList();
+    }
+    SelectionRun(const SelectionRun &) = delete;
+    SelectionRun &operator=(const SelectionRun &) = delete;
+
+private:
+    bool m_active;
+};
+
+// The objects as they were, put back after a module page scaled them.
+class ObjectSnapshot {
+public:
+    explicit ObjectSnapshot(TBMJob &job) : m_job(job)
+    {
+        for (int i = 0; i < job.Count(); ++i)
+            m_objects.push_back(job.Items(i));
+    }
+    void Restore()
+    {
+        for (int i = 0; i < m_job.Count() && i < int(m_objects.size()); ++i)
+            m_job.Items(i) = m_objects[std::size_t(i)];
+    }
+
+private:
+    TBMJob &m_job;
+    std::vector<TBMObject> m_objects;
 };
 
 QString PrinterMissingText() { return LanguagePropertyDialog().GetText(97000); }
 
+// One run over the pages of a device.
+struct PageRun {
+    TPrintDevice &device;
+    TBMJob &job;
+    TMatrixObj &m;
+    const TPrintRunPlan &plan;
+    const TPrintRunOptions &options;
+    const TPrintRunInput &input;
+    std::int32_t n = 1;
+    int dpiX = 1, dpiY = 1;
+    bool cancelled = false;
+    std::int32_t pages = 0; // pages started
+
+    TPrintProgress &Progress() const
+    {
+        static TQuietPrintProgress quiet;
+        return options.Reduced ? static_cast<TPrintProgress &>(quiet) : ProgressDlg();
+    }
+    const TProgramOption *Opt() const { return ProgramOptions; }
+    bool UseFrame() const { return Opt() && Opt()->UsePrintPageSize; }
+    bool UseMarks() const { return !options.Reduced && Opt() && Opt()->UsePrintMarks; }
+    std::uint8_t Transform() const { return job.PrinterLayout.Orientation; }
+
+    // Resolution and scale: model units at the larger resolution.
+    void Scale()
+    {
+        ScreenFactors.ScaleFactor = std::max(dpiX, dpiY) / 2540.0;
+        ScreenFactors.OriginX = ScreenFactors.OriginY = 0;
+        device.Canvas().SetWorldTransform(PrinterWorldTransform(dpiX, dpiY));
+    }
+    void PageNumbers(std::int32_t p, std::int32_t of) const
+    {
+        if (!options.Reduced)
+            SetPageNumbers(p, of);
+    }
+    // Paints the composer's current page; false when the run must stop.
+    bool Paint()
+    {
+        CardLines().Clear();
+        SheetTargets().GraphicCanvas = &device.Canvas();
+        if (PaintSheetOnGraphicCanvas(m) == OutputResult::Cancelled || OutputState().OutputCancelled) {
+            cancelled = true;
+            return false;
+        }
+        return true;
+    }
+    bool Stopped()
+    {
+        if (!cancelled && (Progress().CancelRequested() || OutputState().OutputCancelled))
+            cancelled = true;
+        return cancelled;
+    }
+    void StepCopies()
+    {
+        m.FirstCopy += n;
+        m.LastCopy = std::min(m.LastCopy + n, plan.LastCopyLimit);
+    }
+    // The next page: fresh canvas state, the world transform again, and
+    // the global counters' page-change actions.
+    void NextPage()
+    {
+        device.NewPage();
+        ++pages;
+        device.Canvas().SetWorldTransform(PrinterWorldTransform(dpiX, dpiY));
+        if (ProgramOptions) {
+            if (PaintFlags.GlobalCounterRestorePending) {
+                RestoreGlobalCounterValues(ProgramOptions->GlobalCounters);
+                PaintFlags.GlobalCounterRestorePending = false;
+            }
+            if (PaintFlags.GlobalCounterIncrementPending) {
+                IncrementGlobalCounters(ProgramOptions->GlobalCounters);
+                PaintFlags.GlobalCounterIncrementPending = false;
+            }
+        }
+    }
+    void PrintMarks()
+    {
+        if (!UseMarks())
+            return;
+        SheetTargets().GraphicCanvas = &device.Canvas();
+        PaintFlags.MatrixToGraphicCanvas = true;
+        OutputCopies(m);
+    }
+    void MultiMatrixExtras(std::int32_t positions)
+    {
+        if (options.Reduced)
+            return;
+        SheetTargets().GraphicCanvas = &device.Canvas();
+        if (job.PrinterLayout.MultiMatrixBorder) {
+            CardLines().Clear();
+            PaintFlags.MatrixToGraphicCanvas = true;
+            OutputPage(m, true, positions);
+        }
+        if (UseMarks()) {
+            PaintFlags.MatrixToGraphicCanvas = true;
+            OutputMultiMatrixMarks(m, true, positions);
+        }
+    }
+    void MultiMatrixFrame()
+    {
+        if (UseFrame())
+            PaintPageFrame(device.Canvas(), job.PrinterLayout.MultiMatrixWidth, job.PrinterLayout.MultiMatrixLength, 0);
+    }
+
+    void NormalSheets()
+    {
+        Scale();
+        for (std::int32_t p = 1; p <= plan.Pages; ++p) {
+            Progress().SetAction(QStringLiteral("%1/%2").arg(p).arg(plan.Pages));
+            PageNumbers(p, plan.Pages);
+            TPaintCanvas &canvas = device.Canvas();
+            if (Opt() && Opt()->UseBackgroundPrint)
+                PaintMaterialBackground(canvas, job, m, Transform());
+            if (UseFrame())
+                PaintPageFrame(canvas, job.PrinterLayout.MaterialWidth, job.PrinterLayout.MaterialLength, Transform());
+            if (!Paint())
+                return;
+            Progress().SetPosition(Progress().GetPosition() + 1);
+            PrintMarks();
+            if (Stopped())
+                return;
+            if (p < plan.Pages)
+                NextPage();
+            StepCopies();
+        }
+    }
+
+    // The text row that copy k shows (copies expanded in either order).
+    int RowOfCopy(std::int32_t k) const
+    {
+        const std::int64_t total = std::max<std::int32_t>(1, plan.TotalCopies);
+        const std::int64_t i = std::max<std::int64_t>(0, std::int64_t(k) - std::max<std::int32_t>(1, input.StartLabel));
+        const std::int64_t c = std::max<std::int32_t>(1, plan.Copies);
+        const std::int64_t label = Opt() && Opt()->PrintSortMode == 1 ? i / c : i % total;
+        return int(std::min<std::int64_t>(plan.FirstRow + std::min(label, total - 1), INT32_MAX));
+    }
+
+    // Module strips: every copy alone at its own width from the width column.
+    void ModuleStrips()
+    {
+        const TLabelEndState &labelEnd = LabelEndState();
+        const bool savedStart = Opt() ? Opt()->ModuleLineAtStart : false;
+        const bool savedCenter = Opt() ? Opt()->ModuleCenterLine : true;
+        const bool savedEnd = Opt() ? Opt()->ModuleLineAtEnd : false;
+        TBMObject &plate = job.Plate();
+        ObjectSnapshot objects(job);
+        const std::int32_t left = m.LeftBorder;
+        for (std::int32_t p = 1; p <= plan.Pages; ++p) {
+            Progress().SetAction(QStringLiteral("%1/%2").arg(p).arg(plan.Pages));
+            PageNumbers(p, plan.Pages);
+            Scale();
+            if (UseFrame())
+                PaintPageFrame(device.Canvas(), job.PrinterLayout.MaterialWidth, job.PrinterLayout.MaterialLength, Transform());
+            PaintLabelEndMarker(device.Canvas(), labelEnd, job.PrinterLayout.MaterialWidth,
+                                job.PrinterLayout.MaterialLength, Transform());
+            if (labelEnd.ModuleLengthColumn < 1) {
+                if (!Paint())
+                    return;
+            } else {
+                const std::int32_t first = m.FirstCopy, last = m.LastCopy;
+                std::int32_t previous = plate.Width;
+                m.LeftBorder = left;
+                for (std::int32_t k = first; k <= last; ++k) {
+                    if (TProgramOption *o = ProgramOptions) {
+                        if (k < last)
+                            o->ModuleLineAtEnd = savedCenter;
+                        else if (savedEnd)
+                            o->ModuleLineAtEnd = true;
+                    }
+                    m.FirstCopy = m.LastCopy = k;
+                    const int row = RowOfCopy(k);
+                    const std::int32_t w = SumModuleLabelLength(row, row + 1, previous);
+                    if (w > 0 && previous > 0 && w != previous) {
+                        const double f = double(w) / previous;
+                        TMarkObj selection;
+                        selection.MarkAll();
+                        const std::int32_t mLeft = selection.Left;
+                        ScaleMarked(selection, 4, false, f, 1.0);
+                        MoveMarkedWithoutUndo(selection, RoundToInt32(mLeft * f) - mLeft, 0);
+                        selection.UnmarkAll();
+                        plate.Width = w;
+                        previous = w;
+                    }
+                    OutputState().LastModuleLabel = k == last;
+                    if (!Paint())
+                        break;
+                    m.LeftBorder += w;
+                    if (ProgramOptions)
+                        ProgramOptions->ModuleLineAtStart = false;
+                }
+                m.FirstCopy = first;
+                m.LastCopy = last;
+                m.LeftBorder = left;
+                if (TProgramOption *o = ProgramOptions) {
+                    o->ModuleLineAtStart = savedStart;
+                    o->ModuleCenterLine = savedCenter;
+                    o->ModuleLineAtEnd = savedEnd;
+                }
+                objects.Restore();
+                if (cancelled)
+                    return;
+            }
+            Progress().SetPosition(Progress().GetPosition() + 1);
+            if (Stopped())
+                return;
+            if (p < plan.Pages)
+                NextPage();
+            StepCopies();
+        }
+    }
+
+    static std::int32_t ListValue(const QStringList &list, int index)
+    {
+        return list.value(index, QStringLiteral("0")).trimmed().toInt();
+    }
+
+    // Matrices on a regular grid of the multi-matrix page.
+    void Grid()
+    {
+        const TPrinterLayout &l = job.PrinterLayout;
+        const std::int32_t x0 = m.LeftBorder, y0 = m.TopBorder;
+        const std::int32_t stepX = ListValue(job.MatrixTextList1, 0), stepY = ListValue(job.MatrixTextList2, 0);
+        const std::int32_t across = std::max<std::int32_t>(1, l.MatrixPerPageX);
+        const std::int32_t down = std::max<std::int32_t>(1, l.MatrixPerPageY);
+        Scale();
+        MultiMatrixFrame();
+        std::int32_t x = x0, y = y0, col = 0, row = 0;
+        for (std::int32_t p = 1; p <= plan.Pages; ++p) {
+            Progress().SetAction(QStringLiteral("%1/%2").arg(p).arg(plan.Pages));
+            PageNumbers(p, plan.Pages);
+            m.LeftBorder = x;
+            m.TopBorder = y;
+            if (!Paint())
+                break;
+            Progress().SetPosition(Progress().GetPosition() + 1);
+            if (col < across - 1) {
+                x += stepX;
+                ++col;
+            } else if (row < down - 1) {
+                x = x0;
+                col = 0;
+                y += stepY;
+                ++row;
+            } else {
+                x = x0;
+                y = y0;
+                col = row = 0;
+                // A full page: its frames and marks, then the next page
+                // (none after the last matrix).
+                if (p < plan.Pages) {
+                    MultiMatrixExtras(plan.Pages);
+                    if (Stopped())
+                        break;
+                    NextPage();
+                    MultiMatrixFrame();
+                }
+            }
+            StepCopies();
+            if (Stopped())
+                break;
+        }
+        m.LeftBorder = x0;
+        m.TopBorder = y0;
+        if (!cancelled)
+            MultiMatrixExtras(plan.Pages);
+    }
+
+    // Matrices at the positions of the two position lists.
+    void PositionList()
+    {
+        const TPrinterLayout &l = job.PrinterLayout;
+        const std::int32_t left0 = m.LeftBorder, top0 = m.TopBorder;
+        std::int32_t perPage = l.MultiMatrixPos > 0 ? l.MultiMatrixPos : std::int32_t(job.MatrixTextList1.size());
+        perPage = std::max<std::int32_t>(1, perPage);
+        Scale();
+        MultiMatrixFrame();
+        std::int32_t pos = 1;
+        for (std::int32_t p = 1; p <= plan.Pages; ++p) {
+            Progress().SetAction(QStringLiteral("%1/%2").arg(p).arg(plan.Pages));
+            PageNumbers(p, plan.Pages);
+            m.LeftBorder = left0 + ListValue(job.MatrixTextList1, pos - 1);
+            m.TopBorder = top0 + ListValue(job.MatrixTextList2, pos - 1);
+            if (!Paint())
+                break;
+            Progress().SetPosition(Progress().GetPosition() + 1);
+            if (pos >= perPage && p != plan.Pages) {
+                MultiMatrixExtras(plan.Pages);
+                if (Stopped())
+                    break;
+                NextPage();
+                MultiMatrixFrame();
+                pos = 1;
+            } else {
+                ++pos;
+            }
+            StepCopies();
+            if (Stopped())
+                break;
+        }
+        m.LeftBorder = left0;
+        m.TopBorder = top0;
+        if (!cancelled)
+            MultiMatrixExtras(plan.Pages);
+    }
+};
+
+void SaveAfterPrinting(TBMJob &job)
+{
+    const TProgramOption *o = ProgramOptions;
+    if (!o || !o->SaveJobOnPrinting || job.FileName.isEmpty())
+        return;
+    // Both report their own failures.
+    if (SaveToFile(job, QString()) && o->SaveBackup)
+        SaveBackup(job);
+}
+
 } // namespace
 
-TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, const QString &documentName)
+TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, const QString &documentName,
+                            const TPrintRunOptions &options)
 {
     TPrintRunResult r;
     TBMJob &job = RequireCurrentJob();
     RunRestore restore(job);
+    SelectionRun selection(input.Range == PrintRange::Selection);
+    if (ProgramOptions)
+        SetGlobalCountersLoaded(ProgramOptions->GlobalCounters, false);
     CardLines().Settings = CardLineSettingsFromOptions();
     CardLines().Clear();
     if (OutputState().ModulePrintActive)
@@ -238,17 +831,20 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
         r.Result = OutputResult::Cancelled;
         return r;
     }
+    const TPrinterLayout &layout = job.PrinterLayout;
+    const bool multi = MultiMatrixSwitch(layout);
     const std::int32_t n = m.CopiesAcross * m.CopiesDown;
     r.PerSheet = n;
     TPrintRunInput in = input;
     in.PerSheet = n;
+    if (in.Range == PrintRange::Selection)
+        in.Rows = std::max(0, TextList().RowCount() - 1);
     const TPrintRunPlan plan = PlanPrintRun(in);
     if (!device.Begin(documentName)) {
         ShowError(PrinterMissingText());
         r.Result = OutputResult::Failed;
         return r;
     }
-    const TPrinterLayout &layout = job.PrinterLayout;
     const bool cab = IsCabPrinter(job.PrinterName, CurrentPrinterService().MakeAndModel(job.PrinterName));
     ShiftBordersForPrinter(m, layout, cab, layout.Orientation);
     SheetRunState().StartLabelNo = std::max<std::int32_t>(1, in.StartLabel);
@@ -263,47 +859,58 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     m.FirstCopy = 1;
     m.LastCopy = PageLastCopy(plan, n, 1);
 
-    // Resolution and scale: model units at the larger resolution.
     const int dpiX = std::max(1, device.DpiX()), dpiY = std::max(1, device.DpiY());
     SetLayoutRealValue(job.PrinterLayout, LayoutReal::ResolutionX, dpiX);
     SetLayoutRealValue(job.PrinterLayout, LayoutReal::ResolutionY, dpiY);
-    ScreenFactors.ScaleFactor = std::max(dpiX, dpiY) / 2540.0;
-    ScreenFactors.OriginX = ScreenFactors.OriginY = 0;
 
-    bool cancelled = false;
-    for (std::int32_t p = 1; p <= plan.Pages; ++p) {
-        SetPageNumbers(p, plan.Pages);
-        CardLines().Clear();
-        TPaintCanvas &canvas = device.Canvas();
-        canvas.SetWorldTransform(PrinterWorldTransform(dpiX, dpiY));
-        SheetTargets().GraphicCanvas = &canvas;
-        if (PaintSheetOnGraphicCanvas(m) == OutputResult::Cancelled || OutputState().OutputCancelled) {
-            cancelled = true;
-            break;
-        }
-        if (ProgramOptions && ProgramOptions->UsePrintMarks) {
-            PaintFlags.MatrixToGraphicCanvas = true;
-            OutputCopies(m);
-        }
-        ++r.Pages;
-        if (p < plan.Pages)
-            device.NewPage();
-        m.FirstCopy += n;
-        m.LastCopy = std::min(m.LastCopy + n, plan.LastCopyLimit);
+    PageRun run{device, job, m, plan, options, in};
+    run.n = n;
+    run.dpiX = dpiX;
+    run.dpiY = dpiY;
+    run.pages = 1;
+    if (!options.Reduced) {
+        const TLanguagePropertyDialog &t = LanguagePropertyDialog();
+        ProgressDlg().Start(0, plan.Pages, t.GetText(97251), t.GetText(97250));
+    }
+    OutputState().LastModuleLabel = false;
+    bool completed = false;
+    try {
+        if (!multi && OutputState().ModulePrintActive)
+            run.ModuleStrips();
+        else if (!multi)
+            run.NormalSheets();
+        else if (layout.CopyModeByte2 == 0)
+            run.PositionList();
+        else if (layout.CopyModeByte2 == 1)
+            run.Grid();
+    } catch (...) {
+        SheetTargets().GraphicCanvas = nullptr;
+        if (!options.Reduced)
+            ProgressDlg().CloseProgress();
+        device.Abort();
+        throw;
     }
     SheetTargets().GraphicCanvas = nullptr;
-    const bool completed = device.End() && !cancelled;
+    if (!options.Reduced)
+        ProgressDlg().CloseProgress();
+    r.Pages = run.pages;
     r.LastCopy = m.LastCopy;
+    if (run.cancelled) {
+        device.Abort();
+        r.Result = OutputResult::Cancelled;
+        return r;
+    }
+    completed = device.End();
     if (!completed) {
-        r.Result = cancelled ? OutputResult::Cancelled : OutputResult::Failed;
-        if (!cancelled)
-            ShowError(PrinterMissingText());
+        r.Result = OutputResult::Failed;
+        ShowError(PrinterMissingText());
         return r;
     }
     // Counted only for a completed document.
     const std::int64_t grown = PaintFlags.CopiesCounterUsed ? std::int64_t(plan.TotalCopies)
                                                             : std::int64_t(plan.TotalCopies) * plan.Copies;
-    job.PrintedCount = std::int32_t(std::min<std::int64_t>(job.PrintedCount + grown, INT32_MAX));
+    job.PrintedCount = std::int32_t(std::min<std::int64_t>(std::int64_t(job.PrintedCount) + grown, INT32_MAX));
+    SaveAfterPrinting(job);
     r.Result = OutputResult::Done;
     return r;
 }
@@ -351,20 +958,9 @@ QString PdfPrinterFile(const TBMJob &job)
     return QDir(folder).filePath(base + QStringLiteral(".pdf"));
 }
 
-} // namespace
-
-OutputResult PrintJobToPrinter()
+// The page is the material (or the multi-matrix page), turned for layouts 3 and 5.
+void SetPrinterPage(QPrinter &printer, const TBMJob &job, bool storedPage)
 {
-    if (!CurrentJob)
-        return OutputResult::Cancelled;
-    TBMJob &job = *CurrentJob;
-    const QString name = OutputState().ControlPrintRun && ProgramOptions ? ProgramOptions->ControlPrinterName : job.PrinterName;
-    QPrinter printer(QPrinter::HighResolution);
-    // The job's own settings for that queue (page, resolution, options) when it has them.
-    bool storedPage = false;
-    if (!SelectJobPrinter(printer, true, name, IsPdfPrinter(name) ? PdfPrinterFile(job) : QString(), &storedPage))
-        return OutputResult::Failed;
-    // Else the page is the material (or the multi-matrix page), turned for layouts 3 and 5.
     const TPrinterLayout &l = job.PrinterLayout;
     const bool multi = MultiMatrixSwitch(l);
     double w = (multi ? l.MultiMatrixWidth : l.MaterialWidth) / 100.0;
@@ -376,20 +972,73 @@ OutputResult PrintJobToPrinter()
                                           QMarginsF(0, 0, 0, 0)));
     }
     printer.setFullPage(true);
-    if (multi || OutputState().ModulePrintActive) {
-        // The multi-matrix and module page loops come later.
-        ShowLaterWindowNotice(LanguagePropertyDialog().GetText(730));
-        return OutputResult::Cancelled;
+}
+
+// Points the printer at the run's printer: the job's or the control
+// printer with the job's settings for it, or for a control print to file
+// the PDF printer into Printed. False after the message.
+bool ChoosePrinter(QPrinter &printer, const TBMJob &job, bool jobPrinterOnly, bool &storedPage)
+{
+    storedPage = false;
+    const TProgramOption *o = ProgramOptions;
+    const bool control = !jobPrinterOnly && OutputState().ControlPrintRun && o;
+    if (control && o->ControlPrintToFile) {
+        const QDateTime now = PrintRunClock() ? PrintRunClock()() : QDateTime::currentDateTime();
+        const QString file = ControlPrintFileName(o->PrintVarDir, job.FileName, now);
+        if (file.isEmpty() || !SelectPrinter(printer, QString::fromLatin1(PdfPrinterName), file)) {
+            ShowError(PrinterMissingText());
+            return false;
+        }
+        return true;
     }
+    const QString name = control ? o->ControlPrinterName : job.PrinterName;
+    return SelectJobPrinter(printer, true, name, IsPdfPrinter(name) ? PdfPrinterFile(job) : QString(), &storedPage);
+}
+
+OutputResult RunOnPrinter(bool reduced)
+{
+    if (!CurrentJob)
+        return OutputResult::Cancelled;
+    TBMJob &job = *CurrentJob;
+    QPrinter printer(QPrinter::HighResolution);
+    bool storedPage = false;
+    if (!ChoosePrinter(printer, job, reduced, storedPage))
+        return OutputResult::Failed;
+    SetPrinterPage(printer, job, storedPage);
     const std::optional<TPrintRunInput> input = PrintRunInputFromPanel(1);
     if (!input)
         return OutputResult::Cancelled;
     TQPrinterDevice device(printer);
-    const TPrintRunResult r = PrintSheets(device, *input, QFileInfo(job.FileName).fileName());
+    TPrintRunOptions options;
+    options.Reduced = reduced;
+    const TPrintRunResult r = PrintSheets(device, *input, QFileInfo(job.FileName).fileName(), options);
     TPrintPanel &panel = OutputServices().PanelRef();
     if (r.Result == OutputResult::Done && panel.RefreshStartLabel())
         panel.SetStartLabelText(QString::number(StartLabelAfterRun(r.LastCopy, r.PerSheet)));
     return r.Result;
+}
+
+} // namespace
+
+OutputResult PrintJobToPrinter() { return RunOnPrinter(false); }
+
+OutputResult PrintPagesOnJobPrinter()
+{
+    const bool active = PaintFlags.PrinterOutputActive;
+    PaintFlags.PrinterOutputActive = true;
+    OutputResult result = OutputResult::Failed;
+    try {
+        result = RunOnPrinter(true);
+    } catch (...) {
+        PaintFlags.PrinterOutputActive = active;
+        throw;
+    }
+    PaintFlags.PrinterOutputActive = active;
+    TPrintPanel &panel = OutputServices().PanelRef();
+    if (CurrentJob)
+        panel.ShowPrintedCount(QString::number(CurrentJob->PrintedCount));
+    panel.ShowSingleLabelView();
+    return result;
 }
 
 struct TPrintRunGuard::State {

@@ -5,12 +5,16 @@
 // printer, and the page loop that lets the sheet composer paint every page
 // on a print device. The device is a QPrinter (a system queue or the
 // program's own PDF printer) or, in tests, anything that gives a canvas.
+#include <QDateTime>
+#include <QRect>
 #include <QString>
 #include <QTransform>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "output/output_services.h"
 
@@ -19,8 +23,10 @@ class QPrinter;
 namespace lx {
 
 class TBMJob;
+class TBMObject;
 class TMatrixObj;
 class TPaintCanvas;
+struct TLabelEndState;
 struct TPrinterLayout;
 
 // What the print panel and the options ask for.
@@ -74,10 +80,18 @@ public:
     virtual TPaintCanvas &Canvas() = 0;
     virtual int DpiX() const = 0;
     virtual int DpiY() const = 0;
+    // Ends the page; the canvas starts the next one with fresh pen, brush,
+    // mode and clip.
     virtual bool NewPage() = 0;
     // Ends the document; true when it was completed.
     virtual bool End() = 0;
+    // Ends a document the user stopped. A device that cannot withdraw what
+    // it started (a system queue) ends it like End; a file is removed.
+    virtual void Abort() { End(); }
 };
+
+// Pen, brush, mode, clip and pen position as a fresh canvas has them.
+void ResetCanvasState(TPaintCanvas &canvas);
 
 // A QPrinter as device. The canvas (and its painter) ends before the printer.
 class TQPrinterDevice : public TPrintDevice {
@@ -90,11 +104,53 @@ public:
     int DpiY() const override;
     bool NewPage() override;
     bool End() override;
+    void Abort() override;
 
 private:
     QPrinter &m_printer;
     std::unique_ptr<TPaintCanvas> m_canvas;
 };
+
+// ---- what a page carries besides the copies ----
+
+// The rectangles of every copy position of the sheet in page pixels
+// (ScreenFactors), row by row, placed for the output transform: 1 and 5
+// mirror across the sheet, 2 and 3 down it, 4 both. For 3 and 5 the
+// label's sides, the two distances and the two borders change places.
+std::vector<QRect> SheetCopyRects(const TMatrixObj &m, const TBMObject &plate, std::uint8_t transform);
+// The material background: every copy position in the material colour
+// with the material picture tiled over it and the background picture
+// stretched over it, in the plate's shape.
+void PaintMaterialBackground(TPaintCanvas &canvas, const TBMJob &job, const TMatrixObj &m, std::uint8_t transform);
+// The page outlined in white, width x length (model units; turned for 3
+// and 5), so that the whole page reaches the printer.
+void PaintPageFrame(TPaintCanvas &canvas, std::int32_t width, std::int32_t length, std::uint8_t transform);
+
+// Where the label-end marker's text goes: its top-left corner in page
+// pixels, turned by Angle degrees (counter-clockwise); for 1, 2 and 4 the
+// place of layout 0 mirrored across the page's width and/or length
+// (MirrorWidth / MirrorLength in pixels), text included.
+struct TLabelEndPlacement {
+    int X = 0;
+    int Y = 0;
+    int Angle = 0;
+    bool MirrorX = false;
+    bool MirrorY = false;
+    int MirrorWidth = 0;
+    int MirrorLength = 0;
+    bool operator==(const TLabelEndPlacement &) const = default;
+};
+TLabelEndPlacement LabelEndMarkerPlace(const TLabelEndState &marker, std::int32_t materialWidth,
+                                       std::int32_t materialLength, std::uint8_t transform);
+void PaintLabelEndMarker(TPaintCanvas &canvas, const TLabelEndState &marker, std::int32_t materialWidth,
+                         std::int32_t materialLength, std::uint8_t transform);
+
+// The clock of the control-print file names; empty: the system clock.
+std::function<QDateTime()> &PrintRunClock();
+// The control-print file: printVarDir/Printed/"dd-mm-yyyy hh-mm-ss name.pdf"
+// (the job's name with ".pdf"); the folder is made when missing. Empty
+// when it cannot be made.
+QString ControlPrintFileName(const QString &printVarDir, const QString &jobFileName, const QDateTime &now);
 
 struct TPrintRunResult {
     OutputResult Result = OutputResult::Failed;
@@ -103,12 +159,21 @@ struct TPrintRunResult {
     std::int32_t PerSheet = 0;    // labels on one sheet
 };
 
+struct TPrintRunOptions {
+    // The two-colour sequence's run: no progress window, page numbers,
+    // print marks or card frames; the print counter always grows.
+    bool Reduced = false;
+};
+
 // Prints the current job's label sheets on the device with the plan of
-// the input (normal sheets; the multi-matrix and module page loops are not
-// part of this). The job's lines, the text list, the borders and the
-// composer's state are put back on every way out; the print counter grows
-// only for a completed document.
-TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, const QString &documentName);
+// the input: normal sheets, module strips copy by copy, or the matrices of
+// a multi-matrix page (grid or position list). The selection range prints
+// the marked text rows. The job's lines and objects, the text list and its
+// selection view, the borders, options and the composer's state are put
+// back on every way out; the print counter grows only for a completed
+// document.
+TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, const QString &documentName,
+                            const TPrintRunOptions &options = {});
 
 // The input from the print panel, the options and the text list; no value
 // (after a message naming the field) when a panel value is no number.
@@ -131,7 +196,11 @@ private:
 
 // The printers output path: the job's printer through QPrinter (a system
 // queue or the PDF printer), installed into OutputPaths().PrintJobToPrinter.
+// The control-print run with CONTROLPRINTTOFILE prints on the PDF printer
+// into the Printed folder under PRINTVARDIR.
 OutputResult PrintJobToPrinter();
+// The two-colour sequence's print: always the job's printer.
+OutputResult PrintPagesOnJobPrinter();
 void InstallPrinterOutput();
 
 } // namespace lx

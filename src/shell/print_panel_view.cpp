@@ -3,11 +3,16 @@
 #include "printers/print_run.h"
 #include "printers/printer_output_dialog.h"
 #include "printers/raw_print.h"
+#include "printers/control_printer_dialog.h"
+#include "printers/print_area_offset_dialog.h"
+#include "printers/printer_info_window.h"
+#include "printers/progress_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -154,8 +159,16 @@ std::unique_ptr<TPrintPanelView> &InstalledPanel()
     return panel;
 }
 
+QPointer<TProgressDlg> &InstalledProgress()
+{
+    static QPointer<TProgressDlg> progress;
+    return progress;
+}
+
 void UninstallOutputCommands()
 {
+    if (InstalledProgress() && &ProgressDlg() == InstalledProgress().data())
+        SetProgressDlg(nullptr);
     TOutputServices &services = OutputServices();
     if (services.Panel == InstalledPanel().get())
         services.Panel = nullptr;
@@ -177,6 +190,9 @@ void InstallOutputCommands(TForm1 &form)
         TSplitPlateWin window(QApplication::activeWindow());
         return window.Execute(job, travelY, split);
     };
+    if (!InstalledProgress())
+        InstalledProgress() = new TProgressDlg(LanguagePropertyDialog(), &form);
+    SetProgressDlg(InstalledProgress().data());
     InstalledPanel() = std::make_unique<TPrintPanelView>(form);
     TPrintPanelView *panel = InstalledPanel().get();
     TOutputServices &services = OutputServices();
@@ -218,6 +234,19 @@ void InstallOutputCommands(TForm1 &form)
             }
         });
     }
+    form.SetCommandHandler(QStringLiteral("PrintAreaOffset"), [&form] {
+        static QPointer<TPrinterXYOffsetDlg> dialog;
+        if (!dialog)
+            dialog = new TPrinterXYOffsetDlg(LanguagePropertyDialog(), &form);
+        if (CurrentJob)
+            EditPrintAreaOffset(*CurrentJob, *dialog);
+    });
+    form.SetCommandHandler(QStringLiteral("ControlPrinter"), [&form] { ControlPrinterDlg(&form).Execute(); });
+    form.SetCommandHandler(QStringLiteral("PrinterInfo"), [&form] {
+        TPrinterInfoWin &window = PrinterInfoWin(&form);
+        window.show();
+        window.raise();
+    });
     for (const TDeviceButton &b : kDeviceButtons) {
         QAbstractButton *button = Button(form, b.name);
         if (!button)

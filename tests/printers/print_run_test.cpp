@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -13,8 +15,11 @@
 #include "output/output_fixture.h"
 #include "output/sheet_composer.h"
 #include "platform/printer_service.h"
+#include "printers/print_progress.h"
 #include "render/paint_canvas.h"
 #include "render/painter.h"
+#include "render/screen_factors.h"
+#include "texts/text_list_marks.h"
 
 namespace lx::test {
 namespace {
@@ -110,10 +115,13 @@ public:
     int pages = 0;
     bool ended = false;
 
+    int aborts = 0;
+
     bool Begin(const QString &) override
     {
         if (!available)
             return false;
+        image.fill(Qt::black);
         canvas = std::make_unique<TPaintCanvas>(image, CanvasKind::PrinterGraphic);
         pages = 1;
         return true;
@@ -131,6 +139,11 @@ public:
         canvas.reset();
         ended = true;
         return true;
+    }
+    void Abort() override
+    {
+        canvas.reset();
+        ++aborts;
     }
 };
 
@@ -309,6 +322,367 @@ TEST_F(PrintSheetsTest, APanelValueThatIsNoNumberIsNamed)
     ASSERT_EQ(notifier.boxes().size(), 1u);
     EXPECT_TRUE(notifier.boxes().front().text.startsWith(QStringLiteral("(97001)")));
     EXPECT_TRUE(notifier.boxes().front().text.contains(QStringLiteral("(97003)"))) << notifier.boxes().front().text.toStdString();
+}
+
+TEST(PrintRunPageTest, CopyRectanglesFollowTheOutputTransform)
+{
+    const TScreenFactors saved = ScreenFactors;
+    ScreenFactors.ScaleFactor = 0.01; // one pixel per millimetre
+    ScreenFactors.OriginX = ScreenFactors.OriginY = 0;
+    TMatrixObj m;
+    m.LeftBorder = 1000;
+    m.TopBorder = 500;
+    m.ColumnGap = 200;
+    m.RowGap = 100;
+    m.SheetWidth = 10000;
+    m.SheetLength = 8000;
+    m.CopiesAcross = 2;
+    m.CopiesDown = 2;
+    TBMObject plate;
+    plate.Width = 3000;
+    plate.Height = 2000;
+    struct Case {
+        std::uint8_t transform;
+        QRect first, second, third;
+    };
+    const Case cases[] = {
+        {0, QRect(10, 5, 30, 20), QRect(42, 5, 30, 20), QRect(10, 26, 30, 20)},
+        {1, QRect(60, 5, 30, 20), QRect(28, 5, 30, 20), QRect(60, 26, 30, 20)},
+        {2, QRect(10, 55, 30, 20), QRect(42, 55, 30, 20), QRect(10, 34, 30, 20)},
+        {4, QRect(60, 55, 30, 20), QRect(28, 55, 30, 20), QRect(60, 34, 30, 20)},
+        // Turned: the label's sides, the distances and the borders change places.
+        {3, QRect(5, 40, 20, 30), QRect(26, 40, 20, 30), QRect(5, 8, 20, 30)},
+    };
+    for (const Case &c : cases) {
+        const std::vector<QRect> r = SheetCopyRects(m, plate, c.transform);
+        ASSERT_EQ(r.size(), 4u);
+        EXPECT_EQ(r[0], c.first) << int(c.transform);
+        EXPECT_EQ(r[1], c.second) << int(c.transform);
+        EXPECT_EQ(r[2], c.third) << int(c.transform);
+    }
+    ScreenFactors = saved;
+}
+
+TEST(PrintRunPageTest, TheLabelEndMarkerIsPlacedAndMirroredLikeTheCopies)
+{
+    const TScreenFactors saved = ScreenFactors;
+    ScreenFactors.ScaleFactor = 1;
+    ScreenFactors.OriginX = ScreenFactors.OriginY = 0;
+    TLabelEndState marker;
+    marker.MarkerX = 5; // tenths of a millimetre
+    marker.MarkerY = 3;
+    marker.MarkerSize = 10;
+    marker.MarkerText = QStringLiteral("7");
+    struct Case {
+        std::uint8_t transform;
+        TLabelEndPlacement place;
+    };
+    const Case cases[] = {
+        {0, {50, 20, 0, false, false, 10000, 8000}},   {1, {50, 20, 0, true, false, 10000, 8000}},
+        {2, {50, 20, 0, false, true, 10000, 8000}},    {4, {50, 20, 0, true, true, 10000, 8000}},
+        {3, {20, 9950, 90, false, false, 0, 0}},        {5, {7980, 50, 270, false, false, 0, 0}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(LabelEndMarkerPlace(marker, 10000, 8000, c.transform), c.place) << int(c.transform);
+
+    // Drawn: layout 0 near the left edge, layout 1 near the right edge.
+    ScreenFactors.ScaleFactor = 1;
+    marker.MarkerX = 1;
+    marker.MarkerY = 8;
+    marker.MarkerSize = 20;
+    marker.MarkerText = QStringLiteral("MMMM");
+    for (const std::uint8_t transform : {std::uint8_t(0), std::uint8_t(1)}) {
+        QImage image(400, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            TPaintCanvas canvas(image, CanvasKind::PrinterGraphic);
+            PaintLabelEndMarker(canvas, marker, 400, 200, transform);
+        }
+        int minX = 400, maxX = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                }
+        ASSERT_GE(maxX, 0) << int(transform);
+        if (transform == 0) {
+            EXPECT_GE(minX, 10);
+            EXPECT_LT(maxX, 200);
+        } else {
+            EXPECT_LE(maxX, 390);
+            EXPECT_GT(minX, 200);
+        }
+    }
+    ScreenFactors = saved;
+}
+
+class RecordingProgress : public TPrintProgress {
+public:
+    int starts = 0, closes = 0, maximum = -1, position = 0, cancelAfter = -1, polls = 0;
+    QString caption, headline;
+    void Start(int p, int max, const QString &h, const QString &c) override
+    {
+        ++starts;
+        position = p;
+        maximum = max;
+        headline = h;
+        caption = c;
+    }
+    void SetPosition(int p) override { position = p; }
+    int GetPosition() const override { return position; }
+    void SetAction(const QString &) override {}
+    void SetHeadline(const QString &) override {}
+    void ShowProgress() override {}
+    void CloseProgress() override { ++closes; }
+    bool CancelRequested() override { return cancelAfter >= 0 && ++polls > cancelAfter; }
+};
+
+TEST_F(PrintSheetsTest, ProgressWindowFollowsThePagesAndItsCancelStopsTheRun)
+{
+    RecordingProgress progress;
+    TPrintProgress *previous = SetProgressDlg(&progress);
+    Rows(25);
+    TPrintRunResult r = PrintSheets(device, Input(25), QString());
+    EXPECT_EQ(r.Result, OutputResult::Done);
+    EXPECT_EQ(progress.starts, 1);
+    EXPECT_EQ(progress.maximum, 3);
+    EXPECT_EQ(progress.position, 3);
+    EXPECT_EQ(progress.closes, 1);
+    EXPECT_TRUE(progress.caption.startsWith(QStringLiteral("(97250)"))) << progress.caption.toStdString();
+
+    // Cancelled after the first page: nothing counted, the document withdrawn.
+    printed.clear();
+    CurrentJob->PrintedCount = 0;
+    progress.cancelAfter = 0;
+    progress.polls = 0;
+    r = PrintSheets(device, Input(25), QString());
+    SetProgressDlg(previous);
+    EXPECT_EQ(r.Result, OutputResult::Cancelled);
+    EXPECT_EQ(r.Pages, 1);
+    EXPECT_EQ(printed.size(), 10u);
+    EXPECT_EQ(device.aborts, 1);
+    EXPECT_EQ(CurrentJob->PrintedCount, 0);
+    EXPECT_EQ(progress.closes, 2);
+    EXPECT_EQ(CurrentJob->Count(), 2);
+}
+
+TEST_F(PrintSheetsTest, SelectionPrintsTheMarkedRowsAndGivesTheListBack)
+{
+    Rows(5);
+    MarkTextListRow(2);
+    MarkTextListRow(4);
+    TLSaveList() = TextList();
+    TPrintRunInput in = Input(5);
+    in.Range = PrintRange::Selection;
+    const TPrintRunResult r = PrintSheets(device, in, QString());
+    EXPECT_EQ(r.Result, OutputResult::Done);
+    EXPECT_EQ(Texts().join(QLatin1Char(' ')), QStringLiteral("R2 R4"));
+    EXPECT_EQ(CurrentJob->PrintedCount, 2);
+    EXPECT_FALSE(SelectionViewActive);
+    EXPECT_EQ(TextList().RowCount(), 6);
+    EXPECT_EQ(TextList().Cell(1, 5), QStringLiteral("R5"));
+    EXPECT_GE(panel.textListRepaints, 1);
+}
+
+TEST_F(PrintSheetsTest, GlobalCountersActAtEveryPageChange)
+{
+    Rows(25);
+    options->GlobalCounters[0].RunningValue = 7;
+    options->GlobalCounters[0].StoredValue = 7;
+    PainterHooks.DrawTrueTypeText = [this](TBMObject &header, bool) {
+        printed.push_back({device.pages, header.XL, header.YL, header.Lines.value(0)});
+        PaintFlags.GlobalCounterIncrementPending = true;
+    };
+    EXPECT_EQ(PrintSheets(device, Input(25), QString()).Result, OutputResult::Done);
+    EXPECT_EQ(options->GlobalCounters[0].RunningValue, 9) << "three pages, two page changes";
+    EXPECT_EQ(options->GlobalCounters[1].RunningValue, 2);
+
+    // A pending restore puts the running values back to the stored ones.
+    printed.clear();
+    PainterHooks.DrawTrueTypeText = [this](TBMObject &header, bool) {
+        printed.push_back({device.pages, header.XL, header.YL, header.Lines.value(0)});
+        PaintFlags.GlobalCounterRestorePending = true;
+    };
+    options->GlobalCounters[0].RunningValue = 12;
+    EXPECT_EQ(PrintSheets(device, Input(25), QString()).Result, OutputResult::Done);
+    EXPECT_EQ(options->GlobalCounters[0].RunningValue, 7);
+}
+
+TEST_F(PrintSheetsTest, MaterialBackgroundAndPageFrame)
+{
+    TBMJob &job = *CurrentJob;
+    job.Plate().Width = job.Plate().XR = 1000; // 100 x 100 pixels at 254 dpi
+    job.Plate().Height = job.Plate().YR = 1000;
+    job.Plate().BorderKind = 1;                // round labels
+    job.PrinterLayout.MaterialWidth = 3000;
+    job.PrinterLayout.MaterialLength = 2000;
+    job.SurfaceColor = 0x0000FF;               // red
+    job.EngraveBorderTolerance = 0;
+    options->UseBackgroundPrint = true;
+    options->UsePrintPageSize = true;
+    Rows(2);
+    ASSERT_EQ(PrintSheets(device, Input(2), QString()).Result, OutputResult::Done);
+    const QImage &page = device.image;
+    EXPECT_EQ(page.pixelColor(50, 50), QColor(Qt::red));   // inside the first label
+    EXPECT_EQ(page.pixelColor(250, 150), QColor(Qt::red)); // the last position, printed or not
+    EXPECT_EQ(page.pixelColor(3, 3), QColor(Qt::black));   // beside the round label
+    EXPECT_EQ(page.pixelColor(0, 150), QColor(Qt::white)); // the page frame's outline
+    EXPECT_EQ(page.pixelColor(299, 50), QColor(Qt::white));
+    EXPECT_EQ(page.pixelColor(150, 199), QColor(Qt::white));
+    EXPECT_EQ(page.pixelColor(350, 50), QColor(Qt::black)); // beyond the page
+    EXPECT_EQ(page.pixelColor(50, 350), QColor(Qt::black));
+}
+
+TEST_F(PrintSheetsTest, ModuleStripsPrintEveryLabelAtItsWidthPageByPage)
+{
+    TBMJob &job = *CurrentJob;
+    job.PrinterLayout.MaterialWidth = 15000;
+    job.PrinterLayout.MaterialLength = 3000;
+    FillList({{QStringLiteral("1"), QStringLiteral("R1"), QStringLiteral("40")},
+              {QStringLiteral("2"), QStringLiteral("R2"), QStringLiteral("60")},
+              {QStringLiteral("3"), QStringLiteral("R3"), QStringLiteral("50")}});
+    LabelEndState().ModuleLengthColumn = 2;
+    OutputState().ModulePrintActive = true;
+    TBMObject &text = job.Items(1);
+    text.UXL = text.XL;
+    text.UXR = text.XR;
+    text.UYL = text.YL;
+    text.UYR = text.YR;
+    const bool centerLine = options->ModuleCenterLine, lineAtEnd = options->ModuleLineAtEnd;
+    SheetRunState().ModuleRunStart = 1;
+    SheetRunState().ModuleRunEnd = 4;
+    struct Case {
+        std::int32_t copies;
+        int pages;
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 2}}) {
+        printed.clear();
+        options->CopyCount = c.copies;
+        TPrintRunInput in = Input(3);
+        in.Range = PrintRange::Area;
+        in.StartValue = 1;
+        in.LastValue = 3;
+        const TPrintRunResult r = PrintSheets(device, in, QString());
+        EXPECT_EQ(r.Result, OutputResult::Done);
+        EXPECT_EQ(device.pages, c.pages);
+        ASSERT_EQ(printed.size(), std::size_t(3 * c.copies)) << c.copies;
+        for (int page = 0; page < c.pages; ++page) {
+            // 40 mm: the text scaled by 0.8 from x = 0; then 60 mm after
+            // the first strip; then 50 mm after both.
+            const Printed *p = &printed[std::size_t(page * 3)];
+            EXPECT_EQ(p[0].x, 400) << page;
+            EXPECT_EQ(p[1].x, 4000 + 600) << page;
+            EXPECT_EQ(p[2].x, 10000 + 500) << page;
+            EXPECT_EQ(p[0].page, page + 1);
+            EXPECT_EQ(p[0].text, QStringLiteral("R1"));
+            EXPECT_EQ(p[2].text, QStringLiteral("R3"));
+        }
+        // The job is as before.
+        EXPECT_EQ(job.Plate().Width, 5000);
+        EXPECT_EQ(job.Items(1).XL, 500);
+        EXPECT_EQ(job.Items(1).XR, 4500);
+        EXPECT_EQ(SheetMatrix, TMatrixObj());
+        EXPECT_EQ(options->ModuleCenterLine, centerLine);
+        EXPECT_EQ(options->ModuleLineAtEnd, lineAtEnd);
+    }
+}
+
+TEST_F(PrintSheetsTest, MultiMatrixPagesOnAGridAndFromThePositionList)
+{
+    TBMJob &job = *CurrentJob;
+    TPrinterLayout &l = job.PrinterLayout;
+    SetMultiMatrixSwitch(l, true);
+    l.MultiMatrixWidth = 25000;
+    l.MultiMatrixLength = 16000;
+    struct Case {
+        bool grid;
+        int rows;
+        int pages;
+        std::vector<int> perPage;
+    };
+    const Case cases[] = {
+        {true, 50, 3, {20, 20, 10}},
+        {true, 40, 2, {20, 20}}, // no empty page after a full one
+        {false, 50, 3, {20, 20, 10}},
+        {false, 40, 2, {20, 20}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.grid ? "grid " : "list ") << c.rows);
+        SetAutoGridSwitch(l, c.grid);
+        l.MatrixPerPageX = 2;
+        l.MatrixPerPageY = 1;
+        l.MultiMatrixPos = 2;
+        job.MatrixTextList1 = c.grid ? QStringList{QStringLiteral("12000")} : QStringList{QStringLiteral("0"), QStringLiteral("12000")};
+        job.MatrixTextList2 = c.grid ? QStringList{QStringLiteral("0")} : QStringList{QStringLiteral("0"), QStringLiteral("0")};
+        printed.clear();
+        CurrentJob->PrintedCount = 0;
+        Rows(c.rows);
+        const TPrintRunResult r = PrintSheets(device, Input(c.rows), QString());
+        EXPECT_EQ(r.Result, OutputResult::Done);
+        EXPECT_EQ(device.pages, c.pages);
+        std::vector<int> perPage(std::size_t(c.pages), 0);
+        for (const Printed &p : printed)
+            if (p.page >= 1 && p.page <= c.pages)
+                ++perPage[std::size_t(p.page - 1)];
+        EXPECT_EQ(perPage, c.perPage);
+        // Label 11 is the first of the second matrix, 120 mm to the right.
+        ASSERT_GE(printed.size(), 11u);
+        EXPECT_EQ(printed[10].x, 500 + 12000);
+        EXPECT_EQ(printed[10].text, QStringLiteral("R11"));
+        EXPECT_EQ(printed[20].x, 500);
+        EXPECT_EQ(CurrentJob->PrintedCount, c.rows);
+        EXPECT_EQ(CurrentJob->Count(), 2);
+    }
+}
+
+TEST_F(PrintSheetsTest, SavesTheJobAfterPrintingWhenAsked)
+{
+    Rows(3);
+    CurrentJob->FileName = root.filePath(QStringLiteral("Schild.qxf"));
+    options->SaveJobOnPrinting = true;
+    options->SaveBackup = true;
+    EXPECT_EQ(PrintSheets(device, Input(3), QString()).Result, OutputResult::Done);
+    EXPECT_TRUE(QFileInfo::exists(root.filePath(QStringLiteral("Schild.qxf"))));
+    EXPECT_TRUE(QFileInfo::exists(root.filePath(QStringLiteral("Schild.bak"))));
+
+    // Not asked: nothing written.
+    QFile::remove(root.filePath(QStringLiteral("Schild.qxf")));
+    options->SaveJobOnPrinting = false;
+    EXPECT_EQ(PrintSheets(device, Input(3), QString()).Result, OutputResult::Done);
+    EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("Schild.qxf"))));
+}
+
+TEST_F(PrintSheetsTest, TheControlPrintToFileWritesIntoThePrintedFolder)
+{
+    FakeQueues queues;
+    PrinterService *previous = SetPrinterService(&queues);
+    PrintRunClock() = [] { return QDateTime(QDate(2024, 3, 3), QTime(14, 5, 9)); };
+    Rows(12);
+    CurrentJob->FileName = root.filePath(QStringLiteral("Schild.qxf"));
+    CurrentJob->PrinterName = QStringLiteral("Halle 3"); // not installed: not used for the file
+    options->PrintVarDir = root.filePath(QStringLiteral("var"));
+    options->ControlPrintToFile = true;
+    OutputState().ControlPrintRun = true;
+    EXPECT_EQ(PrintJobToPrinter(), OutputResult::Done);
+    const QString file = root.filePath(QStringLiteral("var/Printed/03-03-2024 14-05-09 Schild.pdf"));
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << file.toStdString();
+    const QByteArray data = pdf.readAll();
+    EXPECT_TRUE(data.startsWith("%PDF"));
+    EXPECT_EQ(data.count("/Type /Page\n") + data.count("/Type /Page "), 2);
+    EXPECT_FALSE(QFileInfo::exists(QDir(PdfOutputFolder()).filePath(QStringLiteral("Schild.pdf"))));
+
+    // The two-colour run always prints on the job's printer.
+    CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+    CurrentJob->PrintedCount = 0;
+    EXPECT_EQ(PrintPagesOnJobPrinter(), OutputResult::Done);
+    EXPECT_TRUE(QFileInfo::exists(QDir(PdfOutputFolder()).filePath(QStringLiteral("Schild.pdf"))));
+    EXPECT_EQ(panel.printed, QStringLiteral("12"));
+    EXPECT_EQ(panel.singleLabelViews, 1);
+    EXPECT_FALSE(PaintFlags.PrinterOutputActive);
+    PrintRunClock() = nullptr;
+    SetPrinterService(previous);
 }
 
 } // namespace

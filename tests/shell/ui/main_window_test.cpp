@@ -436,7 +436,8 @@ TEST_F(ShellTest, RightsGateEveryRouteToACommand)
     const std::pair<const char *, const char *> windows[] = {
         {"ObjectSettings", "StandardWin"},        {"GitterMenuItem", "EditOptWin"},
         {"Parameter", "GravParaWin"},              {"EngraveParamterTXBItem", "GravParaWin"},
-        {"LaserParameterItem", "Laserparameter"}, {"Konfirguration1", "PrgConfigDialog"}};
+        {"LaserParameterItem", "Laserparameter"}, {"Konfirguration1", "PrgConfigDialog"},
+        {"ControlPrinterTBXItem", "ControlPrinterDlg"}};
     for (const auto &[route, window] : windows) {
         opened.clear();
         QTimer::singleShot(0, [&] {
@@ -449,7 +450,24 @@ TEST_F(ShellTest, RightsGateEveryRouteToACommand)
         EXPECT_EQ(opened, QLatin1String(window)) << route;
     }
     EXPECT_EQ(notifier.count(), 0u);
+    opened.clear();
+    QTimer::singleShot(0, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            modal->close();
+        }
+    });
+    form->RunCommand(QStringLiteral("PrintAreaOffset"));
+    EXPECT_EQ(opened, QStringLiteral("PrinterXYOffsetDlg"));
+    // The printer information opens without blocking.
     form->Action(QStringLiteral("GetPrinterInfoTBXItem"))->trigger();
+    EXPECT_EQ(notifier.count(), 0u);
+    QWidget *info = form->findChild<QWidget *>(QStringLiteral("PrinterInfoWin"));
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(info->isVisible());
+    info->close();
+    // A command whose window is not built yet says so.
+    form->RunCommand(QStringLiteral("NotBuiltYet"), QStringLiteral("Später"));
     ASSERT_EQ(notifier.count(), 1u);
     EXPECT_TRUE(notifier.last().text.startsWith(Text(90000)));
 }

@@ -1,0 +1,111 @@
+#include "printers/progress_dialog.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace lx {
+
+TProgressDlg::TProgressDlg(TLanguagePropertyDialog &store, QWidget *parent)
+    : QDialog(parent)
+    , HeadLineLabel(new QLabel)
+    , ActionLabel(new QLabel)
+    , ProgressBar(new QProgressBar)
+    , CancelButton(new QPushButton(QStringLiteral("&Abbrechen")))
+    , m_store(store)
+    , m_translation(store, TranslationSlot::SendProgressWin, [this] { Translate(); })
+{
+    setObjectName(QStringLiteral("ProgressDlg"));
+    setWindowTitle(QStringLiteral("PDF - Ausgabe"));
+    setModal(false);
+    HeadLineLabel->setObjectName(QStringLiteral("HeadLineLabel"));
+    ActionLabel->setObjectName(QStringLiteral("ActionLabel"));
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    QFont bold = HeadLineLabel->font();
+    bold.setBold(true);
+    HeadLineLabel->setFont(bold);
+    for (QLabel *label : {HeadLineLabel, ActionLabel}) {
+        label->setMinimumWidth(340);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    ProgressBar->setRange(0, 0);
+    ProgressBar->setTextVisible(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(HeadLineLabel);
+    layout->addWidget(ActionLabel);
+    layout->addWidget(ProgressBar);
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(CancelButton);
+    row->addStretch(1);
+    layout->addLayout(row);
+    setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
+    connect(CancelButton, &QPushButton::clicked, this, [this] { m_cancel = true; });
+    Translate();
+}
+
+void TProgressDlg::Translate() { CancelButton->setText(m_store.GetText(179)); }
+
+void TProgressDlg::Start(int position, int maximum, const QString &headline, const QString &caption)
+{
+    m_cancel = false;
+    setWindowTitle(caption);
+    ActionLabel->clear();
+    HeadLineLabel->setText(headline);
+    // A bar of 0..0 would run as a busy indicator; 0 pages shows it empty.
+    ProgressBar->setRange(0, std::max(1, maximum));
+    ProgressBar->setValue(std::clamp(position, 0, std::max(1, maximum)));
+    if (maximum <= 0)
+        ProgressBar->setValue(0);
+    ShowProgress();
+    ProgressBar->repaint();
+    QCoreApplication::processEvents();
+}
+
+void TProgressDlg::SetPosition(int position)
+{
+    ProgressBar->setValue(std::clamp(position, ProgressBar->minimum(), ProgressBar->maximum()));
+    ProgressBar->repaint();
+    QCoreApplication::processEvents();
+}
+
+int TProgressDlg::GetPosition() const { return ProgressBar->value(); }
+void TProgressDlg::SetAction(const QString &text) { ActionLabel->setText(text); }
+void TProgressDlg::SetHeadline(const QString &text) { HeadLineLabel->setText(text); }
+
+void TProgressDlg::ShowProgress()
+{
+    show();
+    raise();
+}
+
+void TProgressDlg::CloseProgress() { hide(); }
+
+bool TProgressDlg::CancelRequested()
+{
+    QCoreApplication::processEvents();
+    return m_cancel;
+}
+
+void TProgressDlg::reject() { m_cancel = true; }
+
+void TProgressDlg::closeEvent(QCloseEvent *event)
+{
+    // The user closing the window asks to stop; the run hides it itself.
+    if (event->spontaneous()) {
+        m_cancel = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+} // namespace lx
