@@ -507,7 +507,7 @@ struct PageRun {
     TPrintProgress &Progress() const
     {
         static TQuietPrintProgress quiet;
-        return options.Reduced ? static_cast<TPrintProgress &>(quiet) : ProgressDlg();
+        return options.Reduced || !options.PrinterRun ? static_cast<TPrintProgress &>(quiet) : ProgressDlg();
     }
     const TProgramOption *Opt() const { return ProgramOptions; }
     bool UseFrame() const { return Opt() && Opt()->UsePrintPageSize; }
@@ -602,7 +602,7 @@ struct PageRun {
             Progress().SetAction(QStringLiteral("%1/%2").arg(p).arg(plan.Pages));
             PageNumbers(p, plan.Pages);
             TPaintCanvas &canvas = device.Canvas();
-            if (Opt() && Opt()->UseBackgroundPrint)
+            if (options.PrinterRun && Opt() && Opt()->UseBackgroundPrint)
                 PaintMaterialBackground(canvas, job, m, Transform());
             if (UseFrame())
                 PaintPageFrame(canvas, job.PrinterLayout.MaterialWidth, job.PrinterLayout.MaterialLength, Transform());
@@ -868,9 +868,9 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     run.dpiX = dpiX;
     run.dpiY = dpiY;
     run.pages = 1;
-    if (!options.Reduced) {
+    if (!options.Reduced && options.PrinterRun) {
         const TLanguagePropertyDialog &t = LanguagePropertyDialog();
-        ProgressDlg().Start(0, plan.Pages, t.GetText(97251), t.GetText(97250));
+        run.Progress().Start(0, plan.Pages, t.GetText(97251), t.GetText(97250));
     }
     OutputState().LastModuleLabel = false;
     bool completed = false;
@@ -885,14 +885,12 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
             run.Grid();
     } catch (...) {
         SheetTargets().GraphicCanvas = nullptr;
-        if (!options.Reduced)
-            ProgressDlg().CloseProgress();
+        run.Progress().CloseProgress();
         device.Abort();
         throw;
     }
     SheetTargets().GraphicCanvas = nullptr;
-    if (!options.Reduced)
-        ProgressDlg().CloseProgress();
+    run.Progress().CloseProgress();
     r.Pages = run.pages;
     r.LastCopy = m.LastCopy;
     if (run.cancelled) {
@@ -910,7 +908,8 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     const std::int64_t grown = PaintFlags.CopiesCounterUsed ? std::int64_t(plan.TotalCopies)
                                                             : std::int64_t(plan.TotalCopies) * plan.Copies;
     job.PrintedCount = std::int32_t(std::min<std::int64_t>(std::int64_t(job.PrintedCount) + grown, INT32_MAX));
-    SaveAfterPrinting(job);
+    if (options.PrinterRun)
+        SaveAfterPrinting(job);
     r.Result = OutputResult::Done;
     return r;
 }
@@ -1010,6 +1009,7 @@ OutputResult RunOnPrinter(bool reduced)
         return OutputResult::Cancelled;
     TQPrinterDevice device(printer);
     TPrintRunOptions options;
+    options.PrinterRun = true;
     options.Reduced = reduced;
     const TPrintRunResult r = PrintSheets(device, *input, QFileInfo(job.FileName).fileName(), options);
     TPrintPanel &panel = OutputServices().PanelRef();

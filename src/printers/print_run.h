@@ -160,6 +160,9 @@ struct TPrintRunResult {
 };
 
 struct TPrintRunOptions {
+    // A run on a printer: the progress window, the material background and
+    // the save after printing (the PDF output has its own).
+    bool PrinterRun = false;
     // The two-colour sequence's run: no progress window, page numbers,
     // print marks or card frames; the print counter always grows.
     bool Reduced = false;

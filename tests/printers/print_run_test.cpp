@@ -207,6 +207,12 @@ protected:
             r << p.text;
         return r;
     }
+    static TPrintRunOptions OnPrinter()
+    {
+        TPrintRunOptions o;
+        o.PrinterRun = true;
+        return o;
+    }
     TPrintRunInput Input(int rows, int startLabel = 1) const
     {
         TPrintRunInput in;
@@ -443,7 +449,7 @@ TEST_F(PrintSheetsTest, ProgressWindowFollowsThePagesAndItsCancelStopsTheRun)
     RecordingProgress progress;
     TPrintProgress *previous = SetProgressDlg(&progress);
     Rows(25);
-    TPrintRunResult r = PrintSheets(device, Input(25), QString());
+    TPrintRunResult r = PrintSheets(device, Input(25), QString(), OnPrinter());
     EXPECT_EQ(r.Result, OutputResult::Done);
     EXPECT_EQ(progress.starts, 1);
     EXPECT_EQ(progress.maximum, 3);
@@ -456,7 +462,7 @@ TEST_F(PrintSheetsTest, ProgressWindowFollowsThePagesAndItsCancelStopsTheRun)
     CurrentJob->PrintedCount = 0;
     progress.cancelAfter = 0;
     progress.polls = 0;
-    r = PrintSheets(device, Input(25), QString());
+    r = PrintSheets(device, Input(25), QString(), OnPrinter());
     SetProgressDlg(previous);
     EXPECT_EQ(r.Result, OutputResult::Cancelled);
     EXPECT_EQ(r.Pages, 1);
@@ -522,7 +528,7 @@ TEST_F(PrintSheetsTest, MaterialBackgroundAndPageFrame)
     options->UseBackgroundPrint = true;
     options->UsePrintPageSize = true;
     Rows(2);
-    ASSERT_EQ(PrintSheets(device, Input(2), QString()).Result, OutputResult::Done);
+    ASSERT_EQ(PrintSheets(device, Input(2), QString(), OnPrinter()).Result, OutputResult::Done);
     const QImage &page = device.image;
     EXPECT_EQ(page.pixelColor(50, 50), QColor(Qt::red));   // inside the first label
     EXPECT_EQ(page.pixelColor(250, 150), QColor(Qt::red)); // the last position, printed or not
@@ -642,14 +648,16 @@ TEST_F(PrintSheetsTest, SavesTheJobAfterPrintingWhenAsked)
     CurrentJob->FileName = root.filePath(QStringLiteral("Schild.qxf"));
     options->SaveJobOnPrinting = true;
     options->SaveBackup = true;
-    EXPECT_EQ(PrintSheets(device, Input(3), QString()).Result, OutputResult::Done);
+    EXPECT_EQ(PrintSheets(device, Input(3), QString(), OnPrinter()).Result, OutputResult::Done);
     EXPECT_TRUE(QFileInfo::exists(root.filePath(QStringLiteral("Schild.qxf"))));
     EXPECT_TRUE(QFileInfo::exists(root.filePath(QStringLiteral("Schild.bak"))));
 
-    // Not asked: nothing written.
+    // The PDF output's runs save nothing here; nor does a print not asked to.
     QFile::remove(root.filePath(QStringLiteral("Schild.qxf")));
-    options->SaveJobOnPrinting = false;
     EXPECT_EQ(PrintSheets(device, Input(3), QString()).Result, OutputResult::Done);
+    EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("Schild.qxf"))));
+    options->SaveJobOnPrinting = false;
+    EXPECT_EQ(PrintSheets(device, Input(3), QString(), OnPrinter()).Result, OutputResult::Done);
     EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("Schild.qxf"))));
 }
 
