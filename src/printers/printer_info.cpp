@@ -46,6 +46,10 @@ TPrinterInfoTexts PrinterInfoFor(const QString &name)
 {
     TPrinterInfoTexts t;
     t.Name = name;
+    // The queue's make and model tells the user which driver CUPS uses.
+    const QString model = CurrentPrinterService().MakeAndModel(name);
+    if (!model.isEmpty())
+        t.Name += QStringLiteral(" (") + model + u')';
     const std::optional<TPrinterPageInfo> info = CurrentPrinterService().PageInfo(name);
     if (!info)
         return t;

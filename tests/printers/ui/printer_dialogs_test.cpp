@@ -38,6 +38,10 @@ public:
         return {QStringLiteral("Zeta"), QStringLiteral("alpha"), QString::fromLatin1(PdfPrinterName)};
     }
     QString DefaultPrinterName() const override { return QStringLiteral("alpha"); }
+    QString MakeAndModel(const QString &name) const override
+    {
+        return name == QLatin1String("Zeta") ? QStringLiteral("cab SQUIX 4/300") : QString();
+    }
     std::optional<TPrinterPageInfo> PageInfo(const QString &name) const override
     {
         if (!PrinterNames().contains(name))
@@ -241,7 +245,7 @@ TEST_P(PrinterDialogsTest, PrinterInformationShowsTheJobsPrinter)
     window.show();
     EXPECT_FALSE(window.isModal());
     const auto value = [&](int row) { return window.Values[std::size_t(row)]->text(); };
-    EXPECT_EQ(value(0), QStringLiteral("Zeta"));
+    EXPECT_EQ(value(0), QStringLiteral("Zeta (cab SQUIX 4/300)"));
     EXPECT_EQ(value(1), QStringLiteral("95.00 mm"));
     EXPECT_EQ(value(2), QStringLiteral("145.00 mm"));
     EXPECT_EQ(value(3), QStringLiteral("100.00 mm"));
