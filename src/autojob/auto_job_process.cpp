@@ -116,6 +116,23 @@ QStringList SplitAt(const QString &text, const QString &separator)
     return text.split(separator);
 }
 
+TBMObject *ObjectNamed(TBMJob &job, const QString &name)
+{
+    for (int i = 0; i < job.Count(); ++i)
+        if (job[i].Name == name)
+            return &job[i];
+    return nullptr;
+}
+
+// The characters a variable text or picture generated for its group.
+void DeleteGroupCharacters(TBMJob &job, std::int32_t group)
+{
+    std::vector<bool> gone(size_t(job.Count()), false);
+    for (int i = 0; i < job.Count(); ++i)
+        gone[size_t(i)] = job[i].Kind == ObjectKind::Character && job[i].Group == group;
+    job.DeleteObjects(gone);
+}
+
 } // namespace
 
 void SetDefaultAutoJobPrinter(TAutoJobPrinter *printer) { gDefaultPrinter = printer; }
@@ -215,10 +232,7 @@ QString TAutoJobProcess::FreeStampedName(const QString &folder, const QString &s
 void TAutoJobProcess::SetTextField(const QString &name, const QString &value)
 {
     TBMJob &job = RequireCurrentJob();
-    TBMObject *header = nullptr;
-    for (int i = 0; i < job.Count() && !header; ++i)
-        if (job[i].Name == name)
-            header = &job[i];
+    TBMObject *header = ObjectNamed(job, name);
     if (!header) {
         AddStatus(WithValue(99007, name));
         return;
@@ -226,12 +240,8 @@ void TAutoJobProcess::SetTextField(const QString &name, const QString &value)
     const std::int32_t group = header->Group;
     header->ClearLines();
     header->ClearQuantities();
-    if (group != 0) {
-        std::vector<bool> gone(size_t(job.Count()), false);
-        for (int i = 0; i < job.Count(); ++i)
-            gone[size_t(i)] = job[i].Kind == ObjectKind::Character && job[i].Group == group;
-        job.DeleteObjects(gone);
-    }
+    if (group != 0)
+        DeleteGroupCharacters(job, group);
     const QString separator = ProgramOptions ? ProgramOptions->DivString : QString();
     const QStringList lines = SplitAt(value, separator);
     for (const QString &line : lines)
@@ -262,10 +272,7 @@ void TAutoJobProcess::SetTextField(const QString &name, const QString &value)
 void TAutoJobProcess::SetGraphicField(const QString &name, const QString &file)
 {
     TBMJob &job = RequireCurrentJob();
-    TBMObject *header = nullptr;
-    for (int i = 0; i < job.Count() && !header; ++i)
-        if (job[i].Name == name)
-            header = &job[i];
+    TBMObject *header = ObjectNamed(job, name);
     if (!header) {
         AddStatus(WithValue(99007, name));
         return;
@@ -274,12 +281,8 @@ void TAutoJobProcess::SetGraphicField(const QString &name, const QString &file)
         return;
     header->ClearLines();
     const std::int32_t group = header->Group;
-    if (group != 0) {
-        std::vector<bool> gone(size_t(job.Count()), false);
-        for (int i = 0; i < job.Count(); ++i)
-            gone[size_t(i)] = job[i].Kind == ObjectKind::Character && job[i].Group == group;
-        job.DeleteObjects(gone);
-    }
+    if (group != 0)
+        DeleteGroupCharacters(job, group);
     auto o = std::make_unique<TBMObject>();
     TBMJob::CopyObject(*header, *o);
     // The painter's sizing of a variable picture, then kept as a generated
