@@ -4,6 +4,7 @@
 // instance, ProgramOptions, created with the main window. Options are
 // commented with their INI section and key.
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -368,6 +369,22 @@ public:
     // replaced whole. A set the file does not hold changes nothing and gives
     // false.
     bool LoadPDFOptionSet(const QString &name);
+    // The same as LoadPDFOptionSet, into values instead of these options.
+    static bool ReadPDFOptionSet(const QString &name, TProgramOptionValues &values);
+    // What the PDF dialog's "Standard" stands for: the PDF and print-mark
+    // options as the main settings file holds them (the output folder and
+    // part-list columns as a start of the program sets them), into values.
+    void ReadStandardPdfSettings(TProgramOptionValues &values) const;
+    // Copies every option that the main file's PDF keys or a set hold.
+    static void CopyPdfSettings(const TProgramOptionValues &from, TProgramOptionValues &to);
+
+    // The set list of PDFOptions.ini ([GENERAL] NOOFSETS and keys 1..N).
+    static QStringList PdfOptionSetNames();
+    // Appends name to the list (NOOFSETS + 1); throws IniWriteError.
+    static void AddPdfOptionSetName(const QString &name);
+    // Erases set number index (1-based) and moves the later names down one
+    // key; NOOFSETS - 1, the last key stays and is ignored. Throws IniWriteError.
+    static void ErasePdfOptionSet(int index);
 
     // The machines of machines.ini in SettingsDir, appended to MachineList.
     void LoadMachineList();
@@ -419,6 +436,7 @@ private:
     void SaveOutputDeviceKeys();
     void LoadPdfRecordKeys();  // the PDFOUTPUT keys of the PDF record
     void LoadPrintMarkKeys();  // the other PDF and print-mark keys
+    void ReadPdfMainKeys(TProgramOptionValues &values, bool record) const;
 
     std::unique_ptr<IniFile> SettingsIni;
 };

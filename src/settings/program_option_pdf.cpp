@@ -11,6 +11,7 @@
 
 #include "platform/ini_file.h"
 #include "settings/program_option_io.h"
+#include "settings/program_paths.h"
 
 namespace lx {
 
@@ -209,28 +210,45 @@ QString PdfOptionSetFile()
 }
 
 const QString kDimensioning = QStringLiteral("DIMENSIONING");
+const QString kGeneral = QStringLiteral("GENERAL");
 
 } // namespace
 
 // ---------------------------------------------------------------------------
 
-void TProgramOption::LoadPdfRecordKeys()
+void TProgramOption::ReadPdfMainKeys(Values &values, bool record) const
 {
     const Reader r(*SettingsIni);
     for (const PdfKey &k : PdfKeys())
-        if ((k.use & MainRead) && (k.use & InRecord))
-            ReadKey(r, SectionOf(k), k.key, k, k.mainDefault, QString::fromUtf8(k.mainText), *this);
-    // The part list always shows these two columns at their own widths.
-    PdfOptions.OLCOLWIDTH[2] = 40;
-    PdfOptions.OLCOLWIDTH[5] = 160;
+        if ((k.use & MainRead) && bool(k.use & InRecord) == record)
+            ReadKey(r, SectionOf(k), k.key, k, k.mainDefault, QString::fromUtf8(k.mainText), values);
+    if (record) {
+        // The part list always shows these two columns at their own widths.
+        values.PdfOptions.OLCOLWIDTH[2] = 40;
+        values.PdfOptions.OLCOLWIDTH[5] = 160;
+    }
 }
 
-void TProgramOption::LoadPrintMarkKeys()
+void TProgramOption::LoadPdfRecordKeys() { ReadPdfMainKeys(*this, true); }
+
+void TProgramOption::LoadPrintMarkKeys() { ReadPdfMainKeys(*this, false); }
+
+void TProgramOption::ReadStandardPdfSettings(Values &values) const
 {
+    ReadPdfMainKeys(values, true);
+    ReadPdfMainKeys(values, false);
     const Reader r(*SettingsIni);
+    values.DirPdfOutput = FindFileIgnoringCase(ExpandPathPlaceholders(r.Str(QStringLiteral("DIR"), "PDFOUTPUTDIR", DirJobs)));
+    values.EngBor = r.Bool(QStringLiteral("OBJDEF"), "ENGBOR", false);
+    values.PdfOptions.OutputDir = DirJobs;
+}
+
+void TProgramOption::CopyPdfSettings(const Values &from, Values &to)
+{
+    Values &source = const_cast<Values &>(from); // the field accessors take non-const values; only read here
     for (const PdfKey &k : PdfKeys())
-        if ((k.use & MainRead) && !(k.use & InRecord))
-            ReadKey(r, SectionOf(k), k.key, k, k.mainDefault, QString::fromUtf8(k.mainText), *this);
+        std::visit([&](auto field) { field(to) = field(source); }, k.field);
+    to.PdfOptions = from.PdfOptions;
 }
 
 void TProgramOption::SavePrintMarkSettings()
@@ -254,18 +272,56 @@ void TProgramOption::SavePDFOptionSet(const QString &name)
     update.Commit();
 }
 
-bool TProgramOption::LoadPDFOptionSet(const QString &name)
+bool TProgramOption::LoadPDFOptionSet(const QString &name) { return ReadPDFOptionSet(name, *this); }
+
+bool TProgramOption::ReadPDFOptionSet(const QString &name, Values &values)
 {
     const IniFile ini(PdfOptionSetFile());
     if (!ini.SectionExists(name))
         return false;
     const Reader r(ini);
     // A fresh record: what the set lacks reads as 0, the unused text stays empty.
-    PdfOptions = TPDFOptions{};
+    values.PdfOptions = TPDFOptions{};
     for (const PdfKey &k : PdfKeys())
         if (k.use & SetRead)
-            ReadKey(r, name, SetKeyOf(k), k, k.setDefault, QString(), *this);
+            ReadKey(r, name, SetKeyOf(k), k, k.setDefault, QString(), values);
     return true;
+}
+
+QStringList TProgramOption::PdfOptionSetNames()
+{
+    const IniFile ini(PdfOptionSetFile());
+    const int count = ini.ReadInteger(kGeneral, QStringLiteral("NOOFSETS"), 0);
+    QStringList names;
+    for (int i = 1; i <= count; ++i)
+        names << ini.ReadString(kGeneral, QString::number(i), QString());
+    return names;
+}
+
+void TProgramOption::AddPdfOptionSetName(const QString &name)
+{
+    IniFile ini(PdfOptionSetFile());
+    UpdateScope update(ini);
+    const int count = ini.ReadInteger(kGeneral, QStringLiteral("NOOFSETS"), 0) + 1;
+    ini.WriteInteger(kGeneral, QStringLiteral("NOOFSETS"), count);
+    ini.WriteString(kGeneral, QString::number(count), name);
+    update.Commit();
+}
+
+void TProgramOption::ErasePdfOptionSet(int index)
+{
+    IniFile ini(PdfOptionSetFile());
+    const int count = ini.ReadInteger(kGeneral, QStringLiteral("NOOFSETS"), 0);
+    if (index < 1 || index > count)
+        return;
+    UpdateScope update(ini);
+    const QString name = ini.ReadString(kGeneral, QString::number(index), QString());
+    if (!name.isEmpty() && name.compare(kGeneral, Qt::CaseInsensitive) != 0)
+        ini.EraseSection(name);
+    for (int i = index; i < count; ++i)
+        ini.WriteString(kGeneral, QString::number(i), ini.ReadString(kGeneral, QString::number(i + 1), QString()));
+    ini.WriteInteger(kGeneral, QStringLiteral("NOOFSETS"), count - 1);
+    update.Commit();
 }
 
 // ---------------------------------------------------------------------------

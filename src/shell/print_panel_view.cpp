@@ -23,8 +23,10 @@
 #include "machines/split_plate_dialog.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "output/output_device.h"
 #include "output/output_dispatcher.h"
 #include "output/output_state.h"
+#include "pdf/pdf_options_dialog.h"
 #include "pdf/pdf_output.h"
 #include "production/calc_tools.h"
 #include "shell/later_services.h"
@@ -210,11 +212,14 @@ void InstallOutputCommands(TForm1 &form)
             return std::nullopt;
         return WithDefaultExtension(answer.FileName, request.DefaultSuffix);
     };
-    form.SetCommandHandler(QStringLiteral("Print"), [] { OutputJob(true); });
-    form.SetCommandHandler(QStringLiteral("PrinterSetup"), [] {
-        if (CurrentJob)
-            ProcessLabelPrinterSetup(1, LudexPrinterDlg());
+    form.SetCommandHandler(QStringLiteral("Print"), [] {
+        // With "show printer settings" the set-up comes first; Cancel there outputs nothing.
+        if (CurrentJob && ProgramOptions && ProgramOptions->ShowPrinterSettings && !PaintFlags.OutputRunning
+            && SetupPrinterAndMarker(true))
+            return;
+        OutputJob(true);
     });
+    form.SetCommandHandler(QStringLiteral("PrinterSetup"), [] { SetupPrinterAndMarker(false); });
     form.SetCommandHandler(QStringLiteral("PrintStatistics"), [] { CalcUsagePdf(); });
     // The statistics start empty for each calculation; their window comes later.
     UsageCalcHooks().ResetStatistics = [] {
@@ -260,6 +265,29 @@ void InstallOutputCommands(TForm1 &form)
     if (CurrentJob)
         panel->ShowOutputMode(CurrentJob->OutputMode);
     QObject::connect(&form, &QObject::destroyed, [] { UninstallOutputCommands(); });
+}
+
+bool SetupPrinterAndMarker(bool fileNameRequired)
+{
+    if (!CurrentJob || PaintFlags.OutputRunning)
+        return false;
+    TBMJob &job = *CurrentJob;
+    bool cancelled = false;
+    switch (job.OutputMode) {
+    case OutputMode::Printers: cancelled = ProcessLabelPrinterSetup(1, LudexPrinterDlg()); break;
+    case OutputMode::Pdf: {
+        TPDFPrintPropDlg &dialog = PDFPrintPropDlg();
+        dialog.FileNameRequired = fileNameRequired;
+        cancelled = !dialog.Execute();
+        dialog.FileNameRequired = true;
+        UpdateJobOutputArea(job);
+        break;
+    }
+    default: break;
+    }
+    if (auto *panel = OutputServices().Panel)
+        panel->OutputModeChanged();
+    return cancelled;
 }
 
 } // namespace lx

@@ -159,5 +159,68 @@ TEST_F(PdfOptionSets, ASetTheFileLacksChangesNothing)
     EXPECT_TRUE(static_cast<const TProgramOptionValues &>(options) == before);
 }
 
+// The PDF dialog shows sets and "Standard" in a copy of the options; the
+// options themselves change only when the dialog stores.
+TEST_F(PdfOptionSets, SetsAndStandardReadIntoACopyAndCopyBack)
+{
+    WriteSettings("[PRINTMARKS]\nFIXEDNOINY=4\n[OBJDEF]\nENGBOR=1\n[PDFOUTPUT]\nOUTPUTFILENAME=main.pdf\n");
+    WriteFile(SetFile(), "[GENERAL]\nNOOFSETS=1\n1=Folie\n[Folie]\nFIXEDNOINY=7\nOUTPUTFILENAME=folie.pdf\n");
+    TProgramOption options;
+    options.LoadSettings();
+    options.FixedNoInY = 11;
+    options.EngBor = false;
+    options.DirPdfOutput = QStringLiteral("/elsewhere");
+    options.ShowPrinterSettings = true;
+    const TProgramOptionValues before = options;
+
+    TProgramOptionValues shown = options;
+    ASSERT_TRUE(TProgramOption::ReadPDFOptionSet(QStringLiteral("Folie"), shown));
+    EXPECT_EQ(shown.FixedNoInY, 7);
+    EXPECT_EQ(shown.PdfOptions.OUTPUTFILENAME, QStringLiteral("folie.pdf"));
+    EXPECT_TRUE(static_cast<const TProgramOptionValues &>(options) == before);
+
+    options.ReadStandardPdfSettings(shown);
+    EXPECT_EQ(shown.FixedNoInY, 4);
+    EXPECT_TRUE(shown.EngBor);
+    EXPECT_EQ(shown.PdfOptions.OUTPUTFILENAME, QStringLiteral("main.pdf"));
+    EXPECT_EQ(shown.PdfOptions.OutputDir, options.DirJobs);
+    EXPECT_EQ(shown.DirPdfOutput, options.DirJobs); // the factory default of the PDF folder
+    EXPECT_EQ(shown.PdfOptions.OLCOLWIDTH[5], 160);
+    EXPECT_TRUE(static_cast<const TProgramOptionValues &>(options) == before);
+
+    // Only what the PDF keys hold comes over.
+    TProgramOptionValues target = options;
+    target.ShowPrinterSettings = false;
+    TProgramOption::CopyPdfSettings(shown, target);
+    EXPECT_EQ(target.FixedNoInY, 4);
+    EXPECT_TRUE(target.EngBor);
+    EXPECT_EQ(target.DirPdfOutput, options.DirJobs);
+    EXPECT_EQ(target.PdfOptions, shown.PdfOptions);
+    EXPECT_FALSE(target.ShowPrinterSettings);
+}
+
+TEST_F(PdfOptionSets, TheSetListGrowsAndErasingMovesTheLaterNamesDown)
+{
+    TProgramOption options;
+    options.LoadSettings();
+    EXPECT_TRUE(TProgramOption::PdfOptionSetNames().isEmpty()); // no file: no sets
+    for (const char *name : {"Folie", "Karton", "Alu"}) {
+        options.SavePDFOptionSet(QString::fromLatin1(name));
+        TProgramOption::AddPdfOptionSetName(QString::fromLatin1(name));
+    }
+    EXPECT_EQ(TProgramOption::PdfOptionSetNames(), QStringList({"Folie", "Karton", "Alu"}));
+
+    TProgramOption::ErasePdfOptionSet(2);
+    EXPECT_EQ(TProgramOption::PdfOptionSetNames(), QStringList({"Folie", "Alu"}));
+    const IniFile sets(SetFile());
+    EXPECT_FALSE(sets.SectionExists(QStringLiteral("Karton")));
+    EXPECT_TRUE(sets.SectionExists(QStringLiteral("Alu")));
+    EXPECT_EQ(sets.ReadInteger("GENERAL", "NOOFSETS", 0), 2);
+    EXPECT_EQ(sets.ReadString("GENERAL", "3", QString()), QStringLiteral("Alu")); // left behind, ignored
+
+    TProgramOption::ErasePdfOptionSet(5); // no such entry
+    EXPECT_EQ(TProgramOption::PdfOptionSetNames(), QStringList({"Folie", "Alu"}));
+}
+
 } // namespace
 } // namespace lx::test

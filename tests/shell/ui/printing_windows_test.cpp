@@ -2,12 +2,15 @@
 // the running program: the full-screen preview, the printing dialog of the
 // screen shot print and the print order dialog.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QPushButton>
 #include <QTimer>
 
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "settings/program_option.h"
+#include "pdf/pdf_options_dialog.h"
 #include "pdf/print_order_dialog.h"
 #include "printers/full_screen_preview_window.h"
 #include "printers/printing_dialog.h"
@@ -91,6 +94,51 @@ TEST_F(PrintingCommands, PreviewPrintScreenShotAndPrintOrderOpenTheirWindows)
     EXPECT_EQ(CurrentJob->FileName, root.filePath(QStringLiteral("data/Door.qxf")));
     // No window said it was not there yet.
     EXPECT_EQ(notifier.count(), boxesAtStart) << notifier.last().text.toStdString();
+}
+
+TEST_F(PrintingCommands, ThePdfModeSetUpIsThePdfOptionsDialog)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    CurrentJob->OutputMode = 5;
+    ProgramOptions->DirPdfOutput = root.filePath(QStringLiteral("data/PDF"));
+
+    // The printer-settings command: no file name needed, Cancel changes nothing.
+    bool shown = false, required = true;
+    OnModal<TPDFPrintPropDlg>([&](TPDFPrintPropDlg *d) {
+        shown = true;
+        required = d->FileNameRequired;
+        d->CreateCutDataCheckbox->click();
+        d->CancelButton->click();
+    });
+    const bool cutData = ProgramOptions->CreateCutData;
+    form->RunCommand(QStringLiteral("PrinterSetup"));
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(required);
+    EXPECT_TRUE(PDFPrintPropDlg().FileNameRequired);
+    EXPECT_EQ(ProgramOptions->CreateCutData, cutData);
+
+    // With "show printer settings" the output asks first, with a file name
+    // required; Cancel there outputs nothing.
+    ProgramOptions->ShowPrinterSettings = true;
+    shown = false;
+    OnModal<TPDFPrintPropDlg>([&](TPDFPrintPropDlg *d) {
+        shown = true;
+        required = d->FileNameRequired;
+        d->CancelButton->click();
+    });
+    form->RunCommand(QStringLiteral("Print"));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(required);
+    EXPECT_TRUE(DataFiles(QStringLiteral("*.pdf")).isEmpty());
+
+    OnModal<TPDFPrintPropDlg>([&](TPDFPrintPropDlg *d) {
+        d->FileNameComboBox->setEditText(QStringLiteral("Tafel"));
+        d->OKButton->click();
+    });
+    form->RunCommand(QStringLiteral("Print"));
+    EXPECT_EQ(ProgramOptions->PdfOptions.OUTPUTFILENAME, QStringLiteral("Tafel.pdf"));
+    EXPECT_EQ(DataFiles(QStringLiteral("Tafel*.pdf")), QStringList({"Tafel - 001.pdf"}));
 }
 
 } // namespace
