@@ -76,6 +76,12 @@ OutputResult OutputToPrinters()
 
 OutputResult OutputToPdf()
 {
+    // Without a full folder the files would land wherever the program was started.
+    const QString folder = ProgramOptions ? ProgramOptions->PdfOptions.OutputDir : QString();
+    if (folder.trimmed().isEmpty() || QDir::isRelativePath(folder)) {
+        ShowError(Text(98620));
+        return OutputResult::Failed;
+    }
     SetFor pdf(PaintFlags.PdfOutputActive);
     switch (OutputState().PdfNumberingCheck) {
     case 0: return Run(OutputPaths().Pdf, 20701);

@@ -452,6 +452,16 @@ TEST_F(PdfNumbering, AnEmptyNameIsRefusedAndAFileThatStaysStopsTheRun)
     EXPECT_EQ(calls["pdf"], 0);
 }
 
+TEST_F(PdfNumbering, WithoutAFullOutputFolderNothingIsWritten)
+{
+    for (const char *dir : {"", "pdf"}) {
+        options->PdfOptions.OutputDir = QString::fromLatin1(dir);
+        EXPECT_EQ(OutputJob(true), OutputResult::Failed) << dir;
+    }
+    EXPECT_EQ(Boxes(98620), 2);
+    EXPECT_EQ(calls["pdf"], 0);
+}
+
 // ---------------------------------------------------------------------------
 // Device buttons
 

@@ -108,6 +108,9 @@ TEST_F(PrintingCommands, ThePdfModeSetUpIsThePdfOptionsDialog)
     OnModal<TPDFPrintPropDlg>([&](TPDFPrintPropDlg *d) {
         shown = true;
         required = d->FileNameRequired;
+        const QByteArray shots = qgetenv("LUDEX_SHOT_DIR");
+        if (!shots.isEmpty())
+            d->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/pdf_options_in_program.png"));
         d->CreateCutDataCheckbox->click();
         d->CancelButton->click();
     });
