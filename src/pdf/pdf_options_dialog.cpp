@@ -251,17 +251,12 @@ TPDFPrintPropDlg::TPDFPrintPropDlg(TLanguagePropertyDialog &store, QWidget *pare
         DegridFrameXDistanceEdit = LengthEdit("DegridFrameXDistanceEdit");
         m_degridYLabel = new QLabel;
         DegridFrameYDistanceEdit = LengthEdit("DegridFrameYDistanceEdit");
-        int row = 0;
-        for (auto [label, field] : {std::pair<QLabel *, QWidget *>{m_shapeLabel, PrintMarkShapeComboBox},
+        AddFieldRows(grid, {std::pair<QLabel *, QWidget *>{m_shapeLabel, PrintMarkShapeComboBox},
                                     {m_directionLabel, PrintPageMarksDirectionComboBox},
                                     {m_sizeLabel, PrintMarkSizeEdit},
                                     {m_allowanceLabel, BorderAllowanceEdit},
                                     {m_degridXLabel, DegridFrameXDistanceEdit},
-                                    {m_degridYLabel, DegridFrameYDistanceEdit}}) {
-            grid->addWidget(label, row, 0);
-            grid->addLayout(WithUnit(field), row++, 1);
-        }
-        grid->setColumnStretch(2, 1);
+                                    {m_degridYLabel, DegridFrameYDistanceEdit}});
         column->addLayout(grid);
 
         m_arrangementGroup = NamedGroup("ArrangementGroup", QString());
@@ -324,20 +319,14 @@ TPDFPrintPropDlg::TPDFPrintPropDlg(TLanguagePropertyDialog &store, QWidget *pare
         PrintMarksHeadlineBCTypeComboBox = Combo("PrintMarksHeadlineBCTypeComboBox");
         PrintMarksHeadlineBCTypeComboBox->addItems({QStringLiteral("Code 39"), QStringLiteral("QR Code"),
                                                     QStringLiteral("Datamatrix"), QStringLiteral("Postnet")});
-        int row = 0;
-        for (auto [label, field] :
-             {std::pair<QLabel *, QWidget *>{m_headHeightLabel, PrintMarksHeadLineHeightEdit},
+        AddFieldRows(grid, {std::pair<QLabel *, QWidget *>{m_headHeightLabel, PrintMarksHeadLineHeightEdit},
               {m_headTextDistanceLabel, PrintMarksHeadLineTextDistanceYEdit},
               {m_headTextHeightLabel, PrintMarksHeadlineTextHeightEdit},
               {m_headTextWidthLabel, PrintMarksHeadlineTextWidthEdit},
               {m_headBCTypeLabel, PrintMarksHeadlineBCTypeComboBox},
               {m_headBCHeightLabel, PrintMarksHeadlineBCHeightEdit},
               {m_headBCWidthLabel, PrintMarksHeadlineBCWidthEdit},
-              {m_headObjDistanceLabel, PrintMarksHeadlineObjDistanceXEdit}}) {
-            grid->addWidget(label, row, 0);
-            grid->addLayout(WithUnit(field), row++, 1);
-        }
-        grid->setColumnStretch(2, 1);
+              {m_headObjDistanceLabel, PrintMarksHeadlineObjDistanceXEdit}});
         column->addLayout(grid);
         column->addStretch();
         OptionPageSheet->addTab(page, QString());
@@ -362,18 +351,13 @@ TPDFPrintPropDlg::TPDFPrintPropDlg(TLanguagePropertyDialog &store, QWidget *pare
         OverlaySizeEdit = LengthEdit("OverlaySizeEdit");
         BridgeSizeEdit = LengthEdit("BridgeSizeEdit");
         DistanceSizeEdit = LengthEdit("DistanceSizeEdit");
-        int row = 0;
-        for (auto [label, field] : {std::pair<QLabel *, QWidget *>{m_cardLineLabel, CardLineTypeComboBox},
+        AddFieldRows(grid, {std::pair<QLabel *, QWidget *>{m_cardLineLabel, CardLineTypeComboBox},
                                     {m_borderLineLabel, BorderLineTypeComboBox},
                                     {m_dirHorizLabel, DotLine_LineDirHorizComboBox},
                                     {m_dirVertLabel, DotLine_LineDirVertComboBox},
                                     {m_overlayLabel, OverlaySizeEdit},
                                     {m_bridgeLabel, BridgeSizeEdit},
-                                    {m_distanceLabel, DistanceSizeEdit}}) {
-            grid->addWidget(label, row, 0);
-            grid->addLayout(WithUnit(field), row++, 1);
-        }
-        grid->setColumnStretch(2, 1);
+                                    {m_distanceLabel, DistanceSizeEdit}});
         column->addLayout(grid);
         column->addStretch();
         OptionPageSheet->addTab(page, QString());
@@ -484,6 +468,16 @@ TPDFPrintPropDlg::TPDFPrintPropDlg(TLanguagePropertyDialog &store, QWidget *pare
 TPDFPrintPropDlg::~TPDFPrintPropDlg() = default;
 
 QString TPDFPrintPropDlg::Text(int id) const { return m_store.GetText(id); }
+
+void TPDFPrintPropDlg::AddFieldRows(QGridLayout *grid, std::initializer_list<std::pair<QLabel *, QWidget *>> rows)
+{
+    int row = 0;
+    for (auto [label, field] : rows) {
+        grid->addWidget(label, row, 0);
+        grid->addLayout(WithUnit(field), row++, 1);
+    }
+    grid->setColumnStretch(2, 1);
+}
 
 QLayout *TPDFPrintPropDlg::WithUnit(QWidget *field)
 {

@@ -11,8 +11,10 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "i18n/language_text_store.h"
@@ -21,6 +23,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLayout;
@@ -152,6 +155,8 @@ private:
     std::vector<QLabel *> m_unitLabels; // the length unit beside each length field
     // The field with the length unit beside it (edits only).
     QLayout *WithUnit(QWidget *field);
+    // Caption and field per row of a new grid.
+    void AddFieldRows(QGridLayout *grid, std::initializer_list<std::pair<QLabel *, QWidget *>> rows);
     bool m_skipFileNameTest = false;
     QLabel *m_setLabel, *m_sNumberLabel, *m_dirCaption, *m_fileCaption, *m_shapeLabel, *m_directionLabel,
         *m_sizeLabel, *m_allowanceLabel, *m_degridXLabel, *m_degridYLabel, *m_colourLabel, *m_overprintLabel,
