@@ -142,6 +142,21 @@ QString CacheKey(const QFileInfo &source, const TPrintAndCutOptions &o)
     return QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
 }
 
+// The placed page of its file, alone in a document of its own.
+std::unique_ptr<PdfDocument> OpenPlacedPage(const TOutPageData &page, QString *error)
+{
+    std::unique_ptr<PdfDocument> doc = PdfDocument::Open(page.FileName, error);
+    if (!doc)
+        return nullptr;
+    const int pageNo = page.PageNo < 2 ? 1 : page.PageNo;
+    if (doc->PageCount() < 2 && pageNo == 1)
+        return doc;
+    std::unique_ptr<PdfDocument> one = doc->ExtractPage(pageNo);
+    if (!one)
+        Fail(error, doc->LastError());
+    return one;
+}
+
 struct Prepared {
     QString printFile;
     QString cutFile;
@@ -169,16 +184,9 @@ bool PreparePage(const TPDFTools &tools, const TPrintAndCutOptions &o, const TOu
         out->cutFound = QFileInfo::exists(CutMarkerFile(out->cutFile));
         return true;
     }
-    std::unique_ptr<PdfDocument> doc = PdfDocument::Open(page.FileName, error);
+    std::unique_ptr<PdfDocument> doc = OpenPlacedPage(page, error);
     if (!doc)
         return false;
-    const int pageNo = page.PageNo < 2 ? 1 : page.PageNo;
-    if (doc->PageCount() >= 2 || pageNo > 1) {
-        std::unique_ptr<PdfDocument> one = doc->ExtractPage(pageNo);
-        if (!one)
-            return Fail(error, doc->LastError());
-        doc = std::move(one);
-    }
     if (needCut) {
         if (!WriteCutPage(*doc, out->cutFile, &out->cutFound, error))
             return false;
@@ -211,16 +219,9 @@ bool Measure(const TOutPageData &page, double *length, bool *found, QString *err
 {
     if (!QFileInfo(page.FileName).isFile())
         return Fail(error, MissingPlacedFile(page.FileName));
-    std::unique_ptr<PdfDocument> doc = PdfDocument::Open(page.FileName, error);
+    std::unique_ptr<PdfDocument> doc = OpenPlacedPage(page, error);
     if (!doc)
         return false;
-    const int pageNo = page.PageNo < 2 ? 1 : page.PageNo;
-    if (doc->PageCount() >= 2 || pageNo > 1) {
-        std::unique_ptr<PdfDocument> one = doc->ExtractPage(pageNo);
-        if (!one)
-            return Fail(error, doc->LastError());
-        doc = std::move(one);
-    }
     return MeasureCutPaths(*doc, length, found, error);
 }
 
