@@ -155,6 +155,18 @@ TPdfOutputNames ContourNames(const TPdfRun &run, const QString &outputPath, bool
     return n;
 }
 
+// A work file copied over target through a file beside it.
+bool CopyFileAtomically(const QString &from, const QString &target, QString *error)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QDir::toNativeSeparators(from) + QStringLiteral(": ") + in.errorString();
+        return false;
+    }
+    return WriteFileAtomically(target, in.readAll(), error);
+}
+
 // Writes a finished file beside the target and renames it over it.
 bool Deliver(const QString &staged, const QString &target, std::uint8_t format, QString *error)
 {
@@ -170,13 +182,7 @@ bool Deliver(const QString &staged, const QString &target, std::uint8_t format, 
         }
         return true;
     }
-    QFile in(staged);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QDir::toNativeSeparators(staged) + QStringLiteral(": ") + in.errorString();
-        return false;
-    }
-    return WriteFileAtomically(target, in.readAll(), error);
+    return CopyFileAtomically(staged, target, error);
 }
 
 // The sheet pages of a print run as PDF files, one file per page.
@@ -274,7 +280,6 @@ private:
             request.WorkFolder = m_run.Folder();
             request.CutContourFile = m_setup.Contours.Numbered(number);
             QDir().mkpath(m_setup.Contours.Folder);
-            request.FirstPage = m_page == 1 || tools->SheetHasPDFPages;
             const PrintAndCutProducer &produce = PrintAndCutFiles();
             const bool made = produce ? produce(request, &error) : CopySavedPageUnchanged(request, &error);
             tools->ClearOutPages();
@@ -609,13 +614,7 @@ PrintAndCutProducer &PrintAndCutFiles()
 
 bool CopySavedPageUnchanged(const TPrintAndCutRequest &request, QString *error)
 {
-    QFile in(request.SavedPage);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QDir::toNativeSeparators(request.SavedPage) + QStringLiteral(": ") + in.errorString();
-        return false;
-    }
-    return WriteFileAtomically(request.Target, in.readAll(), error);
+    return CopyFileAtomically(request.SavedPage, request.Target, error);
 }
 
 OutputResult OutputPdf()

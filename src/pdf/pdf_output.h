@@ -45,7 +45,6 @@ struct TPrintAndCutRequest {
     // Where the cut contour extracted from the placed pages goes (in
     // WorkFolder/cut_dir); the cut data of the sheet is overlaid with it.
     QString CutContourFile;
-    bool FirstPage = true;
 };
 // Makes Target from the saved page and the placed pages; false with a
 // message in *error. The program's producer is ProducePrintAndCutForOutput
