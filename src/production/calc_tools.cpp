@@ -98,6 +98,16 @@ QString Text(int number, const char *fallback)
 // A caption followed by one blank.
 QString Label(int number, const char *fallback) { return Text(number, fallback) + QLatin1Char(' '); }
 
+// The blocks of the three engraving modes, in the order the report and the file show them.
+struct ModeBlock {
+    TCalcVectorType TCalcTools::*sums;
+    int text;
+    const char *title; // without its blank
+};
+constexpr ModeBlock kModeBlocks[] = {{&TCalcTools::Standard, 98516, "Standard-Objekte:"},
+                                     {&TCalcTools::CutOuts, 98517, "Durchbrüche:"},
+                                     {&TCalcTools::Frames, 98518, "Rahmen/Kartenschnitte:"}};
+
 } // namespace
 
 std::int32_t TCalcTools::PassCount(const TBMObject &o)
@@ -297,15 +307,8 @@ void TCalcTools::BuildStatisticsReport(QStringList &lines) const
               << Label(98515, "... in Schneiddatei:") + tab + num(CutFileContourLength / factor) + QStringLiteral(" mm")
               << QString();
     }
-    const struct {
-        const TCalcVectorType *sums;
-        int text;
-        const char *title; // without its blank
-    } blocks[] = {{&Standard, 98516, "Standard-Objekte:"},
-                  {&CutOuts, 98517, "Durchbrüche:"},
-                  {&Frames, 98518, "Rahmen/Kartenschnitte:"}};
-    for (const auto &b : blocks) {
-        const TCalcVectorType &s = *b.sums;
+    for (const ModeBlock &b : kModeBlocks) {
+        const TCalcVectorType &s = this->*b.sums;
         lines << rule << QString() << Label(b.text, b.title) + tab + QString::number(s.ObjectCount) << QString()
               << Label(98519, "Objektwege:") + tab + num(s.ObjectLength / 100) + QStringLiteral(" mm")
               << Label(98520, "Verfahrwege:") + tab + num(s.TravelLength / 100) + QStringLiteral(" mm")
@@ -342,15 +345,8 @@ QStringList TCalcTools::StatisticsCsvLines() const
               << Label(98514, "... in Druckdatei  :") + sep + num(PrintFileContourLength / factor)
               << Label(98515, "... in Schneiddatei:") + sep + num(CutFileContourLength / factor) << QString();
     }
-    const struct {
-        const TCalcVectorType *sums;
-        int text;
-        const char *title; // without its blank
-    } blocks[] = {{&Standard, 98516, "Standard-Objekte:"},
-                  {&CutOuts, 98517, "Durchbrüche:"},
-                  {&Frames, 98518, "Rahmen/Kartenschnitte:"}};
-    for (const auto &b : blocks) {
-        const TCalcVectorType &s = *b.sums;
+    for (const ModeBlock &b : kModeBlocks) {
+        const TCalcVectorType &s = this->*b.sums;
         lines << rule << gap << Label(b.text, b.title) + sep + QString::number(s.ObjectCount) << QString()
               << Label(98519, "Objektwege:") + sep + num(s.ObjectLength / factor)
               << Label(98520, "Verfahrwege:") + sep + num(s.TravelLength / factor) << gap
