@@ -15,6 +15,8 @@
 #include <QStyledItemDelegate>
 #include <QToolBar>
 
+#include <memory>
+
 #include "editor/alignment_dialog.h"
 #include "editor/clipboard_commands.h"
 #include "editor/drill_wizard_dialog.h"
@@ -37,6 +39,7 @@
 #include "model/bm_object.h"
 #include "model/internal_clipboard.h"
 #include "model/program_state.h"
+#include "model/windows_color.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
 #include "render/paint_flags.h"
@@ -69,12 +72,6 @@ void Reload()
         EditorHooks.RefreshObjectSettings(true);
 }
 
-QColor Display(std::int32_t colour)
-{
-    // Stored as 0x00BBGGRR.
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
 // Draws the line-width list (a line of the item's pen width and its
 // text) and the colour list (a swatch and the text).
 class PropertyListDelegate : public QStyledItemDelegate {
@@ -102,7 +99,7 @@ public:
         } else {
             if (!IsColorChoiceSeparator(item)) {
                 painter->setPen(ink);
-                painter->setBrush(Display(ColorChoiceColour(item)));
+                painter->setBrush(QColor(RgbFromColor(ColorChoiceColour(item))));
                 painter->drawRect(QRect(r.left() + 1, r.top() + 1, 17, r.height() - 3));
             }
             painter->setPen(ink);
@@ -144,6 +141,7 @@ private:
     QLineEdit *m_fontHeight = nullptr;
     QComboBox *m_lineWidths = nullptr;
     QComboBox *m_colours = nullptr;
+    std::unique_ptr<TranslationStepRegistration> m_translation;
 
     void On(const char *command, std::function<void()> handler)
     {
@@ -168,6 +166,8 @@ private:
     void Copy();
     void Paste();
     void FontKind(int kind);
+    // Checks the kind button of kind (0 engraving, 1 TrueType, 2 barcode; -1 none).
+    void ShowFontKind(int kind);
     void BarcodeOptions();
     void FontChosen();
     void FontHeightExit();
@@ -239,38 +239,41 @@ void EditingCommands::Paste()
     Repaint();
 }
 
+constexpr const char *kFontKindButtons[] = {"SM_EngraveFontButton", "SM_TrueTypeFontButton", "SM_BarCodeFontButton"};
+
+void EditingCommands::ShowFontKind(int kind)
+{
+    for (int i = 0; i < 3; ++i) {
+        Action(kFontKindButtons[i])->setChecked(i == kind);
+        Action(kFontKindButtons[i])->setProperty("wasChecked", i == kind);
+    }
+}
+
 void EditingCommands::FontKind(int kind)
 {
-    static const char *const buttons[] = {"SM_EngraveFontButton", "SM_TrueTypeFontButton", "SM_BarCodeFontButton"};
     // The kind buttons show one kind; a click on the one shown changes nothing.
-    const auto show = [this](int shown) {
-        for (int i = 0; i < 3; ++i) {
-            Action(buttons[i])->setChecked(i == shown);
-            Action(buttons[i])->setProperty("wasChecked", i == shown);
-        }
-    };
     int previous = -1;
     for (int i = 0; i < 3; ++i)
-        if (Action(buttons[i])->property("wasChecked").toBool())
+        if (Action(kFontKindButtons[i])->property("wasChecked").toBool())
             previous = i;
     if (!Ready() || previous == kind) {
-        show(previous);
+        ShowFontKind(previous);
         return;
     }
     TBMJob &job = *CurrentJob;
     if (kind == 2) {
         TObjectPropertiesModel *model = Properties();
         if (!model) {
-            show(previous);
+            ShowFontKind(previous);
             return;
         }
         model->BarcodeDialogConfirmed = false;
         model->BarcodeButtonClick();
         if (!model->BarcodeDialogConfirmed) {
-            show(previous);
+            ShowFontKind(previous);
             return;
         }
-        show(2);
+        ShowFontKind(2);
         m_fontBox->setVisible(false);
         Action("SM_BarCodeOptionsButton")->setVisible(true);
         SetFontType(job, 2);
@@ -281,7 +284,7 @@ void EditingCommands::FontKind(int kind)
         Repaint();
         return;
     }
-    show(kind);
+    ShowFontKind(kind);
     m_fontBox->setVisible(true);
     Action("SM_BarCodeOptionsButton")->setVisible(false);
     SetFontType(job, kind);
@@ -361,8 +364,7 @@ void EditingCommands::Kerning()
     if (ProgramOptions)
         ProgramOptions->Kerning = true;
     PainterSettings.Kerning = true;
-    for (int i = 1; i < CurrentJob->Count(); ++i)
-        CurrentJob->Items(i).ClearPoints();
+    CurrentJob->ClearAllPoints();
     if (EngraveEngine)
         EngraveEngine->PaintJobOnCanvas(NullCanvas());
     if (ProgramOptions)
@@ -384,8 +386,7 @@ void EditingCommands::UndoKerning()
         ProgramOptions->Kerning = false;
     PainterSettings.Kerning = false;
     TBMJob &job = *CurrentJob;
-    for (int i = 1; i < job.Count(); ++i)
-        job.Items(i).ClearPoints();
+    job.ClearAllPoints();
     // Each text group once; loose objects have no group to lay out.
     std::vector<std::int32_t> groups;
     for (int i = 1; i < job.Count(); ++i) {
@@ -516,15 +517,11 @@ void EditingCommands::PopupMenuOpening()
 
 void EditingCommands::ApplyFontToolbar(const TFontToolbarUpdate &u)
 {
-    static const char *const kinds[] = {"SM_EngraveFontButton", "SM_TrueTypeFontButton", "SM_BarCodeFontButton"};
     if (u.KindItemsEnabled)
-        for (const char *k : kinds)
+        for (const char *k : kFontKindButtons)
             Action(k)->setEnabled(*u.KindItemsEnabled);
     if (u.CheckedKind)
-        for (int i = 0; i < 3; ++i) {
-            Action(kinds[i])->setChecked(i == *u.CheckedKind);
-            Action(kinds[i])->setProperty("wasChecked", i == *u.CheckedKind);
-        }
+        ShowFontKind(*u.CheckedKind);
     if (u.FontItems) {
         const QSignalBlocker block(m_fontBox);
         m_fontBox->clear();
@@ -609,14 +606,8 @@ void EditingCommands::BuildControls()
         connect(popup, &QMenu::aboutToShow, this, [this] { PopupMenuOpening(); });
     if (TObjectPropertiesModel *model = Properties())
         model->Hooks.FontToolbar = [this](const TFontToolbarUpdate &u) { ApplyFontToolbar(u); };
-    static TranslationStepRegistration *registration = nullptr;
-    delete registration;
-    registration = new TranslationStepRegistration(LanguagePropertyDialog(), TranslationSlot::MainWindow,
-                                                   [this] { Translate(); });
-    connect(this, &QObject::destroyed, [] {
-        delete registration;
-        registration = nullptr;
-    });
+    m_translation = std::make_unique<TranslationStepRegistration>(LanguagePropertyDialog(), TranslationSlot::MainWindow,
+                                                                  [this] { Translate(); });
     Translate();
 }
 
