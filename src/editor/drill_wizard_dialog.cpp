@@ -23,6 +23,7 @@
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
 #include "settings/length_fields.h"
+#include "settings/number_field_check.h"
 #include "settings/program_option.h"
 
 namespace lx {
@@ -39,21 +40,13 @@ QLineEdit *Edit(QWidget *parent, const char *name)
     return e;
 }
 
-double Unit()
-{
-    return CurrentJob && CurrentJob->UnitFactor > 0 ? CurrentJob->UnitFactor : 100.0;
-}
+double Unit() { return CurrentLengthUnit().factor; }
 
+// A typed number; larger ones would not fit the stored defaults.
 std::optional<double> Number(const QString &text)
 {
-    const QString t = text.trimmed();
-    bool ok = false;
-    QLocale locale;
-    locale.setNumberOptions(QLocale::RejectGroupSeparator);
-    double v = locale.toDouble(t, &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v) || std::abs(v) > 1.0e7)
+    const std::optional<double> v = ReadFloatText(text);
+    if (!v || std::abs(*v) > 1.0e7)
         return std::nullopt;
     return v;
 }
