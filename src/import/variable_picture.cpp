@@ -52,6 +52,7 @@ VariablePictureKind LoadVariableFieldPictureKind(const QString &fileName, QImage
     const QString base = QFileInfo(fileName).fileName();
     const int dot = base.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot >= 0 ? base.mid(dot) : QString();
+    const QString asGiven = ExistingFile(fileName);
     struct Kind {
         const char *suffix;
         VariablePictureKind kind;
@@ -60,7 +61,6 @@ VariablePictureKind LoadVariableFieldPictureKind(const QString &fileName, QImage
                          Kind{".wmf", VariablePictureKind::Wmf}}) {
         const QString x = QLatin1String(k.suffix);
         const QString withSuffix = ExistingFile(fileName + x);
-        const QString asGiven = ExistingFile(fileName);
         const bool applies = !withSuffix.isEmpty() || (!asGiven.isEmpty() && ext.compare(x, Qt::CaseInsensitive) == 0);
         if (!applies)
             continue;
