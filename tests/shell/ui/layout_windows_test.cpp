@@ -25,6 +25,7 @@
 #include "shell_fixture.h"
 
 using namespace lx;
+using lx::test::OnModal;
 
 namespace {
 
@@ -35,26 +36,6 @@ void Shot(QWidget *w, const QString &name)
         return;
     QDir().mkpath(dir);
     w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
-
-// Runs step on the modal window of that class once it is open. The check
-// polls without blocking, so the windows before it can close meanwhile.
-template <class W>
-void OnModal(std::function<void(W *)> step)
-{
-    auto *timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, step] {
-        W *modal = qobject_cast<W *>(QApplication::activeModalWidget());
-        if (!modal && ++*tries < 1000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        ASSERT_NE(modal, nullptr) << "the window did not open";
-        step(modal);
-    });
-    timer->start();
 }
 
 class LayoutWindows : public test::ShellTest, public ::testing::WithParamInterface<int> {

@@ -17,27 +17,9 @@
 #include "shell_fixture.h"
 
 using namespace lx;
+using lx::test::OnModal;
 
 namespace {
-
-// Runs step on the modal window of that class once it is open.
-template <class W>
-void OnModal(std::function<void(W *)> step)
-{
-    auto *timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, step] {
-        W *modal = qobject_cast<W *>(QApplication::activeModalWidget());
-        if (!modal && ++*tries < 1000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        ASSERT_NE(modal, nullptr) << "the window did not open";
-        step(modal);
-    });
-    timer->start();
-}
 
 class PrintingCommands : public test::ShellTest {
 protected:

@@ -8,9 +8,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,5 +116,25 @@ protected:
 
     static QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
 };
+
+// Runs step on the modal window of that class once it is open. The check
+// polls without blocking, so the windows before it can close meanwhile.
+template <class W>
+void OnModal(std::function<void(W *)> step)
+{
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, step] {
+        W *modal = qobject_cast<W *>(QApplication::activeModalWidget());
+        if (!modal && ++*tries < 1000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ASSERT_NE(modal, nullptr) << "the window did not open";
+        step(modal);
+    });
+    timer->start();
+}
 
 } // namespace lx::test
