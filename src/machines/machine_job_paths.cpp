@@ -6,6 +6,7 @@
 
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "model/group_lookup.h"
 #include "render/paint_geometry.h"
 #include "render/painter.h"
 
@@ -15,16 +16,6 @@ namespace {
 double TenthsToRadians(std::int32_t tenths)
 {
     return tenths * std::numbers::pi / 1800.0;
-}
-
-const TBMObject *GroupHeaderOf(const TBMJob &job, std::int32_t group)
-{
-    for (int i = 1; i < job.Count(); ++i) {
-        const TBMObject &o = job.Items(i);
-        if (o.Kind == ObjectKind::DataHeader && o.Group == group)
-            return &o;
-    }
-    return nullptr;
 }
 
 std::int32_t Nearest(double v)
@@ -50,15 +41,7 @@ void TurnPointBack(std::int32_t &x, std::int32_t &y, std::int32_t h)
 
 TPolyPoint OrientPoint(TPolyPoint p, std::uint8_t orientation, std::int32_t w, std::int32_t h)
 {
-    const std::int32_t x = p.X, y = p.Y;
-    switch (orientation) {
-    case 1: p.X = w - x; break;
-    case 2: p.Y = h - y; break;
-    case 3: p.X = y; p.Y = h - x; break;
-    case 4: p.X = w - x; p.Y = h - y; break;
-    case 5: p.X = w - y; p.Y = x; break;
-    default: break;
-    }
+    OrientPoint(orientation, w, h, p.X, p.Y);
     return p;
 }
 
@@ -108,7 +91,7 @@ bool MachinePathOfObject(const TBMJob &job, const TBMObject &object, const Machi
     out.CleaningDepth = o.CleaningDepth;
     if (o.Kind == ObjectKind::Character) {
         // A character takes the pass settings of its text.
-        if (const TBMObject *h = GroupHeaderOf(job, o.Group)) {
+        if (const TBMObject *h = GroupHeader(job, o.Group)) {
             out.MultiPass = h->MultiPass != 0;
             out.PassPromptMode = h->PauseMode;
             out.CleaningPass = h->CleaningPass != 0;
