@@ -20,21 +20,14 @@ constexpr TColor StepPurple = 0x800080;
 std::int32_t Top(const TBMObject &o) { return std::min(o.YL, o.YR); }
 std::int32_t Bottom(const TBMObject &o) { return std::max(o.YL, o.YR); }
 
-// Bounds of a cut part from its points; the anchor stays the object's.
+// Bounds of a cut part from its points; the anchor stays the object's, the
+// centre of the angles its points still get.
 void PartBounds(TBMObject &o)
 {
-    if (o.Points.empty())
-        return;
-    o.XL = o.XR = o.Points.front().X;
-    o.YL = o.YR = o.Points.front().Y;
-    for (const TPolyPoint &p : o.Points) {
-        o.XL = std::min(o.XL, p.X);
-        o.XR = std::max(o.XR, p.X);
-        o.YL = std::min(o.YL, p.Y);
-        o.YR = std::max(o.YR, p.Y);
-    }
-    o.Width = o.XR - o.XL;
-    o.Height = o.YR - o.YL;
+    const std::int32_t x = o.AnchorX, y = o.AnchorY;
+    o.BoundsFromPoints();
+    o.AnchorX = x;
+    o.AnchorY = y;
 }
 
 } // namespace
