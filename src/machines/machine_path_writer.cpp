@@ -12,16 +12,6 @@ QByteArray Num(std::int64_t v)
     return QByteArray::number(qlonglong(v));
 }
 
-// Halves to even in the default rounding mode, like std::nearbyint, without
-// the library call: adding and taking away 1.5 * 2^52 leaves the integer.
-inline double RoundHalfEven(double v)
-{
-    constexpr double Shift = 6755399441055744.0;
-    if (v > -4.0e15 && v < 4.0e15)
-        return (v + Shift) - Shift;
-    return std::nearbyint(v);
-}
-
 // Machine displays take single bytes; the program's texts are Western European.
 QByteArray MachineText(const QString &text)
 {
@@ -108,39 +98,15 @@ void MachinePathWriter::writePassDefinitions(const MachinePathObject &object, st
     m_out.write("B0,f,");
 }
 
-void MachinePathWriter::writePoint(const MachinePathObject &object, double x, double y, bool draw)
-{
-    x += m_state.OriginX;
-    y += m_state.OriginY;
-    if (m_state.PagedOutput && object.Page >= 0 && std::size_t(object.Page) < m_state.PageYOffsets.size())
-        y -= m_state.PageYOffsets[std::size_t(object.Page)];
-
-    const double wantX = m_state.StepCarryX + x - double(m_state.LastMachineX);
-    const double wantY = m_state.StepCarryY + y - double(m_state.LastMachineY);
-    const std::int64_t dx = std::int64_t(RoundHalfEven(wantX));
-    const std::int64_t dy = std::int64_t(RoundHalfEven(wantY));
-    m_state.StepCarryX = wantX - double(dx);
-    m_state.StepCarryY = wantY - double(dy);
-    emitPoint(dx, dy, x, y, draw);
-}
-
 void MachinePathWriter::writePoint(const MachinePathObject &object, std::int32_t px, std::int32_t py, bool draw)
 {
-    // Whole coordinates without a rounding remainder step exactly by their
-    // difference; the real-valued way gives the same numbers, only slower.
-    if (m_state.StepCarryX != 0 || m_state.StepCarryY != 0) {
-        writePoint(object, double(px), double(py), draw);
-        return;
-    }
+    // Whole coordinates: each step is exactly the difference, no rounding remainder to carry.
     const std::int64_t x = std::int64_t(px) + m_state.OriginX;
     std::int64_t y = std::int64_t(py) + m_state.OriginY;
     if (m_state.PagedOutput && object.Page >= 0 && std::size_t(object.Page) < m_state.PageYOffsets.size())
         y -= m_state.PageYOffsets[std::size_t(object.Page)];
-    emitPoint(x - m_state.LastMachineX, y - m_state.LastMachineY, double(x), double(y), draw);
-}
-
-void MachinePathWriter::emitPoint(std::int64_t dx, std::int64_t dy, double x, double y, bool draw)
-{
+    const std::int64_t dx = x - m_state.LastMachineX;
+    const std::int64_t dy = y - m_state.LastMachineY;
     m_state.MachineX += dx;
     m_state.MachineY += dy;
     if (m_state.MachineOutputActive) {
@@ -153,7 +119,7 @@ void MachinePathWriter::emitPoint(std::int64_t dx, std::int64_t dy, double x, do
         case ProtocolHpgl: {
             const double f = m_state.HpglUnitFactor > 0 ? m_state.HpglUnitFactor : 1.0;
             // The conversion truncates toward zero.
-            m_out.writeHpglPoint(draw, std::int64_t(x / f), std::int64_t(-y / f));
+            m_out.writeHpglPoint(draw, std::int64_t(double(x) / f), std::int64_t(-double(y) / f));
             break;
         }
         default:

@@ -61,7 +61,6 @@ struct MachineSendState {
     TEngraveParameters LastParameterBlock;
     std::int32_t CurrentToolColour = 0;
     bool PenDown = false;
-    double StepCarryX = 0, StepCarryY = 0;
     std::int64_t MachineX = 0, MachineY = 0;
     std::int64_t LastMachineX = 0, LastMachineY = 0;
     std::int32_t OriginX = 0, OriginY = 0;
@@ -90,11 +89,8 @@ public:
 
 private:
     void writePassDefinitions(const MachinePathObject &object, std::int32_t passDepth);
-    // A point in plate coordinates; real values (transformed points) carry
-    // their rounding remainder to the next step.
-    void writePoint(const MachinePathObject &object, double x, double y, bool draw);
+    // A point in plate coordinates, as a step from the last one.
     void writePoint(const MachinePathObject &object, std::int32_t x, std::int32_t y, bool draw);
-    void emitPoint(std::int64_t dx, std::int64_t dy, double x, double y, bool draw);
 
     MachineSendState &m_state;
     MachineOutputWriter &m_out;

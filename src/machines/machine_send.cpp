@@ -268,7 +268,6 @@ private:
     {
         state.MachineX = state.MachineY = 0;
         state.LastMachineX = state.LastMachineY = 0;
-        state.StepCarryX = state.StepCarryY = 0;
     }
     // Passes first..last over the objects from fromIndex; with step, only the
     // objects of that step of a split plate.
