@@ -20,6 +20,12 @@ QByteArray MachineText(const QString &text)
 
 } // namespace
 
+QByteArray QxfParameterBlock(std::int32_t height, std::int32_t depth, const TEngraveParameters &p)
+{
+    return "P" + Num(height) + "," + Num(depth) + "," + Num(p.DOWNSPEED) + "," + Num(std::int64_t(p.DELAY) * 10) + ","
+           + Num(p.SPEED) + ",";
+}
+
 MachinePathWriter::MachinePathWriter(MachineSendState &state, MachineOutputWriter &out,
                                      const MachineOutputTexts &texts)
     : m_state(state), m_out(out), m_texts(texts)
@@ -74,10 +80,7 @@ void MachinePathWriter::writePassDefinitions(const MachinePathObject &object, st
         s = (s + MachineText(m_texts.SecondLine)).left(45);
         return (s + ",S1").left(48);
     };
-    auto tail = [&](std::int32_t depth) {
-        return "P" + Num(p.HEIGHT) + "," + Num(depth) + "," + Num(p.DOWNSPEED) + "," + Num(std::int64_t(p.DELAY) * 10)
-               + "," + Num(p.SPEED) + ",b,";
-    };
+    auto tail = [&](std::int32_t depth) { return QxfParameterBlock(p.HEIGHT, depth, p) + "b,"; };
     auto pass = [&](int k, std::int32_t z, std::int32_t depth) {
         QByteArray c;
         if (cutOut) {
@@ -158,8 +161,7 @@ void MachinePathWriter::OutputPath(const MachinePathObject &object)
             if (!SameParameterBlock(p, s.LastParameterBlock) && s.MachineOutputActive
                 && object.Mode == EngraveNormal) {
                 if (qxf)
-                    m_out.write("P" + Num(p.HEIGHT) + "," + Num(p.DEPTH) + "," + Num(p.DOWNSPEED) + ","
-                                + Num(std::int64_t(p.DELAY) * 10) + "," + Num(p.SPEED) + ",");
+                    m_out.write(QxfParameterBlock(p.HEIGHT, p.DEPTH, p));
                 else if (hpgl)
                     m_out.write("AS" + Num(p.SPEED) + ";VS" + Num(p.DOWNSPEED) + ";ZO" + Num(p.DEPTH) + ";");
             }

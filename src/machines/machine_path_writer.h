@@ -1,6 +1,7 @@
 #pragma once
 // Paths of a job as machine commands: the QXF and HPGL dialects (VBI writes
 // nothing), the pass-change lines and the loop over the output passes.
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -71,6 +72,9 @@ struct MachineSendState {
     TMachineToolArray Tools{};
     bool UseColorForToolChanger = false;
 };
+
+// The QXF parameter block "P<height>,<depth>,<down speed>,<delay x 10>,<speed>,".
+QByteArray QxfParameterBlock(std::int32_t height, std::int32_t depth, const TEngraveParameters &p);
 
 class MachinePathWriter {
 public:

@@ -46,12 +46,6 @@ QByteArray Latin(const QString &s)
     return s.toLatin1();
 }
 
-QByteArray ParameterLine(std::int32_t height, const TEngraveParameters &p)
-{
-    return "P" + Num(height) + "," + Num(p.DEPTH) + "," + Num(p.DOWNSPEED) + "," + Num(std::int64_t(p.DELAY) * 10) + ","
-           + Num(p.SPEED) + ",";
-}
-
 // A message with the name put in; a wording without its place gets the name appended.
 QString WithName(const QString &message, const QString &name)
 {
@@ -200,14 +194,14 @@ QByteArray QxfNativeLine(const MachineSendSettings &s, const TEngraveParameters 
     line += s.RotaryUnit ? "k0,a1," : "a0,";
     if (s.RotaryRadius > 0)
         line += "r" + Num(s.RotaryRadius) + ",";
-    line += ParameterLine(p.HEIGHT, p);
+    line += QxfParameterBlock(p.HEIGHT, p.DEPTH, p);
     return line;
 }
 
 QByteArray QxfJobLine(const TEngraveParameters &p, std::int32_t plateWidth, std::int32_t plateHeight)
 {
     QByteArray line("\x03" "D1,1,0,");
-    line += ParameterLine(p.HEIGHT, p);
+    line += QxfParameterBlock(p.HEIGHT, p.DEPTH, p);
     line.chop(1); // the parameter list goes on after S
     line += ",B0,300,50,1500,0,800,100,O1,F0,0,X0,1,0,0,0,0,0,S" + Num(plateWidth) + "," + Num(plateHeight)
             + ",;;;;;;;;;;;;;";
@@ -380,10 +374,10 @@ void MachineSend::WritePageTail(int page, int pages)
     if (Qxf()) {
         if (s.BufferedMultiple && page < pages) {
             if (!multiMatrix) {
-                out.write(ParameterLine(500, p));
+                out.write(QxfParameterBlock(500, p.DEPTH, p));
                 out.write("M" + Num(x) + "," + Num(y) + ",");
             }
-            out.write(ParameterLine(p.HEIGHT, p));
+            out.write(QxfParameterBlock(p.HEIGHT, p.DEPTH, p));
             if (multiMatrix && groupEnd) {
                 OutputMultiMatrixCutOuts(page, pages);
                 QByteArray c = ("W0,S0,DNaechste Multimatrix " + Latin(Text(243))).left(44);
