@@ -10,41 +10,13 @@
 
 #include <cstdio>
 
+#include "golden_job.h"
 #include "i18n/language_text_store.h"
 #include "machines/machine_output_writer.h"
 #include "machines/machine_path_writer.h"
 
 using namespace lx;
-
-namespace {
-
-TEngraveParameters Params(const QJsonObject &o)
-{
-    TEngraveParameters p;
-    const auto v = [&o](const char *key) { return std::int32_t(o.value(QLatin1String(key)).toInteger()); };
-    p.TOOLWIDTH = v("TOOLWIDTH");
-    p.SPEED = v("SPEED");
-    p.DOWNSPEED = v("DOWNSPEED");
-    p.HEIGHT = v("HEIGHT");
-    p.DEPTH = v("DEPTH");
-    p.DELAY = v("DELAY");
-    p.BNUMGRAV = v("BNUMGRAV");
-    p.BTHICKNESS = v("BTHICKNESS");
-    p.BHEIGHT = v("BHEIGHT");
-    p.BGDEPTH = v("BGDEPTH");
-    p.BDOWNSPEED = v("BDOWNSPEED");
-    p.BDELAY = v("BDELAY");
-    p.BSPEED = v("BSPEED");
-    return p;
-}
-
-int Fail(const char *what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    return 1;
-}
-
-} // namespace
+using namespace lx::golden;
 
 int main(int argc, char **argv)
 {
@@ -83,12 +55,7 @@ int main(int argc, char **argv)
     state.PagedOutput = s.value(QLatin1String("paged")).toBool();
     for (const QJsonValue &v : s.value(QLatin1String("page_y_offsets")).toArray())
         state.PageYOffsets.push_back(std::int32_t(v.toInteger()));
-    const QJsonArray tools = s.value(QLatin1String("tools")).toArray();
-    for (int i = 0; i < tools.size() && i < MachineToolCount; ++i) {
-        state.Tools[std::size_t(i)].Size = std::int32_t(tools[i].toObject().value(QLatin1String("size")).toInteger());
-        state.Tools[std::size_t(i)].Color =
-            std::int32_t(tools[i].toObject().value(QLatin1String("colour")).toInteger());
-    }
+    ReadTools(s, state.Tools);
     state.LastParameterBlock = Params(s.value(QLatin1String("last_parameters")).toObject());
 
     std::vector<MachinePathObject> objects;
@@ -105,11 +72,7 @@ int main(int argc, char **argv)
         m.SecondMark = o.value(QLatin1String("second_mark")).toInt(-1);
         m.Page = o.value(QLatin1String("page")).toInt();
         m.Params = Params(o.value(QLatin1String("params")).toObject());
-        for (const QJsonValue &p : o.value(QLatin1String("points")).toArray()) {
-            const QJsonArray a = p.toArray();
-            m.Points.push_back({std::int32_t(a[0].toInteger()), std::int32_t(a[1].toInteger()),
-                                std::uint8_t(a[2].toInt())});
-        }
+        m.Points = Points(o);
         objects.push_back(std::move(m));
     }
     const QJsonArray passes = job.value(QLatin1String("passes")).toArray();

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "golden_job.h"
 #include "i18n/language_text_store.h"
 #include "machines/machine_send.h"
 #include "model/bm_job.h"
@@ -26,36 +27,7 @@
 #include "settings/program_paths.h"
 
 using namespace lx;
-
-namespace {
-
-TEngraveParameters Params(const QJsonObject &o)
-{
-    TEngraveParameters p;
-    const auto v = [&o](const char *key) { return std::int32_t(o.value(QLatin1String(key)).toInteger()); };
-    p.TOOLWIDTH = v("TOOLWIDTH");
-    p.SPEED = v("SPEED");
-    p.DOWNSPEED = v("DOWNSPEED");
-    p.HEIGHT = v("HEIGHT");
-    p.DEPTH = v("DEPTH");
-    p.DELAY = v("DELAY");
-    p.BNUMGRAV = v("BNUMGRAV");
-    p.BTHICKNESS = v("BTHICKNESS");
-    p.BHEIGHT = v("BHEIGHT");
-    p.BGDEPTH = v("BGDEPTH");
-    p.BDOWNSPEED = v("BDOWNSPEED");
-    p.BDELAY = v("BDELAY");
-    p.BSPEED = v("BSPEED");
-    return p;
-}
-
-int Fail(const char *what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    return 1;
-}
-
-} // namespace
+using namespace lx::golden;
 
 int main(int argc, char **argv)
 {
@@ -116,11 +88,7 @@ int main(int argc, char **argv)
         m->PointMark1 = o.value(QLatin1String("first_mark")).toInt(-1);
         m->PointMark2 = o.value(QLatin1String("second_mark")).toInt(-1);
         m->EngraveParams = Params(o.value(QLatin1String("params")).toObject());
-        for (const QJsonValue &p : o.value(QLatin1String("points")).toArray()) {
-            const QJsonArray a = p.toArray();
-            m->Points.push_back({std::int32_t(a[0].toInteger()), std::int32_t(a[1].toInteger()),
-                                 std::uint8_t(a[2].toInt())});
-        }
+        m->Points = Points(o);
         m->BoundsFromPoints();
         j.AddObject(std::move(m));
     }
@@ -137,11 +105,7 @@ int main(int argc, char **argv)
     const QJsonObject state = job.value(QLatin1String("state")).toObject();
     s.InchDisplay = state.value(QLatin1String("inch_display")).toBool();
     s.ColorForToolChanger = state.value(QLatin1String("use_colour_for_tool_changer")).toBool();
-    const QJsonArray tools = state.value(QLatin1String("tools")).toArray();
-    for (int i = 0; i < tools.size() && i < MachineToolCount; ++i) {
-        s.Tools[std::size_t(i)].Size = std::int32_t(tools[i].toObject().value(QLatin1String("size")).toInteger());
-        s.Tools[std::size_t(i)].Color = std::int32_t(tools[i].toObject().value(QLatin1String("colour")).toInteger());
-    }
+    ReadTools(state, s.Tools);
     OutputState().ForcedOutputFileName = QString::fromLocal8Bit(argv[2]);
 
     LoadLayout(SheetMatrix);
