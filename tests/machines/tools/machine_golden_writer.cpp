@@ -14,6 +14,7 @@
 #include "i18n/language_text_store.h"
 #include "machines/machine_output_writer.h"
 #include "machines/machine_path_writer.h"
+#include "machines/machine_send.h"
 
 using namespace lx;
 using namespace lx::golden;
@@ -30,16 +31,9 @@ int main(int argc, char **argv)
     if (job.contains(QLatin1String("send")))
         return Fail("whole sends are not written by this tool");
 
-    TLanguagePropertyDialog store;
-    store.PlainOptions().programFolder = QFileInfo(in.fileName()).absolutePath();
-    store.OpenLanguageFiles();
-    MachineOutputTexts texts;
-    texts.FrameLine = store.GetText(49);
-    texts.CutOutLine = store.GetText(50);
-    texts.ToolChange = store.GetText(234);
-    texts.SecondLine = store.GetText(235);
-    texts.CutOutPass = store.GetText(236);
-    texts.BetweenPasses = store.GetText(237);
+    LanguagePropertyDialog().PlainOptions().programFolder = QFileInfo(in.fileName()).absolutePath();
+    LanguagePropertyDialog().OpenLanguageFiles();
+    const MachineOutputTexts texts = MachineTextsFromLanguage();
 
     MachineSendState state;
     state.ProtocolType = job.value(QLatin1String("dialect")).toString() == QLatin1String("qxf") ? ProtocolQxf
