@@ -27,6 +27,7 @@
 #include "shell/startup_services.h"
 #include "shell/file_dialog_script.h"
 #include "support/scripted_notifier.h"
+#include "texts/text_list_grid.h"
 
 namespace lx::test {
 
@@ -79,6 +80,9 @@ protected:
         ServiceCreatedObserver = nullptr;
         ShellHooks = TShellHooks{};
         ResetAllServices();
+        // The text lists outlive a program run; the next test starts without rows.
+        ResetTextList(TextList(), TTextListDefaults{});
+        ResetTextList(TLSaveList(), TTextListDefaults{});
         ResetMessageTexts();
         LanguagePropertyDialog().SetShowTextIds(false);
         LanguagePropertyDialog().PlainOptions().programFolder.clear();
