@@ -80,11 +80,38 @@ void TSerialJobReceiver::Close()
     m_total = 0;
     m_receiving = false;
     m_overflow = false;
+    m_dropLineFeed = false;
 }
+
+namespace {
+
+// The length of the script at the start of buffer: through the line break
+// of its ":#eof" line (CR, LF or CR LF); -1 while that line is incomplete.
+qsizetype ScriptLength(const QByteArray &buffer)
+{
+    const qsizetype eof = buffer.indexOf(":#eof");
+    if (eof < 0)
+        return -1;
+    for (qsizetype i = eof; i < buffer.size(); ++i) {
+        if (buffer[i] == '\n')
+            return i + 1;
+        if (buffer[i] == '\r')
+            return i + 1 < buffer.size() && buffer[i + 1] == '\n' ? i + 2 : i + 1;
+    }
+    return -1;
+}
+
+} // namespace
 
 void TSerialJobReceiver::OnReadyRead()
 {
-    const QByteArray bytes = m_port.readAll();
+    QByteArray bytes = m_port.readAll();
+    // The line feed of a CR LF whose CR already ended the last script.
+    if (m_dropLineFeed && !bytes.isEmpty()) {
+        m_dropLineFeed = false;
+        if (bytes.startsWith('\n'))
+            bytes.remove(0, 1);
+    }
     if (bytes.isEmpty())
         return;
     m_receiving = true;
@@ -97,15 +124,23 @@ void TSerialJobReceiver::OnReadyRead()
         m_buffer.append(bytes);
     }
     m_silence.start(SilenceMs);
-    if (!m_overflow) {
-        // Ends with its ":#eof" line once that line is complete.
-        const qsizetype eof = m_buffer.indexOf(":#eof");
-        if (eof >= 0) {
-            const qsizetype end = m_buffer.indexOf('\n', eof);
-            const qsizetype cr = m_buffer.indexOf('\r', eof);
-            if (end >= 0 || cr >= 0)
-                Finish();
-        }
+    // A script ends with its ":#eof" line once that line is complete; what
+    // follows in the same read is the start of the next one.
+    while (!m_overflow) {
+        const qsizetype length = ScriptLength(m_buffer);
+        if (length < 0)
+            break;
+        QByteArray next = m_buffer.mid(length);
+        m_buffer.truncate(length);
+        const bool endsWithCr = next.isEmpty() && m_buffer.endsWith('\r');
+        Finish();
+        m_dropLineFeed = endsWithCr;
+        if (next.isEmpty() || !m_port.isOpen())
+            break;
+        m_buffer = std::move(next);
+        m_total = m_buffer.size();
+        m_receiving = true;
+        m_silence.start(SilenceMs);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Auto-Job scripts received on a serial port. A script ends with its
 // ":#eof" line or after two seconds without a byte; a script larger than
-// 1 MiB is refused whole. The bytes are handed on exactly as received.
+// 1 MiB is refused whole. The bytes are handed on exactly as received;
+// bytes after the ":#eof" line begin the next script.
 #include <QByteArray>
 #include <QObject>
 #include <QSerialPort>
@@ -58,6 +59,7 @@ private:
     qint64 m_total = 0;
     bool m_receiving = false;
     bool m_overflow = false;
+    bool m_dropLineFeed = false;
 };
 
 } // namespace lx

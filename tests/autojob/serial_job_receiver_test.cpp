@@ -142,3 +142,38 @@ TEST_F(PtyPair, TwoMebibytesAreRefused)
     ASSERT_TRUE(PumpUntil([&] { return scripts == 1; }, 10000));
     next.join();
 }
+
+TEST_F(PtyPair, ScriptsSentBackToBackStaySeparate)
+{
+    TSerialJobReceiver receiver;
+    receiver.SilenceMs = 800;
+    std::vector<QByteArray> got;
+    receiver.ScriptReceived = [&](const QByteArray &s) { got.push_back(s); };
+    ASSERT_TRUE(receiver.Open(a, Settings()));
+    const QByteArray first = ":@Name@1;\r\n:#print#;\r\n:#eof#;\r\n";
+    const QByteArray second = ":@Name@2;\r\n:#print#;\r\n:#eof#;\r\n";
+    std::thread sender = Sender(b, {first + second}, 0);
+    ASSERT_TRUE(PumpUntil([&] { return got.size() >= 2; }, 10000)) << got.size();
+    sender.join();
+    EXPECT_EQ(got[0], first);
+    EXPECT_EQ(got[1], second);
+    EXPECT_FALSE(receiver.Receiving());
+}
+
+TEST_F(PtyPair, ALineFeedAfterTheClosingCarriageReturnIsNoScript)
+{
+    TSerialJobReceiver receiver;
+    receiver.SilenceMs = 500;
+    std::vector<QByteArray> got;
+    receiver.ScriptReceived = [&](const QByteArray &s) { got.push_back(s); };
+    ASSERT_TRUE(receiver.Open(a, Settings()));
+    const QByteArray script = ":#print#;\r\n:#eof#;\r";
+    std::thread sender = Sender(b, {script, "\n"}, 200);
+    ASSERT_TRUE(PumpUntil([&] { return !got.empty(); }, 10000));
+    sender.join();
+    // Longer than the silence that would end a script of its own.
+    PumpUntil([] { return false; }, 1500);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0] == script || got[0] == script + "\n");
+    EXPECT_FALSE(receiver.Receiving());
+}
