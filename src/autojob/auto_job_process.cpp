@@ -199,6 +199,12 @@ TAutoJobProcess::~TAutoJobProcess() = default;
 
 QDateTime TAutoJobProcess::Now() const { return Services.Now ? Services.Now() : QDateTime::currentDateTime(); }
 
+TAutoJobPrinter &TAutoJobProcess::Printer()
+{
+    static ProgramPrinter program;
+    return Services.Printer ? *Services.Printer : gDefaultPrinter ? *gDefaultPrinter : program;
+}
+
 void TAutoJobProcess::AddStatus(const QString &line)
 {
     m_status.append(line);
@@ -385,16 +391,27 @@ bool TAutoJobProcess::LoadLayout(Run &run, const QString &file)
         return false;
     }
     job.Saved = 1;
-    TAutoJobPrinter &printer =
-        Services.Printer ? *Services.Printer : gDefaultPrinter ? *gDefaultPrinter : *[] {
-            static ProgramPrinter program;
-            return &program;
-        }();
-    printer.SelectJobPrinter(job);
+    Printer().SelectJobPrinter(job);
     ResetTextList(false, TextList());
     ResetTextList(false, TLSaveList());
     LayoutFile = path;
     return true;
+}
+
+// Inserts the symbol file named (".bms" added when missing) and returns the
+// name completed.
+QString TAutoJobProcess::InsertSymbolFile(Run &run, QString name)
+{
+    if (!name.contains(QStringLiteral(".bms"), Qt::CaseInsensitive))
+        name += QStringLiteral(".bms");
+    const QString symbol = ConfineScriptPath(name, ProgramOptions->DirSymbol);
+    if (symbol.isEmpty())
+        run.Fail(99004, name);
+    if (!QFileInfo(symbol).isFile())
+        AddStatus(WithValue(99005, name));
+    else if (LoadSymbol(symbol, false) == SymbolLoadResult::Inserted)
+        run.symbolsInserted = true;
+    return name;
 }
 
 // ---- protocol ----
@@ -493,11 +510,7 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
     run.suppressProtocol = suppressProtocol;
     run.loadOnly = loadOnly;
 
-    TAutoJobPrinter &printer =
-        Services.Printer ? *Services.Printer : gDefaultPrinter ? *gDefaultPrinter : *[] {
-            static ProgramPrinter program;
-            return &program;
-        }();
+    TAutoJobPrinter &printer = Printer();
 
     try {
         // The header, up to the first ":#eof".
@@ -582,16 +595,7 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
                         }
                         if (line.contains(QStringLiteral(":#symbolfile"))) {
                             line = FormA(line);
-                            QString name = line.trimmed();
-                            if (!name.contains(QStringLiteral(".bms"), Qt::CaseInsensitive))
-                                name += QStringLiteral(".bms");
-                            const QString symbol = ConfineScriptPath(name, opt.DirSymbol);
-                            if (symbol.isEmpty())
-                                run.Fail(99004, name);
-                            if (!QFileInfo(symbol).isFile())
-                                AddStatus(WithValue(99005, name));
-                            else if (LoadSymbol(symbol, false) == SymbolLoadResult::Inserted)
-                                run.symbolsInserted = true;
+                            InsertSymbolFile(run, line.trimmed());
                         }
                         if (line.contains(QStringLiteral(":#printer"))) {
                             line = FormA(line);
@@ -663,17 +667,8 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
                             RemoveFirst(s, QLatin1Char(';'));
                             const int at = s.indexOf(QLatin1Char('%'));
                             const QString name = at >= 0 ? s.left(at) : s;
-                            QString value = run.TableValue(name, at >= 0 ? s.mid(at + 1) : QString()).trimmed();
-                            if (!value.contains(QStringLiteral(".bms"), Qt::CaseInsensitive))
-                                value += QStringLiteral(".bms");
-                            const QString symbol = ConfineScriptPath(value, opt.DirSymbol);
-                            if (symbol.isEmpty())
-                                run.Fail(99004, value);
-                            if (!QFileInfo(symbol).isFile())
-                                AddStatus(WithValue(99005, value));
-                            else if (LoadSymbol(symbol, false) == SymbolLoadResult::Inserted)
-                                run.symbolsInserted = true;
-                            line = value;
+                            const QString value = run.TableValue(name, at >= 0 ? s.mid(at + 1) : QString()).trimmed();
+                            line = InsertSymbolFile(run, value);
                         }
                         if (line.contains(QLatin1Char(';')) && line.contains(QLatin1Char(' '))
                             && !line.contains(QStringLiteral(":@")) && !line.contains(QStringLiteral(":#"))
@@ -769,13 +764,10 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
                             } else {
                                 opt.CreatePrintData = true;
                                 const bool save = opt.SaveJobOnPrinting;
-                                opt.SaveJobOnPrinting = false;
                                 TTextListGrid &grid = TextList();
                                 DeleteGridRow(grid, grid.RowCount() - 1);
-                                OutputResult result = OutputResult::Done;
-                                if (!run.scanStopped)
-                                    result = Services.Output ? Services.Output() : OutputJob(false);
-                                opt.SaveJobOnPrinting = save;
+                                const OutputResult result =
+                                    run.scanStopped ? OutputResult::Done : OutputWithoutSaving();
                                 if (result != OutputResult::Done)
                                     run.Fail(99006);
                                 if (run.fieldsSet)

@@ -129,6 +129,8 @@ private:
     struct Run;
     bool Execute(const QString &path, bool suppressProtocol, bool loadOnly);
     QDateTime Now() const;
+    TAutoJobPrinter &Printer();
+    QString InsertSymbolFile(Run &run, QString name);
     void WriteProtocol(Run &run);
     bool LoadLayout(Run &run, const QString &file);
     ScriptOutcome FileAway(const QString &processingPath, bool ok);
