@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -124,12 +125,13 @@ TBMObject *ObjectNamed(TBMJob &job, const QString &name)
     return nullptr;
 }
 
-// The characters a variable text or picture generated for its group.
-void DeleteGroupCharacters(TBMJob &job, std::int32_t group)
+// The characters variable texts or pictures generated for their groups.
+void DeleteGroupCharacters(TBMJob &job, const std::vector<std::int32_t> &groups)
 {
     std::vector<bool> gone(size_t(job.Count()), false);
     for (int i = 0; i < job.Count(); ++i)
-        gone[size_t(i)] = job[i].Kind == ObjectKind::Character && job[i].Group == group;
+        gone[size_t(i)] = job[i].Kind == ObjectKind::Character
+                          && std::find(groups.begin(), groups.end(), job[i].Group) != groups.end();
     job.DeleteObjects(gone);
 }
 
@@ -225,12 +227,28 @@ QString TAutoJobProcess::ErrorFolder() { return AutoJobFolder() + QStringLiteral
 
 QString TAutoJobProcess::Stamp(const QDateTime &time) { return time.toString(QStringLiteral("dd-MM-yyyy hh-mm")); }
 
+namespace {
+
+// folder/prefix + name, or folder/prefix + "n " + name for the first n from
+// 2 on under which nothing lies (not even a dangling link).
+QString FreeNameAfter(const QString &folder, const QString &prefix, const QString &name)
+{
+    QString target = folder + QLatin1Char('/') + prefix + name;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = folder + QLatin1Char('/') + prefix + QString::number(n) + QLatin1Char(' ') + name;
+    return target;
+}
+
+} // namespace
+
 QString TAutoJobProcess::FreeStampedName(const QString &folder, const QString &stamp, const QString &name)
 {
-    QString target = folder + QLatin1Char('/') + stamp + QLatin1Char(' ') + name;
-    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
-        target = folder + QLatin1Char('/') + stamp + QLatin1Char(' ') + QString::number(n) + QLatin1Char(' ') + name;
-    return target;
+    return FreeNameAfter(folder, stamp + QLatin1Char(' '), name);
+}
+
+QString TAutoJobProcess::FreeName(const QString &folder, const QString &name)
+{
+    return FreeNameAfter(folder, QString(), name);
 }
 
 // ---- fields ----
@@ -247,7 +265,7 @@ void TAutoJobProcess::SetTextField(const QString &name, const QString &value)
     header->ClearLines();
     header->ClearQuantities();
     if (group != 0)
-        DeleteGroupCharacters(job, group);
+        DeleteGroupCharacters(job, {group});
     const QString separator = ProgramOptions ? ProgramOptions->DivString : QString();
     const QStringList lines = SplitAt(value, separator);
     for (const QString &line : lines)
@@ -288,7 +306,7 @@ void TAutoJobProcess::SetGraphicField(const QString &name, const QString &file)
     header->ClearLines();
     const std::int32_t group = header->Group;
     if (group != 0)
-        DeleteGroupCharacters(job, group);
+        DeleteGroupCharacters(job, {group});
     auto o = std::make_unique<TBMObject>();
     TBMJob::CopyObject(*header, *o);
     // The painter's sizing of a variable picture, then kept as a generated
@@ -317,13 +335,8 @@ void TAutoJobProcess::ClearTextFields()
         if (o.Group != 0)
             groups.push_back(o.Group);
     }
-    if (groups.empty())
-        return;
-    std::vector<bool> gone(size_t(job.Count()), false);
-    for (int i = 0; i < job.Count(); ++i)
-        gone[size_t(i)] = job[i].Kind == ObjectKind::Character
-                          && std::find(groups.begin(), groups.end(), job[i].Group) != groups.end();
-    job.DeleteObjects(gone);
+    if (!groups.empty())
+        DeleteGroupCharacters(job, groups);
 }
 
 // ---- text list ----
@@ -841,9 +854,7 @@ ScriptOutcome TAutoJobProcess::ProcessNextJob()
             HaltRequested();
         return ScriptOutcome::Failed;
     }
-    QString claimed = ProcessingFolder() + QLatin1Char('/') + info.fileName();
-    for (int n = 2; QFileInfo::exists(claimed); ++n)
-        claimed = ProcessingFolder() + QLatin1Char('/') + QString::number(n) + QLatin1Char(' ') + info.fileName();
+    const QString claimed = FreeName(ProcessingFolder(), info.fileName());
     if (!QFile::rename(source, claimed))
         return ScriptOutcome::NotFound; // taken by someone else meanwhile
     return RunClaimedScript(claimed);
@@ -855,10 +866,7 @@ int TAutoJobProcess::RecoverClaimedScripts()
         QDir(ProcessingFolder()).entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Time | QDir::Reversed);
     int count = 0;
     for (const QFileInfo &info : left) {
-        QString target = AutoJobFolder() + QLatin1Char('/') + info.fileName();
-        for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
-            target = AutoJobFolder() + QLatin1Char('/') + QString::number(n) + QLatin1Char(' ') + info.fileName();
-        if (QFile::rename(info.filePath(), target)) {
+        if (QFile::rename(info.filePath(), FreeName(AutoJobFolder(), info.fileName()))) {
             AddStatus(WithValue(99010, info.fileName()));
             ++count;
         }

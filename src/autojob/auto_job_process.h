@@ -124,6 +124,8 @@ public:
     // folder/stamp + " " + name, or folder/stamp + " n " + name for the
     // first n from 2 on that is free.
     static QString FreeStampedName(const QString &folder, const QString &stamp, const QString &name);
+    // folder/name, or folder/n + " " + name for the first n from 2 on that is free.
+    static QString FreeName(const QString &folder, const QString &name);
 
 private:
     struct Run;

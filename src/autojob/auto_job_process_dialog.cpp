@@ -429,9 +429,7 @@ void TAutoJobProcessDlg::SerialScriptArrived(const QByteArray &script)
 {
     SerialStatusMemo->setPlainText(DecodeScriptBytes(script));
     QDir().mkpath(TAutoJobProcess::ProcessingFolder());
-    QString path = TAutoJobProcess::ProcessingFolder() + QStringLiteral("/SerialJob.lpj");
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = TAutoJobProcess::ProcessingFolder() + QStringLiteral("/%1 SerialJob.lpj").arg(n);
+    const QString path = TAutoJobProcess::FreeName(TAutoJobProcess::ProcessingFolder(), QStringLiteral("SerialJob.lpj"));
     QString error;
     if (!WriteFileAtomically(path, script, &error)) {
         SerialStatusMemo->appendPlainText(error);
