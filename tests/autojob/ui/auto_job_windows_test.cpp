@@ -2,6 +2,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,7 +22,11 @@
 #include "autojob/auto_job_process.h"
 #include "autojob/auto_job_process_dialog.h"
 #include "autojob/auto_job_thread.h"
+#include "autojob/serial_job_receiver.h"
 #include "i18n/language_text_store.h"
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "model/program_state.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
 #include "support/scripted_notifier.h"
@@ -197,6 +203,52 @@ TEST_P(AutoJobWindows, ProcessingWindowStartsStopsAndMapsTheSerialChoices)
     EXPECT_FALSE(options->AutoJobRunning);
     EXPECT_TRUE(thread.Paused());
     thread.Stop();
+}
+
+TEST_P(AutoJobWindows, SerialScriptsAreClaimedRunAndFiledAway)
+{
+    options->AutoJobCreateProtocolFile = false;
+    options->AutoJobCreateJobFile = false;
+    options->AutoJobDeleteJobFile = false;
+    CurrentJob = std::make_unique<TBMJob>();
+    auto plate = std::make_unique<TBMObject>();
+    plate->Kind = ObjectKind::Plate;
+    CurrentJob->AddObject(std::move(plate));
+    TAutoJobProcess process;
+    int outputs = 0;
+    process.Services.Output = [&] {
+        ++outputs;
+        return OutputResult::Done;
+    };
+    process.Services.Now = [] { return QDateTime(QDate(2026, 3, 14), QTime(10, 15)); };
+    TAutoJobThread thread([](const QString &) {});
+    TAutoJobProcessDlg dlg(process, thread, *options, {}, store);
+    const QString processing = options->DirAutoJob + QStringLiteral("/Processing/");
+    const QString printed = options->DirAutoJob + QStringLiteral("/Printed/");
+
+    // Two scripts arrive before the first has run: neither overwrites the other.
+    const QByteArray first = ":#copies#1;\r\n:#print#;\r\n:#eof#;\r\n";
+    const QByteArray second = ":#copies#2;\r\n:#print#;\r\n:#eof#;\r\n";
+    dlg.Receiver().ScriptReceived(first);
+    dlg.Receiver().ScriptReceived(second);
+    EXPECT_EQ(dlg.LastSerialScript(), processing + QStringLiteral("2 SerialJob.lpj"));
+    QFile claimed(dlg.LastSerialScript());
+    ASSERT_TRUE(claimed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(claimed.readAll(), second);
+    claimed.close();
+    // The memo shows the script as text (its line breaks as the editor keeps them).
+    EXPECT_EQ(dlg.SerialStatusMemo->toPlainText(),
+              QString::fromLatin1(second).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+    // Both run from the event loop and are filed into Printed/.
+    for (int i = 0; i < 100 && outputs < 2; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(outputs, 2);
+    EXPECT_TRUE(QFileInfo::exists(printed + QStringLiteral("14-03-2026 10-15 SerialJob.lpj")));
+    EXPECT_TRUE(QFileInfo::exists(printed + QStringLiteral("14-03-2026 10-15 2 SerialJob.lpj")));
+    EXPECT_TRUE(QDir(processing).isEmpty());
+    thread.Stop();
+    CurrentJob.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AutoJobWindows, ::testing::Values(1, 0),
