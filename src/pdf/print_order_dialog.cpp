@@ -13,6 +13,7 @@
 #include "pdf/order_sheet.h"
 #include "platform/ini_file.h"
 #include "platform/notifier.h"
+#include "settings/dialog_controls_widget.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
 
@@ -26,14 +27,6 @@ constexpr int kOverwriteText = 98254;
 constexpr int kSheetFailedText = 98255;
 constexpr int kMetafileText = 98256;
 
-QCheckBox *CheckBox(const char *name)
-{
-    auto *box = new QCheckBox;
-    box->setObjectName(QLatin1String(name));
-    box->setChecked(true);
-    return box;
-}
-
 QString WithArgument(const QString &text, const QString &argument)
 {
     return text.contains(QLatin1String("%1")) ? text.arg(argument) : text + argument;
@@ -45,14 +38,15 @@ TPrintOrderDlg::TPrintOrderDlg(TLanguagePropertyDialog &store, QWidget *parent)
     : BaseDialog(parent), m_store(store), m_translation(store, TranslationSlot::PrintOrderDlg, [this] { Translate(); })
 {
     setObjectName(QStringLiteral("PrintOrderDlg"));
-    PrintOrderCheck = CheckBox("PrintOrderCheck");
-    PrintPreviewCheck = CheckBox("PrintPreviewCheck");
-    SaveFilesCheck = CheckBox("SaveFilesCheck");
+    PrintOrderCheck = NamedCheck("PrintOrderCheck", QString());
+    PrintPreviewCheck = NamedCheck("PrintPreviewCheck", QString());
+    SaveFilesCheck = NamedCheck("SaveFilesCheck", QString());
     auto *column = new QVBoxLayout(contentArea());
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(PrintOrderCheck);
-    column->addWidget(PrintPreviewCheck);
-    column->addWidget(SaveFilesCheck);
+    for (QCheckBox *box : {PrintOrderCheck, PrintPreviewCheck, SaveFilesCheck}) {
+        box->setChecked(true);
+        column->addWidget(box);
+    }
     Translate();
 }
 
