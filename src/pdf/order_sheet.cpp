@@ -90,10 +90,7 @@ TOrderSheetResult WriteOrderSheet(const QString &target, const QString &layoutFi
         result.Error = QDir::toNativeSeparators(layoutFile) + QStringLiteral(": ") + file.errorString();
         return result;
     }
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (QString &l : lines)
-        l = l.trimmed();
-    const TOrderSheetLayout layout = ParseOrderSheetLayout(lines);
+    const TOrderSheetLayout layout = ParseOrderSheetLayout(QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')));
 
     std::unique_ptr<PdfRenderer> background;
     if (layout.BackgroundKind == OrderBackground::Pdf) {
