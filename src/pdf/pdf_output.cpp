@@ -779,8 +779,7 @@ OutputResult CalcUsagePdf()
             // Only the calculation's own files, never what a link points at.
             const QDir dir(folder);
             for (const QFileInfo &f : dir.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files | QDir::NoSymLinks))
-                if (f.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
-                    OutputServices().Trash(f.absoluteFilePath());
+                OutputServices().Trash(f.absoluteFilePath());
             job.OutputMode = OutputMode::Pdf;
             if (TPDFTools *tools = Tools())
                 tools->ClearOutPages();
