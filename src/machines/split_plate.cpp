@@ -160,12 +160,11 @@ SplitPlate::Result SplitPlate::Split(TBMJob &job, std::int32_t travelY, const Sp
     if (travelY <= 0)
         return Result::NoTravel;
     m_job = &job;
+    const auto boundary = [travelY](int n) {
+        return std::int32_t(std::min<std::int64_t>(std::int64_t(n) * travelY, INT32_MAX));
+    };
     for (int k = 1; k <= MaxSplitSteps; ++k)
-        m_table[std::size_t(k - 1)] = {std::int32_t((k - 1) * std::int64_t(travelY) > INT32_MAX
-                                                        ? INT32_MAX
-                                                        : (k - 1) * std::int64_t(travelY)),
-                                       std::int32_t(k * std::int64_t(travelY) > INT32_MAX ? INT32_MAX
-                                                                                           : k * std::int64_t(travelY))};
+        m_table[std::size_t(k - 1)] = {boundary(k - 1), boundary(k)};
     m_stepCount = 1;
     const auto fail = [this] {
         Restore();
@@ -187,7 +186,7 @@ SplitPlate::Result SplitPlate::Split(TBMJob &job, std::int32_t travelY, const Sp
             continue;
         int page = 1;
         // The part below a cut may cross the next boundary too: it is cut again.
-        while (o && page != 0 && m_table[std::size_t(page - 1)].End < Bottom(*o)) {
+        while (m_table[std::size_t(page - 1)].End < Bottom(*o)) {
             if (!Raise(page, nullptr))
                 return fail();
             m_pages[o] = page;
