@@ -555,8 +555,8 @@ bool SaveBackup(TBMJob &job, QString *error)
     if (QFileInfo(backup).absoluteFilePath().compare(QFileInfo(job.FileName).absoluteFilePath(),
                                                        Qt::CaseInsensitive) == 0) {
         // A job opened from its backup twin: the twin would replace the job file itself.
-        const QString text = QStringLiteral("%1 is itself a backup file; no backup was written beside it.")
-                                 .arg(job.FileName);
+        const QString text =
+            FileMessageText(88010, u"%1 is itself a backup file; no backup was written beside it.").arg(job.FileName);
         ShowError(text, MessageText(51));
         Report(text, error);
         return false;

@@ -102,7 +102,7 @@ private:
             m_result.Skipped.push_back({source, reason});
             return;
         case ConvertOutcome::TargetNotWritten:
-            m_result.Error = QStringLiteral("%1 could not be written: %2").arg(target, reason);
+            m_result.Error = FileMessageText(88011, u"%1 could not be written: %2").arg(target, reason);
             return;
         }
         m_taken.insert(QFileInfo(target).fileName().toLower());

@@ -215,6 +215,27 @@ TEST_F(JobFileSave, FailedSaveSpeaksTheUsersLanguage)
     }
 }
 
+// A job opened from its own backup is not backed up onto itself, and the
+// user is told so in the user's language.
+TEST_F(JobFileSave, ABackupOfABackupIsRefusedInTheUsersLanguage)
+{
+    TLanguagePropertyDialog &store = LanguagePropertyDialog();
+    for (const auto &[language, rest] : {std::pair{GermanLanguage, " ist selbst eine Sicherungsdatei"},
+                                         std::pair{0, " is itself a backup file"}}) {
+        UseProgramLanguage(store, language);
+        TBMJob &job = *CurrentJob;
+        job.FileName = QDir(work).filePath(QStringLiteral("Schild.bak"));
+        notifier.clear();
+        QString error;
+        EXPECT_FALSE(SaveBackup(job, &error));
+        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_TRUE(notifier.last().text.startsWith(job.FileName + QString::fromUtf8(rest)))
+            << notifier.last().text.toStdString();
+        EXPECT_EQ(error, notifier.last().text);
+        EXPECT_FALSE(QFileInfo::exists(job.FileName));
+    }
+}
+
 // A save goes to disk in pieces: a record that cannot be stored, found after
 // many pieces have been written, still leaves the old file as it was.
 TEST_F(JobFileSave, LargeJobSavesInPiecesAndAFailureLateInItKeepsTheOldFile)
