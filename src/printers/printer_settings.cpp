@@ -396,10 +396,14 @@ void ApplyJobPrinterSettings(const QString &name, TPrinterSettings &settings, st
     settings.PageWidth = std::max<std::int32_t>(0, width);
     settings.PageLength = std::max<std::int32_t>(0, length);
     settings.Orientation = 0;
+    const bool lsOffice = IsLSOfficePrinter(name);
+    const bool cab = ProgramOptions->UseCABDriverGen2 && !driverSettings.isEmpty();
+    if (!lsOffice && !cab)
+        return; // naming the group asks the print system
     const QString group = GroupOf(name);
-    if (IsLSOfficePrinter(name))
+    if (lsOffice)
         WritePerUserSettings(group, settings);
-    if (ProgramOptions->UseCABDriverGen2 && !driverSettings.isEmpty() && CabSettingsExist(group))
+    if (cab && CabSettingsExist(group))
         WriteCabSettings(group, driverSettings, width, length);
 }
 
@@ -416,13 +420,7 @@ bool SelectJobPrinter(QPrinter &printer, bool showMessage, const QString &name, 
     TBMJob *job = CurrentJob.get();
     const QString queue = name.isEmpty() && job ? job->PrinterName : name;
     PrinterCheckResult() = 0;
-    if (queue.isEmpty() || !CurrentPrinterService().PrinterNames().contains(queue)) {
-        PrinterCheckResult() = 1;
-        if (showMessage)
-            ShowError(LanguagePropertyDialog().GetText(97000));
-        return false;
-    }
-    if (!SelectPrinter(printer, queue, pdfFile)) {
+    if (queue.isEmpty() || !SelectPrinter(printer, queue, pdfFile)) {
         PrinterCheckResult() = 1;
         if (showMessage)
             ShowError(LanguagePropertyDialog().GetText(97000));

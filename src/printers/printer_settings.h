@@ -20,15 +20,18 @@
 #include <optional>
 #include <utility>
 
+#include "model/job_file_header.h"
+
 class QPrinter;
 
 namespace lx {
 
 class TBMJob;
 
-// The driver area of the printer block: what a settings blob may take.
-inline constexpr int PrinterSettingsSlotOffset = 220;
-inline constexpr int PrinterSettingsSlotSize = 50000;
+// The driver area of the printer block: what a settings blob may take (as
+// much as a job file keeps of it).
+inline constexpr int PrinterSettingsSlotOffset = DevModeWideSize;
+inline constexpr int PrinterSettingsSlotSize = DriverDataAreaSize;
 
 struct TPrinterSettings {
     QString Queue;
