@@ -16,15 +16,14 @@ namespace lx {
 
 TCABExtras::TCABExtras(TLanguagePropertyDialog &store, QWidget *parent)
     : BaseDialog(parent)
-    , USECABBorderCorrCheck(NamedCheck("USECABBorderCorrCheck", QStringLiteral("Randkorrektur verwenden")))
+    , USECABBorderCorrCheck(NamedCheck("USECABBorderCorrCheck", QString()))
     , CABBorderXCorrEdit(NamedEdit("CABBorderXCorrEdit"))
-    , CABBorderXCorrLabel(NamedLabel("CABBorderXCorrLabel", QStringLiteral("Randkorrektur in X")))
+    , CABBorderXCorrLabel(NamedLabel("CABBorderXCorrLabel", QString()))
     , UnitLabel(NamedLabel("UnitLabel", QStringLiteral("mm")))
     , m_store(store)
     , m_translation(store, TranslationSlot::PrinterXYOffsetDlg, [this] { Translate(); })
 {
     setObjectName(QStringLiteral("CABExtras"));
-    setWindowTitle(QStringLiteral("CAB Extras"));
     auto *grid = new QGridLayout(contentArea());
     grid->addWidget(USECABBorderCorrCheck, 0, 0, 1, 3);
     grid->addWidget(CABBorderXCorrLabel, 1, 0);

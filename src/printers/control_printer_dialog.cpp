@@ -18,15 +18,14 @@ namespace lx {
 
 TControlPrinterDlg::TControlPrinterDlg(TLanguagePropertyDialog &store, QWidget *parent)
     : BaseDialog(parent)
-    , UseControlPrinterCheckBox(NamedCheck("UseControlPrinterCheckBox", QStringLiteral("Kontrolldrucker verwenden")))
-    , ControlPrintToFileCheckBox(NamedCheck("ControlPrintToFileCheckBox", QStringLiteral("In Datei ausgeben")))
-    , PrinterLabel(NamedLabel("PrinterLabel", QStringLiteral("Drucker")))
+    , UseControlPrinterCheckBox(NamedCheck("UseControlPrinterCheckBox", QString()))
+    , ControlPrintToFileCheckBox(NamedCheck("ControlPrintToFileCheckBox", QString()))
+    , PrinterLabel(NamedLabel("PrinterLabel", QString()))
     , PrinterComboBox(Named(new QComboBox, "PrinterComboBox"))
     , m_store(store)
     , m_translation(store, TranslationSlot::ControlPrinterDlg, [this] { Translate(); })
 {
     setObjectName(QStringLiteral("ControlPrinterDlg"));
-    setWindowTitle(QStringLiteral("Kontrolldrucker"));
     PrinterComboBox->setMinimumWidth(260);
     auto *grid = new QGridLayout(contentArea());
     grid->addWidget(UseControlPrinterCheckBox, 0, 0, 1, 2);

@@ -85,14 +85,13 @@ TPrinterXYOffsetDlg::TPrinterXYOffsetDlg(TLanguagePropertyDialog &store, QWidget
     , YLabel(NamedLabel("YLabel", QStringLiteral("Y")))
     , XUnitLabel(NamedLabel("XUnitLabel", QStringLiteral("mm")))
     , YUnitLabel(NamedLabel("YUnitLabel", QStringLiteral("mm")))
-    , ResetButton(Named(new QPushButton(QStringLiteral("Zurücksetzten")), "ResetButton"))
-    , CABExtraButton(Named(new QPushButton(QStringLiteral("CAB Extra")), "CABExtraButton"))
+    , ResetButton(Named(new QPushButton, "ResetButton"))
+    , CABExtraButton(Named(new QPushButton, "CABExtraButton"))
     , PrevPaintBox(new TPrintAreaPreviewWidget)
     , m_store(store)
     , m_translation(store, TranslationSlot::PrinterXYOffsetDlg, [this] { Translate(); })
 {
     setObjectName(QStringLiteral("PrinterXYOffsetDlg"));
-    setWindowTitle(QStringLiteral("Druckbereich verschieben"));
 
     auto *grid = new QGridLayout(contentArea());
     grid->addWidget(PrevPaintBox, 0, 0);

@@ -25,13 +25,12 @@ const char *const RowNames[TPrinterInfoWin::RowCount] = {
 
 TPrinterInfoWin::TPrinterInfoWin(TLanguagePropertyDialog &store, QWidget *parent)
     : QDialog(parent)
-    , RefreshButton(new QPushButton(QStringLiteral("Aktualisieren")))
-    , CloseButton(new QPushButton(QStringLiteral("Ende")))
+    , RefreshButton(new QPushButton)
+    , CloseButton(new QPushButton)
     , m_store(store)
     , m_translation(store, TranslationSlot::ControlPrinterDlg, [this] { Translate(); })
 {
     setObjectName(QStringLiteral("PrinterInfoWin"));
-    setWindowTitle(QStringLiteral("Drucker Systeminfo"));
     setModal(false);
     RefreshButton->setObjectName(QStringLiteral("RefreshButton"));
     CloseButton->setObjectName(QStringLiteral("CloseButton"));

@@ -17,12 +17,11 @@ TProgressDlg::TProgressDlg(TLanguagePropertyDialog &store, QWidget *parent)
     , HeadLineLabel(new QLabel)
     , ActionLabel(new QLabel)
     , ProgressBar(new QProgressBar)
-    , CancelButton(new QPushButton(QStringLiteral("&Abbrechen")))
+    , CancelButton(new QPushButton)
     , m_store(store)
     , m_translation(store, TranslationSlot::SendProgressWin, [this] { Translate(); })
 {
     setObjectName(QStringLiteral("ProgressDlg"));
-    setWindowTitle(QStringLiteral("PDF - Ausgabe"));
     setModal(false);
     HeadLineLabel->setObjectName(QStringLiteral("HeadLineLabel"));
     ActionLabel->setObjectName(QStringLiteral("ActionLabel"));
