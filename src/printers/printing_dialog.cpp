@@ -21,18 +21,12 @@
 #include "output/output_dispatcher.h"
 #include "platform/notifier.h"
 #include "platform/printer_service.h"
+#include "settings/dialog_controls_widget.h"
 #include "settings/program_paths.h"
 
 namespace lx {
 
 namespace {
-
-template <class W>
-W *Named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // The printer on A4 in its default settings; false when it is no printer.
 bool PreparePrinter(QPrinter &printer, const QString &name, const QString &pdfFile)
