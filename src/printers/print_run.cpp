@@ -44,6 +44,7 @@
 #include "render/screen_factors.h"
 #include "settings/global_counters.h"
 #include "settings/program_option.h"
+#include "settings/program_paths.h"
 #include "texts/text_list_grid.h"
 #include "texts/text_list_marks.h"
 #include "texts/text_list_model.h"
@@ -366,14 +367,31 @@ std::function<QDateTime()> &PrintRunClock()
     return clock;
 }
 
+namespace {
+
+QString JobBaseName(const QString &jobFileName)
+{
+    return jobFileName.isEmpty() ? QStringLiteral("unbenannt") : QFileInfo(jobFileName).completeBaseName();
+}
+
+} // namespace
+
 QString ControlPrintFileName(const QString &printVarDir, const QString &jobFileName, const QDateTime &now)
 {
     const QString folder = QDir(printVarDir).filePath(QStringLiteral("Printed"));
     if (printVarDir.isEmpty() || !QDir().mkpath(folder))
         return {};
-    const QString base = jobFileName.isEmpty() ? QStringLiteral("unbenannt") : QFileInfo(jobFileName).completeBaseName();
-    return QDir(folder).filePath(now.toString(QStringLiteral("dd-MM-yyyy hh-mm-ss")) + QLatin1Char(' ') + base
-                                 + QStringLiteral(".pdf"));
+    return QDir(folder).filePath(now.toString(QStringLiteral("dd-MM-yyyy hh-mm-ss")) + QLatin1Char(' ')
+                                 + JobBaseName(jobFileName) + QStringLiteral(".pdf"));
+}
+
+QString PdfPrinterFileName(const QString &jobFileName, const QString &suffix)
+{
+    QString folder = PdfOutputFolder();
+    if (QDir::isRelativePath(folder))
+        folder = QDir(UserDataDir()).filePath(folder.isEmpty() ? QStringLiteral("PDF") : folder);
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(JobBaseName(jobFileName) + suffix + QStringLiteral(".pdf"));
 }
 
 // ---- the run ----
@@ -949,14 +967,6 @@ std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet)
 
 namespace {
 
-QString PdfPrinterFile(const TBMJob &job)
-{
-    const QString base = job.FileName.isEmpty() ? QStringLiteral("unbenannt") : QFileInfo(job.FileName).completeBaseName();
-    const QString folder = PdfOutputFolder();
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(base + QStringLiteral(".pdf"));
-}
-
 // The page is the material (or the multi-matrix page), turned for layouts 3 and 5.
 void SetPrinterPage(QPrinter &printer, const TBMJob &job, bool storedPage)
 {
@@ -991,7 +1001,7 @@ bool ChoosePrinter(QPrinter &printer, const TBMJob &job, bool jobPrinterOnly, bo
         return true;
     }
     const QString name = control ? o->ControlPrinterName : job.PrinterName;
-    return SelectJobPrinter(printer, true, name, IsPdfPrinter(name) ? PdfPrinterFile(job) : QString(), &storedPage);
+    return SelectJobPrinter(printer, true, name, IsPdfPrinter(name) ? PdfPrinterFileName(job.FileName) : QString(), &storedPage);
 }
 
 OutputResult RunOnPrinter(bool reduced)

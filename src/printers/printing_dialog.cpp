@@ -2,8 +2,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,11 +16,10 @@
 
 #include "model/bm_job.h"
 #include "model/program_state.h"
-#include "output/output_dispatcher.h"
 #include "platform/notifier.h"
 #include "platform/printer_service.h"
+#include "printers/print_run.h"
 #include "settings/dialog_controls_widget.h"
-#include "settings/program_paths.h"
 
 namespace lx {
 
@@ -108,15 +105,7 @@ void TPrintingDialog::Translate()
 
 QString TPrintingDialog::PdfFile(const QString &suffix) const
 {
-    QString folder = PdfFolder.isEmpty() ? PdfOutputFolder() : PdfFolder;
-    // Without a configured folder the files go below the user's data
-    // folder, never into the working directory.
-    if (QDir::isRelativePath(folder))
-        folder = QDir(UserDataDir()).filePath(folder.isEmpty() ? QStringLiteral("PDF") : folder);
-    QString base = CurrentJob && !CurrentJob->FileName.isEmpty() ? QFileInfo(CurrentJob->FileName).completeBaseName()
-                                                                  : QStringLiteral("unbenannt");
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(base + suffix + QStringLiteral(".pdf"));
+    return PdfPrinterFileName(CurrentJob ? CurrentJob->FileName : QString(), suffix);
 }
 
 void TPrintingDialog::Execute()

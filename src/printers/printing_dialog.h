@@ -45,8 +45,6 @@ public:
     QImage Picture;
     // The printer the dialog prints on (the default printer at Execute).
     QString PrinterName;
-    // Where the PDF printer writes (empty: the PDF output folder).
-    QString PdfFolder;
 
     QLabel *PrinterNameLabel, *PrinterLabel;
     QPushButton *SetupButton;

@@ -19,6 +19,7 @@
 #include "render/paint_canvas.h"
 #include "render/painter.h"
 #include "render/screen_factors.h"
+#include "settings/program_paths.h"
 #include "texts/text_list_marks.h"
 
 namespace lx::test {
@@ -318,6 +319,40 @@ TEST_F(PrintSheetsTest, ThePdfPrinterWritesOnePdfPagePerSheetAtTheMaterialSize)
     EXPECT_EQ(PrintJobToPrinter(), OutputResult::Failed);
     EXPECT_EQ(Boxes(97000), 1);
     EXPECT_EQ(CurrentJob->PrintedCount, 25);
+}
+
+// Without a full PDF folder the PDF printer writes below the user's data
+// folder, never where the program was started.
+TEST_F(PrintSheetsTest, ThePdfPrinterNeverWritesIntoTheWorkingDirectory)
+{
+    FakeQueues queues;
+    PrinterService *previous = SetPrinterService(&queues);
+    const QString workingBefore = QDir::currentPath();
+    const QString working = root.filePath(QStringLiteral("working"));
+    ASSERT_TRUE(QDir().mkpath(working));
+    ASSERT_TRUE(QDir::setCurrent(working));
+    Rows(3);
+    CurrentJob->FileName = root.filePath(QStringLiteral("Schild.qxf"));
+    CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+    panel.range = PrintRange::All;
+    options->PdfOptions.CREATESUBFOLDER = false;
+    struct Case {
+        const char *folder;
+        const char *expected; // below the user's data folder
+    };
+    for (const Case c : {Case{"", "PDF/Schild.pdf"}, Case{"Ausgabe", "Ausgabe/Schild.pdf"}}) {
+        SCOPED_TRACE(c.folder);
+        options->PdfOptions.OutputDir = QString::fromLatin1(c.folder);
+        EXPECT_EQ(PrintJobToPrinter(), OutputResult::Done);
+        EXPECT_TRUE(QFileInfo::exists(QDir(UserDataDir()).filePath(QString::fromLatin1(c.expected))));
+        const QString picture = QDir(UserDataDir()).filePath(QString::fromLatin1(c.expected)).replace(
+            QStringLiteral(".pdf"), QStringLiteral(" - Bild.pdf"));
+        EXPECT_EQ(PdfPrinterFileName(CurrentJob->FileName, QStringLiteral(" - Bild")).toStdString(),
+                  picture.toStdString());
+    }
+    EXPECT_TRUE(QDir(working).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    QDir::setCurrent(workingBefore);
+    SetPrinterService(previous);
 }
 
 TEST_F(PrintSheetsTest, APanelValueThatIsNoNumberIsNamed)
