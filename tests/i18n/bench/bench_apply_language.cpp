@@ -158,6 +158,8 @@ int main(int argc, char **argv)
 
     std::vector<double> unchanged;
     std::vector<double> changed;
+    std::vector<double> raw;
+    qint64 rawBytes = 0;
     for (int run = 0; run < 20; ++run) {
         timer.restart();
         store.ApplyLanguage();
@@ -170,6 +172,12 @@ int main(int argc, char **argv)
         timer.restart();
         store.ApplyLanguage();
         changed.push_back(timer.nsecsElapsed() / 1e6);
+
+        // Baseline: the same file's bytes read raw.
+        timer.restart();
+        QFile bytes(path);
+        rawBytes = bytes.open(QIODevice::ReadOnly) ? bytes.readAll().size() : 0;
+        raw.push_back(timer.nsecsElapsed() / 1e6);
     }
 
     std::printf("ApplyLanguage, %d texts in ENGLISH.INI, %d steps fetching %d texts each:\n", kTexts, kSteps,
@@ -178,5 +186,7 @@ int main(int argc, char **argv)
     std::printf("  file unchanged (median of 20):  %.2f ms\n", Median(unchanged));
     std::printf("  file changed (median of 20):    %.2f ms, worst %.2f ms\n", Median(changed),
                 *std::max_element(changed.begin(), changed.end()));
+    std::printf("  baseline, the file read raw (%lld bytes, median of 20): %.2f ms\n",
+                static_cast<long long>(rawBytes), Median(raw));
     return 0;
 }

@@ -61,5 +61,28 @@ int main(int argc, char **argv)
     std::vector<double> later(times.begin() + (times.size() > 1 ? 1 : 0), times.end());
     std::sort(later.begin(), later.end());
     std::printf("first run: %.1f ms; median of the later runs: %.1f ms\n", times.front(), later[later.size() / 2]);
+
+    // Baseline: the bytes of the files the start reads (settings and language files), read raw.
+    const QDir dir(root.path());
+    const QStringList files = {dir.filePath(QStringLiteral("program/LudexSettings.ini")),
+                               dir.filePath(QStringLiteral("config/Ludex.ini")),
+                               dir.filePath(QStringLiteral("program/ENGLISH.INI")),
+                               dir.filePath(QStringLiteral("program/GERMAN.INI"))};
+    std::vector<double> raw;
+    qint64 bytes = 0;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        bytes = 0;
+        for (const QString &name : files) {
+            QFile f(name);
+            if (f.open(QIODevice::ReadOnly))
+                bytes += f.readAll().size();
+        }
+        raw.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(raw.begin(), raw.end());
+    std::printf("baseline, the settings and language files read raw (%lld bytes): median %.2f ms\n",
+                static_cast<long long>(bytes), raw[raw.size() / 2]);
     return 0;
 }
