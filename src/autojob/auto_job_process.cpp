@@ -381,8 +381,7 @@ void TAutoJobProcess::AddScanRow(const QString &line, const QString &separator)
 
 bool TAutoJobProcess::LoadLayout(Run &run, const QString &file)
 {
-    QString problem;
-    const QString path = ConfineScriptPath(file, ProgramOptions->DirJobs, &problem);
+    const QString path = ConfineScriptPath(file, ProgramOptions->DirJobs);
     if (path.isEmpty())
         run.Fail(99004, file);
     ResetTextList(true, TextList());
@@ -545,8 +544,7 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
             run.lineNo = i + 1;
             if (l.contains(QStringLiteral("#texttable#"))) {
                 const QString name = FormA(l).trimmed();
-                QString problem;
-                const QString table = ConfineScriptPath(name, opt.DirText, &problem);
+                const QString table = ConfineScriptPath(name, opt.DirText);
                 if (table.isEmpty())
                     run.Fail(99004, name);
                 if (QFileInfo(table).isFile()) {

@@ -36,22 +36,15 @@ QStringList SplitScriptLines(const QString &text)
     return lines;
 }
 
-QString ConfineScriptPath(const QString &value, const QString &folder, QString *problem)
+QString ConfineScriptPath(const QString &value, const QString &folder)
 {
-    auto refuse = [&](const QString &why) {
-        if (problem)
-            *problem = why;
-        return QString();
-    };
     QString n = value.trimmed();
     n.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (n.isEmpty())
-        return refuse(QStringLiteral("empty path"));
-    if (n.split(QLatin1Char('/')).contains(QStringLiteral("..")))
-        return refuse(QStringLiteral("\"..\" in %1").arg(value));
+    if (n.isEmpty() || n.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return {};
     const QString root = QFileInfo(folder).canonicalFilePath();
     if (folder.isEmpty() || root.isEmpty())
-        return refuse(QStringLiteral("folder %1 missing").arg(folder));
+        return {};
     const QString joined = QDir::isAbsolutePath(n) ? QDir::cleanPath(n) : QDir(folder).absoluteFilePath(n);
     const QString found = FindFileIgnoringCase(joined);
     const QFileInfo info(found);
@@ -59,15 +52,15 @@ QString ConfineScriptPath(const QString &value, const QString &folder, QString *
     // its folder.
     QString canonical = info.canonicalFilePath();
     if (canonical.isEmpty() && info.isSymLink())
-        return refuse(QStringLiteral("%1 leads outside %2").arg(value, folder));
+        return {};
     if (canonical.isEmpty()) {
         const QString dir = QFileInfo(info.absolutePath()).canonicalFilePath();
         if (dir.isEmpty())
-            return refuse(QStringLiteral("%1 outside %2").arg(value, folder));
+            return {};
         canonical = dir + QLatin1Char('/') + info.fileName();
     }
     if (!canonical.startsWith(root + QLatin1Char('/')))
-        return refuse(QStringLiteral("%1 outside %2").arg(value, folder));
+        return {};
     return canonical;
 }
 

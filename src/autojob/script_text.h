@@ -16,9 +16,8 @@ QStringList SplitScriptLines(const QString &text);
 // bare or relative name is taken below folder, "\" counts as "/", the
 // name is found without regard to case, and the canonical path (links
 // followed) must lie below the canonical folder. Empty when the path
-// climbs out with "..", lies outside, or a link leads out; the reason then
-// goes to problem. A file that does not exist is allowed (its folder must
-// still lie inside).
-QString ConfineScriptPath(const QString &value, const QString &folder, QString *problem = nullptr);
+// climbs out with "..", lies outside, or a link leads out. A file that
+// does not exist is allowed (its folder must still lie inside).
+QString ConfineScriptPath(const QString &value, const QString &folder);
 
 } // namespace lx
