@@ -341,14 +341,19 @@ void TAutoJobProcess::ClearTextFields()
 
 // ---- text list ----
 
-void TAutoJobProcess::AddDataRow(const QString &line, const QString &separator)
+namespace {
+
+// The line into the grid's last row, "@SCAN" replaced by scanValue: whole
+// into plainColumn, or cut at the separator into columns 1, 2, ...; then a
+// new empty last row.
+void AddTextListRow(TTextListGrid &grid, const QString &line, const QString &scanValue, const QString &separator,
+                    int plainColumn)
 {
-    TTextListGrid &grid = TextList();
     QString text = line;
-    text.replace(QStringLiteral("@SCAN"), ScanValue);
+    text.replace(QStringLiteral("@SCAN"), scanValue);
     const int row = grid.RowCount() - 1;
     if (separator.isEmpty() || !text.contains(separator)) {
-        grid.SetCell(1, row, text);
+        grid.SetCell(plainColumn, row, text);
     } else {
         const QStringList parts = text.split(separator);
         for (int k = 1; k <= parts.size(); ++k) {
@@ -362,19 +367,17 @@ void TAutoJobProcess::AddDataRow(const QString &line, const QString &separator)
     grid.SetCell(0, grid.RowCount() - 1, QString::number(grid.RowCount() - 1));
 }
 
+} // namespace
+
+void TAutoJobProcess::AddDataRow(const QString &line, const QString &separator)
+{
+    AddTextListRow(TextList(), line, ScanValue, separator, 1);
+}
+
 void TAutoJobProcess::AddScanRow(const QString &line, const QString &separator)
 {
     TTextListGrid &grid = TextList();
-    if (separator.isEmpty() || !line.contains(separator)) {
-        QString text = line;
-        text.replace(QStringLiteral("@SCAN"), ScanValue);
-        const int row = grid.RowCount() - 1;
-        grid.SetCell(std::max(1, grid.CurrentCol()), row, text);
-        grid.SetRowCount(grid.RowCount() + 1);
-        grid.SetCell(0, grid.RowCount() - 1, QString::number(grid.RowCount() - 1));
-        return;
-    }
-    AddDataRow(line, separator);
+    AddTextListRow(grid, line, ScanValue, separator, std::max(1, grid.CurrentCol()));
 }
 
 // ---- layout ----

@@ -390,3 +390,26 @@ TEST_F(AutoJobFixture, ProgramPrintersByDefault)
     EXPECT_EQ(prints[0].printer, QStringLiteral("Ludex PDF"));
     EXPECT_TRUE(StatusHas(QStringLiteral("(37708) >Ludex PDF<")));
 }
+
+TEST_F(AutoJobFixture, ScanRowsGoIntoTheCurrentColumnOrAcrossColumns)
+{
+    TTextListGrid &grid = TextList();
+    ASSERT_EQ(grid.RowCount(), 2);
+    grid.SetColCount(4);
+    grid.SetCurrentCell(3, 1);
+    process.ScanValue = QStringLiteral("4711");
+    // Without the separator: the current column of the empty last row.
+    process.AddScanRow(QStringLiteral("Nr @SCAN"), QStringLiteral("#"));
+    EXPECT_EQ(grid.Cell(3, 1), QStringLiteral("Nr 4711"));
+    EXPECT_EQ(grid.Cell(1, 1), QString());
+    ASSERT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(grid.Cell(0, 2), QStringLiteral("2"));
+    // With it: columns 1, 2, ... whatever the current column.
+    process.AddScanRow(QStringLiteral("a#b#c"), QStringLiteral("#"));
+    EXPECT_EQ((QStringList{grid.Cell(1, 2), grid.Cell(2, 2), grid.Cell(3, 2)}), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(grid.RowCount(), 4);
+    // The scan value is put in first, so a separator inside it cuts as well.
+    process.ScanValue = QStringLiteral("x#y");
+    process.AddScanRow(QStringLiteral("@SCAN"), QStringLiteral("#"));
+    EXPECT_EQ((QStringList{grid.Cell(1, 3), grid.Cell(2, 3), grid.Cell(3, 3)}), (QStringList{"x", "y", ""}));
+}
