@@ -861,6 +861,15 @@ ScriptOutcome TAutoJobProcess::ProcessNextJob()
     return RunClaimedScript(claimed);
 }
 
+ScriptOutcome TAutoJobProcess::ProcessFoundScript(const QString &name)
+{
+    ClearStatus();
+    AddStatus(Text(37714));
+    AddStatus(Text(37715) + QLatin1Char(' ') + name);
+    JobFile = name;
+    return ProcessNextJob();
+}
+
 int TAutoJobProcess::RecoverClaimedScripts()
 {
     const QFileInfoList left =

@@ -91,6 +91,10 @@ public:
     // "Processing/", runs it with the protocol and files it away. A failure
     // with HALTONERROR calls HaltRequested.
     ScriptOutcome ProcessNextJob();
+    // The polling thread's hand-over of a script found as name: the status
+    // list starts afresh with the two lines announcing it, then
+    // ProcessNextJob.
+    ScriptOutcome ProcessFoundScript(const QString &name);
     std::function<void()> HaltRequested;
     // Runs a script that already lies in "Processing/" (the serial
     // reception writes there) and files it away like ProcessNextJob.

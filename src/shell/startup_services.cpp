@@ -108,13 +108,8 @@ void CreateBasicServices()
     Create(AutoJobProcess, "AutoJobProcess");
     // Every script the polling thread finds runs here, on the main thread.
     Create(AutoJobThread, "AutoJobThread", [](const QString &name) {
-        if (!AutoJobProcess)
-            return;
-        AutoJobProcess->ClearStatus();
-        AutoJobProcess->AddStatus(LanguagePropertyDialog().GetText(37714));
-        AutoJobProcess->AddStatus(LanguagePropertyDialog().GetText(37715) + QLatin1Char(' ') + name);
-        AutoJobProcess->JobFile = name;
-        AutoJobProcess->ProcessNextJob();
+        if (AutoJobProcess)
+            AutoJobProcess->ProcessFoundScript(name);
     });
     AutoJobProcess->BusyFlag = &AutoJobThread->Busy;
     AutoJobProcess->HaltRequested = [] {

@@ -37,12 +37,8 @@ protected:
     {
         AutoJobFixture::SetUp();
         thread = std::make_unique<TAutoJobThread>([this](const QString &name) {
-            process.ClearStatus();
-            process.AddStatus(LanguagePropertyDialog().GetText(37714));
-            process.AddStatus(LanguagePropertyDialog().GetText(37715) + QLatin1Char(' ') + name);
-            process.JobFile = name;
             handed.append(name);
-            process.ProcessNextJob();
+            process.ProcessFoundScript(name);
         });
         process.BusyFlag = &thread->Busy;
         process.HaltRequested = [this] { thread->Pause(); };
@@ -90,6 +86,10 @@ TEST_F(AutoJobThreadTest, ScriptsRunInOrderAndLandInPrinted)
     EXPECT_EQ(handed, (QStringList{"erst.lpj", "zweit.lpj"}));
     EXPECT_EQ(prints[0].name, QStringList{"1"});
     EXPECT_EQ(prints[1].name, QStringList{"2"});
+    // Each hand-over starts the status list afresh with its two lines.
+    EXPECT_TRUE(process.StatusLines().value(0).startsWith(QStringLiteral("(37714)")));
+    EXPECT_TRUE(StatusHas(QStringLiteral("(37715) zweit.lpj")));
+    EXPECT_FALSE(StatusHas(QStringLiteral("erst.lpj")));
     EXPECT_TRUE(WaitUntil([&] { return Count("Printed") == 2; }));
     EXPECT_EQ(Count("Fehler"), 0);
     EXPECT_TRUE(QFileInfo::exists(watched + QStringLiteral("/ignoriert.txt")));
