@@ -43,6 +43,11 @@ const QStringList DataBits{QStringLiteral("4"), QStringLiteral("5"), QStringLite
 const QStringList StopBits{QStringLiteral("1"), QStringLiteral("1,5"), QStringLiteral("2")};
 const QStringList Handshakes{QStringLiteral("Hardware"), QStringLiteral("XON/XOFF"), QStringLiteral("NONE")};
 
+QString PrintedFolderOf(const TProgramOptionValues &options)
+{
+    return options.DirAutoJob + QStringLiteral("/Printed");
+}
+
 void SelectIn(QComboBox *box, const QStringList &values, const QString &value)
 {
     const int i = int(values.indexOf(value));
@@ -291,11 +296,16 @@ void TAutoJobProcessDlg::Translate()
     m_stopBitsCaption->setText(m_store.GetText(99126));
     for (int i = 0; i < 5; ++i)
         ParityCombo->setItemText(i, m_store.GetText(99127 + i));
-    for (int i = 0; i < 3; ++i)
-        HandshakeCombo->setItemText(i, m_store.GetText(99132 + i));
+    HandshakeCombo->setItemText(0, m_store.GetText(99132));
+    HandshakeCombo->setItemText(1, m_store.GetText(99133));
     HandshakeCombo->setItemText(2, m_store.GetText(99129));
     m_serialCaption->setText(m_store.GetText(99134));
-    ShowRunning(m_options.AutoJobAutoSource == 2 ? m_receiver->IsOpen() : m_options.AutoJobRunning);
+    ShowRunning(Running());
+}
+
+bool TAutoJobProcessDlg::Running() const
+{
+    return m_options.AutoJobAutoSource == 2 ? m_receiver->IsOpen() : m_options.AutoJobRunning;
 }
 
 void TAutoJobProcessDlg::ShowRunning(bool running)
@@ -309,10 +319,10 @@ void TAutoJobProcessDlg::FillControls()
 {
     m_filling = true;
     PageControl->setCurrentIndex(0);
-    ShowRunning(m_options.AutoJobAutoSource == 2 ? m_receiver->IsOpen() : m_options.AutoJobRunning);
+    ShowRunning(Running());
     AutoJobDirLabel->setText(m_options.DirAutoJob);
     JobDirLabel->setText(m_options.DirJobs);
-    OutputJobDirLabel->setText(m_options.DirAutoJob + QStringLiteral("/Printed"));
+    OutputJobDirLabel->setText(PrintedFolderOf(m_options));
     ProtocolCheckBox->setChecked(m_options.AutoJobCreateProtocolFile);
     SaveJobsCheckBox->setChecked(m_options.AutoJobCreateJobFile);
     DeleteJobsCheckBox->setChecked(m_options.AutoJobDeleteJobFile);
@@ -339,15 +349,10 @@ void TAutoJobProcessDlg::Execute()
 
 void TAutoJobProcessDlg::AfterClose(int result)
 {
-    if (result == Closed && m_options.AutoJobAutoSource != 2 && m_options.AutoJobRunning) {
-        ShowRunning(false);
-        m_thread.Pause();
-        m_options.AutoJobRunning = false;
-        if (m_hooks.TrayItems)
-            m_hooks.TrayItems(false);
-    } else if (result == Background && m_hooks.ToBackground) {
+    if (result == Closed && m_options.AutoJobAutoSource != 2 && m_options.AutoJobRunning)
+        SuspendProcessing();
+    else if (result == Background && m_hooks.ToBackground)
         m_hooks.ToBackground();
-    }
 }
 
 void TAutoJobProcessDlg::ResumeProcessing()
@@ -388,8 +393,7 @@ void TAutoJobProcessDlg::SuspendProcessing()
 
 void TAutoJobProcessDlg::ToggleProcessing()
 {
-    const bool running = m_options.AutoJobAutoSource == 2 ? m_receiver->IsOpen() : m_options.AutoJobRunning;
-    if (running)
+    if (Running())
         SuspendProcessing();
     else
         ResumeProcessing();
@@ -448,7 +452,7 @@ void TAutoJobProcessDlg::SerialScriptArrived(const QByteArray &script)
 void TAutoJobProcessDlg::RefreshPrintedJobs()
 {
     FileListBox->clear();
-    const QDir printed(m_options.DirAutoJob + QStringLiteral("/Printed"));
+    const QDir printed(PrintedFolderOf(m_options));
     if (printed.exists())
         FileListBox->addItems(printed.entryList({QStringLiteral("*.qxf")}, QDir::Files, QDir::Name));
 }
@@ -457,7 +461,7 @@ void TAutoJobProcessDlg::OpenPrintedFolder()
 {
     if (PaintFlags.OutputRunning)
         return;
-    const QString folder = m_options.DirAutoJob + QStringLiteral("/Printed");
+    const QString folder = PrintedFolderOf(m_options);
     if (m_hooks.OpenFolder)
         m_hooks.OpenFolder(folder);
     else
@@ -469,14 +473,9 @@ void TAutoJobProcessDlg::OpenInLudex()
     QListWidgetItem *item = FileListBox->currentItem();
     if (!item)
         return;
-    if (m_options.AutoJobAutoSource != 2 && m_options.AutoJobRunning) {
-        ShowRunning(false);
-        m_thread.Pause();
-        m_options.AutoJobRunning = false;
-        if (m_hooks.TrayItems)
-            m_hooks.TrayItems(false);
-    }
-    const QString path = m_options.DirAutoJob + QStringLiteral("/Printed/") + item->text();
+    if (m_options.AutoJobAutoSource != 2 && m_options.AutoJobRunning)
+        SuspendProcessing();
+    const QString path = PrintedFolderOf(m_options) + QLatin1Char('/') + item->text();
     if (m_hooks.OpenJob)
         m_hooks.OpenJob(path);
     done(Closed);

@@ -104,6 +104,8 @@ public:
 
 private:
     void Translate();
+    // Folder polling resumed, or in serial mode the port open.
+    bool Running() const;
     void ShowRunning(bool running);
     void SerialScriptArrived(const QByteArray &script);
 

@@ -202,6 +202,9 @@ TEST_P(AutoJobWindows, ProcessingWindowStartsStopsAndMapsTheSerialChoices)
     dlg.AfterClose(TAutoJobProcessDlg::Closed);
     EXPECT_FALSE(options->AutoJobRunning);
     EXPECT_TRUE(thread.Paused());
+    EXPECT_EQ(dlg.Statuslabel->text(), store.GetText(37704));
+    EXPECT_EQ(images.back(), 0); // the tray shows the pause as well
+    EXPECT_FALSE(items.back());
     thread.Stop();
 }
 
