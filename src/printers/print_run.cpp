@@ -233,8 +233,6 @@ std::vector<QRect> SheetCopyRects(const TMatrixObj &m, const TBMObject &plate, s
     return rects;
 }
 
-namespace {
-
 QImage MaterialPictureOf(const TBMJob &job)
 {
     if (!job.SurfaceIsBitmap || job.SurfaceBitmapName.isEmpty())
@@ -244,6 +242,8 @@ QImage MaterialPictureOf(const TBMJob &job)
         path = QDir(ProgramOptions->DirProgram).filePath(path);
     return QImage(path);
 }
+
+namespace {
 
 // The copy's outline in the plate's shape: 1 an ellipse, 3 a rounded box.
 void PlateShape(TPaintCanvas &canvas, const QRect &r, const TBMObject &plate)
@@ -272,10 +272,10 @@ void PlateShape(TPaintCanvas &canvas, const QRect &r, const TBMObject &plate)
 
 } // namespace
 
-void PaintMaterialBackground(TPaintCanvas &canvas, const TBMJob &job, const TMatrixObj &m, std::uint8_t transform)
+void PaintMaterialBackground(TPaintCanvas &canvas, const TBMJob &job, const QImage &picture, const TMatrixObj &m,
+                             std::uint8_t transform)
 {
     const TBMObject &plate = job.Plate();
-    const QImage picture = MaterialPictureOf(job);
     const TColor colour = job.SurfaceColor >= 0 ? job.SurfaceColor : 0xFFFFFF;
     canvas.SetRasterOp(RasterOp::Copy);
     for (const QRect &r : SheetCopyRects(m, plate, transform)) {
@@ -616,12 +616,14 @@ struct PageRun {
     void NormalSheets()
     {
         Scale();
+        const bool background = options.PrinterRun && Opt() && Opt()->UseBackgroundPrint;
+        const QImage materialPicture = background ? MaterialPictureOf(job) : QImage();
         for (std::int32_t p = 1; p <= plan.Pages; ++p) {
             Progress().SetAction(QStringLiteral("%1/%2").arg(p).arg(plan.Pages));
             PageNumbers(p, plan.Pages);
             TPaintCanvas &canvas = device.Canvas();
-            if (options.PrinterRun && Opt() && Opt()->UseBackgroundPrint)
-                PaintMaterialBackground(canvas, job, m, Transform());
+            if (background)
+                PaintMaterialBackground(canvas, job, materialPicture, m, Transform());
             if (UseFrame())
                 PaintPageFrame(canvas, job.PrinterLayout.MaterialWidth, job.PrinterLayout.MaterialLength, Transform());
             if (!Paint())

@@ -18,6 +18,7 @@
 
 #include "output/output_services.h"
 
+class QImage;
 class QPrinter;
 
 namespace lx {
@@ -118,10 +119,14 @@ private:
 // mirror across the sheet, 2 and 3 down it, 4 both. For 3 and 5 the
 // label's sides, the two distances and the two borders change places.
 std::vector<QRect> SheetCopyRects(const TMatrixObj &m, const TBMObject &plate, std::uint8_t transform);
+// The job's material picture (a relative name in the program folder); null
+// when the material has none.
+QImage MaterialPictureOf(const TBMJob &job);
 // The material background: every copy position in the material colour
-// with the material picture tiled over it and the background picture
-// stretched over it, in the plate's shape.
-void PaintMaterialBackground(TPaintCanvas &canvas, const TBMJob &job, const TMatrixObj &m, std::uint8_t transform);
+// with the material picture (MaterialPictureOf, read once per run) tiled
+// over it and the background picture stretched over it, in the plate's shape.
+void PaintMaterialBackground(TPaintCanvas &canvas, const TBMJob &job, const QImage &materialPicture,
+                             const TMatrixObj &m, std::uint8_t transform);
 // The page outlined in white, width x length (model units; turned for 3
 // and 5), so that the whole page reaches the printer.
 void PaintPageFrame(TPaintCanvas &canvas, std::int32_t width, std::int32_t length, std::uint8_t transform);

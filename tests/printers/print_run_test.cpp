@@ -575,6 +575,40 @@ TEST_F(PrintSheetsTest, MaterialBackgroundAndPageFrame)
     EXPECT_EQ(page.pixelColor(50, 350), QColor(Qt::black));
 }
 
+TEST_F(PrintSheetsTest, TheMaterialPictureIsTiledOverEveryLabelOfEveryPage)
+{
+    TBMJob &job = *CurrentJob;
+    job.Plate().Width = job.Plate().XR = 1000; // 100 x 100 pixels at 254 dpi
+    job.Plate().Height = job.Plate().YR = 1000;
+    job.PrinterLayout.MaterialWidth = 3000;
+    job.PrinterLayout.MaterialLength = 2000;
+    job.SurfaceColor = 0x0000FF;
+    job.EngraveBorderTolerance = 0;
+    // A relative name is found in the program folder.
+    options->DirProgram = root.filePath(QStringLiteral("program"));
+    QImage wood(8, 8, QImage::Format_RGB32);
+    wood.fill(Qt::green);
+    ASSERT_TRUE(wood.save(QDir(options->DirProgram).filePath(QStringLiteral("wood.png"))));
+    job.SurfaceIsBitmap = 1;
+    job.SurfaceBitmapName = QStringLiteral("wood.png");
+    options->UseBackgroundPrint = true;
+    Rows(8); // two pages of six
+    // The first label of each page sees that page's background; the page
+    // is then blanked, so the next page must paint its own.
+    std::vector<QColor> pageColours;
+    PainterHooks.DrawTrueTypeText = [&](TBMObject &header, bool) {
+        if (printed.empty() || printed.back().page != device.pages) {
+            pageColours.push_back(device.image.pixelColor(50, 50));
+            device.image.fill(Qt::black);
+        }
+        printed.push_back({device.pages, header.XL, header.YL, header.Lines.value(0)});
+    };
+    ASSERT_EQ(PrintSheets(device, Input(8), QString(), OnPrinter()).Result, OutputResult::Done);
+    EXPECT_EQ(device.pages, 2);
+    EXPECT_EQ(printed.size(), 8u);
+    EXPECT_EQ(pageColours, (std::vector<QColor>{QColor(Qt::green), QColor(Qt::green)}));
+}
+
 TEST_F(PrintSheetsTest, ModuleStripsPrintEveryLabelAtItsWidthPageByPage)
 {
     TBMJob &job = *CurrentJob;
