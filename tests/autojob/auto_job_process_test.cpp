@@ -265,14 +265,20 @@ TEST_F(AutoJobFixture, SaveOnPrintingWritesOnlyTheLayout)
     options->SaveBackup = false;
     options->AutoJobCreateJobFile = true;
     const QString layout = jobs + QStringLiteral("/label.qxf");
+    {
+        // An hour old, so that a rewrite shows in its time.
+        QFile f(layout);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
     const QDateTime before = QFileInfo(layout).lastModified();
-    QFile::remove(layout + QStringLiteral(".probe"));
     EXPECT_TRUE(Run(QString(Head) + ":@Name@z;\n:#print#;\n:#nextlabel#;\n:#eof#;\n", false));
     EXPECT_TRUE(options->SaveJobOnPrinting);
     // The job file of the label went into Printed/, the layout was rewritten.
     const QStringList saved = QDir(watched + QStringLiteral("/Printed")).entryList({QStringLiteral("*label.qxf")});
     EXPECT_EQ(saved.size(), 1);
     EXPECT_GE(QFileInfo(layout).lastModified(), before);
+    EXPECT_GT(QFileInfo(layout).lastModified(), before);
     EXPECT_EQ(QDir(jobs).entryList(QDir::Files).size(), 1);
 }
 
