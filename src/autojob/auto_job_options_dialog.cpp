@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "platform/notifier.h"
+#include "settings/dialog_controls_widget.h"
 #include "settings/program_option.h"
 
 namespace lx {
@@ -47,25 +48,25 @@ TAutoJobPropDlg::TAutoJobPropDlg(TProgramOptionValues &options, std::function<vo
                                  std::function<std::optional<QString>(const QString &)> chooseScript,
                                  TLanguagePropertyDialog &store, QWidget *parent)
     : BaseDialog(parent)
-    , PageControl(new QTabWidget)
-    , ManualFileLabel(new QLabel)
-    , ChooseManualFileButton(new QPushButton(QStringLiteral(">>")))
-    , AutoModeRadio(new QRadioButton)
-    , ManualModeRadio(new QRadioButton)
-    , ScannerModeRadio(new QRadioButton)
-    , CreateProtocolCheckBox(new QCheckBox)
-    , CreateJobFileCheckBox(new QCheckBox)
-    , AutoStartCheckBox(new QCheckBox)
-    , DeleteJobFileCheckBox(new QCheckBox)
-    , MinimizeCheckBox(new QCheckBox)
-    , MinimizeAsIconCheckBox(new QCheckBox)
-    , StartDelayEdit(new QLineEdit)
-    , IntervalEdit(new QLineEdit)
-    , RestartEdit(new QLineEdit)
-    , HaltOnErrorRadio(new QRadioButton)
-    , ContinueOnErrorRadio(new QRadioButton)
-    , UseTabCommentCheckBox(new QCheckBox)
-    , SaveOptionsButton(new QPushButton)
+    , PageControl(Named(new QTabWidget, "PageControl1"))
+    , ManualFileLabel(Named(new QLabel, "ManualFileLabel"))
+    , ChooseManualFileButton(Named(new QPushButton(QStringLiteral(">>")), "ChooseManualFileButton"))
+    , AutoModeRadio(Named(new QRadioButton, "AutoModeRadio"))
+    , ManualModeRadio(Named(new QRadioButton, "ManualModeRadio"))
+    , ScannerModeRadio(Named(new QRadioButton, "ScannerModeRadio"))
+    , CreateProtocolCheckBox(Named(new QCheckBox, "CreateProtocolCheckBox"))
+    , CreateJobFileCheckBox(Named(new QCheckBox, "CreateJobFileCheckBox"))
+    , AutoStartCheckBox(Named(new QCheckBox, "AutoStartCheckBox"))
+    , DeleteJobFileCheckBox(Named(new QCheckBox, "DeleteJobFileCheckBox"))
+    , MinimizeCheckBox(Named(new QCheckBox, "MinimizeCheckBox"))
+    , MinimizeAsIconCheckBox(Named(new QCheckBox, "MinimizeAsIconCheckBox"))
+    , StartDelayEdit(Named(new QLineEdit, "StartDelayEdit"))
+    , IntervalEdit(Named(new QLineEdit, "IntervalEdit"))
+    , RestartEdit(Named(new QLineEdit, "RestartEdit"))
+    , HaltOnErrorRadio(Named(new QRadioButton, "HaltOnErrorRadio"))
+    , ContinueOnErrorRadio(Named(new QRadioButton, "ContinueOnErrorRadio"))
+    , UseTabCommentCheckBox(Named(new QCheckBox, "UseTabCommentCheckBox"))
+    , SaveOptionsButton(Named(new QPushButton, "SaveOptionsButton"))
     , m_options(options)
     , m_saveSettings(saveSettings ? std::move(saveSettings) : std::function<void()>(SaveProgramOptions))
     , m_chooseScript(std::move(chooseScript))
@@ -73,29 +74,6 @@ TAutoJobPropDlg::TAutoJobPropDlg(TProgramOptionValues &options, std::function<vo
     , m_translation(store, TranslationSlot::AutoJobPropDlg, [this] { Translate(); })
 {
     setObjectName(QStringLiteral("AutoJobPropDlg"));
-    const std::pair<QObject *, const char *> names[] = {
-        {PageControl, "PageControl1"},
-        {ManualFileLabel, "ManualFileLabel"},
-        {ChooseManualFileButton, "ChooseManualFileButton"},
-        {AutoModeRadio, "AutoModeRadio"},
-        {ManualModeRadio, "ManualModeRadio"},
-        {ScannerModeRadio, "ScannerModeRadio"},
-        {CreateProtocolCheckBox, "CreateProtocolCheckBox"},
-        {CreateJobFileCheckBox, "CreateJobFileCheckBox"},
-        {AutoStartCheckBox, "AutoStartCheckBox"},
-        {DeleteJobFileCheckBox, "DeleteJobFileCheckBox"},
-        {MinimizeCheckBox, "MinimizeCheckBox"},
-        {MinimizeAsIconCheckBox, "MinimizeAsIconCheckBox"},
-        {StartDelayEdit, "StartDelayEdit"},
-        {IntervalEdit, "IntervalEdit"},
-        {RestartEdit, "RestartEdit"},
-        {HaltOnErrorRadio, "HaltOnErrorRadio"},
-        {ContinueOnErrorRadio, "ContinueOnErrorRadio"},
-        {UseTabCommentCheckBox, "UseTabCommentCheckBox"},
-        {SaveOptionsButton, "SaveOptionsButton"},
-    };
-    for (const auto &[object, name] : names)
-        object->setObjectName(QLatin1String(name));
     ChooseManualFileButton->setAutoDefault(false);
     SaveOptionsButton->setAutoDefault(false);
     for (QLineEdit *e : {StartDelayEdit, IntervalEdit, RestartEdit})

@@ -29,6 +29,7 @@
 #include "platform/atomic_file.h"
 #include "platform/notifier.h"
 #include "render/paint_flags.h"
+#include "settings/dialog_controls_widget.h"
 #include "settings/program_option.h"
 
 namespace lx {
@@ -71,32 +72,32 @@ TAutoJobProcessDlg::TAutoJobProcessDlg(TAutoJobProcess &process, TAutoJobThread 
                                        TProgramOptionValues &options, TAutoJobWindowHooks hooks,
                                        TLanguagePropertyDialog &store, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , Statuslabel(new QLabel)
-    , StatusMemo(new QPlainTextEdit)
-    , PreviewImage(new QLabel)
-    , ProcessStartStopButton(new QPushButton)
-    , FileListBox(new QListWidget)
-    , OpenInLudexButton(new QPushButton)
-    , RefreshButton(new QPushButton)
-    , OpenFolderButton(new QPushButton)
-    , AutoJobDirLabel(new QLabel)
-    , JobDirLabel(new QLabel)
-    , OutputJobDirLabel(new QLabel)
-    , ProtocolCheckBox(new QCheckBox)
-    , SaveJobsCheckBox(new QCheckBox)
-    , DeleteJobsCheckBox(new QCheckBox)
-    , FolderSourceRadio(new QRadioButton)
-    , SerialSourceRadio(new QRadioButton)
-    , PortCombo(new QComboBox)
-    , BaudCombo(new QComboBox)
-    , DataBitsCombo(new QComboBox)
-    , ParityCombo(new QComboBox)
-    , HandshakeCombo(new QComboBox)
-    , StopBitsCombo(new QComboBox)
-    , SerialStatusMemo(new QPlainTextEdit)
-    , CloseButton(new QPushButton)
-    , BackgroundButton(new QPushButton)
-    , PageControl(new QTabWidget)
+    , Statuslabel(Named(new QLabel, "Statuslabel"))
+    , StatusMemo(Named(new QPlainTextEdit, "StatusMemo"))
+    , PreviewImage(Named(new QLabel, "PreviewImage"))
+    , ProcessStartStopButton(Named(new QPushButton, "ProcessStartStopButton"))
+    , FileListBox(Named(new QListWidget, "FileListBox"))
+    , OpenInLudexButton(Named(new QPushButton, "OpenInLudexButton"))
+    , RefreshButton(Named(new QPushButton, "RefreshButton"))
+    , OpenFolderButton(Named(new QPushButton, "OpenFolderButton"))
+    , AutoJobDirLabel(Named(new QLabel, "AutoJobDirLabel"))
+    , JobDirLabel(Named(new QLabel, "JobDirLabel"))
+    , OutputJobDirLabel(Named(new QLabel, "OutputJobDirLabel"))
+    , ProtocolCheckBox(Named(new QCheckBox, "ProtocolCheckBox"))
+    , SaveJobsCheckBox(Named(new QCheckBox, "SaveJobsCheckBox"))
+    , DeleteJobsCheckBox(Named(new QCheckBox, "DeleteJobsCheckBox"))
+    , FolderSourceRadio(Named(new QRadioButton, "FolderSourceRadio"))
+    , SerialSourceRadio(Named(new QRadioButton, "SerialSourceRadio"))
+    , PortCombo(Named(new QComboBox, "PortCombo"))
+    , BaudCombo(Named(new QComboBox, "BaudCombo"))
+    , DataBitsCombo(Named(new QComboBox, "DataBitsCombo"))
+    , ParityCombo(Named(new QComboBox, "ParityCombo"))
+    , HandshakeCombo(Named(new QComboBox, "HandshakeCombo"))
+    , StopBitsCombo(Named(new QComboBox, "StopBitsCombo"))
+    , SerialStatusMemo(Named(new QPlainTextEdit, "SerialStatusMemo"))
+    , CloseButton(Named(new QPushButton, "CloseButton"))
+    , BackgroundButton(Named(new QPushButton, "BackgroundButton"))
+    , PageControl(Named(new QTabWidget, "PageControl1"))
     , m_process(process)
     , m_thread(thread)
     , m_options(options)
@@ -106,36 +107,6 @@ TAutoJobProcessDlg::TAutoJobProcessDlg(TAutoJobProcess &process, TAutoJobThread 
     , m_translation(store, TranslationSlot::AutoJobProcessDlg, [this] { Translate(); })
 {
     setObjectName(QStringLiteral("AutoJobProcessDlg"));
-    const std::pair<QObject *, const char *> names[] = {
-        {Statuslabel, "Statuslabel"},
-        {StatusMemo, "StatusMemo"},
-        {PreviewImage, "PreviewImage"},
-        {ProcessStartStopButton, "ProcessStartStopButton"},
-        {FileListBox, "FileListBox"},
-        {OpenInLudexButton, "OpenInLudexButton"},
-        {RefreshButton, "RefreshButton"},
-        {OpenFolderButton, "OpenFolderButton"},
-        {AutoJobDirLabel, "AutoJobDirLabel"},
-        {JobDirLabel, "JobDirLabel"},
-        {OutputJobDirLabel, "OutputJobDirLabel"},
-        {ProtocolCheckBox, "ProtocolCheckBox"},
-        {SaveJobsCheckBox, "SaveJobsCheckBox"},
-        {DeleteJobsCheckBox, "DeleteJobsCheckBox"},
-        {FolderSourceRadio, "FolderSourceRadio"},
-        {SerialSourceRadio, "SerialSourceRadio"},
-        {PortCombo, "PortCombo"},
-        {BaudCombo, "BaudCombo"},
-        {DataBitsCombo, "DataBitsCombo"},
-        {ParityCombo, "ParityCombo"},
-        {HandshakeCombo, "HandshakeCombo"},
-        {StopBitsCombo, "StopBitsCombo"},
-        {SerialStatusMemo, "SerialStatusMemo"},
-        {CloseButton, "CloseButton"},
-        {BackgroundButton, "BackgroundButton"},
-        {PageControl, "PageControl1"},
-    };
-    for (const auto &[object, name] : names)
-        object->setObjectName(QLatin1String(name));
     StatusMemo->setReadOnly(true);
     SerialStatusMemo->setReadOnly(true);
     PreviewImage->setFixedSize(69, 69);
