@@ -80,16 +80,6 @@ QLayout *Indented(QWidget *widget)
     return row;
 }
 
-// A caption as a message names its field: without "&" and the closing colon.
-QString FieldName(QString caption)
-{
-    caption.remove(QLatin1Char('&'));
-    caption = caption.trimmed();
-    if (caption.endsWith(QLatin1Char(':')))
-        caption.chop(1);
-    return caption;
-}
-
 QString WithName(const QString &text, const QString &name)
 {
     return text.contains(QLatin1String("%1")) ? text.arg(name) : text + name;
@@ -739,7 +729,7 @@ std::optional<TPDFPrintPropDlg::Fields> TPDFPrintPropDlg::ReadFields()
     };
     const auto refuse = [&](QLineEdit *edit, const QString &caption) {
         OptionPageSheet->setCurrentIndex(pageOf(edit));
-        ShowError(WithName(Text(kNotANumberText), FieldName(caption)));
+        ShowError(WithName(Text(kNotANumberText), FieldNameOfCaption(caption)));
         edit->setFocus();
         edit->selectAll();
         return std::nullopt;

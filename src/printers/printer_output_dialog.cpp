@@ -33,17 +33,6 @@ QLineEdit *Edit(const char *name)
     return e;
 }
 
-// A caption as a message names its field: without "&" and the closing colon.
-QString FieldName(const QString &caption)
-{
-    QString name = caption;
-    name.remove(QLatin1Char('&'));
-    name = name.trimmed();
-    if (name.endsWith(QLatin1Char(':')))
-        name.chop(1);
-    return name;
-}
-
 } // namespace
 
 TLudexPrinterDlg::TLudexPrinterDlg(TLanguagePropertyDialog &store, QWidget *parent)
@@ -205,7 +194,7 @@ bool TLudexPrinterDlg::ReadFields(Values &v)
     const TLengthUnit unit = CurrentLengthUnit();
     const auto refuse = [this](QLineEdit *edit, const QString &caption) {
         const QString message = m_store.GetText(97125);
-        ShowError(message.contains(QLatin1String("%1")) ? message.arg(FieldName(caption)) : message + FieldName(caption));
+        ShowError(message.contains(QLatin1String("%1")) ? message.arg(FieldNameOfCaption(caption)) : message + FieldNameOfCaption(caption));
         edit->setFocus();
         edit->selectAll();
         return false;

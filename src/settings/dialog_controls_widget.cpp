@@ -67,6 +67,15 @@ void SetHint(QWidget *control, const QString &text)
         control->setToolTip(text);
 }
 
+QString FieldNameOfCaption(QString caption)
+{
+    caption.remove(QLatin1Char('&'));
+    caption = caption.trimmed();
+    if (caption.endsWith(QLatin1Char(':')))
+        caption.chop(1);
+    return caption;
+}
+
 void AddRow(QGridLayout *grid, QWidget *label, QWidget *field, QWidget *unit)
 {
     const int row = grid->rowCount();

@@ -39,6 +39,8 @@ QLabel *EditLabel(const QLineEdit *edit);
 void SetCaption(QObject *control, const QString &text);
 // The hint (tool tip).
 void SetHint(QWidget *control, const QString &text);
+// A caption as a message names its field: without "&" and the closing colon.
+QString FieldNameOfCaption(QString caption);
 
 // Adds label, field and an optional unit label as one row of grid.
 void AddRow(QGridLayout *grid, QWidget *label, QWidget *field, QWidget *unit = nullptr);
