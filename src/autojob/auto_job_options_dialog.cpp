@@ -142,6 +142,9 @@ TAutoJobPropDlg::TAutoJobPropDlg(TProgramOptionValues &options, std::function<vo
     connect(SaveOptionsButton, &QPushButton::clicked, this, [this] { SaveOptionsButtonClick(); });
     connect(ChooseManualFileButton, &QPushButton::clicked, this, [this] { ChooseManualFileClick(); });
     Translate();
+    // Wide enough for both pages: shown without a size, the window takes
+    // the first page's width and cuts the long texts of the second.
+    resize(sizeHint());
 }
 
 void TAutoJobPropDlg::Translate()

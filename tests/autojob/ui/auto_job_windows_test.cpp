@@ -118,6 +118,20 @@ TEST_P(AutoJobWindows, OptionsShowWholeSecondsAndOkKeepsTheMode)
     EXPECT_EQ(notifier.last().text, store.GetText(224));
 }
 
+TEST_P(AutoJobWindows, OptionsRunTimePageShowsItsTextsWhole)
+{
+    TAutoJobPropDlg dlg(*options, [] {}, {}, store);
+    dlg.show();
+    QApplication::processEvents();
+    dlg.PageControl->setCurrentIndex(1);
+    QApplication::processEvents();
+    for (QWidget *w : std::initializer_list<QWidget *>{dlg.HaltOnErrorRadio, dlg.ContinueOnErrorRadio,
+                                                       dlg.UseTabCommentCheckBox}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_GE(w->width(), w->sizeHint().width());
+    }
+}
+
 TEST_P(AutoJobWindows, BadDelaysAndFailedWritesAreReported)
 {
     options->AutoJobStartDelay = 2000;
