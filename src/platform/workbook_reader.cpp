@@ -1,67 +1,24 @@
 #include "platform/workbook_reader.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 
-#include <zip.h>
+#include <freexl.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
+
+#include "platform/zip_archive.h"
 
 namespace lx {
 
 namespace {
 
 quint64 CellKey(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
-
-struct ZipCloser {
-    void operator()(zip_t *z) const { zip_discard(z); }
-};
-
-// One part of the archive, or none when it is missing or larger than allowed.
-std::optional<QByteArray> ReadPart(zip_t *archive, const QString &name, qint64 maxBytes, QString *error)
-{
-    const QByteArray entry = name.toUtf8();
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(archive, entry.constData(), ZIP_FL_NOCASE, &st) != 0) {
-        if (error)
-            *error = QStringLiteral("missing part %1").arg(name);
-        return std::nullopt;
-    }
-    if (!(st.valid & ZIP_STAT_SIZE) || st.size > quint64(maxBytes)) {
-        if (error)
-            *error = QStringLiteral("part %1 too large").arg(name);
-        return std::nullopt;
-    }
-    zip_file_t *file = zip_fopen_index(archive, st.index, 0);
-    if (!file) {
-        if (error)
-            *error = QStringLiteral("cannot open part %1").arg(name);
-        return std::nullopt;
-    }
-    QByteArray data;
-    data.resize(qsizetype(st.size));
-    qint64 total = 0;
-    // The stated size is checked again while reading: the stream ends where
-    // the size says, a longer stream is refused.
-    while (total < qint64(st.size)) {
-        const zip_int64_t n = zip_fread(file, data.data() + total, st.size - total);
-        if (n <= 0)
-            break;
-        total += n;
-    }
-    char extra;
-    const bool longer = zip_fread(file, &extra, 1) > 0;
-    zip_fclose(file);
-    if (total != qint64(st.size) || longer) {
-        if (error)
-            *error = QStringLiteral("damaged part %1").arg(name);
-        return std::nullopt;
-    }
-    return data;
-}
 
 // "AB12" -> row 11, column 27 (0-based); false for anything else.
 bool ParseCellRef(QStringView ref, int &row, int &col)
@@ -115,94 +72,190 @@ QString CollectText(QXmlStreamReader &xml)
     return text;
 }
 
-QString NumberText(const QString &raw)
+// ---- how a cell shows its number ----
+
+enum class ShownAs { General, Fixed, Percent, Date, Time, DateTime, Text };
+
+struct NumberFormat {
+    ShownAs kind = ShownAs::General;
+    int decimals = 0;
+};
+
+// The kind of a format code: the first section, with quoted text, escaped
+// characters and bracketed parts (colours, locales, elapsed time) left out.
+NumberFormat FormatOfCode(const QString &code)
 {
-    bool ok = false;
-    const double v = raw.toDouble(&ok);
-    if (!ok)
-        return raw;
+    QString plain;
+    bool quoted = false;
+    bool bracket = false;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar ch = code[i];
+        if (quoted) {
+            quoted = ch != u'"';
+            continue;
+        }
+        if (bracket) {
+            bracket = ch != u']';
+            continue;
+        }
+        if (ch == u'"')
+            quoted = true;
+        else if (ch == u'[')
+            bracket = true;
+        else if (ch == u'\\' || ch == u'_' || ch == u'*')
+            ++i; // the next character is literal or padding
+        else if (ch == u';')
+            break;
+        else
+            plain += ch.toLower();
+    }
+    NumberFormat f;
+    if (plain == u"@")
+        return {ShownAs::Text, 0};
+    const bool date = plain.contains(u'd') || plain.contains(u'y');
+    const bool time = plain.contains(u'h') || plain.contains(u's');
+    const bool month = plain.contains(u'm') && !plain.contains(u'0') && !plain.contains(u'#');
+    if (date || time || month) {
+        f.kind = (date || (month && !time)) ? (time ? ShownAs::DateTime : ShownAs::Date) : ShownAs::Time;
+        return f;
+    }
+    const int dot = plain.indexOf(u'.');
+    if (dot >= 0)
+        for (int i = dot + 1; i < plain.size() && (plain[i] == u'0' || plain[i] == u'#'); ++i)
+            f.decimals += plain[i] == u'0' ? 1 : 0;
+    if (plain.contains(u'%'))
+        f.kind = ShownAs::Percent;
+    else if (plain.contains(u'0') && !plain.contains(u'e'))
+        f.kind = ShownAs::Fixed;
+    return f;
+}
+
+NumberFormat BuiltInFormat(int id)
+{
+    switch (id) {
+    case 1: case 3: case 37: case 38: return {ShownAs::Fixed, 0};
+    case 2: case 4: case 39: case 40: return {ShownAs::Fixed, 2};
+    case 9: return {ShownAs::Percent, 0};
+    case 10: return {ShownAs::Percent, 2};
+    case 14: case 15: case 16: case 17: return {ShownAs::Date, 0};
+    case 18: case 19: case 20: case 21: case 45: case 46: case 47: return {ShownAs::Time, 0};
+    case 22: return {ShownAs::DateTime, 0};
+    case 49: return {ShownAs::Text, 0};
+    default: return {};
+    }
+}
+
+QString GeneralNumber(double v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
     return QString::number(v, 'g', 15);
 }
 
-} // namespace
+QString DateText(const QDate &d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+QString TimeText(const QTime &t) { return t.toString(QStringLiteral("hh:mm:ss")); }
 
-QString TWorkbookSheet::Cell(int row, int col) const { return Cells.value(CellKey(row, col)); }
-
-std::optional<TWorkbookSheet> ReadFirstWorkbookSheet(const QString &path, QString *error,
-                                                      const TWorkbookLimits &limits)
+// A serial day number as date and time of day (whole seconds, rounded).
+std::pair<QDate, QTime> FromSerial(double v, bool date1904)
 {
-    auto fail = [&](const QString &reason) -> std::optional<TWorkbookSheet> {
-        if (error && error->isEmpty())
-            *error = reason;
-        return std::nullopt;
-    };
-    int zipError = 0;
-    std::unique_ptr<zip_t, ZipCloser> archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &zipError));
-    if (!archive)
-        return fail(QStringLiteral("not a workbook"));
+    const double days = std::floor(v);
+    qint64 seconds = qint64(std::nearbyint((v - days) * 86400.0));
+    qint64 d = qint64(days);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        ++d;
+    }
+    const QDate base = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+    return {base.addDays(d), QTime(0, 0).addSecs(int(seconds))};
+}
 
-    // The first sheet named by the workbook, through its relation.
-    const auto workbook = ReadPart(archive.get(), QStringLiteral("xl/workbook.xml"), limits.MaxPartBytes, error);
-    if (!workbook)
-        return std::nullopt;
+QString ShownNumber(const QString &raw, const NumberFormat &f, bool date1904)
+{
+    bool ok = false;
+    const double v = raw.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return raw;
+    switch (f.kind) {
+    case ShownAs::Fixed: return QString::number(v, 'f', f.decimals);
+    case ShownAs::Percent: return QString::number(v * 100.0, 'f', f.decimals) + QLatin1Char('%');
+    case ShownAs::Date:
+    case ShownAs::Time:
+    case ShownAs::DateTime: {
+        if (v < 0 || v > 2958465.0) // past 31.12.9999 a sheet shows no date either
+            return GeneralNumber(v);
+        const auto [d, t] = FromSerial(v, date1904);
+        if (f.kind == ShownAs::Date)
+            return DateText(d);
+        if (f.kind == ShownAs::Time)
+            return TimeText(t);
+        return DateText(d) + QLatin1Char(' ') + TimeText(t);
+    }
+    default: return GeneralNumber(v);
+    }
+}
+
+// The number formats by style index (the cell's "s"), from xl/styles.xml.
+std::vector<NumberFormat> ReadCellFormats(const QByteArray &styles)
+{
+    QHash<int, QString> custom;
+    std::vector<NumberFormat> formats;
+    QXmlStreamReader xml(styles);
+    bool inCellXfs = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == u"numFmt") {
+                const auto a = xml.attributes();
+                custom.insert(a.value(QStringLiteral("numFmtId")).toInt(), a.value(QStringLiteral("formatCode")).toString());
+            } else if (xml.name() == u"cellXfs") {
+                inCellXfs = true;
+            } else if (inCellXfs && xml.name() == u"xf") {
+                const int id = xml.attributes().value(QStringLiteral("numFmtId")).toInt();
+                const auto it = custom.constFind(id);
+                formats.push_back(it != custom.constEnd() ? FormatOfCode(*it) : BuiltInFormat(id));
+            }
+        } else if (xml.isEndElement() && xml.name() == u"cellXfs") {
+            inCellXfs = false;
+        }
+    }
+    return formats;
+}
+
+struct Budget {
+    const TWorkbookLimits &limits;
+    qint64 cells = 0;
+};
+
+bool AddCell(TWorkbookSheet &sheet, int row, int col, const QString &text, Budget &budget, QString *reason)
+{
+    if (text.isEmpty())
+        return true;
+    if (row >= budget.limits.MaxRows || col >= budget.limits.MaxCols) {
+        *reason = QStringLiteral("sheet too large");
+        return false;
+    }
+    if (++budget.cells > budget.limits.MaxCells) {
+        *reason = QStringLiteral("too many cells");
+        return false;
+    }
+    sheet.Cells.insert(CellKey(row, col), text);
+    sheet.LastRow = std::max(sheet.LastRow, row);
+    sheet.LastCol = std::max(sheet.LastCol, col);
+    return true;
+}
+
+// ---- .xlsx ----
+
+struct SheetRef {
+    QString name;
     QString relId;
-    {
-        QXmlStreamReader xml(*workbook);
-        while (!xml.atEnd() && relId.isEmpty()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheet") {
-                for (const auto &a : xml.attributes())
-                    if (a.name() == u"id")
-                        relId = a.value().toString();
-            }
-        }
-        if (relId.isEmpty())
-            return fail(QStringLiteral("workbook without sheets"));
-    }
-    const auto rels =
-        ReadPart(archive.get(), QStringLiteral("xl/_rels/workbook.xml.rels"), limits.MaxPartBytes, error);
-    if (!rels)
-        return std::nullopt;
-    QString target;
-    {
-        QXmlStreamReader xml(*rels);
-        while (!xml.atEnd() && target.isEmpty()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship"
-                && xml.attributes().value(QStringLiteral("Id")) == relId)
-                target = xml.attributes().value(QStringLiteral("Target")).toString();
-        }
-    }
-    if (target.isEmpty())
-        return fail(QStringLiteral("first sheet not found"));
-    target = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
-    if (target.contains(QStringLiteral("..")))
-        return fail(QStringLiteral("first sheet not found"));
+};
 
-    std::vector<QString> shared;
-    {
-        QString ignored;
-        const auto strings =
-            ReadPart(archive.get(), QStringLiteral("xl/sharedStrings.xml"), limits.MaxPartBytes, &ignored);
-        if (!strings && ignored.contains(QStringLiteral("too large")))
-            return fail(ignored);
-        if (strings) {
-            QXmlStreamReader xml(*strings);
-            while (!xml.atEnd()) {
-                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si") {
-                    if (qint64(shared.size()) >= limits.MaxCells)
-                        return fail(QStringLiteral("too many strings"));
-                    shared.push_back(CollectText(xml));
-                }
-            }
-            if (xml.hasError())
-                return fail(QStringLiteral("damaged shared strings"));
-        }
-    }
-
-    const auto sheetXml = ReadPart(archive.get(), target, limits.MaxPartBytes, error);
-    if (!sheetXml)
-        return std::nullopt;
-    TWorkbookSheet sheet;
-    QXmlStreamReader xml(*sheetXml);
+bool ReadXlsxSheet(const QByteArray &data, const std::vector<QString> &shared,
+                   const std::vector<NumberFormat> &formats, bool date1904, Budget &budget, TWorkbookSheet &sheet,
+                   QString *reason)
+{
+    QXmlStreamReader xml(data);
     int nextRow = 0;
     int nextCol = 0;
     while (!xml.atEnd()) {
@@ -223,12 +276,17 @@ std::optional<TWorkbookSheet> ReadFirstWorkbookSheet(const QString &path, QStrin
         int row = nextRow;
         int col = nextCol;
         const auto ref = attrs.value(QStringLiteral("r"));
-        if (!ref.isEmpty() && !ParseCellRef(ref, row, col))
-            return fail(QStringLiteral("bad cell reference"));
-        if (row >= limits.MaxRows || col >= limits.MaxCols)
-            return fail(QStringLiteral("sheet too large"));
+        if (!ref.isEmpty() && !ParseCellRef(ref, row, col)) {
+            *reason = QStringLiteral("bad cell reference");
+            return false;
+        }
+        if (row >= budget.limits.MaxRows || col >= budget.limits.MaxCols) {
+            *reason = QStringLiteral("sheet too large");
+            return false;
+        }
         nextCol = col + 1;
         const QString type = attrs.value(QStringLiteral("t")).toString();
+        const int style = attrs.value(QStringLiteral("s")).toInt();
         QString value;
         QString inlineText;
         bool hasInline = false;
@@ -252,8 +310,10 @@ std::optional<TWorkbookSheet> ReadFirstWorkbookSheet(const QString &path, QStrin
         if (type == u"s") {
             bool ok = false;
             const qint64 i = value.toLongLong(&ok);
-            if (!ok || i < 0 || i >= qint64(shared.size()))
-                return fail(QStringLiteral("bad shared string index"));
+            if (!ok || i < 0 || i >= qint64(shared.size())) {
+                *reason = QStringLiteral("bad shared string index");
+                return false;
+            }
             text = shared[size_t(i)];
         } else if (type == u"inlineStr" || hasInline) {
             text = inlineText;
@@ -261,20 +321,249 @@ std::optional<TWorkbookSheet> ReadFirstWorkbookSheet(const QString &path, QStrin
             text = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         } else if (type == u"str" || type == u"e") {
             text = value;
+        } else if (type == u"d") {
+            // An ISO date written as such.
+            const QDateTime dt = QDateTime::fromString(value, Qt::ISODate);
+            text = dt.isValid() ? DateText(dt.date()) : value;
         } else {
-            text = NumberText(value);
+            const NumberFormat f = style >= 0 && size_t(style) < formats.size() ? formats[size_t(style)] : NumberFormat{};
+            text = ShownNumber(value, f, date1904);
         }
-        if (text.isEmpty())
-            continue;
-        if (sheet.Cells.size() >= limits.MaxCells)
-            return fail(QStringLiteral("too many cells"));
-        sheet.Cells.insert(CellKey(row, col), text);
-        sheet.LastRow = std::max(sheet.LastRow, row);
-        sheet.LastCol = std::max(sheet.LastCol, col);
+        if (!AddCell(sheet, row, col, text, budget, reason))
+            return false;
     }
-    if (xml.hasError())
-        return fail(QStringLiteral("damaged sheet: %1").arg(xml.errorString()));
-    return sheet;
+    if (xml.hasError()) {
+        *reason = QStringLiteral("damaged sheet: %1").arg(xml.errorString());
+        return false;
+    }
+    return true;
+}
+
+std::optional<TWorkbook> ReadXlsx(const QString &path, QString *error, const TWorkbookLimits &limits,
+                                  bool firstOnly)
+{
+    auto fail = [&](const QString &reason) -> std::optional<TWorkbook> {
+        if (error && error->isEmpty())
+            *error = reason;
+        return std::nullopt;
+    };
+    const TZipArchive archive(path);
+    if (!archive.IsOpen())
+        return fail(QStringLiteral("not a workbook"));
+
+    // The sheets named by the workbook, in its order, through their relations.
+    const auto workbook = archive.Part(QStringLiteral("xl/workbook.xml"), limits.MaxPartBytes, error);
+    if (!workbook)
+        return std::nullopt;
+    std::vector<SheetRef> refs;
+    bool date1904 = false;
+    {
+        QXmlStreamReader xml(*workbook);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"workbookPr") {
+                const auto v = xml.attributes().value(QStringLiteral("date1904"));
+                date1904 = v == u"1" || v == u"true";
+            } else if (xml.name() == u"sheet") {
+                SheetRef ref;
+                for (const auto &a : xml.attributes()) {
+                    if (a.name() == u"id")
+                        ref.relId = a.value().toString();
+                    else if (a.name() == u"name")
+                        ref.name = a.value().toString();
+                }
+                if (int(refs.size()) >= limits.MaxSheets)
+                    return fail(QStringLiteral("too many sheets"));
+                refs.push_back(ref);
+                if (firstOnly)
+                    break;
+            }
+        }
+        if (refs.empty())
+            return fail(QStringLiteral("workbook without sheets"));
+    }
+    const auto rels =
+        archive.Part(QStringLiteral("xl/_rels/workbook.xml.rels"), limits.MaxPartBytes, error);
+    if (!rels)
+        return std::nullopt;
+    QHash<QString, QString> targets;
+    {
+        QXmlStreamReader xml(*rels);
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Relationship")
+                targets.insert(xml.attributes().value(QStringLiteral("Id")).toString(),
+                               xml.attributes().value(QStringLiteral("Target")).toString());
+        }
+    }
+
+    std::vector<QString> shared;
+    {
+        QString ignored;
+        const auto strings =
+            archive.Part(QStringLiteral("xl/sharedStrings.xml"), limits.MaxPartBytes, &ignored);
+        if (!strings && ignored.contains(QStringLiteral("too large")))
+            return fail(ignored);
+        if (strings) {
+            QXmlStreamReader xml(*strings);
+            while (!xml.atEnd()) {
+                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si") {
+                    if (qint64(shared.size()) >= limits.MaxCells)
+                        return fail(QStringLiteral("too many strings"));
+                    shared.push_back(CollectText(xml));
+                }
+            }
+            if (xml.hasError())
+                return fail(QStringLiteral("damaged shared strings"));
+        }
+    }
+    std::vector<NumberFormat> formats;
+    {
+        QString ignored;
+        const auto styles = archive.Part(QStringLiteral("xl/styles.xml"), limits.MaxPartBytes, &ignored);
+        if (styles)
+            formats = ReadCellFormats(*styles);
+    }
+
+    TWorkbook book;
+    Budget budget{limits};
+    for (const SheetRef &ref : refs) {
+        QString target = targets.value(ref.relId);
+        if (target.isEmpty())
+            return fail(QStringLiteral("sheet %1 not found").arg(ref.name));
+        target = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
+        if (target.contains(QStringLiteral("..")))
+            return fail(QStringLiteral("sheet %1 not found").arg(ref.name));
+        const auto sheetXml = archive.Part(target, limits.MaxPartBytes, error);
+        if (!sheetXml)
+            return std::nullopt;
+        TWorkbookSheet sheet;
+        sheet.Name = ref.name;
+        QString reason;
+        if (!ReadXlsxSheet(*sheetXml, shared, formats, date1904, budget, sheet, &reason))
+            return fail(reason);
+        book.Sheets.push_back(std::move(sheet));
+    }
+    return book;
+}
+
+// ---- .xls ----
+
+struct XlsCloser {
+    void operator()(const void *h) const { freexl_close(h); }
+};
+
+// freexl gives dates as "YYYY-MM-DD", times as "HH:MM:SS".
+QString XlsDateText(const char *text, unsigned char type)
+{
+    const QString s = QString::fromUtf8(text);
+    if (type == FREEXL_CELL_TIME)
+        return s;
+    const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        return s;
+    if (type == FREEXL_CELL_DATE)
+        return DateText(d);
+    return DateText(d) + s.mid(10);
+}
+
+std::optional<TWorkbook> ReadXls(const QString &path, QString *error, const TWorkbookLimits &limits, bool firstOnly)
+{
+    auto fail = [&](const QString &reason) -> std::optional<TWorkbook> {
+        if (error && error->isEmpty())
+            *error = reason;
+        return std::nullopt;
+    };
+    // freexl holds the whole file in memory.
+    if (QFileInfo(path).size() > limits.MaxPartBytes)
+        return fail(QStringLiteral("workbook too large"));
+    const void *raw = nullptr;
+    const int opened = freexl_open(QFile::encodeName(path).constData(), &raw);
+    std::unique_ptr<const void, XlsCloser> handle(raw);
+    if (opened != FREEXL_OK || !raw)
+        return fail(QStringLiteral("not a readable .xls workbook (%1)").arg(opened));
+    unsigned int count = 0;
+    if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count == 0)
+        return fail(QStringLiteral("workbook without sheets"));
+    if (count > unsigned(limits.MaxSheets))
+        return fail(QStringLiteral("too many sheets"));
+    if (firstOnly)
+        count = 1;
+    TWorkbook book;
+    Budget budget{limits};
+    for (unsigned short s = 0; s < count; ++s) {
+        TWorkbookSheet sheet;
+        const char *name = nullptr;
+        if (freexl_get_worksheet_name(raw, s, &name) == FREEXL_OK && name)
+            sheet.Name = QString::fromUtf8(name);
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        if (freexl_select_active_worksheet(raw, s) != FREEXL_OK
+            || freexl_worksheet_dimensions(raw, &rows, &cols) != FREEXL_OK)
+            return fail(QStringLiteral("damaged sheet %1").arg(sheet.Name));
+        if (qint64(rows) > limits.MaxRows || int(cols) > limits.MaxCols)
+            return fail(QStringLiteral("sheet too large"));
+        QString reason;
+        for (unsigned int r = 0; r < rows; ++r) {
+            for (unsigned short c = 0; c < cols; ++c) {
+                FreeXL_CellValue cell;
+                if (freexl_get_cell_value(raw, r, c, &cell) != FREEXL_OK)
+                    return fail(QStringLiteral("damaged cell"));
+                QString text;
+                switch (cell.type) {
+                case FREEXL_CELL_INT: text = QString::number(cell.value.int_value); break;
+                case FREEXL_CELL_DOUBLE: text = GeneralNumber(cell.value.double_value); break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT: text = QString::fromUtf8(cell.value.text_value); break;
+                case FREEXL_CELL_DATE:
+                case FREEXL_CELL_DATETIME:
+                case FREEXL_CELL_TIME: text = XlsDateText(cell.value.text_value, cell.type); break;
+                default: break;
+                }
+                if (!AddCell(sheet, int(r), int(c), text, budget, &reason))
+                    return fail(reason);
+            }
+        }
+        book.Sheets.push_back(std::move(sheet));
+    }
+    return book;
+}
+
+std::optional<TWorkbook> Read(const QString &path, QString *error, const TWorkbookLimits &limits, bool firstOnly)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error && error->isEmpty())
+            *error = QStringLiteral("cannot open: %1").arg(f.errorString());
+        return std::nullopt;
+    }
+    const QByteArray magic = f.read(8);
+    f.close();
+    if (magic.startsWith("PK\x03\x04"))
+        return ReadXlsx(path, error, limits, firstOnly);
+    if (magic == QByteArray::fromHex("d0cf11e0a1b11ae1"))
+        return ReadXls(path, error, limits, firstOnly);
+    if (error && error->isEmpty())
+        *error = QStringLiteral("not a workbook");
+    return std::nullopt;
+}
+
+} // namespace
+
+QString TWorkbookSheet::Cell(int row, int col) const { return Cells.value(CellKey(row, col)); }
+
+std::optional<TWorkbook> ReadWorkbook(const QString &path, QString *error, const TWorkbookLimits &limits)
+{
+    return Read(path, error, limits, false);
+}
+
+std::optional<TWorkbookSheet> ReadFirstWorkbookSheet(const QString &path, QString *error,
+                                                      const TWorkbookLimits &limits)
+{
+    auto book = Read(path, error, limits, true);
+    if (!book)
+        return std::nullopt;
+    return std::move(book->Sheets.front());
 }
 
 } // namespace lx

@@ -1,17 +1,21 @@
 #pragma once
-// The first sheet of an .xlsx workbook as text cells, read-only. The file
-// is a zip archive of XML parts; only the workbook, its relations, the
-// shared strings and the first sheet are read. Every part and the cell
-// count are capped, so a damaged or hostile file is refused rather than
-// filling the memory.
+// The program's one reader of Excel workbooks, read-only: every sheet with
+// its name and its cells as text, as the sheet shows them (numbers without
+// trailing zeros unless their format asks for decimals, dates as
+// dd.MM.yyyy, times as hh:mm:ss). An .xlsx is a zip archive of XML parts,
+// an .xls a compound file read through libfreexl; the kind is told by the
+// file's first bytes, not by its name. Parts, sheets and cells are capped,
+// so a damaged or hostile file is refused rather than filling the memory.
 #include <QHash>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace lx {
 
 struct TWorkbookSheet {
+    QString Name;
     // Highest row and column index holding a cell (0-based; -1 when empty).
     int LastRow = -1;
     int LastCol = -1;
@@ -21,14 +25,24 @@ struct TWorkbookSheet {
     QString Cell(int row, int col) const;
 };
 
-struct TWorkbookLimits {
-    qint64 MaxPartBytes = 64ll * 1024 * 1024; // one unpacked XML part
-    int MaxRows = 65535;
-    int MaxCols = 16384;
-    qint64 MaxCells = 2'000'000;
+struct TWorkbook {
+    std::vector<TWorkbookSheet> Sheets;
 };
 
-// None with a reason in error when the file is no readable workbook.
+struct TWorkbookLimits {
+    qint64 MaxPartBytes = 64ll * 1024 * 1024; // one unpacked XML part, or the whole .xls file
+    int MaxRows = 1'048'576;
+    int MaxCols = 16384;
+    qint64 MaxCells = 4'000'000; // over all sheets read
+    int MaxSheets = 256;
+};
+
+// Every sheet in workbook order. None with a reason in error when the file
+// is no readable workbook.
+std::optional<TWorkbook> ReadWorkbook(const QString &path, QString *error = nullptr,
+                                      const TWorkbookLimits &limits = {});
+
+// The first sheet alone; the other sheets are not read.
 std::optional<TWorkbookSheet> ReadFirstWorkbookSheet(const QString &path, QString *error = nullptr,
                                                       const TWorkbookLimits &limits = {});
 

@@ -4,6 +4,7 @@
 
 #include "auto_job_fixture.h"
 #include "platform/code_page.h"
+#include "support/xls_test_workbook.h"
 #include "support/xlsx_test_workbook.h"
 
 using namespace lx;
@@ -151,6 +152,28 @@ TEST_F(AutoJobFixture, HeaderWorkbookRowsAndTableCopies)
                     + ":@Name@s;\n:#print#;\n:#eof#;\n"));
     ASSERT_EQ(prints.size(), 1u);
     EXPECT_EQ(prints[0].name, QStringList{"s"});
+}
+
+// An .xls header table runs like its .xlsx twin.
+TEST_F(AutoJobFixture, HeaderWorkbookXlsRunsLikeItsXlsxTwin)
+{
+    const std::vector<QStringList> rows = {{"Name", "Code"}, {"Anna", "1"}, {"Bert", ""}, {"Cora", "3"}};
+    ASSERT_TRUE(WriteTestWorkbook(texts + QStringLiteral("/daten.xlsx"), rows));
+    QString error;
+    ASSERT_TRUE(WriteTestXls(texts + QStringLiteral("/daten.xls"), {{"Tabelle1", rows}}, &error)) << error.toStdString();
+    std::vector<std::pair<QStringList, QStringList>> runs[2];
+    for (int i = 0; i < 2; ++i) {
+        prints.clear();
+        process.ClearStatus();
+        const QString name = i == 0 ? QStringLiteral("daten.xlsx") : QStringLiteral("daten.xls");
+        EXPECT_TRUE(Run(":#beginheader#;\n:#texttable#" + name + ";\n:#endheader#;\n" + Head
+                        + ":@Name@leer;\n:@Code@C;\n:#print#;\n:#eof#;\n"))
+            << Status().toStdString();
+        for (const RecordedPrint &p : prints)
+            runs[i].emplace_back(p.name, p.code);
+    }
+    ASSERT_EQ(runs[0].size(), 3u);
+    EXPECT_EQ(runs[1], runs[0]);
 }
 
 TEST_F(AutoJobFixture, TextDataRowsSkipMarkedLines)
