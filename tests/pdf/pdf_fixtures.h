@@ -1,11 +1,15 @@
 #pragma once
 // The PDF fixtures: PostScript files of tests/data/pdf made into PDF by
-// Ghostscript's ps2pdf once per test program, in a temporary folder.
+// Ghostscript's ps2pdf once per build, below the build folder.
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QImage>
 #include <QProcess>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <memory>
@@ -21,16 +25,44 @@ public:
     }
     // "a4", "label_100x50", "rotated", "cropped", "two_pages", "encrypted" (a
     // user password), "owner_only" (encrypted, empty user password).
-    QString Path(const QString &name) const { return m_dir.filePath(name + ".pdf"); }
-    QString Dir() const { return m_dir.path(); }
+    QString Path(const QString &name) const { return m_dir + "/" + name + ".pdf"; }
+    QString Dir() const { return m_dir; }
     bool Ok() const { return m_ok; }
     QString Error() const { return m_error; }
 
 private:
+    // ctest runs every test in a process of its own; making the PDFs once per
+    // build (under a lock, keyed by the sources' bytes) spares Ghostscript
+    // starts in each of them. Tests only read these files.
     PdfFixtures()
     {
         const QString data = QString::fromLocal8Bit(qgetenv("LUDEX_TEST_DATA")) + "/pdf";
-        for (const char *name : {"a4", "label_100x50", "rotated", "cropped", "two_pages", "fonts"}) {
+        static const char *const names[] = {"a4", "label_100x50", "rotated", "cropped", "two_pages", "fonts"};
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        for (const char *name : names) {
+            QFile f(QDir(data).filePath(QString(name) + ".ps"));
+            if (!f.open(QIODevice::ReadOnly)) {
+                m_error = f.fileName() + ": " + f.errorString();
+                return;
+            }
+            hash.addData(f.readAll());
+        }
+        const QString cache = QDir(QCoreApplication::applicationDirPath()).filePath("../test-fixtures");
+        QDir().mkpath(cache);
+        m_dir = cache + "/pdf-" + QString::fromLatin1(hash.result().toHex().left(16));
+        QLockFile lock(m_dir + ".lock");
+        lock.setStaleLockTime(0);
+        if (!lock.lock()) {
+            m_error = "cannot lock " + m_dir + ".lock";
+            return;
+        }
+        if (QFileInfo::exists(m_dir + "/done")) {
+            m_ok = true;
+            return;
+        }
+        QDir(m_dir).removeRecursively();
+        QDir().mkpath(m_dir);
+        for (const char *name : names) {
             if (!Run("ps2pdf", {"-dAutoRotatePages=/None", QDir(data).filePath(QString(name) + ".ps"),
                                 Path(name)}))
                 return;
@@ -39,7 +71,10 @@ private:
             return;
         if (!Run("qpdf", {"--encrypt", "", "owner", "256", "--", Path("a4"), Path("owner_only")}))
             return;
-        m_ok = true;
+        QFile done(m_dir + "/done");
+        m_ok = done.open(QIODevice::WriteOnly);
+        if (!m_ok)
+            m_error = done.fileName() + ": " + done.errorString();
     }
     bool Run(const QString &program, const QStringList &args)
     {
@@ -51,7 +86,7 @@ private:
         }
         return true;
     }
-    QTemporaryDir m_dir;
+    QString m_dir;
     bool m_ok = false;
     QString m_error;
 };
