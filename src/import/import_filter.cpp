@@ -182,7 +182,7 @@ TImportFilter::OpenResult TImportFilter::Open(const QString &fileName)
     try {
         switch (m_kind) {
         case ImportFileKind::Plot:
-            if (!OpenPlot())
+            if (!ReadPlot(ReadWholeFile(fileName)))
                 return OpenResult::Cancelled;
             break;
         case ImportFileKind::Bitmap:
@@ -218,9 +218,22 @@ TImportFilter::OpenResult TImportFilter::Open(const QString &fileName)
     return OpenResult::Ready;
 }
 
-bool TImportFilter::OpenPlot()
+TImportFilter::OpenResult TImportFilter::ImportPlotData(const QByteArray &plot, const QString &nameForMessages)
 {
-    const QByteArray plot = ReadWholeFile(ImportFileName);
+    if (!CurrentJob || !ObjectSelection)
+        return OpenResult::Failed;
+    m_kind = ImportFileKind::Plot;
+    m_plotImported = false;
+    try {
+        return ReadPlot(plot) ? OpenResult::Ready : OpenResult::Cancelled;
+    } catch (const ImportFileError &e) {
+        ShowImportError(e, nameForMessages);
+        return OpenResult::Failed;
+    }
+}
+
+bool TImportFilter::ReadPlot(const QByteArray &plot)
+{
     const QString action = ImportShowProgressTexts ? Text(154) : QString();
     const QString progress = ImportShowProgressTexts ? Text(156) : QString();
     THpglImportSettings settings;

@@ -305,10 +305,21 @@ TEST(MetafilePicture, Wmf2svgReadsEveryFixture)
     }
 }
 
-TEST(MetafilePicture, GarbageIsRefused)
+TEST(MetafilePicture, GarbageAndLyingHeadersAreRefusedBeforeLibwmfSeesThem)
 {
     EXPECT_TRUE(MetafilePictureSize("not a metafile at all, really").isEmpty());
     EXPECT_THROW(RenderMetafilePicture("not a metafile", 10), ImportFileError);
+    // libwmf allocates by the header's largest record: four gigabytes here.
+    QByteArray huge = Fixture();
+    huge[22 + 12 + 3] = char(0x7F);
+    EXPECT_THROW(RenderMetafilePicture(huge, 1), ImportFileError);
+    // A record longer than that field says, and one running past the end.
+    QByteArray small = Fixture();
+    small[22 + 12] = 4;
+    small[22 + 13] = 0;
+    EXPECT_THROW(RenderMetafilePicture(small, 1), ImportFileError);
+    EXPECT_THROW(RenderMetafilePicture(Fixture().chopped(30), 1), ImportFileError);
+    EXPECT_FALSE(RenderMetafilePicture(Fixture(), 1).isNull());
 }
 
 // ---- the import dialog's model, Paste and the variable graphic fields ----
