@@ -11,7 +11,6 @@
 #include "output/output_services.h"
 #include "platform/notifier.h"
 #include "render/paint_flags.h"
-#include "settings/dialog_controls_widget.h"
 #include "settings/program_option.h"
 #include "shell/later_services.h"
 #include "shell/main_window.h"
@@ -190,9 +189,7 @@ void TTextListTools::InsertCommand()
             bool ok = false;
             const int column = d.OptionText.trimmed().toInt(&ok);
             if (!ok) {
-                const QString message = Text(97125);
-                const QString name = FieldNameOfCaption(d.OptionLabel->text());
-                ShowError(message.contains(QLatin1String("%1")) ? message.arg(name) : message + name);
+                RefuseNumberField(LanguagePropertyDialog(), d.OptionEdit, d.OptionLabel->text());
                 continue;
             }
             InsertModulePrintingCommand(InsertedCommand::ModulePrintingWithLengths, column);

@@ -75,12 +75,12 @@ void ParseModuleSettings(const QString &endRow, TModuleSettings &s)
     s.Pause = Has(endRow.mid(semi + 1), ":#pause");
 }
 
-QString ModuleCellCaption(const QString &cell)
+QString ModuleCellCaption(const QString &cell, TLanguagePropertyDialog &store)
 {
     if (Has(cell, ModulePrintingCommand))
-        return LanguagePropertyDialog().GetText(39402);
+        return store.GetText(39402);
     if (Has(cell, LabelEndCommand))
-        return LanguagePropertyDialog().GetText(39403);
+        return store.GetText(39403);
     return {};
 }
 

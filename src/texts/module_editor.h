@@ -14,6 +14,8 @@
 
 namespace lx {
 
+class TLanguagePropertyDialog;
+
 inline constexpr const char *ModulePrintingCommand = ":#moduleprinting";
 inline constexpr const char *LabelEndCommand = ":#labelend";
 
@@ -41,7 +43,7 @@ void ParseModuleSettings(const QString &endRow, TModuleSettings &settings);
 
 // The caption a command cell shows: text 39402 for module printing, 39403
 // for a module end, empty for any other text.
-QString ModuleCellCaption(const QString &cell);
+QString ModuleCellCaption(const QString &cell, TLanguagePropertyDialog &store);
 
 class TModuleEditor {
 public:

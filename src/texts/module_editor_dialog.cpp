@@ -19,6 +19,7 @@
 #include "platform/notifier.h"
 #include "settings/dialog_controls_widget.h"
 #include "texts/right_to_left.h"
+#include "texts/text_list_tool_dialog.h"
 
 namespace lx {
 
@@ -36,7 +37,7 @@ void TModuleCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->save();
     painter->fillRect(r, text.contains(QLatin1String(ModulePrintingCommand)) ? QColor(Qt::green) : QColor(Qt::yellow));
     painter->setPen(Qt::black);
-    painter->drawText(r.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ModuleCellCaption(text));
+    painter->drawText(r.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, ModuleCellCaption(text, m_store));
     painter->restore();
 }
 
@@ -75,7 +76,7 @@ TModuleEditorDlg::TModuleEditorDlg(TLanguagePropertyDialog &store, QWidget *pare
     , m_translation(store, TranslationSlot::ModuleEditorDlg, [this] { Translate(); })
 {
     setObjectName(QStringLiteral("ModuleEditorDlg"));
-    ModuleTextList->setItemDelegate(new TModuleCellDelegate(ModuleTextList));
+    ModuleTextList->setItemDelegate(new TModuleCellDelegate(store, ModuleTextList));
     ModuleTextList->installEventFilter(this);
     ModuleTextList->setMinimumSize(460, 320);
     ModuleTextList->verticalHeader()->setDefaultSectionSize(20);
@@ -275,13 +276,8 @@ void TModuleEditorDlg::ShowSettings(const TModuleSettings &s)
 std::optional<QString> TModuleEditorDlg::SettingsText()
 {
     const std::optional<QString> text = BuildModuleSettings(Settings());
-    if (!text) {
-        const QString message = m_store.GetText(97125);
-        const QString name = FieldNameOfCaption(CopiesLabel->text());
-        ShowError(message.contains(QLatin1String("%1")) ? message.arg(name) : message + name);
-        NoOfModuleCopiesEdit->setFocus();
-        NoOfModuleCopiesEdit->selectAll();
-    }
+    if (!text)
+        RefuseNumberField(m_store, NoOfModuleCopiesEdit, CopiesLabel->text());
     return text;
 }
 

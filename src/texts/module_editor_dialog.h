@@ -24,8 +24,14 @@ namespace lx {
 class TModuleCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    TModuleCellDelegate(TLanguagePropertyDialog &store, QObject *parent)
+        : QStyledItemDelegate(parent), m_store(store)
+    {
+    }
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    TLanguagePropertyDialog &m_store;
 };
 
 class TModuleEditorDlg : public QDialog {

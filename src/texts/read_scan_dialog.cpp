@@ -8,20 +8,10 @@
 #include <QVBoxLayout>
 
 #include "platform/notifier.h"
+#include "settings/dialog_controls_widget.h"
 #include "texts/text_list_marks.h"
 
 namespace lx {
-
-namespace {
-
-template <typename W>
-W *Named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-} // namespace
 
 TReadScanDlg::TReadScanDlg(TLanguagePropertyDialog &store, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)

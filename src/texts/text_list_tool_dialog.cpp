@@ -38,17 +38,18 @@ QHBoxLayout *ButtonRow(std::initializer_list<QWidget *> buttons)
     return row;
 }
 
-// The program's not-a-number message naming the field by its caption.
-void RefuseField(TLanguagePropertyDialog &store, QLineEdit *edit, const QString &caption)
+} // namespace
+
+void RefuseNumberField(TLanguagePropertyDialog &store, QLineEdit *field, const QString &caption)
 {
     const QString message = store.GetText(97125);
     const QString name = FieldNameOfCaption(caption);
     ShowError(message.contains(QLatin1String("%1")) ? message.arg(name) : message + name);
-    edit->setFocus();
-    edit->selectAll();
+    if (field) {
+        field->setFocus();
+        field->selectAll();
+    }
 }
-
-} // namespace
 
 // ---- search and replace ----
 
@@ -391,13 +392,13 @@ bool TSheetPropDlg::OkButtonClick()
     const std::optional<double> thickness = ReadFloatText(LineThicknessEdit->text());
     const double hundredths = thickness ? std::nearbyint(*thickness * 100.0) : 0.0;
     if (!thickness || std::abs(hundredths) > 2147483647.0) {
-        RefuseField(m_store, LineThicknessEdit, LineThicknessLabel->text());
+        RefuseNumberField(m_store, LineThicknessEdit, LineThicknessLabel->text());
         return false;
     }
     bool ok = false;
     const int height = LineHeightEdit->text().trimmed().toInt(&ok);
     if (!ok) {
-        RefuseField(m_store, LineHeightEdit, LineHeightLabel->text());
+        RefuseNumberField(m_store, LineHeightEdit, LineHeightLabel->text());
         return false;
     }
     m_options.ModuleLineAtStart = LineAtStartCheck->isChecked();

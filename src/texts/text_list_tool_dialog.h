@@ -25,6 +25,10 @@ namespace lx {
 struct TProgramOptionValues;
 class TBMJob;
 
+// The program's not-a-number message naming the field by its caption; the
+// field gets the focus with its text selected.
+void RefuseNumberField(TLanguagePropertyDialog &store, QLineEdit *field, const QString &caption);
+
 // "Suchen und ersetzen": stays on top of the other windows, non-blocking.
 class TSearchDlg : public QDialog {
     Q_OBJECT

@@ -28,6 +28,7 @@
 #include "texts/text_list_model.h"
 #include "texts/text_list_tool_dialog.h"
 #include "shell_fixture.h"
+#include "texts/texts_test_support.h"
 
 using namespace lx;
 using lx::test::OnModal;
@@ -57,19 +58,7 @@ protected:
     }
     void Fill(const std::vector<QStringList> &rows)
     {
-        TTextListGrid &g = TextList();
-        int cols = 1;
-        for (const QStringList &r : rows)
-            cols = std::max(cols, int(r.size()));
-        g.SetSize(cols + 1, int(rows.size()) + 1);
-        for (int c = 1; c <= cols; ++c)
-            g.SetCell(c, 0, DefaultColumnHeader(c));
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            g.SetCell(0, int(r) + 1, QString::number(r + 1));
-            for (int c = 0; c < rows[r].size(); ++c)
-                g.SetCell(c + 1, int(r) + 1, rows[r].at(c));
-        }
-        TLSaveList() = g;
+        lx::test::FillTextLists(rows);
         SelectionViewActive = false;
         SelectionRowMap().clear();
         TextListPanelOf(*form)->Refresh();

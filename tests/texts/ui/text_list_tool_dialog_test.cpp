@@ -20,6 +20,7 @@
 #include "settings/program_option.h"
 #include "settings/program_texts.h"
 #include "support/scripted_notifier.h"
+#include "texts/texts_test_support.h"
 #include "texts/module_editor_dialog.h"
 #include "texts/read_scan_dialog.h"
 #include "texts/text_list_grid.h"
@@ -50,22 +51,7 @@ protected:
     }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
-    void Fill(const std::vector<QStringList> &rows)
-    {
-        int cols = 1;
-        for (const QStringList &r : rows)
-            cols = std::max(cols, int(r.size()));
-        TTextListGrid &g = TextList();
-        g.SetSize(cols + 1, int(rows.size()) + 1);
-        for (int c = 1; c <= cols; ++c)
-            g.SetCell(c, 0, DefaultColumnHeader(c));
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            g.SetCell(0, int(r) + 1, QString::number(r + 1));
-            for (int c = 0; c < rows[r].size(); ++c)
-                g.SetCell(c + 1, int(r) + 1, rows[r].at(c));
-        }
-        TLSaveList() = g;
-    }
+    void Fill(const std::vector<QStringList> &rows) { FillTextLists(rows); }
 
     // Runs step once the modal window is up (or its message box is asked).
     static void WhenShown(QWidget &window, std::function<void()> step)
@@ -251,6 +237,19 @@ TEST_F(TextListToolDialogTest, ModuleEditorWindowWritesWhatItsFieldsSay)
     ASSERT_EQ(dialog.ModuleTextList->rowCount(), 5);
     dialog.show();
     QCoreApplication::processEvents();
+
+    // Command cells: green for module printing, yellow for the others, with captions.
+    EXPECT_EQ(ModuleCellCaption(QStringLiteral(":#moduleprinting;:#DL2;"), store), store.GetText(39402));
+    EXPECT_EQ(ModuleCellCaption(QStringLiteral(":#labelend;:#pause;"), store), store.GetText(39403));
+    EXPECT_EQ(ModuleCellCaption(QStringLiteral(":#copies2;"), store), QString());
+    const QImage picture = dialog.ModuleTextList->viewport()->grab().toImage();
+    const auto colourAt = [&](int row) {
+        const QRect cell = dialog.ModuleTextList->visualRect(dialog.ModuleTextList->model()->index(row, 0));
+        return QColor(picture.pixel(cell.right() - 3, cell.bottom() - 3));
+    };
+    EXPECT_EQ(colourAt(0), QColor(Qt::green));
+    EXPECT_EQ(colourAt(4), QColor(Qt::yellow));
+    EXPECT_NE(colourAt(2), QColor(Qt::yellow));
 
     // Copies 3, comment ABC at 12/5/8, cut and pause on row "b".
     dialog.SetCurrent(1, 3);
