@@ -38,6 +38,7 @@
 #include "shell/later_services.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
+#include "shell/text_list_tools_view.h"
 #include "texts/char_map_widget.h"
 #include "texts/column_assignment_dialog.h"
 #include "texts/column_list.h"
@@ -213,6 +214,8 @@ void TTextListPanel::Install()
     h.MarkModuleLabelRows = [](int row) { MarkModuleLabelRows(row); };
     h.UnmarkModuleLabelRows = [](int row) { UnmarkModuleLabelRows(row); };
     h.MarksChanged = [](bool any) { OutputServices().PanelRef().SetRange(any ? PrintRange::Selection : PrintRange::All); };
+    h.RowAppended = [] { OutputServices().PanelRef().OutputModeChanged(); };
+    h.Left = [] { OutputServices().PanelRef().OutputModeChanged(); };
     h.OpenJob = [this] { m_form.RunCommand(QStringLiteral("OpenJob")); };
     h.AppPasswordOn = [this] { m_form.RunCommand(QStringLiteral("LockProgram")); };
     h.Clicked = [this](int col, int row) { RowClicked(col, row); };
@@ -433,6 +436,7 @@ void TTextListPanel::Install()
         Refresh();
     });
     On("CharMap", [this] { CharmapSpeedButtonClick(); });
+    InstallTextListTools(m_form, *this);
 
     // Where the editor, the painter and the file commands reach the list.
     EditorHooks.ClearTextListColumnMarks = [this] {

@@ -4,6 +4,7 @@
 // character map, the panel's width modes, and the handlers of the text-list
 // toolbars, the grid's popup menu and the text-list menu. A click into the
 // grid fills the variable texts from the rows and repaints the surface.
+// The windows of the text-list tools come with it (text_list_tools_view.h).
 #include <QObject>
 #include <QPointer>
 
