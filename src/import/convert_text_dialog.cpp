@@ -146,8 +146,8 @@ TConvertTextDialog::TConvertTextDialog(TLanguagePropertyDialog &store, QWidget *
     auto *conditions = new QGridLayout(ImportGroupBox);
     conditions->addWidget(ImportConditionCheckBox, 0, 0, 1, 4);
     conditions->addWidget(ImportConditionRowCheckbox, 1, 0);
-    conditions->addWidget(ImportConditionRowEdit, 1, 1, 1, 2);
-    conditions->addWidget(ImportConditionRowLabel, 1, 3);
+    conditions->addWidget(ImportConditionRowEdit, 1, 1, 1, 3);
+    ImportConditionRowLabel->hide();
     conditions->addWidget(ImportConditionColCheckbox, 2, 0);
     conditions->addWidget(ImportConditionColNoEdit, 2, 1);
     conditions->addWidget(ImportConditionColEdit, 2, 2);
@@ -271,7 +271,8 @@ void TConvertTextDialog::Translate()
     SetCaption(ImportGroupBox, Text(27602));
     ImportConditionCheckBox->setItemText(0, Text(27610));
     ImportConditionCheckBox->setItemText(1, Text(27611));
-    ImportConditionRowLabel->setText(Text(27603));
+    // The row condition's caption sits on its check box; the edit follows.
+    ImportConditionRowCheckbox->setText(Text(27603));
     ImportConditionColCheckbox->setText(Text(27604));
     ContainLabel->setText(Text(27605));
     DeleteEmptyRowsCheckbox->setText(Text(27606));

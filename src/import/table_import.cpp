@@ -281,10 +281,18 @@ bool RunImport(TTextListGrid &preview, TTextListGrid &copy, const TImportOptions
 
     copy = preview;
     counts.TotalRows = counts.ImportedRows = copy.RowCount() - 1;
-    const auto sync = [&] { copy = preview; };
+    // After a step ran, the working copy follows the preview; a step that
+    // did not run leaves them equal.
+    bool ran = false;
+    const auto sync = [&] {
+        if (ran)
+            copy = preview;
+        ran = false;
+    };
 
     // 1. Trim: data cells only, the headers empty.
     if (o.Trim) {
+        ran = true;
         preview = Fresh(copy.ColCount(), copy.RowCount());
         for (int c = 1; c < copy.ColCount(); ++c)
             for (int r = 1; r < copy.RowCount(); ++r)
@@ -292,7 +300,7 @@ bool RunImport(TTextListGrid &preview, TTextListGrid &copy, const TImportOptions
     }
     sync();
     // 2. Empty rows.
-    if (o.DeleteEmptyRows)
+    if ((ran = o.DeleteEmptyRows))
         FilterRows(preview, copy, counts, [&](int r) {
             for (int c = 1; c < copy.ColCount(); ++c)
                 if (!copy.Cell(c, r).isEmpty())
@@ -311,14 +319,15 @@ bool RunImport(TTextListGrid &preview, TTextListGrid &copy, const TImportOptions
             return o.ConditionSkips ? !match : match;
         });
     };
-    if (o.RowCondition)
+    if ((ran = o.RowCondition))
         condition(o.RowConditionText, 0);
     sync();
-    if (o.ColumnCondition)
+    if ((ran = o.ColumnCondition))
         condition(o.ColumnConditionText, conditionCol >= 1 && conditionCol < copy.ColCount() ? conditionCol : -1);
     sync();
     // 5. Columns as labels: transposed, headers included.
     if (o.Order == ImportOrder::Columns) {
+        ran = true;
         if (!Fits(copy.RowCount(), copy.ColCount(), limits))
             return TooLarge(error, Size(copy.RowCount() - 1, copy.ColCount() - 1));
         preview = Fresh(copy.RowCount(), copy.ColCount());
@@ -329,6 +338,7 @@ bool RunImport(TTextListGrid &preview, TTextListGrid &copy, const TImportOptions
     sync();
     // 6. Range: rows a to b, rows beyond the copy empty.
     if (o.Range) {
+        ran = true;
         from = std::max(from, 1); // row 0 holds the headers
         const qint64 n = std::max(to - from + 1, 0);
         if (!Fits(copy.ColCount(), n + 1, limits))
@@ -342,6 +352,7 @@ bool RunImport(TTextListGrid &preview, TTextListGrid &copy, const TImportOptions
     // 7. Quantity column: each row as often as its cell says (1 for no number).
     int qtyCol = 0;
     if (o.QuantityColumn && WholeNumber(o.Quantity, qtyCol)) {
+        ran = true;
         std::vector<int> times;
         qint64 total = 0;
         for (int r = 1; r < copy.RowCount(); ++r) {
@@ -363,6 +374,7 @@ bool RunImport(TTextListGrid &preview, TTextListGrid &copy, const TImportOptions
     sync();
     // 8. Line break: n cells to a row; each source row begins a new row.
     if (o.LineBreak) {
+        ran = true;
         const qint64 cells = copy.ColCount() - 1;
         const qint64 perRow = std::max<qint64>((cells + every - 1) / every, 1);
         const qint64 rows = (copy.RowCount() - 1) * perRow;
