@@ -338,54 +338,39 @@ void TConvertTextDialog::ReadSheet(int index)
 
 void TConvertTextDialog::ReadSelectedSheet() { ReadSheet(SelectTabControl->currentIndex()); }
 
-void TConvertTextDialog::ShowSourceProblem(const QString &path, int problem, const QString &detail)
+bool TConvertTextDialog::LoadEntries(const std::optional<QStringList> &entries, const TSourceRefusal &refusal,
+                                     Source kind)
 {
-    ShowError(SourceProblemMessage(path, {SourceProblem(problem), detail}), windowTitle());
+    if (!entries) {
+        ShowError(SourceProblemMessage(FileName, refusal), windowTitle());
+        return false;
+    }
+    Entries = *entries;
+    SourceKind = kind;
+    SelectTabControl->hide();
+    SplitEntries();
+    return true;
 }
 
 bool TConvertTextDialog::LoadTextFile()
 {
     TSourceRefusal refusal;
-    auto entries = ReadTextFileEntries(FileName, &refusal);
-    if (!entries) {
-        ShowSourceProblem(FileName, int(refusal.Problem), refusal.Detail);
-        return false;
-    }
-    Entries = std::move(*entries);
-    SourceKind = Source::TextFile;
-    SelectTabControl->hide();
-    SplitEntries();
-    return true;
+    const auto entries = ReadTextFileEntries(FileName, &refusal);
+    return LoadEntries(entries, refusal, Source::TextFile);
 }
 
 bool TConvertTextDialog::LoadTableFile()
 {
     TSourceRefusal refusal;
-    auto entries = ReadTableFileEntries(FileName, &refusal);
-    if (!entries) {
-        ShowSourceProblem(FileName, int(refusal.Problem), refusal.Detail);
-        return false;
-    }
-    Entries = std::move(*entries);
-    SourceKind = Source::TextFile;
-    SelectTabControl->hide();
-    SplitEntries();
-    return true;
+    const auto entries = ReadTableFileEntries(FileName, &refusal);
+    return LoadEntries(entries, refusal, Source::TextFile);
 }
 
 bool TConvertTextDialog::LoadWordDocument()
 {
     TSourceRefusal refusal;
-    auto entries = ReadWordEntries(FileName, &refusal);
-    if (!entries) {
-        ShowSourceProblem(FileName, int(refusal.Problem), refusal.Detail);
-        return false;
-    }
-    Entries = std::move(*entries);
-    SourceKind = Source::Word;
-    SelectTabControl->hide();
-    SplitEntries();
-    return true;
+    const auto entries = ReadWordEntries(FileName, &refusal);
+    return LoadEntries(entries, refusal, Source::Word);
 }
 
 bool TConvertTextDialog::OpenWorkbook()
@@ -393,7 +378,7 @@ bool TConvertTextDialog::OpenWorkbook()
     QString error;
     auto book = ReadWorkbook(FileName, &error);
     if (!book) {
-        ShowSourceProblem(FileName, int(SourceProblem::NotAWorkbook), error);
+        ShowError(SourceProblemMessage(FileName, {SourceProblem::NotAWorkbook, error}), windowTitle());
         return false;
     }
     m_workbook = std::move(book);

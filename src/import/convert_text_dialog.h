@@ -12,6 +12,7 @@
 
 #include "i18n/language_text_store.h"
 #include "import/table_import.h"
+#include "import/table_sources.h"
 #include "platform/workbook_reader.h"
 
 class QCheckBox;
@@ -127,7 +128,8 @@ private:
     void ReadSelectedSheet();
     void ShowPreview();
     void OrderChanged();
-    void ShowSourceProblem(const QString &path, int problem, const QString &detail);
+    // Takes a reader's entries, or tells why there are none.
+    bool LoadEntries(const std::optional<QStringList> &entries, const TSourceRefusal &refusal, Source kind);
     QString Text(int number) const;
 
     TLanguagePropertyDialog &m_store;

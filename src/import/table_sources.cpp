@@ -51,23 +51,34 @@ std::optional<QStringList> Capped(QStringList entries, TSourceRefusal *refusal, 
     return entries;
 }
 
-// 8-bit lines, each converted on its own (a NUL stays in its line).
-QStringList AnsiLines(const QByteArray &bytes)
+// The lines of a text or of bytes: breaks at CR LF, LF or CR; a final
+// break adds no empty line.
+template <class Text>
+QList<Text> Lines(const Text &text)
 {
-    QStringList lines;
+    QList<Text> lines;
     qsizetype start = 0;
-    const qsizetype n = bytes.size();
+    const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const char c = bytes[i];
+        const auto c = text[i];
         if (c != '\r' && c != '\n')
             continue;
-        lines.append(FromAnsi(bytes.mid(start, i - start)));
-        if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
+        lines.append(text.mid(start, i - start));
+        if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        lines.append(FromAnsi(bytes.mid(start)));
+        lines.append(text.mid(start));
+    return lines;
+}
+
+// 8-bit lines, each converted on its own (a NUL stays in its line).
+QStringList AnsiLines(const QByteArray &bytes)
+{
+    QStringList lines;
+    for (const QByteArray &line : Lines(bytes))
+        lines.append(FromAnsi(line));
     return lines;
 }
 
@@ -161,24 +172,7 @@ QString SourceProblemMessage(const QString &path, const TSourceRefusal &refusal)
     return text;
 }
 
-QStringList SplitTextLines(const QString &text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
-}
+QStringList SplitTextLines(const QString &text) { return Lines(text); }
 
 QString DecodeTextFileBytes(const QByteArray &bytes)
 {

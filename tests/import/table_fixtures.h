@@ -12,8 +12,22 @@
 #include <vector>
 
 #include "support/xls_test_workbook.h"
+#include "texts/text_list_grid.h"
 
 namespace lx::test {
+
+// The data rows of a grid, each its data cells joined by ",".
+inline QStringList GridRows(const TTextListGrid &g)
+{
+    QStringList rows;
+    for (int r = 1; r < g.RowCount(); ++r) {
+        QStringList cells;
+        for (int c = 1; c < g.ColCount(); ++c)
+            cells.append(g.Cell(c, r));
+        rows.append(cells.join(QLatin1Char(',')));
+    }
+    return rows;
+}
 
 inline bool WriteBytes(const QString &path, const QByteArray &bytes)
 {

@@ -1,23 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "import/table_import.h"
+#include "table_fixtures.h"
 
 using namespace lx;
+using lx::test::GridRows;
 
 namespace {
-
-// Data rows of a grid as "a,b,c" each (data columns joined by ",").
-QStringList Rows(const TTextListGrid &g)
-{
-    QStringList rows;
-    for (int r = 1; r < g.RowCount(); ++r) {
-        QStringList cells;
-        for (int c = 1; c < g.ColCount(); ++c)
-            cells.append(g.Cell(c, r));
-        rows.append(cells.join(QLatin1Char(',')));
-    }
-    return rows;
-}
 
 QStringList Headers(const TTextListGrid &g)
 {
@@ -64,19 +53,19 @@ ImportRun Import(const QStringList &entries, const TImportOptions &o, TTextListG
 TEST(TableImport, SplittingEntries)
 {
     TTextListGrid p = Split({"a | b | c"}, false, QStringLiteral(" | "));
-    EXPECT_EQ(Rows(p), QStringList{"a,b,c"});
+    EXPECT_EQ(GridRows(p), QStringList{"a,b,c"});
     EXPECT_EQ(Headers(p), (QStringList{"1 / A", "2 / B", "3 / C"}));
     p = Split({"a | b | c"}, false, QStringLiteral("\t"));
-    EXPECT_EQ(Rows(p), QStringList{"a | b | c"});
+    EXPECT_EQ(GridRows(p), QStringList{"a | b | c"});
     p = Split({"a | b | c"}, false, QString());
-    EXPECT_EQ(Rows(p), QStringList{"a | b | c"});
+    EXPECT_EQ(GridRows(p), QStringList{"a | b | c"});
     // Names: the header row, the data row and one empty row.
     p = Split({"A;B", "1;2"}, true);
     EXPECT_EQ(Headers(p), (QStringList{"A", "B"}));
-    EXPECT_EQ(Rows(p), (QStringList{"1,2", ","}));
+    EXPECT_EQ(GridRows(p), (QStringList{"1,2", ","}));
     // Ragged rows: the widest sets the columns; an empty entry is an empty row.
     p = Split({"a", "", "b;c;d"});
-    EXPECT_EQ(Rows(p), (QStringList{"a,,", ",,", "b,c,d"}));
+    EXPECT_EQ(GridRows(p), (QStringList{"a,,", ",,", "b,c,d"}));
     EXPECT_EQ(p.Cell(0, 3), QStringLiteral("3"));
     p = Split({});
     EXPECT_EQ(p.RowCount(), 2);
@@ -94,7 +83,7 @@ TEST(TableImport, StepsAndPlacingTable)
         QStringList entries;
         std::function<void(TImportOptions &)> set;
         QStringList rows;
-        QStringList headers; // empty: not checked
+        QStringList headers = {}; // empty: not checked
         int imported = -1;
     };
     const QStringList five = {"r1;x", "r2;A", "r3;y", "r4;B", "r5;AB"};
@@ -184,7 +173,7 @@ TEST(TableImport, StepsAndPlacingTable)
         c.set(o);
         const ImportRun run = Import(c.entries, o);
         ASSERT_TRUE(run.ok);
-        EXPECT_EQ(Rows(run.target), c.rows);
+        EXPECT_EQ(GridRows(run.target), c.rows);
         if (!c.headers.isEmpty()) {
             EXPECT_EQ(Headers(run.target), c.headers);
         }
@@ -211,27 +200,27 @@ TEST(TableImport, PlacingIntoAFilledTable)
     // At the end.
     TImportOptions o;
     ImportRun run = Import({"a;b"}, o, target);
-    EXPECT_EQ(Rows(run.target), (QStringList{"o1,p1", "o2,p2", "o3,p3", "a,b"}));
+    EXPECT_EQ(GridRows(run.target), (QStringList{"o1,p1", "o2,p2", "o3,p3", "a,b"}));
     // At the current cell (column 2, row 2), overwriting: columns appended.
     target.SetCurrentCell(2, 2);
     o.Position = ImportPosition::Current;
     run = Import({"a;b;c"}, o, target);
-    EXPECT_EQ(Rows(run.target), (QStringList{"o1,p1,,", "o2,a,b,c", "o3,p3,,"}));
+    EXPECT_EQ(GridRows(run.target), (QStringList{"o1,p1,,", "o2,a,b,c", "o3,p3,,"}));
     EXPECT_EQ(Headers(run.target), (QStringList{"1 / A", "2 / B", "3 / C", "4 / D"}));
     EXPECT_EQ(run.target.Cell(0, 2), QStringLiteral("*2")); // an overwritten row keeps its header
     // Inserting at the current row: rows move down and are renumbered, the mark goes.
     o.Overwrite = false;
     target.SetCurrentCell(2, 2);
     run = Import({"a;b"}, o, target);
-    EXPECT_EQ(Rows(run.target), (QStringList{"o1,p1,", ",a,b", "o2,p2,", "o3,p3,"}));
+    EXPECT_EQ(GridRows(run.target), (QStringList{"o1,p1,", ",a,b", "o2,p2,", "o3,p3,"}));
     EXPECT_EQ(run.target.Cell(0, 3), QStringLiteral("3"));
     // Replacing the table.
     o.Position = ImportPosition::Replace;
     run = Import({"a"}, o, target);
-    EXPECT_EQ(Rows(run.target), (QStringList{"a", ""}));
+    EXPECT_EQ(GridRows(run.target), (QStringList{"a", ""}));
     o.Overwrite = true;
     run = Import({"a"}, o, target);
-    EXPECT_EQ(Rows(run.target), QStringList{"a"});
+    EXPECT_EQ(GridRows(run.target), QStringList{"a"});
 }
 
 TEST(TableImport, SheetsCombined)
@@ -246,21 +235,21 @@ TEST(TableImport, SheetsCombined)
     TImportError error;
     ASSERT_TRUE(MergeSheetsByColumnNames(2, read, o, preview, &error));
     EXPECT_EQ(Headers(preview), (QStringList{"Name", "City", "Zip"}));
-    EXPECT_EQ(Rows(preview), (QStringList{"Anna,Bonn,", "Bert,Köln,", ",Ulm,89073"}));
+    EXPECT_EQ(GridRows(preview), (QStringList{"Anna,Bonn,", "Bert,Köln,", ",Ulm,89073"}));
     o.StartSheet = "2";
     ASSERT_TRUE(MergeSheetsByColumnNames(2, read, o, preview, &error));
-    EXPECT_EQ(Rows(preview), QStringList{"Ulm,89073"});
+    EXPECT_EQ(GridRows(preview), QStringList{"Ulm,89073"});
     o.StartSheet = "erste";
     EXPECT_FALSE(MergeSheetsByColumnNames(2, read, o, preview, &error));
     EXPECT_EQ(error.Field, ImportField::StartSheet);
 
     o.FirstRowNames = false;
     ASSERT_TRUE(AppendAllSheets(2, read, o, preview, &error));
-    EXPECT_EQ(Rows(preview), (QStringList{"Name,City", "Anna,Bonn", "Bert,Köln", "City,Zip", "Ulm,89073"}));
+    EXPECT_EQ(GridRows(preview), (QStringList{"Name,City", "Anna,Bonn", "Bert,Köln", "City,Zip", "Ulm,89073"}));
     o.CombineFromRow = true;
     o.CombineRow = "2";
     ASSERT_TRUE(AppendAllSheets(2, read, o, preview, &error));
-    EXPECT_EQ(Rows(preview), (QStringList{"Anna,Bonn", "Bert,Köln", "Ulm,89073"}));
+    EXPECT_EQ(GridRows(preview), (QStringList{"Anna,Bonn", "Bert,Köln", "Ulm,89073"}));
 }
 
 // A field that holds no whole number, or a result past the limits, stops

@@ -16,18 +16,6 @@ using namespace lx::test;
 
 namespace {
 
-QStringList Rows(const TTextListGrid &g)
-{
-    QStringList rows;
-    for (int r = 1; r < g.RowCount(); ++r) {
-        QStringList cells;
-        for (int c = 1; c < g.ColCount(); ++c)
-            cells.append(g.Cell(c, r));
-        rows.append(cells.join(QLatin1Char(',')));
-    }
-    return rows;
-}
-
 class TextListMerge : public JobFileProgram {
 protected:
     // A job file whose text table holds the rows (cells split at ",").
@@ -73,7 +61,7 @@ TEST_F(TextListMerge, JobFilesInOrderWithoutTouchingTheJob)
     QStringList seen;
     ASSERT_TRUE(CollectTexts(files, {}, grid, &problem, [&](const QString &f) { seen.append(f); }));
     EXPECT_EQ(seen, files);
-    EXPECT_EQ(Rows(grid), (QStringList{"a1,1", "a2,2", "b1,x", "b2,y", "b3,z"}));
+    EXPECT_EQ(GridRows(grid), (QStringList{"a1,1", "a2,2", "b1,x", "b2,y", "b3,z"}));
     EXPECT_EQ(grid.Cell(0, 5), QStringLiteral("5"));
     EXPECT_EQ(grid.Cell(2, 0), DefaultColumnHeader(2));
     EXPECT_EQ(MergeSourceFiles(top, MergeFileType::Jobs, false).size(), 1);
@@ -106,10 +94,10 @@ TEST_F(TextListMerge, WordAndExcelModes)
     o.ColumnWidth = 90;
     TTextListGrid grid;
     ASSERT_TRUE(CollectTexts({doc}, o, grid, nullptr));
-    EXPECT_EQ(Rows(grid), (QStringList{"C", "A", "B"}));
+    EXPECT_EQ(GridRows(grid), (QStringList{"C", "A", "B"}));
     o.ColumnMode = true;
     ASSERT_TRUE(CollectTexts({doc, doc}, o, grid, nullptr));
-    EXPECT_EQ(Rows(grid), (QStringList{"C,A,B", "C,A,B"}));
+    EXPECT_EQ(GridRows(grid), (QStringList{"C,A,B", "C,A,B"}));
     EXPECT_EQ(grid.ColWidth(3), 90);
 
     const QString book = QDir(work).filePath(QStringLiteral("t.xlsx"));
@@ -118,11 +106,11 @@ TEST_F(TextListMerge, WordAndExcelModes)
     o.Type = MergeFileType::Excel;
     o.ColumnMode = true;
     ASSERT_TRUE(CollectTexts({book}, o, grid, nullptr));
-    EXPECT_EQ(Rows(grid), QStringList{"a, b,c,d,e,f"});
+    EXPECT_EQ(GridRows(grid), QStringList{"a, b,c,d,e,f"});
     o.ColumnMode = false;
     o.Trim = true;
     ASSERT_TRUE(CollectTexts({book, book}, o, grid, nullptr));
-    EXPECT_EQ(Rows(grid), (QStringList{"a,b,c", "d,e,f", "a,b,c", "d,e,f"}));
+    EXPECT_EQ(GridRows(grid), (QStringList{"a,b,c", "d,e,f", "a,b,c", "d,e,f"}));
 }
 
 TEST_F(TextListMerge, SavedFileBytes)

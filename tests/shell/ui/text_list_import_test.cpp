@@ -33,18 +33,6 @@ using namespace lx::test;
 
 namespace {
 
-QStringList Rows(const TTextListGrid &g)
-{
-    QStringList rows;
-    for (int r = 1; r < g.RowCount(); ++r) {
-        QStringList cells;
-        for (int c = 1; c < g.ColCount(); ++c)
-            cells.append(g.Cell(c, r));
-        rows.append(cells.join(QLatin1Char(',')));
-    }
-    return rows;
-}
-
 // Closes whatever modal window is open after a while and says whether one was.
 std::shared_ptr<bool> CloseAnyModalSoon(QObject *context)
 {
@@ -69,8 +57,8 @@ TEST_F(ShellTest, LoadTextListThroughTheImportWindow)
     fileDialogs.choose(file);
     OnModal<TConvertTextDialog>([](TConvertTextDialog *d) { d->OKButton->click(); });
     form->RunCommand(QStringLiteral("LoadTextList"));
-    EXPECT_EQ(Rows(TextList()), (QStringList{"a,b", "c,d"}));
-    EXPECT_EQ(Rows(TLSaveList()), Rows(TextList()));
+    EXPECT_EQ(GridRows(TextList()), (QStringList{"a,b", "c,d"}));
+    EXPECT_EQ(GridRows(TLSaveList()), GridRows(TextList()));
     EXPECT_EQ(TextListTableName(*CurrentJob), QStringLiteral("liste.txt"));
 
     // A field that holds no whole number: a message naming it, the window
@@ -119,7 +107,7 @@ TEST_F(ShellTest, ClipboardTextIntoTheTextList)
     form->RunCommand(QStringLiteral("Paste"));
     QTest::qWait(400);
     EXPECT_FALSE(*opened);
-    EXPECT_EQ(Rows(TextList()), QStringList{""});
+    EXPECT_EQ(GridRows(TextList()), QStringList{""});
 
     // With it on, the import window opens on the clipboard's text.
     ProgramOptions->UseTextList = true;
@@ -130,12 +118,12 @@ TEST_F(ShellTest, ClipboardTextIntoTheTextList)
     });
     form->RunCommand(QStringLiteral("Paste"));
     EXPECT_TRUE(shown);
-    EXPECT_EQ(Rows(TextList()), QStringList{"x,y"});
+    EXPECT_EQ(GridRows(TextList()), QStringList{"x,y"});
 
     // The toolbar's insert appends and names the table.
     OnModal<TConvertTextDialog>([](TConvertTextDialog *d) { d->OKButton->click(); });
     form->RunCommand(QStringLiteral("InsertTextList"));
-    EXPECT_EQ(Rows(TextList()), (QStringList{"x,y", "x,y"}));
+    EXPECT_EQ(GridRows(TextList()), (QStringList{"x,y", "x,y"}));
     EXPECT_EQ(TextListTableName(*CurrentJob), QStringLiteral("Zwischenablage"));
     QGuiApplication::clipboard()->clear();
 }
@@ -162,7 +150,7 @@ TEST_F(ShellTest, MergeTextListsKeepsTheJobUntilTakenOver)
     };
     OnModal<TReadTextDataDlg>([&](TReadTextDataDlg *d) {
         read(d);
-        EXPECT_EQ(Rows(d->Collected()), (QStringList{"A", "B", "C"}));
+        EXPECT_EQ(GridRows(d->Collected()), (QStringList{"A", "B", "C"}));
         EXPECT_FALSE(PaintFlags.OutputRunning);
         d->CancelButton->click();
     });
@@ -189,8 +177,8 @@ TEST_F(ShellTest, MergeTextListsKeepsTheJobUntilTakenOver)
         d->ApplyButton->click();
     });
     form->RunCommand(QStringLiteral("MergeTextLists"));
-    EXPECT_EQ(Rows(TextList()), (QStringList{"A", "B", "C"}));
-    EXPECT_EQ(Rows(TLSaveList()), Rows(TextList()));
+    EXPECT_EQ(GridRows(TextList()), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(GridRows(TLSaveList()), GridRows(TextList()));
 }
 
 TEST_F(ShellTest, MeasuringPointsIntoTheTextList)
@@ -230,12 +218,16 @@ protected:
     void Look(QWidget *w, const QString &name)
     {
         EXPECT_FALSE(w->windowTitle().isEmpty()) << name.toStdString();
-        for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
-            if (b->isVisibleTo(w) && !b->objectName().isEmpty())
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+            if (b->isVisibleTo(w) && !b->objectName().isEmpty()) {
                 EXPECT_FALSE(b->text().trimmed().isEmpty()) << name.toStdString() << " " << b->objectName().toStdString();
-        for (QGroupBox *g : w->findChildren<QGroupBox *>())
-            if (g->isVisibleTo(w))
+            }
+        }
+        for (QGroupBox *g : w->findChildren<QGroupBox *>()) {
+            if (g->isVisibleTo(w)) {
                 EXPECT_FALSE(g->title().isEmpty()) << name.toStdString() << " " << g->objectName().toStdString();
+            }
+        }
         const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR");
         if (!dir.isEmpty()) {
             QDir().mkpath(dir);
