@@ -319,6 +319,10 @@ TEST(MetafilePicture, GarbageAndLyingHeadersAreRefusedBeforeLibwmfSeesThem)
     small[22 + 13] = 0;
     EXPECT_THROW(RenderMetafilePicture(small, 1), ImportFileError);
     EXPECT_THROW(RenderMetafilePicture(Fixture().chopped(30), 1), ImportFileError);
+    // A picture record whose bitmap claims two billion pixels.
+    QByteArray wide = WmfTestWriter(100, 100).StretchDib(0, 0, 10, 10, Checker(8, 8), 8).Finish();
+    wide[40 + 6 + 22 + 7] = char(0x7F);
+    EXPECT_THROW(RenderMetafilePicture(wide, 1), ImportFileError);
     EXPECT_FALSE(RenderMetafilePicture(Fixture(), 1).isNull());
 }
 
