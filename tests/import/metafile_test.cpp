@@ -386,6 +386,19 @@ TEST_F(MetafileImportTest, DialogRastersAMetafileAtTenTimesItsSize)
     EXPECT_FALSE(QFileInfo::exists(options->DirSend + QStringLiteral("tmp.bmp")));
 }
 
+TEST_F(MetafileImportTest, DialogRefusesADamagedMetafileBeforeItShows)
+{
+    const QByteArray cut = Fixture().chopped(30);
+    for (const bool raster : {true, false}) {
+        options->ImportWMFAsBMP = raster;
+        notifier.clear();
+        EXPECT_EQ(filter.Open(Write(QStringLiteral("cut.wmf"), cut)), TImportFilter::OpenResult::Failed);
+        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("cut.wmf")));
+        EXPECT_EQ(Objects(), 0);
+    }
+}
+
 TEST_F(MetafileImportTest, DialogImportsVectorsWhenMetafilesAreNotRastered)
 {
     options->ImportWMFAsBMP = false;
