@@ -24,6 +24,7 @@
 #include "pdf/pdf_renderer.h"
 #include "render/screen_factors.h"
 #include "platform/ini_file.h"
+#include "settings/configuration_dialog.h"
 #include "settings/program_folders.h"
 #include "settings/program_option.h"
 #include "shell_fixture.h"
@@ -217,9 +218,15 @@ TEST_F(FirstObjects, TextsAndABarcodeShowPrintAndScanWithTheShippedSettings)
     const QString shotDir = qEnvironmentVariable("LUDEX_SHOT_DIR");
     if (!shotDir.isEmpty()) {
         QDir().mkpath(shotDir);
-        Surface(*form);
-        form->grab().save(QDir(shotDir).filePath(QStringLiteral("first-objects-main-window.png")));
         page.save(QDir(shotDir).filePath(QStringLiteral("first-objects-pdf-page.png")));
+        for (const auto &[language, name] : {std::pair{1, "de"}, std::pair{0, "en"}}) {
+            LanguagePropertyDialog().SetLanguageChooser([language](int) { return language; });
+            form->ConfigurationDlg().OpenNode(form->ConfigurationDlg().MachineCount() + 8);
+            form->UpdateFileInfo();
+            QCoreApplication::processEvents();
+            Surface(*form);
+            form->grab().save(QDir(shotDir).filePath(QStringLiteral("first-objects-main-window-%1.png").arg(name)));
+        }
     }
 }
 
