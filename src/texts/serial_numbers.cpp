@@ -1,6 +1,5 @@
 #include "texts/serial_numbers.h"
 
-#include "i18n/language_text_store.h"
 #include "texts/counter_values.h"
 
 namespace lx {
@@ -133,9 +132,8 @@ SerialTextsResult BuildSerialTexts(const std::vector<SerialEntry> &entries, int 
     return result;
 }
 
-QString SerialFaultMessage(const SerialTextsResult &result)
+QString SerialFaultMessage(const SerialTextsResult &result, const TLanguagePropertyDialog &texts)
 {
-    const TLanguagePropertyDialog &texts = LanguagePropertyDialog();
     switch (result.Error) {
     case SerialTextsResult::Fault::TooManyPlates:
         return texts.GetText(19014);

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include "i18n/language_text_store.h"
+
 namespace lx {
 
 enum class SerialEntryKind { None, Numeric, Alphabetic, Constant };
@@ -44,9 +46,10 @@ struct SerialTextsResult {
 SerialTextsResult BuildSerialTexts(const std::vector<SerialEntry> &entries, int plates);
 
 // The fault of a result in the user's language; empty when there is none.
-QString SerialFaultMessage(const SerialTextsResult &result);
+QString SerialFaultMessage(const SerialTextsResult &result,
+                           const TLanguagePropertyDialog &texts = LanguagePropertyDialog());
 
-// The plate count as typed: a whole number, else nullopt-like false.
+// The plate count as typed; false (count unchanged) when it is no whole number.
 bool ParseSerialPlateCount(const QString &text, int &count);
 
 } // namespace lx
