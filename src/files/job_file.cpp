@@ -540,6 +540,27 @@ bool LoadHeaderAndPlate(TBMJob &job, QString *error)
     return true;
 }
 
+std::optional<TTextTableBlock> ReadJobTextTable(const QString &path, QString *error)
+{
+    QByteArray data;
+    QString reason;
+    if (ReadWholeFile(path, data, reason)) {
+        TJobFileReadSettings settings;
+        settings.HeaderAndPlateOnly = true; // the table is part of the header
+        try {
+            const auto content = ReadJobFile(data, TBMJob(), TBMObject(), settings);
+            if (!content->Header.TextTablePresent)
+                return TTextTableBlock{};
+            return content->Header.TextTable;
+        } catch (const JobFileFormatError &e) {
+            reason = QString::fromStdString(e.what());
+        }
+    }
+    if (error)
+        *error = RefusedFileText(path, reason);
+    return std::nullopt;
+}
+
 bool SaveToFile(TBMJob &job, const QString &targetTag, QString *error)
 {
     EditorBusyScope busy;
