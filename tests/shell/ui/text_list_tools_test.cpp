@@ -2,6 +2,7 @@
 // windows instead of the later-window notice and change the list through
 // the model; the scanner prints the marked rows and answers Auto-Job's scan.
 #include <QAction>
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTableWidget>
@@ -23,6 +24,7 @@
 #include "shell/text_list_panel_view.h"
 #include "shell/text_list_tools_view.h"
 #include "texts/module_editor_dialog.h"
+#include "texts/text_list_grid_view.h"
 #include "texts/read_scan_dialog.h"
 #include "texts/text_list_marks.h"
 #include "texts/text_list_model.h"
@@ -273,6 +275,81 @@ TEST_F(TextListToolsCommands, AutoJobScanLineAsksTheScannerWindow)
     OnModal<TReadScanDlg>([](TReadScanDlg *d) { d->CancelButton->click(); });
     AutoJobProcess->ProcessJobFile(script, true);
     EXPECT_TRUE(printed.isEmpty());
+}
+
+TEST_F(TextListToolsCommands, AppendingARowByKeyAndLeavingTheGridUpdateThePrintPanel)
+{
+    Open();
+    Fill({{"a"}});
+    TMemoryPrintPanel panel;
+    TPrintPanel *was = OutputServices().Panel;
+    OutputServices().Panel = &panel;
+    auto *grid = qobject_cast<QWidget *>(form->Component(QStringLiteral("TextList")));
+    ASSERT_NE(grid, nullptr);
+    form->RunCommand(QStringLiteral("TextContents"));
+    TextList().SetCurrentCell(1, 1);
+    TextListPanelOf(*form)->Grid().ShowCurrentCell();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(TextList().RowCount(), 3);
+    EXPECT_EQ(panel.modeChanges, 1);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(grid, &out);
+    EXPECT_EQ(panel.modeChanges, 2);
+    OutputServices().Panel = was;
+}
+
+// Pictures of the windows in the running program (run under Xvfb with
+// QT_QPA_PLATFORM=xcb to see them as a user does).
+TEST_F(TextListToolsCommands, WindowPicturesInTheProgram)
+{
+    const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "LUDEX_SHOT_DIR not set";
+    // LUDEX_SHOT_LANGUAGE 0 English, else German (settings codes 1 and 2).
+    const QByteArray language = qgetenv("LUDEX_SHOT_LANGUAGE") == "0" ? QByteArray("1") : QByteArray("2");
+    {
+        settings = "[PROGRAM]\r\nNEWDLG=0\r\nLANGUAGE=" + language + "\r\n";
+        Open();
+        form->resize(1280, 800);
+        form->RunCommand(QStringLiteral("TextContents"));
+        Fill({{":#moduleprinting;"}, {"Erste Zeile", "B"}, {":#labelend;:#copies2;"}, {"Zweite"}, {":#labelend;"}});
+        const QString suffix = language == "2" ? QStringLiteral("_de") : QStringLiteral("_en");
+        const auto screen = [&](const QString &name) {
+            QCoreApplication::processEvents();
+            QTest::qWait(50);
+            QApplication::primaryScreen()->grabWindow(0).save(QDir(shots).filePath(name + suffix + QStringLiteral(".png")));
+        };
+        const auto shotThenCancel = [&](auto *dialog, const QString &name) {
+            screen(name);
+            dialog->reject();
+        };
+        form->RunCommand(QStringLiteral("TextListSearchReplace"));
+        screen(QStringLiteral("program_search"));
+        TextListToolsOf(*form)->SearchDlg().close();
+        OnModal<TModuleEditorDlg>([&](TModuleEditorDlg *d) { shotThenCancel(d, QStringLiteral("program_module_editor")); });
+        form->RunCommand(QStringLiteral("ModuleEditor"));
+        OnModal<TSheetPropDlg>([&](TSheetPropDlg *d) { shotThenCancel(d, QStringLiteral("program_divider_lines")); });
+        form->RunCommand(QStringLiteral("SheetProperties"));
+        OnModal<TClearSepDialog>([&](TClearSepDialog *d) { shotThenCancel(d, QStringLiteral("program_clear_separators")); });
+        form->RunCommand(QStringLiteral("ClearSeparators"));
+        OnModal<TColPropDlg>([&](TColPropDlg *d) { shotThenCancel(d, QStringLiteral("program_column_caption")); });
+        form->RunCommand(QStringLiteral("ColumnNames"));
+        OnModal<TInsertCMDDLG>([&](TInsertCMDDLG *d) { shotThenCancel(d, QStringLiteral("program_insert_command")); });
+        form->RunCommand(QStringLiteral("TextListInsertCommand"));
+        OnModal<TReadScanDlg>([&](TReadScanDlg *d) {
+            QTest::keyClicks(d->ScanEdit, QStringLiteral("4711"));
+            QTest::keyClick(d->ScanEdit, Qt::Key_Return);
+            shotThenCancel(d, QStringLiteral("program_read_barcode"));
+        });
+        form->RunCommand(QStringLiteral("ReadBarcode"));
+        form->RunCommand(QStringLiteral("SearchAndPrint"));
+        TReadScanDlg &scan = TextListToolsOf(*form)->ReadScanDlg();
+        QTest::keyClicks(scan.ScanEdit, QStringLiteral("zweite"));
+        QTest::keyClick(scan.ScanEdit, Qt::Key_Return);
+        screen(QStringLiteral("program_search_and_print"));
+        scan.close();
+    }
 }
 
 } // namespace
