@@ -1,10 +1,14 @@
 #include "autojob/auto_job_process.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QThread>
 
 #include <algorithm>
 #include <optional>
@@ -21,6 +25,7 @@
 #include "output/output_device.h"
 #include "output/output_dispatcher.h"
 #include "output/variable_objects_painter.h"
+#include "platform/atomic_file.h"
 #include "platform/printer_service.h"
 #include "platform/workbook_reader.h"
 #include "printers/printer_settings.h"
@@ -35,6 +40,12 @@ namespace lx {
 namespace {
 
 constexpr qint64 MaxScriptBytes = 16ll * 1024 * 1024;
+// The text list takes no more rows than a workbook sheet gives the header
+// table, and no more columns than ":#exttextCol" may name.
+constexpr int MaxDataRows = 65535;
+constexpr int MaxDataColumns = 16384;
+// How long a data block may keep the event loop waiting.
+constexpr qint64 EventSliceMs = 40;
 
 TAutoJobPrinter *gDefaultPrinter = nullptr;
 
@@ -108,6 +119,45 @@ void RemoveFirst(QString &s, QChar c)
         s.remove(i, 1);
 }
 
+// Tabs (unless the line sets a separator) and comments out of a line:
+// a line starting with "/" is empty, "//...//" pairs are cut out and a
+// last unpaired "//" ends the line.
+QString PrepareLine(QString line, bool tabComment)
+{
+    if (tabComment && !line.contains(QStringLiteral(":#separator")))
+        line.remove(QLatin1Char('\t'));
+    if (line.startsWith(QLatin1Char('/')))
+        return {};
+    int c;
+    while ((c = line.indexOf(QStringLiteral("//"))) >= 0) {
+        const int end = line.indexOf(QStringLiteral("//"), c + 2);
+        line = end >= 0 ? line.left(c) + line.mid(end + 2) : line.left(c) + line.mid(c + 3);
+    }
+    return line;
+}
+
+// Whether the run would reach its ":#eof" line: walked as the run walks
+// it, the header and the lines of data blocks skipped. A script cut short
+// (a sender that died, a file still being written) is never run at all.
+bool ReachesEndOfScript(const QStringList &lines, int headerBegin, int headerEnd, bool tabComment)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        if (headerBegin >= 0 && i >= headerBegin && i <= headerEnd)
+            continue;
+        QString line = PrepareLine(lines[i], tabComment);
+        if (line.contains(QStringLiteral(":#textdata")) || line.contains(QStringLiteral(":#exttextCol"))) {
+            while (++i < lines.size() && !lines[i].contains(QStringLiteral(":#enddata"))) {
+            }
+            if (i >= lines.size())
+                return false;
+            line = lines[i];
+        }
+        if (line.contains(QStringLiteral(":#eof")))
+            return true;
+    }
+    return false;
+}
+
 // Splits at every occurrence of the separator (the whole separator is
 // skipped); without a separator the whole text is one part.
 QStringList SplitAt(const QString &text, const QString &separator)
@@ -163,6 +213,12 @@ struct TAutoJobProcess::Run {
     [[noreturn]] void Fail(int textNumber, const QString &arg = {}) const
     {
         throw ScriptError{lineNo, WithValue(textNumber, arg)};
+    }
+    // A non-empty reason ends the run on the current line.
+    void Refuse(const QString &reason) const
+    {
+        if (!reason.isEmpty())
+            throw ScriptError{lineNo, reason};
     }
     int Number(const QString &text) const
     {
@@ -345,17 +401,22 @@ namespace {
 
 // The line into the grid's last row, "@SCAN" replaced by scanValue: whole
 // into plainColumn, or cut at the separator into columns 1, 2, ...; then a
-// new empty last row.
-void AddTextListRow(TTextListGrid &grid, const QString &line, const QString &scanValue, const QString &separator,
+// new empty last row. Parts beyond MaxDataColumns are dropped: false then.
+bool AddTextListRow(TTextListGrid &grid, const QString &line, const QString &scanValue, const QString &separator,
                     int plainColumn)
 {
     QString text = line;
     text.replace(QStringLiteral("@SCAN"), scanValue);
     const int row = grid.RowCount() - 1;
+    bool whole = true;
     if (separator.isEmpty() || !text.contains(separator)) {
         grid.SetCell(plainColumn, row, text);
     } else {
-        const QStringList parts = text.split(separator);
+        QStringList parts = text.split(separator);
+        if (parts.size() > MaxDataColumns) {
+            parts.resize(MaxDataColumns);
+            whole = false;
+        }
         for (int k = 1; k <= parts.size(); ++k) {
             if (k >= grid.ColCount() - 1)
                 grid.SetColCount(k + 2);
@@ -365,19 +426,46 @@ void AddTextListRow(TTextListGrid &grid, const QString &line, const QString &sca
     }
     grid.SetRowCount(grid.RowCount() + 1);
     grid.SetCell(0, grid.RowCount() - 1, QString::number(grid.RowCount() - 1));
+    return whole;
 }
 
 } // namespace
 
-void TAutoJobProcess::AddDataRow(const QString &line, const QString &separator)
-{
-    AddTextListRow(TextList(), line, ScanValue, separator, 1);
-}
-
-void TAutoJobProcess::AddScanRow(const QString &line, const QString &separator)
+QString TAutoJobProcess::AppendRow(const QString &line, const QString &separator, int plainColumn)
 {
     TTextListGrid &grid = TextList();
-    AddTextListRow(grid, line, ScanValue, separator, std::max(1, grid.CurrentCol()));
+    if (grid.RowCount() - 1 >= MaxDataRows)
+        return WithValue(99012, QString::number(MaxDataRows));
+    if (!AddTextListRow(grid, line, ScanValue, separator, plainColumn))
+        return WithValue(99013, QString::number(MaxDataColumns));
+    return {};
+}
+
+bool TAutoJobProcess::AddDataRow(const QString &line, const QString &separator)
+{
+    const QString refused = AppendRow(line, separator, 1);
+    if (!refused.isEmpty())
+        AddStatus(refused);
+    return refused.isEmpty();
+}
+
+bool TAutoJobProcess::AddScanRow(const QString &line, const QString &separator)
+{
+    const QString refused = AppendRow(line, separator, std::max(1, TextList().CurrentCol()));
+    if (!refused.isEmpty())
+        AddStatus(refused);
+    return refused.isEmpty();
+}
+
+void TAutoJobProcess::LetEventsRun(QElapsedTimer &slice)
+{
+    if (slice.elapsed() < EventSliceMs)
+        return;
+    // The window repaints and its timers run; what the user clicks waits,
+    // and a second run is kept out by m_running.
+    if (QCoreApplication *app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    slice.restart();
 }
 
 // ---- layout ----
@@ -488,6 +576,10 @@ OutputResult TAutoJobProcess::OutputWithoutSaving()
 bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool loadOnly)
 {
     TProgramOption &opt = *ProgramOptions;
+    // Events run between data lines: a run arriving meanwhile waits.
+    if (m_running)
+        return false;
+    m_running = true;
     if (BusyFlag)
         BusyFlag->store(true);
     if (!loadOnly && Services.TrayImage)
@@ -504,6 +596,7 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
         opt.CopyCount = 1;
         ShowMissingFonts = missingFonts;
         ScanValue.clear();
+        m_running = false;
         if (BusyFlag)
             BusyFlag->store(false);
         if (!loadOnly && Services.TrayImage)
@@ -542,6 +635,10 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
         }
         if (run.headerBegin >= 0 && run.headerEnd < 0)
             run.headerBegin = -1;
+        if (!ReachesEndOfScript(run.lines, run.headerBegin, run.headerEnd, opt.AutoJobUseTabComment)) {
+            run.lineNo = int(run.lines.size()) + 1;
+            run.Fail(99001);
+        }
         for (int i = run.headerBegin + 1; run.headerBegin >= 0 && i < run.headerEnd; ++i) {
             const QString &l = run.lines[i];
             run.lineNo = i + 1;
@@ -579,18 +676,7 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
                             line.clear();
                             continue;
                         }
-                        // Preparation: tabs, then comments.
-                        if (opt.AutoJobUseTabComment && !line.contains(QStringLiteral(":#separator")))
-                            line.remove(QLatin1Char('\t'));
-                        if (line.startsWith(QLatin1Char('/'))) {
-                            line.clear();
-                        } else {
-                            int c;
-                            while ((c = line.indexOf(QStringLiteral("//"))) >= 0) {
-                                const int end = line.indexOf(QStringLiteral("//"), c + 2);
-                                line = end >= 0 ? line.left(c) + line.mid(end + 2) : line.left(c) + line.mid(c + 3);
-                            }
-                        }
+                        line = PrepareLine(line, opt.AutoJobUseTabComment);
 
                         if (line.contains(QStringLiteral(":#layoutfile"))) {
                             line = FormA(line);
@@ -702,7 +788,9 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
                             ResetTextList(true, TextList());
                             ResetTextList(true, TLSaveList());
                             if (UseScanRow)
-                                AddDataRow(ScanValue, opt.VarTextDiv);
+                                run.Refuse(AppendRow(ScanValue, opt.VarTextDiv, 1));
+                            QElapsedTimer slice;
+                            slice.start();
                             for (;;) {
                                 const QString data = run.Next();
                                 if (data.contains(QStringLiteral(":#enddata"))) {
@@ -710,7 +798,8 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
                                     break;
                                 }
                                 if (!data.contains(QStringLiteral(":#?")))
-                                    AddDataRow(data, opt.DivString);
+                                    run.Refuse(AppendRow(data, opt.DivString, 1));
+                                LetEventsRun(slice);
                             }
                         }
                         if (line.contains(QStringLiteral(":#mcolorder"))) {
@@ -733,12 +822,17 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
                             }
                             TTextListGrid &grid = TextList();
                             int row = 1;
+                            QElapsedTimer slice;
+                            slice.start();
                             for (;;) {
                                 const QString data = run.Next();
                                 if (data.contains(QStringLiteral(":#enddata"))) {
                                     line = data;
                                     break;
                                 }
+                                if (row > MaxDataRows)
+                                    run.Fail(99012, QString::number(MaxDataRows));
+                                LetEventsRun(slice);
                                 QString remaining = data;
                                 for (int c : columns) {
                                     if (grid.ColCount() <= c)
@@ -839,6 +933,8 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
 
 ScriptOutcome TAutoJobProcess::ProcessNextJob()
 {
+    if (m_running)
+        return ScriptOutcome::NotFound;
     const QString source = AutoJobFolder() + QLatin1Char('/') + JobFile;
     const QFileInfo info(source);
     if (JobFile.isEmpty() || !info.exists())
@@ -863,6 +959,8 @@ ScriptOutcome TAutoJobProcess::ProcessNextJob()
 
 ScriptOutcome TAutoJobProcess::ProcessFoundScript(const QString &name)
 {
+    if (m_running)
+        return ScriptOutcome::NotFound; // stays in the folder for later
     ClearStatus();
     AddStatus(Text(37714));
     AddStatus(Text(37715) + QLatin1Char(' ') + name);
@@ -870,22 +968,83 @@ ScriptOutcome TAutoJobProcess::ProcessFoundScript(const QString &name)
     return ProcessNextJob();
 }
 
-int TAutoJobProcess::RecoverClaimedScripts()
+namespace {
+
+// Scripts put back once, by their contents (a script is renamed on every
+// claim): a script that stalled or crashed the program is not put back a
+// second time to block the queue again.
+QString RecoveredListFile() { return TAutoJobProcess::ProcessingFolder() + QStringLiteral("/.recovered"); }
+
+QByteArray ScriptDigest(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&f);
+    return hash.result().toHex();
+}
+
+QList<QByteArray> ReadRecoveredList()
+{
+    QFile f(RecoveredListFile());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().split('\n');
+}
+
+void WriteRecoveredList(QList<QByteArray> digests)
+{
+    digests.removeAll(QByteArray());
+    if (digests.isEmpty()) {
+        QFile::remove(RecoveredListFile());
+        return;
+    }
+    WriteFileAtomically(RecoveredListFile(), digests.join('\n') + '\n');
+}
+
+} // namespace
+
+int TAutoJobProcess::RecoverClaimedScripts(QStringList *putBack)
 {
     const QFileInfoList left =
         QDir(ProcessingFolder()).entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Time | QDir::Reversed);
+    QList<QByteArray> recovered = ReadRecoveredList();
+    const qsizetype knownBefore = recovered.size();
     int count = 0;
     for (const QFileInfo &info : left) {
-        if (QFile::rename(info.filePath(), FreeName(AutoJobFolder(), info.fileName()))) {
+        if (info.filePath() == RecoveredListFile())
+            continue;
+        const QByteArray digest = ScriptDigest(info.filePath());
+        if (!digest.isEmpty() && recovered.contains(digest)) {
+            QDir().mkpath(ErrorFolder());
+            const QString target = FreeStampedName(ErrorFolder(), Stamp(Now()), info.fileName());
+            if (QFile::rename(info.filePath(), target)) {
+                recovered.removeAll(digest);
+                AddStatus(WithValue(99014, info.fileName()));
+                AddStatus(WithValue(99011, QFileInfo(target).fileName()));
+            }
+            continue;
+        }
+        const QString target = FreeName(AutoJobFolder(), info.fileName());
+        if (QFile::rename(info.filePath(), target)) {
+            if (!digest.isEmpty())
+                recovered.append(digest);
             AddStatus(WithValue(99010, info.fileName()));
+            if (putBack)
+                putBack->append(QFileInfo(target).fileName());
             ++count;
         }
     }
+    if (recovered.size() != knownBefore || count > 0)
+        WriteRecoveredList(recovered);
     return count;
 }
 
 ScriptOutcome TAutoJobProcess::RunClaimedScript(const QString &processingPath)
 {
+    if (m_running)
+        return ScriptOutcome::NotFound; // stays claimed; the caller tries again
     bool ok = false;
     try {
         ok = ProcessJobFile(processingPath, false);
@@ -898,6 +1057,12 @@ ScriptOutcome TAutoJobProcess::RunClaimedScript(const QString &processingPath)
 ScriptOutcome TAutoJobProcess::FileAway(const QString &processingPath, bool ok)
 {
     const QString name = QFileInfo(processingPath).fileName();
+    // A recovered script that ran to its end is a script like any other again.
+    if (QFileInfo::exists(RecoveredListFile())) {
+        QList<QByteArray> recovered = ReadRecoveredList();
+        if (recovered.removeAll(ScriptDigest(processingPath)) > 0)
+            WriteRecoveredList(recovered);
+    }
     const QString stamp = Stamp(Now());
     if (ok) {
         if (ProgramOptions->AutoJobDeleteJobFile) {

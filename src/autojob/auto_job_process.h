@@ -9,6 +9,7 @@
 // (stamped, or deleted with DELETEJOBFILE) or, when it failed, into
 // "Fehler/". No name is ever overwritten.
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -77,6 +78,9 @@ public:
 
     // Set while a run is in progress (the polling thread reads it).
     std::atomic<bool> *BusyFlag = nullptr;
+    // A run is in progress (events run between its data lines); a second
+    // one is refused meanwhile.
+    bool Running() const { return m_running; }
 
     // Runs the script at path on the current job, output at every print
     // line. False when the script is missing or unreadable, a layout does
@@ -100,16 +104,21 @@ public:
     // reception writes there) and files it away like ProcessNextJob.
     ScriptOutcome RunClaimedScript(const QString &processingPath);
 
-    // When polling starts: scripts left in "Processing/" (a crash) go back
-    // to the watched folder, each with a status line; a label may print
-    // twice, never not at all. The number put back.
-    int RecoverClaimedScripts();
+    // When processing starts: scripts left in "Processing/" (a crash) go
+    // back to the watched folder, each with a status line; a label may print
+    // twice, never not at all. A script left there a second time goes to
+    // "Fehler/" instead. The number put back; putBack gets their names in
+    // the watched folder.
+    int RecoverClaimedScripts(QStringList *putBack = nullptr);
 
     // The output with SAVEJOBONPRINTING off for the call.
     OutputResult OutputWithoutSaving();
 
-    void AddDataRow(const QString &line, const QString &separator);
-    void AddScanRow(const QString &line, const QString &separator);
+    // A row for the text list; false (and a status line) when the list is
+    // full (65,535 rows) or the line has more than 16,384 parts, which are
+    // then cut off.
+    bool AddDataRow(const QString &line, const QString &separator);
+    bool AddScanRow(const QString &line, const QString &separator);
     void SetTextField(const QString &name, const QString &value);
     void SetGraphicField(const QString &name, const QString &file);
     void ClearTextFields();
@@ -134,6 +143,10 @@ public:
 private:
     struct Run;
     bool Execute(const QString &path, bool suppressProtocol, bool loadOnly);
+    // The row added, or why not (the reason as a status text).
+    QString AppendRow(const QString &line, const QString &separator, int plainColumn);
+    // Lets pending events run when the slice is used up.
+    void LetEventsRun(QElapsedTimer &slice);
     QDateTime Now() const;
     TAutoJobPrinter &Printer();
     QString InsertSymbolFile(Run &run, QString name);
@@ -142,6 +155,7 @@ private:
     ScriptOutcome FileAway(const QString &processingPath, bool ok);
 
     QStringList m_status;
+    bool m_running = false;
 };
 
 } // namespace lx

@@ -223,6 +223,13 @@ TAutoJobProcessDlg::TAutoJobProcessDlg(TAutoJobProcess &process, TAutoJobThread 
     };
     m_receiver->ScriptReceived = [this](const QByteArray &script) { SerialScriptArrived(script); };
     m_receiver->ScriptRefused = [this] { SerialStatusMemo->setPlainText(m_store.GetText(99138)); };
+    m_receiver->PortLost = [this](int textNumber, const QString &device, const QString &systemReason) {
+        const QString reason = textNumber ? m_store.GetText(textNumber) + QLatin1Char(' ') + device
+                                          : device + QStringLiteral(": ") + systemReason;
+        SerialStatusMemo->appendPlainText(reason);
+        m_process.AddStatus(reason);
+        ShowRunning(false);
+    };
 
     StatusMemo->setPlainText(m_store.GetText(99107));
     Translate();
@@ -328,14 +335,18 @@ void TAutoJobProcessDlg::AfterClose(int result)
 
 void TAutoJobProcessDlg::ResumeProcessing()
 {
-    if (m_options.AutoJobAutoSource == 2) {
-        OpenSerialPort();
-        return;
-    }
-    // Scripts a crash left half done go back first.
+    // Scripts a crash left half done go back first, in either mode.
+    QStringList putBack;
     if (!m_recovered) {
         m_recovered = true;
-        m_process.RecoverClaimedScripts();
+        m_process.RecoverClaimedScripts(&putBack);
+    }
+    if (m_options.AutoJobAutoSource == 2) {
+        // No polling runs them here: they run once the port is open.
+        if (OpenSerialPort())
+            for (const QString &name : putBack)
+                QTimer::singleShot(0, this, [this, name] { RunRecoveredScript(name); });
+        return;
     }
     m_options.AutoJobRunning = true;
     ShowRunning(true);
@@ -414,10 +425,29 @@ void TAutoJobProcessDlg::SerialScriptArrived(const QByteArray &script)
     m_process.ClearStatus();
     m_process.AddStatus(m_store.GetText(99139) + QStringLiteral(" SerialJob.lpj"));
     // Run from the event loop, not inside the port's read handler.
-    QTimer::singleShot(0, this, [this, path] {
-        if (QFileInfo::exists(path))
-            m_process.RunClaimedScript(path);
-    });
+    QTimer::singleShot(0, this, [this, path] { RunSerialScript(path); });
+}
+
+void TAutoJobProcessDlg::RunSerialScript(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    // Another script is still running (it lets events through): later.
+    if (m_process.Running()) {
+        QTimer::singleShot(50, this, [this, path] { RunSerialScript(path); });
+        return;
+    }
+    m_process.RunClaimedScript(path);
+}
+
+void TAutoJobProcessDlg::RunRecoveredScript(const QString &name)
+{
+    if (m_process.Running()) {
+        QTimer::singleShot(50, this, [this, name] { RunRecoveredScript(name); });
+        return;
+    }
+    if (m_receiver->IsOpen() && QFileInfo::exists(m_options.DirAutoJob + QLatin1Char('/') + name))
+        m_process.ProcessFoundScript(name);
 }
 
 void TAutoJobProcessDlg::RefreshPrintedJobs()

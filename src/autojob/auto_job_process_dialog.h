@@ -108,6 +108,8 @@ private:
     bool Running() const;
     void ShowRunning(bool running);
     void SerialScriptArrived(const QByteArray &script);
+    void RunSerialScript(const QString &path);
+    void RunRecoveredScript(const QString &name);
 
     TAutoJobProcess &m_process;
     TAutoJobThread &m_thread;

@@ -52,6 +52,25 @@ TSerialJobReceiver::TSerialJobReceiver(QObject *parent)
     m_silence.setSingleShot(true);
     connect(&m_silence, &QTimer::timeout, this, [this] { Finish(); });
     connect(&m_port, &QSerialPort::readyRead, this, [this] { OnReadyRead(); });
+    // Queued: the port is closed outside its own notifier.
+    connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { OnError(e); },
+            Qt::QueuedConnection);
+}
+
+void TSerialJobReceiver::OnError(QSerialPort::SerialPortError error)
+{
+    // Without closing, a port whose far end is gone reports readiness over
+    // and over and the reception spins on it.
+    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError || !m_port.isOpen())
+        return;
+    const QString device = m_port.portName();
+    const int textNumber = SerialLineLostTextNumber(device, error);
+    const QString systemReason = m_port.errorString();
+    if (!m_buffer.isEmpty() && !m_overflow)
+        Finish(); // a part without its end is filed, never printed
+    Close();
+    if (PortLost)
+        PortLost(textNumber, device, systemReason);
 }
 
 TSerialJobReceiver::~TSerialJobReceiver() { Close(); }

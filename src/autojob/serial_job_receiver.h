@@ -48,9 +48,14 @@ public:
     std::function<void(const QByteArray &script)> ScriptReceived;
     // A script over the limit was dropped.
     std::function<void()> ScriptRefused;
+    // The port failed (the far end closed the line, the device went away)
+    // and was closed; what had arrived of a script was handed on first.
+    // textNumber says why (see SerialLineLostTextNumber; 0: systemReason).
+    std::function<void(int textNumber, const QString &device, const QString &systemReason)> PortLost;
 
 private:
     void OnReadyRead();
+    void OnError(QSerialPort::SerialPortError error);
     void Finish();
 
     QSerialPort m_port;

@@ -23,6 +23,21 @@ QElapsedTimer &Clock()
     return clock;
 }
 
+// Writes all of data. A write cut short (a full disk, a file-size limit)
+// is tried again for the rest, so that the failing call gives the system's
+// reason instead of none.
+bool WriteFully(QFile &file, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 n = file.write(data, size);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
 } // namespace
 
 MachineOutputWriter::MachineOutputWriter(std::function<void()> pumpEvents)
@@ -75,7 +90,7 @@ void MachineOutputWriter::append(const char *data, std::size_t size)
         flush();
         if (size > BufferSize) {
             // Longer than a block: straight to the file.
-            if (!m_failed && (!m_file || m_file->write(data, qint64(size)) != qint64(size))) {
+            if (!m_failed && (!m_file || !WriteFully(*m_file, data, qint64(size)))) {
                 m_failed = true;
                 m_error = m_file ? m_file->fileName() + QStringLiteral(": ") + m_file->errorString()
                                  : QStringLiteral("output file not open");
@@ -104,7 +119,7 @@ bool MachineOutputWriter::flush(QString *error)
         if (m_error.isEmpty())
             m_error = QStringLiteral("output file not open");
     } else if (!m_failed && m_used > 0) {
-        if (m_file->write(m_buffer.get(), qint64(m_used)) != qint64(m_used)) {
+        if (!WriteFully(*m_file, m_buffer.get(), qint64(m_used))) {
             m_failed = true;
             m_error = m_file->fileName() + QStringLiteral(": ") + m_file->errorString();
         }

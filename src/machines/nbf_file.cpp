@@ -266,19 +266,16 @@ QString SaveNbfFile(const QString &folder, const QByteArray &data, QString *erro
         return QString();
     }
     const QString stem = QTime::currentTime().toString(QStringLiteral("HHmmss"));
-    // The name is claimed by creating the file, so no second save takes it.
+    // The whole file takes a free name in one step, so no second save takes
+    // it and no empty file ever stands under it.
     for (int n = 1; n < 10000; ++n) {
         const QString name = n == 1 ? stem + QStringLiteral(".nbf") : QStringLiteral("%1-%2.nbf").arg(stem).arg(n);
         const QString path = dir.filePath(name);
-        QFile claim(path);
-        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            continue;
-        claim.close();
-        if (!WriteFileAtomically(path, data, error)) {
-            QFile::remove(path);
-            return QString();
+        switch (WriteNewFileAtomically(path, data, error)) {
+        case NewFileResult::Written: return path;
+        case NewFileResult::Failed: return QString();
+        case NewFileResult::Exists: break;
         }
-        return path;
     }
     if (error)
         *error = QStringLiteral("no free file name in %1").arg(folder);

@@ -1,7 +1,10 @@
 #include "machines/serial_link.h"
 
+#include <QFileInfo>
 #include <QSerialPort>
 #include <QStringList>
+
+#include "i18n/language_text_store.h"
 
 namespace lx {
 namespace {
@@ -45,7 +48,7 @@ public:
         const auto e = m_port.error();
         if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError)
             return {};
-        return m_port.portName() + QStringLiteral(": ") + m_port.errorString();
+        return SerialLineLostText(m_port.portName(), e, m_port.errorString());
     }
     void close() override
     {
@@ -58,6 +61,30 @@ private:
 };
 
 } // namespace
+
+int SerialLineLostTextNumber(const QString &device, int serialPortError)
+{
+    const QString name = device.startsWith(QLatin1Char('/')) ? device : QStringLiteral("/dev/") + device;
+    // A pseudo-terminal's node goes with its other side; any other device
+    // that vanished was unplugged.
+    const bool pseudoTerminal = QFileInfo(name).canonicalFilePath().startsWith(QLatin1String("/dev/pts/"))
+                                || name.startsWith(QLatin1String("/dev/pts/"));
+    if (!QFileInfo::exists(name))
+        return pseudoTerminal ? 99140 : 99141;
+    // A line whose other side went away (a pseudo-terminal closed, a modem
+    // hung up) fails with these; the system's words for it mislead.
+    if (serialPortError == QSerialPort::ResourceError || serialPortError == QSerialPort::ReadError
+        || serialPortError == QSerialPort::WriteError)
+        return 99140;
+    return 0;
+}
+
+QString SerialLineLostText(const QString &device, int serialPortError, const QString &systemReason)
+{
+    if (const int number = SerialLineLostTextNumber(device, serialPortError))
+        return LanguagePropertyDialog().GetText(number) + QLatin1Char(' ') + device;
+    return systemReason.isEmpty() ? device : device + QStringLiteral(": ") + systemReason;
+}
 
 std::unique_ptr<SerialLink> MakeSerialPortLink(const QString &deviceName)
 {

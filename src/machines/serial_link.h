@@ -24,6 +24,12 @@ public:
     virtual void close() = 0;
 };
 
+// Why a serial line failed: the text number for "the far end closed the
+// line" or "the device is gone", 0 for neither (the system's reason holds).
+int SerialLineLostTextNumber(const QString &device, int serialPortError);
+// The same in the user's language, the device named.
+QString SerialLineLostText(const QString &device, int serialPortError, const QString &systemReason = {});
+
 // A real device: 9600 baud, 8 data bits, no parity, 1 stop bit, CTS flow control.
 std::unique_ptr<SerialLink> MakeSerialPortLink(const QString &deviceName);
 

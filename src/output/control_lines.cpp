@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
@@ -110,7 +111,10 @@ std::int32_t SumModuleLabelLength(int a, int b, std::int32_t /*fallback*/)
         const QString text = Cell(col, row).trimmed();
         bool ok = false;
         const double mm = locale.toDouble(text, &ok);
-        if (!ok)
+        // The sum goes out in 1/100 mm as a 32-bit number: a length (or a
+        // sum) beyond it is as wrong as one that is no number.
+        constexpr double limit = double(std::numeric_limits<std::int32_t>::max()) / 100.0;
+        if (!ok || !std::isfinite(mm) || std::fabs(sum + mm) > limit)
             throw ControlLineError(col, row, text);
         sum += mm;
     }

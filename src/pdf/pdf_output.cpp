@@ -9,8 +9,13 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <set>
@@ -156,6 +161,55 @@ TPdfOutputNames ContourNames(const TPdfRun &run, const QString &outputPath, bool
     return n;
 }
 
+// The sheet's work file. QPdfWriter does not look at what its device's
+// writes return: a full disk or a file-size limit left a cut-off sheet that
+// then went out as if whole. The first failure is kept with the system's
+// reason, and the sheet fails.
+class SheetFileDevice final : public QIODevice {
+public:
+    explicit SheetFileDevice(const QString &path) : m_path(path) {}
+    ~SheetFileDevice() override { close(); }
+    bool open(OpenMode mode) override
+    {
+        m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (m_fd < 0) {
+            m_failure = QDir::toNativeSeparators(m_path) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        return QIODevice::open(mode);
+    }
+    void close() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        QIODevice::close();
+    }
+    const QString &Failure() const { return m_failure; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        for (qint64 done = 0; done < size && m_failure.isEmpty();) {
+            const ssize_t n = ::write(m_fd, data + done, size_t(size - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                m_failure = QDir::toNativeSeparators(m_path) + QStringLiteral(": ")
+                            + QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+            else
+                done += n;
+        }
+        return m_failure.isEmpty() ? size : -1;
+    }
+
+private:
+    QString m_path;
+    QString m_failure;
+    int m_fd = -1;
+};
+
 // A work file copied over target through a file beside it.
 bool CopyFileAtomically(const QString &from, const QString &target, QString *error)
 {
@@ -255,7 +309,10 @@ private:
         // Written straight beside its target; where it cannot be, in the work
         // folder, and the delivery then tells why.
         m_sheet = m_sheets.Stage(m_setup.Names.Numbered(m_setup.FirstNumber + m_page));
-        m_writer = std::make_unique<QPdfWriter>(m_sheet.isEmpty() ? SheetFile() : m_sheet);
+        m_sheetFile = std::make_unique<SheetFileDevice>(m_sheet.isEmpty() ? SheetFile() : m_sheet);
+        if (!m_sheetFile->open(QIODevice::WriteOnly))
+            return Fail(m_setup.FirstNumber + m_page, m_sheetFile->Failure());
+        m_writer = std::make_unique<QPdfWriter>(m_sheetFile.get());
         m_writer->setPdfVersion(m_format == 2 ? QPagedPaintDevice::PdfVersion_A1b : QPagedPaintDevice::PdfVersion_1_4);
         m_writer->setCreator(QStringLiteral("Ludex"));
         m_writer->setTitle(m_title);
@@ -279,8 +336,12 @@ private:
             return false;
         m_canvas.reset(); // ends the painter: the writer completes the file
         m_writer.reset();
+        const QString written = m_sheetFile ? m_sheetFile->Failure() : QString();
+        m_sheetFile.reset();
         const std::int32_t number = m_setup.FirstNumber + m_page;
         ++m_page;
+        if (!written.isEmpty())
+            return Fail(number, written);
         const QString target = m_setup.Names.Numbered(number);
         QString error;
         QString staged = m_sheet.isEmpty() ? SheetFile() : m_sheet;
@@ -345,6 +406,7 @@ private:
     QString m_sheet; // the staged file of the page being drawn (empty: the work folder's)
     QStringList m_produced;
     QSet<QString> m_pendingNames;
+    std::unique_ptr<SheetFileDevice> m_sheetFile; // outlives the writer
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<TPaintCanvas> m_canvas;
     std::int32_t m_page = 0;

@@ -5,8 +5,10 @@
 #include <QSet>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,6 +168,14 @@ bool Finish(Pending &p, QString *reason)
 
 } // namespace
 
+void IgnoreFileSizeLimitSignal()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 // Written on the system calls rather than with QSaveFile: its commit renames
 // even when the final flush failed, and a full disk or a size limit came out
 // as "Unknown error". Here every step reports the system's own reason, and
@@ -177,6 +187,51 @@ bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *e
     if (!WriteTemporary(path, data, p, &reason) || !Finish(p, &reason))
         return Fail(reason, error);
     return true;
+}
+
+NewFileResult WriteNewFileAtomically(const QString &path, const QByteArray &data, QString *error)
+{
+    Pending p;
+    QString reason;
+    if (!WriteTemporary(path, data, p, &reason))
+        return Fail(reason, error), NewFileResult::Failed;
+    if (::fsync(p.fd) != 0 || ::close(std::exchange(p.fd, -1)) != 0) {
+        reason = Reason(p.path, errno);
+        p.Abandon();
+        return Fail(reason, error), NewFileResult::Failed;
+    }
+    // Put in place only when the name is free; nothing ever stands under it
+    // half written.
+    int placed = ::renameat2(AT_FDCWD, p.tempName.constData(), AT_FDCWD, p.finalName.constData(), RENAME_NOREPLACE);
+    if (placed != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        placed = ::link(p.tempName.constData(), p.finalName.constData());
+        if (placed == 0)
+            ::unlink(p.tempName.constData());
+    }
+    if (placed == 0) {
+        p.tempName.clear();
+        SyncFolder(p.folder);
+        return NewFileResult::Written;
+    }
+    const int err = errno;
+    p.Abandon();
+    if (err == EEXIST)
+        return NewFileResult::Exists;
+    if (err != EPERM && err != ENOTSUP && err != EOPNOTSUPP && err != ENOSYS)
+        return Fail(Reason(path, err), error), NewFileResult::Failed;
+    // A file system with neither: created exclusively, written in place.
+    const int fd = ::open(p.finalName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno == EEXIST ? NewFileResult::Exists : (Fail(Reason(path, errno), error), NewFileResult::Failed);
+    p.fd = fd;
+    if (!WriteAll(p, data.constData(), data.size(), &reason)) {
+        ::unlink(p.finalName.constData()); // ours: created above
+        return Fail(reason, error), NewFileResult::Failed;
+    }
+    ::fsync(fd);
+    ::close(std::exchange(p.fd, -1));
+    SyncFolder(p.folder);
+    return NewFileResult::Written;
 }
 
 bool WriteFilesAtomically(const QList<QPair<QString, QByteArray>> &files, QString *error, qsizetype *failed)

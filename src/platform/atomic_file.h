@@ -11,9 +11,21 @@
 
 namespace lx {
 
+// A file-size limit (ulimit -f) would kill the program with SIGXFSZ in the
+// middle of a save; ignored, the write fails with "File too large" and the
+// save reports it like a full disk. Called once at start.
+void IgnoreFileSizeLimitSignal();
+
 // Returns false and fills error (when given) on failure; the target is untouched then.
 // The error names the file and the system's reason ("No space left on device").
 bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
+
+// A new file: written and synced under a temporary name, then put in place
+// only when nothing is there (never replacing). Exists: the name is taken,
+// nothing written. Where the file system cannot do that, the file is
+// created exclusively and written in place.
+enum class NewFileResult { Written, Exists, Failed };
+NewFileResult WriteNewFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
 
 // Many files at once (e.g. the pages of a split): all are written and
 // flushed first, then renamed, so one failed write leaves every target as

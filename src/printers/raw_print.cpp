@@ -29,6 +29,31 @@ QString &LastError()
 
 QString CupsError() { return QString::fromUtf8(cupsLastErrorString()); }
 
+// Set when the last raw document failed because the print server could
+// not be reached: the user is told that, not that the printer is missing.
+bool &ServerUnreachable()
+{
+    static bool unreachable = false;
+    return unreachable;
+}
+
+// Why a queue was not found: CUPS answers "does not exist" even when it
+// never reached the print server, so the server is tried once itself.
+QString QueueNotFoundReason(const QString &printerName)
+{
+    const QString missing = QStringLiteral("no queue \"%1\": %2").arg(printerName, CupsError());
+    const char *server = cupsServer();
+    http_t *http = httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
+    if (http) {
+        httpClose(http);
+        return missing;
+    }
+    ServerUnreachable() = true;
+    const QString where = server && server[0] == '/' ? QString::fromLocal8Bit(server)
+                                                     : QStringLiteral("%1:%2").arg(QString::fromLocal8Bit(server)).arg(ippPort());
+    return LanguagePropertyDialog().GetText(98259) + QLatin1Char(' ') + where;
+}
+
 // One raw document on one queue: find the queue, create the job, start
 // the document, write, finish. A step that fails ends the job on the
 // server and returns false with the step in LastError(). CUPS refuses a
@@ -37,12 +62,13 @@ QString CupsError() { return QString::fromUtf8(cupsLastErrorString()); }
 bool SendRawDocument(const QString &printerName, const QString &documentName, const QByteArray &data)
 {
     LastError().clear();
+    ServerUnreachable() = false;
     // No name is no printer (CUPS would answer with its default queue).
     cups_dest_t *dest = printerName.trimmed().isEmpty()
                             ? nullptr
                             : cupsGetNamedDest(CUPS_HTTP_DEFAULT, printerName.toUtf8().constData(), nullptr);
     if (!dest) {
-        LastError() = QStringLiteral("no queue \"%1\": %2").arg(printerName, CupsError());
+        LastError() = QueueNotFoundReason(printerName);
         return false;
     }
     const QByteArray queue(dest->name);
@@ -91,7 +117,7 @@ bool RefusePdfPrinter(const QString &printerName)
 
 bool Failed()
 {
-    ShowError(LanguagePropertyDialog().GetText(kPrinterNotFoundText));
+    ShowError(ServerUnreachable() ? LastError() : LanguagePropertyDialog().GetText(kPrinterNotFoundText));
     return false;
 }
 

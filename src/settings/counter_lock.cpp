@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QSysInfo>
 
+#include "platform/atomic_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -29,6 +31,10 @@ using Clock = std::chrono::steady_clock;
 // A break file older than this belongs to a program that died while breaking
 // a stale lock (which takes milliseconds).
 constexpr auto kBreakFileStaleAfter = std::chrono::seconds(60);
+// A lock file is written whole before it is linked into place; one without
+// a holder that is older than this was left by a kill or a power cut (or
+// written by a program that wrote it in two steps and died between them).
+constexpr auto kHolderlessStaleAfter = std::chrono::seconds(3);
 
 QByteArray ReadWholeFile(const QString &path, bool *ok = nullptr)
 {
@@ -116,7 +122,18 @@ bool ProcessRuns(qint64 pid)
 #ifdef Q_OS_UNIX
     if (pid <= 0)
         return true; // cannot tell: treat as alive
-    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    // A killed process whose parent has not collected it yet still answers
+    // kill(); its state in /proc says it is dead.
+    const QByteArray stat = ReadWholeFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close > 0 && close + 2 < stat.size()) {
+        const char state = stat[close + 2];
+        if (state == 'Z' || state == 'X')
+            return false;
+    }
+    return true;
 #else
     Q_UNUSED(pid);
     return true;
@@ -131,43 +148,16 @@ QByteArray HolderContents(const CounterLockHolder &h)
 
 enum class CreateResult { Created, Exists, Failed };
 
+// The lock file appears whole and synced, or not at all: a kill or a power
+// cut never leaves one without its holder.
 CreateResult CreateExclusively(const QString &path, const QByteArray &contents, QString *error)
 {
-#ifdef Q_OS_UNIX
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            return CreateResult::Exists;
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        return CreateResult::Failed;
+    switch (WriteNewFileAtomically(path, contents, error)) {
+    case NewFileResult::Written: return CreateResult::Created;
+    case NewFileResult::Exists: return CreateResult::Exists;
+    case NewFileResult::Failed: break;
     }
-    qsizetype done = 0;
-    while (done < contents.size()) {
-        const ssize_t n = ::write(fd, contents.constData() + done, size_t(contents.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    ::close(fd);
-    // A lock file that could not be written completely still locks: its
-    // holder is then judged by age, like a lock whose holder is unknown.
-    return CreateResult::Created;
-#else
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        file.write(contents);
-        return CreateResult::Created;
-    }
-    if (QFileInfo::exists(path))
-        return CreateResult::Exists;
-    if (error)
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
     return CreateResult::Failed;
-#endif
 }
 
 // Removes the lock file when it still holds exactly the stale contents. A
@@ -303,6 +293,7 @@ CounterFileLock::Attempt CounterFileLock::TryOnce(const QString &lockFile, const
         }
 
         bool stale = false;
+        const bool holderless = holder.host.isEmpty() || holder.pid <= 0;
         const bool sameHost = !holder.host.isEmpty() && holder.pid > 0
                               && holder.host.compare(ThisProcess().host, Qt::CaseInsensitive) == 0;
         if (sameHost) {
@@ -312,6 +303,10 @@ CounterFileLock::Attempt CounterFileLock::TryOnce(const QString &lockFile, const
                 const QString start = ProcessStart(holder.pid);
                 stale = !start.isEmpty() && start != holder.start;
             }
+        } else if (holderless) {
+            const qint64 age = QDateTime::currentMSecsSinceEpoch() - modified;
+            stale = age >= std::chrono::milliseconds(kHolderlessStaleAfter).count()
+                    || now - m_seenSince >= kHolderlessStaleAfter;
         } else {
             stale = now - m_seenSince >= options.remoteStaleAfter;
         }

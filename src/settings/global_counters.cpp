@@ -394,8 +394,59 @@ CounterLockResult GlobalCounterOutput::Use(int index, bool startAhead)
     if (fresh)
         m_locks.push_back(std::move(fresh));
     counter = next;
-    m_used[index] = UsedCounter{next, existed};
+    m_used[index] = UsedCounter{next, existed, next.StoredValue, 1};
     return CounterLockResult::Acquired;
+}
+
+namespace {
+
+// How far a is ahead of b, the way the counters wrap at 32 bits.
+std::int32_t Ahead(std::int32_t a, std::int32_t b) { return std::int32_t(quint32(a) - quint32(b)); }
+
+constexpr std::int32_t kMaxReserveBlock = 32;
+
+} // namespace
+
+bool GlobalCounterOutput::Reserve(int index)
+{
+    const auto it = m_used.find(index);
+    if (it == m_used.end())
+        return true; // not read under a lock in this output: nothing to keep
+    UsedCounter &used = it->second;
+    const TGlobalCounterValues &counter = m_counters[index];
+    if (Ahead(counter.RunningValue, used.reserved) <= 0)
+        return true;
+    TGlobalCounterValues reservation = counter;
+    reservation.StoredValue = std::int32_t(quint32(counter.RunningValue) + quint32(used.block - 1));
+    try {
+        WriteGlobalCounterFile(reservation, true);
+    } catch (const std::exception &e) {
+        m_error = QString::fromUtf8(e.what());
+        return false;
+    }
+    used.reserved = reservation.StoredValue;
+    used.fileExisted = true;
+    // Long outputs write less often; a kill then leaves a larger gap.
+    used.block = std::min(used.block * 2, kMaxReserveBlock);
+    return true;
+}
+
+void GlobalCounterOutput::WriteBack(int index, const UsedCounter &used, std::int32_t value)
+{
+    TGlobalCounterValues c = m_counters[index];
+    c.StoredValue = value;
+    if (used.reserved != used.asRead.StoredValue) {
+        // Only a file that still holds this output's reservation is set back.
+        TGlobalCounterValues now = c;
+        try {
+            ReadCounterFile(now, false);
+        } catch (const CounterFileError &) {
+            return;
+        }
+        if (now.StoredValue != used.reserved)
+            return;
+    }
+    WriteGlobalCounterFile(c, false);
 }
 
 void GlobalCounterOutput::ReleaseAll()
@@ -416,7 +467,7 @@ void GlobalCounterOutput::Commit()
         TGlobalCounterValues &c = m_counters[entry.first];
         c.StoredValue = c.RunningValue;
         try {
-            WriteGlobalCounterFile(c, false);
+            WriteBack(entry.first, entry.second, c.StoredValue);
         } catch (const IniWriteError &e) {
             if (!failure)
                 failure = e;
@@ -440,9 +491,9 @@ void GlobalCounterOutput::Abort()
         c.RunningValue = c.StoredValue;
         if (used.fileExisted) {
             try {
-                WriteGlobalCounterFile(used.asRead, false); // clears the in-use mark
+                WriteBack(index, used, used.asRead.StoredValue); // clears the in-use mark
             } catch (const std::exception &) {
-                // The value in the file is right; only the mark stays.
+                // The value in the file is safe (reserved); only the mark stays.
             }
         }
     }

@@ -113,12 +113,25 @@ public:
     CounterLockResult Use(int index, bool startAhead);
     bool IsUsed(int index) const { return m_used.count(index) != 0; }
 
-    // StoredValue := RunningValue for the counters used, written back, locks
-    // released. Counters not used are neither changed nor written. A write
-    // that fails throws IniWriteError after every lock is released.
+    // Before a number of counter index goes out (its RunningValue): the
+    // file holds it already, written durably under the lock, so that a
+    // program killed after this never lets another issue it again (a kill
+    // leaves a gap, never a duplicate). Numbers are reserved a few ahead,
+    // more as the output goes on. False when the file cannot be written
+    // (see errorString()): the number must not go out.
+    bool Reserve(int index);
+
+    // StoredValue := RunningValue for the counters used, written back
+    // (numbers reserved beyond it are given back), locks released. Counters
+    // not used are neither changed nor written. A write that fails throws
+    // IniWriteError after every lock is released.
     void Commit();
-    // Files keep the values they had (the in-use mark is cleared), the
-    // counters used get RunningValue := StoredValue, locks released.
+    // The counters used get RunningValue := StoredValue as read, and their
+    // files the value they had (numbers reserved are given back, the in-use
+    // mark cleared), locks released.
+    // Numbers are given back only while the file still holds this output's
+    // reservation: when another program has taken numbers since (its lock
+    // was broken as stale), the file stays as it is.
     void Abort();
 
     // Keeps the locks fresh for other hosts; runs on a timer on the main
@@ -139,7 +152,12 @@ private:
     struct UsedCounter {
         TGlobalCounterValues asRead; // as read from the file, for Abort
         bool fileExisted = false;
+        std::int32_t reserved = 0; // the value the file holds for this output
+        std::int32_t block = 1;    // how many numbers the next reservation takes
     };
+    // Writes value into the counter's file unless another program changed
+    // it since this output's last write.
+    void WriteBack(int index, const UsedCounter &used, std::int32_t value);
     std::map<int, UsedCounter> m_used;
     std::vector<std::unique_ptr<HeldLock>> m_locks;
     struct Timer;

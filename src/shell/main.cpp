@@ -1,10 +1,12 @@
 #include <QApplication>
 
+#include "platform/atomic_file.h"
 #include "platform/message_box_notifier_widget.h"
 #include "shell/program_start_view.h"
 
 int main(int argc, char **argv)
 {
+    lx::IgnoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ludex"));
     lx::InstallMessageBoxNotifier();

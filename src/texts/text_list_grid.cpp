@@ -19,7 +19,7 @@ namespace {
 } // namespace
 
 TTextListGrid::TTextListGrid()
-    : m_cells(4), m_widths(2, DefaultTextListColumnWidth)
+    : m_columns(2), m_widths(2, DefaultTextListColumnWidth)
 {
 }
 
@@ -29,13 +29,14 @@ void TTextListGrid::SetSize(int cols, int rows)
     rows = std::max(rows, 2);
     if (cols == m_cols && rows == m_rows)
         return;
-    std::vector<QString> cells(std::size_t(cols) * std::size_t(rows));
-    for (int c = 0; c < std::min(cols, m_cols); ++c)
-        for (int r = 0; r < std::min(rows, m_rows); ++r)
-            cells[std::size_t(c) * std::size_t(rows) + std::size_t(r)] =
-                std::move(m_cells[std::size_t(c) * std::size_t(m_rows) + std::size_t(r)]);
-    m_cells = std::move(cells);
+    // Vectors grow geometrically, so adding one row or column at a time
+    // stays linear overall.
+    m_columns.resize(std::size_t(cols));
     m_widths.resize(std::size_t(cols), DefaultTextListColumnWidth);
+    if (rows < m_rows)
+        for (std::vector<QString> &column : m_columns)
+            if (column.size() > std::size_t(rows))
+                column.resize(std::size_t(rows));
     m_cols = cols;
     m_rows = rows;
     m_curCol = std::min(m_curCol, cols - 1);
@@ -56,20 +57,39 @@ QString TTextListGrid::Cell(int col, int row) const
 {
     if (col < 0 || row < 0 || col >= m_cols || row >= m_rows)
         return {};
-    return m_cells[std::size_t(col) * std::size_t(m_rows) + std::size_t(row)];
+    const std::vector<QString> &column = m_columns[std::size_t(col)];
+    return std::size_t(row) < column.size() ? column[std::size_t(row)] : QString();
 }
 
 void TTextListGrid::SetCell(int col, int row, const QString &text)
 {
     if (col < 0 || row < 0 || col >= m_cols || row >= m_rows)
         OutOfGrid(col, row, m_cols, m_rows);
-    m_cells[std::size_t(col) * std::size_t(m_rows) + std::size_t(row)] = text;
+    std::vector<QString> &column = m_columns[std::size_t(col)];
+    if (std::size_t(row) >= column.size()) {
+        if (text.isEmpty())
+            return;
+        column.resize(std::size_t(row) + 1);
+    }
+    column[std::size_t(row)] = text;
 }
 
 void TTextListGrid::ClearCells()
 {
-    for (QString &cell : m_cells)
-        cell.clear();
+    for (std::vector<QString> &column : m_columns)
+        std::vector<QString>().swap(column);
+}
+
+bool TTextListGrid::operator==(const TTextListGrid &other) const
+{
+    if (m_rows != other.m_rows || m_cols != other.m_cols || m_curCol != other.m_curCol
+        || m_curRow != other.m_curRow || m_widths != other.m_widths)
+        return false;
+    for (int c = 0; c < m_cols; ++c)
+        for (int r = 0; r < m_rows; ++r)
+            if (Cell(c, r) != other.Cell(c, r))
+                return false;
+    return true;
 }
 
 int TTextListGrid::ColWidth(int col) const

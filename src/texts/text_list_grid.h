@@ -44,14 +44,18 @@ public:
     int CurrentRow() const { return m_curRow; }
     void SetCurrentCell(int col, int row);
 
-    bool operator==(const TTextListGrid &) const = default;
+    // Equal counts, cursor, widths and cell texts.
+    bool operator==(const TTextListGrid &other) const;
 
 private:
     int m_rows = 2;
     int m_cols = 2;
     int m_curCol = 1;
     int m_curRow = 1;
-    std::vector<QString> m_cells; // column by column
+    // One vector per column, holding its rows only up to the last one
+    // written (the rest read as empty): a row or column added costs no copy
+    // of the grid, and a far column with a few rows costs a few cells.
+    std::vector<std::vector<QString>> m_columns;
     std::vector<int> m_widths;
 };
 

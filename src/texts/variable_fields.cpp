@@ -585,6 +585,9 @@ QString ExpandGlobalCounterField(const QString &field, int rowNumber, const TFie
         }
     }
     flags.CountGlobalCounterNow = false;
+    // The number is in the counter file before it can go out.
+    if (output && context.CounterOutput && !context.CounterOutput->Reserve(index))
+        throw FieldCounterError(context.CounterOutput->errorString().toStdString(), false);
     return PadNumber(counter.RunningValue, counter.NoOfDigits);
 }
 

@@ -44,7 +44,10 @@ TEST_F(AutoJobFixture, CommandTable)
         {"tabs between keyword and value", QString(Head) + ":@Name@\t\t\tT;\n:#print#;\n:#eof#;\n", true, {"T"}},
         {"two labels", QString(Head) + ":@Name@1;\n:#print#;\n:#nextlabel#;\n:@Name@2;\n:#print#;\n:#eof#;\n", true,
          {"1", "2"}},
-        {"no :#eof: line past the end named", QString(Head) + ":@Name@E;\n:#print#;\n", false, {"E"}},
+        // Cut short (a sender that died): nothing of it prints.
+        {"no :#eof: nothing printed", QString(Head) + ":@Name@E;\n:#print#;\n", false, {}},
+        {":#eof only inside a comment", QString(Head) + ":@Name@E;\n:#print#;\n// :#eof#; //\n", false, {}},
+        {":#eof only as a data line", QString(Head) + ":#textdata#;\n:#eof#;\n:@Name@E;\n:#print#;\n", false, {}},
         {"missing :#enddata", QString(Head) + ":#textdata#;\nx\ny\n", false, {}},
         {"bad copies number", QString(Head) + ":#copies#drei;\n:#print#;\n:#eof#;\n", false, {}},
         {"missing layout", ":#layoutfile#fehlt.qxf;\n:#print#;\n:#eof#;\n", false, {}},

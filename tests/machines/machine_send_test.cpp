@@ -13,6 +13,12 @@
 
 #include <unistd.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "machines/machine_job_paths.h"
 #include "machines/pty_far_end.h"
 #include "machines/nbf_file.h"
@@ -22,6 +28,7 @@
 #include "output/output_device.h"
 #include "output/output_fixture.h"
 #include "output/sheet_composer.h"
+#include "platform/atomic_file.h"
 #include "render/painter.h"
 
 namespace lx::test {
@@ -135,6 +142,32 @@ TEST_F(MachineSendTest, OnePageQxfFileByteForByte)
     EXPECT_FALSE(PaintFlags.MachineOutputActive);
     EXPECT_FALSE(PaintFlags.OutputRunning.Load());
     EXPECT_EQ(notifier.count(), 0u);
+}
+
+// Under a file-size limit the send ends with the system's reason and the
+// job stays as it was, instead of the program dying of SIGXFSZ.
+TEST_F(MachineSendTest, AFileSizeLimitEndsWithAMessageAndKeepsTheJob)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto attempt = [&] {
+        IgnoreFileSizeLimitSignal();
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        const rlimit small{64, saved.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const int objects = CurrentJob->Count();
+        const OutputResult result = Send(1);
+        const QString told = notifier.count() > 0 ? notifier.last().text : QString();
+        ::setrlimit(RLIMIT_FSIZE, &saved); // the message goes to a file as well
+        std::fprintf(stderr, "result %d, objects %d -> %d, message: %s\n", int(result), objects,
+                     CurrentJob->Count(), told.simplified().toLocal8Bit().constData());
+        std::fflush(stderr);
+        std::_Exit(result != OutputResult::Done && CurrentJob->Count() == objects
+                           && told.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))
+                       ? 0
+                       : 1);
+    };
+    EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MachineSendTest, FiveCopiesTwoPerPageGoToThreeNumberedFiles)

@@ -2,8 +2,14 @@
 // the saved file.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <vector>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "machines/nbf_file.h"
@@ -153,6 +159,49 @@ TEST(NbfSave, TwoSavesInOneSecondMakeTwoFiles)
     EXPECT_EQ(fa.readAll(), QByteArray("A"));
     EXPECT_EQ(fb.readAll(), QByteArray("B"));
     EXPECT_TRUE(a.endsWith(QStringLiteral(".nbf")));
+}
+
+// The final name is never opened for writing: the file arrives whole under
+// it (a power cut can leave no empty .nbf), and a taken name is never
+// replaced.
+TEST(NbfSave, TheFinalNameAppearsWholeAndIsNeverReplaced)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(),
+                                  IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO), 0);
+    QString error;
+    const QString first = SaveNbfFile(dir.path(), QByteArray("eins"), &error);
+    const QString second = SaveNbfFile(dir.path(), QByteArray("zwei"), &error);
+    ASSERT_FALSE(first.isEmpty()) << error.toStdString();
+    ASSERT_FALSE(second.isEmpty()) << error.toStdString();
+    std::vector<std::pair<QString, std::uint32_t>> events;
+    alignas(inotify_event) char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (char *at = buffer; at < buffer + n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(at);
+            events.emplace_back(e->len ? QString::fromLocal8Bit(e->name) : QString(), e->mask);
+            at += sizeof(inotify_event) + e->len;
+        }
+    }
+    ::close(watch);
+    for (const QString &path : {first, second}) {
+        const QString name = QFileInfo(path).fileName();
+        for (const auto &[eventName, mask] : events)
+            if (eventName == name)
+                EXPECT_EQ(mask & (IN_CREATE | IN_CLOSE_WRITE), 0u) << name.toStdString() << " written in place";
+    }
+    QFile a(first), b(second);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), QByteArray("eins"));
+    EXPECT_EQ(b.readAll(), QByteArray("zwei"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 } // namespace

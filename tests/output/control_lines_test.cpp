@@ -106,6 +106,43 @@ TEST_F(ControlLines, ModuleLengthsFromTheNamedColumnOrThePlateWidth)
     EXPECT_FALSE(IsModulePrinting());
 }
 
+// A length the 32-bit sum in 1/100 mm cannot hold (alone or added up) is
+// named by its cell like one that is no number: never a wrapped length.
+TEST_F(ControlLines, LengthsOutOfRangeNameTheirCell)
+{
+    const struct {
+        const char *row2, *row3;
+        int badRow;
+        const char *text;
+    } cases[] = {
+        {"1e300", "1", 2, "1e300"},
+        {"-1e300", "1", 2, "-1e300"},
+        {"21474836", "1", 3, "1"}, // the sum runs over
+        {"inf", "1", 2, "inf"},
+        {"nan", "1", 2, "nan"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row2);
+        FillList({{"1", ":#moduleprinting;:#DL2;", ""},
+                  {"2", "a", QString::fromUtf8(c.row2)},
+                  {"3", "b", QString::fromUtf8(c.row3)},
+                  {"", ":#labelend;", ""}});
+        ASSERT_TRUE(IsModulePrinting());
+        try {
+            SumModuleLabelLength(2, 4, 0);
+            ADD_FAILURE() << "no error";
+        } catch (const ControlLineError &e) {
+            EXPECT_EQ(e.Row, c.badRow);
+            EXPECT_EQ(e.Column, 2);
+            EXPECT_EQ(e.Text, QString::fromUtf8(c.text));
+        }
+    }
+    // The largest that fits still adds up.
+    FillList({{"1", ":#moduleprinting;:#DL2;", ""}, {"2", "a", "21474836"}, {"", ":#labelend;", ""}});
+    ASSERT_TRUE(IsModulePrinting());
+    EXPECT_EQ(SumModuleLabelLength(2, 3, 0), 2147483600);
+}
+
 TEST_F(ControlLines, JobEndsStartRowsAndControlRows)
 {
     FillList({{"1", "a"}, {"2", "b"}, {"3#JE", "c"}});

@@ -9,11 +9,18 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "model/sheet_matrix.h"
 #include "output/output_device.h"
 #include "output/output_fixture.h"
 #include "output/sheet_composer.h"
 #include "output/variable_objects_painter.h"
+#include "platform/atomic_file.h"
 #include "pdf/pdf_document.h"
 #include "pdf/cut_fixtures.h"
 #include "pdf/pdf_fixtures.h"
@@ -378,6 +385,33 @@ TEST_F(PdfOutputTest, FailedStepIsReportedWithItsSheetAndKeepsTheOldFile)
     EXPECT_TRUE(options->UsePrintPageSize);
     // No work files are left behind.
     EXPECT_TRUE(QDir(options->DirTemp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// Under a file-size limit (ulimit -f) the output ends with the system's
+// reason and the job stays as it was: the program ignores SIGXFSZ, which
+// would kill it, at its start (main) as it does here.
+TEST_F(PdfOutputTest, AFileSizeLimitEndsWithAMessageAndKeepsTheJob)
+{
+    Rows(25);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto attempt = [&] {
+        IgnoreFileSizeLimitSignal();
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        const rlimit small{100, saved.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const int objects = CurrentJob->Count();
+        const OutputResult result = OutputJob(true);
+        const QString told = notifier.count() > 0 ? notifier.last().text : QString();
+        ::setrlimit(RLIMIT_FSIZE, &saved); // the message goes to a file as well
+        std::fprintf(stderr, "result %d, objects %d -> %d, printed %d, message: %s\n", int(result), objects,
+                     CurrentJob->Count(), int(CurrentJob->PrintedCount), told.simplified().toLocal8Bit().constData());
+        std::_Exit(result == OutputResult::Failed && CurrentJob->Count() == objects && CurrentJob->PrintedCount == 0
+                           && told.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))
+                       ? 0
+                       : 1);
+    };
+    EXPECT_EXIT(attempt(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PdfOutputTest, MissingCutContourIsReported)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QFile>
 
+#include <cups/cups.h>
+
 #include <memory>
 
 #include "i18n/language_text_store.h"
@@ -165,6 +167,29 @@ TEST_F(RawPrint, AMissingQueueOrThePdfPrinterGivesTheMessageAndFalse)
     EXPECT_EQ(Boxes(98251), 2);
     EXPECT_EQ(Boxes(98250), 4);
     EXPECT_TRUE(Arrived(labelsFile).isEmpty());
+}
+
+// A print server that refuses the connection is named as unreachable, at
+// its address; it is not reported as a missing printer.
+TEST_F(RawPrint, AnUnreachablePrintServerIsNamedAsSuch)
+{
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QByteArrayLiteral("127.0.0.1:9")); // the discard port: nobody answers
+    cupsSetServer("127.0.0.1:9");
+    TSpooler spooler;
+    spooler.AddString("data");
+    const bool printed = spooler.PrintRaw(QStringLiteral("Etiketten"));
+    qputenv("CUPS_SERVER", server);
+    cupsSetServer(server.constData());
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(Boxes(98250), 0);
+    EXPECT_EQ(Boxes(98259), 1);
+    ASSERT_GT(notifier.count(), 0u);
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("127.0.0.1:9"))) << notifier.last().text.toStdString();
+    EXPECT_FALSE(LastRawPrintError().contains(QStringLiteral("does not exist")));
+    // The server back: a missing queue is a missing printer again.
+    EXPECT_FALSE(spooler.PrintRaw(QStringLiteral("Etiketten")));
+    EXPECT_EQ(Boxes(98250), 1);
 }
 
 TEST_F(RawPrint, ControlLinesReachAnLSOfficeQueueThroughTheInstalledSink)

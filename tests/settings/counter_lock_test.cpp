@@ -1,5 +1,7 @@
 #include "settings/counter_lock.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -141,3 +143,33 @@ TEST_F(CounterLockTest, MissingFolderFails)
 }
 
 } // namespace
+
+// A kill or a power cut between creating a lock file and writing it left an
+// empty file that held the counter for minutes. Ours appear whole or not at
+// all; an empty or unreadable one a few seconds old is broken at once, a
+// fresh one (its writer may be at it) is not.
+TEST_F(CounterLockTest, AnEmptyOrGarbledLockFileIsBrokenOnceItIsAFewSecondsOld)
+{
+    for (const QByteArray &contents : {QByteArray(), QByteArray("\x01\x02garbage"), QByteArray("host=\npid=\n")}) {
+        SCOPED_TRACE(contents.toHex().toStdString());
+        WriteLock(contents);
+        CounterFileLock fresh;
+        EXPECT_FALSE(fresh.TryAcquire(counter));
+        QFile f(lockFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-30), QFileDevice::FileModificationTime));
+        f.close();
+        CounterFileLock a;
+        const auto begin = std::chrono::steady_clock::now();
+        EXPECT_EQ(a.Acquire(counter, [](const CounterLockWait &w) { return w.waited < 5s; }), CounterLockResult::Acquired);
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
+        EXPECT_EQ(CounterFileLock::ParseHolder(ReadLock()).pid, CounterFileLock::ThisProcess().pid);
+        a.Release();
+    }
+    // Nothing is left beside the lock: the holder is written under a name of
+    // its own and linked into place.
+    CounterFileLock a;
+    ASSERT_TRUE(a.TryAcquire(counter));
+    a.Release();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 0);
+}

@@ -1,6 +1,7 @@
 #include "settings/global_counters.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -81,12 +83,43 @@ int RunHoldWorker()
     return 0;
 }
 
+// Prints like an output: labels of a few numbers each, every number reserved
+// before it goes out (here: appended to the out file).
+int RunReserveWorker()
+{
+    TGlobalCounterArray counters = WorkerCounters();
+    GlobalCounterOutput output(counters);
+    CounterLockOptions options;
+    options.maxPollInterval = 5ms;
+    output.SetLockOptions(options);
+    const int count = Env("LUDEX_COUNTER_COUNT").toInt();
+    const int perOutput = 5;
+    QFile out(Env("LUDEX_COUNTER_OUT"));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return 3;
+    for (int done = 0; done < count;) {
+        output.Begin();
+        if (output.Use(0, false) != CounterLockResult::Acquired)
+            return 2;
+        for (int k = 0; k < perOutput && done < count; ++k, ++done) {
+            ++counters[0].RunningValue;
+            if (!output.Reserve(0))
+                return 4;
+            out.write(QByteArray::number(counters[0].RunningValue) + '\n');
+        }
+        output.Commit();
+    }
+    return 0;
+}
+
 const bool kWorkerRan = [] {
     const QString mode = Env("LUDEX_COUNTER_WORKER");
     if (mode == QLatin1String("advance"))
         std::_Exit(RunAdvanceWorker());
     if (mode == QLatin1String("hold"))
         std::_Exit(RunHoldWorker());
+    if (mode == QLatin1String("reserve"))
+        std::_Exit(RunReserveWorker());
     return false;
 }();
 
@@ -423,6 +456,106 @@ TEST_F(GlobalCountersTest, TwoProcessesNeverIssueANumberTwice)
     for (int v = 1; v <= 2 * kPerProcess; ++v)
         EXPECT_TRUE(seen.contains(v)) << "never issued: " << v;
     EXPECT_EQ(StoredInFile(QStringLiteral("SERIAL")), 2 * kPerProcess + 1);
+}
+
+// Four programs print 200 numbered labels each while one of them is killed
+// at a random moment, ten times: no number is ever issued twice (a killed
+// program's numbers are in the file before they go out), and the only gap
+// is the killed program's last reservation.
+TEST_F(GlobalCountersTest, AKilledProcessLeavesAGapNeverADuplicate)
+{
+    constexpr int kWorkers = 4, kPerProcess = 200, kTrials = 10;
+    std::srand(unsigned(QDateTime::currentMSecsSinceEpoch()));
+    for (int trial = 0; trial < kTrials; ++trial) {
+        SCOPED_TRACE(trial);
+        QTemporaryDir trialDir;
+        const QString folder = trialDir.path();
+        WriteText(folder + QStringLiteral("/SERIAL.ini"), "[COUNTER]\r\nCOUNTER=0\r\n"); // the first label gets 1
+        std::vector<std::unique_ptr<QProcess>> workers;
+        for (int w = 0; w < kWorkers; ++w)
+            workers.push_back(StartWorker(QStringLiteral("reserve"),
+                                          {QStringLiteral("LUDEX_COUNTER_DIR=") + folder,
+                                           QStringLiteral("LUDEX_COUNTER_COUNT=%1").arg(kPerProcess),
+                                           QStringLiteral("LUDEX_COUNTER_OUT=") + folder + QStringLiteral("/out%1").arg(w)}));
+        const int victim = std::rand() % kWorkers;
+        QThread::msleep(20 + std::rand() % 400);
+        const bool killedRunning = workers[victim]->state() == QProcess::Running;
+        workers[victim]->kill();
+        std::map<int, int> issued; // number -> how often
+        int total = 0;
+        for (int w = 0; w < kWorkers; ++w) {
+            ASSERT_TRUE(workers[w]->waitForFinished(120000));
+            if (w != victim) {
+                ASSERT_EQ(workers[w]->exitStatus(), QProcess::NormalExit);
+                ASSERT_EQ(workers[w]->exitCode(), 0);
+            }
+            for (const QByteArray &line : ReadText(folder + QStringLiteral("/out%1").arg(w)).split('\n'))
+                if (!line.isEmpty()) {
+                    ++issued[line.toInt()];
+                    ++total;
+                }
+        }
+        for (const auto &[number, times] : issued)
+            EXPECT_EQ(times, 1) << "issued twice: " << number;
+        EXPECT_GE(total, (kWorkers - 1) * kPerProcess);
+        // Every number up to the last one issued went out, but for one run
+        // of numbers the killed program had reserved.
+        const int last = issued.empty() ? 0 : issued.rbegin()->first;
+        std::vector<int> missing;
+        for (int v = 1; v <= last; ++v)
+            if (!issued.count(v))
+                missing.push_back(v);
+        if (!killedRunning)
+            EXPECT_TRUE(missing.empty());
+        if (!missing.empty())
+            EXPECT_EQ(missing.back() - missing.front() + 1, int(missing.size()))
+                << "more than one gap: " << QByteArray::number(missing.front()).constData() << " .. "
+                << QByteArray::number(missing.back()).constData() << ", victim " << victim;
+        EXPECT_LE(missing.size(), 64u);
+        TGlobalCounterValues c;
+        c.Name = QStringLiteral("SERIAL");
+        c.Folder = folder;
+        ReadGlobalCounterFile(c, false);
+        EXPECT_GE(c.StoredValue, last);
+    }
+}
+
+// Numbers are in the file before they go out; giving back what was not used
+// happens only while no other program has taken numbers since.
+TEST_F(GlobalCountersTest, ReservedNumbersAreGivenBackOnlyWhenNoOneTookAny)
+{
+    WriteText(CounterPath(QStringLiteral("GLOBAL")), "[COUNTER]\r\nCOUNTER=20\r\n");
+    GlobalCounterOutput output(counters);
+    output.Begin();
+    ASSERT_EQ(output.Use(0, false), CounterLockResult::Acquired);
+    int highestReserved = 20;
+    for (int label = 1; label <= 10; ++label) {
+        ++counters[0].RunningValue;
+        ASSERT_TRUE(output.Reserve(0));
+        const int inFile = StoredInFile(QStringLiteral("GLOBAL"));
+        EXPECT_GE(inFile, counters[0].RunningValue);
+        EXPECT_LE(inFile, counters[0].RunningValue + 32);
+        highestReserved = std::max(highestReserved, inFile);
+    }
+    EXPECT_GT(highestReserved, 30); // reserved ahead, fewer writes
+    output.Commit();
+    EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), 30); // the unused ones given back
+
+    // Abort gives everything back while the file holds this reservation...
+    output.Begin();
+    ASSERT_EQ(output.Use(0, false), CounterLockResult::Acquired);
+    counters[0].RunningValue += 3;
+    ASSERT_TRUE(output.Reserve(0));
+    output.Abort();
+    EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), 30);
+    // ...but not once another program took numbers past it.
+    output.Begin();
+    ASSERT_EQ(output.Use(0, false), CounterLockResult::Acquired);
+    counters[0].RunningValue += 3;
+    ASSERT_TRUE(output.Reserve(0));
+    WriteText(CounterPath(QStringLiteral("GLOBAL")), "[COUNTER]\r\nCOUNTER=90\r\n");
+    output.Abort();
+    EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), 90);
 }
 
 TEST_F(GlobalCountersTest, AReaderWaitsForAnotherProcessAndGoesOnWithItsValue)

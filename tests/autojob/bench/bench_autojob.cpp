@@ -5,7 +5,8 @@
 // INTERVAL 1000 ms; with the folder watcher and without it.
 // Prints scripts per second and the mean and maximum latency from a
 // script's arrival to the start of its run, the median of several runs,
-// beside the device alone doing 500 prints of 20 ms.
+// beside the device alone doing 500 prints of 20 ms. With the argument
+// "data" it times long data blocks instead (see RunDataBlocks).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,6 +26,9 @@
 
 #include "autojob/auto_job_process.h"
 #include "autojob/auto_job_thread.h"
+#include "texts/text_list_model.h"
+#include "texts/text_list_grid.h"
+#include "autojob/script_text.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
@@ -137,6 +141,93 @@ template <class T> double Median(std::vector<T> values, double T::*field)
     return v[v.size() / 2];
 }
 
+double MedianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+QByteArray Script(const char *head, int lines, const char *line)
+{
+    QByteArray s(head);
+    for (int i = 0; i < lines; ++i)
+        s += QByteArray(line) + '\n';
+    return s + ":#enddata#;\n:#print#;\n:#eof#;\n";
+}
+
+double RunScript(TAutoJobProcess &process, const QString &path)
+{
+    ResetTextList(TextList(), {});
+    ResetTextList(TLSaveList(), {});
+    const auto t = Clock::now();
+    if (!process.ProcessJobFile(path, true))
+        std::fprintf(stderr, "run failed: %s\n", qPrintable(process.StatusLines().join(QLatin1Char('\n'))));
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// The floor: the script read and split into lines, the data lines put into
+// the grid's column straight.
+double Straight(const QString &path, int column)
+{
+    ResetTextList(TextList(), {});
+    const auto t = Clock::now();
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    const QStringList lines = SplitScriptLines(DecodeScriptBytes(f.readAll()));
+    TTextListGrid &grid = TextList();
+    const int rows = int(lines.size()) - 4;
+    grid.SetSize(column + 1, rows + 2);
+    for (int r = 1; r <= rows; ++r) {
+        const QStringList parts = lines[r].split(QStringLiteral(" | "));
+        for (int k = 0; k < parts.size() && column + k < grid.ColCount(); ++k)
+            grid.SetCell(column + k, r, parts[k]);
+    }
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// Data blocks ("bench_autojob data"): ":#exttextCol#16384;" with 150,
+// 1,500 and 15,000 data lines and ":#textdata" with 5,000 and 50,000 rows,
+// each followed by one print on a fake device. Prints the median of several
+// runs and the time per line (flat when the growth is linear), and beside
+// it the floor: the same lines split and put straight into a text list grid.
+void RunDataBlocks(const QTemporaryDir &home)
+{
+    ProgramOptions->DivString = QStringLiteral(" | ");
+    TAutoJobProcess process;
+    process.Services.Output = [] { return OutputResult::Done; };
+
+    struct Case {
+        const char *what;
+        const char *head;
+        int lines;
+        const char *line;
+        int column;
+    };
+    const Case cases[] = {
+        {":#exttextCol#16384;", ":#exttextCol#16384;\n", 150, "x", 16384},
+        {":#exttextCol#16384;", ":#exttextCol#16384;\n", 1500, "x", 16384},
+        {":#exttextCol#16384;", ":#exttextCol#16384;\n", 15000, "x", 16384},
+        {":#textdata", ":#textdata#;\n", 5000, "Name | 4711 | Stahl", 1},
+        {":#textdata", ":#textdata#;\n", 50000, "Name | 4711 | Stahl", 1},
+    };
+    for (const Case &c : cases) {
+        const QString path = home.filePath(QStringLiteral("s.lpj"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(Script(c.head, c.lines, c.line));
+        f.close();
+        std::vector<double> run, floor;
+        for (int i = 0; i < Runs; ++i) {
+            run.push_back(RunScript(process, path));
+            floor.push_back(Straight(path, c.column));
+        }
+        const double t = MedianOf(run), b = MedianOf(floor);
+        std::printf("%-20s %6d lines: %8.1f ms (%6.2f us a line); straight into the grid %7.1f ms; %.1fx "
+                    "(medians of %d)\n",
+                    c.what, c.lines, t * 1e3, t * 1e6 / c.lines, b * 1e3, t / std::max(b, 1e-9), Runs);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -157,6 +248,12 @@ int main(int argc, char **argv)
     auto plate = std::make_unique<TBMObject>();
     plate->Kind = ObjectKind::Plate;
     CurrentJob->AddObject(std::move(plate));
+    if (argc > 1 && QByteArray(argv[1]) == "data") {
+        RunDataBlocks(home);
+        ProgramOptions = nullptr;
+        CurrentJob.reset();
+        return 0;
+    }
 
     // Baseline: the device alone, 500 prints back to back.
     std::vector<double> base;

@@ -2,6 +2,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -17,6 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "autojob/auto_job_options_dialog.h"
 #include "autojob/auto_job_process.h"
@@ -267,6 +275,145 @@ TEST_P(AutoJobWindows, SerialScriptsAreClaimedRunAndFiledAway)
     thread.Stop();
     CurrentJob.reset();
 }
+
+// A pseudo-terminal whose far end the test holds: closing it is the
+// sender going away.
+struct FarEnd {
+    int master = -1;
+    QString device;
+    FarEnd()
+    {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0)
+            device = QString::fromLocal8Bit(::ptsname(master));
+        termios raw {};
+        if (master >= 0 && ::tcgetattr(master, &raw) == 0) {
+            ::cfmakeraw(&raw);
+            ::tcsetattr(master, TCSANOW, &raw);
+        }
+    }
+    ~FarEnd() { Close(); }
+    void Send(const QByteArray &bytes) const { EXPECT_EQ(::write(master, bytes.constData(), size_t(bytes.size())), bytes.size()); }
+    void Close()
+    {
+        if (master >= 0)
+            ::close(master);
+        master = -1;
+    }
+};
+
+double CpuSeconds()
+{
+    rusage u {};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the event loop for ms, asleep while nothing happens.
+void PumpFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+class SerialLineWindows : public AutoJobWindows {
+protected:
+    TAutoJobProcess process;
+    int outputs = 0;
+    void SetUp() override
+    {
+        AutoJobWindows::SetUp();
+        options->AutoJobCreateProtocolFile = false;
+        options->AutoJobCreateJobFile = false;
+        options->AutoJobDeleteJobFile = false;
+        options->AutoJobHaltOnError = false;
+        options->AutoJobAutoSource = 2;
+        CurrentJob = std::make_unique<TBMJob>();
+        auto plate = std::make_unique<TBMObject>();
+        plate->Kind = ObjectKind::Plate;
+        CurrentJob->AddObject(std::move(plate));
+        process.Services.Output = [this] {
+            ++outputs;
+            return OutputResult::Done;
+        };
+        process.Services.Now = [] { return QDateTime(QDate(2026, 3, 14), QTime(10, 15)); };
+    }
+    void TearDown() override
+    {
+        CurrentJob.reset();
+        AutoJobWindows::TearDown();
+    }
+    int Files(const char *folder) const
+    {
+        return int(QDir(options->DirAutoJob + QLatin1Char('/') + QLatin1String(folder)).entryList(QDir::Files).size());
+    }
+};
+
+// The sender dies in the middle of a script: nothing of it prints, the
+// part is filed in Fehler/, the port is closed with the reason in the
+// user's language, and the reception no longer uses the processor.
+TEST_P(SerialLineWindows, ASenderThatDiesMidScriptPrintsNothingAndThePortCloses)
+{
+    FarEnd far;
+    ASSERT_FALSE(far.device.isEmpty());
+    options->AutoJobSerialPort = {far.device, QStringLiteral("9600"), QStringLiteral("8"), QStringLiteral("1"),
+                                  QStringLiteral("N"), QStringLiteral("NONE")};
+    TAutoJobThread thread([](const QString &) {});
+    TAutoJobProcessDlg dlg(process, thread, *options, {}, store);
+    dlg.FillControls();
+    dlg.ResumeProcessing();
+    ASSERT_TRUE(dlg.Receiver().IsOpen()) << dlg.SerialStatusMemo->toPlainText().toStdString();
+    EXPECT_EQ(dlg.Statuslabel->text(), store.GetText(37703));
+
+    far.Send(":@Name@1;\r\n:#print#;\r\n:#nextlabel#;\r\n:@Name@2;\r\n");
+    PumpFor(300);
+    far.Close();
+    PumpFor(500);
+    EXPECT_FALSE(dlg.Receiver().IsOpen());
+    EXPECT_EQ(outputs, 0);
+    EXPECT_EQ(Files("Fehler"), 1);
+    EXPECT_EQ(Files("Printed"), 0);
+    EXPECT_TRUE(dlg.StatusMemo->toPlainText().contains(store.GetText(99140))) << dlg.StatusMemo->toPlainText().toStdString();
+    EXPECT_TRUE(dlg.SerialStatusMemo->toPlainText().contains(store.GetText(99140)));
+    EXPECT_EQ(dlg.Statuslabel->text(), store.GetText(37704));
+    const double before = CpuSeconds();
+    PumpFor(1000);
+    EXPECT_LT(CpuSeconds() - before, 0.3);
+    Shot(dlg, QStringLiteral("autojob_serial_line_closed"));
+    thread.Stop();
+}
+
+// A serial script a crash left in Processing/ is recovered when serial
+// reception resumes, and runs.
+TEST_P(SerialLineWindows, SerialModeRecoversItsClaimedScript)
+{
+    FarEnd far;
+    ASSERT_FALSE(far.device.isEmpty());
+    options->AutoJobSerialPort = {far.device, QStringLiteral("9600"), QStringLiteral("8"), QStringLiteral("1"),
+                                  QStringLiteral("N"), QStringLiteral("NONE")};
+    const QString processing = options->DirAutoJob + QStringLiteral("/Processing");
+    QDir().mkpath(processing);
+    QFile left(processing + QStringLiteral("/SerialJob.lpj"));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write(":#copies#1;\r\n:#print#;\r\n:#eof#;\r\n");
+    left.close();
+    TAutoJobThread thread([](const QString &) {});
+    TAutoJobProcessDlg dlg(process, thread, *options, {}, store);
+    dlg.FillControls();
+    dlg.ResumeProcessing();
+    ASSERT_TRUE(dlg.Receiver().IsOpen());
+    for (int i = 0; i < 100 && outputs < 1; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(outputs, 1);
+    EXPECT_EQ(Files("Printed"), 1);
+    EXPECT_EQ(Files("Processing"), 0);
+    EXPECT_FALSE(QFileInfo::exists(options->DirAutoJob + QStringLiteral("/SerialJob.lpj")));
+    thread.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SerialLineWindows, ::testing::Values(1, 0),
+                         [](const auto &info) { return info.param == 1 ? "German" : "English"; });
 
 INSTANTIATE_TEST_SUITE_P(Languages, AutoJobWindows, ::testing::Values(1, 0),
                          [](const auto &info) { return info.param == 1 ? "German" : "English"; });
