@@ -112,6 +112,31 @@ protected:
         FillList(rows);
     }
     QString File(const QString &name) const { return QDir(out).filePath(name); }
+    // A filled black TrueType text across the plate, its box top at y.
+    static std::unique_ptr<TBMObject> BlackText(const QString &family, std::uint8_t style, std::int32_t size,
+                                                std::int32_t y, const QString &line)
+    {
+        auto t = std::make_unique<TBMObject>();
+        t->Kind = ObjectKind::DataHeader;
+        t->FontType = FontKind::TrueType;
+        t->Group = 7;
+        t->Size = size;
+        t->FontName = family;
+        t->FontStyle = style;
+        t->IdealWidth = 1.0;
+        t->CharSpacing = 1.0;
+        t->UseFillColor = 1;
+        t->FillColor = 0x000000;
+        t->EngraveMode = 1;
+        t->XL = 300;
+        t->YL = y;
+        t->XR = 4700;
+        t->YR = y + size + 100;
+        t->Width = 4400;
+        t->Height = size + 100;
+        t->AddLine(line);
+        return t;
+    }
     static QStringList Pdfs(const QString &folder)
     {
         return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
@@ -495,25 +520,7 @@ TEST_F(PdfOutputTest, TrueTypeTextsCarryTheirFontEmbedded)
 {
     Rows(1);
     InstallTrueTypeHooks();
-    auto t = std::make_unique<TBMObject>();
-    t->Kind = ObjectKind::DataHeader;
-    t->FontType = FontKind::TrueType;
-    t->Group = 7;
-    t->Size = 500;
-    t->FontName = QStringLiteral("DejaVu Sans");
-    t->IdealWidth = 1.0;
-    t->CharSpacing = 1.0;
-    t->UseFillColor = 1;
-    t->FillColor = 0x000000;
-    t->EngraveMode = 1;
-    t->XL = 300;
-    t->YL = 2000;
-    t->XR = 4700;
-    t->YR = 2600;
-    t->Width = 4400;
-    t->Height = 600;
-    t->AddLine(QStringLiteral("Muster"));
-    CurrentJob->AddObject(std::move(t));
+    CurrentJob->AddObject(BlackText(QStringLiteral("DejaVu Sans"), 0, 500, 2000, QStringLiteral("Muster")));
     options->PdfOptions.CREATESUBFOLDER = false;
     ASSERT_EQ(OutputPdf(), OutputResult::Done);
     const QString file = File(QStringLiteral("unbenannt - 001.pdf"));
@@ -539,26 +546,8 @@ TEST_F(PdfOutputTest, SlantedTextOfAnUprightFaceStaysText)
     QImage pages[2];
     for (int slant = 0; slant < 2; ++slant) {
         CurrentJob->TakeObject(CurrentJob->Count() - 1);
-        auto t = std::make_unique<TBMObject>();
-        t->Kind = ObjectKind::DataHeader;
-        t->FontType = FontKind::TrueType;
-        t->Group = 7;
-        t->Size = 1000;
-        t->FontName = QStringLiteral("DejaVu Math TeX Gyre");
-        t->FontStyle = std::uint8_t(slant ? 2 : 0);
-        t->IdealWidth = 1.0;
-        t->CharSpacing = 1.0;
-        t->UseFillColor = 1;
-        t->FillColor = 0x000000;
-        t->EngraveMode = 1;
-        t->XL = 300;
-        t->YL = 200;
-        t->XR = 4700;
-        t->YR = 1200;
-        t->Width = 4400;
-        t->Height = 1000;
-        t->AddLine(QStringLiteral("IIII"));
-        CurrentJob->AddObject(std::move(t));
+        CurrentJob->AddObject(BlackText(QStringLiteral("DejaVu Math TeX Gyre"), std::uint8_t(slant ? 2 : 0), 1000, 200,
+                                        QStringLiteral("IIII")));
         options->PdfOptions.CREATESUBFOLDER = false;
         ASSERT_EQ(OutputPdf(), OutputResult::Done);
         const QString file = File(QStringLiteral("unbenannt - 001.pdf"));
