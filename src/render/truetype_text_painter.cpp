@@ -68,19 +68,27 @@ private:
 // Glyphs are drawn from a raw font of this pixel size, scaled.
 constexpr double RawFontPixels = 1000.0;
 
-// Qt's raw font of a face file, loaded once; invalid when the face needs
-// synthetic styling or sits inside a collection (those draw as paths).
-const QRawFont &RawFontFor(const TTrueTypeFace &face)
+// Qt's raw font of a face file, loaded once; invalid when the face is
+// emboldened or sits inside a collection. A synthetic slant is the file's
+// glyphs sheared, which the caller does.
+const QRawFont &FileRawFontFor(const TTrueTypeFace &face)
 {
     static QHash<QString, QRawFont> fonts;
     const TTrueTypeMatch &m = face.Match();
     static const QRawFont none;
-    if (m.Embolden || m.Shear != 0 || m.Index != 0)
+    if (m.Embolden || m.Index != 0)
         return none;
     auto it = fonts.find(m.File);
     if (it == fonts.end())
         it = fonts.insert(m.File, QRawFont(m.File, RawFontPixels, QFont::PreferNoHinting));
     return it.value();
+}
+
+// The raw font for the screen: none for any synthetic style (those draw as paths).
+const QRawFont &RawFontFor(const TTrueTypeFace &face)
+{
+    static const QRawFont none;
+    return face.Match().Shear != 0 ? none : FileRawFontFor(face);
 }
 
 // The same face through the font database, for PDF pages: a raw font read
@@ -90,7 +98,7 @@ const QRawFont &RawFontFor(const TTrueTypeFace &face)
 const QRawFont &EmbeddableRawFontFor(const TTrueTypeFace &face)
 {
     static QHash<QString, QRawFont> fonts;
-    const QRawFont &own = RawFontFor(face);
+    const QRawFont &own = FileRawFontFor(face);
     if (!own.isValid())
         return own;
     const QString file = face.Match().File;
@@ -200,6 +208,12 @@ void DrawFilledText(QPainter &painter, const TTrueTypeTextFont &font, const QStr
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
     painter.save();
+    if (const double shear = font.Face()->Match().Shear; shear != 0) {
+        // A synthetic slant leans every glyph about the baseline, as its outlines do.
+        painter.translate(0, baseline);
+        painter.shear(-shear, 0);
+        painter.translate(0, -baseline);
+    }
     painter.scale(1 / toRaw, 1 / toRaw);
     painter.setPen(colour);
     painter.drawGlyphRun(QPointF(0, 0), run);

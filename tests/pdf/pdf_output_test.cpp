@@ -30,6 +30,7 @@
 #include "pdf/print_and_cut.h"
 #include "render/barcode_objects.h"
 #include "render/painter.h"
+#include "render/truetype_face.h"
 #include "render/truetype_text_painter.h"
 
 namespace lx::test {
@@ -118,6 +119,31 @@ protected:
         FillList(rows);
     }
     QString File(const QString &name) const { return QDir(out).filePath(name); }
+    // A filled black TrueType text across the plate, its box top at y.
+    static std::unique_ptr<TBMObject> BlackText(const QString &family, std::uint8_t style, std::int32_t size,
+                                                std::int32_t y, const QString &line)
+    {
+        auto t = std::make_unique<TBMObject>();
+        t->Kind = ObjectKind::DataHeader;
+        t->FontType = FontKind::TrueType;
+        t->Group = 7;
+        t->Size = size;
+        t->FontName = family;
+        t->FontStyle = style;
+        t->IdealWidth = 1.0;
+        t->CharSpacing = 1.0;
+        t->UseFillColor = 1;
+        t->FillColor = 0x000000;
+        t->EngraveMode = 1;
+        t->XL = 300;
+        t->YL = y;
+        t->XR = 4700;
+        t->YR = y + size + 100;
+        t->Width = 4400;
+        t->Height = size + 100;
+        t->AddLine(line);
+        return t;
+    }
     static QStringList Pdfs(const QString &folder)
     {
         return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
@@ -528,25 +554,7 @@ TEST_F(PdfOutputTest, TrueTypeTextsCarryTheirFontEmbedded)
 {
     Rows(1);
     InstallTrueTypeHooks();
-    auto t = std::make_unique<TBMObject>();
-    t->Kind = ObjectKind::DataHeader;
-    t->FontType = FontKind::TrueType;
-    t->Group = 7;
-    t->Size = 500;
-    t->FontName = QStringLiteral("DejaVu Sans");
-    t->IdealWidth = 1.0;
-    t->CharSpacing = 1.0;
-    t->UseFillColor = 1;
-    t->FillColor = 0x000000;
-    t->EngraveMode = 1;
-    t->XL = 300;
-    t->YL = 2000;
-    t->XR = 4700;
-    t->YR = 2600;
-    t->Width = 4400;
-    t->Height = 600;
-    t->AddLine(QStringLiteral("Muster"));
-    CurrentJob->AddObject(std::move(t));
+    CurrentJob->AddObject(BlackText(QStringLiteral("DejaVu Sans"), 0, 500, 2000, QStringLiteral("Muster")));
     options->PdfOptions.CREATESUBFOLDER = false;
     ASSERT_EQ(OutputPdf(), OutputResult::Done);
     const QString file = File(QStringLiteral("unbenannt - 001.pdf"));
@@ -559,6 +567,57 @@ TEST_F(PdfOutputTest, TrueTypeTextsCarryTheirFontEmbedded)
     std::unique_ptr<PdfRenderer> text = PdfRenderer::Open(file);
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->Text(1, QRectF(0, 0, 100, 150)).contains(QStringLiteral("Muster")));
+}
+
+// A face with no italic of its own is slanted by the program: on the page it
+// stays text, leaning as its outlines do (ink right of the upright's top).
+TEST_F(PdfOutputTest, SlantedTextOfAnUprightFaceStaysText)
+{
+    if (MatchTrueTypeFont(QStringLiteral("DejaVu Math TeX Gyre"), 2).Shear == 0)
+        GTEST_SKIP() << "no face here is slanted synthetically";
+    Rows(1);
+    InstallTrueTypeHooks();
+    QImage pages[2];
+    for (int slant = 0; slant < 2; ++slant) {
+        CurrentJob->TakeObject(CurrentJob->Count() - 1);
+        CurrentJob->AddObject(BlackText(QStringLiteral("DejaVu Math TeX Gyre"), std::uint8_t(slant ? 2 : 0), 1000, 200,
+                                        QStringLiteral("IIII")));
+        options->PdfOptions.CREATESUBFOLDER = false;
+        ASSERT_EQ(OutputPdf(), OutputResult::Done);
+        const QString file = File(QStringLiteral("unbenannt - 001.pdf"));
+        std::unique_ptr<PdfRenderer> text = PdfRenderer::Open(file);
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(text->Text(1, QRectF(0, 0, 283, 425)).contains(QStringLiteral("IIII"))) << slant;
+        pages[slant] = RenderPdfPage(file, 1, 300).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(pages[slant].isNull());
+    }
+    // The leftmost ink of the top and of the bottom row of the first I: the
+    // slanted one's top stands right of its bottom, the upright one's does not.
+    auto leftInk = [](const QImage &page, int y) {
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128)
+                return x;
+        return -1;
+    };
+    auto rows = [](const QImage &page) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < page.height() / 3; ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                    break;
+                }
+        return std::pair{top + 3, bottom - 3};
+    };
+    const auto [uprightTop, uprightBottom] = rows(pages[0]);
+    const auto [slantTop, slantBottom] = rows(pages[1]);
+    ASSERT_GT(uprightBottom, uprightTop);
+    ASSERT_GT(slantBottom, slantTop);
+    EXPECT_NEAR(leftInk(pages[0], uprightTop), leftInk(pages[0], uprightBottom), 2);
+    // A fifth of the height: about 0.2 x 10 mm = 2 mm, some 24 pixels at 300 dpi.
+    EXPECT_GT(leftInk(pages[1], slantTop) - leftInk(pages[1], slantBottom), 12);
 }
 
 // Labels with a variable Code 128: the readable texts reach the page as
