@@ -18,6 +18,7 @@
 #include "platform/message_texts.h"
 #include "settings/number_field_check.h"
 #include "settings/program_option.h"
+#include "settings/progress_reporter.h"
 #include "settings/program_texts.h"
 #include "support/scripted_notifier.h"
 
@@ -94,6 +95,35 @@ TEST_F(ImportFilterTest, OkScalesAndMovesThePlotGroup)
     EXPECT_EQ(ObjectSelection->Top, 4000);
     EXPECT_EQ(ObjectSelection->Right - ObjectSelection->Left, 5080);
     EXPECT_EQ(ObjectSelection->Bottom - ObjectSelection->Top, 2540);
+}
+
+// Asks to cancel at the first poll.
+class CancellingProgress final : public ProgressReporter {
+public:
+    int begun = 0, ended = 0;
+    void Begin(const QString &, const QString &, int) override { ++begun; }
+    void SetAction(const QString &) override {}
+    void SetProgressText(const QString &) override {}
+    void SetPosition(int) override {}
+    void SetCancelAllowed(bool) override {}
+    bool PollCancel() override { return true; }
+    void End() override { ++ended; }
+};
+
+TEST_F(ImportFilterTest, PlotCancelledWhileReadingAddsNothing)
+{
+    QByteArray plot = "IN;PU0,0;";
+    while (plot.size() < 100000)
+        plot += "PD100,100,200,0;PU0,0;";
+    CancellingProgress progress;
+    ProgressReporter *previous = SetProgressReporter(&progress);
+    const TImportFilter::OpenResult r = filter.Open(Write(QStringLiteral("long.plt"), plot));
+    SetProgressReporter(previous);
+    EXPECT_EQ(r, TImportFilter::OpenResult::Cancelled);
+    EXPECT_EQ(progress.begun, 1);
+    EXPECT_EQ(progress.ended, 1);
+    EXPECT_EQ(Objects(), 0);
+    EXPECT_EQ(notifier.count(), 0u);
 }
 
 TEST_F(ImportFilterTest, PlotBytesImportLikeAPlotFile)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "editor/editor_state.h"
@@ -276,6 +277,32 @@ TEST(MetafilePicture, InkLiesWhereTheVectorsSay)
     EXPECT_TRUE(inkNear(283, 172));  // its bottom
     EXPECT_TRUE(inkNear(288, 100));  // the black picture inside it
     EXPECT_FALSE(inkNear(370, 5));   // outside everything
+}
+
+TEST(MetafilePicture, AShiftedWindowOriginPutsInkWhereTheVectorsLie)
+{
+    WmfTestWriter w(1440, 1440);
+    w.WindowOrg(100, 100).MoveTo(100, 820).LineTo(1540, 820).MoveTo(820, 100).LineTo(820, 460);
+    const QByteArray wmf = w.Finish();
+    const TMetafileVectors vectors = Read(wmf, 0, 0);
+    ASSERT_EQ(vectors.Objects.size(), 2u);
+    const QImage image = RenderMetafilePicture(wmf, 2); // 192 x 192 pixels
+    ASSERT_EQ(image.size(), QSize(192, 192));
+    const auto pixel = [](std::int32_t model) { return int(std::lround(model / 2540.0 * 192)); };
+    const auto ink = [&image](int x, int y) {
+        for (int d = -2; d <= 2; ++d)
+            if (image.valid(x, y + d) && qGray(image.pixel(x, y + d)) < 160)
+                return true;
+        return false;
+    };
+    const TBMObject &across = *vectors.Objects[0];
+    const TBMObject &down = *vectors.Objects[1];
+    for (const int x : {20, 96, 170})
+        EXPECT_TRUE(ink(x, pixel(across.YL))) << x;
+    EXPECT_FALSE(ink(96, pixel(across.YL) + 30));
+    // The short vertical stroke: ink at its middle, none below its end.
+    EXPECT_TRUE(ink(pixel(down.XL), pixel((down.YL + down.YR) / 2)) || ink(pixel(down.XL) + 1, pixel((down.YL + down.YR) / 2)));
+    EXPECT_FALSE(ink(pixel(down.XL), pixel(down.YR) + 20));
 }
 
 TEST(MetafilePicture, Wmf2svgReadsEveryFixture)
