@@ -11,7 +11,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-600}"
 shift || true
 all=(fuzz_job_file fuzz_trailing_blocks fuzz_layout_file fuzz_symbol_file fuzz_material_file fuzz_ini_file
-     fuzz_qv2_font fuzz_zvf_font fuzz_hpgl_plot fuzz_foreign_job fuzz_pdf_read fuzz_pdf_render)
+     fuzz_qv2_font fuzz_zvf_font fuzz_hpgl_plot fuzz_foreign_job fuzz_pdf_read fuzz_pdf_render
+     fuzz_hpgl_import fuzz_wmf_vectors fuzz_wmf_picture)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 out="$root/build-fuzz"
@@ -42,6 +43,7 @@ run_one() {
   case "$t" in
     fuzz_job_file|fuzz_layout_file) extra=("$out/seeds/jobfiles") ;;
     fuzz_pdf_*) extra=("$out/seeds/pdf") ;;
+    fuzz_wmf_*) extra=("$root/tests/data/wmf") ;;
   esac
   local rc=0
   ( cd "$findings" &&

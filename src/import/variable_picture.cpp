@@ -1,10 +1,14 @@
 #include "import/variable_picture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
+#include "import/import_error.h"
+#include "import/import_filter.h"
+#include "import/metafile_picture.h"
 #include "platform/ini_file.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
@@ -43,6 +47,25 @@ VariablePictureKind Fallback(QImage &bitmap)
     return VariablePictureKind::Blank;
 }
 
+// Rastered at WMFRESOLUTION times its size, or (IMPORTWMFASBMP off) imported
+// as vectors at the import dialog's last position and scales, the bitmap
+// left as it was. False for a file that cannot be read.
+bool LoadMetafile(const QString &path, QImage &bitmap)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray metafile = file.readAll();
+    if (ProgramOptions && !ProgramOptions->ImportWMFAsBMP)
+        return ImportFilter().ImportMetafileVectors(metafile, path);
+    try {
+        bitmap = RenderMetafilePicture(metafile, ProgramOptions ? ProgramOptions->WMFResolution : 10);
+    } catch (const ImportFileError &) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 VariablePictureKind LoadVariableFieldPictureKind(const QString &fileName, QImage &bitmap)
@@ -66,7 +89,7 @@ VariablePictureKind LoadVariableFieldPictureKind(const QString &fileName, QImage
             continue;
         const QString used = ext.isEmpty() ? withSuffix : (asGiven.isEmpty() ? withSuffix : asGiven);
         if (k.kind == VariablePictureKind::Wmf)
-            return Fallback(bitmap); // metafiles: not readable yet
+            return LoadMetafile(used, bitmap) ? k.kind : Fallback(bitmap);
         // Only the first kind that applies is loaded; a file that does not
         // decode shows the error picture.
         if (!used.isEmpty() && Decode(used, bitmap, k.kind == VariablePictureKind::Bmp ? "bmp" : "jpg"))

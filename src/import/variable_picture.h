@@ -4,6 +4,8 @@
 // extensions compare without regard to case. A name that matches nothing,
 // or a file that does not decode, gives the error picture "Fehler.jpg" of
 // the program folder (option USEGRAPGICERRORBITMAP), else a 10 x 10 blank.
+// Metafiles are rastered at WMFRESOLUTION times their size; with
+// IMPORTWMFASBMP off they come into the current job as vectors instead.
 #include <QString>
 
 class QImage;

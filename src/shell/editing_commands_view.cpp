@@ -35,6 +35,7 @@
 #include "machines/depth_dialog.h"
 #include "i18n/language_text_store.h"
 #include "i18n/later_window_notice.h"
+#include "import/import_filter.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/internal_clipboard.h"
@@ -229,9 +230,12 @@ void EditingCommands::Paste()
         InternalClipboard->Clear();
         PasteImageObject(*CurrentJob, qvariant_cast<QImage>(mime->imageData()));
     } else if (metafile) {
-        // Vector import of metafiles comes with the import filter.
         InternalClipboard->Clear();
-        ShowLaterWindowNotice(Action("PasteTBXItem")->text());
+        const QByteArray wmf = ClipboardMetafile(*mime);
+        if (wmf.isEmpty()) // other metafile kinds are not read
+            ShowLaterWindowNotice(Action("PasteTBXItem")->text());
+        else if (ImportFilter().ReadPastedMetafileSize(wmf))
+            ImportFilter().ImportMetafileVectors(wmf, Action("PasteTBXItem")->text().remove(u'&'));
     }
     if (mime && mime->hasText() && ProgramOptions && ProgramOptions->UseTextList)
         ShowLaterWindowNotice(Action("PasteTBXItem")->text());

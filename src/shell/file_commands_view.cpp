@@ -15,6 +15,7 @@
 #include "editor/object_selection.h"
 #include "editor/editor_state.h"
 #include "i18n/language_text_store.h"
+#include "import/import_filter_dialog.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "files/job_file.h"
@@ -280,6 +281,11 @@ void InstallFileCommands(TForm1 &form)
 {
     Installed &s = State();
     FileCommands = std::make_unique<TFileCommands>(WindowOf(form));
+    FileCommands->Services.ImportGraphics = [&form](const QString &path) {
+        ImportGraphicsFile(path, &form);
+        if (FileCommands && FileCommands->Window.Repaint)
+            FileCommands->Window.Repaint();
+    };
     RegisterCommands(form);
     InstallJobFileHooks(form);
 

@@ -80,7 +80,7 @@ TEST_F(VariablePictureTest, KindsInOrder)
         {"bild.bmp", VariablePictureKind::Bmp, 33, 15},
         {"fehlt", VariablePictureKind::ErrorPicture, 7, 8},
         {"kaputt.jpg", VariablePictureKind::ErrorPicture, 7, 8}, // does not decode
-        {"vektor", VariablePictureKind::ErrorPicture, 7, 8},     // metafiles not readable yet
+        {"vektor", VariablePictureKind::ErrorPicture, 7, 8},     // a damaged metafile
         {"", VariablePictureKind::ErrorPicture, 7, 8},
     };
     for (const Case &c : cases) {

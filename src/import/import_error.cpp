@@ -1,0 +1,26 @@
+#include "import/import_error.h"
+
+#include <QFileInfo>
+
+#include "i18n/language_text_store.h"
+
+namespace lx {
+
+QString ImportErrorMessage(const ImportFileError &error, const QString &fileName)
+{
+    const QString name = QFileInfo(fileName).fileName().isEmpty() ? fileName : QFileInfo(fileName).fileName();
+    const QString offset = QString::number(error.Offset);
+    const TLanguagePropertyDialog &texts = LanguagePropertyDialog();
+    switch (error.What) {
+    case ImportFileError::Reason::BadNumber: return texts.GetText(17525).arg(name, offset);
+    case ImportFileError::Reason::Truncated: return texts.GetText(17526).arg(name, offset);
+    case ImportFileError::Reason::BadPicture: return texts.GetText(17527).arg(name);
+    case ImportFileError::Reason::TooLarge: return texts.GetText(17528).arg(name);
+    case ImportFileError::Reason::Damaged: return texts.GetText(17529).arg(name, offset);
+    case ImportFileError::Reason::Unreadable: return texts.GetText(17530).arg(name);
+    case ImportFileError::Reason::UnknownKind: return texts.GetText(17531).arg(name);
+    }
+    return texts.GetText(17530).arg(name);
+}
+
+} // namespace lx

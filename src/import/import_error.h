@@ -1,0 +1,34 @@
+#pragma once
+// A file that an import cannot read whole. The import then adds nothing to
+// the job; the message names the file (and for plots the byte offset) in
+// the user's language.
+#include <QString>
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace lx {
+
+class ImportFileError : public std::runtime_error {
+public:
+    enum class Reason {
+        BadNumber,      // a plot number that does not convert (offset set)
+        Truncated,      // a metafile ending inside a record or bitmap (offset set)
+        BadPicture,     // a picture that does not decode
+        TooLarge,       // sizes beyond what the import accepts
+        Damaged,        // a header or record that cannot be (offset set)
+        UnknownKind,    // an extension no import reads
+        Unreadable,     // the file cannot be opened
+    };
+    ImportFileError(Reason reason, std::int64_t offset = -1)
+        : std::runtime_error("import file error"), What(reason), Offset(offset)
+    {
+    }
+    Reason What;
+    std::int64_t Offset; // -1: none
+};
+
+// The message for the user: the reason, the file name and the byte offset.
+QString ImportErrorMessage(const ImportFileError &error, const QString &fileName);
+
+} // namespace lx

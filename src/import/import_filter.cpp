@@ -1,0 +1,555 @@
+#include "import/import_filter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeData>
+
+#include <cmath>
+#include <limits>
+
+#include "editor/editor_state.h"
+#include "editor/object_selection.h"
+#include "editor/selection_transforms.h"
+#include "editor/text_group_layout.h"
+#include "i18n/language_text_store.h"
+#include "import/hpgl_import.h"
+#include "import/import_error.h"
+#include "import/metafile_picture.h"
+#include "import/metafile_vectors.h"
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "render/painter.h"
+#include "platform/int32_math.h"
+#include "platform/notifier.h"
+#include "settings/number_field_check.h"
+#include "settings/program_option.h"
+#include "settings/progress_reporter.h"
+
+namespace lx {
+
+namespace {
+
+constexpr std::int64_t kMaxPicturePixels = 64 << 20;
+constexpr std::int32_t kPixelSize = 20; // model units a raster pixel counts by default
+
+QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
+
+void ShowImportError(const ImportFileError &e, const QString &fileName)
+{
+    ShowError(ImportErrorMessage(e, fileName), Text(51));
+}
+
+QByteArray ReadWholeFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ImportFileError(ImportFileError::Reason::Unreadable);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw ImportFileError(ImportFileError::Reason::Unreadable);
+    return bytes;
+}
+
+QImage ReadPicture(const QString &fileName, const char *format)
+{
+    if (!QFileInfo(fileName).isFile())
+        throw ImportFileError(ImportFileError::Reason::Unreadable);
+    QImageReader reader(fileName, format);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (size.isValid() && std::int64_t(size.width()) * size.height() > kMaxPicturePixels)
+        throw ImportFileError(ImportFileError::Reason::TooLarge);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw ImportFileError(ImportFileError::Reason::BadPicture);
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+const TBMObject &Defaults()
+{
+    static const TBMObject plain;
+    return DefaultObject ? *DefaultObject : plain;
+}
+
+QString Format(double v) { return FormatFloat(LengthFormat.isEmpty() ? QStringLiteral("0.00") : LengthFormat, v); }
+
+// Adds the objects of a reading to the job, marked, and lays out its texts.
+template <class Reading> void AddToJob(TBMJob &job, Reading &reading)
+{
+    for (auto &o : reading.Objects)
+        job.AddObject(std::move(o));
+    for (const std::int32_t g : reading.TextGroups)
+        RecalcGroupGeometry(job, g);
+    job.Saved = 0;
+}
+
+// The painter finds the enclosing rectangles of what it draws: the job is
+// drawn once off screen before the selection's bounds are taken.
+void Measure()
+{
+    if (EngraveEngine && CurrentJob)
+        EngraveEngine->PaintJobOnCanvas(NullCanvas());
+}
+
+void MeasureSelection(TMarkObj &selection, std::int32_t group)
+{
+    Measure();
+    if (group != 0)
+        selection.UpdateGroupBounds(group);
+    selection.RecalcBounds();
+}
+
+} // namespace
+
+ImportFileKind ImportKindOf(const QString &fileName)
+{
+    const QString e = fileName.right(3).toUpper();
+    if (e == QLatin1String("PLT"))
+        return ImportFileKind::Plot;
+    if (e == QLatin1String("FNT") || e == QLatin1String("FT9"))
+        return ImportFileKind::LogoFont;
+    if (e == QLatin1String("BMP"))
+        return ImportFileKind::Bitmap;
+    if (e == QLatin1String("JPG"))
+        return ImportFileKind::Jpeg;
+    if (e == QLatin1String("WMF"))
+        return ImportFileKind::Metafile;
+    if (e == QLatin1String("DXF"))
+        return ImportFileKind::Dxf;
+    if (e == QLatin1String("EPS"))
+        return ImportFileKind::Eps;
+    return ImportFileKind::Unknown;
+}
+
+QByteArray ClipboardMetafile(const QMimeData &mime)
+{
+    for (const QString &format : mime.formats())
+        if (format.startsWith(QLatin1String("image/x-wmf"), Qt::CaseInsensitive)
+            || format.startsWith(QLatin1String("application/x-openoffice-wmf"), Qt::CaseInsensitive))
+            return mime.data(format);
+    return {};
+}
+
+TImportFilter::TImportFilter()
+{
+    HpglUnitFactor = (ProgramOptions ? ProgramOptions->HPGLFactor : 2540) / 1000.0;
+}
+
+TImportFilter &ImportFilter()
+{
+    static TImportFilter filter;
+    return filter;
+}
+
+double TImportFilter::Unit() const
+{
+    return CurrentJob && CurrentJob->UnitFactor > 0 ? CurrentJob->UnitFactor : 100.0;
+}
+
+double TImportFilter::DefaultWidth() const
+{
+    const bool raster = m_kind == ImportFileKind::Bitmap || m_kind == ImportFileKind::Jpeg;
+    return double(ImportOriginalWidth) * (raster ? kPixelSize : 1) / Unit();
+}
+
+double TImportFilter::DefaultHeight() const
+{
+    const bool raster = m_kind == ImportFileKind::Bitmap || m_kind == ImportFileKind::Jpeg;
+    return double(ImportOriginalHeight) * (raster ? kPixelSize : 1) / Unit();
+}
+
+void TImportFilter::Changed()
+{
+    if (Hooks.FieldsChanged)
+        Hooks.FieldsChanged();
+}
+
+TImportFilter::OpenResult TImportFilter::Open(const QString &fileName)
+{
+    HpglUnitFactor = (ProgramOptions ? ProgramOptions->HPGLFactor : 2540) / 1000.0;
+    ImportPositionX = ImportPositionY = 0;
+    ImportFileName = fileName;
+    ImportExtension = fileName.right(3).toUpper();
+    ImportScaleX = ImportScaleY = 1.0;
+    ImportOriginalWidth = ImportOriginalHeight = 0;
+    m_kind = ImportKindOf(fileName);
+    m_picture = QImage();
+    m_metafile.clear();
+    m_plotImported = false;
+    if (!CurrentJob || !ObjectSelection)
+        return OpenResult::Failed;
+    try {
+        switch (m_kind) {
+        case ImportFileKind::Plot:
+            if (!OpenPlot())
+                return OpenResult::Cancelled;
+            break;
+        case ImportFileKind::Bitmap:
+        case ImportFileKind::Jpeg:
+            m_picture = ReadPicture(fileName, m_kind == ImportFileKind::Bitmap ? "bmp" : "jpg");
+            ImportOriginalWidth = m_picture.width();
+            ImportOriginalHeight = m_picture.height();
+            break;
+        case ImportFileKind::Metafile: {
+            m_metafile = ReadWholeFile(fileName);
+            if (!PlaceableMetafileSize(m_metafile, ImportOriginalWidth, ImportOriginalHeight)) {
+                // Without the placeable header: libwmf's size at 96 dpi.
+                const QSize size = MetafilePictureSize(m_metafile);
+                if (size.isEmpty())
+                    throw ImportFileError(ImportFileError::Reason::BadPicture);
+                ImportOriginalWidth = RoundToInt32(size.width() * 2540.0 / 96);
+                ImportOriginalHeight = RoundToInt32(size.height() * 2540.0 / 96);
+            }
+            break;
+        }
+        case ImportFileKind::LogoFont:
+            // Logo fonts come with a later part of the program.
+            ShowInfo(Text(90100) + QStringLiteral("\n\n") + ImportExtension);
+            return OpenResult::Failed;
+        default:
+            throw ImportFileError(ImportFileError::Reason::UnknownKind);
+        }
+    } catch (const ImportFileError &e) {
+        ShowImportError(e, fileName);
+        return OpenResult::Failed;
+    }
+    FillFields();
+    return OpenResult::Ready;
+}
+
+bool TImportFilter::OpenPlot()
+{
+    const QByteArray plot = ReadWholeFile(ImportFileName);
+    const QString action = ImportShowProgressTexts ? Text(154) : QString();
+    const QString progress = ImportShowProgressTexts ? Text(156) : QString();
+    THpglImportSettings settings;
+    settings.UnitFactor = HpglUnitFactor;
+    const double angle = ReadFloatText(Fields.Angle).value_or(0);
+    settings.Rotation = RoundToInt32(angle * 10);
+    settings.Color = ProgramOptions ? ProgramOptions->ColorSubstrate : 0;
+    settings.FirstGroup = CurrentJob->NextFreeGroup();
+    THpglImport reading;
+    {
+        ProgressScope scope(action, progress, int(std::min<qsizetype>(plot.size(), std::numeric_limits<int>::max())));
+        reading = ReadHpglPlot(plot, Defaults(), settings, &*scope);
+    }
+    // A cancelled reading adds nothing: no half drawing stays in the job.
+    if (reading.Cancelled)
+        return false;
+    TBMJob &job = *CurrentJob;
+    TMarkObj &selection = *ObjectSelection;
+    selection.UnmarkAll();
+    AddToJob(job, reading);
+    m_plotImported = true;
+    m_group = 0;
+    if (selection.CountMarked() > 0) {
+        Measure();
+        m_group = job.NextFreeGroup();
+        selection.GroupMarked(m_group, 1);
+        SetRotation(job, m_group, settings.Rotation, 1);
+    }
+    MeasureSelection(selection, m_group);
+    ImportOriginalWidth = selection.Right - selection.Left;
+    ImportOriginalHeight = selection.Bottom - selection.Top;
+    if (selection.CountMarked() == 0)
+        ImportOriginalWidth = ImportOriginalHeight = 0;
+    if (Hooks.Repaint)
+        Hooks.Repaint();
+    return true;
+}
+
+void TImportFilter::FillFields()
+{
+    const bool raster = m_kind == ImportFileKind::Bitmap || m_kind == ImportFileKind::Jpeg;
+    const QString unitName = CurrentJob ? CurrentJob->UnitName : QString();
+    const QString sep = QStringLiteral(" : ");
+    Fields.UnitName = unitName;
+    Fields.FileNameCaption = Text(66) + sep + ImportFileName;
+    if (raster) {
+        Fields.WidthCaption = Text(67) + sep + QString::number(ImportOriginalWidth) + u' ' + Text(69);
+        Fields.HeightCaption = Text(68) + sep + QString::number(ImportOriginalHeight) + u' ' + Text(69);
+    } else {
+        Fields.WidthCaption = Text(67) + sep + Format(ImportOriginalWidth / Unit()) + u' ' + unitName;
+        Fields.HeightCaption = Text(68) + sep + Format(ImportOriginalHeight / Unit()) + u' ' + unitName;
+    }
+    Fields.Width = Format(DefaultWidth());
+    Fields.Height = Format(DefaultHeight());
+    Fields.ScaleX = Fields.ScaleY = QStringLiteral("100");
+    Fields.PositionX = Format(ImportPositionX / Unit());
+    Fields.PositionY = Format(ImportPositionY / Unit());
+    Changed();
+}
+
+// ---- fields ----
+
+void TImportFilter::SizeLeft(bool x)
+{
+    QString &field = x ? Fields.Width : Fields.Height;
+    double &scale = x ? ImportScaleX : ImportScaleY;
+    const double d = x ? DefaultWidth() : DefaultHeight();
+    const double old = scale * d;
+    if (!ValidateFloatText(field, LengthFormat, old, -std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::max())) {
+        Changed();
+        return;
+    }
+    const double v = ReadFloatText(field).value_or(0);
+    // A size of 0 or below has no scale; the old size comes back.
+    if (v <= 0 || d <= 0) {
+        ShowError(Text(17532), Text(51));
+        field = Format(old);
+        Changed();
+        return;
+    }
+    scale = v / d;
+    (x ? Fields.ScaleX : Fields.ScaleY) = Format(scale * 100);
+    MakeProportional(x);
+    Changed();
+}
+
+void TImportFilter::WidthLeft() { SizeLeft(true); }
+void TImportFilter::HeightLeft() { SizeLeft(false); }
+
+void TImportFilter::ScaleLeft(bool x, bool withMessages)
+{
+    QString &field = x ? Fields.ScaleX : Fields.ScaleY;
+    double &scale = x ? ImportScaleX : ImportScaleY;
+    if (withMessages) {
+        if (!ValidateFloatText(field, LengthFormat, scale * 100, 1, 1000)) {
+            Changed();
+            return;
+        }
+    } else if (field.trimmed().isEmpty() || CheckFloatText(field, 1, 1000) != FloatCheck::Valid) {
+        // While typing, only a whole valid percentage takes effect.
+        return;
+    }
+    scale = ReadFloatText(field).value_or(100) / 100;
+    (x ? Fields.Width : Fields.Height) = Format(scale * (x ? DefaultWidth() : DefaultHeight()));
+    MakeProportional(x);
+    Changed();
+}
+
+void TImportFilter::MakeProportional(bool fromX)
+{
+    if (!Fields.Proportional || ImportScaleX == ImportScaleY)
+        return;
+    if (fromX) {
+        ImportScaleY = ImportScaleX;
+        Fields.ScaleY = Format(ImportScaleY * 100);
+        Fields.Height = Format(ImportScaleY * DefaultHeight());
+    } else {
+        ImportScaleX = ImportScaleY;
+        Fields.ScaleX = Format(ImportScaleX * 100);
+        Fields.Width = Format(ImportScaleX * DefaultWidth());
+    }
+}
+
+void TImportFilter::ScaleXLeft() { ScaleLeft(true, true); }
+void TImportFilter::ScaleYLeft() { ScaleLeft(false, true); }
+void TImportFilter::ScaleXChanged() { ScaleLeft(true, false); }
+void TImportFilter::ScaleYChanged() { ScaleLeft(false, false); }
+
+void TImportFilter::ProportionalClicked()
+{
+    MakeProportional(true);
+    Changed();
+}
+
+void TImportFilter::AngleLeft()
+{
+    ValidateFloatText(Fields.Angle, LengthFormat, 0, -360, 360);
+    Changed();
+}
+
+void TImportFilter::PositionXLeft()
+{
+    const double max = CurrentJob ? CurrentJob->Plate().Width / Unit() : 0;
+    ValidateFloatText(Fields.PositionX, LengthFormat, 0, 0, max);
+    Changed();
+}
+
+void TImportFilter::PositionYLeft()
+{
+    const double max = CurrentJob ? CurrentJob->Plate().Height / Unit() : 0;
+    ValidateFloatText(Fields.PositionY, LengthFormat, 0, 0, max);
+    Changed();
+}
+
+// ---- OK and Cancel ----
+
+bool TImportFilter::Accept()
+{
+    if (!CurrentJob || !ObjectSelection)
+        return true;
+    // Fields typed into without leaving them are checked as on leaving.
+    ScaleXLeft();
+    ScaleYLeft();
+    WidthLeft();
+    HeightLeft();
+    AngleLeft();
+    PositionXLeft();
+    PositionYLeft();
+    const double u = Unit();
+    ImportTargetWidth = RoundToInt32(ReadFloatText(Fields.Width).value_or(0) * u);
+    ImportTargetHeight = RoundToInt32(ReadFloatText(Fields.Height).value_or(0) * u);
+    ImportPositionX = RoundToInt32(ReadFloatText(Fields.PositionX).value_or(0) * u);
+    ImportPositionY = RoundToInt32(ReadFloatText(Fields.PositionY).value_or(0) * u);
+    ImportInverted = Fields.Inverted;
+    ImportAngle = RoundToInt32(ReadFloatText(Fields.Angle).value_or(0) * 10);
+    TMarkObj &selection = *ObjectSelection;
+    try {
+        switch (m_kind) {
+        case ImportFileKind::Plot: {
+            if (selection.CountMarked() == 0)
+                break;
+            MeasureSelection(selection, m_group);
+            const std::int32_t w = selection.Right - selection.Left;
+            const std::int32_t h = selection.Bottom - selection.Top;
+            if (w != ImportTargetWidth || h != ImportTargetHeight) {
+                // An axis without extent (a straight line) keeps its size.
+                const double fx = w > 0 ? double(ImportTargetWidth) / w : 1.0;
+                const double fy = h > 0 ? double(ImportTargetHeight) / h : 1.0;
+                ScaleMarked(selection, 1, true, fx, fy);
+                MeasureSelection(selection, m_group);
+            }
+            if (selection.Left != ImportPositionX || selection.Top != ImportPositionY) {
+                MoveMarked(selection, ImportPositionX - selection.Left, ImportPositionY - selection.Top);
+                MeasureSelection(selection, m_group);
+            }
+            break;
+        }
+        case ImportFileKind::Bitmap:
+        case ImportFileKind::Jpeg:
+            AddPicture(m_picture);
+            break;
+        case ImportFileKind::Metafile:
+            if (ProgramOptions && !ProgramOptions->ImportWMFAsBMP)
+                ImportMetafileVectors(m_metafile, ImportFileName);
+            else
+                AddPicture(RenderMetafilePicture(m_metafile, ProgramOptions ? ProgramOptions->WMFResolution : 10));
+            break;
+        default:
+            break;
+        }
+    } catch (const ImportFileError &e) {
+        ShowImportError(e, ImportFileName);
+    }
+    m_picture = QImage();
+    m_metafile.clear();
+    m_plotImported = false;
+    if (Hooks.Repaint)
+        Hooks.Repaint();
+    if (Hooks.ReloadObjectProperties)
+        Hooks.ReloadObjectProperties();
+    return true;
+}
+
+void TImportFilter::AddPicture(const QImage &image)
+{
+    TBMJob &job = *CurrentJob;
+    auto o = std::make_unique<TBMObject>();
+    TBMJob::CopyObject(Defaults(), *o);
+    o->Kind = ObjectKind::Picture;
+    o->Group = 0;
+    o->FreePoints();
+    o->ClearLines();
+    o->Width = ImportTargetWidth;
+    o->Height = ImportTargetHeight;
+    o->XL = ImportPositionX;
+    o->YL = ImportPositionY;
+    o->XR = ClampToInt32(std::int64_t(o->XL) + o->Width);
+    o->YR = ClampToInt32(std::int64_t(o->YL) + o->Height);
+    o->UXL = o->XL;
+    o->UYL = o->YL;
+    o->UXR = o->XR;
+    o->UYR = o->YR;
+    o->ImageMode = ImportInverted ? 1 : 0;
+    o->Rotation = ImportAngle;
+    o->Slant = 0;
+    o->Bitmap = image;
+    o->UpdateAnchorPoint();
+    TBMObject &added = *o;
+    job.AddObject(std::move(o));
+    job.Saved = 0;
+    ObjectSelection->MarkObject(added);
+}
+
+void TImportFilter::Cancel()
+{
+    if (!ObjectSelection)
+        return;
+    if (m_kind == ImportFileKind::Plot && m_plotImported)
+        ObjectSelection->DeleteMarked();
+    ObjectSelection->UnmarkAll();
+    m_picture = QImage();
+    m_metafile.clear();
+    m_plotImported = false;
+    if (Hooks.Repaint)
+        Hooks.Repaint();
+}
+
+// ---- metafile vectors ----
+
+bool TImportFilter::ImportMetafileVectors(const QByteArray &metafile, const QString &nameForMessages)
+{
+    if (!CurrentJob || !ObjectSelection)
+        return false;
+    TBMJob &job = *CurrentJob;
+    TMarkObj &selection = *ObjectSelection;
+    TMetafileVectorSettings settings;
+    settings.ScaleX = ImportScaleX;
+    settings.ScaleY = ImportScaleY;
+    settings.PositionX = ImportPositionX;
+    settings.PositionY = ImportPositionY;
+    settings.FirstGroup = job.NextFreeGroup();
+    TMetafileVectors reading;
+    try {
+        reading = ReadMetafileVectors(metafile, Defaults(), settings);
+    } catch (const ImportFileError &e) {
+        ShowImportError(e, nameForMessages);
+        return false;
+    }
+    selection.UnmarkAll();
+    if (reading.Objects.empty())
+        return true;
+    AddToJob(job, reading);
+    Measure();
+    std::int32_t g = 0;
+    if (selection.CountMarkedObjects() > 1) {
+        g = job.NextFreeGroup();
+        selection.GroupMarked(g, 1);
+        if (const TBMObject *header = selection.FindGroupHeader(g))
+            MoveMarked(selection, ImportPositionX - header->XL, ImportPositionY - header->YL);
+    }
+    MeasureSelection(selection, g);
+    return true;
+}
+
+bool TImportFilter::ImportMetafileVectors(const QString &fileName)
+{
+    try {
+        return ImportMetafileVectors(ReadWholeFile(fileName), fileName);
+    } catch (const ImportFileError &e) {
+        ShowImportError(e, fileName);
+        return false;
+    }
+}
+
+bool TImportFilter::ReadPastedMetafileSize(const QByteArray &metafile)
+{
+    std::int32_t w = 0, h = 0;
+    if (!PlaceableMetafileSize(metafile, w, h))
+        return false;
+    ImportOriginalWidth = ImportTargetWidth = w;
+    ImportOriginalHeight = ImportTargetHeight = h;
+    ImportFileName.clear();
+    if (CurrentJob) {
+        ImportPositionX = CurrentJob->Plate().UXL;
+        ImportPositionY = CurrentJob->Plate().UYL;
+    }
+    ImportScaleX = ImportScaleY = 1.0;
+    return true;
+}
+
+} // namespace lx

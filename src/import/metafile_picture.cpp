@@ -1,0 +1,173 @@
+#include "import/metafile_picture.h"
+
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSvgRenderer>
+
+#include <cmath>
+#include <vector>
+
+#include <libwmf/api.h>
+#include <libwmf/svg.h>
+
+#include "import/import_error.h"
+#include "import/metafile_vectors.h"
+
+namespace lx {
+
+namespace {
+
+constexpr double kMaxPixels = 64.0 * 1024 * 1024;
+
+std::uint16_t Word(const QByteArray &d, qsizetype at)
+{
+    return std::uint16_t(std::uint8_t(d[at]) | (std::uint8_t(d[at + 1]) << 8));
+}
+
+// A placeable key, or a standard header (type 1 or 2, nine words).
+bool LooksLikeMetafile(const QByteArray &d)
+{
+    if (d.size() < 18)
+        return false;
+    if (Word(d, 0) == 0xCDD7 && Word(d, 2) == 0x9AC6)
+        return d.size() >= 40;
+    return (Word(d, 0) == 1 || Word(d, 0) == 2) && Word(d, 2) == 9;
+}
+
+// The placeable header's box in points, libwmf's unit; else the box found.
+wmfD_Rect PlaceableBox(const QByteArray &d, wmfD_Rect found)
+{
+    if (d.size() < 22 || Word(d, 0) != 0xCDD7 || Word(d, 2) != 0x9AC6 || Word(d, 14) == 0)
+        return found;
+    const double toPoints = 72.0 / Word(d, 14);
+    wmfD_Rect box;
+    box.TL.x = float(std::int16_t(Word(d, 6)) * toPoints);
+    box.TL.y = float(std::int16_t(Word(d, 8)) * toPoints);
+    box.BR.x = float(std::int16_t(Word(d, 10)) * toPoints);
+    box.BR.y = float(std::int16_t(Word(d, 12)) * toPoints);
+    if (!(box.BR.x > box.TL.x && box.BR.y > box.TL.y))
+        return found;
+    return box;
+}
+
+// One libwmf session over the bytes; its memory is freed with it.
+class WmfSession {
+public:
+    explicit WmfSession(const QByteArray &data) : m_data(data), m_copy(data.begin(), data.end())
+    {
+        wmfAPI_Options options{};
+        options.function = wmf_svg_function;
+        const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+        if (wmf_api_create(&m_api, flags, &options) != wmf_E_None) {
+            Close();
+            return;
+        }
+        if (wmf_mem_open(m_api, m_copy.data(), long(m_copy.size())) != wmf_E_None
+            || wmf_scan(m_api, 0, &m_box) != wmf_E_None)
+            Close();
+    }
+    ~WmfSession() { Close(); }
+    WmfSession(const WmfSession &) = delete;
+    WmfSession &operator=(const WmfSession &) = delete;
+
+    bool Ok() const { return m_api != nullptr; }
+
+    QSize Size96()
+    {
+        unsigned int w = 0, h = 0;
+        if (!m_api || wmf_display_size(m_api, &w, &h, 96, 96) != wmf_E_None)
+            return {};
+        return QSize(int(w), int(h));
+    }
+
+    QByteArray Svg()
+    {
+        if (!m_api)
+            return {};
+        wmf_svg_t *svg = WMF_SVG_GetData(m_api);
+        svg->out = wmf_stream_create(m_api, nullptr);
+        svg->Description = const_cast<char *>("Ludex");
+        // libwmf fits the drawing's own extent into the picture; a placeable
+        // file's box keeps the drawing where it lies on its page.
+        svg->bbox = PlaceableBox(m_data, m_box);
+        const QSize size = Size96();
+        svg->width = unsigned(std::max(1, size.width()));
+        svg->height = unsigned(std::max(1, size.height()));
+        svg->flags |= WMF_SVG_INLINE_IMAGES;
+        const wmf_error_t played = wmf_play(m_api, 0, &m_box);
+        char *text = nullptr;
+        unsigned long length = 0;
+        wmf_stream_destroy(m_api, svg->out, &text, &length);
+        svg->out = nullptr;
+        if (played != wmf_E_None || !text)
+            return {};
+        // Its pictures carry a transform that places them a second time; their
+        // x, y, width and height alone are right.
+        static const QRegularExpression imageTransform(QStringLiteral("(<image[^>]*?)\\s+transform=\"[^\"]*\""));
+        return QString::fromUtf8(text, qsizetype(length)).replace(imageTransform, QStringLiteral("\\1")).toUtf8();
+    }
+
+private:
+    void Close()
+    {
+        if (m_api)
+            wmf_api_destroy(m_api);
+        m_api = nullptr;
+    }
+
+    const QByteArray &m_data;
+    std::vector<unsigned char> m_copy;
+    wmfAPI *m_api = nullptr;
+    wmfD_Rect m_box{};
+};
+
+} // namespace
+
+QSize MetafilePictureSize(const QByteArray &metafile)
+{
+    if (!LooksLikeMetafile(metafile))
+        return {};
+    std::int32_t w = 0, h = 0;
+    if (PlaceableMetafileSize(metafile, w, h)) {
+        // Model units (1/100 mm) to pixels at 96 dpi.
+        return QSize(int(std::lround(w / 2540.0 * 96)), int(std::lround(h / 2540.0 * 96)));
+    }
+    WmfSession session(metafile);
+    return session.Size96();
+}
+
+QByteArray MetafileToSvg(const QByteArray &metafile)
+{
+    if (!LooksLikeMetafile(metafile))
+        return {};
+    WmfSession session(metafile);
+    return session.Svg();
+}
+
+QImage RenderMetafilePicture(const QByteArray &metafile, int resolution)
+{
+    const QSize size = MetafilePictureSize(metafile);
+    if (size.width() <= 0 || size.height() <= 0)
+        throw ImportFileError(ImportFileError::Reason::BadPicture);
+    const QByteArray svg = MetafileToSvg(metafile);
+    QSvgRenderer renderer(svg);
+    if (svg.isEmpty() || !renderer.isValid())
+        throw ImportFileError(ImportFileError::Reason::BadPicture);
+    double w = double(size.width()) * std::max(1, resolution);
+    double h = double(size.height()) * std::max(1, resolution);
+    if (w * h > kMaxPixels) {
+        const double f = std::sqrt(kMaxPixels / (w * h));
+        w *= f;
+        h *= f;
+    }
+    QImage image(std::max(1, int(w)), std::max(1, int(h)), QImage::Format_RGB32);
+    if (image.isNull())
+        throw ImportFileError(ImportFileError::Reason::TooLarge);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(0, 0, image.width(), image.height()));
+    painter.end();
+    return image;
+}
+
+} // namespace lx

@@ -1,0 +1,23 @@
+#pragma once
+// A Windows metafile as a picture: libwmf plays it through its SVG device
+// layer into memory and Qt's SVG renderer draws that into a bitmap. Nothing
+// is written to disk.
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+namespace lx {
+
+// The metafile's size in pixels at 96 dpi: from the placeable header, else
+// as libwmf measures it. Empty when the data is no metafile.
+QSize MetafilePictureSize(const QByteArray &metafile);
+
+// The metafile drawn on white into a bitmap of its size times resolution
+// (capped at 64 megapixels, proportions kept). ImportFileError (BadPicture)
+// when libwmf cannot play it.
+QImage RenderMetafilePicture(const QByteArray &metafile, int resolution);
+
+// The SVG text libwmf makes of the metafile (empty when it cannot).
+QByteArray MetafileToSvg(const QByteArray &metafile);
+
+} // namespace lx

@@ -1,0 +1,101 @@
+// The main window's import command and the paste of a metafile.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+
+#include <cstring>
+
+#include "editor/editor_state.h"
+#include "editor/object_selection.h"
+#include "import/import_filter_dialog.h"
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "shell_fixture.h"
+
+using namespace lx;
+using lx::test::ShellTest;
+
+namespace {
+
+// A placeable metafile of 1440 units per inch holding one polyline and one
+// rectangle.
+QByteArray SmallMetafile()
+{
+    QByteArray d;
+    const auto w16 = [&d](int v) {
+        d.append(char(v & 0xFF));
+        d.append(char((v >> 8) & 0xFF));
+    };
+    const auto w32 = [&](int v) {
+        w16(v & 0xFFFF);
+        w16((v >> 16) & 0xFFFF);
+    };
+    w16(0xCDD7), w16(0x9AC6), w16(0), w16(0), w16(0), w16(2880), w16(1440), w16(1440), w32(0), w16(0);
+    w16(1), w16(9), w16(0x300), w32(0), w16(0), w32(9), w16(0); // standard header
+    w32(8), w16(0x0325), w16(2), w16(0), w16(0), w16(1440), w16(720); // polyline
+    w32(7), w16(0x041B), w16(1440), w16(2880), w16(720), w16(1440);    // rectangle (b, r, t, l)
+    w32(3), w16(0);
+    return d;
+}
+
+TEST_F(ShellTest, PastedMetafileBecomesVectorsAtThePlateMargin)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    CurrentJob->Plate().UXL = 1000;
+    CurrentJob->Plate().UYL = 500;
+    const int before = CurrentJob->Count();
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("application/x-openoffice-wmf;windows_formatname=\"Image WMF\""), SmallMetafile());
+    QGuiApplication::clipboard()->setMimeData(mime);
+    form->RunCommand(QStringLiteral("Paste"));
+    // The polyline, the rectangle and their group.
+    ASSERT_EQ(CurrentJob->Count(), before + 3);
+    int lines = 0, rects = 0;
+    for (int i = before; i < CurrentJob->Count(); ++i) {
+        lines += CurrentJob->Items(i).Kind == ObjectKind::Polyline;
+        rects += CurrentJob->Items(i).Kind == ObjectKind::Rectangle;
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(rects, 1);
+    ObjectSelection->RecalcBounds();
+    EXPECT_EQ(ObjectSelection->Left, 1000);
+    EXPECT_EQ(ObjectSelection->Top, 500);
+    EXPECT_EQ(ObjectSelection->Right, 1000 + 5080);
+    EXPECT_EQ(notifier.count(), 0u);
+}
+
+TEST_F(ShellTest, ImportCommandSendsPlotsToTheDialogAndDrawingsToTheirLaterImports)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const QString plot = QDir(root.path()).filePath(QStringLiteral("teil.plt"));
+    Write(plot, "IN;PU0,0;PD1000,0,1000,1000;");
+    const int before = CurrentJob->Count();
+    fileDialogs.choose(plot);
+    bool shown = false;
+    lx::test::OnModal<TImportFilterDialog>([&shown](TImportFilterDialog *dialog) {
+        shown = true;
+        dialog->EditPositionX->setText(QStringLiteral("10"));
+        dialog->OKButton->click();
+    });
+    form->RunCommand(QStringLiteral("Import"));
+    EXPECT_TRUE(shown);
+    EXPECT_GT(CurrentJob->Count(), before);
+    ObjectSelection->RecalcBounds();
+    EXPECT_EQ(ObjectSelection->Left, 1000);
+
+    for (const char *name : {"plan.dxf", "bild.EPS"}) {
+        notifier.clear();
+        const int count = CurrentJob->Count();
+        fileDialogs.choose(QDir(root.path()).filePath(QLatin1String(name)));
+        form->RunCommand(QStringLiteral("Import"));
+        ASSERT_EQ(notifier.count(), 1u) << name;
+        EXPECT_TRUE(notifier.last().text.contains(QString::fromLatin1(name).right(3).toUpper())) << name;
+        EXPECT_EQ(CurrentJob->Count(), count);
+    }
+}
+
+} // namespace
