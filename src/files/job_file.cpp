@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -261,18 +262,32 @@ void TakeLiveValuesIntoJob(TBMJob &job)
     }
 }
 
+// The file read in pieces into a buffer kept for the next load: a fresh
+// buffer of a large job costs as much in page faults as parsing it. data
+// points into that buffer and stays valid until the next read on this thread.
 bool ReadWholeFile(const QString &path, QByteArray &data, QString &reason)
 {
+    thread_local QByteArray buffer;
+    constexpr qsizetype Piece = 1 << 20;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         reason = file.errorString();
         return false;
     }
-    data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        reason = file.errorString();
-        return false;
+    qsizetype used = 0;
+    for (;;) {
+        if (buffer.size() < used + Piece)
+            buffer.resize(std::max(used + Piece, std::max<qsizetype>(file.size() + 1, buffer.size() * 2)));
+        const qint64 n = file.read(buffer.data() + used, Piece);
+        if (n < 0) {
+            reason = file.errorString();
+            return false;
+        }
+        if (n == 0)
+            break;
+        used += qsizetype(n);
     }
+    data = QByteArray::fromRawData(buffer.constData(), used);
     return true;
 }
 
@@ -523,6 +538,27 @@ bool LoadHeaderAndPlate(TBMJob &job, QString *error)
     }
     ApplyContent(job, *content, fonts);
     return true;
+}
+
+std::optional<TTextTableBlock> ReadJobTextTable(const QString &path, QString *error)
+{
+    QByteArray data;
+    QString reason;
+    if (ReadWholeFile(path, data, reason)) {
+        TJobFileReadSettings settings;
+        settings.HeaderAndPlateOnly = true; // the table is part of the header
+        try {
+            const auto content = ReadJobFile(data, TBMJob(), TBMObject(), settings);
+            if (!content->Header.TextTablePresent)
+                return TTextTableBlock{};
+            return content->Header.TextTable;
+        } catch (const JobFileFormatError &e) {
+            reason = QString::fromStdString(e.what());
+        }
+    }
+    if (error)
+        *error = RefusedFileText(path, reason);
+    return std::nullopt;
 }
 
 bool SaveToFile(TBMJob &job, const QString &targetTag, QString *error)

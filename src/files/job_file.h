@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "model/job_file_format.h"
@@ -124,6 +125,11 @@ bool LoadFromFile(TBMJob &job, QString *error = nullptr);
 // The header, DefaultObject, marker block 1 and the plate's leading fields
 // of job.FileName, without a message on refusal.
 bool LoadHeaderAndPlate(TBMJob &job, QString *error = nullptr);
+
+// The text-table block of a job file, read without touching the current
+// job, the text lists or the options; none with the reason when the file
+// is refused.
+std::optional<TTextTableBlock> ReadJobTextTable(const QString &path, QString *error = nullptr);
 
 // Writes the job to job.FileName in the version of targetTag (empty: the
 // current version). Shows the reason and returns false when the job cannot

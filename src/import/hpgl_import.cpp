@@ -1,6 +1,7 @@
 #include "import/hpgl_import.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -111,12 +112,16 @@ private:
         const qsizetype start = m_pos;
         while (NextIsNumberChar())
             ++m_pos;
-        const QByteArray token = m_data.mid(start, m_pos - start);
+        const char *first = m_data.constData() + start;
+        const char *last = m_data.constData() + m_pos;
         SkipSeparators();
-        bool ok = false;
-        const double v = token.toDouble(&ok);
-        // Tokens hold only digits, signs and points, so "10-20" fails here.
-        if (!ok || !std::isfinite(v) || std::fabs(v) > 1e12)
+        // Tokens hold only digits, signs and points; one that does not
+        // convert whole ("10-20", ".", "+-1") is refused.
+        if (first < last && *first == '+' && last - first > 1 && first[1] != '+' && first[1] != '-')
+            ++first;
+        double v = 0;
+        const auto [end, error] = std::from_chars(first, last, v);
+        if (error != std::errc() || end != last || !std::isfinite(v) || std::fabs(v) > 1e12)
             Fail(start);
         return v;
     }

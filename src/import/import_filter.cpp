@@ -182,7 +182,7 @@ TImportFilter::OpenResult TImportFilter::Open(const QString &fileName)
     try {
         switch (m_kind) {
         case ImportFileKind::Plot:
-            if (!OpenPlot())
+            if (!ReadPlot(ReadWholeFile(fileName)))
                 return OpenResult::Cancelled;
             break;
         case ImportFileKind::Bitmap:
@@ -193,6 +193,11 @@ TImportFilter::OpenResult TImportFilter::Open(const QString &fileName)
             break;
         case ImportFileKind::Metafile: {
             m_metafile = ReadWholeFile(fileName);
+            // A file that OK could not read is refused now, before the dialog shows.
+            if (ProgramOptions && !ProgramOptions->ImportWMFAsBMP)
+                ReadMetafileVectors(m_metafile, Defaults(), {});
+            else if (MetafilePictureSize(m_metafile).isEmpty())
+                throw ImportFileError(ImportFileError::Reason::BadPicture);
             if (!PlaceableMetafileSize(m_metafile, ImportOriginalWidth, ImportOriginalHeight)) {
                 // Without the placeable header: libwmf's size at 96 dpi.
                 const QSize size = MetafilePictureSize(m_metafile);
@@ -218,9 +223,22 @@ TImportFilter::OpenResult TImportFilter::Open(const QString &fileName)
     return OpenResult::Ready;
 }
 
-bool TImportFilter::OpenPlot()
+TImportFilter::OpenResult TImportFilter::ImportPlotData(const QByteArray &plot, const QString &nameForMessages)
 {
-    const QByteArray plot = ReadWholeFile(ImportFileName);
+    if (!CurrentJob || !ObjectSelection)
+        return OpenResult::Failed;
+    m_kind = ImportFileKind::Plot;
+    m_plotImported = false;
+    try {
+        return ReadPlot(plot) ? OpenResult::Ready : OpenResult::Cancelled;
+    } catch (const ImportFileError &e) {
+        ShowImportError(e, nameForMessages);
+        return OpenResult::Failed;
+    }
+}
+
+bool TImportFilter::ReadPlot(const QByteArray &plot)
+{
     const QString action = ImportShowProgressTexts ? Text(154) : QString();
     const QString progress = ImportShowProgressTexts ? Text(156) : QString();
     THpglImportSettings settings;

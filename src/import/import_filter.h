@@ -80,6 +80,12 @@ public:
     // Cancel: a plot's objects leave the job again; the selection is cleared.
     void Cancel();
 
+    // A plot's bytes into the job as one marked group at its own
+    // coordinates, as opening a PLT file does (sizes found, Accept and
+    // Cancel work on it). Failed: message naming nameForMessages shown, the
+    // job as it was.
+    OpenResult ImportPlotData(const QByteArray &plot, const QString &nameForMessages);
+
     // ---- leaving and changing fields ----
     void WidthLeft();
     void HeightLeft();
@@ -117,7 +123,7 @@ private:
     bool m_plotImported = false;
     std::int32_t m_group = 0;   // the group a plot was gathered in
 
-    bool OpenPlot();
+    bool ReadPlot(const QByteArray &plot); // false: cancelled
     void AddPicture(const QImage &image);
     void FillFields();
     void ScaleLeft(bool x, bool withMessages);

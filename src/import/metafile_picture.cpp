@@ -24,14 +24,63 @@ std::uint16_t Word(const QByteArray &d, qsizetype at)
     return std::uint16_t(std::uint8_t(d[at]) | (std::uint8_t(d[at + 1]) << 8));
 }
 
-// A placeable key, or a standard header (type 1 or 2, nine words).
+std::uint32_t DWord(const QByteArray &d, qsizetype at) { return Word(d, at) | (std::uint32_t(Word(d, at + 2)) << 16); }
+
+// The bitmaps of the records that carry one pass the import's own checks
+// (libwmf allocates by their headers): parameter words before the bitmap,
+// and the parameter count of the same record without one.
+bool BitmapFits(const QByteArray &d, qsizetype record, std::uint32_t words, std::uint16_t function)
+{
+    struct Carrier {
+        std::uint16_t function;
+        std::uint32_t before;
+        std::uint32_t withoutBitmap;
+    };
+    static constexpr Carrier carriers[] = {
+        {0x0F43, 11, 0}, // StretchDIBits
+        {0x0B41, 10, 11}, // DibStretchBlt
+        {0x0940, 8, 9},   // DibBitBlt
+        {0x0D33, 9, 0},   // SetDIBitsToDevice
+        {0x0142, 2, 0},   // DibCreatePatternBrush
+    };
+    const std::uint32_t params = words - 3;
+    for (const Carrier &c : carriers) {
+        if (c.function != function || params == c.withoutBitmap)
+            continue;
+        if (params <= c.before)
+            return false;
+        try {
+            CheckDib(d.mid(record + 6 + 2 * qsizetype(c.before), 2 * qsizetype(params - c.before)), record);
+        } catch (const ImportFileError &) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A standard header (type 1 or 2, nine words), after a placeable one or
+// not, whose records all end inside the file and are no longer than its
+// largest-record field: libwmf allocates by that field and reads by it.
 bool LooksLikeMetafile(const QByteArray &d)
 {
-    if (d.size() < 18)
+    const qsizetype base = d.size() >= 4 && Word(d, 0) == 0xCDD7 && Word(d, 2) == 0x9AC6 ? 22 : 0;
+    if (d.size() < base + 18 || (Word(d, base) != 1 && Word(d, base) != 2) || Word(d, base + 2) != 9)
         return false;
-    if (Word(d, 0) == 0xCDD7 && Word(d, 2) == 0x9AC6)
-        return d.size() >= 40;
-    return (Word(d, 0) == 1 || Word(d, 0) == 2) && Word(d, 2) == 9;
+    const std::uint32_t largest = DWord(d, base + 12);
+    if (largest < 3 || std::int64_t(largest) * 2 > d.size() - base)
+        return false;
+    for (qsizetype at = base + 18; at + 6 <= d.size();) {
+        const std::uint32_t words = DWord(d, at);
+        if (words < 3 || words > largest || std::int64_t(words) * 2 > d.size() - at)
+            return false;
+        const std::uint16_t function = Word(d, at + 4);
+        if (function == 0)
+            break;
+        if (!BitmapFits(d, at, words, function))
+            return false;
+        at += qsizetype(words) * 2;
+    }
+    return true;
 }
 
 // The placeable header's box in points, libwmf's unit; else the box found.

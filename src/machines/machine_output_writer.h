@@ -59,6 +59,14 @@ public:
         m_used += std::size_t(p - start);
         pumpIfDue();
     }
+    // A command formatted straight into the buffer by format(char *room),
+    // which writes at most longest bytes and returns the end.
+    template <class Format> void writeInPlace(std::size_t longest, Format format)
+    {
+        char *const start = reserve(longest);
+        m_used += std::size_t(format(start) - start);
+        pumpIfDue();
+    }
     // Writes the buffer out; false (and error) when the file is not open or a write failed.
     bool flush(QString *error = nullptr);
     // Empties the file (a send that must leave nothing behind).

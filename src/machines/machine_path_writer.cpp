@@ -20,6 +20,20 @@ QByteArray MachineText(const QString &text)
 
 } // namespace
 
+MachineStep StepToPoint(MachineSendState &state, std::int32_t px, std::int32_t py, int page)
+{
+    MachineStep step;
+    step.X = std::int64_t(px) + state.OriginX;
+    step.Y = std::int64_t(py) + state.OriginY;
+    if (state.PagedOutput && page >= 0 && std::size_t(page) < state.PageYOffsets.size())
+        step.Y -= state.PageYOffsets[std::size_t(page)];
+    step.Dx = step.X - state.LastMachineX;
+    step.Dy = step.Y - state.LastMachineY;
+    state.MachineX += step.Dx;
+    state.MachineY += step.Dy;
+    return step;
+}
+
 QByteArray QxfParameterBlock(std::int32_t height, std::int32_t depth, const TEngraveParameters &p)
 {
     return "P" + Num(height) + "," + Num(depth) + "," + Num(p.DOWNSPEED) + "," + Num(std::int64_t(p.DELAY) * 10) + ","
@@ -103,15 +117,7 @@ void MachinePathWriter::writePassDefinitions(const MachinePathObject &object, st
 
 void MachinePathWriter::writePoint(const MachinePathObject &object, std::int32_t px, std::int32_t py, bool draw)
 {
-    // Whole coordinates: each step is exactly the difference, no rounding remainder to carry.
-    const std::int64_t x = std::int64_t(px) + m_state.OriginX;
-    std::int64_t y = std::int64_t(py) + m_state.OriginY;
-    if (m_state.PagedOutput && object.Page >= 0 && std::size_t(object.Page) < m_state.PageYOffsets.size())
-        y -= m_state.PageYOffsets[std::size_t(object.Page)];
-    const std::int64_t dx = x - m_state.LastMachineX;
-    const std::int64_t dy = y - m_state.LastMachineY;
-    m_state.MachineX += dx;
-    m_state.MachineY += dy;
+    const auto [x, y, dx, dy] = StepToPoint(m_state, px, py, object.Page);
     if (m_state.MachineOutputActive) {
         switch (m_state.ProtocolType) {
         case ProtocolQxf: {
@@ -143,11 +149,7 @@ void MachinePathWriter::OutputPath(const MachinePathObject &object)
     if (!qxf && !hpgl && s.ProtocolType != ProtocolVbi)
         return; // the other dialects have writers of their own
 
-    int start = 1;
-    if (object.FirstMark >= 0)
-        start = object.FirstMark + 2;
-    else if (object.SecondMark >= 0)
-        start = object.SecondMark + 2;
+    const int start = object.FirstPathPoint();
     const int count = int(object.Points.size());
     const std::int32_t passDepth =
         (p.BGDEPTH < p.DEPTH || object.Mode == EngraveCutOut) ? p.BGDEPTH : p.DEPTH;

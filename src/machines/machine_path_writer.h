@@ -5,8 +5,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "machines/nbf_file.h"
 #include "model/bm_object.h"
 #include "model/engrave_parameters.h"
 #include "settings/machine_config.h"
@@ -36,6 +38,10 @@ struct MachineOutputTexts {
     QString SecondLine;    // 235
     QString CutOutPass;    // 236
     QString BetweenPasses; // 237
+    QString NormalTool;    // 245
+    QString CutOutTool;    // 246
+    QString FrameTool;     // 247
+    QString Progress;      // 248
 };
 
 // One path object as the writer needs it: points already in plate
@@ -52,6 +58,10 @@ struct MachinePathObject {
     bool CleaningPass = false;       // one more pass, deeper by CleaningDepth
     std::int32_t CleaningDepth = 0;
     int Page = 0;                    // index into PageYOffsets when paged
+    std::uint8_t CutterCompensation = 0; // G-code: 1 left (G41), 2 right (G42)
+
+    // The first point (1-based) of the path: behind a path-start marker.
+    int FirstPathPoint() const { return FirstMark >= 0 ? FirstMark + 2 : SecondMark >= 0 ? SecondMark + 2 : 1; }
 };
 
 // Everything one send keeps between objects and pages.
@@ -71,7 +81,33 @@ struct MachineSendState {
     std::vector<std::int32_t> PageYOffsets;
     TMachineToolArray Tools{};
     bool UseColorForToolChanger = false;
+
+    // The machines that take tool changes and depth infeed (QXF2, VEVAZORU, G-code).
+    bool ToolChanger = false;
+    std::uint8_t CurrentMode = EngraveNormal;
+    TEngraveParameters CurrentParams; // its TOOLWIDTH is the tool in the machine
+    int OutputObjectCount = 0;
+    int ObjectsOutput = 0;
+    int LastProgressPercent = 0;
+    bool ToolChangeWritten = false;
+    // The binary machine file of a VEVAZORU send.
+    std::optional<TDorvoBinaryFile> MachineFile;
+    // G-code: the next block number, the last position as a block text and
+    // whether the next drawn point must lower the tool first.
+    int GCodeLineNumber = 5;
+    QByteArray GCodeReturnPosition;
+    bool PlungePending = true;
+    QByteArray GCodeToolUp, GCodeToolDown, GCodeFeed, GCodeLaserFeed, GCodePower, GCodeDwell;
 };
+
+// Plate point (px, py) of a page (split plates) as the step from the last
+// machine position; the machine position moves by it. Whole coordinates:
+// the step is exactly the difference, no rounding remainder to carry.
+struct MachineStep {
+    std::int64_t X = 0, Y = 0; // the point in machine coordinates
+    std::int64_t Dx = 0, Dy = 0;
+};
+MachineStep StepToPoint(MachineSendState &state, std::int32_t px, std::int32_t py, int page);
 
 // The QXF parameter block "P<height>,<depth>,<down speed>,<delay x 10>,<speed>,".
 QByteArray QxfParameterBlock(std::int32_t height, std::int32_t depth, const TEngraveParameters &p);

@@ -135,6 +135,22 @@ MachineSendSettings MachineSendSettingsFromOptions(const TProgramOption &o)
     s.ColorForToolChanger = o.MachineColorForToolChanger;
     s.InchDisplay = LengthFormat == QLatin1String("0.000");
     s.BarcodesAsPaths = o.BarcodeEngraveAsVector;
+    s.ToolChanger = o.MachineToolChanger;
+    ToolGroupedOptions &g = s.Grouped;
+    g.SortByToolWidth = o.MachineSortCutterWidth;
+    g.PauseBeforeCutOut = o.PauseEngravingOnCut;
+    g.SortCutOutsByColour = o.SortUseCutout;
+    for (std::size_t k = 0; k < g.SortColours.size() && k < o.SortColors.size(); ++k)
+        g.SortColours[k] = {o.SortColors[k].Color, o.SortColors[k].Use};
+    g.GCodeToolChangeMode = o.GCodeToolChangeMode;
+    // A value without a coordinate block of its own is read as the default.
+    g.GCodeCoor = o.GCodeCoor <= 3 ? o.GCodeCoor : 1;
+    g.GCodeTableWidth = o.GCodeTableWidth;
+    g.GCodeTableHeight = o.GCodeTableHeight;
+    g.UseZForPower = o.GCodeUseZForPower;
+    s.GCodeCooling = o.GCodeCooling;
+    s.GCodeSprayCooling = o.GCodeSprayCooling;
+    s.GCodeSwarfRemoval = o.GCodeSwarfRemoval;
     return s;
 }
 
@@ -239,6 +255,10 @@ MachineOutputTexts MachineTextsFromLanguage()
     t.SecondLine = Text(235);
     t.CutOutPass = Text(236);
     t.BetweenPasses = Text(237);
+    t.NormalTool = Text(245);
+    t.CutOutTool = Text(246);
+    t.FrameTool = Text(247);
+    t.Progress = Text(248);
     return t;
 }
 
@@ -249,7 +269,8 @@ class MachineSend {
 public:
     MachineSend(const MachineSendSettings &settings, TBMJob &job)
         : s(settings), job(job), hooks(MachineSendHooksRef()), texts(MachineTextsFromLanguage()),
-          out([] { OutputServices().Pump(); }), writer(state, out, texts)
+          out([] { OutputServices().Pump(); }), writer(state, out, texts), groupedOptions(settings.Grouped),
+          grouped(state, out, texts, groupedOptions)
     {
     }
 
@@ -257,7 +278,13 @@ public:
 
 private:
     bool Qxf() const { return s.Protocol == ProtocolQxf; }
+    // The native command dialects share header, page change and tail.
+    bool QxfLike() const { return s.Protocol == ProtocolQxf || s.Protocol == ProtocolQxf2; }
     bool Hpgl() const { return s.Protocol == ProtocolHpgl; }
+    bool Vevazoru() const { return s.Protocol == ProtocolVevazoru; }
+    bool Gcode() const { return s.Protocol == ProtocolGcode; }
+    // A fresh binary machine file with its header records.
+    void StartMachineFile();
     void ResetPositions()
     {
         state.MachineX = state.MachineY = 0;
@@ -269,7 +296,7 @@ private:
     void WritePageTail(int page, int pages);
     void OutputMultiMatrixCutOuts(int page, int pages);
     OutputResult Deliver(int page, int pages, bool &stop, bool &delivered);
-    OutputResult DeliverSerial(const QByteArray &data, bool &stop);
+    OutputResult DeliverToUsbMachine(bool &stop);
 
     const MachineSendSettings &s;
     TBMJob &job;
@@ -278,6 +305,10 @@ private:
     MachineSendState state;
     MachineOutputWriter out;
     MachinePathWriter writer;
+    ToolGroupedOptions groupedOptions;
+    ToolGroupedWriter grouped;
+    int leftOutCutOuts = 0;
+    QByteArray gcodeHeader;
     TEngraveParameters plateParams;
     QString destination;
     int deliveries = 0;
@@ -307,6 +338,17 @@ void MachineSend::WritePasses(int first, int last, int fromIndex, int step)
     context.SheetHeight = m.SheetLength;
     context.JobTurned = state.JobTurned;
     context.BarcodesAsPaths = s.BarcodesAsPaths;
+    const TEngraveParameters defaults = DefaultObject ? DefaultObject->EngraveParams : plateParams;
+    if (s.ToolGrouped()) {
+        int count = 0;
+        std::vector<MachinePathObject> objects = ToolGroupedObjects(
+            job, fromIndex, context, &count,
+            [&](const TBMObject &o) { return ObjectInOutput(o) && (step <= 0 || split.OnStep(o, step)); });
+        for (MachinePathObject &o : objects)
+            o.Page = step;
+        leftOutCutOuts += grouped.OutputByToolAndDepth(objects, first, last, defaults, count);
+        return;
+    }
     std::vector<MachinePathObject> paths;
     for (int i = std::max(1, fromIndex); i < job.Count(); ++i) {
         if (!ObjectInOutput(job.Items(i)) || (step > 0 && !split.OnStep(job.Items(i), step)))
@@ -319,7 +361,6 @@ void MachineSend::WritePasses(int first, int last, int fromIndex, int step)
             paths.push_back(std::move(p));
         }
     }
-    const TEngraveParameters defaults = DefaultObject ? DefaultObject->EngraveParams : plateParams;
     writer.OutputPasses(paths, first, last, defaults);
 }
 
@@ -330,16 +371,20 @@ void MachineSend::OutputMultiMatrixCutOuts(int page, int pages)
     m.FirstCopy = 1;
     m.LastCopy = std::int32_t(std::min<std::int64_t>(perPage, totalCopies));
     const int n = page < pagesPerMatrix ? pages : pagesPerMatrix;
+    if (s.Protocol == ProtocolQxf2 && s.Grouped.PauseBeforeCutOut)
+        out.write("W0,S0,DPause - Taste 6!,t4,S1,");
     if (job.Plate().EngraveBorder != 0) {
         // The cut-outs and frames of every card of the group.
         for (int k = 0; k < n; ++k) {
             m.ObjectCount = job.Count();
             passFirst = 2;
-            if (Hpgl()) {
+            if (Hpgl() || s.ToolGrouped()) {
                 SheetComposerHooks().MachinePasses = nullptr;
                 if (BuildPageCopies(m) == OutputResult::Done)
                     WritePasses(2, 3, m.ObjectCount);
                 RemoveGeneratedObjects(m);
+                if (s.Protocol == ProtocolQxf2)
+                    out.write(QxfParameterBlock(500, plateParams.DEPTH, plateParams));
             } else {
                 BuildPageCopies(m);
             }
@@ -371,7 +416,7 @@ void MachineSend::WritePageTail(int page, int pages)
         out.write("R" + Num(-state.MachineX) + "," + Num(-state.MachineY) + ",");
         out.write(QxfJobLine(p, job.Plate().Width, job.Plate().Height));
     };
-    if (Qxf()) {
+    if (QxfLike()) {
         if (s.BufferedMultiple && page < pages) {
             if (!multiMatrix) {
                 out.write(QxfParameterBlock(500, p.DEPTH, p));
@@ -396,32 +441,62 @@ void MachineSend::WritePageTail(int page, int pages)
         out.write("SP1;");
         if (multiMatrix && groupEnd)
             OutputMultiMatrixCutOuts(page, pages);
+    } else if (Vevazoru()) {
+        state.MachineFile->WriteReturnMove(std::int32_t(x), std::int32_t(y));
+    } else if (Gcode()) {
+        const bool power = s.Grouped.UseZForPower;
+        if (s.BufferedMultiple && page < pages) {
+            // The tool comes up before the machine waits for the next plate.
+            if (!state.PlungePending && !power) {
+                grouped.WriteGCodeBlock(state.GCodeToolUp);
+                state.PlungePending = true;
+            }
+            grouped.WriteGCodeBlock(" M00\r\n");
+        } else {
+            grouped.WriteGCodeBlock(" M05 M09 M30\r\n");
+        }
+        if (power)
+            grouped.WriteGCodeBlock(" S 0\r\n");
     }
 }
 
-OutputResult MachineSend::DeliverSerial(const QByteArray &data, bool &stop)
+void MachineSend::StartMachineFile()
 {
-    const QString device = SerialDeviceForPort(s.Port, s.SerialDevices);
-    if (device.isEmpty()) {
-        MachineError(Text(216));
+    state.MachineFile.emplace();
+    const TEngraveParameters &p = plateParams;
+    state.MachineFile->WriteAutoZRecord(s.AutoZ ? 1 : 0);
+    state.MachineFile->WriteParameterRecord(p.SPEED, p.DOWNSPEED, p.HEIGHT, p.DEPTH, p.DELAY);
+    state.MachineFile->WriteModeRecord(1);
+}
+
+OutputResult MachineSend::DeliverToUsbMachine(bool &stop)
+{
+    QString error;
+    UsbMachineAnswer answer = UsbMachineAnswer::NoPeer;
+    const QString path = SendNbfFile(state.MachineFile->Data(), &error, &answer);
+    // The next page gets a file of its own.
+    StartMachineFile();
+    if (path.isEmpty()) {
+        MachineError(Text(221) + QStringLiteral("\n") + error);
         stop = true;
         return OutputResult::Failed;
     }
-    std::unique_ptr<SerialLink> link = hooks.OpenSerialLink ? hooks.OpenSerialLink(device) : MakeSerialPortLink(device);
-    QElapsedTimer clock;
-    clock.start();
-    SerialSendHooks h;
-    h.nowMs = hooks.NowMs ? hooks.NowMs : std::function<std::int64_t()>([clock] { return clock.elapsed(); });
-    h.pumpEvents = [] { OutputServices().Pump(); };
-    h.cancelled = hooks.SerialCancelled;
-    QString error;
-    switch (SendOverSerialLink(*link, data, Qxf(), h, &error)) {
-    case SerialSendResult::Done: return OutputResult::Done;
-    case SerialSendResult::Cancelled: stop = true; return OutputResult::Cancelled;
-    case SerialSendResult::Failed: break;
+    switch (answer) {
+    case UsbMachineAnswer::Success:
+    case UsbMachineAnswer::NoAnswer:
+        return OutputResult::Done;
+    case UsbMachineAnswer::NoPeer:
+        // The file is written; the user can hand it over later.
+        ShowMessage({WithName(Text(97504), path), Text(51), MessageIcon::Information, MessageButton::Ok});
+        return OutputResult::Done;
+    case UsbMachineAnswer::PathTooLong:
+        MachineError(WithName(Text(97503), path));
+        break;
+    case UsbMachineAnswer::Failure:
+        MachineError(WithName(Text(97505), path));
+        break;
     }
     stop = true;
-    MachineError(Text(31) + QStringLiteral("\n") + error);
     return OutputResult::Failed;
 }
 
@@ -439,6 +514,8 @@ OutputResult MachineSend::Deliver(int page, int pages, bool &stop, bool &deliver
         return OutputResult::Failed;
     }
     delivered = true;
+    if (Vevazoru())
+        return DeliverToUsbMachine(stop);
     if (s.SendToFile || s.UseNetwork) {
         QString target;
         if (s.UseNetwork) {
@@ -463,13 +540,9 @@ OutputResult MachineSend::Deliver(int page, int pages, bool &stop, bool &deliver
         }
         return OutputResult::Done;
     }
-    QFile file(out.fileName());
-    if (!file.open(QIODevice::ReadOnly)) {
-        MachineError(Text(222));
-        stop = true;
-        return OutputResult::Failed;
-    }
-    return DeliverSerial(file.readAll(), stop);
+    const OutputResult sent = SendOutputFile(s, out.fileName());
+    stop = sent != OutputResult::Done;
+    return sent;
 }
 
 OutputResult MachineSend::Run(std::int32_t total)
@@ -485,7 +558,11 @@ OutputResult MachineSend::Run(std::int32_t total)
     state.InchDisplay = s.InchDisplay;
     state.Tools = s.Tools;
     state.UseColorForToolChanger = s.ColorForToolChanger;
-    if (s.Protocol != ProtocolQxf && s.Protocol != ProtocolHpgl && s.Protocol != ProtocolVbi) {
+    state.ToolChanger = s.ToolChanger;
+    state.PlungePending = true;
+    groupedOptions.MultiMatrix = MultiMatrixSwitch(job.PrinterLayout);
+    groupedOptions.DisplayUnitFactor = job.UnitFactor;
+    if (s.Protocol == ProtocolDml2 || s.Protocol == ProtocolGgis) {
         // The drivers of these machines are not in the program yet.
         ShowLaterWindowNotice(Text(596));
         return OutputResult::Cancelled;
@@ -495,7 +572,9 @@ OutputResult MachineSend::Run(std::int32_t total)
     if (s.SendToFile && !s.UseNetwork) {
         destination = OutputState().ForcedOutputFileName;
         if (destination.isEmpty()) {
-            const QString filter = s.Trumpf() ? QStringLiteral("PlotFile|*.hpg") : QStringLiteral("PlotFile|*.plt");
+            const QString filter = Gcode()      ? QStringLiteral("CNC Program|*.nc")
+                                   : s.Trumpf() ? QStringLiteral("PlotFile|*.hpg")
+                                                : QStringLiteral("PlotFile|*.plt");
             const std::optional<QString> chosen =
                 OutputServices().SaveFileName({QStringLiteral("dat"), s.SendFolder, filter});
             if (!chosen || chosen->isEmpty())
@@ -543,6 +622,12 @@ OutputResult MachineSend::Run(std::int32_t total)
     state.LastParameterBlock = plateParams;
     ResetPositions();
 
+    // 7. The headers the grouped dialects build once.
+    if (Vevazoru())
+        StartMachineFile();
+    else if (Gcode())
+        gcodeHeader = grouped.GCodeHeader(job.SpindleSpeed, s.GCodeCooling, s.GCodeSprayCooling, s.GCodeSwarfRemoval);
+
     // 8.
     const TPoint origin = OriginForStartPoint(start, jobOrigin, m.SheetWidth, m.SheetLength);
     state.OriginX = origin.X;
@@ -583,17 +668,28 @@ OutputResult MachineSend::Run(std::int32_t total)
         // VBI has no commands: its file stays empty.
         const bool commands = s.Protocol != ProtocolVbi;
         if (page > 1 && (s.BufferedMultiple || s.AutoFeeder) && commands) {
-            if (s.AutoFeeder)
+            if (s.AutoFeeder) {
                 out.write("AF,");
-            else if (Qxf() && !multiMatrix)
+            } else if (Vevazoru()) {
+                // A multi-matrix sheet counts its groups, not its cards.
+                if (!multiMatrix || (page - 1) % pagesPerMatrix == 0) {
+                    state.MachineFile->WritePageCounter(std::int16_t(page), std::int16_t(pages));
+                    state.MachineFile->WriteEndOfBlock();
+                }
+            } else if (Gcode()) {
+                grouped.WriteGCodeBlock(" M00\r\n");
+            } else if (QxfLike() && !multiMatrix) {
                 out.write(QxfPageChange(page, pages, Text(242), Text(243), Text(235)));
+            }
         }
         if (newFile) {
-            if (Qxf())
+            if (QxfLike())
                 out.write(":" + QxfNativeLine(s, plateParams));
             else if (Hpgl())
                 out.write(HpglHeader(s.Trumpf()));
-            else
+            else if (Gcode())
+                out.write(gcodeHeader);
+            else if (!Vevazoru())
                 MachineError(Text(244));
         }
 
@@ -601,7 +697,7 @@ OutputResult MachineSend::Run(std::int32_t total)
         m.ObjectCount = job.Count();
         if (paged) {
             WritePasses(1, 3, 1, page);
-        } else if (Hpgl()) {
+        } else if (Hpgl() || s.ToolGrouped()) {
             SheetComposerHooks().MachinePasses = nullptr;
             const OutputResult built = BuildPageCopies(m);
             if (built == OutputResult::Done)
@@ -641,10 +737,58 @@ OutputResult MachineSend::Run(std::int32_t total)
             break;
         }
     }
+    if (leftOutCutOuts > 0)
+        ShowMessage({WithName(Text(97502), QString::number(leftOutCutOuts)), Text(51), MessageIcon::Information,
+                     MessageButton::Ok});
     return result;
 }
 
 } // namespace
+
+OutputResult SendOutputFile(const MachineSendSettings &s, const QString &fileName)
+{
+    MachineSendHooks &hooks = MachineSendHooksRef();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        MachineError(Text(222));
+        return OutputResult::Failed;
+    }
+    const QByteArray data = file.readAll();
+    const QString device = SerialDeviceForPort(s.Port, s.SerialDevices);
+    if (device.isEmpty()) {
+        MachineError(Text(216));
+        return OutputResult::Failed;
+    }
+    std::unique_ptr<SerialLink> link = hooks.OpenSerialLink ? hooks.OpenSerialLink(device) : MakeSerialPortLink(device);
+    QElapsedTimer clock;
+    clock.start();
+    SerialSendHooks h;
+    h.nowMs = hooks.NowMs ? hooks.NowMs : std::function<std::int64_t()>([clock] { return clock.elapsed(); });
+    h.pumpEvents = [] { OutputServices().Pump(); };
+    h.cancelled = hooks.SerialCancelled;
+    h.progress = hooks.SerialProgress;
+    if (hooks.SerialSendStarted)
+        hooks.SerialSendStarted(data.size());
+    QString error;
+    SerialSendResult sent = SerialSendResult::Failed;
+    try {
+        sent = SendOverSerialLink(*link, data, s.Protocol == ProtocolQxf || s.Protocol == ProtocolQxf2, h, &error);
+    } catch (...) {
+        // The window closes and the program comes back on every way out.
+        if (hooks.SerialSendEnded)
+            hooks.SerialSendEnded();
+        throw;
+    }
+    if (hooks.SerialSendEnded)
+        hooks.SerialSendEnded();
+    switch (sent) {
+    case SerialSendResult::Done: return OutputResult::Done;
+    case SerialSendResult::Cancelled: return OutputResult::Cancelled;
+    case SerialSendResult::Failed: break;
+    }
+    MachineError(Text(31) + QStringLiteral("\n") + error);
+    return OutputResult::Failed;
+}
 
 OutputResult SendJobToMachine(const MachineSendSettings &settings, std::int32_t totalCopies)
 {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "machines/machine_path_writer.h"
+#include "machines/tool_grouped_output.h"
 #include "output/output_services.h"
 #include "settings/machine_config.h"
 
@@ -46,8 +47,18 @@ struct MachineSendSettings {
     bool ColorForToolChanger = false;
     bool InchDisplay = false;
     bool BarcodesAsPaths = true;
+    bool ToolChanger = false;
+    // QXF2, VEVAZORU, G-code: grouping, pauses and the G-code dialect.
+    ToolGroupedOptions Grouped;
+    bool GCodeCooling = false;
+    bool GCodeSprayCooling = false;
+    bool GCodeSwarfRemoval = false;
 
     bool Trumpf() const { return MachineName.contains(QLatin1String("Trumpf")); }
+    bool ToolGrouped() const
+    {
+        return Protocol == ProtocolQxf2 || Protocol == ProtocolVevazoru || Protocol == ProtocolGcode;
+    }
 };
 MachineSendSettings MachineSendSettingsFromOptions(const TProgramOption &options);
 
@@ -57,6 +68,11 @@ struct MachineSendHooks {
     std::function<std::unique_ptr<SerialLink>(const QString &device)> OpenSerialLink;
     std::function<std::int64_t()> NowMs;         // monotonic clock; empty: QElapsedTimer
     std::function<bool()> SerialCancelled;       // the send window's cancel button
+    // The send window of a serial delivery: shown with the file's size,
+    // told the bytes sent, closed on every way out.
+    std::function<void(qint64 size)> SerialSendStarted;
+    std::function<void(qint64 sent)> SerialProgress;
+    std::function<void()> SerialSendEnded;
     // The network file of the laser control; empty: none is set.
     std::function<QString()> NetworkTarget;
     // The split-plate window: divides the job into steps of at most travelY
@@ -91,6 +107,10 @@ QString DeliveryFileName(const QString &destination, int counter, bool trumpf);
 
 // The texts the dialects write, from the language table.
 MachineOutputTexts MachineTextsFromLanguage();
+
+// Delivers a finished output file over the serial port of the settings,
+// byte by byte, with the send window of the hooks; Cancel sends one ";".
+OutputResult SendOutputFile(const MachineSendSettings &settings, const QString &fileName);
 
 // The send of the current job, whose sheet (SheetMatrix) is laid out:
 // totalCopies labels over pages of across x down copies. A plate beyond

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTime>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,18 +29,24 @@ void TDorvoBinaryFile::Int32(std::int32_t v)
         Byte(std::uint8_t((u >> shift) & 0xFF));
 }
 
+void TDorvoBinaryFile::Move(std::uint8_t opcode, std::int32_t dx, std::int32_t dy)
+{
+    // One append per record: a job writes one per point.
+    char record[9];
+    record[0] = char(opcode);
+    qToLittleEndian(dx, record + 1);
+    qToLittleEndian(dy, record + 5);
+    m_data.append(record, sizeof record);
+}
+
 void TDorvoBinaryFile::WriteTravelMove(std::int32_t dx, std::int32_t dy)
 {
-    Byte(NbfOpcode::TravelMove);
-    Int32(dx);
-    Int32(dy);
+    Move(NbfOpcode::TravelMove, dx, dy);
 }
 
 void TDorvoBinaryFile::WriteWorkMove(std::int32_t dx, std::int32_t dy)
 {
-    Byte(NbfOpcode::WorkMove);
-    Int32(dx);
-    Int32(dy);
+    Move(NbfOpcode::WorkMove, dx, dy);
 }
 
 void TDorvoBinaryFile::WriteReturnMove(std::int32_t dx, std::int32_t dy)
@@ -278,13 +285,21 @@ QString SaveNbfFile(const QString &folder, const QByteArray &data, QString *erro
     return QString();
 }
 
-QString SendNbfFile(const QByteArray &data, QString *error)
+QString SendNbfFile(const QByteArray &data, QString *error, UsbMachineAnswer *answer)
 {
-    if (NbfOutputHooks.SendToUsbMachine)
-        NbfOutputHooks.SendToUsbMachine(0, QString());
+    const auto &send = NbfOutputHooks.SendToUsbMachine;
+    const UsbMachineAnswer connected = send ? send(0, QString()) : UsbMachineAnswer::NoPeer;
     const QString path = SaveNbfFile(UserDataDir(), data, error);
-    if (!path.isEmpty() && NbfOutputHooks.SendToUsbMachine)
-        NbfOutputHooks.SendToUsbMachine(1, path);
+    UsbMachineAnswer result = connected;
+    if (!path.isEmpty() && connected != UsbMachineAnswer::NoPeer) {
+        // The record holds at most 255 bytes of path; a cut path would name another file.
+        if (QFile::encodeName(path).size() > UsbMachinePathLimit)
+            result = UsbMachineAnswer::PathTooLong;
+        else
+            result = send(1, path);
+    }
+    if (answer)
+        *answer = result;
     return path;
 }
 

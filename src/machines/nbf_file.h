@@ -51,6 +51,7 @@ public:
 
 private:
     void Byte(std::uint8_t v) { m_data.append(char(v)); }
+    void Move(std::uint8_t opcode, std::int32_t dx, std::int32_t dy);
     void Int16(std::int16_t v);
     void Int32(std::int32_t v);
     QByteArray m_data;
@@ -102,15 +103,22 @@ QByteArray BuildNbfFile(const NbfJob &job);
 // path, or an empty string with error filled.
 QString SaveNbfFile(const QString &folder, const QByteArray &data, QString *error = nullptr);
 
+// What the USB machine program said to one message.
+enum class UsbMachineAnswer { Success, Failure, NoAnswer, NoPeer, PathTooLong };
+
 // Where the file goes: the USB machine program. code 0 connects, code 1
-// hands over the saved file's path. Empty: nothing is sent.
+// hands over the saved file's path. Empty: no program is reached.
 struct NbfHooks {
-    std::function<void(int code, const QString &path)> SendToUsbMachine;
+    std::function<UsbMachineAnswer(int code, const QString &path)> SendToUsbMachine;
 };
 extern NbfHooks NbfOutputHooks;
 
+// The longest path the machine program's record takes, in bytes.
+inline constexpr int UsbMachinePathLimit = 255;
+
 // Saves the file in the user's data folder and hands it to the machine
-// program. Returns the path or empty with error filled.
-QString SendNbfFile(const QByteArray &data, QString *error = nullptr);
+// program. Returns the path or empty with error filled; answer tells what
+// became of the hand-over (the file stays in every case).
+QString SendNbfFile(const QByteArray &data, QString *error = nullptr, UsbMachineAnswer *answer = nullptr);
 
 } // namespace lx

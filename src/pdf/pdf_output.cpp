@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -224,9 +225,21 @@ public:
         if (OutputState().OutputCancelled || m_failed) {
             m_canvas.reset();
             m_writer.reset();
-            return true;
+            m_sheets.Discard(m_sheet);
+        } else {
+            FinishPage();
         }
-        FinishPage();
+        // The finished sheets reach the disk together, then take their names.
+        QStringList committed;
+        QString error;
+        if (!m_sheets.Commit(&committed, &error) && !m_failed)
+            Fail(m_setup.FirstNumber + m_page - 1, error);
+        // Listed as written only now that they are.
+        const QSet<QString> renamed(committed.begin(), committed.end());
+        if (TPDFTools *tools = Tools(); tools && m_setup.RecordProduced)
+            for (const QString &file : m_produced)
+                if (!m_pendingNames.contains(file) || renamed.contains(file))
+                    tools->AddProducedFile(file);
         return true;
     }
 
@@ -239,7 +252,10 @@ private:
 
     bool StartPage()
     {
-        m_writer = std::make_unique<QPdfWriter>(SheetFile());
+        // Written straight beside its target; where it cannot be, in the work
+        // folder, and the delivery then tells why.
+        m_sheet = m_sheets.Stage(m_setup.Names.Numbered(m_setup.FirstNumber + m_page));
+        m_writer = std::make_unique<QPdfWriter>(m_sheet.isEmpty() ? SheetFile() : m_sheet);
         m_writer->setPdfVersion(m_format == 2 ? QPagedPaintDevice::PdfVersion_A1b : QPagedPaintDevice::PdfVersion_1_4);
         m_writer->setCreator(QStringLiteral("Ludex"));
         m_writer->setTitle(m_title);
@@ -267,7 +283,7 @@ private:
         ++m_page;
         const QString target = m_setup.Names.Numbered(number);
         QString error;
-        QString staged = SheetFile();
+        QString staged = m_sheet.isEmpty() ? SheetFile() : m_sheet;
         TPDFTools *tools = Tools();
         if (tools && tools->GetOutPageCount() > 0) {
             if (m_setup.PrintSide)
@@ -299,10 +315,16 @@ private:
                 ShowWarning(Filled(98001, QString::number(number), QDir::toNativeSeparators(contour)));
             }
         }
-        if (!Deliver(staged, target, m_format, &error))
-            return Fail(number, error);
-        if (tools && m_setup.RecordProduced)
-            tools->AddProducedFile(target);
+        if (staged != m_sheet || m_format == 1) {
+            // Reworked or rewritten: delivered through a copy, the staged sheet is not needed.
+            const bool delivered = Deliver(staged, target, m_format, &error);
+            m_sheets.Discard(m_sheet);
+            if (!delivered)
+                return Fail(number, error);
+        } else {
+            m_pendingNames.insert(target);
+        }
+        m_produced.append(target);
         return true;
     }
 
@@ -318,6 +340,11 @@ private:
     QSize m_points;
     std::uint8_t m_format;
     QString m_title;
+    // The sheets written beside their targets, renamed over them at the end.
+    StagedFileBatch m_sheets;
+    QString m_sheet; // the staged file of the page being drawn (empty: the work folder's)
+    QStringList m_produced;
+    QSet<QString> m_pendingNames;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<TPaintCanvas> m_canvas;
     std::int32_t m_page = 0;

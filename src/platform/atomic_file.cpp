@@ -126,6 +126,23 @@ void SyncFolder(const QString &folder)
     }
 }
 
+// Everything written to the file systems of these folders reaches the disk.
+bool SyncFileSystems(const QSet<QString> &folders, QString *reason)
+{
+    for (const QString &folder : folders) {
+        const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool synced = dir >= 0 && ::syncfs(dir) == 0;
+        const int err = errno;
+        if (dir >= 0)
+            ::close(dir);
+        if (!synced) {
+            *reason = Reason(folder, err);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Fail(const QString &reason, QString *error)
 {
     if (error)
@@ -190,17 +207,8 @@ bool WriteFilesAtomically(const QList<QPair<QString, QByteArray>> &files, QStrin
     // One flush per file system instead of one per file.
     if (failed)
         *failed = -1;
-    for (const QString &folder : folders) {
-        const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        const bool synced = dir >= 0 && ::syncfs(dir) == 0;
-        const int err = errno;
-        if (dir >= 0)
-            ::close(dir);
-        if (!synced) {
-            reason = Reason(folder, err);
-            return abandonAll();
-        }
-    }
+    if (!SyncFileSystems(folders, &reason))
+        return abandonAll();
     for (Pending &p : pending) {
         if (failed)
             *failed = &p - pending.data();
@@ -214,6 +222,75 @@ bool WriteFilesAtomically(const QList<QPair<QString, QByteArray>> &files, QStrin
         SyncFolder(folder);
     if (failed)
         *failed = -1;
+    return true;
+}
+
+struct StagedFileBatch::State {
+    std::vector<Pending> pending;
+};
+
+StagedFileBatch::StagedFileBatch() : m_state(std::make_unique<State>()) {}
+
+StagedFileBatch::~StagedFileBatch()
+{
+    for (Pending &p : m_state->pending)
+        p.Abandon();
+}
+
+QString StagedFileBatch::Stage(const QString &target, QString *error)
+{
+    Pending p;
+    QString reason;
+    if (!CreateTemporary(target, p, &reason)) {
+        Fail(reason, error);
+        return QString();
+    }
+    // The writer opens the file by its name; no descriptor is held per file.
+    ::close(std::exchange(p.fd, -1));
+    const QString staged = QFile::decodeName(p.tempName);
+    m_state->pending.push_back(std::move(p));
+    return staged;
+}
+
+void StagedFileBatch::Discard(const QString &staged)
+{
+    const QByteArray name = QFile::encodeName(staged);
+    std::vector<Pending> &all = m_state->pending;
+    for (auto it = all.begin(); it != all.end(); ++it)
+        if (it->tempName == name) {
+            it->Abandon();
+            all.erase(it);
+            return;
+        }
+}
+
+bool StagedFileBatch::Empty() const { return m_state->pending.empty(); }
+
+bool StagedFileBatch::Commit(QStringList *committed, QString *error)
+{
+    std::vector<Pending> all = std::exchange(m_state->pending, {});
+    QString reason;
+    auto abandonAll = [&] {
+        for (Pending &p : all)
+            p.Abandon();
+        return Fail(reason, error);
+    };
+    QSet<QString> folders;
+    for (const Pending &p : all)
+        folders.insert(p.folder);
+    if (!SyncFileSystems(folders, &reason))
+        return abandonAll();
+    for (Pending &p : all) {
+        if (::rename(p.tempName.constData(), p.finalName.constData()) != 0) {
+            reason = Reason(p.path, errno);
+            return abandonAll(); // the files renamed before stay written
+        }
+        p.tempName.clear();
+        if (committed)
+            committed->append(p.path);
+    }
+    for (const QString &folder : folders)
+        SyncFolder(folder);
     return true;
 }
 

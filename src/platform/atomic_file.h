@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -20,6 +21,34 @@ bool WriteFileAtomically(const QString &path, const QByteArray &data, QString *e
 // failed gets the index of the file that failed (-1 for a flush).
 bool WriteFilesAtomically(const QList<QPair<QString, QByteArray>> &files, QString *error = nullptr,
                           qsizetype *failed = nullptr);
+
+// The files of one run, each written by someone else (a PDF writer) into a
+// temporary file beside its target. Commit makes them all durable with one
+// sync per file system and only then renames them over their targets, so
+// each target is either its old file or the whole new one; a batch
+// destroyed without Commit removes its temporary files.
+class StagedFileBatch {
+public:
+    StagedFileBatch();
+    ~StagedFileBatch();
+    StagedFileBatch(const StagedFileBatch &) = delete;
+    StagedFileBatch &operator=(const StagedFileBatch &) = delete;
+
+    // An empty temporary file beside target, to be written by its path;
+    // empty (and error) when it cannot be made.
+    QString Stage(const QString &target, QString *error = nullptr);
+    // Drops a staged file: removed, its target left alone.
+    void Discard(const QString &staged);
+    // Syncs, then renames every staged file over its target; the targets
+    // renamed, in staging order, go to committed. False (and error) when
+    // anything failed: the files not renamed are removed.
+    bool Commit(QStringList *committed = nullptr, QString *error = nullptr);
+    bool Empty() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // One file written piece by piece, so that a large file need not stand
 // whole in memory. Nothing replaces the target before commit() succeeds; a

@@ -353,10 +353,11 @@ void DrawBarcodeObject(TBMObject &o)
     pen.setJoinStyle(Qt::MiterJoin);
     const QBrush brush(ColorFromRGB(o.FillColorCopy));
     const bool outline = o.UseLineColor != 0;
-    const bool fill = o.UseFillColor != 0;
 
-    // Bars: every four drawing points span one rectangle.
-    QPainterPath bars;
+    // Bars: every four drawing points span one rectangle; all of them go in
+    // one call, so a page gets one rectangle each rather than a path.
+    std::vector<QRectF> bars;
+    bars.reserve(o.Points.size() / 4);
     double minX = 0, minY = 0, maxX = 0, maxY = 0;
     int inGroup = 0;
     for (const TPolyPoint &p : o.Points) {
@@ -374,14 +375,17 @@ void DrawBarcodeObject(TBMObject &o)
             maxY = std::max(maxY, y);
         }
         if (++inGroup == 4) {
-            bars.addRect(QRectF(QPointF(minX, minY), QPointF(maxX, maxY)));
+            bars.emplace_back(QPointF(minX, minY), QPointF(maxX, maxY));
             inGroup = 0;
         }
     }
-    if (fill)
-        painter->fillPath(bars, brush);
-    if (outline)
-        painter->strokePath(bars, pen);
+    if (!bars.empty()) {
+        // Bars are always filled in the bar colour: hollow bars or bars in the
+        // background colour kept in the fill field would not scan.
+        painter->setPen(outline ? pen : QPen(Qt::NoPen));
+        painter->setBrush(QBrush(pen.color()));
+        painter->drawRects(bars.data(), int(bars.size()));
+    }
 
     // The human-readable text: a capital M is the text height high.
     const std::int32_t h = o.Size;
@@ -404,19 +408,15 @@ void DrawBarcodeObject(TBMObject &o)
                 if (piece.Text.isEmpty())
                     continue;
                 const double w = font.MeasureTextWidth(piece.Text);
-                double x0 = piece.Align == 0 ? -w / 2 : piece.Align < 0 ? 0 : -w;
-                QPainterPath path;
-                for (const QChar ch : piece.Text) {
-                    font.AddCharacter(path, ch.unicode(), x0, h / 2.0);
-                    x0 += font.MeasureTextWidth(QString(ch));
-                }
+                const double x0 = piece.Align == 0 ? -w / 2 : piece.Align < 0 ? 0 : -w;
                 double x = piece.X, y = piece.Y;
                 orient(x, y);
                 QTransform at;
                 at.translate(x, y);
                 at.rotate(angle);
                 painter->setWorldTransform(at * base);
-                painter->fillPath(path, brush);
+                // Text on a page, outlines on the screen as ever.
+                DrawFilledText(*painter, font, piece.Text, x0, h / 2.0, 0, brush.color(), false);
             }
             painter->setWorldTransform(base);
         }

@@ -154,6 +154,58 @@ void TTrueTypeTextFont::AddCharacter(QPainterPath &path, char16_t ch, double x, 
     sink.Finish();
 }
 
+void TTrueTypeTextFont::AddText(QPainterPath &path, const QString &text, double x, double baseline,
+                                double extra) const
+{
+    for (const QChar c : text) {
+        AddCharacter(path, c.unicode(), x, baseline);
+        x += MeasureTextWidth(QString(c)) + extra;
+    }
+}
+
+void DrawFilledText(QPainter &painter, const TTrueTypeTextFont &font, const QString &text, double x,
+                    double baseline, double extra, const QColor &colour, bool glyphsOnScreen)
+{
+    if (!font.Valid() || text.isEmpty())
+        return;
+    // A PDF page (or a printer, which prints through one) takes text with its font embedded.
+    const bool pdfEngine = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
+    static const QRawFont none;
+    const QRawFont &raw = pdfEngine ? EmbeddableRawFontFor(*font.Face())
+                          : glyphsOnScreen ? RawFontFor(*font.Face())
+                                           : none;
+    if (!raw.isValid()) {
+        QPainterPath path;
+        font.AddText(path, text, x, baseline, extra);
+        painter.fillPath(path, colour);
+        return;
+    }
+    const double toRaw = RawFontPixels / font.EmSize();
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(text.size());
+    positions.reserve(text.size());
+    for (const QChar c : text) {
+        const QList<quint32> index = raw.glyphIndexesForString(QString(c));
+        if (!index.isEmpty() && index.first() != 0) {
+            glyphs.append(index.first());
+            positions.append(QPointF(x * toRaw, baseline * toRaw));
+        }
+        x += font.MeasureTextWidth(QString(c)) + extra;
+    }
+    if (glyphs.isEmpty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.save();
+    painter.scale(1 / toRaw, 1 / toRaw);
+    painter.setPen(colour);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    painter.restore();
+}
+
 PageMapping MapPage(TPaintCanvas &canvas, bool pdf)
 {
     PageMapping m;
@@ -205,8 +257,6 @@ void DrawTrueTypeText(TBMObject &h, bool pdf)
     const QColor fillColour = fill ? ColorFromRGB(h.FillColor) : QColor(Qt::white);
     const QColor lineColour = ColorFromRGB(h.LineColor);
     const TTrueTypeOutlineOptions options = CurrentTrueTypeOutlineOptions();
-    const bool pdfEngine = painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Pdf;
-    const QRawFont &raw = pdfEngine ? EmbeddableRawFontFor(*font.Face()) : RawFontFor(*font.Face());
 
     // Model units to the page: zoom, screen origin, then the device mapping;
     // the text turns about its box's centre on every line.
@@ -245,36 +295,10 @@ void DrawTrueTypeText(TBMObject &h, bool pdf)
         const double baseline = h.Size / 2.0;
 
         QPainterPath path;
-        QGlyphRun run;
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
-        const bool glyphRun = !asPath && raw.isValid();
-        const double toRaw = RawFontPixels / font.EmSize();
-        double x = 0;
-        for (const QChar c : text) {
-            if (glyphRun) {
-                const QList<quint32> index = raw.glyphIndexesForString(QString(c));
-                if (!index.isEmpty() && index.first() != 0) {
-                    glyphs.append(index.first());
-                    positions.append(QPointF(x * toRaw, baseline * toRaw));
-                }
-            } else {
-                font.AddCharacter(path, c.unicode(), x, baseline);
-            }
-            x += font.MeasureTextWidth(QString(c)) + layout.ExtraSpacing();
-        }
-        if (glyphRun && !glyphs.isEmpty()) {
-            run.setRawFont(raw);
-            run.setGlyphIndexes(glyphs);
-            run.setPositions(positions);
-            painter->save();
-            painter->scale(1 / toRaw, 1 / toRaw);
-            painter->setPen(fillColour);
-            painter->drawGlyphRun(QPointF(0, 0), run);
-            painter->restore();
-        } else if (!asPath) {
-            painter->fillPath(path, fillColour);
-        }
+        if (asPath)
+            font.AddText(path, text, 0, baseline, layout.ExtraSpacing());
+        else
+            DrawFilledText(*painter, font, text, 0, baseline, layout.ExtraSpacing(), fillColour, true);
 
         // Pens are given in page units: back to line space.
         const double pageToLine = 1.0 / (map.Zoom * std::max(layout.Hf, 1e-9));

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+class QColor;
+class QPainter;
 class QPainterPath;
 
 namespace lx {
@@ -33,12 +35,23 @@ public:
     double MeasureTextWidth(const QString &text) const;
     // The outline of ch with its pen position at (x, baseline), model units, y down.
     void AddCharacter(QPainterPath &path, char16_t ch, double x, double baseline) const;
+    // The outlines of a line of text, each character advanced by its width plus extra.
+    void AddText(QPainterPath &path, const QString &text, double x, double baseline, double extra) const;
     const std::shared_ptr<TTrueTypeFace> &Face() const { return m_face; }
 
 private:
     std::shared_ptr<TTrueTypeFace> m_face;
     double m_em = 0;
 };
+
+// Fills a line of text in the painter's model-unit space, its pen position
+// at (x, baseline), each character advanced by its width plus extra. On a
+// PDF page (and so on a printer) it goes as text with its font embedded;
+// elsewhere as glyphs of the face when glyphsOnScreen, else as outlines.
+// A face without embeddable glyphs (synthetic styles, a collection) is
+// filled as outlines everywhere.
+void DrawFilledText(QPainter &painter, const TTrueTypeTextFont &font, const QString &text, double x,
+                    double baseline, double extra, const QColor &colour, bool glyphsOnScreen);
 
 // Draws the text header on the paint context's canvas (pdf: the variant
 // for PDF output). Leaves the bounds alone; writes TextOption and may

@@ -50,6 +50,7 @@
 #include "settings/user_data.h"
 #include "shell/main_window.h"
 #include "shell/object_properties_view.h"
+#include "shell/text_list_panel_view.h"
 
 namespace lx {
 
@@ -238,7 +239,8 @@ void EditingCommands::Paste()
             ImportFilter().ImportMetafileVectors(wmf, Action("PasteTBXItem")->text().remove(u'&'));
     }
     if (mime && mime->hasText() && ProgramOptions && ProgramOptions->UseTextList)
-        ShowLaterWindowNotice(Action("PasteTBXItem")->text());
+        if (TTextListPanel *panel = TextListPanelOf(m_form))
+            panel->ImportClipboardText();
     Reload();
     Repaint();
 }

@@ -19,8 +19,10 @@
 
 #include "machines/engraving_output.h"
 #include "machines/machine_send.h"
+#include "machines/serial_send_window.h"
 #include "machines/split_plate.h"
 #include "machines/split_plate_dialog.h"
+#include "machines/usb_machine_link.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "output/output_device.h"
@@ -177,6 +179,8 @@ void UninstallOutputCommands()
     services.ChooseSaveFile = nullptr;
     services.RawSink = nullptr;
     MachineSendHooksRef().SplitPlateDialog = nullptr;
+    UninstallSerialSendWindow();
+    NbfOutputHooks = NbfHooks();
     InstalledPanel().reset();
 }
 
@@ -192,6 +196,8 @@ void InstallOutputCommands(TForm1 &form)
         TSplitPlateWin window(QApplication::activeWindow());
         return window.Execute(job, travelY, split);
     };
+    InstallSerialSendWindow(&form);
+    InstallUsbMachineLink();
     if (!InstalledProgress())
         InstalledProgress() = new TProgressDlg(LanguagePropertyDialog(), &form);
     SetProgressDlg(InstalledProgress().data());

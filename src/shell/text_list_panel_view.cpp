@@ -23,6 +23,10 @@
 #include "editor/selection_edit_hooks.h"
 #include "editor/selection_properties.h"
 #include "i18n/language_text_store.h"
+#include "import/convert_text_dialog.h"
+#include "import/import_convert_dialog.h"
+#include "import/read_text_data_dialog.h"
+#include "import/table_sources.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
@@ -38,6 +42,7 @@
 #include "shell/later_services.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
+#include "shell/text_list_tools_view.h"
 #include "texts/char_map_widget.h"
 #include "texts/column_assignment_dialog.h"
 #include "texts/column_list.h"
@@ -213,6 +218,8 @@ void TTextListPanel::Install()
     h.MarkModuleLabelRows = [](int row) { MarkModuleLabelRows(row); };
     h.UnmarkModuleLabelRows = [](int row) { UnmarkModuleLabelRows(row); };
     h.MarksChanged = [](bool any) { OutputServices().PanelRef().SetRange(any ? PrintRange::Selection : PrintRange::All); };
+    h.RowAppended = [] { OutputServices().PanelRef().OutputModeChanged(); };
+    h.Left = [] { OutputServices().PanelRef().OutputModeChanged(); };
     h.OpenJob = [this] { m_form.RunCommand(QStringLiteral("OpenJob")); };
     h.AppPasswordOn = [this] { m_form.RunCommand(QStringLiteral("LockProgram")); };
     h.Clicked = [this](int col, int row) { RowClicked(col, row); };
@@ -340,6 +347,11 @@ void TTextListPanel::Install()
     On("TextListDeleteAll", [this] { TBDeleteAllButtonClick(); });
     On("DeleteTextList", [this] { TBDeleteAllButtonClick(); });
     On("SaveTextList", [this] { TBSaveTextButtonClick(); });
+    On("LoadTextList", [this] { TBLoadTextButtonClick(); });
+    On("ImportTextList", [this] { TBLoadTextButtonClick(); });
+    On("InsertTextList", [this] { TBInsertTextButtonClick(); });
+    On("MergeTextLists", [this] { MergeTextListTBXItemClick(); });
+    On("TextListMeasuringPoints", [this] { TBImportConvertButtonClick(); });
     On("ShowSelectedText", [this] {
         QAction *button = m_form.Action(QStringLiteral("TBShowSelectedTextButton"));
         if (OutputRunning())
@@ -433,6 +445,7 @@ void TTextListPanel::Install()
         Refresh();
     });
     On("CharMap", [this] { CharmapSpeedButtonClick(); });
+    InstallTextListTools(m_form, *this);
 
     // Where the editor, the painter and the file commands reach the list.
     EditorHooks.ClearTextListColumnMarks = [this] {
@@ -661,6 +674,142 @@ void TTextListPanel::TBSaveTextButtonClick()
         const bool cell = !FindUnwritableExportCell(raw, DivString()).isEmpty();
         ShowError(Text(cell ? 89015 : 89016) + u' ' + problem);
     }
+}
+
+TConvertTextDialog &TTextListPanel::ConvertTextDialog()
+{
+    if (!m_convertText)
+        m_convertText = new TConvertTextDialog(LanguagePropertyDialog(), &m_form);
+    return *m_convertText;
+}
+
+TReadTextDataDlg &TTextListPanel::ReadTextDataDialog()
+{
+    if (!m_readTextData)
+        m_readTextData = new TReadTextDataDlg(LanguagePropertyDialog(), &m_form);
+    return *m_readTextData;
+}
+
+TImportConvertDlg &TTextListPanel::ImportConvertDialog()
+{
+    if (!m_importConvert)
+        m_importConvert = new TImportConvertDlg(LanguagePropertyDialog(), &m_form);
+    return *m_importConvert;
+}
+
+// After an import: the twin takes the new list, labels are renumbered, the
+// panel and the surface show it.
+static void AfterTextListImport()
+{
+    TextListBackupHeld = false;
+    BackupTextList();
+    NumberModuleLabels();
+}
+
+void TTextListPanel::TBLoadTextButtonClick()
+{
+    if (OutputRunning() || !CurrentJob)
+        return;
+    OutputServices().PanelRef().SetRange(PrintRange::All);
+    TextListBackupHeld = false;
+    BackupTextList();
+    TFileDialogRequest r;
+    r.Kind = FileDialogKind::Open;
+    r.Name = QStringLiteral("OpenTextDialog");
+    r.Title = m_form.Action(QStringLiteral("TBLoadTextButton")) ? m_form.Action(QStringLiteral("TBLoadTextButton"))->toolTip()
+                                                                 : QString();
+    r.Filter = Text(1601);
+    r.InitialFolder = ProgramOptions ? ProgramOptions->DirText : QString();
+    const TFileDialogAnswer a = FileDialogs().Run(r);
+    if (a.Accepted) {
+        TConvertTextDialog &d = ConvertTextDialog();
+        d.TargetGrid = &TextList();
+        d.FileName = a.FileName;
+        d.WorkbookNumber = 1;
+        bool loaded = false;
+        switch (ReaderForFile(a.FileName)) {
+        case TextListReader::Excel:
+            d.Delimiter = DivString();
+            loaded = d.OpenWorkbook();
+            break;
+        case TextListReader::Table:
+            d.Delimiter = QString(QChar(16));
+            loaded = d.LoadTableFile();
+            break;
+        case TextListReader::Word:
+            d.Delimiter = WordCellSeparator;
+            loaded = d.LoadWordDocument();
+            break;
+        case TextListReader::Text:
+            d.Delimiter = DivString();
+            loaded = d.LoadTextFile();
+            break;
+        }
+        if (loaded && d.Execute()) {
+            SetTextListTableName(*CurrentJob, QFileInfo(a.FileName).fileName());
+            AfterTextListImport();
+        }
+    }
+    Refresh();
+    m_form.RepaintSurface();
+}
+
+bool TTextListPanel::ImportClipboardText()
+{
+    TConvertTextDialog &d = ConvertTextDialog();
+    d.TargetGrid = &TextList();
+    d.WorkbookNumber = 1;
+    d.Delimiter = DivString();
+    d.ImportFromClipboard();
+    const bool imported = d.Execute();
+    if (imported)
+        AfterTextListImport();
+    Refresh();
+    return imported;
+}
+
+void TTextListPanel::TBInsertTextButtonClick()
+{
+    if (OutputRunning() || !CurrentJob)
+        return;
+    if (ImportClipboardText()) {
+        SetTextListTableName(*CurrentJob, QStringLiteral("Zwischenablage"));
+        Refresh();
+    }
+    m_form.RepaintSurface();
+}
+
+void TTextListPanel::MergeTextListTBXItemClick()
+{
+    TReadTextDataDlg &d = ReadTextDataDialog();
+    if (!d.Execute())
+        return;
+    // Only now the text list gives way: reading left the job and the list alone.
+    ResetTextList(true, TextList());
+    ResetTextList(true, TLSaveList());
+    SelectionRowMap().clear();
+    if (!d.Collected().Cell(0, 1).isEmpty())
+        d.CopyToGrid(TextList());
+    AfterTextListImport();
+    Refresh();
+    m_form.RepaintSurface();
+}
+
+void TTextListPanel::TBImportConvertButtonClick()
+{
+    ResetTextList(true, TextList());
+    ResetTextList(true, TLSaveList());
+    SelectionRowMap().clear();
+    TextList().SetColCount(12);
+    for (int c = 2; c < 12; ++c)
+        TextList().SetCell(c, 0, DefaultColumnHeader(c));
+    TextList().SetCurrentCell(1, 1);
+    TImportConvertDlg &d = ImportConvertDialog();
+    d.TargetGrid = &TextList();
+    d.Execute();
+    AfterTextListImport();
+    Refresh();
+    m_form.RepaintSurface();
 }
 
 void TTextListPanel::TBDeleteAllButtonClick()

@@ -4,6 +4,7 @@
 // character map, the panel's width modes, and the handlers of the text-list
 // toolbars, the grid's popup menu and the text-list menu. A click into the
 // grid fills the variable texts from the rows and repaints the surface.
+// The windows of the text-list tools come with it (text_list_tools_view.h).
 #include <QObject>
 #include <QPointer>
 
@@ -16,7 +17,10 @@ class QToolButton;
 namespace lx {
 
 class TCharMapPanel;
+class TConvertTextDialog;
 class TForm1;
+class TImportConvertDlg;
+class TReadTextDataDlg;
 class TSelectLayoutOrder;
 class TTextListView;
 
@@ -53,6 +57,17 @@ public:
     void TBLayoutOrderButtonClick();
     void TBSaveTextButtonClick();
     void TBDeleteAllButtonClick();
+    // The text list's imports: a file, the clipboard, a folder, measuring points.
+    void TBLoadTextButtonClick();
+    void TBInsertTextButtonClick();
+    void MergeTextListTBXItemClick();
+    void TBImportConvertButtonClick();
+    // The clipboard's text through the import window into TextList (also
+    // the text branch of paste); true after an import.
+    bool ImportClipboardText();
+    TConvertTextDialog &ConvertTextDialog();
+    TReadTextDataDlg &ReadTextDataDialog();
+    TImportConvertDlg &ImportConvertDialog();
     void Search(bool forward);
     void CreateCopiesFromColTBXItemClick();
     void ChangeCellCounterValMenuItemClick();
@@ -83,6 +98,9 @@ private:
     QLineEdit *m_tableName = nullptr;
     QToolButton *m_charMapButton = nullptr;
     QPointer<TSelectLayoutOrder> m_layoutOrder;
+    QPointer<TConvertTextDialog> m_convertText;
+    QPointer<TReadTextDataDlg> m_readTextData;
+    QPointer<TImportConvertDlg> m_importConvert;
 };
 
 // Makes the panel's handlers for the main window's grid (once).

@@ -2,7 +2,8 @@
 // "Layoutzuordnung": which text-list columns a variable text takes, in
 // which order, with which fixed texts, and how the columns of a row are
 // joined. Made once for the program's run; the settings stay between uses.
-// The logic is TLayoutOrderLogic (column_assignment.h).
+// The logic is TLayoutOrderLogic (column_assignment.h); the other windows
+// of the text list's tools are in text_list_tool_dialog.h.
 #include <QDialog>
 
 #include <functional>

@@ -100,6 +100,13 @@ void SetTextListTableName(TBMJob &job, const QString &name)
 
 bool SearchTextList(const QString &text, bool forward, const std::function<void(int, int)> &visit)
 {
+    const QString wanted = UpperLatin(text);
+    return SearchTextListBy(forward, [&wanted](const QString &cell) { return UpperLatin(cell) == wanted; }, visit);
+}
+
+bool SearchTextListBy(bool forward, const std::function<bool(const QString &)> &matches,
+                      const std::function<void(int, int)> &visit)
+{
     TTextListGrid &g = TextList();
     const int cols = g.ColCount() - 1;
     const int rows = g.RowCount() - 1;
@@ -109,14 +116,13 @@ bool SearchTextList(const QString &text, bool forward, const std::function<void(
     const int startCol = std::clamp(g.CurrentCol(), 1, cols);
     const int startRow = std::clamp(g.CurrentRow(), 1, rows);
     const int start = (startRow - 1) * cols + (startCol - 1);
-    const QString wanted = UpperLatin(text);
     for (int step = 1; step <= total; ++step) {
         const int index = ((forward ? start + step : start - step) % total + total) % total;
         const int c = index % cols + 1;
         const int r = index / cols + 1;
         if (visit)
             visit(c, r);
-        if (UpperLatin(g.Cell(c, r)) == wanted) {
+        if (matches(g.Cell(c, r))) {
             g.SetCurrentCell(c, r);
             return true;
         }

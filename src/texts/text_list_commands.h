@@ -41,6 +41,9 @@ inline constexpr const char *EmptyTableName = " ---------- ";
 // visit, when given, sees every compared cell in order.
 bool SearchTextList(const QString &text, bool forward,
                     const std::function<void(int col, int row)> &visit = {});
+// The same walk with another test of the cells.
+bool SearchTextListBy(bool forward, const std::function<bool(const QString &cell)> &matches,
+                      const std::function<void(int col, int row)> &visit = {});
 
 // ---- copies from a count column ----
 // Each data row's cell in col read as a count n: n > 1 adds n - 1 copies

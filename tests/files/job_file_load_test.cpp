@@ -303,3 +303,52 @@ TEST(JobFileFonts, EngravingFontsAreTheFontFilesOfTheFolder)
 }
 
 } // namespace
+
+namespace {
+
+// Loads run one after another: a file shorter than the one before must
+// not read on into that one's bytes, and a cut-off copy stays refused.
+TEST_F(JobFileLoad, EachLoadReadsItsOwnFileOnly)
+{
+    auto jobOf = [](int objects, const QString &path) {
+        std::unique_ptr<TBMJob> job = NewJob();
+        for (int i = 0; i < objects; ++i) {
+            auto o = std::make_unique<TBMObject>();
+            o->Kind = ObjectKind::Polyline;
+            o->XL = i;
+            o->XR = i + 100;
+            for (int p = 0; p < 20; ++p)
+                o->Points.push_back({i + p, i - p, std::uint8_t(p % 2)});
+            job->AddObject(std::move(o));
+        }
+        job->FileName = path;
+        return job;
+    };
+    const QString big = QDir(work).filePath(QStringLiteral("gross.qxf"));
+    const QString small = QDir(work).filePath(QStringLiteral("klein.qxf"));
+    ASSERT_TRUE(SaveToFile(*jobOf(400, big), {}));
+    ASSERT_TRUE(SaveToFile(*jobOf(2, small), {}));
+    const QByteArray bigBytes = FileBytes(big);
+    const QString cut = QDir(work).filePath(QStringLiteral("abgeschnitten.qxf"));
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bigBytes.left(bigBytes.size() * 2 / 3));
+    }
+    for (const auto &[path, objects] : {std::pair{big, 401}, std::pair{small, 3}, std::pair{cut, -1},
+                                        std::pair{big, 401}, std::pair{small, 3}}) {
+        SCOPED_TRACE(path.toStdString());
+        std::unique_ptr<TBMJob> job = NewJob();
+        job->FileName = path;
+        if (objects < 0) {
+            EXPECT_FALSE(LoadFromFile(*job));
+            continue;
+        }
+        ASSERT_TRUE(LoadFromFile(*job)) << notifier.last().text.toStdString();
+        ASSERT_EQ(job->Count(), objects);
+        EXPECT_EQ(job->Items(objects - 1).XL, objects - 2);
+        EXPECT_EQ(job->Items(objects - 1).Points.size(), 20u);
+    }
+}
+
+} // namespace

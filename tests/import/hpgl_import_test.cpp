@@ -1,4 +1,5 @@
 #include <QByteArray>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -10,6 +11,9 @@
 #include <vector>
 
 #include "import/hpgl_import.h"
+#include "machines/machine_output_writer.h"
+#include "machines/machine_path_writer.h"
+#include "machines/machine_send.h"
 #include "import/import_error.h"
 #include "model/bm_object.h"
 
@@ -160,11 +164,17 @@ TEST(HpglImport, DataWithoutAStartImportsNothing)
 
 TEST(HpglImport, BadNumbersAreRefusedWithTheirByteOffset)
 {
+    // Signs and points in their places are numbers.
+    const Plot signed_ = Read("IN;PU+10,-10;PD+.5,7.;");
+    ASSERT_EQ(signed_.r.Objects.size(), 1u);
+    const std::vector<TPolyPoint> want{{25, 25, 1}, {1, -18, 1}};
+    EXPECT_EQ(signed_.r.Objects[0]->Points, want);
+
     struct Case {
         const char *data;
         std::int64_t offset;
     };
-    for (const Case c : {Case{"IN;PU10-20,5;", 5}, Case{"IN;PU10,10;PD20;", 16}, Case{"IN;PA.;", 5},
+    for (const Case c : {Case{"IN;PU10-20,5;", 5}, Case{"IN;PU10,10;PD20;", 16}, Case{"IN;PA.;", 5}, Case{"IN;PA+-1,2;", 5},
                          Case{"xxIN;PD1,2,3;", 13}}) {
         try {
             Read(c.data);
@@ -192,7 +202,7 @@ std::multiset<std::vector<long>> DrawnSegments(const QByteArray &plot, double fa
             down = name == "PD";
         if (name != "PU" && name != "PD" && name != "PA")
             continue;
-        const QList<QByteArray> nums = cmd.mid(2).split(',');
+        const QList<QByteArray> nums = cmd.mid(2).replace(' ', ',').split(',');
         for (int i = 0; i + 1 < nums.size(); i += 2) {
             const double nx = nums[i].toDouble() * factor;
             const double ny = -nums[i + 1].toDouble() * factor;
@@ -230,6 +240,37 @@ TEST(HpglImport, PlotsOfGnuGraphMatchTheirCoordinates)
     const THpglImport r = ReadHpglPlot(plot, defaults, {});
     const auto want = DrawnSegments(plot, 2.54);
     ASSERT_GT(want.size(), 50u);
+    EXPECT_EQ(ImportedSegments(r), want);
+}
+
+TEST(HpglImport, PlotsOfTheMachineWriterComeBackAtTheirCoordinates)
+{
+    MachineSendState state;
+    state.ProtocolType = ProtocolHpgl;
+    state.HpglUnitFactor = 2.54;
+    MachineOutputWriter out;
+    ASSERT_TRUE(out.open());
+    out.write(HpglHeader(false));
+    const MachineOutputTexts texts;
+    MachinePathWriter writer(state, out, texts);
+    for (const std::vector<TPolyPoint> &points :
+         {std::vector<TPolyPoint>{{0, 0, 0}, {2540, 0, 1}, {2540, 1270, 1}, {0, 1270, 1}, {0, 0, 1}},
+          std::vector<TPolyPoint>{{5000, 300, 0}, {7777, 4444, 1}, {-120, 3333, 1}},
+          std::vector<TPolyPoint>{{100, 100, 0}, {101, 99, 1}}}) {
+        MachinePathObject o;
+        o.Points = points;
+        writer.OutputPath(o);
+    }
+    ASSERT_TRUE(out.flush());
+    QFile file(out.fileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray plot = file.readAll();
+    ASSERT_TRUE(plot.startsWith("IN;")) << plot.toStdString();
+
+    TBMObject defaults;
+    const THpglImport r = ReadHpglPlot(plot, defaults, {});
+    const auto want = DrawnSegments(plot, 2.54);
+    ASSERT_EQ(want.size(), 7u) << plot.toStdString();
     EXPECT_EQ(ImportedSegments(r), want);
 }
 

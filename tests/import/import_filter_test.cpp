@@ -96,6 +96,20 @@ TEST_F(ImportFilterTest, OkScalesAndMovesThePlotGroup)
     EXPECT_EQ(ObjectSelection->Bottom - ObjectSelection->Top, 2540);
 }
 
+TEST_F(ImportFilterTest, PlotBytesImportLikeAPlotFile)
+{
+    ASSERT_EQ(filter.ImportPlotData("IN;PU0,0;PD1000,0,1000,1000;", QStringLiteral("outline")),
+              TImportFilter::OpenResult::Ready);
+    EXPECT_EQ(filter.ImportOriginalWidth, 2540);
+    EXPECT_EQ(filter.ImportOriginalHeight, 2540);
+    filter.Cancel();
+    EXPECT_EQ(Objects(), 0);
+    EXPECT_EQ(filter.ImportPlotData("IN;PD1-2,3;", QStringLiteral("outline")), TImportFilter::OpenResult::Failed);
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("outline")));
+    EXPECT_EQ(Objects(), 0);
+}
+
 TEST_F(ImportFilterTest, BadPlotNumberNamesFileAndOffsetAndLeavesTheJob)
 {
     test::AddRect(0, 0, 100, 100);

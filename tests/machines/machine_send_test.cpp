@@ -5,14 +5,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
+#include <clocale>
 #include <deque>
+#include <vector>
 
-#include <fcntl.h>
-#include <pty.h>
 #include <unistd.h>
 
 #include "machines/machine_job_paths.h"
+#include "machines/pty_far_end.h"
+#include "machines/nbf_file.h"
 #include "machines/serial_link.h"
 #include "machines/split_plate.h"
 #include "model/sheet_matrix.h"
@@ -234,9 +237,111 @@ TEST_F(MachineSendTest, CancelledSaveDialogWritesNothing)
     EXPECT_EQ(CurrentJob->Count(), 2);
 }
 
+TEST_F(MachineSendTest, GCodeFileFilterAndPointDecimalsUnderGerman)
+{
+    s.Protocol = ProtocolGcode;
+    OutputState().ForcedOutputFileName.clear();
+    QString filter;
+    OutputServices().ChooseSaveFile = [&](const TSaveFileRequest &r) -> std::optional<QString> {
+        filter = r.Filter;
+        return target;
+    };
+    // The user's locale must not reach the numbers (the German language over
+    // whole sends: machine_send_goldens_german).
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QByteArray lang = qgetenv("LANG");
+    qputenv("LANG", "de_DE.UTF-8");
+    std::setlocale(LC_ALL, "de_DE.UTF-8"); // where the system has it
+    const OutputResult result = Send(1);
+    std::setlocale(LC_ALL, "C");
+    qputenv("LANG", lang);
+    QLocale::setDefault(before);
+    ASSERT_EQ(result, OutputResult::Done);
+    EXPECT_EQ(filter, QStringLiteral("CNC Program|*.nc"));
+    const QByteArray g = ReadAll(target);
+    EXPECT_TRUE(g.startsWith("N1 G21\r\nN2 G90\r\nN3 M03\r\nN4 S20000\r\n")) << g.constData();
+    EXPECT_TRUE(g.contains(" G00 X10.00 Y110.00\r\n")) << g.constData();
+    EXPECT_TRUE(g.contains(" G01 X10.00 Y130.00\r\n")) << g.constData();
+    EXPECT_TRUE(g.endsWith(" M05 M09 M30\r\n"));
+    EXPECT_FALSE(g.contains(',')) << g.constData();
+    EXPECT_EQ(Boxes(90000), 0);
+}
+
+TEST_F(MachineSendTest, MachineFileWithoutUsbProgramIsKeptAndNamed)
+{
+    s.Protocol = ProtocolVevazoru;
+    NbfOutputHooks = NbfHooks(); // no machine program
+    ASSERT_EQ(Send(1), OutputResult::Done);
+    const QStringList files = QDir(root.filePath(QStringLiteral("data"))).entryList({QStringLiteral("*.nbf")});
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(Boxes(97504), 1);
+    EXPECT_TRUE(notifier.boxes().back().text.contains(files[0]));
+    // The file: header records, the line's passes, the way back.
+    const QByteArray data = ReadAll(root.filePath(QStringLiteral("data/") + files[0]));
+    EXPECT_EQ(data.left(3), QByteArray::fromHex("160014")); // auto-Z off, then the parameters
+    EXPECT_EQ(data.right(9), QByteArray::fromHex("03" "48f4ffff" "30f8ffff")); // back by 3000, 2000
+    EXPECT_TRUE(SentFiles().isEmpty());
+}
+
+TEST_F(MachineSendTest, MachineFileHandOverAndItsFailures)
+{
+    s.Protocol = ProtocolVevazoru;
+    std::vector<int> codes;
+    UsbMachineAnswer answer = UsbMachineAnswer::Failure;
+    NbfOutputHooks.SendToUsbMachine = [&](int code, const QString &) {
+        codes.push_back(code);
+        return code == 0 ? UsbMachineAnswer::Success : answer;
+    };
+    // The program refuses the file: a message, the file stays.
+    EXPECT_EQ(Send(1), OutputResult::Failed);
+    EXPECT_EQ(codes, (std::vector<int>{0, 1}));
+    EXPECT_EQ(Boxes(97505), 1);
+
+    // A path the record cannot hold: nothing handed over, the path shown.
+    notifier.clear();
+    codes.clear();
+    const QString deep = root.filePath(QStringLiteral("data/") + QString(120, QLatin1Char('d')) + QLatin1Char('/')
+                                       + QString(120, QLatin1Char('e')));
+    SetUserDataDirOverride(deep);
+    EXPECT_EQ(Send(1), OutputResult::Failed);
+    EXPECT_EQ(codes, (std::vector<int>{0}));
+    ASSERT_EQ(Boxes(97503), 1);
+    const QStringList kept = QDir(deep).entryList({QStringLiteral("*.nbf")});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(notifier.boxes().back().text.contains(QDir(deep).filePath(kept[0])));
+    SetUserDataDirOverride(root.filePath(QStringLiteral("data")));
+    NbfOutputHooks = NbfHooks();
+}
+
+TEST_F(MachineSendTest, LeftOutCutOutsAreCountedAfterTheSend)
+{
+    s.Protocol = ProtocolQxf2;
+    s.Grouped.SortByToolWidth = true;
+    s.Grouped.SortCutOutsByColour = true;
+    s.Grouped.SortColours = {{{0xFF, true}, {0xFF0000, true}, {0, false}, {0, false}, {0, false}}};
+    for (const TColor colour : {TColor(0xFF), TColor(0xFF00), TColor(0xFF00)}) {
+        TBMObject &cut = AddObject(ObjectKind::Polyline, 4000, 4500, 1);
+        cut.EngraveMode = EngraveCutOut;
+        cut.LineColor = colour;
+        cut.Points = {{4000, 4000, 0}, {4500, 4000, 1}};
+        cut.EngraveParams = Params();
+        cut.EngraveParams.BTHICKNESS = 100;
+        cut.EngraveParams.BGDEPTH = 100;
+    }
+    ASSERT_EQ(Send(1), OutputResult::Done);
+    ASSERT_EQ(Boxes(97502), 1);
+    EXPECT_TRUE(notifier.boxes().back().text.contains(QRegularExpression(QStringLiteral("\\b2\\b"))))
+        << notifier.boxes().back().text.toStdString();
+    // The red cut-out went out once, the two green ones not at all.
+    const QByteArray qxf2 = ReadAll(target);
+    EXPECT_EQ(qxf2.count("D(248)"), 2) << qxf2.constData(); // the line and the red cut-out
+    EXPECT_EQ(qxf2.count("(246)"), 1) << qxf2.constData();
+}
+
 TEST_F(MachineSendTest, OtherMachineTypesSayTheyComeLater)
 {
-    for (std::uint8_t type : {ProtocolDml2, ProtocolGgis, ProtocolQxf2, ProtocolVevazoru, ProtocolGcode}) {
+    for (std::uint8_t type : {ProtocolDml2, ProtocolGgis}) {
         notifier.clear();
         s.Protocol = type;
         EXPECT_EQ(Send(1), OutputResult::Cancelled) << int(type);
@@ -514,34 +619,7 @@ namespace lx::test {
 namespace {
 
 // A pseudo-terminal whose far end the test reads and can close.
-struct FarEnd {
-    int master = -1;
-    int slave = -1;
-    QString name;
-    FarEnd()
-    {
-        char buf[256] = {};
-        if (openpty(&master, &slave, buf, nullptr, nullptr) == 0) {
-            name = QString::fromLocal8Bit(buf);
-            fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        }
-    }
-    ~FarEnd() { Close(); }
-    void Close()
-    {
-        if (master >= 0)
-            ::close(master);
-        if (slave >= 0)
-            ::close(slave);
-        master = slave = -1;
-    }
-    void Drain(QByteArray &into) const
-    {
-        char buf[4096];
-        for (ssize_t n; master >= 0 && (n = ::read(master, buf, sizeof buf)) > 0;)
-            into.append(buf, n);
-    }
-};
+using FarEnd = PtyFarEnd;
 
 TEST_F(MachineSendTest, ClosingTheFarEndStopsTheSendAtTheNextPage)
 {

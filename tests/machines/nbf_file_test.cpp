@@ -136,6 +136,7 @@ TEST(NbfSave, TwoSavesInOneSecondMakeTwoFiles)
     NbfOutputHooks.SendToUsbMachine = [&](int code, const QString &path) {
         if (code == 1)
             handed << path;
+        return UsbMachineAnswer::Success;
     };
     QString error;
     const QString a = SendNbfFile(QByteArray("A"), &error);

@@ -6,11 +6,14 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include "model/sheet_matrix.h"
 #include "output/output_device.h"
 #include "output/output_fixture.h"
 #include "output/sheet_composer.h"
+#include "output/variable_objects_painter.h"
 #include "pdf/pdf_document.h"
 #include "pdf/cut_fixtures.h"
 #include "pdf/pdf_fixtures.h"
@@ -18,6 +21,7 @@
 #include "pdf/pdf_renderer.h"
 #include "pdf/pdf_tools.h"
 #include "pdf/print_and_cut.h"
+#include "render/barcode_objects.h"
 #include "render/painter.h"
 #include "render/truetype_text_painter.h"
 
@@ -521,6 +525,75 @@ TEST_F(PdfOutputTest, TrueTypeTextsCarryTheirFontEmbedded)
     std::unique_ptr<PdfRenderer> text = PdfRenderer::Open(file);
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->Text(1, QRectF(0, 0, 100, 150)).contains(QStringLiteral("Muster")));
+}
+
+// Labels with a variable Code 128: the readable texts reach the page as
+// text, every barcode of the sheet decodes, and the run leaves nothing but
+// its numbered files in the output folder.
+TEST_F(PdfOutputTest, BarcodeLabelsKeepTheirTextsAsTextAndDecode)
+{
+    Rows(12);
+    struct Restore {
+        ~Restore() { VariableObjectServices = TVariableObjectServices(); }
+    } restore;
+    InstallTrueTypeHooks();
+    InstallBarcodeHooks();
+    InstallVariableObjectHooks();
+    VariableObjectServices.CopyCountOfText = [](const TBMObject &object) { return CopyCountOfText(object); };
+    VariableObjectServices.TextForCopy = [](TBMObject &object, std::int32_t n) { return TextForCopy(object, n); };
+    auto b = std::make_unique<TBMObject>();
+    b->Kind = ObjectKind::DataHeader;
+    b->FontType = FontKind::Barcode;
+    b->Group = 7;
+    b->EngraveMode = 1;
+    b->XL = 2400;
+    b->YL = 300;
+    b->XR = 4800;
+    b->YR = 2700;
+    b->Width = 2400;
+    b->Height = 2400;
+    b->TextFlags.Include(0);
+    b->TextFlags.Bits |= 0x02 | 0x04 | 0x08 | 0x20; // fill the width, leave a band for the text
+    b->Symbology = 11;                               // Code 128
+    b->ModuleSize = 30;
+    b->ShowBarcodeText = 1;
+    BarcodeTextHeight(*b) = 250;
+    b->UseFillColor = 1;
+    b->FillColor = b->FillColorCopy = b->BarColor = 0x000000;
+    b->BarBackColor = 0xFFFFFF;
+    b->BarcodeFontName = QStringLiteral("DejaVu Sans");
+    b->AddLine(QStringLiteral("@#TLC1#@"));
+    CurrentJob->AddObject(std::move(b));
+    options->PdfOptions.CREATESUBFOLDER = false;
+    ASSERT_EQ(OutputPdf(), OutputResult::Done);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"unbenannt - 001.pdf", "unbenannt - 002.pdf"}));
+    EXPECT_EQ(tools.ProducedFiles, (QStringList{File(QStringLiteral("unbenannt - 001.pdf")),
+                                                File(QStringLiteral("unbenannt - 002.pdf"))}));
+    const QString first = File(QStringLiteral("unbenannt - 001.pdf"));
+    QString check;
+    EXPECT_TRUE(QpdfCheck(first, &check)) << check.toStdString();
+    std::unique_ptr<PdfRenderer> text = PdfRenderer::Open(first);
+    ASSERT_TRUE(text);
+    const QString words = text->Text(1, QRectF(0, 0, 283, 425));
+    for (int r = 1; r <= 10; ++r)
+        EXPECT_TRUE(words.contains(QStringLiteral("R%1").arg(r))) << r << ": " << words.toStdString();
+
+    const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (zbar.isEmpty())
+        GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
+    const QString png = root.filePath(QStringLiteral("sheet.png"));
+    ASSERT_TRUE(RenderPdfPage(first, 1, 300).save(png));
+    QProcess decode;
+    decode.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), png});
+    ASSERT_TRUE(decode.waitForFinished(60000));
+    QStringList codes = QString::fromLatin1(decode.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    codes.sort();
+    QStringList expected;
+    for (int r = 1; r <= 10; ++r)
+        expected << QStringLiteral("R%1").arg(r);
+    expected.sort();
+    EXPECT_EQ(codes, expected);
 }
 
 TEST_F(PdfOutputTest, UsageCalculationPutsModeRecordAndCopiesBack)

@@ -236,3 +236,59 @@ TEST(AtomicFile, CutOffPieceKeepsTheOldFile)
     EXPECT_EQ(ReadAll(path), QByteArray("old contents"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"job.qxf"});
 }
+
+namespace {
+
+bool WriteByName(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+} // namespace
+
+// Files written by others beside their targets: nothing replaces a target
+// before Commit; a staged file dropped or a batch never committed leaves
+// its target and no temporary file behind.
+TEST(AtomicFile, StagedFilesReplaceTheirTargetsOnlyOnCommit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString a = dir.filePath(QStringLiteral("sheet - 001.pdf"));
+    const QString b = dir.filePath(QStringLiteral("sheet - 002.pdf"));
+    const QString c = dir.filePath(QStringLiteral("sheet - 003.pdf"));
+    ASSERT_TRUE(lx::WriteFileAtomically(a, "old a"));
+    ASSERT_TRUE(lx::WriteFileAtomically(c, "old c"));
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    {
+        lx::StagedFileBatch never;
+        const QString staged = never.Stage(a);
+        ASSERT_FALSE(staged.isEmpty());
+        EXPECT_EQ(QFileInfo(staged).absolutePath(), dir.path()); // beside the target: a rename, not a copy
+        ASSERT_TRUE(WriteByName(staged, "lost"));
+    }
+    EXPECT_EQ(ReadAll(a), QByteArray("old a"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+
+    lx::StagedFileBatch batch;
+    const QString sa = batch.Stage(a), sb = batch.Stage(b), sc = batch.Stage(c);
+    ASSERT_TRUE(WriteByName(sa, "new a") && WriteByName(sb, "new b") && WriteByName(sc, "unfinished c"));
+    batch.Discard(sc);
+    EXPECT_EQ(ReadAll(a), QByteArray("old a")) << "replaced before commit";
+    EXPECT_FALSE(QFileInfo::exists(b));
+    QStringList committed;
+    QString error;
+    ASSERT_TRUE(batch.Commit(&committed, &error)) << error.toStdString();
+    EXPECT_EQ(committed, (QStringList{a, b}));
+    EXPECT_EQ(ReadAll(a), QByteArray("new a"));
+    EXPECT_EQ(ReadAll(b), QByteArray("new b"));
+    EXPECT_EQ(ReadAll(c), QByteArray("old c"));
+    EXPECT_TRUE(batch.Empty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("sheet - 001.pdf"), QStringLiteral("sheet - 002.pdf"),
+                           QStringLiteral("sheet - 003.pdf")}));
+
+    lx::StagedFileBatch nowhere;
+    EXPECT_TRUE(nowhere.Stage(dir.filePath(QStringLiteral("no/such/sheet.pdf")), &error).isEmpty());
+    EXPECT_TRUE(error.contains(dir.filePath(QStringLiteral("no/such")))) << error.toStdString();
+}

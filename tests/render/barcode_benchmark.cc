@@ -1,14 +1,13 @@
 // Barcodes: 10,000 Code 128 and 10,000 QR Code contents encoded into point
-// lists by EncodeObject, beside the zint command line writing the same
-// contents as SVG files in the same run. Prints the medians and the ratio.
+// lists by EncodeObject, beside libzint encoding the same contents in
+// process into its vectors in the same run. Prints the medians and the ratio.
 // Not a test: run build/bin/barcode_benchmark [picture.png]; with a picture
 // name it also draws a Code 128, a QR Code and an EAN-13 on the surface.
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
-#include <QTemporaryDir>
+
+#include <zint.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,8 +26,7 @@ using namespace lx;
 namespace {
 
 constexpr int Contents = 10000;
-constexpr int OwnRuns = 5;
-constexpr int CliRuns = 3;
+constexpr int Runs = 5;
 
 double Median(std::vector<double> v)
 {
@@ -94,30 +92,31 @@ double OwnRun(int type)
     return ms;
 }
 
-// Milliseconds for the zint command line writing the same contents as SVG,
-// each run into a fresh folder.
-double CliRun(int type)
+// Milliseconds for libzint encoding the same contents in process into its
+// vectors: the honest floor of an encoder that hands out shapes.
+double LibraryRun(int type)
 {
-    QTemporaryDir dir;
-    QFile list(dir.filePath(QStringLiteral("list.txt")));
-    if (!list.open(QIODevice::WriteOnly))
-        return -1;
+    std::vector<QByteArray> contents;
+    contents.reserve(Contents);
     for (int i = 0; i < Contents; ++i)
-        list.write(Content(type, i).toUtf8() + '\n');
-    list.close();
-    QProcess zint;
-    zint.setWorkingDirectory(dir.path());
-    const QString symbology = type == BarcodeType::QRCode ? QStringLiteral("58") : QStringLiteral("20");
+        contents.push_back(Content(type, i).toUtf8());
     QElapsedTimer t;
     t.start();
-    zint.start(QStringLiteral("zint"), {QStringLiteral("--batch"), QStringLiteral("-b"), symbology,
-                                        QStringLiteral("--filetype=svg"), QStringLiteral("-i"),
-                                        QStringLiteral("list.txt"), QStringLiteral("-o"), QStringLiteral("c~~~~~.svg")});
-    if (!zint.waitForFinished(600000) || zint.exitCode() != 0) {
-        std::fprintf(stderr, "zint failed: %s\n", zint.readAllStandardError().constData());
-        return -1;
+    long shapes = 0;
+    for (const QByteArray &c : contents) {
+        zint_symbol *s = ZBarcode_Create();
+        s->symbology = type == BarcodeType::QRCode ? BARCODE_QRCODE : BARCODE_CODE128;
+        s->show_hrt = type == BarcodeType::QRCode ? 0 : 1;
+        if (ZBarcode_Encode(s, reinterpret_cast<const unsigned char *>(c.constData()), int(c.size())) < ZINT_ERROR
+            && ZBarcode_Buffer_Vector(s, 0) < ZINT_ERROR && s->vector)
+            for (const zint_vector_rect *r = s->vector->rectangles; r; r = r->next)
+                ++shapes;
+        ZBarcode_Delete(s);
     }
-    return t.nsecsElapsed() / 1e6;
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (shapes == 0)
+        std::fprintf(stderr, "libzint made no shapes\n");
+    return ms;
 }
 
 void DrawPicture(const char *path)
@@ -151,15 +150,15 @@ int main(int argc, char **argv)
         DrawPicture(argv[1]);
     test::ResetPaintState();
     for (int type : {11, BarcodeType::QRCode}) {
-        std::vector<double> own, cli;
-        for (int i = 0; i < OwnRuns; ++i)
+        std::vector<double> own, lib;
+        for (int i = 0; i < Runs; ++i) {
             own.push_back(OwnRun(type));
-        for (int i = 0; i < CliRuns; ++i)
-            cli.push_back(CliRun(type));
-        const double a = Median(own), b = Median(cli);
-        std::printf("%-9s %d contents: EncodeObject %8.1f ms (median of %d), zint CLI to SVG %8.1f ms (median of %d), "
+            lib.push_back(LibraryRun(type));
+        }
+        const double a = Median(own), b = Median(lib);
+        std::printf("%-9s %d contents, median of %d: EncodeObject %8.1f ms, libzint in process to vectors %8.1f ms, "
                     "ratio %.2f\n",
-                    type == 11 ? "Code 128" : "QR Code", Contents, a, OwnRuns, b, CliRuns, b > 0 ? a / b : 0.0);
+                    type == 11 ? "Code 128" : "QR Code", Contents, Runs, a, b, b > 0 ? a / b : 0.0);
     }
     return 0;
 }

@@ -242,7 +242,9 @@ int main(int argc, char **argv)
     std::printf("%d characters in 3 faces to strokes: %.2f ms (median of %d)\n", Characters, s, Runs);
     std::printf("FreeType alone, load and decompose:   %.2f ms\n", f);
     std::printf("ratio: %.2f (target at most 3)\n", s / f);
-    std::printf("first run, glyphs not yet converted: %.2f ms (ratio %.2f)\n", strokes.front(), strokes.front() / f);
+    // The median reuses strokes converted before; the first run is the cold one, on both sides.
+    std::printf("first (cold) run: strokes %.2f ms, FreeType %.2f ms, ratio %.2f\n", strokes.front(),
+                freetype.front(), strokes.front() / freetype.front());
 
     // Filled texts against Qt's own text drawing.
     ScreenFactors.ScaleFactor = 1920.0 / 60000;

@@ -16,6 +16,24 @@
 
 namespace lx::test {
 
+// Rows of data, one string list per row, into both grids (row headers 1..n).
+inline void FillTextLists(const std::vector<QStringList> &rows)
+{
+    int cols = 1;
+    for (const QStringList &r : rows)
+        cols = std::max(cols, int(r.size()));
+    TTextListGrid &g = TextList();
+    g.SetSize(cols + 1, int(rows.size()) + 1);
+    for (int c = 1; c <= cols; ++c)
+        g.SetCell(c, 0, DefaultColumnHeader(c));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        g.SetCell(0, int(r) + 1, QString::number(r + 1));
+        for (int c = 0; c < rows[r].size(); ++c)
+            g.SetCell(c + 1, int(r) + 1, rows[r].at(c));
+    }
+    TLSaveList() = g;
+}
+
 class TextsTest : public ::testing::Test {
 protected:
     QDateTime now{QDate(2024, 2, 5), QTime(10, 0)};
@@ -58,23 +76,7 @@ protected:
         return dest;
     }
 
-    // Rows of data, one string list per row, into both grids (row headers 1..n).
-    void FillList(const std::vector<QStringList> &rows)
-    {
-        int cols = 1;
-        for (const QStringList &r : rows)
-            cols = std::max(cols, int(r.size()));
-        TTextListGrid &g = TextList();
-        g.SetSize(cols + 1, int(rows.size()) + 1);
-        for (int c = 1; c <= cols; ++c)
-            g.SetCell(c, 0, DefaultColumnHeader(c));
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            g.SetCell(0, int(r) + 1, QString::number(r + 1));
-            for (int c = 0; c < rows[r].size(); ++c)
-                g.SetCell(c + 1, int(r) + 1, rows[r].at(c));
-        }
-        TLSaveList() = g;
-    }
+    void FillList(const std::vector<QStringList> &rows) { FillTextLists(rows); }
 
     // Column col of every data row.
     QStringList Column(const TTextListGrid &g, int col) const

@@ -105,7 +105,5 @@ int main(int argc, char **argv)
         if (sink == 0)
             std::printf("(nothing expanded)\n");
     }
-    std::printf("reference from the issue: glabels-3-batch, 10,000 rows onto a 2x5 sheet: 347 s, 4.6 GB "
-                "(not run here)\n");
     return 0;
 }

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Expected machine files (QXF, HPGL) for small jobs, written independently
+"""Expected machine files (QXF, HPGL; QXF2, the binary machine file and
+G-code of the tool-changing machines) for small jobs, written independently
 of the program's C++ writer from the command tables of the machine dialects.
 
 Each job is a JSON file (explicit point lists, no fonts) in a folder that also
 holds the pinned language file ENGLISH.INI (or whose parent does). The
-expected bytes go beside the job: <job>.qxf or <job>.plt. A job with a "send"
+expected bytes go beside the job: <job>.qxf, .plt, .qxf2, .nbf or .nc. A job
+with "copies" in an object stands for that many copies of it. A job with a "send"
 member is one page of a whole send to a file (header, the passes of its one
 copy at the plate's place, page tail); the others are the output passes alone.
 
@@ -19,6 +21,7 @@ Standard library only.
 import json
 import math
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -245,6 +248,8 @@ def native_line(send, plate):
 
 
 def generate(job, texts):
+    if job["dialect"] in GROUPED:
+        return generate_grouped(job, texts)
     w = Writer(job, texts)
     for obj in job["objects"]:
         obj["params"] = params(obj.get("params"))
@@ -276,14 +281,398 @@ def generate(job, texts):
     return bytes(w.out)
 
 
+EXTENSIONS = {"qxf": ".qxf", "hpgl": ".plt", "qxf2": ".qxf2", "vevazoru": ".nbf", "gcode": ".nc"}
+
+
+# ---- the tool-changing machines: QXF2 (native commands with tool prompts),
+# VEVAZORU (binary machine file) and G-code ----
+
+GROUPED = ("qxf2", "vevazoru", "gcode")
+PASS_MODE = {1: NORMAL, 2: CUTOUT, 3: FRAME}
+
+
+def le32(v):
+    return struct.pack("<i", v)
+
+
+def le16(v):
+    return struct.pack("<h", v)
+
+
+def mm(v):
+    """Hundredths as "0.00" with a point."""
+    sign = "-" if v < 0 else ""
+    v = abs(v)
+    return "%s%d.%02d" % (sign, v // 100, v % 100)
+
+
+class GroupedWriter:
+    def __init__(self, job, texts):
+        self.dialect = job["dialect"]
+        self.texts = texts
+        g = job.get("grouped", {})
+        self.g = g
+        st = job.get("state", {})
+        self.origin = st.get("origin", [0, 0])
+        tools = st.get("tools", [])
+        self.tools = [dict({"size": 0, "usage": 1, "colour": 0}, **t) for t in tools]
+        self.tools += [{"size": 0, "usage": 1, "colour": 0}] * (8 - len(self.tools))
+        self.use_colour = bool(st.get("use_colour_for_tool_changer", False))
+        self.tool_colour = int(st.get("current_tool_colour", self.tools[0]["colour"]))
+        self.changer = bool(g.get("tool_changer", False))
+        self.coor = g.get("gcode_coor", 1)
+        if self.coor not in (0, 1, 2, 3):
+            self.coor = 1  # a value without a coordinate block reads as the default
+        self.table_w = g.get("table_width", 10000)
+        self.table_h = g.get("table_height", 10000)
+        self.power = bool(g.get("use_z_for_power", False))
+        self.pos = [0, 0]
+        self.last_pos = [0, 0]
+        self.pen_down = False
+        self.plunge = True
+        self.line = 5
+        self.ret = self.gpos(0, 0)
+        self.runtexts = {}
+        self.out = bytearray()
+
+    def text(self, n):
+        return self.texts.get(n, "")
+
+    def put(self, b):
+        self.out += b
+
+    def cmd(self, s):
+        if s == "M0,0,":
+            return
+        self.out += s.encode("latin-1")
+
+    def block(self, s):
+        self.cmd("N%d%s" % (self.line, s))
+        self.line += 1
+
+    def gpos(self, mx, my):
+        a, b = my, mx
+        if self.coor in (2, 3):
+            a += self.table_w
+        if self.coor in (1, 3):
+            b += self.table_h
+        return "X%s Y%s\r\n" % (mm(a), mm(b))
+
+    # 8.121 slots
+    def slot_for_mode(self, width, mode):
+        bit = {NORMAL: 1, FRAME: 4, CUTOUT: 2}[mode]
+        for k in range(2, 9):
+            t = self.tools[k - 1]
+            if t["size"] == width and t["usage"] & bit:
+                return k
+        return 1
+
+    def slot(self, width, colour):
+        for k in range(1, 9):
+            t = self.tools[k - 1]
+            if self.use_colour:
+                if t["colour"] == colour:
+                    self.tool_colour = colour
+                    return k
+            elif t["size"] == width:
+                return k
+        return 1
+
+    # 8.124 one point
+    def point(self, obj, i):
+        x, y, flag = obj["points"][i - 1]
+        d = 0 if i == 1 or i == obj.get("first_mark", -1) or i == obj.get("second_mark", -1) else (1 if flag else 0)
+        x += self.origin[0]
+        y += self.origin[1]
+        dx, dy = x - self.last_pos[0], y - self.last_pos[1]
+        self.pos = [self.pos[0] + dx, self.pos[1] + dy]
+        tiny = self.pen_down and abs(dx) <= 1 and abs(dy) <= 1
+        if self.dialect == "qxf2":
+            self.cmd(("%d,%d," if d or tiny else "M%d,%d,") % (dx, dy))
+        elif self.dialect == "vevazoru":
+            self.put(bytes([1 if d or tiny else 2]) + le32(dx) + le32(dy))
+        else:
+            self.gcode_point(obj, d)
+        self.last_pos = list(self.pos)
+        self.pen_down = bool(d)
+
+    def gcode_point(self, obj, d):
+        c = self.cur
+        if d:
+            if not self.pen_down:
+                self.runtexts = {
+                    "up": " G00 Z%s\r\n" % mm(c["HEIGHT"]),
+                    "down": " G01 Z-%s F%s\r\n" % (mm(c["DEPTH"]), mm(c["DOWNSPEED"] * 60)),
+                    "feed": " F%s\r\n" % mm(c["SPEED"] * 60),
+                    "laserfeed": " F %s\r\n" % mm(c["SPEED"]),
+                    "power": " S %s\r\n" % (mm(c["DEPTH"]) if obj["mode"] == NORMAL else mm(c["BTHICKNESS"] * 10)),
+                    "dwell": " G04 H%s\r\n" % mm(c["DELAY"]),
+                }
+            r = self.runtexts
+            if self.plunge and not self.power:
+                for k in ("up", "down", "dwell", "feed"):
+                    self.block(r[k])
+                comp = obj.get("cutter_compensation", 0)
+                if comp == 1:
+                    self.block(" G41\r\n")
+                elif comp == 2:
+                    self.block(" G42\r\n")
+                self.plunge = False
+            self.ret = self.gpos(*self.pos)
+            self.block(" G01 " + self.ret)
+            if self.power:
+                self.block(r["laserfeed"])
+                self.block(r["power"])
+        else:
+            if self.pen_down and not self.plunge:
+                self.block(" G00 G40\r\n")
+                self.block(" S 0\r\n" if self.power else self.runtexts["up"])
+                self.plunge = True
+            if self.pos != self.last_pos:
+                self.ret = self.gpos(*self.pos)
+                self.block(" G00 " + self.ret)
+                if self.power:
+                    self.block(" S 0\r\n")
+
+    # 8.121 tool record
+    def tool_record(self, obj):
+        width, mode = obj["params"]["TOOLWIDTH"], obj["mode"]
+        if self.dialect == "vevazoru":
+            self.put(bytes([53, {NORMAL: 1, FRAME: 3, CUTOUT: 2}[mode]]) + le32(width) + bytes([10]))
+        elif self.dialect == "gcode":
+            tcm = self.g.get("gcode_tool_change_mode", 0)
+            if self.changer or tcm == 2 or tcm == 1:
+                k = self.slot(width, obj.get("colour", 0))
+                factor = self.g.get("display_unit_factor", 100)
+                self.block(" T%d D%s\r\n" % (k, mm(round_half_even(width * 100 / factor))))
+                self.block(" G00 " + self.ret)
+        elif self.changer:
+            self.cmd("c%d," % self.slot_for_mode(width, mode))
+        else:
+            line = ("W0,S0,D" + self.text(234))[:23]
+            line = (line + " ")[:24]
+            if mode == NORMAL:
+                line = ((line + self.text(245))[:40] + "/")[:41]
+            elif mode == FRAME:
+                line = (line + self.text(247))[:40]
+            else:
+                line = (line + self.text(246))[:40]
+            self.cmd(line + ("%05.2f" % (width / 100)).replace(",", ".") + " mm,t4,S1,")
+
+    def tool_object(self, obj):
+        self.point(obj, 1)
+        p = obj["params"]
+        if self.mode != obj["mode"] or self.cur["TOOLWIDTH"] != p["TOOLWIDTH"] or obj.get("colour", 0) != self.tool_colour:
+            self.tool_record(obj)
+            self.mode = obj["mode"]
+            self.cur["TOOLWIDTH"] = p["TOOLWIDTH"]
+            self.tool_colour = obj.get("colour", 0)
+        self.depth_passes(obj)
+
+    # 8.125
+    def depth_passes(self, obj):
+        self.done += 1
+        p = obj["params"]
+        passes, pause, step, last = 1, 0, 0, 0
+        if obj["mode"] == NORMAL:
+            last = p["DEPTH"]
+            if obj.get("multipass", False):
+                pause = obj.get("prompt_mode", 0)
+                step = p["BGDEPTH"]
+                if step > 0:  # no depth per pass: one pass at full depth
+                    passes, last = p["DEPTH"] // step, p["DEPTH"] % step
+                    if obj.get("cleaning_pass", False):
+                        last += obj.get("cleaning_depth", 0)
+                    if last != 0:
+                        passes += 1
+                    else:
+                        last = step
+        else:
+            step, last = p["BGDEPTH"], p["BTHICKNESS"]
+            if step > 0:
+                passes, last = p["BTHICKNESS"] // step, p["BTHICKNESS"] % step
+                if last != 0:
+                    passes += 1
+                else:
+                    last = step
+        depth = 0
+        for k in range(1, passes + 1):
+            if k < passes:
+                if pause == 1:
+                    self.pass_pause(k, passes)
+                depth += step
+            else:
+                if pause in (1, 2):
+                    self.last_pause()
+                depth += last
+            v = 100 / self.count * (self.done - 1) if self.count > 0 else 0.0
+            pct = math.trunc(v)
+            if (pct == round_half_even(v) and pct != self.last_pct) or self.done == 1:
+                self.progress(pct, k, passes)
+                self.last_pct = pct
+            self.parameters(obj, depth)
+            first = 1
+            if obj.get("first_mark", -1) >= 0:
+                first = obj["first_mark"] + 2
+            elif obj.get("second_mark", -1) >= 0:
+                first = obj["second_mark"] + 2
+            for i in range(first, len(obj["points"]) + 1):
+                self.point(obj, i)
+
+    def pass_pause(self, k, n):
+        if self.dialect == "qxf2":
+            line = ("W0,S0,D" + self.text(237))[:23]
+            line = (line + " " * 11)[:34]
+            line = (line + self.text(236))[:50]
+            line = (line + " ")[:51]
+            self.cmd(line + "%02d/%02d,t4,S1," % (k, n))
+        elif self.dialect == "vevazoru":
+            self.put(bytes([55]) + le16(k) + le16(n) + bytes([10]))
+        else:
+            self.block(" M00\r\n")
+
+    def last_pause(self):
+        if self.dialect == "qxf2":
+            self.cmd((("W0,S0,D" + self.text(237))[:23] + ",t4,S1,")[:30])
+        elif self.dialect == "vevazoru":
+            self.put(bytes([51]) + le16(1) + bytes([10]))
+        else:
+            self.block(" M00\r\n")
+
+    def progress(self, pct, k, n):
+        if self.dialect == "qxf2":
+            line = ("D" + self.text(248))[:17]
+            line = (line + " ")[:18]
+            self.cmd(line + "%03d%%" % pct + self.text(236) + " %02d/%02d," % (k, n))
+        elif self.dialect == "vevazoru":
+            self.put(bytes([52, max(0, min(100, pct))]))
+
+    def parameters(self, obj, depth):
+        p, c = obj["params"], self.cur
+        pre = "" if obj["mode"] == NORMAL else "B"
+        for k in ("SPEED", "DOWNSPEED", "HEIGHT", "DELAY"):
+            c[k] = p[pre + k]
+        c["DEPTH"] = depth
+        if self.dialect == "qxf2":
+            self.cmd("P%d,%d,%d,%d,%d," % (c["HEIGHT"], c["DEPTH"], c["DOWNSPEED"], c["DELAY"] * 10, c["SPEED"]))
+        elif self.dialect == "vevazoru":
+            self.put(bytes([20]) + le32(c["SPEED"]) + le32(c["DOWNSPEED"]) + le32(c["HEIGHT"]) + le32(c["DEPTH"])
+                     + le32(c["DELAY"] * 10))
+
+    # 8.120
+    def output_by_tool_and_depth(self, objects, first, last, defaults, count):
+        self.last_pct = 0
+        self.mode = NORMAL
+        self.cur = dict(defaults)
+        if self.changer:
+            self.cur["TOOLWIDTH"] = 0
+        self.count = count
+        self.done = 0
+        widths = {}
+        for m in (NORMAL, CUTOUT):
+            widths[m], prev = [], 0
+            while True:
+                cand = [o["params"]["TOOLWIDTH"] for o in objects
+                        if o["mode"] == m and prev < o["params"]["TOOLWIDTH"] < 2147483647]
+                if not cand:
+                    break
+                prev = min(cand)
+                widths[m].append(prev)
+        g = self.g
+        colours = [tuple(c) for c in g.get("sort_colours", [[0, True]] * 5)]
+        left_out = 0
+        for p in range(first, last + 1):
+            mode = PASS_MODE[p]
+            if p == 2 and g.get("pause_before_cutout", False) and self.dialect == "qxf2" \
+                    and not g.get("multi_matrix", False):
+                self.cmd("W0,S0,DPause - Taste 6!,t4,S1,")
+            sort = g.get("sort_by_width", False) and p != 3
+            if sort and p == 2 and g.get("sort_cutouts_by_colour", False):
+                seen = []
+                for colour, use in colours:
+                    if not use or colour in seen:  # a colour of two slots is one group
+                        continue
+                    seen.append(colour)
+                    for o in objects:
+                        if o["mode"] == mode and o.get("colour", 0) == colour:
+                            self.tool_object(o)
+                left_out += sum(1 for o in objects if o["mode"] == mode and o.get("colour", 0) not in seen)
+            elif sort:
+                for wd in widths[mode]:
+                    for o in objects:
+                        if o["mode"] == mode and o["params"]["TOOLWIDTH"] == wd:
+                            self.tool_object(o)
+            else:
+                for o in objects:
+                    if o["mode"] == mode:
+                        self.tool_object(o)
+        return left_out
+
+    def gcode_header(self, spindle, g):
+        self.line = 5
+        coolant = ""
+        for key, code in (("cooling", " M08"), ("spray_cooling", " M07"), ("swarf_removal", " M82")):
+            if g.get(key, False):
+                coolant += "N%d%s\r\n" % (self.line, code)
+                self.line += 1
+        self.plunge = True
+        self.ret = self.gpos(0, 0)
+        return "N1 G21\r\nN2 G90\r\nN3 M03\r\nN4 S%s\r\n" % (" 0" if self.power else str(spindle)) + coolant
+
+
+def expand_copies(objects):
+    out = []
+    for o in objects:
+        for _ in range(o.get("copies", 1)):
+            c = dict(o)
+            c["params"] = params(o.get("params"))
+            out.append(c)
+    return out
+
+
+def generate_grouped(job, texts):
+    w = GroupedWriter(job, texts)
+    objects = expand_copies(job["objects"])
+    defaults = params(job.get("defaults"))
+    first, last = job.get("passes", [1, 3])
+    count = sum(1 for o in objects if o["mode"] != 0 and o["points"])
+    send = job.get("send")
+    if send is None:
+        w.output_by_tool_and_depth(objects, first, last, defaults, count)
+        return bytes(w.out)
+    # One page of a send: header, the passes of the one copy, the page tail.
+    plate = params(send.get("plate"))
+    if w.dialect == "qxf2":
+        w.cmd(":" + native_line(send, plate))
+    elif w.dialect == "gcode":
+        w.cmd(w.gcode_header(send.get("spindle_speed", 20000), job.get("grouped", {})))
+    else:
+        w.put(bytes([22, 1 if send.get("auto_z", False) else 0]))
+        w.put(bytes([20]) + le32(plate["SPEED"]) + le32(plate["DOWNSPEED"]) + le32(plate["HEIGHT"])
+              + le32(plate["DEPTH"]) + le32(plate["DELAY"] * 10) + bytes([21, 1]))
+    w.output_by_tool_and_depth(objects, first, last, defaults, count)
+    if w.dialect == "qxf2":
+        w.cmd("R%d,%d," % (-w.pos[0], -w.pos[1]))
+        w.cmd("\x03D1,1,0,P%d,%d,%d,%d,%d" % (plate["HEIGHT"], plate["DEPTH"], plate["DOWNSPEED"],
+                                                plate["DELAY"] * 10, plate["SPEED"])
+              + ",B0,300,50,1500,0,800,100,O1,F0,0,X0,1,0,0,0,0,0,S%d,%d,;;;;;;;;;;;;;" % (
+                  send["plate_width"], send["plate_height"]))
+    elif w.dialect == "gcode":
+        w.block(" M05 M09 M30\r\n")
+        if w.power:
+            w.block(" S 0\r\n")
+    else:
+        w.put(bytes([3]) + le32(-w.pos[0]) + le32(-w.pos[1]))
+    return bytes(w.out)
+
+
 def jobs(folder):
     for name in sorted(os.listdir(folder)):
         if name.endswith(".json"):
             path = os.path.join(folder, name)
             with open(path, encoding="utf-8") as f:
                 job = json.load(f)
-            ext = ".qxf" if job["dialect"] == "qxf" else ".plt"
-            yield path, path[:-len(".json")] + ext, job
+            yield path, path[:-len(".json")] + EXTENSIONS[job["dialect"]], job
 
 
 def first_difference(a, b):

@@ -1,7 +1,9 @@
 // Loads and saves jobs of 1,000, 10,000 and 100,000 object records and
 // prints the median times beside their baselines measured in the same run:
-// reading the same bytes raw (goal: load within 3x) and writing them
-// durably, with fdatasync and rename (goal: save within 1.5x).
+// reading the same bytes into memory already in use (goal: load within 3x;
+// the read into a fresh buffer, which pays for its page faults, is shown
+// too) and writing them durably, with fdatasync and rename (goal: save
+// within 1.5x).
 // Not a test: run build/bin/bench_job_file [objects].
 #include <QCoreApplication>
 #include <QDir>
@@ -89,6 +91,18 @@ bool RawRead(const QString &path, QByteArray &into)
     return true;
 }
 
+// The baseline of a load: the same bytes read into a buffer already in use.
+bool InUseRead(const QString &path, std::vector<char> &buffer)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const qsizetype size = qsizetype(f.size());
+    if (qsizetype(buffer.size()) < size)
+        buffer.resize(std::size_t(size)); // touched once, before the first timed read
+    return f.read(buffer.data(), size) == size;
+}
+
 // The baseline of a save: the same bytes to a temporary file, fdatasync, rename.
 bool DurableWrite(const QString &path, const QByteArray &bytes)
 {
@@ -115,7 +129,8 @@ bool Run(const QTemporaryDir &dir, int objects, int runs)
     std::unique_ptr<TBMJob> job = BigJob(objects);
     job->FileName = dir.filePath(QStringLiteral("big%1.qxf").arg(objects));
     const QString rawPath = dir.filePath(QStringLiteral("raw%1.qxf").arg(objects));
-    std::vector<double> saves, loads, reads, writes;
+    std::vector<double> saves, loads, reads, inUse, writes;
+    std::vector<char> buffer;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         t.start();
@@ -128,6 +143,13 @@ bool Run(const QTemporaryDir &dir, int objects, int runs)
         if (!RawRead(job->FileName, bytes))
             return false;
         reads.push_back(Millis(t));
+
+        if (buffer.empty() && !InUseRead(job->FileName, buffer))
+            return false;
+        t.restart();
+        if (!InUseRead(job->FileName, buffer))
+            return false;
+        inUse.push_back(Millis(t));
 
         t.restart();
         if (!DurableWrite(rawPath, bytes))
@@ -145,9 +167,11 @@ bool Run(const QTemporaryDir &dir, int objects, int runs)
         loads.push_back(Millis(t));
     }
     const double save = Median(saves), load = Median(loads), read = Median(reads), write = Median(writes);
+    const double warm = Median(inUse);
     std::printf("%d object records, %lld bytes, median of %d runs:\n", objects, QFileInfo(job->FileName).size(), runs);
-    std::printf("  load %8.1f ms   raw read of the bytes      %7.1f ms   ratio %5.2f (goal 3)\n", load, read,
-                load / read);
+    std::printf("  load %8.1f ms   read into memory in use    %7.1f ms   ratio %5.2f (goal 3)\n", load, warm,
+                load / warm);
+    std::printf("                  read into a fresh buffer   %7.1f ms   ratio %5.2f\n", read, load / read);
     std::printf("  save %8.1f ms   write + fdatasync + rename %7.1f ms   ratio %5.2f (goal 1.5)\n", save, write,
                 save / write);
     return true;

@@ -74,7 +74,7 @@ int main(int argc, char **argv)
     {
         QByteArray points;
         unsigned seed = 12345;
-        for (int curve = 0; curve < 300; ++curve) {
+        for (int curve = 0; curve < 400; ++curve) {
             double y = 0;
             for (int i = 0; i < 5000; ++i) {
                 seed = seed * 1103515245u + 12345u;

@@ -1,5 +1,6 @@
-// Writes QXF and HPGL for a job of 1,000,000 points and sets the speed
-// beside a plain write of the same bytes to a file. Not run by ctest.
+// Writes QXF, HPGL, G-code and the binary machine file for a job of
+// 1,000,000 points and sets the speed beside a plain write of the same
+// bytes to a file. Not run by ctest.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,6 +12,8 @@
 
 #include "machines/machine_output_writer.h"
 #include "machines/machine_path_writer.h"
+#include "machines/tool_grouped_output.h"
+#include "platform/atomic_file.h"
 
 using namespace lx;
 
@@ -63,6 +66,36 @@ double Send(std::uint8_t protocol, const std::vector<MachinePathObject> &job, QB
     return s;
 }
 
+// The tool-changing machines: G-code into the output file, the binary
+// machine file in memory and then saved as the send saves it.
+double SendGrouped(std::uint8_t protocol, const std::vector<MachinePathObject> &job, const QString &nbfPath,
+                   QByteArray *bytes)
+{
+    QElapsedTimer t;
+    t.start();
+    MachineSendState state;
+    state.ProtocolType = protocol;
+    MachineOutputWriter out;
+    if (!out.open())
+        return -1;
+    if (protocol == ProtocolVevazoru)
+        state.MachineFile.emplace();
+    const MachineOutputTexts texts;
+    const ToolGroupedOptions options;
+    ToolGroupedWriter writer(state, out, texts, options);
+    writer.OutputByToolAndDepth(job, 1, 3, TEngraveParameters{}, int(job.size()));
+    out.flush();
+    if (state.MachineFile)
+        WriteFileAtomically(nbfPath, state.MachineFile->Data());
+    const double s = t.nsecsElapsed() / 1e9;
+    if (bytes) {
+        QFile f(state.MachineFile ? nbfPath : out.fileName());
+        if (f.open(QIODevice::ReadOnly))
+            *bytes = f.readAll();
+    }
+    return s;
+}
+
 double PlainWrite(const QByteArray &bytes, const QString &path)
 {
     QElapsedTimer t;
@@ -99,6 +132,30 @@ int main()
         std::printf("%s, %d points, %.1f MB: send %.1f MB/s (%.3f s), plain write %.1f MB/s (%.3f s), ratio %.2f;"
                     " formatting alone %.3f s\n",
                     protocol == ProtocolQxf ? "QXF" : "HPGL", PointCount, mb, mb / s, s, mb / p, p, s / p, f);
+    }
+    for (std::uint8_t protocol : {std::uint8_t(ProtocolGcode), std::uint8_t(ProtocolVevazoru)}) {
+        const QString nbf = dir.filePath(QStringLiteral("job.nbf"));
+        QByteArray bytes;
+        SendGrouped(protocol, job, nbf, &bytes);
+        for (int w = 0; w < 3; ++w)
+            SendGrouped(protocol, job, nbf, nullptr);
+        std::vector<double> send, plain, atomic;
+        for (int r = 0; r < Runs; ++r) {
+            send.push_back(SendGrouped(protocol, job, nbf, nullptr));
+            plain.push_back(PlainWrite(bytes, dir.filePath(QStringLiteral("plain.dat"))));
+            // The machine file is saved atomically (synced, renamed): its own floor.
+            QElapsedTimer t;
+            t.start();
+            WriteFileAtomically(dir.filePath(QStringLiteral("atomic.nbf")), bytes);
+            atomic.push_back(t.nsecsElapsed() / 1e9);
+        }
+        const double mb = bytes.size() / 1e6;
+        const double s = Median(send), p = Median(plain), a = Median(atomic);
+        std::printf("%s, %d points, %.1f MB: send %.1f MB/s (%.3f s), plain write %.1f MB/s (%.3f s), ratio %.2f",
+                    protocol == ProtocolGcode ? "G-code" : "NBF", PointCount, mb, mb / s, s, mb / p, p, s / p);
+        if (protocol == ProtocolVevazoru)
+            std::printf("; atomic save of the same bytes %.1f MB/s (%.3f s), ratio %.2f", mb / a, a, s / a);
+        std::printf("\n");
     }
     return 0;
 }

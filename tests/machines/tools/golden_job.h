@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "machines/machine_path_writer.h"
+#include "machines/tool_grouped_output.h"
 #include "model/bm_object.h"
 #include "model/engrave_parameters.h"
 #include "settings/machine_config.h"
@@ -40,7 +42,48 @@ inline void ReadTools(const QJsonObject &state, TMachineToolArray &tools)
         const QJsonObject t = list[i].toObject();
         tools[std::size_t(i)].Size = std::int32_t(t.value(QLatin1String("size")).toInteger());
         tools[std::size_t(i)].Color = std::int32_t(t.value(QLatin1String("colour")).toInteger());
+        tools[std::size_t(i)].Usage = std::uint8_t(t.value(QLatin1String("usage")).toInt(1));
     }
+    for (int i = int(list.size()); i < MachineToolCount; ++i)
+        tools[std::size_t(i)] = {0, 1, 0};
+}
+
+// The protocol of a "dialect".
+inline std::uint8_t Protocol(const QJsonObject &job)
+{
+    const QString d = job.value(QLatin1String("dialect")).toString();
+    if (d == QLatin1String("hpgl"))
+        return ProtocolHpgl;
+    if (d == QLatin1String("qxf2"))
+        return ProtocolQxf2;
+    if (d == QLatin1String("vevazoru"))
+        return ProtocolVevazoru;
+    if (d == QLatin1String("gcode"))
+        return ProtocolGcode;
+    return ProtocolQxf;
+}
+
+// The "grouped" member: the options of the tool-changing machines.
+inline ToolGroupedOptions GroupedOptions(const QJsonObject &job)
+{
+    const QJsonObject g = job.value(QLatin1String("grouped")).toObject();
+    ToolGroupedOptions o;
+    o.SortByToolWidth = g.value(QLatin1String("sort_by_width")).toBool();
+    o.PauseBeforeCutOut = g.value(QLatin1String("pause_before_cutout")).toBool();
+    o.SortCutOutsByColour = g.value(QLatin1String("sort_cutouts_by_colour")).toBool();
+    const QJsonArray colours = g.value(QLatin1String("sort_colours")).toArray();
+    for (int k = 0; k < colours.size() && k < 5; ++k)
+        o.SortColours[std::size_t(k)] = {std::int32_t(colours[k].toArray()[0].toInteger()),
+                                         colours[k].toArray()[1].toBool()};
+    o.MultiMatrix = g.value(QLatin1String("multi_matrix")).toBool();
+    o.GCodeToolChangeMode = std::uint8_t(g.value(QLatin1String("gcode_tool_change_mode")).toInt());
+    const int coor = g.value(QLatin1String("gcode_coor")).toInt(1);
+    o.GCodeCoor = std::uint8_t(coor >= 0 && coor <= 255 ? coor : 1);
+    o.GCodeTableWidth = g.value(QLatin1String("table_width")).toInt(10000);
+    o.GCodeTableHeight = g.value(QLatin1String("table_height")).toInt(10000);
+    o.UseZForPower = g.value(QLatin1String("use_z_for_power")).toBool();
+    o.DisplayUnitFactor = g.value(QLatin1String("display_unit_factor")).toDouble(100);
+    return o;
 }
 
 // The "points" of an object: [x, y, flag] each.

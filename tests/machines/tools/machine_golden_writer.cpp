@@ -1,6 +1,6 @@
 // Writes the program's machine output for one job of the golden tests
 // (tests/tools/machine_goldens.py): machine_golden_writer <job.json> <out>.
-// The job's folder holds the pinned language file ENGLISH.INI.
+// The job's folder (or its parent) holds the pinned language file ENGLISH.INI.
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +15,8 @@
 #include "machines/machine_output_writer.h"
 #include "machines/machine_path_writer.h"
 #include "machines/machine_send.h"
+#include "machines/tool_grouped_output.h"
+#include "platform/atomic_file.h"
 
 using namespace lx;
 using namespace lx::golden;
@@ -31,13 +33,16 @@ int main(int argc, char **argv)
     if (job.contains(QLatin1String("send")))
         return Fail("whole sends are not written by this tool");
 
-    LanguagePropertyDialog().PlainOptions().programFolder = QFileInfo(in.fileName()).absolutePath();
+    // The pinned language file beside the job or in its parent folder.
+    QString folder = QFileInfo(in.fileName()).absolutePath();
+    if (!QFileInfo::exists(folder + QStringLiteral("/ENGLISH.INI")))
+        folder = QFileInfo(folder + QStringLiteral("/..")).absoluteFilePath();
+    LanguagePropertyDialog().PlainOptions().programFolder = folder;
     LanguagePropertyDialog().OpenLanguageFiles();
     const MachineOutputTexts texts = MachineTextsFromLanguage();
 
     MachineSendState state;
-    state.ProtocolType = job.value(QLatin1String("dialect")).toString() == QLatin1String("qxf") ? ProtocolQxf
-                                                                                                : ProtocolHpgl;
+    state.ProtocolType = Protocol(job);
     const QJsonObject s = job.value(QLatin1String("state")).toObject();
     const QJsonArray origin = s.value(QLatin1String("origin")).toArray();
     state.OriginX = origin.size() == 2 ? std::int32_t(origin[0].toInteger()) : 0;
@@ -66,8 +71,10 @@ int main(int argc, char **argv)
         m.SecondMark = o.value(QLatin1String("second_mark")).toInt(-1);
         m.Page = o.value(QLatin1String("page")).toInt();
         m.Params = Params(o.value(QLatin1String("params")).toObject());
+        m.CutterCompensation = std::uint8_t(o.value(QLatin1String("cutter_compensation")).toInt());
         m.Points = Points(o);
-        objects.push_back(std::move(m));
+        for (int n = o.value(QLatin1String("copies")).toInt(1); n > 0; --n)
+            objects.push_back(m);
     }
     const QJsonArray passes = job.value(QLatin1String("passes")).toArray();
     const int first = passes.size() == 2 ? passes[0].toInt() : 1;
@@ -77,9 +84,31 @@ int main(int argc, char **argv)
     QString error;
     if (!out.open(&error))
         return Fail(qPrintable(error));
-    MachinePathWriter writer(state, out, texts);
-    writer.OutputPasses(objects, first, last, Params(job.value(QLatin1String("defaults")).toObject()));
-    if (!out.flush(&error) || !CopyOutputFile(out.fileName(), QString::fromLocal8Bit(argv[2]), &error))
+    const TEngraveParameters defaults = Params(job.value(QLatin1String("defaults")).toObject());
+    const QString target = QString::fromLocal8Bit(argv[2]);
+    if (state.ProtocolType == ProtocolQxf || state.ProtocolType == ProtocolHpgl) {
+        MachinePathWriter writer(state, out, texts);
+        writer.OutputPasses(objects, first, last, defaults);
+    } else {
+        // The tool-changing machines: state as a send starts it.
+        const ToolGroupedOptions options = GroupedOptions(job);
+        state.ToolChanger = job.value(QLatin1String("grouped")).toObject().value(QLatin1String("tool_changer")).toBool();
+        if (!s.contains(QLatin1String("current_tool_colour")))
+            state.CurrentToolColour = state.Tools[0].Color;
+        if (state.ProtocolType == ProtocolVevazoru)
+            state.MachineFile.emplace();
+        ToolGroupedWriter writer(state, out, texts, options);
+        state.GCodeReturnPosition = writer.GCodePosition(0, 0);
+        int count = 0;
+        for (const MachinePathObject &o : objects)
+            count += o.Mode != EngraveNone && !o.Points.empty() ? 1 : 0;
+        writer.OutputByToolAndDepth(objects, first, last, defaults, count);
+        if (state.MachineFile) {
+            QString error;
+            return WriteFileAtomically(target, state.MachineFile->Data(), &error) ? 0 : Fail(qPrintable(error));
+        }
+    }
+    if (!out.flush(&error) || !CopyOutputFile(out.fileName(), target, &error))
         return Fail(qPrintable(error));
     return 0;
 }

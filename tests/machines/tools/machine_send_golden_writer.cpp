@@ -9,14 +9,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QTemporaryDir>
 
+#include <clocale>
 #include <cstdio>
 #include <memory>
 
 #include "golden_job.h"
 #include "i18n/language_text_store.h"
 #include "machines/machine_send.h"
+#include "machines/nbf_file.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
@@ -56,12 +59,17 @@ int main(int argc, char **argv)
     if (!QFileInfo::exists(folder + QStringLiteral("/ENGLISH.INI")))
         folder = QFileInfo(folder + QStringLiteral("/..")).absoluteFilePath();
     LanguagePropertyDialog().PlainOptions().programFolder = folder;
+    // A run under the German language and locale must write the same bytes.
+    if (qEnvironmentVariableIsSet("LUDEX_GOLDEN_GERMAN")) {
+        std::setlocale(LC_ALL, "");
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        LanguagePropertyDialog().PlainOptions().languageIndex = 1;
+    }
     LanguagePropertyDialog().OpenLanguageFiles();
 
     auto options = std::make_unique<TProgramOption>();
     ProgramOptions = options.get();
-    const bool hpgl = job.value(QLatin1String("dialect")).toString() == QLatin1String("hpgl");
-    options->MachineProtocol = hpgl ? ProtocolHpgl : ProtocolQxf;
+    options->MachineProtocol = Protocol(job);
     DefaultObject = std::make_unique<TBMObject>();
     DefaultObject->Kind = ObjectKind::Default;
     DefaultObject->EngraveParams = Params(job.value(QLatin1String("defaults")).toObject());
@@ -88,6 +96,7 @@ int main(int argc, char **argv)
         m->PointMark1 = o.value(QLatin1String("first_mark")).toInt(-1);
         m->PointMark2 = o.value(QLatin1String("second_mark")).toInt(-1);
         m->EngraveParams = Params(o.value(QLatin1String("params")).toObject());
+        m->ToolpathCorrection = std::uint8_t(o.value(QLatin1String("cutter_compensation")).toInt());
         m->Points = Points(o);
         m->BoundsFromPoints();
         j.AddObject(std::move(m));
@@ -106,10 +115,26 @@ int main(int argc, char **argv)
     s.InchDisplay = state.value(QLatin1String("inch_display")).toBool();
     s.ColorForToolChanger = state.value(QLatin1String("use_colour_for_tool_changer")).toBool();
     ReadTools(state, s.Tools);
-    OutputState().ForcedOutputFileName = QString::fromLocal8Bit(argv[2]);
+    s.Grouped = GroupedOptions(job);
+    const QJsonObject grouped = job.value(QLatin1String("grouped")).toObject();
+    s.ToolChanger = grouped.value(QLatin1String("tool_changer")).toBool();
+    s.GCodeCooling = grouped.value(QLatin1String("cooling")).toBool();
+    s.GCodeSprayCooling = grouped.value(QLatin1String("spray_cooling")).toBool();
+    s.GCodeSwarfRemoval = grouped.value(QLatin1String("swarf_removal")).toBool();
+    const QString target = QString::fromLocal8Bit(argv[2]);
+    OutputState().ForcedOutputFileName = target;
+    // The binary machine file goes to the USB machine program: here, to the target.
+    QString handed;
+    NbfOutputHooks.SendToUsbMachine = [&handed](int code, const QString &path) {
+        if (code == 1)
+            handed = path;
+        return UsbMachineAnswer::Success;
+    };
 
     LoadLayout(SheetMatrix);
     const OutputResult result = SendJobToMachine(s, 1);
+    if (s.Protocol == ProtocolVevazoru && (handed.isEmpty() || !QFile::copy(handed, target)))
+        return Fail("no machine file was handed over");
     CurrentJob.reset();
     DefaultObject.reset();
     ProgramOptions = nullptr;

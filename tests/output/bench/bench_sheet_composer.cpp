@@ -1,10 +1,11 @@
 // Composes, paints and removes a sheet of badges page by page: a 2 x 5
 // sheet of 85 x 54 mm badges, each with a frame, two variable TrueType
-// texts from the text list and a variable barcode. Runs 1,000 and 10,000
-// labels (one QImage per page) and prints the median seconds of three runs,
+// texts from the text list and a variable Code 128. Runs 1,000 and 10,000
+// labels (one QImage per page) and prints the median seconds of five runs,
 // the peak memory and the 10,000 / 1,000 ratio, beside a baseline measured
 // in the same run: the same pages painted straight with QPainter (the same
-// rectangles and texts, no composer). A linear composer keeps the ratio near 10.
+// rectangles and texts, the barcodes from libzint, no composer). A linear
+// composer keeps the ratio near 10. The first page is checked for its barcode.
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -23,12 +24,15 @@
 #include "model/sheet_matrix.h"
 #include "output/card_lines.h"
 #include "output/sheet_composer.h"
+#include "output/variable_objects_painter.h"
+#include "render/barcode_objects.h"
 #include "render/paint_canvas.h"
 #include "render/paint_flags.h"
 #include "render/screen_factors.h"
 #include "render/truetype_text_painter.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
+#include "support/zint_code128.h"
 #include "texts/text_list_grid.h"
 #include "texts/text_list_model.h"
 
@@ -39,7 +43,7 @@ namespace {
 constexpr std::int32_t BadgeW = 8500, BadgeH = 5400, Gap = 500, Border = 1000;
 constexpr int Across = 2, Down = 5, PerPage = Across * Down;
 constexpr double Scale = 0.0236; // about 150 dpi
-constexpr int Runs = 3;
+constexpr int Runs = 5;
 
 long PeakKiB()
 {
@@ -85,7 +89,23 @@ void MakeJob(int rows)
         t->Group = group++;
         t->Size = 1000;
         t->FontName = QStringLiteral("DejaVu Sans");
+        t->IdealWidth = 1.0; // the face's own widths and spacing
+        t->CharSpacing = 1.0;
+        t->UseFillColor = 1;
         t->AddLine(QString::fromLatin1(line));
+        if (font == FontKind::Barcode) {
+            // Code 128 with its text below, filling the width.
+            t->TextFlags.Bits |= 0x02 | 0x04 | 0x08 | 0x20;
+            t->Symbology = 11;
+            t->ModuleSize = 30;
+            t->ShowBarcodeText = 1;
+            BarcodeTextHeight(*t) = 300;
+            t->BarColor = 0x000000;
+            t->BarBackColor = 0xFFFFFF;
+            t->BarcodeFontName = QStringLiteral("DejaVu Sans");
+            t->YR = y + 1600;
+            t->Height = 1600;
+        }
         CurrentJob->AddObject(std::move(t));
     }
     TTextListGrid &g = TextList();
@@ -108,6 +128,21 @@ QSize PageSize()
     return QSize(int((2 * Border + Across * BadgeW + Gap) * Scale) + 2, int((2 * Border + Down * BadgeH + 4 * Gap) * Scale) + 2);
 }
 
+// Dark runs along the row through the middle of the first badge's bars:
+// a Code 128 of six digits has a couple of dozen.
+int BarsOnFirstBadge(const QImage &page)
+{
+    const int y = int((Border + 3400 + 600) * Scale);
+    int runs = 0;
+    bool dark = false;
+    for (int x = int((Border + 600) * Scale); x < int((Border + BadgeW - 600) * Scale); ++x) {
+        const bool now = qGray(page.pixel(x, y)) < 96;
+        runs += now && !dark;
+        dark = now;
+    }
+    return runs;
+}
+
 // Composes, paints and removes every page of `labels` labels.
 double Compose(int labels)
 {
@@ -127,6 +162,8 @@ double Compose(int labels)
         CardLines().Clear();
         BuildPageCopies(SheetMatrix);
         SheetTargets().RasterBitmap = nullptr;
+        if (first == 1 && BarsOnFirstBadge(page) < 10)
+            std::fprintf(stderr, "the first page shows no barcode (%d bars)\n", BarsOnFirstBadge(page));
     }
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     PaintFlags.MatrixToRasterBitmap = false;
@@ -141,6 +178,8 @@ double Baseline(int labels)
     const auto start = std::chrono::steady_clock::now();
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(int(1000 * Scale));
+    QFont codeFont(font);
+    codeFont.setPixelSize(std::max(1, int(400 * Scale)));
     for (int first = 1; first <= labels; first += PerPage) {
         QImage page(PageSize(), QImage::Format_RGB32);
         page.fill(Qt::white);
@@ -153,6 +192,10 @@ double Baseline(int labels)
             p.fillRect(QRectF(x + 200 * Scale, y + 200 * Scale, (BadgeW - 400) * Scale, (BadgeH - 400) * Scale), QColor(0xA0, 0xC0, 0xE0));
             p.drawText(QPointF(x + 600 * Scale, y + 1800 * Scale), QStringLiteral("Teilnehmer %1").arg(i));
             p.drawText(QPointF(x + 600 * Scale, y + 3000 * Scale), QStringLiteral("Firma %1").arg(i % 97));
+            test::DrawZintCode128(p, QStringLiteral("%1").arg(100000 + i),
+                                  QRectF(x + 600 * Scale, y + 3400 * Scale, (BadgeW - 1200) * Scale, 1600 * Scale),
+                                  300 * Scale, codeFont);
+            p.setFont(font);
         }
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -181,6 +224,11 @@ int main(int argc, char **argv)
     ProgramOptions = options.get();
     options->CopyCount = 1;
     InstallTrueTypeHooks();
+    InstallBarcodeHooks();
+    // Variable texts and barcode texts from the composer's copies, as the program sets them up.
+    InstallVariableObjectHooks();
+    VariableObjectServices.CopyCountOfText = [](const TBMObject &object) { return CopyCountOfText(object); };
+    VariableObjectServices.TextForCopy = [](TBMObject &object, std::int32_t n) { return TextForCopy(object, n); };
 
     std::printf("Sheet composer: %d x %d badges per page, median of %d runs\n", Across, Down, Runs);
     std::printf("%-8s %14s %14s %12s\n", "labels", "composer s", "baseline s", "peak MiB");

@@ -1,13 +1,19 @@
-// PDF output of a sheet of badges: a 2 x 5 sheet of 85 x 54 mm badges, each
-// with a filled frame, two variable TrueType texts from the text list and a
-// variable barcode, written as numbered PDF files (one file per sheet) by the
-// program's PDF output. Runs 1,000 and 10,000 labels and prints the median
-// seconds of three runs, the peak memory and the 10,000 / 1,000 ratio,
-// beside a baseline measured in the same run: the same number of one-page
-// PDF files written straight with QPdfWriter and QPainter (the same frames
-// and texts, no composer, no barcode). A linear output keeps the ratio near 10.
+// PDF output of the job users run most: 2 x 5 labels of 90 x 50 mm on A4,
+// each with two TrueType texts from the text list and a Code 128 barcode
+// with its readable text, written by the program's PDF output as numbered
+// files (one file per sheet). Prints, for 1,000 and 10,000 labels (and
+// 100,000 with --large), the median seconds of five runs, the bytes written
+// and the peak memory of the run, beside a baseline from the same run: the
+// same sheets drawn straight, one QPdfWriter file per sheet, the texts with
+// QPainter::drawText and the barcodes encoded by libzint in process and
+// drawn from its vectors. Goals: time and bytes within 1.5 times the
+// baseline, peak under 100 MiB, 10,000 / 1,000 near 10.
+// Not a test: build/bin/bench_pdf_output [--large] [--runs N] [--keep folder]
+// (--keep leaves the output of 1,000 labels in the folder, to look at).
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
@@ -16,7 +22,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -35,6 +43,7 @@
 #include "render/truetype_text_painter.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
+#include "support/zint_code128.h"
 #include "texts/text_list_grid.h"
 #include "texts/text_list_model.h"
 
@@ -42,19 +51,48 @@ using namespace lx;
 
 namespace {
 
-constexpr std::int32_t BadgeW = 8500, BadgeH = 5400, Gap = 500, Border = 1000;
+// A4 in model units (1/100 mm), the labels centred on it.
+constexpr std::int32_t SheetW = 21000, SheetH = 29700;
+constexpr std::int32_t LabelW = 9000, LabelH = 5000, Gap = 500;
 constexpr int Across = 2, Down = 5, PerPage = Across * Down;
-constexpr int Runs = 3;
+constexpr std::int32_t BorderX = (SheetW - Across * LabelW - (Across - 1) * Gap) / 2;
+constexpr std::int32_t BorderY = (SheetH - Down * LabelH - (Down - 1) * Gap) / 2;
+// The fields of a label: top, bottom and character height.
+constexpr std::int32_t NameTop = 500, NameSize = 600, FirmTop = 1500, FirmSize = 400;
+constexpr std::int32_t CodeTop = 2400, CodeBottom = 4600, CodeTextSize = 300, CodeLeft = 600;
 
-long PeakKiB()
+int g_runs = 5;
+
+// The peak resident memory since the last reset, MiB.
+double PeakMiB()
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : f.readAll().split('\n'))
         if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+            return line.mid(6).trimmed().split(' ').first().toLong() / 1024.0;
     return -1;
+}
+
+// Peak memory from now on: the kernel resets VmHWM to the present size.
+void ResetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+qint64 BytesIn(const QString &folder, int *files)
+{
+    qint64 bytes = 0;
+    *files = 0;
+    QDirIterator it(folder, {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        bytes += QFileInfo(it.next()).size();
+        ++*files;
+    }
+    return bytes;
 }
 
 std::unique_ptr<TBMObject> Object(std::uint8_t kind, std::int32_t xl, std::int32_t yl, std::int32_t xr, std::int32_t yr)
@@ -71,26 +109,33 @@ std::unique_ptr<TBMObject> Object(std::uint8_t kind, std::int32_t xl, std::int32
     return o;
 }
 
+QString Name(int r) { return QStringLiteral("Teilnehmer %1").arg(r); }
+QString Firm(int r) { return QStringLiteral("Firma %1").arg(r % 97); }
+QString Code(int r) { return QStringLiteral("%1").arg(100000 + r); }
+
 void MakeJob(int rows)
 {
     CurrentJob = std::make_unique<TBMJob>();
-    CurrentJob->AddObject(Object(ObjectKind::Plate, 0, 0, BadgeW, BadgeH));
-    auto frame = Object(ObjectKind::Rectangle, 200, 200, BadgeW - 200, BadgeH - 200);
-    frame->UseFillColor = 1;
-    frame->FillColor = 0xE0C0A0;
-    CurrentJob->AddObject(std::move(frame));
+    CurrentJob->AddObject(Object(ObjectKind::Plate, 0, 0, LabelW, LabelH));
     int group = 1;
-    for (const auto &[line, y, font] : {std::tuple{"@#TLC1#@", 800, FontKind::TrueType},
-                                         std::tuple{"@#TLC2#@", 2000, FontKind::TrueType},
-                                         std::tuple{"@#TLC3#@", 3400, FontKind::Barcode}}) {
-        auto t = Object(ObjectKind::DataHeader, 600, y, BadgeW - 600, y + 1000);
+    for (const auto &[line, top, bottom, size, font] :
+         {std::tuple{"@#TLC1#@", NameTop, NameTop + NameSize, NameSize, FontKind::TrueType},
+          std::tuple{"@#TLC2#@", FirmTop, FirmTop + FirmSize, FirmSize, FontKind::TrueType},
+          std::tuple{"@#TLC3#@", CodeTop, CodeBottom, CodeTextSize, FontKind::Barcode}}) {
+        auto t = Object(ObjectKind::DataHeader, CodeLeft, top, LabelW - CodeLeft, bottom);
         t->FontType = font;
         t->TextFlags.Include(0);
         t->Group = group++;
-        t->Size = 700;
+        t->Size = size;
         t->FontName = QStringLiteral("DejaVu Sans");
         t->IdealWidth = 1.0; // the face's own widths and spacing
         t->CharSpacing = 1.0;
+        // The job's own colours: filled black, no outline (the shipped
+        // colour seed outlines texts, which then stay paths).
+        t->UseFillColor = 1;
+        t->UseLineColor = 0;
+        t->FillColor = t->FillColorCopy = 0x000000;
+        t->LineColor = t->LineColorCopy = 0x000000;
         t->AddLine(QString::fromLatin1(line));
         if (font == FontKind::Barcode) {
             // Code 128 with its text below, filling the width.
@@ -98,13 +143,10 @@ void MakeJob(int rows)
             t->Symbology = 11;
             t->ModuleSize = 30;
             t->ShowBarcodeText = 1;
-            BarcodeTextHeight(*t) = 300;
-            t->UseFillColor = 1;
+            BarcodeTextHeight(*t) = CodeTextSize;
             t->BarColor = 0x000000;
             t->BarBackColor = 0xFFFFFF;
             t->BarcodeFontName = QStringLiteral("DejaVu Sans");
-            t->YR = y + 1600;
-            t->Height = 1600;
         }
         CurrentJob->AddObject(std::move(t));
     }
@@ -112,78 +154,108 @@ void MakeJob(int rows)
     g.SetSize(4, rows + 1);
     for (int r = 1; r <= rows; ++r) {
         g.SetCell(0, r, QString::number(r));
-        g.SetCell(1, r, QStringLiteral("Teilnehmer %1").arg(r));
-        g.SetCell(2, r, QStringLiteral("Firma %1").arg(r % 97));
-        g.SetCell(3, r, QStringLiteral("%1").arg(100000 + r));
+        g.SetCell(1, r, Name(r));
+        g.SetCell(2, r, Firm(r));
+        g.SetCell(3, r, Code(r));
     }
     TPrinterLayout &l = CurrentJob->PrinterLayout;
-    l.MaterialWidth = 2 * Border + Across * BadgeW + (Across - 1) * Gap;
-    l.MaterialLength = 2 * Border + Down * BadgeH + (Down - 1) * Gap;
-    l.BorderLeft = l.BorderTop = l.BorderRight = l.BorderBottom = Border;
+    l.MaterialWidth = SheetW;
+    l.MaterialLength = SheetH;
+    l.BorderLeft = l.BorderRight = BorderX;
+    l.BorderTop = l.BorderBottom = BorderY;
     l.ColDistance = l.RowDistance = Gap;
     CurrentJob->OutputMode = OutputMode::Pdf;
 }
 
-int FilesIn(const QString &folder)
-{
-    return int(QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files).size());
-}
+struct Figures {
+    double Seconds = 0;
+    qint64 Bytes = 0;
+    double PeakMiB = 0;
+    int Files = 0;
+};
 
-// The program's PDF output of `labels` badges into a fresh folder.
-double Output(const QString &root, int labels, int run)
+// The program's PDF output of `labels` labels into a fresh folder.
+Figures Output(const QString &root, int labels, int run)
 {
     MakeJob(labels);
     const QString folder = QDir(root).filePath(QStringLiteral("out-%1-%2").arg(labels).arg(run));
     ProgramOptions->PdfOptions.OutputDir = folder;
     OutputState().PdfNumberingCheck = 0;
     OutputState().PdfOutputNumber = 1;
+    ResetPeak();
     const auto start = std::chrono::steady_clock::now();
     const OutputResult r = OutputJob(false);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const int files = FilesIn(QDir(folder).filePath(QStringLiteral("badges")));
-    if (r != OutputResult::Done || files != (labels + PerPage - 1) / PerPage)
-        std::fprintf(stderr, "output of %d labels: result %d, %d files\n", labels, int(r), files);
+    Figures f;
+    f.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    f.PeakMiB = PeakMiB();
+    f.Bytes = BytesIn(folder, &f.Files);
+    if (r != OutputResult::Done || f.Files != (labels + PerPage - 1) / PerPage)
+        std::fprintf(stderr, "output of %d labels: result %d, %d files\n", labels, int(r), f.Files);
     QDir(folder).removeRecursively();
-    return s;
+    return f;
 }
 
-// The same number of files drawn straight: frames and texts on QPdfWriter.
-double Baseline(const QString &root, int labels, int run)
+// The same sheets drawn straight: one QPdfWriter file per sheet, the texts
+// drawn as text, the barcodes from libzint.
+Figures Baseline(const QString &root, int labels, int run)
 {
     const QString folder = QDir(root).filePath(QStringLiteral("base-%1-%2").arg(labels).arg(run));
     QDir().mkpath(folder);
+    ResetPeak();
     const auto start = std::chrono::steady_clock::now();
-    const QSize points(int(std::nearbyint((2 * Border + Across * BadgeW + Gap) * 72.0 / 2540)),
-                       int(std::nearbyint((2 * Border + Down * BadgeH + 4 * Gap) * 72.0 / 2540)));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(1000);
+    const QSize points(int(std::nearbyint(SheetW * 72.0 / 2540)), int(std::nearbyint(SheetH * 72.0 / 2540)));
+    // Pixel sizes whose capitals are about the field's character height.
+    auto fontOf = [](std::int32_t size) {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(int(size * 1.37));
+        return f;
+    };
+    const QFont name = fontOf(NameSize), firm = fontOf(FirmSize), code = fontOf(CodeTextSize);
     for (int first = 1, page = 1; first <= labels; first += PerPage, ++page) {
         QPdfWriter w(QDir(folder).filePath(QStringLiteral("plain - %1.pdf").arg(page, 3, 10, QLatin1Char('0'))));
         w.setResolution(2540);
         w.setPageLayout(QPageLayout(QPageSize(points, QString(), QPageSize::ExactMatch), QPageLayout::Portrait, QMarginsF()));
         QPainter p(&w);
-        p.setFont(font);
         const int last = std::min(labels, first + PerPage - 1);
         for (int i = first; i <= last; ++i) {
             const int k = i - first, col = k % Across, row = k / Across;
-            const int x = Border + (BadgeW + Gap) * col, y = Border + (BadgeH + Gap) * row;
-            p.fillRect(QRect(x + 200, y + 200, BadgeW - 400, BadgeH - 400), QColor(0xA0, 0xC0, 0xE0));
-            p.drawText(QPoint(x + 600, y + 1800), QStringLiteral("Teilnehmer %1").arg(i));
-            p.drawText(QPoint(x + 600, y + 3000), QStringLiteral("Firma %1").arg(i % 97));
+            const int x = BorderX + (LabelW + Gap) * col, y = BorderY + (LabelH + Gap) * row;
+            p.setPen(Qt::black);
+            p.setFont(name);
+            p.drawText(QPoint(x + CodeLeft, y + NameTop + NameSize), Name(i));
+            p.setFont(firm);
+            p.drawText(QPoint(x + CodeLeft, y + FirmTop + FirmSize), Firm(i));
+            test::DrawZintCode128(p, Code(i), QRectF(x + CodeLeft, y + CodeTop, LabelW - 2 * CodeLeft, CodeBottom - CodeTop),
+                                  CodeTextSize, code);
         }
     }
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Figures f;
+    f.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    f.PeakMiB = PeakMiB();
+    f.Bytes = BytesIn(folder, &f.Files);
     QDir(folder).removeRecursively();
-    return s;
+    return f;
 }
 
-double Median(const std::function<double(int)> &run)
+// Medians of each figure over the runs.
+Figures Median(const std::function<Figures(int)> &run)
 {
-    std::vector<double> t;
-    for (int k = 0; k < Runs; ++k)
-        t.push_back(run(k));
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    std::vector<Figures> all;
+    for (int k = 0; k < g_runs; ++k)
+        all.push_back(run(k));
+    auto median = [&](auto field) {
+        std::vector<double> v;
+        for (const Figures &f : all)
+            v.push_back(double(f.*field));
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    Figures m;
+    m.Seconds = median(&Figures::Seconds);
+    m.Bytes = qint64(median(&Figures::Bytes));
+    m.PeakMiB = median(&Figures::PeakMiB);
+    m.Files = all.front().Files;
+    return m;
 }
 
 } // namespace
@@ -200,7 +272,7 @@ int main(int argc, char **argv)
     ProgramOptions = options.get();
     options->CopyCount = 1;
     options->CreatePrintData = true;
-    options->PdfOptions.OUTPUTFILENAME = QStringLiteral("badges.pdf");
+    options->PdfOptions.OUTPUTFILENAME = QStringLiteral("labels.pdf");
     options->PdfOptions.CREATESUBFOLDER = true;
     options->DirTemp = root.filePath(QStringLiteral("temp"));
     InstallTrueTypeHooks();
@@ -211,24 +283,38 @@ int main(int argc, char **argv)
     VariableObjectServices.TextForCopy = [](TBMObject &object, std::int32_t n) { return TextForCopy(object, n); };
     InstallPdfOutput();
 
-    // --keep <folder>: one output of 1,000 labels left in the folder, to look at.
-    if (argc > 2 && QByteArray(argv[1]) == "--keep") {
-        MakeJob(1000);
-        ProgramOptions->PdfOptions.OutputDir = QString::fromLocal8Bit(argv[2]);
-        OutputState().PdfNumberingCheck = 0;
-        return OutputJob(false) == OutputResult::Done ? 0 : 1;
+    std::vector<int> sizes = {1000, 10000};
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--keep" && i + 1 < argc) {
+            MakeJob(1000);
+            ProgramOptions->PdfOptions.OutputDir = QString::fromLocal8Bit(argv[i + 1]);
+            OutputState().PdfNumberingCheck = 0;
+            return OutputJob(false) == OutputResult::Done ? 0 : 1;
+        }
+        if (a == "--large")
+            sizes.push_back(100000);
+        if (a == "--runs" && i + 1 < argc)
+            g_runs = std::max(1, std::atoi(argv[++i]));
     }
-    std::printf("PDF output: %d x %d badges per sheet, one file per sheet, median of %d runs\n", Across, Down, Runs);
-    std::printf("%-8s %8s %14s %14s %12s\n", "labels", "files", "output s", "baseline s", "peak MiB");
-    double out[2] = {0, 0}, base[2] = {0, 0};
-    const int sizes[2] = {1000, 10000};
-    for (int k = 0; k < 2; ++k) {
-        out[k] = Median([&](int run) { return Output(root.path(), sizes[k], run); });
-        base[k] = Median([&](int run) { return Baseline(root.path(), sizes[k], run); });
-        std::printf("%-8d %8d %14.3f %14.3f %12.1f\n", sizes[k], (sizes[k] + PerPage - 1) / PerPage, out[k], base[k],
-                    PeakKiB() / 1024.0);
+    std::printf("PDF output: %d x %d labels on A4 (two texts, a Code 128), one file per sheet, median of %d runs;\n"
+                "baseline: the same sheets straight on QPdfWriter with libzint, same run\n",
+                Across, Down, g_runs);
+    std::printf("%-8s %6s | %9s %9s %8s | %9s %9s %8s | %6s %6s\n", "labels", "files", "output s", "MB", "peak MiB",
+                "base s", "base MB", "peak MiB", "time x", "bytes x");
+    std::vector<Figures> out, base;
+    for (const int n : sizes) {
+        out.push_back(Median([&](int run) { return Output(root.path(), n, run); }));
+        base.push_back(Median([&](int run) { return Baseline(root.path(), n, run); }));
+        const Figures &o = out.back(), &b = base.back();
+        std::printf("%-8d %6d | %9.3f %9.2f %8.1f | %9.3f %9.2f %8.1f | %6.2f %6.2f\n", n, o.Files, o.Seconds,
+                    o.Bytes / 1e6, o.PeakMiB, b.Seconds, b.Bytes / 1e6, b.PeakMiB, o.Seconds / b.Seconds,
+                    double(o.Bytes) / b.Bytes);
+        std::fflush(stdout);
     }
-    std::printf("ratio 10,000 / 1,000: output %.2f, baseline %.2f (linear: 10)\n", out[1] / out[0], base[1] / base[0]);
+    for (std::size_t k = 1; k < sizes.size(); ++k)
+        std::printf("ratio %d / %d: output %.2f, baseline %.2f (linear: %.0f)\n", sizes[k], sizes[0],
+                    out[k].Seconds / out[0].Seconds, base[k].Seconds / base[0].Seconds, double(sizes[k]) / sizes[0]);
     ProgramOptions = nullptr;
     CurrentJob.reset();
     return 0;

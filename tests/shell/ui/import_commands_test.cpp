@@ -86,6 +86,11 @@ TEST_F(ShellTest, ImportCommandSendsPlotsToTheDialogAndDrawingsToTheirLaterImpor
     EXPECT_GT(CurrentJob->Count(), before);
     ObjectSelection->RecalcBounds();
     EXPECT_EQ(ObjectSelection->Left, 1000);
+    if (const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR"); !shots.isEmpty()) {
+        form->show();
+        QTest::qWait(200);
+        form->grab().save(shots + QStringLiteral("/import_main_window.png"));
+    }
 
     for (const char *name : {"plan.dxf", "bild.EPS"}) {
         notifier.clear();

@@ -1,0 +1,341 @@
+#include "import/table_sources.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+
+#include <memory>
+
+#include "i18n/language_text_store.h"
+#include "platform/code_page.h"
+#include "platform/workbook_reader.h"
+#include "platform/zip_archive.h"
+
+namespace lx {
+
+namespace {
+
+constexpr int TCannotRead = 27620;
+constexpr int TTooLarge = 27621;
+constexpr int TNoWorkbook = 27622;
+constexpr int TNoDocument = 27623;
+constexpr int TNoAntiword = 27624;
+constexpr int TAntiwordFailed = 27625;
+
+std::nullopt_t Refuse(TSourceRefusal *refusal, SourceProblem problem, const QString &detail)
+{
+    if (refusal)
+        *refusal = {problem, detail};
+    return std::nullopt;
+}
+
+std::optional<QByteArray> ReadCapped(const QString &path, TSourceRefusal *refusal, const TTableSourceLimits &limits)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return Refuse(refusal, SourceProblem::Unreadable, f.errorString());
+    if (f.size() > limits.MaxFileBytes)
+        return Refuse(refusal, SourceProblem::TooLarge, QStringLiteral("%1 bytes").arg(f.size()));
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return Refuse(refusal, SourceProblem::Unreadable, f.errorString());
+    return data;
+}
+
+std::optional<QStringList> Capped(QStringList entries, TSourceRefusal *refusal, const TTableSourceLimits &limits)
+{
+    if (entries.size() > limits.MaxEntries)
+        return Refuse(refusal, SourceProblem::TooLarge, QStringLiteral("%1 lines").arg(entries.size()));
+    return entries;
+}
+
+// The lines of a text or of bytes: breaks at CR LF, LF or CR; a final
+// break adds no empty line.
+template <class Text>
+QList<Text> Lines(const Text &text)
+{
+    QList<Text> lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = text[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+// 8-bit lines, each converted on its own (a NUL stays in its line).
+QStringList AnsiLines(const QByteArray &bytes)
+{
+    QStringList lines;
+    for (const QByteArray &line : Lines(bytes))
+        lines.append(FromAnsi(line));
+    return lines;
+}
+
+// antiword's text of a .doc, as UTF-8, one paragraph per line.
+std::optional<QStringList> AntiwordEntries(const QString &path, TSourceRefusal *refusal,
+                                          const TTableSourceLimits &limits)
+{
+    const QString program = limits.Antiword.contains(QLatin1Char('/'))
+                                ? limits.Antiword
+                                : QStandardPaths::findExecutable(limits.Antiword);
+    if (program.isEmpty() || !QFile::exists(program))
+        return Refuse(refusal, SourceProblem::ToolMissing, limits.Antiword);
+    QProcess p;
+    p.setProgram(program);
+    // Arguments as a list: the file name never passes a shell.
+    p.setArguments({QStringLiteral("-m"), QStringLiteral("UTF-8.txt"), QStringLiteral("-w"), QStringLiteral("0"),
+                    QStringLiteral("--"), path});
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start();
+    if (!p.waitForStarted(limits.ToolTimeoutMs))
+        return Refuse(refusal, SourceProblem::ToolMissing, p.errorString());
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    bool tooMuch = false;
+    bool late = false;
+    while (p.state() != QProcess::NotRunning) {
+        const qint64 left = limits.ToolTimeoutMs - clock.elapsed();
+        if (left <= 0) {
+            late = true;
+            break;
+        }
+        p.waitForReadyRead(int(std::min<qint64>(left, 200)));
+        out += p.readAllStandardOutput();
+        if (out.size() > limits.MaxToolOutputBytes) {
+            tooMuch = true;
+            break;
+        }
+    }
+    if (late || tooMuch) {
+        p.kill();
+        p.waitForFinished(2000);
+        return Refuse(refusal, late ? SourceProblem::ToolFailed : SourceProblem::TooLarge,
+                      late ? QStringLiteral("antiword took longer than %1 s").arg(limits.ToolTimeoutMs / 1000)
+                           : QStringLiteral("antiword's output is larger than %1 bytes").arg(limits.MaxToolOutputBytes));
+    }
+    out += p.readAllStandardOutput();
+    if (out.size() > limits.MaxToolOutputBytes)
+        return Refuse(refusal, SourceProblem::TooLarge, QStringLiteral("antiword's output too large"));
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return Refuse(refusal, SourceProblem::ToolFailed,
+                      QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+    return Capped(SplitTextLines(QString::fromUtf8(out)), refusal, limits);
+}
+
+// The text of a paragraph or a table cell's paragraphs.
+void AppendRunText(QXmlStreamReader &xml, QString &text)
+{
+    const auto n = xml.name();
+    if (n == u"t")
+        text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    else if (n == u"tab")
+        text += QLatin1Char('\t');
+    else if (n == u"br" || n == u"cr")
+        text += QLatin1Char('\v'); // Word's manual line break
+}
+
+} // namespace
+
+QString SourceProblemMessage(const QString &path, const TSourceRefusal &refusal)
+{
+    int number = TCannotRead;
+    const char16_t *english = u"The file %1 cannot be read.";
+    switch (refusal.Problem) {
+    case SourceProblem::TooLarge: number = TTooLarge; english = u"The file %1 is too large to import."; break;
+    case SourceProblem::NotAWorkbook: number = TNoWorkbook; english = u"The file %1 is not a readable Excel workbook."; break;
+    case SourceProblem::NotADocument: number = TNoDocument; english = u"The file %1 is not a readable Word document."; break;
+    case SourceProblem::ToolMissing:
+        number = TNoAntiword;
+        english = u"Word documents (.doc) are read with the program antiword, which is not installed. %1 was not read.";
+        break;
+    case SourceProblem::ToolFailed: number = TAntiwordFailed; english = u"The program antiword could not read %1."; break;
+    default: break;
+    }
+    QString text = LanguagePropertyDialog().GetText(number);
+    if (text.isEmpty())
+        text = QString::fromUtf16(english);
+    text = text.contains(QLatin1String("%1")) ? text.arg(path) : text + QLatin1Char(' ') + path;
+    if (!refusal.Detail.isEmpty())
+        text += QStringLiteral("\n\n") + refusal.Detail;
+    return text;
+}
+
+QStringList SplitTextLines(const QString &text) { return Lines(text); }
+
+QString DecodeTextFileBytes(const QByteArray &bytes)
+{
+    const auto b = [&](int i) { return i < bytes.size() ? quint8(bytes[i]) : -1; };
+    const bool le = b(0) == 0xFF && b(1) == 0xFE;
+    const bool be = b(0) == 0xFE && b(1) == 0xFF;
+    if (!le && !be)
+        return FromAnsi(bytes);
+    const qsizetype units = bytes.size() / 2;
+    QString text(units, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
+    for (qsizetype i = 0; i < units; ++i)
+        out[i] = le ? char16_t(in[2 * i] | (in[2 * i + 1] << 8)) : char16_t((in[2 * i] << 8) | in[2 * i + 1]);
+    qsizetype skip = 0;
+    while (skip < text.size() && (text[skip] == QChar(0xFEFF) || text[skip] == QChar(0xFFFE)))
+        ++skip;
+    return text.mid(skip);
+}
+
+std::optional<QStringList> ReadTextFileEntries(const QString &path, TSourceRefusal *refusal,
+                                               const TTableSourceLimits &limits)
+{
+    const auto bytes = ReadCapped(path, refusal, limits);
+    if (!bytes)
+        return std::nullopt;
+    const bool utf16 = bytes->startsWith("\xFF\xFE") || bytes->startsWith("\xFE\xFF");
+    return Capped(utf16 ? SplitTextLines(DecodeTextFileBytes(*bytes)) : AnsiLines(*bytes), refusal, limits);
+}
+
+std::optional<QStringList> ReadTableFileEntries(const QString &path, TSourceRefusal *refusal,
+                                                const TTableSourceLimits &limits)
+{
+    const auto bytes = ReadCapped(path, refusal, limits);
+    if (!bytes)
+        return std::nullopt;
+    QStringList lines = AnsiLines(*bytes);
+    if (!lines.isEmpty()) {
+        const qsizetype nul = lines[0].lastIndexOf(QChar(0));
+        if (nul >= 0)
+            lines[0] = lines[0].mid(nul + 1);
+    }
+    return Capped(std::move(lines), refusal, limits);
+}
+
+std::optional<QStringList> WordDocumentXmlEntries(const QByteArray &data, QString *error, qint64 maxEntries)
+{
+    QStringList entries;
+    QXmlStreamReader xml(data);
+    int tableDepth = 0;
+    QString paragraph;  // the paragraph being read outside tables
+    QStringList cells;  // the cells of the outermost table row being read
+    QString cell;       // its cell being read
+    bool inParagraph = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const auto n = xml.name();
+            if (n == u"tbl") {
+                ++tableDepth;
+            } else if (tableDepth == 1 && n == u"tr") {
+                cells.clear();
+            } else if (tableDepth == 1 && n == u"tc") {
+                cell.clear();
+            } else if (n == u"p") {
+                if (tableDepth > 0 && !cell.isEmpty())
+                    cell += QLatin1Char(' '); // the paragraphs of a cell stay in one cell
+                inParagraph = tableDepth == 0;
+                if (inParagraph)
+                    paragraph.clear();
+            } else if (tableDepth > 0) {
+                AppendRunText(xml, cell);
+            } else if (inParagraph) {
+                AppendRunText(xml, paragraph);
+            }
+        } else if (xml.isEndElement()) {
+            const auto n = xml.name();
+            if (n == u"tbl") {
+                --tableDepth;
+            } else if (tableDepth == 1 && n == u"tc") {
+                cells.append(cell);
+            } else if (tableDepth == 1 && n == u"tr") {
+                entries.append(cells.join(WordCellSeparator));
+            } else if (n == u"p" && tableDepth == 0 && inParagraph) {
+                entries.append(paragraph);
+                inParagraph = false;
+            }
+            if (entries.size() > maxEntries) {
+                *error = QStringLiteral("more than %1 paragraphs").arg(maxEntries);
+                return std::nullopt;
+            }
+        }
+    }
+    if (xml.hasError()) {
+        *error = QStringLiteral("damaged document: %1").arg(xml.errorString());
+        return std::nullopt;
+    }
+    return entries;
+}
+
+std::optional<QStringList> ReadWordEntries(const QString &path, TSourceRefusal *refusal,
+                                           const TTableSourceLimits &limits)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return Refuse(refusal, SourceProblem::Unreadable, f.errorString());
+    const QByteArray magic = f.read(8);
+    f.close();
+    if (magic.startsWith("PK\x03\x04")) {
+        QString error;
+        const auto xml = TZipArchive(path).Part(QStringLiteral("word/document.xml"), limits.MaxFileBytes, &error);
+        if (!xml)
+            return Refuse(refusal, error.contains(QLatin1String("too large")) ? SourceProblem::TooLarge
+                                                                               : SourceProblem::NotADocument,
+                          error);
+        auto entries = WordDocumentXmlEntries(*xml, &error, limits.MaxEntries);
+        if (!entries)
+            return Refuse(refusal, SourceProblem::NotADocument, error);
+        return entries;
+    }
+    if (magic == QByteArray::fromHex("d0cf11e0a1b11ae1")) {
+        if (f.size() > limits.MaxFileBytes)
+            return Refuse(refusal, SourceProblem::TooLarge, QStringLiteral("%1 bytes").arg(f.size()));
+        return AntiwordEntries(path, refusal, limits);
+    }
+    if (magic.startsWith("{\\rtf"))
+        return Refuse(refusal, SourceProblem::NotADocument,
+                      QStringLiteral("Rich Text Format; saved as .docx it can be imported"));
+    return Refuse(refusal, SourceProblem::NotADocument, QStringLiteral("neither .docx nor .doc"));
+}
+
+QStringList SheetEntries(const TWorkbookSheet &sheet, const QString &delimiter, bool cells)
+{
+    QStringList entries;
+    for (int r = 0; r <= sheet.LastRow; ++r) {
+        QString row;
+        for (int c = 0; c <= sheet.LastCol; ++c) {
+            if (cells)
+                entries.append(sheet.Cell(r, c));
+            else
+                row += sheet.Cell(r, c) + delimiter;
+        }
+        if (!cells)
+            entries.append(row);
+    }
+    return entries;
+}
+
+QStringList ClipboardEntries(const QString &text, const QString &delimiter, bool removeQuote, bool cells)
+{
+    QStringList entries;
+    for (QString line : SplitTextLines(text)) {
+        if (removeQuote && line.startsWith(QLatin1Char('"'))) {
+            line.remove(0, 1);
+            if (line.endsWith(QLatin1Char('"')))
+                line.chop(1);
+        }
+        if (cells && !delimiter.isEmpty())
+            entries.append(line.split(delimiter));
+        else
+            entries.append(line);
+    }
+    return entries;
+}
+
+} // namespace lx

@@ -1,0 +1,234 @@
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "import/table_import.h"
+#include "import/table_sources.h"
+#include "platform/workbook_reader.h"
+#include "support/xlsx_test_workbook.h"
+#include "table_fixtures.h"
+
+using namespace lx;
+using namespace lx::test;
+
+namespace {
+
+QByteArray Utf16(const QString &s, bool le)
+{
+    QByteArray out;
+    for (QChar c : s) {
+        const char lo = char(c.unicode() & 0xFF);
+        const char hi = char(c.unicode() >> 8);
+        out.append(le ? lo : hi);
+        out.append(le ? hi : lo);
+    }
+    return out;
+}
+
+QString Executable(const QString &path, const QByteArray &script)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(script) != script.size())
+        return {};
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+TEST(TableSources, TextFilesByTheirFirstBytes)
+{
+    QTemporaryDir dir;
+    const QString text = QStringLiteral("a | b\r\n\u00C4 | c\r\n");
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QStringList entries;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-16 LE after its mark", QByteArray("\xFF\xFE") + Utf16(text, true), {"a | b", "\u00C4 | c"}},
+        {"UTF-16 BE after its mark", QByteArray("\xFE\xFF") + Utf16(text, false), {"a | b", "\u00C4 | c"}},
+        {"8-bit text in the system code page", QByteArray("a | b\r\n\xC4 | c\r\n"), {"a | b", "\u00C4 | c"}},
+        {"a repeated mark is dropped too", QByteArray("\xFF\xFE\xFF\xFE") + Utf16(QStringLiteral("x"), true), {"x"}},
+        {"a UTF-8 mark stays as three characters", QByteArray("\xEF\xBB\xBFx"), {"\u00EF\u00BB\u00BFx"}},
+        {"LF, CR and no final break", QByteArray("x\ny\rz"), {"x", "y", "z"}},
+        {"empty lines stay", QByteArray("x\r\n\r\ny\n"), {"x", "", "y"}},
+        {"a file shorter than four bytes", QByteArray("ab"), {"ab"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("t.txt"));
+        ASSERT_TRUE(WriteBytes(path, c.bytes));
+        TSourceRefusal refusal;
+        const auto entries = ReadTextFileEntries(path, &refusal);
+        ASSERT_TRUE(entries) << refusal.Detail.toStdString();
+        EXPECT_EQ(*entries, c.entries);
+    }
+}
+
+TEST(TableSources, TableFileLosesTheNulsOfItsFirstLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("daten.TBL"));
+    static const char bytes[] = "kopf\0\0x\0A\x10" "B\r\n1\x10" "2\r\n\xE4\0z";
+    ASSERT_TRUE(WriteBytes(path, QByteArray(bytes, sizeof bytes - 1)));
+    const auto entries = ReadTableFileEntries(path, nullptr);
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(*entries, (QStringList{"A\x10" "B", "1\x10" "2", QStringLiteral("\u00E4") + QChar(0) + "z"}));
+    TTextListGrid preview;
+    ASSERT_TRUE(SplitEntries(*entries, QString(QChar(16)), false, preview));
+    EXPECT_EQ(preview.ColCount(), 3);
+    EXPECT_EQ(preview.Cell(2, 2), QStringLiteral("2"));
+}
+
+TEST(TableSources, EachReaderRefusesWithItsMessage)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("fehlt.txt"));
+    TSourceRefusal refusal;
+    EXPECT_FALSE(ReadTextFileEntries(missing, &refusal));
+    EXPECT_EQ(refusal.Problem, SourceProblem::Unreadable);
+    EXPECT_TRUE(SourceProblemMessage(missing, refusal).contains(missing));
+
+    const QString big = dir.filePath(QStringLiteral("gross.txt"));
+    ASSERT_TRUE(WriteBytes(big, QByteArray(5000, 'x')));
+    TTableSourceLimits limits;
+    limits.MaxFileBytes = 4000;
+    EXPECT_FALSE(ReadTextFileEntries(big, &refusal, limits));
+    EXPECT_EQ(refusal.Problem, SourceProblem::TooLarge);
+    EXPECT_FALSE(ReadTableFileEntries(big, &refusal, limits));
+    EXPECT_EQ(refusal.Problem, SourceProblem::TooLarge);
+    limits = {};
+    limits.MaxEntries = 3;
+    ASSERT_TRUE(WriteBytes(big, "1\n2\n3\n4\n"));
+    EXPECT_FALSE(ReadTextFileEntries(big, &refusal, limits));
+    EXPECT_EQ(refusal.Problem, SourceProblem::TooLarge);
+
+    // A Word document that is none.
+    const QString plain = dir.filePath(QStringLiteral("brief.docx"));
+    ASSERT_TRUE(WriteBytes(plain, "just text"));
+    EXPECT_FALSE(ReadWordEntries(plain, &refusal));
+    EXPECT_EQ(refusal.Problem, SourceProblem::NotADocument);
+    // A zip archive without document part.
+    const QString book = dir.filePath(QStringLiteral("mappe.docx"));
+    ASSERT_TRUE(WriteTestWorkbook(book, {{"a"}}));
+    EXPECT_FALSE(ReadWordEntries(book, &refusal));
+    EXPECT_EQ(refusal.Problem, SourceProblem::NotADocument);
+    EXPECT_TRUE(refusal.Detail.contains(QStringLiteral("word/document.xml")));
+    // What abiword saves as .doc is Rich Text; the refusal names it.
+    const QString rtf = QStringLiteral(LUDEX_TEST_DATA_DIR "/texts/abiword_saved.doc");
+    EXPECT_FALSE(ReadWordEntries(rtf, &refusal));
+    EXPECT_EQ(refusal.Problem, SourceProblem::NotADocument);
+    EXPECT_TRUE(refusal.Detail.contains(QStringLiteral("Rich Text")));
+
+    const QString messages[] = {
+        SourceProblemMessage(QStringLiteral("/x/a.doc"), {SourceProblem::ToolMissing, {}}),
+        SourceProblemMessage(QStringLiteral("/x/a.doc"), {SourceProblem::NotAWorkbook, QStringLiteral("why")}),
+    };
+    for (const QString &m : messages)
+        EXPECT_TRUE(m.contains(QStringLiteral("/x/a.doc"))) << m.toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("antiword")));
+    EXPECT_TRUE(messages[1].endsWith(QStringLiteral("\n\nwhy")));
+}
+
+TEST(TableSources, DocxParagraphsAndTableRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.docx"));
+    QString error;
+    ASSERT_TRUE(WriteTestDocx(path, {"Erste Zeile", "Zweite \u00E4\u00F6\u00FC", ""},
+                              {{"a", "b", "c"}, {"1", "", "3"}}, &error))
+        << error.toStdString();
+    TSourceRefusal refusal;
+    const auto entries = ReadWordEntries(path, &refusal);
+    ASSERT_TRUE(entries) << refusal.Detail.toStdString();
+    const QString sep = WordCellSeparator;
+    EXPECT_EQ(*entries, (QStringList{"Erste Zeile", "Zweite \u00E4\u00F6\u00FC", "", "a" + sep + "b" + sep + "c",
+                                     "1" + sep + sep + "3"}));
+    // Split at exactly line feed and carriage return, a row's cells land in its columns.
+    TTextListGrid preview;
+    ASSERT_TRUE(SplitEntries(*entries, WordCellSeparator, false, preview));
+    EXPECT_EQ(preview.ColCount(), 4);
+    EXPECT_EQ(preview.Cell(1, 4), QStringLiteral("a"));
+    EXPECT_EQ(preview.Cell(3, 4), QStringLiteral("c"));
+    EXPECT_EQ(preview.Cell(2, 5), QString());
+    EXPECT_EQ(preview.Cell(3, 5), QStringLiteral("3"));
+}
+
+// A .doc goes to antiword with the file name as one argument, never
+// through a shell, with a time limit and a cap on its output.
+TEST(TableSources, DocThroughAntiword)
+{
+    QTemporaryDir dir;
+    const QString doc = dir.filePath(QStringLiteral("a b; $(touch pwned) 'x'.doc"));
+    ASSERT_TRUE(WriteBytes(doc, QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(512, '\0')));
+    TTableSourceLimits limits;
+    limits.Antiword = Executable(dir.filePath(QStringLiteral("echoing")),
+                                 "#!/bin/sh\nfor a; do last=$a; done\nprintf 'Zeile 1\\n\\nDatei: %s\\n' \"$last\"\n");
+    TSourceRefusal refusal;
+    auto entries = ReadWordEntries(doc, &refusal, limits);
+    ASSERT_TRUE(entries) << refusal.Detail.toStdString();
+    EXPECT_EQ(*entries, (QStringList{"Zeile 1", "", "Datei: " + doc}));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
+
+    limits.Antiword = Executable(dir.filePath(QStringLiteral("slow")), "#!/bin/sh\nexec sleep 20\n");
+    limits.ToolTimeoutMs = 300;
+    EXPECT_FALSE(ReadWordEntries(doc, &refusal, limits));
+    EXPECT_EQ(refusal.Problem, SourceProblem::ToolFailed);
+
+    limits = {};
+    limits.Antiword = Executable(dir.filePath(QStringLiteral("flood")), "#!/bin/sh\nexec yes Zeile\n");
+    limits.MaxToolOutputBytes = 100000;
+    EXPECT_FALSE(ReadWordEntries(doc, &refusal, limits));
+    EXPECT_EQ(refusal.Problem, SourceProblem::TooLarge);
+
+    limits = {};
+    limits.Antiword = dir.filePath(QStringLiteral("not-installed"));
+    EXPECT_FALSE(ReadWordEntries(doc, &refusal, limits));
+    EXPECT_EQ(refusal.Problem, SourceProblem::ToolMissing);
+
+    // The real antiword on a compound file that holds no Word document.
+    if (!QStandardPaths::findExecutable(QStringLiteral("antiword")).isEmpty()) {
+        EXPECT_FALSE(ReadWordEntries(doc, &refusal));
+        EXPECT_EQ(refusal.Problem, SourceProblem::ToolFailed);
+    }
+}
+
+TEST(TableSources, SheetRowsAndCellsAndTheClipboard)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.xlsx"));
+    ASSERT_TRUE(WriteTestWorkbook(path, {{"", "", ""}, {"", "a", "b", "c"}}));
+    const auto sheet = ReadFirstWorkbookSheet(path);
+    ASSERT_TRUE(sheet);
+    // Leading empty rows and columns are read as empty cells.
+    EXPECT_EQ(SheetEntries(*sheet, QStringLiteral(" | "), false), (QStringList{" |  |  |  | ", " | a | b | c | "}));
+    EXPECT_EQ(SheetEntries(*sheet, QStringLiteral(" | "), true),
+              (QStringList{"", "", "", "", "", "a", "b", "c"}));
+    // A workbook row of three cells: three cells, the trailing delimiter adds no column.
+    TTextListGrid preview;
+    ASSERT_TRUE(SplitEntries({"a | b | c | "}, QStringLiteral(" | "), false, preview));
+    EXPECT_EQ(preview.ColCount(), 4);
+    EXPECT_EQ(preview.Cell(3, 1), QStringLiteral("c"));
+
+    struct Case {
+        const char *what;
+        bool removeQuote;
+        bool cells;
+        QStringList entries;
+    };
+    const QString clip = QStringLiteral("\"a | b\"\r\n\"c\nd\" | e\n");
+    const std::vector<Case> cases = {
+        {"lines as they are", false, false, {"\"a | b\"", "\"c", "d\" | e"}},
+        {"quotes removed", true, false, {"a | b", "c", "d\" | e"}},
+        {"quotes removed before cutting into cells", true, true, {"a", "b", "c", "d\"", "e"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ClipboardEntries(clip, QStringLiteral(" | "), c.removeQuote, c.cells), c.entries);
+    }
+}

@@ -1,0 +1,282 @@
+// The text list's imports through the main window: a file, the clipboard
+// (also through paste), a folder of files and measuring points.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "import/convert_text_dialog.h"
+#include "import/import_convert_dialog.h"
+#include "import/read_text_data_dialog.h"
+#include "import/table_fixtures.h"
+#include "model/bm_job.h"
+#include "model/internal_clipboard.h"
+#include "model/program_state.h"
+#include "render/paint_flags.h"
+#include "settings/dialog_controls_widget.h"
+#include "settings/program_option.h"
+#include "texts/text_list_commands.h"
+#include "texts/text_list_grid.h"
+#include "texts/text_list_model.h"
+#include "shell_fixture.h"
+
+using namespace lx;
+using namespace lx::test;
+
+namespace {
+
+// Closes whatever modal window is open after a while and says whether one was.
+std::shared_ptr<bool> CloseAnyModalSoon(QObject *context)
+{
+    auto opened = std::make_shared<bool>(false);
+    QTimer::singleShot(300, context, [opened] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            *opened = true;
+            w->close();
+        }
+    });
+    return opened;
+}
+
+} // namespace
+
+TEST_F(ShellTest, LoadTextListThroughTheImportWindow)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const QString file = QDir(root.path()).filePath(QStringLiteral("liste.txt"));
+    Write(file, "a | b\r\nc | d\r\n");
+    fileDialogs.choose(file);
+    OnModal<TConvertTextDialog>([](TConvertTextDialog *d) { d->OKButton->click(); });
+    form->RunCommand(QStringLiteral("LoadTextList"));
+    EXPECT_EQ(GridRows(TextList()), (QStringList{"a,b", "c,d"}));
+    EXPECT_EQ(GridRows(TLSaveList()), GridRows(TextList()));
+    EXPECT_EQ(TextListTableName(*CurrentJob), QStringLiteral("liste.txt"));
+
+    // A field that holds no whole number: a message naming it, the window
+    // stays open, the text list is unchanged.
+    const TTextListGrid before = TextList();
+    fileDialogs.choose(file);
+    notifier.clear();
+    OnModal<TConvertTextDialog>([this](TConvertTextDialog *d) {
+        d->AddSelectionCheckbox->setChecked(true);
+        d->FirstPosEdit->setText(QStringLiteral("zwei"));
+        d->OKButton->click();
+        EXPECT_TRUE(d->isVisible());
+        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_EQ(notifier.last().text, Text(27626).arg(FieldNameOfCaption(Text(27506))));
+        d->AddSelectionCheckbox->setChecked(false);
+        d->CancelButton->click();
+    });
+    form->RunCommand(QStringLiteral("ImportTextList"));
+    EXPECT_EQ(TextList(), before);
+
+    // A file that cannot be read: its message, no window, nothing changed.
+    const QString word = QDir(root.path()).filePath(QStringLiteral("brief.docx"));
+    Write(word, "kein Word");
+    fileDialogs.choose(word);
+    notifier.clear();
+    const auto opened = CloseAnyModalSoon(form.get());
+    form->RunCommand(QStringLiteral("LoadTextList"));
+    QTest::qWait(400);
+    EXPECT_FALSE(*opened);
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.contains(word));
+    EXPECT_EQ(TextList(), before);
+    EXPECT_EQ(TextListTableName(*CurrentJob), QStringLiteral("liste.txt"));
+}
+
+TEST_F(ShellTest, ClipboardTextIntoTheTextList)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    InternalClipboard->Clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("x | y\n"));
+
+    // Paste with "UseTextList" off ignores the text.
+    ProgramOptions->UseTextList = false;
+    auto opened = CloseAnyModalSoon(form.get());
+    form->RunCommand(QStringLiteral("Paste"));
+    QTest::qWait(400);
+    EXPECT_FALSE(*opened);
+    EXPECT_EQ(GridRows(TextList()), QStringList{""});
+
+    // With it on, the import window opens on the clipboard's text.
+    ProgramOptions->UseTextList = true;
+    bool shown = false;
+    OnModal<TConvertTextDialog>([&shown](TConvertTextDialog *d) {
+        shown = d->isVisible() && d->SourceKind == TConvertTextDialog::Source::Clipboard;
+        d->OKButton->click();
+    });
+    form->RunCommand(QStringLiteral("Paste"));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(GridRows(TextList()), QStringList{"x,y"});
+
+    // The toolbar's insert appends and names the table.
+    OnModal<TConvertTextDialog>([](TConvertTextDialog *d) { d->OKButton->click(); });
+    form->RunCommand(QStringLiteral("InsertTextList"));
+    EXPECT_EQ(GridRows(TextList()), (QStringList{"x,y", "x,y"}));
+    EXPECT_EQ(TextListTableName(*CurrentJob), QStringLiteral("Zwischenablage"));
+    QGuiApplication::clipboard()->clear();
+}
+
+// Reading a folder leaves the job and the text list alone; only taking the
+// texts over replaces the list.
+TEST_F(ShellTest, MergeTextListsKeepsTheJobUntilTakenOver)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("texte"));
+    QDir().mkpath(folder);
+    QString error;
+    ASSERT_TRUE(WriteTestDocx(folder + QStringLiteral("/a.docx"), {"A", "B", "C"}, {}, &error)) << error.toStdString();
+    SetTextListCell(1, 1, QStringLiteral("ungespeichert"));
+    const TTextListGrid before = TextList();
+    const int objects = CurrentJob->Count();
+
+    const auto read = [&](TReadTextDataDlg *d) {
+        d->FileTypeComboBox->setCurrentIndex(1);
+        d->FileTypeComboBoxChange();
+        d->SearchDirLabel->setText(folder);
+        d->LoadTextDataButton->click();
+    };
+    OnModal<TReadTextDataDlg>([&](TReadTextDataDlg *d) {
+        read(d);
+        EXPECT_EQ(GridRows(d->Collected()), (QStringList{"A", "B", "C"}));
+        EXPECT_FALSE(PaintFlags.OutputRunning);
+        d->CancelButton->click();
+    });
+    form->RunCommand(QStringLiteral("MergeTextLists"));
+    EXPECT_EQ(TextList(), before);
+    EXPECT_EQ(CurrentJob->Count(), objects);
+
+    // A file that cannot be read: its message; the flag is cleared.
+    Write(folder + QStringLiteral("/b.docx"), "kaputt");
+    notifier.clear();
+    OnModal<TReadTextDataDlg>([&](TReadTextDataDlg *d) {
+        read(d);
+        EXPECT_FALSE(PaintFlags.OutputRunning);
+        ASSERT_GE(notifier.count(), 1u);
+        EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("b.docx")));
+        d->CancelButton->click();
+    });
+    form->RunCommand(QStringLiteral("MergeTextLists"));
+    EXPECT_EQ(TextList(), before);
+    QFile::remove(folder + QStringLiteral("/b.docx"));
+
+    OnModal<TReadTextDataDlg>([&](TReadTextDataDlg *d) {
+        read(d);
+        d->ApplyButton->click();
+    });
+    form->RunCommand(QStringLiteral("MergeTextLists"));
+    EXPECT_EQ(GridRows(TextList()), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(GridRows(TLSaveList()), GridRows(TextList()));
+}
+
+TEST_F(ShellTest, MeasuringPointsIntoTheTextList)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const QString book = QDir(root.path()).filePath(QStringLiteral("punkte.xls"));
+    QString error;
+    ASSERT_TRUE(WriteTestXls(book, {{"Punkte", {{"N", "P1", "+2", "N", "7"}, {"x"}, {"Z", "P2"}}}}, &error))
+        << error.toStdString();
+    OnModal<TImportConvertDlg>([&](TImportConvertDlg *d) {
+        d->ChooseFile = [&]() -> std::optional<QString> { return book; };
+        d->LoadFileButton->click();
+        EXPECT_TRUE(d->FileNameLabel->text().endsWith(QStringLiteral("punkte.xls")));
+        d->Button1->click();
+    });
+    form->RunCommand(QStringLiteral("TextListMeasuringPoints"));
+    ASSERT_EQ(TextList().RowCount(), 4); // two points and the empty row
+    EXPECT_EQ(TextList().ColCount(), 12);
+    EXPECT_EQ(TextList().Cell(3, 1), QStringLiteral("7"));
+    EXPECT_EQ(TextList().Cell(4, 1), QStringLiteral("2"));
+    EXPECT_EQ(TextList().Cell(2, 2), QStringLiteral("P2"));
+}
+
+namespace {
+
+class ImportWindows : public ShellTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        settings = "[PROGRAM]\r\nNEWDLG=0\r\nLANGUAGE=" + QByteArray::number(GetParam()) + "\r\n";
+    }
+    QString lang() const { return GetParam() == 2 ? QStringLiteral("de") : QStringLiteral("en"); }
+    // Every button, box, label and window of w shows a text; with
+    // LUDEX_SHOT_DIR set the window is saved as a picture.
+    void Look(QWidget *w, const QString &name)
+    {
+        EXPECT_FALSE(w->windowTitle().isEmpty()) << name.toStdString();
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+            if (b->isVisibleTo(w) && !b->objectName().isEmpty()) {
+                EXPECT_FALSE(b->text().trimmed().isEmpty()) << name.toStdString() << " " << b->objectName().toStdString();
+            }
+        }
+        for (QGroupBox *g : w->findChildren<QGroupBox *>()) {
+            if (g->isVisibleTo(w)) {
+                EXPECT_FALSE(g->title().isEmpty()) << name.toStdString() << " " << g->objectName().toStdString();
+            }
+        }
+        const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            w->grab().save(QDir(dir).filePath(name + QLatin1Char('_') + lang() + QStringLiteral(".png")));
+        }
+    }
+};
+
+} // namespace
+
+TEST_P(ImportWindows, EveryControlShowsItsText)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("texte"));
+    QDir().mkpath(folder);
+    const QString book = QDir(folder).filePath(QStringLiteral("adressen.xls"));
+    ASSERT_TRUE(WriteTestXls(book, {{"Kunden", {{"Name", "Ort", "PLZ"}, {"Müller", "Köln", "50667"}, {"Schmidt", "Ulm", "89073"}}},
+                                    {"Lieferanten", {{"Name", "Ort"}, {"Weber", "Bonn"}}}}));
+    fileDialogs.choose(book);
+    OnModal<TConvertTextDialog>([&](TConvertTextDialog *d) {
+        QTest::qWait(50);
+        Look(d, QStringLiteral("convert_text"));
+        EXPECT_EQ(d->Preview().Cell(2, 2), QStringLiteral("Köln"));
+        d->CancelButton->click();
+    });
+    form->RunCommand(QStringLiteral("LoadTextList"));
+
+    ASSERT_TRUE(WriteTestDocx(folder + QStringLiteral("/a.docx"), {"Eingang", "Raum 12", "Büro"}));
+    OnModal<TReadTextDataDlg>([&](TReadTextDataDlg *d) {
+        d->FileTypeComboBox->setCurrentIndex(1);
+        d->FileTypeComboBoxChange();
+        d->SearchDirLabel->setText(folder);
+        d->LoadTextDataButton->click();
+        QTest::qWait(50);
+        Look(d, QStringLiteral("merge_text_lists"));
+        d->CancelButton->click();
+    });
+    form->RunCommand(QStringLiteral("MergeTextLists"));
+
+    OnModal<TImportConvertDlg>([&](TImportConvertDlg *d) {
+        d->ChooseFile = [&]() -> std::optional<QString> { return book; };
+        d->LoadFileButton->click();
+        QTest::qWait(50);
+        Look(d, QStringLiteral("measuring_points"));
+        d->Button2->click();
+    });
+    form->RunCommand(QStringLiteral("TextListMeasuringPoints"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ImportWindows, ::testing::Values(1, 2),
+                         [](const auto &info) { return info.param == 2 ? "German" : "English"; });
