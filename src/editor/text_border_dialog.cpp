@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "editor/selection_properties.h"
+#include "platform/group_label_widget.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 
@@ -41,11 +42,11 @@ TTextBorderDialog::TTextBorderDialog(QWidget *parent, TLanguagePropertyDialog &s
     sides->addWidget(BottomCheckBox, 2, 1);
     groups->addWidget(Panel);
 
-    GroupLabel1 = new QGroupBox(this);
-    GroupLabel1->setObjectName(QStringLiteral("GroupLabel1"));
-    auto *weights = new QVBoxLayout(GroupLabel1);
-    const auto radio = [this, weights](const char *name) {
-        auto *r = new QRadioButton(GroupLabel1);
+    auto *weightBox = new QWidget(this);
+    GroupLabel1 = CaptionedGroup(weightBox, "GroupLabel1", groups);
+    auto *weights = new QVBoxLayout(weightBox);
+    const auto radio = [weightBox, weights](const char *name) {
+        auto *r = new QRadioButton(weightBox);
         r->setObjectName(QLatin1String(name));
         weights->addWidget(r);
         return r;
@@ -54,7 +55,6 @@ TTextBorderDialog::TTextBorderDialog(QWidget *parent, TLanguagePropertyDialog &s
     MediumRadioButton = radio("MediumRadioButton");
     ThickRadioButton = radio("ThickRadioButton");
     ThinRadioButton->setChecked(true);
-    groups->addWidget(GroupLabel1);
 
     auto *row = new QHBoxLayout;
     row->addStretch();
@@ -85,7 +85,7 @@ void TTextBorderDialog::Translate()
     TopCheckBox->setText(t(89523));
     RightCheckBox->setText(t(89524));
     BottomCheckBox->setText(t(89525));
-    GroupLabel1->setTitle(t(89526));
+    GroupLabel1->SetCaption(t(89526));
     ThinRadioButton->setText(t(89527));
     MediumRadioButton->setText(t(89528));
     ThickRadioButton->setText(t(89529));

@@ -16,6 +16,8 @@ class QRadioButton;
 
 namespace lx {
 
+class TGroupLabel;
+
 class TTextBorderDialog : public QDialog {
     Q_OBJECT
 
@@ -25,7 +27,7 @@ public:
 
     QGroupBox *Panel;
     QCheckBox *LeftCheckBox, *TopCheckBox, *RightCheckBox, *BottomCheckBox;
-    QGroupBox *GroupLabel1;
+    TGroupLabel *GroupLabel1;
     QRadioButton *ThinRadioButton, *MediumRadioButton, *ThickRadioButton;
     QPushButton *OKButton;
     QPushButton *CancelButton;

@@ -694,6 +694,7 @@ void TFileCommands::OpenSymbolFileMenuItemClick()
     r.Title = Text(21000);
     r.Filter = Text(21001);
     r.DefaultExtension = QStringLiteral("bms");
+    r.SymbolPreview = true;
     r.InitialFolder = InitialFolder(Options().DirSymbol, true);
     const TFileDialogAnswer a = FileDialogs().Run(r);
     if (a.Accepted) {

@@ -5,6 +5,10 @@
 
 #include <memory>
 
+#include <QColor>
+#include <QPainter>
+
+#include "files/symbol_file.h"
 #include "model/bm_job.h"
 #include "model/job_file_format.h"
 
@@ -93,6 +97,36 @@ bool ReadHeader(const QString &path, TJobHeaderPreview &preview, QString *error)
         return false;
     }
     return true;
+}
+
+QImage SymbolPreviewPicture(const QString &path, bool showPreview, const QColor &window)
+{
+    QImage picture(SymbolPreviewSide, SymbolPreviewSide, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const QFileInfo info(path);
+    if (info.suffix().compare(QLatin1String("bms"), Qt::CaseInsensitive) != 0 || !info.isFile())
+        return picture;
+    if (!showPreview) {
+        picture.fill(window);
+        return picture;
+    }
+    QFile file(path);
+    // A symbol's header and picture come first; a huge file is no symbol.
+    constexpr qint64 kLargestSymbol = 64 * 1024 * 1024;
+    if (file.size() > kLargestSymbol || !file.open(QIODevice::ReadOnly))
+        return picture;
+    QImage preview;
+    try {
+        preview = ReadSymbolData(file.readAll(), true).Preview;
+    } catch (const std::exception &) {
+        // Browsing past a damaged file only shows white.
+        return picture;
+    }
+    if (preview.isNull())
+        return picture;
+    QPainter p(&picture);
+    p.drawImage(QPoint(3, 3), preview, QRect(0, 0, 69, 69));
+    return picture;
 }
 
 } // namespace lx

@@ -34,6 +34,8 @@ struct TFileDialogRequest {
     bool BackupCheckBox = false;
     // The preview panel of job and layout files.
     bool JobPreview = false;
+    // The preview of symbol files ("Vorschau" and the symbol's picture).
+    bool SymbolPreview = false;
 };
 
 struct TFileDialogAnswer {
@@ -73,5 +75,12 @@ struct TJobHeaderPreview {
 // window's preview picture stay as they are. False, with the reason in
 // error, when the file cannot be read or is no job or layout file.
 bool ReadHeader(const QString &path, TJobHeaderPreview &preview, QString *error = nullptr);
+
+// The 76 x 76 picture the symbol open dialog shows for path: a ".bms" file
+// (any case) that exists shows its stored preview at (3, 3) on white, or,
+// with showPreview off, the window colour; anything else, a missing or a
+// damaged file, white. Reads the preview alone; the job is never touched.
+inline constexpr int SymbolPreviewSide = 76;
+QImage SymbolPreviewPicture(const QString &path, bool showPreview, const QColor &window);
 
 } // namespace lx

@@ -61,6 +61,7 @@
 #include "shell/shell_hooks.h"
 #include "shell/startup_services.h"
 #include "shell/text_applier_view.h"
+#include "editor/rotate_plate_window.h"
 
 namespace lx {
 
@@ -154,6 +155,8 @@ bool TForm1::FormCreate()
     };
     LanguagePropertyDialog().SetLanguageChooser(
         [this](int current) { return LanguageDialogWindow().ChooseLanguage(current); });
+    // Made now so that every language change reaches it; nothing shows it.
+    RotatePlateWin(this);
 
     // The surface keeps the main window's zoom history; the arrow keys and
     // the keypad move the selection through the selection's own move.
@@ -733,6 +736,9 @@ void TForm1::UpdateFileInfo()
     }
     if (auto *panel = qobject_cast<QWidget *>(Component(QStringLiteral("TextListTabPanel"))))
         panel->setEnabled(t.textListEnabled);
+    // A locked job keeps its count of printed copies.
+    if (auto *printed = qobject_cast<QWidget *>(Component(QStringLiteral("PrintedEdit"))))
+        printed->setEnabled(!t.passwordLocked);
 }
 
 void TForm1::ApplyDisplayOptions()

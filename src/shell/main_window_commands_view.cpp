@@ -55,6 +55,7 @@
 #include "shell/later_services.h"
 #include "shell/main_window_layout.h"
 #include "shell/plate_dialog.h"
+#include "editor/job_password_dialog.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_state.h"
 #include "shell/string_resource.h"
@@ -199,6 +200,14 @@ void TForm1::RegisterCommands()
         RepaintSurface();
     });
     on("PasswordOptions", [this] { AppPasswordOptionDlg().EditSettings(); });
+    on("JobPassword", [this] {
+        if (ObjectSelection)
+            ObjectSelection->UnmarkAll();
+        if (CurrentJob)
+            SignPasswordDialog(this).Execute(*CurrentJob);
+        RepaintSurface();
+        UpdateFileInfo();
+    });
     on("SaveAsStandard", [this] { AlsStandardS1Click(); });
     on("LockProgram", [this] { ActivatePasswordToolBarClick(); });
     on("MaterialLayout", [this] { EditMaterialLayout(); });

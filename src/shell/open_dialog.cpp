@@ -209,6 +209,83 @@ void TExtOpenDialog::ShowPreviewCheckBoxClick()
 }
 
 // ---------------------------------------------------------------------------
+// The symbol open dialog
+
+TSymbolOpenDialogForm::TSymbolOpenDialogForm(QWidget *parent, TLanguagePropertyDialog &store)
+    : QFileDialog(parent)
+    , Panel1(new QWidget)
+    , PreviewImage(Named(new QLabel, "PreviewImage"))
+    , ShowPreviewCheckBox(new QCheckBox)
+    , m_store(store)
+    , m_translation(store, TranslationSlot::OpenDialogs, [this] { Translate(); })
+{
+    setObjectName(QStringLiteral("SymbolOpenDialog"));
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setFileMode(QFileDialog::ExistingFile);
+    setDefaultSuffix(QStringLiteral("bms"));
+
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedSize(80, 80);
+    Panel1->setAutoFillBackground(true);
+    QPalette white = Panel1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Panel1->setPalette(white);
+    PreviewImage->setParent(Panel1);
+    PreviewImage->setGeometry(2, 2, SymbolPreviewSide, SymbolPreviewSide);
+    ShowPreviewCheckBox->setObjectName(QStringLiteral("ShowPreviewCheckBox"));
+    ShowPreviewCheckBox->setChecked(true);
+
+    auto *side = new QWidget;
+    auto *sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(8, 0, 0, 0);
+    sideLayout->addWidget(ShowPreviewCheckBox);
+    sideLayout->addWidget(Panel1);
+    sideLayout->addStretch();
+    if (QGridLayout *grid = DialogGrid(*this))
+        grid->addWidget(side, 0, grid->columnCount(), grid->rowCount(), 1);
+
+    ShowPicture(SymbolPreviewPicture(QString(), true, palette().color(QPalette::Window)));
+    connect(this, &QFileDialog::currentChanged, this, &TSymbolOpenDialogForm::SymbolOpenDialogSelectionChange);
+    connect(this, &QFileDialog::directoryEntered, this, &TSymbolOpenDialogForm::SymbolOpenDialogFolderChange);
+    connect(ShowPreviewCheckBox, &QCheckBox::clicked, this, &TSymbolOpenDialogForm::ShowPreviewCheckBoxClick);
+    Translate();
+}
+
+void TSymbolOpenDialogForm::Translate()
+{
+    setWindowTitle(m_store.GetText(21000));
+    ShowPreviewCheckBox->setText(m_store.GetText(21002));
+    setLabelText(QFileDialog::Reject, m_store.GetText(179));
+}
+
+void TSymbolOpenDialogForm::ShowPicture(const QImage &picture)
+{
+    m_picture = picture;
+    PreviewImage->setPixmap(QPixmap::fromImage(m_picture));
+}
+
+void TSymbolOpenDialogForm::SymbolOpenDialogSelectionChange(const QString &path)
+{
+    m_selected = path;
+    ShowPicture(SymbolPreviewPicture(path, ShowPreviewCheckBox->isChecked(), palette().color(QPalette::Window)));
+}
+
+void TSymbolOpenDialogForm::ShowPreviewCheckBoxClick()
+{
+    if (ShowPreviewCheckBox->isChecked())
+        SymbolOpenDialogSelectionChange(m_selected);
+    else
+        ShowPicture(SymbolPreviewPicture(QString(), true, Qt::white));
+}
+
+void TSymbolOpenDialogForm::SymbolOpenDialogFolderChange()
+{
+    m_selected.clear();
+    selectFile(QString());
+}
+
+// ---------------------------------------------------------------------------
 // The service
 
 void PrepareFileDialog(QFileDialog &dialog, const TFileDialogRequest &request)
@@ -257,8 +334,22 @@ TExtOpenDialog &TQtFileDialogService::ExtOpenDialog()
     return *m_openDialog;
 }
 
+TSymbolOpenDialogForm &TQtFileDialogService::SymbolOpenDialog()
+{
+    if (!m_symbolDialog)
+        m_symbolDialog = new TSymbolOpenDialogForm(m_parent);
+    return *m_symbolDialog;
+}
+
 TFileDialogAnswer TQtFileDialogService::Run(const TFileDialogRequest &request)
 {
+    if (request.SymbolPreview) {
+        TSymbolOpenDialogForm &dialog = SymbolOpenDialog();
+        PrepareFileDialog(dialog, request);
+        dialog.SymbolOpenDialogSelectionChange(QString());
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        return FileDialogAnswer(dialog, accepted);
+    }
     if (request.JobPreview) {
         TExtOpenDialog &dialog = ExtOpenDialog();
         PrepareFileDialog(dialog, request);

@@ -62,6 +62,33 @@ private:
     QImage m_picture;
 };
 
+// "Symbole öffnen": the open dialog for symbol files with "Vorschau" and an
+// 80 x 80 white panel holding the symbol's 76 x 76 picture.
+class TSymbolOpenDialogForm : public QFileDialog {
+    Q_OBJECT
+
+public:
+    explicit TSymbolOpenDialogForm(QWidget *parent = nullptr, TLanguagePropertyDialog &store = LanguagePropertyDialog());
+
+    QWidget *const Panel1;
+    QLabel *const PreviewImage;
+    QCheckBox *const ShowPreviewCheckBox;
+
+    void SymbolOpenDialogSelectionChange(const QString &path);
+    void ShowPreviewCheckBoxClick();
+    void SymbolOpenDialogFolderChange();
+    void Translate();
+    const QImage &Picture() const { return m_picture; }
+
+private:
+    void ShowPicture(const QImage &picture);
+
+    TLanguagePropertyDialog &m_store;
+    TranslationStepRegistration m_translation;
+    QString m_selected;
+    QImage m_picture;
+};
+
 // The file dialog service of the program's windows.
 class TQtFileDialogService final : public TFileDialogService {
 public:
@@ -72,10 +99,12 @@ public:
 
     // The one open dialog with preview (made when first needed).
     TExtOpenDialog &ExtOpenDialog();
+    TSymbolOpenDialogForm &SymbolOpenDialog();
 
 private:
     QPointer<QWidget> m_parent;
     QPointer<TExtOpenDialog> m_openDialog;
+    QPointer<TSymbolOpenDialogForm> m_symbolDialog;
 };
 
 // Sets a dialog's title, filters, folder, file name and mode from the request.

@@ -424,6 +424,14 @@ bool TTextEntry::Confirm(const QStringList &typedLines, const TTextEntryInput &c
     TBMJob *job = CurrentJob.get();
     if (!job)
         return false;
+    if (job->PasswordProtected) {
+        // A locked job takes no text: finishing only clears the selection.
+        if (ObjectSelection)
+            ObjectSelection->UnmarkAll();
+        if (Hooks.InvalidateSurface)
+            Hooks.InvalidateSurface();
+        return true;
+    }
     if (Hooks.SetBusyCursor)
         Hooks.SetBusyCursor(true);
 

@@ -3,11 +3,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include "platform/group_label_widget.h"
 
 namespace lx {
 
@@ -34,16 +35,16 @@ TAusrichtungDialog::TAusrichtungDialog(QWidget *parent, TLanguagePropertyDialog 
     auto *groups = new QHBoxLayout;
     layout->addLayout(groups);
 
-    GroupLabel1 = new QGroupBox(this);
-    GroupLabel1->setObjectName(QStringLiteral("GroupLabel1"));
-    auto *h = new QGridLayout(GroupLabel1);
-    LeftButton = MakeButton(GroupLabel1, "LeftButton");
-    XCenterButton = MakeButton(GroupLabel1, "XCenterButton");
-    RightButton = MakeButton(GroupLabel1, "RightButton");
-    BlockButton = MakeButton(GroupLabel1, "BlockButton");
+    auto *horizontalBox = new QWidget(this);
+    GroupLabel1 = CaptionedGroup(horizontalBox, "GroupLabel1", groups);
+    auto *h = new QGridLayout(horizontalBox);
+    LeftButton = MakeButton(horizontalBox, "LeftButton");
+    XCenterButton = MakeButton(horizontalBox, "XCenterButton");
+    RightButton = MakeButton(horizontalBox, "RightButton");
+    BlockButton = MakeButton(horizontalBox, "BlockButton");
     BlockButton->hide();
-    XStretchButton = MakeButton(GroupLabel1, "XStretchButton");
-    XLimitButton = MakeButton(GroupLabel1, "XLimitButton");
+    XStretchButton = MakeButton(horizontalBox, "XStretchButton");
+    XLimitButton = MakeButton(horizontalBox, "XLimitButton");
     h->addWidget(LeftButton, 0, 0);
     h->addWidget(XCenterButton, 1, 0);
     h->addWidget(RightButton, 2, 0);
@@ -52,22 +53,20 @@ TAusrichtungDialog::TAusrichtungDialog(QWidget *parent, TLanguagePropertyDialog 
     auto *horizontal = new QButtonGroup(this);
     for (QToolButton *b : {LeftButton, XCenterButton, RightButton, BlockButton})
         horizontal->addButton(b);
-    groups->addWidget(GroupLabel1);
 
-    GroupLabel2 = new QGroupBox(this);
-    GroupLabel2->setObjectName(QStringLiteral("GroupLabel2"));
-    auto *v = new QGridLayout(GroupLabel2);
-    TopButton = MakeButton(GroupLabel2, "TopButton");
-    YCenterButton = MakeButton(GroupLabel2, "YCenterButton");
-    BottomButton = MakeButton(GroupLabel2, "BottomButton");
-    YStretchButton = MakeButton(GroupLabel2, "YStretchButton");
-    YLimitButton = MakeButton(GroupLabel2, "YLimitButton");
+    auto *verticalBox = new QWidget(this);
+    GroupLabel2 = CaptionedGroup(verticalBox, "GroupLabel2", groups);
+    auto *v = new QGridLayout(verticalBox);
+    TopButton = MakeButton(verticalBox, "TopButton");
+    YCenterButton = MakeButton(verticalBox, "YCenterButton");
+    BottomButton = MakeButton(verticalBox, "BottomButton");
+    YStretchButton = MakeButton(verticalBox, "YStretchButton");
+    YLimitButton = MakeButton(verticalBox, "YLimitButton");
     v->addWidget(TopButton, 0, 0);
     v->addWidget(YCenterButton, 1, 0);
     v->addWidget(BottomButton, 2, 0);
     v->addWidget(YStretchButton, 0, 1);
     v->addWidget(YLimitButton, 1, 1);
-    groups->addWidget(GroupLabel2);
     // One vertical button at most, and none at first.
     for (QToolButton *b : {TopButton, YCenterButton, BottomButton}) {
         connect(b, &QToolButton::clicked, this, [this, b](bool checked) {
@@ -119,8 +118,8 @@ void TAusrichtungDialog::Translate()
 {
     const auto t = [this](int n) { return m_store.GetText(n); };
     setWindowTitle(t(18001));
-    GroupLabel1->setTitle(t(18002));
-    GroupLabel2->setTitle(t(18003));
+    GroupLabel1->SetCaption(t(18002));
+    GroupLabel2->SetCaption(t(18003));
     OKButton->setText(t(178));
     CancelButton->setText(t(179));
     LeftButton->setText(t(94540));

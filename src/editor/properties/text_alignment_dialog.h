@@ -18,6 +18,8 @@ class QToolButton;
 
 namespace lx {
 
+class TGroupLabel;
+
 class TAusrichtungDialog : public QDialog {
     Q_OBJECT
 
@@ -27,8 +29,8 @@ public:
 
     std::uint32_t AlignFlags = 0;
 
-    QGroupBox *GroupLabel1; // horizontal
-    QGroupBox *GroupLabel2; // vertical
+    TGroupLabel *GroupLabel1; // horizontal
+    TGroupLabel *GroupLabel2; // vertical
     QToolButton *LeftButton, *XCenterButton, *RightButton, *BlockButton, *XStretchButton, *XLimitButton;
     QToolButton *TopButton, *YCenterButton, *BottomButton, *YStretchButton, *YLimitButton;
     QCheckBox *ProportionalButtonCheckBox;

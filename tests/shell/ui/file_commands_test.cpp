@@ -17,8 +17,10 @@
 #include "editor/object_selection.h"
 #include "model/bm_job.h"
 #include "model/job_file_format.h"
+#include "model/job_file_versions.h"
 #include "model/program_state.h"
 #include "files/job_file.h"
+#include "files/symbol_file.h"
 #include "model/sheet_matrix.h"
 #include "settings/program_option.h"
 #include "shell/file_commands.h"
@@ -383,6 +385,7 @@ TEST_F(FileCommandsTest, LayoutsAndSymbolsGoThroughTheirFiles)
     fileDialogs.choose(symbol);
     Trigger(*form, "OpenSymbolFileMenuItem");
     EXPECT_EQ(fileDialogs.last().Name, QStringLiteral("SymbolOpenDialog"));
+    EXPECT_TRUE(fileDialogs.last().SymbolPreview);
     EXPECT_GT(CurrentJob->Count(), before);
     int inserted = 0;
     for (int i = before; i < CurrentJob->Count(); ++i)
@@ -648,6 +651,68 @@ TEST_F(FileCommandsTest, TheOpenDialogShowsAJobsHeaderAndChangesNothing)
     EXPECT_EQ(dialog.Picture().pixelColor(35, 35), window);
     dialog.ShowPreviewCheckBox->click();
     EXPECT_NE(dialog.Picture().pixelColor(35, 35), window);
+}
+
+TEST_F(FileCommandsTest, TheSymbolOpenDialogShowsTheStoredPictureAndChangesNothing)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    AddRectangle(*CurrentJob);
+    CurrentJob->Items(1).Marked = 1;
+    const QString upper = Path(QStringLiteral("a.BMS"));
+    ASSERT_TRUE(SaveSymbol(upper));
+    const QString lower = Path(QStringLiteral("b.bms"));
+    ASSERT_TRUE(QFile::copy(upper, lower));
+    QFile in(upper);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    const QImage stored = ReadSymbolData(bytes, true).Preview;
+    ASSERT_FALSE(stored.isNull());
+    Write(Path(QStringLiteral("c.txt")), "x");
+    Write(Path(QStringLiteral("cut.bms")), bytes.left(300));
+
+    // The state browsing must not touch.
+    CurrentJob->Items(1).Marked = 1;
+    TJobFileSources sources;
+    sources.Header.MarkerBlock1 = QByteArray(28, '\0');
+    const QByteArray jobBefore = WriteJobFile(*CurrentJob, sources, JobVersion::Current, false);
+    const QString versionBefore = CurrentJob->VersionTag;
+    const QImage previewBefore = JobPreviewImage;
+
+    TSymbolOpenDialogForm dialog(form.get());
+    const QColor window = dialog.palette().color(QPalette::Window);
+    EXPECT_TRUE(dialog.ShowPreviewCheckBox->isChecked());
+    for (const QString &file : {upper, lower}) {
+        dialog.SymbolOpenDialogSelectionChange(file);
+        const QImage shown = dialog.Picture();
+        ASSERT_EQ(shown.size(), QSize(76, 76));
+        int differing = 0;
+        for (int y = 0; y < 69; ++y)
+            for (int x = 0; x < 69; ++x)
+                differing += shown.pixelColor(x + 3, y + 3) != stored.pixelColor(x, y);
+        EXPECT_EQ(differing, 0) << file.toStdString();
+        EXPECT_EQ(shown.pixelColor(1, 1), QColor(Qt::white));
+    }
+    for (const char *other : {"c.txt", "missing.bms", "cut.bms"}) {
+        dialog.SymbolOpenDialogSelectionChange(Path(QLatin1String(other)));
+        for (const QPoint p : {QPoint(1, 1), QPoint(35, 35), QPoint(74, 74)})
+            EXPECT_EQ(dialog.Picture().pixelColor(p), QColor(Qt::white)) << other;
+    }
+    // Without "Vorschau": the window colour for a symbol, white for anything else.
+    dialog.ShowPreviewCheckBox->click();
+    EXPECT_EQ(dialog.Picture().pixelColor(35, 35), QColor(Qt::white));
+    dialog.SymbolOpenDialogSelectionChange(lower);
+    EXPECT_EQ(dialog.Picture().pixelColor(35, 35), window);
+    dialog.SymbolOpenDialogSelectionChange(Path(QStringLiteral("c.txt")));
+    EXPECT_EQ(dialog.Picture().pixelColor(35, 35), QColor(Qt::white));
+    dialog.ShowPreviewCheckBox->click();
+    dialog.SymbolOpenDialogSelectionChange(upper);
+    EXPECT_NE(dialog.Picture().pixelColor(3 + 34, 3 + 34), window);
+
+    EXPECT_EQ(WriteJobFile(*CurrentJob, sources, JobVersion::Current, false), jobBefore);
+    EXPECT_EQ(CurrentJob->VersionTag, versionBefore);
+    EXPECT_EQ(CurrentJob->Items(1).Marked, 1);
+    EXPECT_EQ(JobPreviewImage, previewBefore);
 }
 
 TEST_F(FileCommandsTest, TheStartDialogReturnsTheChoiceAndKeepsItsCheckBox)
