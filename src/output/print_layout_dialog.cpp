@@ -159,8 +159,11 @@ TPrinterLayoutDef::TPrinterLayoutDef(TLanguagePropertyDialog &store, QWidget *pa
 
     auto grid = [](QGroupBox *box, std::initializer_list<std::pair<QLabel *, QWidget *>> rows) {
         auto *g = new QGridLayout(box);
-        for (const auto &[label, field] : rows)
+        for (const auto &[label, field] : rows) {
+            // The caption names its field (access key, messages).
+            label->setBuddy(field);
             AddRow(g, label, field);
+        }
         return g;
     };
     MaterialGroup = NamedGroup("MaterialGroup", QString());

@@ -54,6 +54,29 @@ protected:
         const QString shipped = QStringLiteral(LUDEX_SOURCE_DIR "/data/Default/Settings/machines.ini");
         ASSERT_TRUE(QDir().mkpath(QDir(programDir).filePath(QStringLiteral("Default/Settings"))));
         ASSERT_TRUE(QFile::copy(shipped, QDir(programDir).filePath(QStringLiteral("Default/Settings/machines.ini"))));
+        // The shipped material database.
+        const QDir materials(QStringLiteral(LUDEX_SOURCE_DIR "/data/Material"));
+        const QDir material(QDir(programDir).filePath(QStringLiteral("Material")));
+        ASSERT_TRUE(material.mkpath(QStringLiteral(".")));
+        for (const QString &f : materials.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(materials.filePath(f), material.filePath(f)));
+    }
+
+    // The plate dialog's values for a yellow plate ("Gelb/Schwarz", the
+    // fourth colour of the first material), applied to the current job.
+    static void ApplyYellowPlate(const QString &width = {}, const QString &height = {})
+    {
+        TBMJob &job = *CurrentJob;
+        const TMaterialDatabase db(MaterialProgramDir(*ProgramOptions));
+        TPlateDialogValues v = OpenPlateSettings(job, *ProgramOptions, db);
+        if (!width.isEmpty())
+            v.Field(PlateField::Width) = width;
+        if (!height.isEmpty())
+            v.Field(PlateField::Height) = height;
+        ChoosePlateMaterial(v, 0, db);
+        ChoosePlateColor(v, 3, db);
+        ASSERT_EQ(v.Lists.Colors.value(3), QStringLiteral("Gelb/Schwarz"));
+        ASSERT_TRUE(ApplyPlateSettings(v, job, *ProgramOptions, db));
     }
 
     // A text typed into the text entry window that the fixed-text tool opens.
@@ -68,6 +91,14 @@ protected:
         tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, x, y);
         tools.MouseMove({Qt::NoModifier, Qt::LeftButton}, x + 200, y + 60);
         tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, x + 200, y + 60);
+    }
+
+    // With LUDEX_SHOT_DIR set, the window is saved there as a picture.
+    static void Shot(QWidget *w, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+        if (!dir.isEmpty() && w)
+            w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
     }
 
     static int TrueTypeTexts()
@@ -124,29 +155,17 @@ TEST_F(FirstJobTest, AJobWithTrueTypeTextsOpensAgainAndTheTextListShows)
         QTest::qWait(10);
     EXPECT_TRUE(surface->FrameValid());
     EXPECT_EQ(surface->Frame().size(), surface->size()) << "the last picture is of the surface's final size";
+    Shot(form.get(), QStringLiteral("first-job-reopened"));
 }
 
 TEST_F(FirstJobTest, ReopeningAJobChangesNothingByItself)
 {
-    // The shipped material database, as on a fresh install.
-    const QDir shipped(QStringLiteral(LUDEX_SOURCE_DIR "/data/Material"));
-    const QDir material(QDir(programDir).filePath(QStringLiteral("Material")));
-    ASSERT_TRUE(material.mkpath(QStringLiteral(".")));
-    for (const QString &f : shipped.entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(shipped.filePath(f), material.filePath(f)));
     auto form = Start();
     ASSERT_TRUE(form);
     TBMJob &job = *CurrentJob;
 
-    // A yellow plate of 150 x 50 mm ("Gelb/Schwarz", the fourth colour of the first material) ...
-    const TMaterialDatabase db(MaterialProgramDir(*ProgramOptions));
-    TPlateDialogValues v = OpenPlateSettings(job, *ProgramOptions, db);
-    v.Field(PlateField::Width) = QStringLiteral("150");
-    v.Field(PlateField::Height) = QStringLiteral("50");
-    ChoosePlateMaterial(v, 0, db);
-    ChoosePlateColor(v, 3, db);
-    ASSERT_EQ(v.Lists.Colors.value(3), QStringLiteral("Gelb/Schwarz"));
-    ASSERT_TRUE(ApplyPlateSettings(v, job, *ProgramOptions, db));
+    // A yellow plate of 150 x 50 mm ...
+    ApplyYellowPlate(QStringLiteral("150"), QStringLiteral("50"));
     const TColor yellow = job.SurfaceColor;
     // ... with a TrueType text in a family the font lists name with its
     // foundry, and a barcode made here.
@@ -189,7 +208,8 @@ TEST_F(FirstJobTest, ReopeningAJobChangesNothingByItself)
     EXPECT_EQ(opened.MaterialType, 1);
     EXPECT_EQ(opened.MaterialColor, 4);
     EXPECT_EQ(opened.SurfaceColor, yellow);
-    const TLayoutTemplateValues shown = OpenLayoutTemplate(opened, *ProgramOptions, db);
+    const TLayoutTemplateValues shown =
+        OpenLayoutTemplate(opened, *ProgramOptions, TMaterialDatabase(MaterialProgramDir(*ProgramOptions)));
     EXPECT_EQ(shown.Lists.MaterialIndex, 0);
     EXPECT_EQ(shown.Lists.ColorIndex, 3) << "the material window preselects the job's colour";
     // The surface draws the plate yellow.
@@ -207,6 +227,7 @@ TEST_F(FirstJobTest, ReopeningAJobChangesNothingByItself)
         for (int x = lower.left(); x <= lower.right(); ++x)
             plateColoured += frame.pixelColor(x, y) == ColorFromRGB(yellow);
     EXPECT_GT(plateColoured, lower.width() * lower.height() / 2) << "the plate is drawn in the job's colour";
+    Shot(form.get(), QStringLiteral("first-job-yellow-reopened"));
 }
 
 TEST_F(FirstJobTest, ANewJobPrintsOnePlateOnMaterialOfItsSize)
@@ -216,6 +237,7 @@ TEST_F(FirstJobTest, ANewJobPrintsOnePlateOnMaterialOfItsSize)
     ASSERT_FALSE(ProgramOptions->AdjustMaterialSizeToPlateSize) << "the shipped default";
     const auto plate = [](const char *width, const char *height) {
         OnModal<TPlateDialog>([width, height](TPlateDialog *dialog) {
+            Shot(dialog, QStringLiteral("first-job-plate-dialog"));
             dialog->BreiteEdit->setText(QLatin1String(width));
             dialog->HoeheEdit->setText(QLatin1String(height));
             dialog->OKButton->click();
@@ -324,19 +346,9 @@ TEST_F(FirstJobTest, TheFirstStartWritesNothingIntoTheProgramFolder)
 
 TEST_F(FirstJobTest, AfterALanguageSwitchTheInformationBarShowsTheJobInTheNewLanguage)
 {
-    const QDir shipped(QStringLiteral(LUDEX_SOURCE_DIR "/data/Material"));
-    const QDir material(QDir(programDir).filePath(QStringLiteral("Material")));
-    ASSERT_TRUE(material.mkpath(QStringLiteral(".")));
-    for (const QString &f : shipped.entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(shipped.filePath(f), material.filePath(f)));
     auto form = Start();
     ASSERT_TRUE(form);
-    TBMJob &job = *CurrentJob;
-    const TMaterialDatabase db(MaterialProgramDir(*ProgramOptions));
-    TPlateDialogValues v = OpenPlateSettings(job, *ProgramOptions, db);
-    ChoosePlateMaterial(v, 0, db);
-    ChoosePlateColor(v, 3, db);
-    ASSERT_TRUE(ApplyPlateSettings(v, job, *ProgramOptions, db));
+    ApplyYellowPlate();
     form->UpdateFileInfo();
     const auto label = [&form](const char *name) {
         return qobject_cast<QLabel *>(form->Component(QLatin1String(name)))->text();
@@ -352,6 +364,7 @@ TEST_F(FirstJobTest, AfterALanguageSwitchTheInformationBarShowsTheJobInTheNewLan
         EXPECT_EQ(label("MaterialLabel"), QStringLiteral("Gelb/Schwarz")) << language;
         EXPECT_EQ(label("MultipleEngrave"), MessageText(59)) << "no matrix";
         EXPECT_EQ(MessageText(59), language == EnglishLanguage ? QStringLiteral("no") : QStringLiteral("nein"));
+        Shot(form.get(), QStringLiteral("first-job-language-%1").arg(language));
     }
 }
 
