@@ -193,6 +193,11 @@ TImportFilter::OpenResult TImportFilter::Open(const QString &fileName)
             break;
         case ImportFileKind::Metafile: {
             m_metafile = ReadWholeFile(fileName);
+            // A file that OK could not read is refused now, before the dialog shows.
+            if (ProgramOptions && !ProgramOptions->ImportWMFAsBMP)
+                ReadMetafileVectors(m_metafile, Defaults(), {});
+            else if (MetafilePictureSize(m_metafile).isEmpty())
+                throw ImportFileError(ImportFileError::Reason::BadPicture);
             if (!PlaceableMetafileSize(m_metafile, ImportOriginalWidth, ImportOriginalHeight)) {
                 // Without the placeable header: libwmf's size at 96 dpi.
                 const QSize size = MetafilePictureSize(m_metafile);

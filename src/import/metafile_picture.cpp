@@ -26,6 +26,38 @@ std::uint16_t Word(const QByteArray &d, qsizetype at)
 
 std::uint32_t DWord(const QByteArray &d, qsizetype at) { return Word(d, at) | (std::uint32_t(Word(d, at + 2)) << 16); }
 
+// The bitmaps of the records that carry one pass the import's own checks
+// (libwmf allocates by their headers): parameter words before the bitmap,
+// and the parameter count of the same record without one.
+bool BitmapFits(const QByteArray &d, qsizetype record, std::uint32_t words, std::uint16_t function)
+{
+    struct Carrier {
+        std::uint16_t function;
+        std::uint32_t before;
+        std::uint32_t withoutBitmap;
+    };
+    static constexpr Carrier carriers[] = {
+        {0x0F43, 11, 0}, // StretchDIBits
+        {0x0B41, 10, 11}, // DibStretchBlt
+        {0x0940, 8, 9},   // DibBitBlt
+        {0x0D33, 9, 0},   // SetDIBitsToDevice
+        {0x0142, 2, 0},   // DibCreatePatternBrush
+    };
+    const std::uint32_t params = words - 3;
+    for (const Carrier &c : carriers) {
+        if (c.function != function || params == c.withoutBitmap)
+            continue;
+        if (params <= c.before)
+            return false;
+        try {
+            CheckDib(d.mid(record + 6 + 2 * qsizetype(c.before), 2 * qsizetype(params - c.before)), record);
+        } catch (const ImportFileError &) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A standard header (type 1 or 2, nine words), after a placeable one or
 // not, whose records all end inside the file and are no longer than its
 // largest-record field: libwmf allocates by that field and reads by it.
@@ -41,8 +73,11 @@ bool LooksLikeMetafile(const QByteArray &d)
         const std::uint32_t words = DWord(d, at);
         if (words < 3 || words > largest || std::int64_t(words) * 2 > d.size() - at)
             return false;
-        if (Word(d, at + 4) == 0)
+        const std::uint16_t function = Word(d, at + 4);
+        if (function == 0)
             break;
+        if (!BitmapFits(d, at, words, function))
+            return false;
         at += qsizetype(words) * 2;
     }
     return true;

@@ -397,7 +397,7 @@ TMetafileVectors ReadMetafileVectors(const QByteArray &metafile, const TBMObject
     return reader.Run();
 }
 
-QImage DecodeDib(const QByteArray &dib, std::int64_t offsetForErrors)
+std::int64_t CheckDib(const QByteArray &dib, std::int64_t offsetForErrors)
 {
     if (dib.size() < 40)
         Fail(ImportFileError::Reason::Truncated, offsetForErrors);
@@ -408,7 +408,8 @@ QImage DecodeDib(const QByteArray &dib, std::int64_t offsetForErrors)
     const std::uint32_t compression = DWord(dib, 16);
     const std::uint32_t used = DWord(dib, 32);
     if (headerSize < 40 || headerSize > std::uint32_t(dib.size()) || width <= 0 || height == 0
-        || height == std::numeric_limits<std::int32_t>::min())
+        || height == std::numeric_limits<std::int32_t>::min()
+        || (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
         Fail(ImportFileError::Reason::Damaged, offsetForErrors);
     const std::int64_t rows = std::abs(std::int64_t(height));
     if (std::int64_t(width) * rows > kMaxPicturePixels)
@@ -423,7 +424,18 @@ QImage DecodeDib(const QByteArray &dib, std::int64_t offsetForErrors)
     // Uncompressed rows must all be there; compressed data is checked by the reader.
     if (pixelsAt > dib.size() || (compression == 0 && pixelsAt + rowBytes * rows > dib.size()))
         Fail(ImportFileError::Reason::Truncated, offsetForErrors);
+    return pixelsAt;
+}
 
+QImage DecodeDib(const QByteArray &dib, std::int64_t offsetForErrors)
+{
+    const std::int64_t pixelsAt = CheckDib(dib, offsetForErrors);
+    const std::int32_t width = std::int32_t(DWord(dib, 4));
+    const std::int32_t height = std::int32_t(DWord(dib, 8));
+    const std::int64_t rows = std::abs(std::int64_t(height));
+    const int bits = Word(dib, 14);
+    const std::uint32_t compression = DWord(dib, 16);
+    const std::int64_t rowBytes = ((std::int64_t(width) * bits + 31) / 32) * 4;
     QByteArray file;
     file.reserve(14 + dib.size());
     const auto put16 = [&file](std::uint32_t v) {

@@ -40,6 +40,11 @@ bool PlaceableMetafileSize(const QByteArray &metafile, std::int32_t &width, std:
 TMetafileVectors ReadMetafileVectors(const QByteArray &metafile, const TBMObject &defaults,
                                      const TMetafileVectorSettings &settings);
 
+// The checks of a device-independent bitmap before anything decodes it:
+// header, colours and rows inside the data, at most 64 megapixels.
+// ImportFileError otherwise; returns where the pixels start.
+std::int64_t CheckDib(const QByteArray &dib, std::int64_t offsetForErrors);
+
 // A device-independent bitmap (header, colours, pixels) as an image, through
 // a BMP file header put in front. 1-bit pictures: a set pixel is white.
 // Null for a header it cannot take; ImportFileError for sizes that point

@@ -416,15 +416,6 @@ std::int32_t CopyGroup(std::int32_t group, std::int32_t g, std::int32_t i, std::
     return v > Max ? group : std::int32_t(v);
 }
 
-std::int32_t ParsePos(const QStringList &list, int index)
-{
-    if (index < 0 || index >= list.size())
-        return 0;
-    bool ok = false;
-    const int v = list.at(index).trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
-
 struct Composition {
     TMatrixObj &m;
     TBMJob &job;
@@ -1090,6 +1081,20 @@ OutputResult PaintSheetPreview(TMatrixObj &m, QImage &box)
     OutputServices().Pump();
     restore();
     return result;
+}
+
+std::optional<std::int32_t> ReadPos(const QStringList &list, int index)
+{
+    if (index < 0 || index >= list.size())
+        return std::nullopt;
+    bool ok = false;
+    const int v = list.at(index).trimmed().toInt(&ok);
+    return ok ? std::optional<std::int32_t>(v) : std::nullopt;
+}
+
+std::int32_t ParsePos(const QStringList &list, int index)
+{
+    return ReadPos(list, index).value_or(0);
 }
 
 } // namespace lx

@@ -13,9 +13,11 @@
 // across or down is 0, then per page set FirstCopy and LastCopy, clear the
 // card-line generator and call BuildPageCopies or a paint operation.
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "output/output_services.h"
 
@@ -108,6 +110,14 @@ OutputResult PaintSheetOnGraphicCanvas(TMatrixObj &m);
 OutputResult PaintSheetOnValentinBitmap(TMatrixObj &m);
 // The current page scaled into the box (a preview).
 OutputResult PaintSheetPreview(TMatrixObj &m, QImage &box);
+
+// ---- positions ----
+// Entry index of a multi-matrix position list (the job's MatrixTextList1
+// and MatrixTextList2): a whole number of model units; nothing for an entry
+// the list does not have or one that is no number.
+std::optional<std::int32_t> ReadPos(const QStringList &list, int index);
+// The same with 0 where nothing reads.
+std::int32_t ParsePos(const QStringList &list, int index);
 
 // ---- pictures ----
 // A variable picture name from a text-list cell resolved to a file: a

@@ -356,7 +356,6 @@ void DrawBarcodeObject(TBMObject &o)
     pen.setJoinStyle(Qt::MiterJoin);
     const QBrush brush(ColorFromRGB(o.FillColorCopy));
     const bool outline = o.UseLineColor != 0;
-    const bool fill = o.UseFillColor != 0;
 
     // Bars: every four drawing points span one rectangle; all of them go in
     // one call, so a page gets one rectangle each rather than a path.
@@ -383,9 +382,11 @@ void DrawBarcodeObject(TBMObject &o)
             inGroup = 0;
         }
     }
-    if (!bars.empty() && (fill || outline)) {
+    if (!bars.empty()) {
+        // Bars are always filled in the bar colour: hollow bars or bars in the
+        // background colour kept in the fill field would not scan.
         painter->setPen(outline ? pen : QPen(Qt::NoPen));
-        painter->setBrush(fill ? brush : QBrush(Qt::NoBrush));
+        painter->setBrush(QBrush(pen.color()));
         painter->drawRects(bars.data(), int(bars.size()));
     }
 

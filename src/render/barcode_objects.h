@@ -117,7 +117,8 @@ std::vector<TBarcodeTextPiece> BarcodeTextPieces(const TBMObject &object, const 
                                                  int klarTextDistance);
 
 // Draws an object EncodeObject has just encoded on the paint canvas: its
-// rectangles, then its human-readable text, rotated and oriented.
+// rectangles, filled in the bar colour (the line twin) and outlined with
+// the border flag, then its human-readable text, rotated and oriented.
 void DrawBarcodeObject(TBMObject &object);
 
 // Converts the job's barcode objects of the earlier engine; true when any changed.

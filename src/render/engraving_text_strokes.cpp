@@ -9,6 +9,7 @@
 #include "platform/real6.h"
 #include "render/arc_fit.h"
 #include "render/engraving_font.h"
+#include "render/engraving_font_path.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
 
@@ -479,6 +480,7 @@ TEngravingText::TEngravingText()
     m_slots.push_back({});
     m_slots.back().Font = std::make_unique<TEngravingFontV2>();
     m_font = m_slots.back().Font.get();
+    m_noFont = std::make_unique<TEngravingFontV2>();
 }
 
 TEngravingText::~TEngravingText() = default;
@@ -596,8 +598,20 @@ void TEngravingText::SelectEngravingFont(const QString &fontName)
     }
     auto known = m_pathsByName.constFind(fontName);
     if (known == m_pathsByName.cend())
-        known = m_pathsByName.insert(fontName, QDir(Settings.FontFolder).filePath(fontName));
+        known = m_pathsByName.insert(fontName, EngravingFontPath(Settings.FontFolder, fontName));
     const QString path = *known;
+    if (path.isEmpty()) {
+        // A name with a folder part names no font: nothing is opened, and
+        // its characters draw as those of a missing font.
+        const bool again = m_font == m_noFont.get() && m_lastFontName == fontName;
+        m_font = m_noFont.get();
+        m_lastFontName = fontName;
+        m_lastFontPath.clear();
+        if (again)
+            return;
+        m_lastError = QStringLiteral("not a font file name: ") + fontName;
+        throw EngravingFontError(m_lastError.toStdString());
+    }
     if (path == m_lastFontPath)
         return;
     LoadEngravingFontFile(path);

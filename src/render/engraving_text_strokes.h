@@ -78,8 +78,9 @@ public:
 
     // Loads the font of that file name from the font folder unless it is
     // the one loaded last (from the same folder). Throws EngravingFontError when the file cannot be
-    // read; the name counts as loaded all the same (with what could be read),
-    // so a missing font is not read again for every character.
+    // read, or when the name is no plain file name (EngravingFontPath): then
+    // nothing is opened. The name counts as loaded all the same (with what
+    // could be read), so a missing font is not read again for every character.
     void SelectEngravingFont(const QString &fontName);
     // The same for a full path (the painter's start-up font).
     void LoadEngravingFontFile(const QString &path);
@@ -156,7 +157,8 @@ private:
     std::uint64_t m_useClock = 0;
     std::uint64_t m_pass = 0;      // the text build under way; 0 outside one
     std::uint64_t m_passClock = 0;
-    TEngravingFontV2 *m_font = nullptr; // the current font, owned by a slot
+    TEngravingFontV2 *m_font = nullptr; // the current font, owned by a slot (or m_noFont)
+    std::unique_ptr<TEngravingFontV2> m_noFont; // stands for a name that names no font file
     QString m_lastFontName;
     QString m_lastFontPath;
     QString m_lastError;

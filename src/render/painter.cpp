@@ -17,6 +17,7 @@
 #include "model/program_state.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
+#include "render/engraving_font_path.h"
 #include "render/paint_canvas.h"
 #include "render/paint_flags.h"
 #include "render/paint_geometry.h"
@@ -187,8 +188,9 @@ TEngrave::TEngrave()
     const QString name = PainterSettings.UseTrueType ? QStringLiteral("Norm West 1L (1451-3).QV2")
                                                      : PainterSettings.DefaultFont;
     c.LastEngravingFontName = name;
-    if (PainterHooks.EngravingFont.LoadFont)
-        PainterHooks.EngravingFont.LoadFont(PainterSettings.FontFolder + QLatin1Char('/') + name);
+    const QString path = EngravingFontPath(PainterSettings.FontFolder, name);
+    if (PainterHooks.EngravingFont.LoadFont && !path.isEmpty())
+        PainterHooks.EngravingFont.LoadFont(path);
     PaintFlags.PlateStepCount = 1;
     c.DataFilePath = PainterSettings.TempFolder + QStringLiteral("/Daten.pro");
 }

@@ -10,6 +10,7 @@
 #include "editor/text_group_layout.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "output/output_device.h"
 #include "settings/program_option.h"
 #include "shell/layout_wizard_form.h"
 
@@ -325,24 +326,7 @@ void FinishLayout(TBMJob &job, const TLayoutWizardForm &w, TBMObject &defaultObj
         UpdateLayout(job, w, defaultObject, options);
     job.LayoutWizardUsed = 1;
     if (options.AdjustMaterialSizeToPlateSize)
-        ResetLayoutToSinglePlate(job, options);
-}
-
-void ResetLayoutToSinglePlate(TBMJob &job, const TProgramOptionValues &options)
-{
-    const TBMObject &plate = job.Plate();
-    TPrinterLayout &l = job.PrinterLayout;
-    l.MaterialWidth = l.MultiMatrixWidth = plate.Width;
-    l.MaterialLength = l.MultiMatrixLength = plate.Height;
-    l.MultiMatrixPos = 1;
-    l.MatrixPerPageX = 1;
-    l.MatrixPerPageY = 1;
-    l.RowDistance = 0;
-    l.ColDistance = 0;
-    l.BorderLeft = l.BorderTop = l.BorderRight = l.BorderBottom = 0;
-    l.Orientation = 0;
-    l.UseCabBorder = options.UseCABBorderCorr ? 1 : 0;
-    l.CabBorderXCorr = options.CABBorderXCorr;
+        ResetLayoutToSinglePlate(job);
 }
 
 } // namespace lx

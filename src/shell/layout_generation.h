@@ -35,7 +35,4 @@ void UpdateLayout(TBMJob &job, const TLayoutWizardForm &w, TBMObject &defaultObj
 // print layout reset to a single plate.
 void FinishLayout(TBMJob &job, const TLayoutWizardForm &w, TBMObject &defaultObject, TProgramOptionValues &options);
 
-// The print layout: one plate on material of the plate's size.
-void ResetLayoutToSinglePlate(TBMJob &job, const TProgramOptionValues &options);
-
 } // namespace lx

@@ -190,6 +190,9 @@ void TLayoutDatabaseDialog::ShowLists()
     const TMaterialLists &l = m_values.Lists;
     MaterialTypeComboBox->clear();
     MaterialTypeComboBox->addItems(l.Materials);
+    // The list ends with the order-costing entry, in the user's language.
+    if (!l.Materials.isEmpty())
+        MaterialTypeComboBox->setItemText(int(l.Materials.size()) - 1, m_store.GetText(93512));
     MaterialTypeComboBox->setCurrentIndex(l.MaterialIndex);
     MaterialColorComboBox->clear();
     MaterialColorComboBox->addItems(l.Colors);

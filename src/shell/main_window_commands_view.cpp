@@ -29,6 +29,7 @@
 #include "editor/surface_tools.h"
 #include "editor/tool_selection.h"
 #include "editor/object_selection.h"
+#include "editor/optimize_curve_dialog.h"
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "model/internal_clipboard.h"
@@ -56,6 +57,9 @@
 #include "shell/plate_dialog.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_state.h"
+#include "shell/string_resource.h"
+#include "shell/text_list_panel_view.h"
+#include "texts/text_list_grid.h"
 
 namespace lx {
 
@@ -202,6 +206,16 @@ void TForm1::RegisterCommands()
     on("HelpContents", [this] { Inhalt1Click(); });
     on("About", [this] { AboutDlg().Execute(); });
     on("ToggleTextIds", [this] { TBXItem5Click(); });
+    on("OptimizeCurves", [this] {
+        TOptimizeCurveDlg dialog(LanguagePropertyDialog(), this);
+        if (dialog.exec() == QDialog::Accepted)
+            RepaintSurface();
+    });
+    on("StringResource", [this] {
+        AppendStringResource(TextList(), LanguagePropertyDialog());
+        if (TTextListPanel *panel = TextListPanelOf(*this))
+            panel->Refresh();
+    });
     on("FileNameClick", [this] { FileNameLabelClick(); });
     // The layout wizard, the layout-template and matrix-template windows:
     // layout_windows_view.cpp.
@@ -455,6 +469,9 @@ void TForm1::PlateSettingsMenuItemClick()
     }
     m_area->RefreshRulers();
     RepaintSurface();
+    // The material layout follows the plate, also after Cancel.
+    if (ProgramOptions && ProgramOptions->ShowMaterialLayoutSetup)
+        EditMaterialLayout();
 }
 
 void TForm1::AlsStandardS1Click()

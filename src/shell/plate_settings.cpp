@@ -6,10 +6,10 @@
 
 #include "model/bm_job.h"
 #include "model/sheet_matrix.h"
+#include "output/output_device.h"
 #include "settings/number_field_check.h"
 #include "settings/program_option.h"
 #include "shell/later_services.h"
-#include "shell/layout_generation.h"
 
 namespace lx {
 
@@ -279,7 +279,7 @@ bool ApplyPlateSettings(const TPlateDialogValues &v, TBMJob &job, TProgramOption
     job.BackgroundAlpha = std::clamp(v.Alpha, 0, 255);
     // 20.
     if (o.AdjustMaterialSizeToPlateSize)
-        ResetLayoutToSinglePlate(job, o);
+        ResetLayoutToSinglePlate(job);
     return true;
 }
 

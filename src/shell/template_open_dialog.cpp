@@ -186,6 +186,11 @@ void TOpenTemplateDlg::TemplateListBoxClick()
     if (CurrentJob) {
         m_preview->UnitFactor = CurrentJob->UnitFactor;
         m_preview->UnitName = CurrentJob->UnitName;
+        // What the template does not hold stays the job's, as after OK: the
+        // multi-matrix switches and the position lists among it.
+        m_preview->PrinterLayout = CurrentJob->PrinterLayout;
+        m_preview->MatrixTextList1 = CurrentJob->MatrixTextList1;
+        m_preview->MatrixTextList2 = CurrentJob->MatrixTextList2;
     }
     const bool ok = QFileInfo(path).isFile() && ReadMaterialFile(*m_preview, path);
     m_previewFailed = !ok;

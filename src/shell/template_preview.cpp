@@ -4,10 +4,14 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "files/material_database.h"
 #include "model/bm_job.h"
 #include "model/windows_color.h"
+#include "output/output_device.h"
+#include "output/sheet_composer.h"
 #include "settings/number_field_check.h"
 
 namespace lx {
@@ -50,6 +54,29 @@ TTemplateInfo ReadTemplateInfo(const TBMJob &job, const TMaterialDatabase &db, c
     return info;
 }
 
+namespace {
+
+// Where the grid's copies go along one axis: offsets of round(scale x i x
+// step) pixels from the origin, i from 0 to count - 1. Copies that would
+// only land beyond the box (or on the first one, for a step of 0) are left
+// out, so a huge count from a file costs nothing.
+std::vector<int> GridOffsets(std::int32_t count, std::optional<std::int32_t> step, double scale, int origin,
+                             int picture, int box)
+{
+    std::vector<int> out;
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (i > 0 && (!step || *step == 0))
+            break; // without a step that reads (or with 0) the copies lie on the first
+        const int at = Round(scale * double(i) * double(step.value_or(0)));
+        if ((step.value_or(0) > 0 && origin + at >= box) || (step.value_or(0) < 0 && origin + at + picture <= 0))
+            break;
+        out.push_back(at);
+    }
+    return out;
+}
+
+} // namespace
+
 QImage DrawTemplatePreview(const TBMJob &job, QSize box, bool failed)
 {
     QImage out(box, QImage::Format_RGB32);
@@ -61,9 +88,14 @@ QImage DrawTemplatePreview(const TBMJob &job, QSize box, bool failed)
         return out;
     const double bw = box.width() - 10;
     const double bh = box.height() - 10;
-    double scale = std::min(bw / sheetW, bh / sheetH);
-    int x0 = Round((bw - scale * sheetW) / 2) + 5;
-    int y0 = Round((bh - scale * sheetH) / 2) + 5;
+    // With the multi-matrix switch the box shows the multi-matrix sheet
+    // (without a size of its own the plain sheet, drawn once).
+    const bool multi = MultiMatrixSwitch(l) && l.MultiMatrixWidth > 0 && l.MultiMatrixLength > 0;
+    const double fitW = multi ? l.MultiMatrixWidth : sheetW;
+    const double fitH = multi ? l.MultiMatrixLength : sheetH;
+    double scale = std::min(bw / fitW, bh / fitH);
+    int x0 = Round((bw - scale * fitW) / 2) + 5;
+    int y0 = Round((bh - scale * fitH) / 2) + 5;
 
     QImage sheet(std::max(1, Round(scale * sheetW)), std::max(1, Round(scale * sheetH)), QImage::Format_RGB32);
     sheet.fill(kCream);
@@ -99,7 +131,33 @@ QImage DrawTemplatePreview(const TBMJob &job, QSize box, bool failed)
     default: break;
     }
     QPainter p(&out);
-    p.drawImage(x0, y0, sheet);
+    if (!multi) {
+        p.drawImage(x0, y0, sheet);
+        return out;
+    }
+    p.fillRect(QRect(QPoint(x0, y0), QPoint(x0 + Round(scale * l.MultiMatrixWidth),
+                                            y0 + Round(scale * l.MultiMatrixLength)) - QPoint(1, 1)),
+               kCream);
+    if (AutoGridSwitch(l)) {
+        const std::vector<int> xs = GridOffsets(l.MatrixPerPageX, ReadPos(job.MatrixTextList1, 0), scale, x0,
+                                                sheet.width(), box.width());
+        const std::vector<int> ys = GridOffsets(l.MatrixPerPageY, ReadPos(job.MatrixTextList2, 0), scale, y0,
+                                                sheet.height(), box.height());
+        for (const int dx : xs)
+            for (const int dy : ys)
+                p.drawImage(x0 + dx, y0 + dy, sheet);
+        return out;
+    }
+    // Free positions: the entries that read; a short list or an entry that
+    // is no number leaves those copies out.
+    const qsizetype listed = std::min(job.MatrixTextList1.size(), job.MatrixTextList2.size());
+    const qsizetype positions = std::min<qsizetype>(std::max<std::int32_t>(l.MultiMatrixPos, 0), listed);
+    for (int i = 0; i < positions; ++i) {
+        const std::optional<std::int32_t> x = ReadPos(job.MatrixTextList1, i);
+        const std::optional<std::int32_t> y = ReadPos(job.MatrixTextList2, i);
+        if (x && y)
+            p.drawImage(x0 + Round(scale * *x), y0 + Round(scale * *y), sheet);
+    }
     return out;
 }
 

@@ -30,7 +30,9 @@ TTemplateInfo ReadTemplateInfo(const TBMJob &job, const TMaterialDatabase &db, c
 
 // The preview box: grey, with the sheet in cream and the copies in the
 // job's surface colour, centred and fitted; kinds 3, 4 and 5 turn the sheet
-// by 90, 180 and 270 degrees. Plain grey for a sheet without size, or when
+// by 90, 180 and 270 degrees. With the multi-matrix switch the box is fitted
+// to the multi-matrix sheet, drawn in cream, and the sheet is drawn once per
+// free position or grid place. Plain grey for a sheet without size, or when
 // failed is set.
 QImage DrawTemplatePreview(const TBMJob &job, QSize box, bool failed = false);
 

@@ -1,9 +1,9 @@
 #include "texts/char_overview.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include "render/engraving_font.h"
+#include "render/engraving_font_path.h"
 
 namespace lx {
 
@@ -28,13 +28,14 @@ bool TCharOverview::Load(const QString &folder, const QStringList &knownFonts, Q
             break;
         }
     }
-    if (known.isEmpty() || known.contains(u'/') || known.contains(u'\\') || known == QStringLiteral("..")) {
+    const QString path = EngravingFontPath(folder, known);
+    if (path.isEmpty()) {
         if (error)
             *error = FontName;
         return false;
     }
     auto font = std::make_unique<TEngravingFontV2>();
-    font->FileName = QDir(folder).filePath(known);
+    font->FileName = path;
     try {
         if (!QFileInfo(font->FileName).isFile() || !font->LoadFromFile()) {
             if (error)

@@ -319,6 +319,10 @@ TEST(MetafilePicture, GarbageAndLyingHeadersAreRefusedBeforeLibwmfSeesThem)
     small[22 + 13] = 0;
     EXPECT_THROW(RenderMetafilePicture(small, 1), ImportFileError);
     EXPECT_THROW(RenderMetafilePicture(Fixture().chopped(30), 1), ImportFileError);
+    // A picture record whose bitmap claims two billion pixels.
+    QByteArray wide = WmfTestWriter(100, 100).StretchDib(0, 0, 10, 10, Checker(8, 8), 8).Finish();
+    wide[40 + 6 + 22 + 7] = char(0x7F);
+    EXPECT_THROW(RenderMetafilePicture(wide, 1), ImportFileError);
     EXPECT_FALSE(RenderMetafilePicture(Fixture(), 1).isNull());
 }
 
@@ -380,6 +384,19 @@ TEST_F(MetafileImportTest, DialogRastersAMetafileAtTenTimesItsSize)
     EXPECT_EQ(o.Width, 5080);
     // Nothing is written beside the send folder.
     EXPECT_FALSE(QFileInfo::exists(options->DirSend + QStringLiteral("tmp.bmp")));
+}
+
+TEST_F(MetafileImportTest, DialogRefusesADamagedMetafileBeforeItShows)
+{
+    const QByteArray cut = Fixture().chopped(30);
+    for (const bool raster : {true, false}) {
+        options->ImportWMFAsBMP = raster;
+        notifier.clear();
+        EXPECT_EQ(filter.Open(Write(QStringLiteral("cut.wmf"), cut)), TImportFilter::OpenResult::Failed);
+        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("cut.wmf")));
+        EXPECT_EQ(Objects(), 0);
+    }
 }
 
 TEST_F(MetafileImportTest, DialogImportsVectorsWhenMetafilesAreNotRastered)

@@ -370,6 +370,38 @@ TEST_F(BarcodeObjects, DrawnUnderAnyOutputAndTurnedWithThePage)
     EXPECT_EQ(image.pixel(125, 230), qRgb(255, 255, 255));
 }
 
+// Bars are filled in the bar colour whatever the object's colour flags, and
+// never in the background colour the barcode window keeps in the fill twin;
+// the border flag adds the outline only.
+TEST_F(BarcodeObjects, BarsAreFilledInTheBarColourWhateverTheColourFlags)
+{
+    test::NewCurrentJob(1000, 1000);
+    PaintFlags.OutputJobActive = true; // one pixel per model unit
+    struct Case {
+        std::uint8_t useLine, useFill;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 0}, Case{0, 1}, Case{1, 1}}) {
+        SCOPED_TRACE(testing::Message() << "line " << int(c.useLine) << " fill " << int(c.useFill));
+        TBMObject o = MakeBarcode(34, QStringLiteral("X"), QRect(QPoint(100, 100), QPoint(300, 300)));
+        o.ShowBarcodeText = 0;
+        o.UseLineColor = c.useLine;
+        o.UseFillColor = c.useFill;
+        o.LineColorCopy = 0x000080; // Windows order: dark red
+        o.FillColorCopy = 0xFFFFFF; // the window's background
+        o.EngraveParams.TOOLWIDTH = 100;
+        o.Points = {{100, 100, 0}, {100, 100, 0}, {200, 100, 1}, {200, 300, 1}, {100, 300, 1}, {100, 100, 1}};
+        QImage image = test::WhiteImage(400, 400);
+        {
+            TPaintCanvas canvas(image, CanvasKind::Other);
+            PaintContext().PaintCanvas = &canvas;
+            DrawBarcodeObject(o);
+            PaintContext().PaintCanvas = nullptr;
+        }
+        EXPECT_EQ(image.pixel(150, 200), qRgb(0x80, 0, 0)) << "inside the bar";
+        EXPECT_EQ(image.pixel(250, 200), qRgb(255, 255, 255)) << "beside the bar";
+    }
+}
+
 TEST_F(BarcodeObjects, PainterDrawsBarcodesAndShowsLibraryFailures)
 {
     TBMJob &job = test::NewCurrentJob(30000, 20000);

@@ -1,8 +1,10 @@
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "render/engraving_font.h"
+#include "render/engraving_font_path.h"
 #include "render/engraving_text_strokes.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -566,4 +568,56 @@ TEST(EngravingText, FontNamesAreFoundWithoutRegardToCaseAndFontsAddedLaterAreFou
     t.Settings.FontFolder = other.path();
     t.SelectEngravingFont("upper.qv2");
     EXPECT_EQ(t.CurrentEngravingFont().GetAdvance('A'), 300);
+}
+
+// A font name from a job is a plain file name in the font folder; a name
+// with a folder part of its own opens nothing, not even a real font beside
+// the folder, and its characters draw as those of a missing font.
+TEST(EngravingText, FontNamesWithAFolderPartOpenNothingOutsideTheFontFolder)
+{
+    const QString shipped = QDir(QCoreApplication::applicationDirPath()).filePath("fonts/Hershey Simplex.QV2");
+    ASSERT_TRUE(QFile::exists(shipped)) << "the build makes the engraving fonts";
+    QTemporaryDir root;
+    const QDir top(root.path());
+    ASSERT_TRUE(top.mkpath("fonts/sub"));
+    const QString fonts = top.filePath("fonts");
+    ASSERT_TRUE(QFile::copy(shipped, top.filePath("fonts/UNIVRS55.QV2")));
+    ASSERT_TRUE(QFile::copy(shipped, top.filePath("x.qv2"))); // beside the font folder
+
+    EXPECT_EQ(EngravingFontPath(fonts, "UNIVRS55.QV2"), QDir(fonts).filePath("UNIVRS55.QV2"));
+    EXPECT_EQ(EngravingFontPath(QString(), "UNIVRS55.QV2"), QString()) << "no folder, no font";
+
+    TEngravingText t;
+    t.Settings.FontFolder = fonts;
+    const auto drawn = [&](const QString &fontName) {
+        TBMJob job;
+        auto plate = std::make_unique<TBMObject>();
+        plate->Kind = ObjectKind::Plate;
+        job.AddObject(std::move(plate));
+        auto c = std::make_unique<TBMObject>(Char('A'));
+        c->Group = 1;
+        c->GroupIndex = 1;
+        c->FontName = fontName;
+        job.AddObject(std::move(c));
+        t.BuildTextStrokes(job, job.Items(1), false);
+        return HasPenDownPoint(job.Items(1));
+    };
+
+    t.SelectEngravingFont("UNIVRS55.QV2");
+    EXPECT_GT(t.CurrentEngravingFont().GetStrokeCount('A'), 0);
+    EXPECT_TRUE(drawn("univrs55.qv2"));
+
+    const QString refused[] = {"../x.qv2", "..\\x.qv2", top.filePath("x.qv2"), "sub/../../x.qv2", "..", "."};
+    for (const QString &name : refused) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(EngravingFontPath(fonts, name), QString());
+        t.SelectEngravingFont("UNIVRS55.QV2");
+        EXPECT_THROW(t.SelectEngravingFont(name), EngravingFontError);
+        EXPECT_FALSE(t.LastFontError().isEmpty());
+        // Had x.qv2 been opened, its strokes would be here.
+        EXPECT_EQ(t.CurrentEngravingFont().GetStrokeCount('A'), 0);
+        EXPECT_EQ(t.CurrentEngravingFont().UnitsPerEm, 0);
+        t.SelectEngravingFont(name); // the same name again: nothing happens
+        EXPECT_FALSE(drawn(name)) << "drawn as a missing font";
+    }
 }

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+
 #include "editor/group_operations.h"
 #include "files/material_file.h"
 #include "model/bm_job.h"
@@ -22,6 +24,8 @@
 #include "shell/plate_dialog.h"
 #include "shell/start_dialog.h"
 #include "shell/template_open_dialog.h"
+#include "shell/template_preview.h"
+#include "output/output_device.h"
 #include "shell_fixture.h"
 
 using namespace lx;
@@ -74,6 +78,11 @@ TEST_P(LayoutWindows, NewJobThroughPlateDialogAndWizard)
         Shot(dialog, "plate_format_" + lang());
         dialog->PageControl->setCurrentIndex(1);
         Shot(dialog, "plate_comments_" + lang());
+        // The costing entry that ends the material list is in the user's language.
+        QComboBox *materials = dialog->MaterialTypeComboBox;
+        ASSERT_GT(materials->count(), 1);
+        EXPECT_EQ(materials->itemText(materials->count() - 1),
+                  GetParam() == 2 ? QStringLiteral("Materialcode Auftragswesen") : QStringLiteral("Material code for orders"));
         dialog->PageControl->setCurrentIndex(0);
         dialog->EqualMarginEdit->setText(QStringLiteral("x"));
         dialog->OKButton->click();
@@ -140,10 +149,13 @@ TEST_P(LayoutWindows, LayoutTemplateSearchAndOk)
     EXPECT_EQ(CurrentJob->JobInfo.mid(0, 4), (QStringList{"Kunde", "Datum", "Mat", "Preis"}));
 }
 
-TEST_P(LayoutWindows, MatrixTemplatePreviewsAndLoadsOnlyOnOk)
+namespace {
+
+// A template: 300 x 200 mm sheet, 90 x 40 mm plate; the template folder in
+// the settings.
+void WriteSchild90Template(const QString &folder, QByteArray &settings,
+                           const std::function<void(TBMJob &)> &adjust = {})
 {
-    // A template: 300 x 200 mm sheet, 90 x 40 mm plate.
-    const QString folder = QDir(root.path()).filePath(QStringLiteral("templates"));
     QDir().mkpath(folder);
     settings += "[DIR]\r\nTEMPLATE=" + folder.toUtf8() + "\r\n";
     {
@@ -161,8 +173,17 @@ TEST_P(LayoutWindows, MatrixTemplatePreviewsAndLoadsOnlyOnOk)
         t.PrinterLayout.BorderLeft = t.PrinterLayout.BorderRight = 1000;
         t.PrinterLayout.ColDistance = 500;
         t.PrinterLayout.RowDistance = 500;
+        if (adjust)
+            adjust(t);
         WriteMaterialFile(t, QDir(folder).filePath(QStringLiteral("Schild90.lqt")));
     }
+}
+
+} // namespace
+
+TEST_P(LayoutWindows, MatrixTemplatePreviewsAndLoadsOnlyOnOk)
+{
+    WriteSchild90Template(QDir(root.path()).filePath(QStringLiteral("templates")), settings);
     auto form = Start();
     ASSERT_TRUE(form);
     const std::int32_t before = CurrentJob->Plate().Width;
@@ -184,6 +205,50 @@ TEST_P(LayoutWindows, MatrixTemplatePreviewsAndLoadsOnlyOnOk)
     pick(true);
     EXPECT_EQ(CurrentJob->Plate().Width, 9000);
     EXPECT_EQ(CurrentJob->MaterialType, 2);
+}
+
+// A template of a 700 x 700 mm multi-matrix sheet with a grid of 2 x 3
+// sheets, on a job with the multi-matrix switches on (the template does not
+// hold them, nor the steps): the sheet is drawn six times.
+TEST_P(LayoutWindows, MatrixTemplatePreviewShowsTheMultiMatrixSheet)
+{
+    WriteSchild90Template(QDir(root.path()).filePath(QStringLiteral("templates")), settings, [](TBMJob &t) {
+        TPrinterLayout &l = t.PrinterLayout;
+        l.MultiMatrixWidth = 70000;
+        l.MultiMatrixLength = 70000;
+        l.MatrixPerPageX = 2;
+        l.MatrixPerPageY = 3;
+    });
+    auto form = Start();
+    ASSERT_TRUE(form);
+    TPrinterLayout &l = CurrentJob->PrinterLayout;
+    SetMultiMatrixSwitch(l, true);
+    SetAutoGridSwitch(l, true);
+    CurrentJob->MatrixTextList1 = QStringList{"35000"};
+    CurrentJob->MatrixTextList2 = QStringList{"22000"};
+    QImage shown;
+    OnModal<TOpenTemplateDlg>([&](TOpenTemplateDlg *dialog) {
+        dialog->TemplateListBox->setCurrentRow(0);
+        shown = dialog->PrevTemplatePaintBox->Picture();
+        Shot(dialog, "matrix_template_multi_" + lang());
+        dialog->OKButton->click();
+    });
+    form->RunCommand(QStringLiteral("OpenTemplate"));
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_EQ(CurrentJob->Plate().Width, 9000);
+    const auto copies = [](const QImage &image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == qRgb(0xC0, 0x60, 0x30);
+        return n;
+    };
+    EXPECT_EQ(shown, DrawTemplatePreview(*CurrentJob, shown.size()));
+    SetAutoGridSwitch(l, false);
+    l.MultiMatrixPos = 1;
+    const int once = copies(DrawTemplatePreview(*CurrentJob, shown.size()));
+    ASSERT_GT(once, 0);
+    EXPECT_EQ(copies(shown), 6 * once);
 }
 
 TEST_P(LayoutWindows, PlateBorderColourAndBackgroundPictureComeInOnOk)

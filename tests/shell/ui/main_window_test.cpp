@@ -240,15 +240,16 @@ TEST_F(ShellTest, NewJobCancelAfterTheSaveQuestionKeepsTheOpenJob)
     EXPECT_EQ(CurrentJob->FileName, QStringLiteral("/jobs/open.qxf"));
     EXPECT_EQ(CurrentJob->Saved, 0);
 
-    // No: the job is emptied and the plate dialog opens on the default plate.
+    // No: the job is emptied and the plate dialog opens on the default plate
+    // (the material layout that follows it is closed as well).
     notifier.answer(MessageButton::No);
     QString plateDialog;
     auto *poll = new QTimer(form.get());
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [&plateDialog, poll] {
+    QObject::connect(poll, &QTimer::timeout, [&plateDialog] {
         if (QWidget *modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            plateDialog = modal->objectName();
+            if (plateDialog.isEmpty())
+                plateDialog = modal->objectName();
             modal->close();
         }
     });

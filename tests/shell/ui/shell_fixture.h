@@ -106,6 +106,12 @@ protected:
     std::unique_ptr<TForm1> Start(const QStringList &parameters = {})
     {
         Write(UserSettingsFile(), "[DIR]\r\nPROGRAM=%PROGRAM%\r\n" + settings);
+        return Launch(parameters);
+    }
+
+    // The start with the settings files as they are (none on a first start).
+    std::unique_ptr<TForm1> Launch(const QStringList &parameters = {})
+    {
         std::unique_ptr<TForm1> form = StartProgram(QStringList{QStringLiteral("ludex")} + parameters);
         if (form) {
             form->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -1,0 +1,250 @@
+// Every command of the main window's table run through RunCommand: those
+// that still only say their window comes later are listed, and none may
+// join them. Also the commands that came last: curve optimisation, the
+// string resource and the material layout after the plate dialog.
+#include <QAction>
+#include <QCheckBox>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
+
+#include <iostream>
+#include <set>
+
+#include "editor/editor_state.h"
+#include "editor/object_selection.h"
+#include "editor/optimize_curve_dialog.h"
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "settings/program_option.h"
+#include "shell/main_window_layout.h"
+#include "shell_fixture.h"
+#include "texts/text_list_grid.h"
+
+namespace lx::test {
+namespace {
+
+// Closes every modal window as it comes up and notes its name.
+class ModalCloser {
+public:
+    ModalCloser()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            if (modal != m_last)
+                Opened << modal->objectName();
+            m_last = modal;
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        m_timer.start(5);
+    }
+    QStringList Opened;
+
+private:
+    QTimer m_timer;
+    QWidget *m_last = nullptr;
+};
+
+// The commands that end the run or leave the program's windows behind.
+const QSet<QString> kNotWalked = {
+    QStringLiteral("Exit"),
+};
+
+// The commands whose windows come with later work, as of this writing.
+// The walk fails when a command not named here shows the notice.
+const std::set<QString> kStillLater = {
+    QStringLiteral("AutoJobDataConversion"),
+    QStringLiteral("AutoJobEditor"),
+    QStringLiteral("AutoJobManual"),
+    QStringLiteral("AutoJobMerge"),
+    QStringLiteral("ClearSeparators"),
+    QStringLiteral("ColumnNames"),
+    QStringLiteral("Dimensioning"),
+    QStringLiteral("DocumentCenter"),
+    QStringLiteral("EditPdfObject"),
+    QStringLiteral("ExtendedTextEditor"),
+    QStringLiteral("FAArticleNumbers"),
+    QStringLiteral("FAEditArticle"),
+    QStringLiteral("FAOptions"),
+    QStringLiteral("FAOrderForm"),
+    QStringLiteral("FAOrders"),
+    QStringLiteral("FAResources"),
+    QStringLiteral("GlobalCounter"),
+    QStringLiteral("ImportMaterialDatabase"),
+    QStringLiteral("ImportTextList"),
+    QStringLiteral("InsertTextList"),
+    QStringLiteral("JobPassword"),
+    QStringLiteral("LaserGrayScale"),
+    QStringLiteral("LaserInvert"),
+    QStringLiteral("LaserMirrorHorizontally"),
+    QStringLiteral("LaserMirrorVertically"),
+    QStringLiteral("LaserSpooler"),
+    QStringLiteral("LaserStamp"),
+    QStringLiteral("LoadTextList"),
+    QStringLiteral("LockPdfObject"),
+    QStringLiteral("MatrixNext"),
+    QStringLiteral("MatrixPrevious"),
+    QStringLiteral("MergeTextLists"),
+    QStringLiteral("ModuleEditor"),
+    QStringLiteral("PdfOptions"),
+    QStringLiteral("PreviewMatrix"),
+    QStringLiteral("PreviewSingleSign"),
+    QStringLiteral("PrintHpglGrid"),
+    QStringLiteral("PrintJobData"),
+    QStringLiteral("PrintVariable"),
+    QStringLiteral("PrintVariableDefault"),
+    QStringLiteral("PrintVariableFolder"),
+    QStringLiteral("PrintVariablePageSize"),
+    QStringLiteral("PrintWithOrder"),
+    QStringLiteral("PrinterScriptEditor"),
+    QStringLiteral("Project"),
+    QStringLiteral("ReadBarcode"),
+    QStringLiteral("RunTime"),
+    QStringLiteral("SaveScreenShot"),
+    QStringLiteral("ScaleWizard"),
+    QStringLiteral("SearchAndPrint"),
+    QStringLiteral("SendMirroredHorizontally"),
+    QStringLiteral("SendMirroredVertically"),
+    QStringLiteral("SendNormal"),
+    QStringLiteral("SendToLaser"),
+    QStringLiteral("SendToMachine"),
+    QStringLiteral("SendTurnedLeft"),
+    QStringLiteral("SendTurnedRight"),
+    QStringLiteral("SheetProperties"),
+    QStringLiteral("SymbolWizard"),
+    QStringLiteral("TextEditor"),
+    QStringLiteral("TextInverse"),
+    QStringLiteral("TextListInsertCommand"),
+    QStringLiteral("TextListMeasuringPoints"),
+    QStringLiteral("TextListSearchReplace"),
+    QStringLiteral("TextListSystemVariable"),
+    QStringLiteral("UnlockPlaceholders"),
+    QStringLiteral("VariableTextEditor"),
+    QStringLiteral("Vectorize"),
+};
+
+class CommandWalk : public ShellTest {};
+
+TEST_F(CommandWalk, EveryCommandRunsAndTheLaterOnesAreListed)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    QStringList commands;
+    for (const TComponentSpec &c : MainWindowComponents())
+        if (c.command && !commands.contains(QLatin1String(c.command)))
+            commands << QLatin1String(c.command);
+    ASSERT_GT(commands.size(), 150);
+
+    std::set<QString> later;
+    ModalCloser closer;
+    for (const QString &command : commands) {
+        if (kNotWalked.contains(command) || command.startsWith(QLatin1String(ToggleToolbarCommand)))
+            continue;
+        notifier.clear();
+        form->RunCommand(command);
+        QCoreApplication::processEvents();
+        for (const MessageBoxRequest &box : notifier.boxes())
+            if (box.text.startsWith(Text(90000)))
+                later.insert(command);
+        // Windows that stay open beside the main window go again.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != form.get() && w->isVisible() && !w->isModal())
+                w->close();
+        ASSERT_TRUE(form->isVisible()) << command.toStdString();
+    }
+    QStringList listed;
+    for (const QString &c : later)
+        listed << c;
+    std::cout << "Commands that still show the later-window notice (" << listed.size()
+              << "):\n  " << listed.join(QStringLiteral("\n  ")).toStdString() << std::endl;
+    EXPECT_FALSE(later.contains(QStringLiteral("OptimizeCurves")));
+    EXPECT_FALSE(later.contains(QStringLiteral("StringResource")));
+    for (const QString &c : later)
+        EXPECT_TRUE(kStillLater.count(c)) << c.toStdString() << " shows the notice and is not a later window";
+}
+
+TEST_F(CommandWalk, OptimizeCurvesJoinsTheMarkedPolyline)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    // Two pieces 0.1 mm apart.
+    auto line = std::make_unique<TBMObject>();
+    line->Kind = ObjectKind::Polyline;
+    line->Points = {{1000, 1000, 0}, {3000, 1000, 1}, {3010, 1000, 0}, {5000, 1000, 1}};
+    line->XL = line->UXL = 1000;
+    line->XR = line->UXR = 5000;
+    line->YL = line->UYL = line->YR = line->UYR = 1000;
+    line->Width = 4000;
+    CurrentJob->AddObject(std::move(line));
+    ObjectSelection->UnmarkAll();
+    ObjectSelection->MarkAll();
+    OnModal<TOptimizeCurveDlg>([](TOptimizeCurveDlg *d) {
+        d->AutoCloseCheckBox->setChecked(false);
+        d->StartOptButton->click();
+    });
+    notifier.clear();
+    form->RunCommand(QStringLiteral("OptimizeCurves"));
+    EXPECT_EQ(notifier.count(), 0u);
+    const TBMObject &o = CurrentJob->Items(1);
+    ASSERT_EQ(o.Points.size(), 3u) << "the pen-up point of the second piece is dropped";
+    EXPECT_EQ(o.Points[2].Flag, 1);
+}
+
+TEST_F(CommandWalk, StringResourceListsEveryTextByNumber)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    ResetTextList(TextList(), TTextListDefaults{});
+    const int before = TextList().RowCount();
+    form->RunCommand(QStringLiteral("StringResource"));
+    TTextListGrid &grid = TextList();
+    ASSERT_GT(grid.RowCount(), before + 1000);
+    QMap<int, QString> listed;
+    for (int r = before; r < grid.RowCount(); ++r)
+        listed.insert(grid.Cell(1, r).toInt(), grid.Cell(2, r));
+    EXPECT_EQ(listed.size(), grid.RowCount() - before) << "each number once";
+    for (const int n : {1, 178, 5501, 27701})
+        EXPECT_EQ(listed.value(n), Text(n)) << n;
+    EXPECT_FALSE(listed.contains(0));
+    EXPECT_FALSE(Text(90000).isEmpty());
+    EXPECT_FALSE(listed.contains(90000)) << "numbers end at 40000";
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+        EXPECT_FALSE(it.value().isEmpty()) << it.key();
+}
+
+// "&Schild": with SHOWMATERIALLAYOUTSETUP the material layout follows the
+// plate dialog (also after Cancel); without it, nothing follows.
+TEST_F(CommandWalk, PlateSettingsOpensTheMaterialLayoutWhenSwitchedOn)
+{
+    for (const bool on : {true, false}) {
+        settings = "[PROGRAM]\r\nNEWDLG=0\r\nLANGUAGE=1\r\nSHOWMATERIALLAYOUTSETUP=" + QByteArray(on ? "1" : "0")
+                   + "\r\n";
+        auto form = Start();
+        ASSERT_TRUE(form);
+        {
+            ModalCloser closer;
+            form->Action(QStringLiteral("PlateSettingsMenuItem"))->trigger();
+            ASSERT_FALSE(closer.Opened.isEmpty());
+            EXPECT_EQ(closer.Opened.first(), QStringLiteral("PlateDialog"));
+            if (on)
+                EXPECT_TRUE(closer.Opened.size() >= 2 && closer.Opened.at(1) == QStringLiteral("PrinterLayoutDef"))
+                    << closer.Opened.join(u' ').toStdString();
+            else
+                EXPECT_EQ(closer.Opened.size(), 1) << closer.Opened.join(u' ').toStdString();
+        }
+        form.reset();
+        ShellHooks = TShellHooks{};
+        ResetAllServices();
+    }
+}
+
+} // namespace
+} // namespace lx::test
