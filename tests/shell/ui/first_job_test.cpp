@@ -232,6 +232,8 @@ TEST_F(FirstJobTest, ReopeningAJobChangesNothingByItself)
 
 TEST_F(FirstJobTest, ANewJobPrintsOnePlateOnMaterialOfItsSize)
 {
+    // The material layout window that follows the plate dialog has tests of its own.
+    settings.append("[PROGRAM]\r\nSHOWMATERIALLAYOUTSETUP=0\r\n");
     auto form = Start();
     ASSERT_TRUE(form);
     ASSERT_FALSE(ProgramOptions->AdjustMaterialSizeToPlateSize) << "the shipped default";
