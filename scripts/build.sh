@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (ccache keeps its cache outside the clone).
+# Configures and builds into build/ (ccache keeps its cache outside the clone):
+# everything, or only the targets named (scripts/build.sh ludex).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ludex-ccache}"
@@ -8,4 +9,8 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR=1
 jobs="${LUDEX_BUILD_JOBS:-$(nproc)}"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$root/build" -j "$jobs"
+if [ "$#" -gt 0 ]; then
+  cmake --build "$root/build" -j "$jobs" --target "$@"
+else
+  cmake --build "$root/build" -j "$jobs"
+fi

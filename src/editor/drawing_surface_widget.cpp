@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include "editor/tool_cursors.h"
 #include "model/bm_job.h"
@@ -76,6 +77,14 @@ bool TDrawingSurfaceWidget::RenderFrameNow()
 {
     if (width() <= 0 || height() <= 0)
         return false;
+    // Asked for from inside a paint (the painter lets events through): the
+    // picture being drawn must not be replaced under the painter, or the
+    // painter draws with the freed picture's engine. The running paint
+    // draws again when it ends.
+    if (m_rendering) {
+        m_dirty = true;
+        return false;
+    }
     m_tools.SurfaceWidth = width();
     m_tools.SurfaceHeight = height();
     // Drawn into the second picture: a paint meanwhile shows the last whole one.
@@ -85,7 +94,12 @@ bool TDrawingSurfaceWidget::RenderFrameNow()
     // The zoom tool keeps the view it set while it is in use.
     const bool fit = m_tools.ToolInUse() != Tool::ZoomIn;
     m_dirty = false;
-    if (!m_renderer.Render(m_back, fit, suppressed)) {
+    bool rendered = false;
+    {
+        const QScopedValueRollback<bool> busy(m_rendering, true);
+        rendered = m_renderer.Render(m_back, fit, suppressed);
+    }
+    if (!rendered) {
         m_dirty = true;
         return false;
     }

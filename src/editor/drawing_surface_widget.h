@@ -58,6 +58,7 @@ private:
     QImage m_back;
     bool m_dirty = true;
     bool m_renderQueued = false;
+    bool m_rendering = false;
 };
 
 } // namespace lx

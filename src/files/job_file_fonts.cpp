@@ -78,7 +78,8 @@ bool TrueTypeFamilyResolves(const QString &family, QString *drawnAs)
     const QSet<QString> &installed = InstalledFamilies();
     std::lock_guard lock(FontconfigMutex);
     FcPattern *pattern = FcPatternCreate();
-    const QByteArray utf8 = family.toUtf8();
+    // The font lists' "C059 [UKWN]" is the family "C059".
+    const QByteArray utf8 = TrueTypeFamilyOfName(family).toUtf8();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(utf8.constData()));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
 

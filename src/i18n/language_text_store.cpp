@@ -183,13 +183,20 @@ void TLanguagePropertyDialog::UpdateJobForLanguage(const QString &previousUntitl
     // saved or edited are the user's and stay.
     if (!untitled || !job.Saved)
         return;
-    job.JobInfo = {
+    const QStringList placeholders = {
         MessageText(169),
         QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat),
         MessageText(170),
         MessageText(171),
         MessageText(103),
     };
+    // The lines after them (material, its notes, the memo) stay.
+    for (int i = 0; i < placeholders.size(); ++i) {
+        if (i < job.JobInfo.size())
+            job.JobInfo[i] = placeholders.at(i);
+        else
+            job.JobInfo.append(placeholders.at(i));
+    }
 }
 
 bool TLanguagePropertyDialog::SelectLanguage()

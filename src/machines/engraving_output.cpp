@@ -12,6 +12,7 @@
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "model/sheet_matrix.h"
+#include "output/material_refusal.h"
 #include "output/card_lines.h"
 #include "output/output_state.h"
 #include "output/sheet_composer.h"
@@ -112,7 +113,7 @@ OutputResult OutputEngravingData()
     LoadLayout(m);
     if (m.CopiesAcross <= 0 || m.CopiesDown <= 0) {
         const TLanguagePropertyDialog &t = LanguagePropertyDialog();
-        ShowMessage({t.GetText(27700), t.GetText(27702), MessageIcon::Information, MessageButton::Ok});
+        ShowMessage({MaterialRefusalMessage(job, t), t.GetText(27702), MessageIcon::Information, MessageButton::Ok});
         OutputState().OutputCancelled = true;
         return OutputResult::Cancelled;
     }

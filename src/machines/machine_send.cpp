@@ -538,6 +538,7 @@ OutputResult MachineSend::Deliver(int page, int pages, bool &stop, bool &deliver
             stop = true;
             return OutputResult::Failed;
         }
+        OutputState().WrittenFiles << target;
         return OutputResult::Done;
     }
     const OutputResult sent = SendOutputFile(s, out.fileName());

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "model/barcode_marker.h"
 #include "model/bm_object.h"
 #include "model/job_file_versions.h"
 #include "model/windows_color.h"
@@ -345,7 +346,10 @@ void WriteRecord(ByteWriter &out, const TBMObject &o, int v, const TMachineGroup
         WriteMachineGroup(out, machine);
     if (v >= Build402) {
         out.i16(o.SpareWord2);
-        out.wideString(o.SpareText);
+        // What this program writes is a barcode of its own engine: the next
+        // opening must not convert it again.
+        const bool barcode = o.FontType == FontKind::Barcode && o.SpareText.isEmpty();
+        out.wideString(barcode ? QString::fromLatin1(ConvertDoneMarker) : o.SpareText);
         out.i32(o.SpareInt7);
         out.i16(o.SpareWord3);
         out.i32(o.BarcodeInputMode);

@@ -189,6 +189,17 @@ bool ResetPrintCounterOnNewDay()
     return true;
 }
 
+QString OutputDoneText(const QStringList &written)
+{
+    QString text = Text(27701);
+    if (written.size() == 1)
+        text += QStringLiteral("\n\n") + Text(27704).arg(QDir::toNativeSeparators(written.first()));
+    else if (written.size() > 1)
+        text += QStringLiteral("\n\n")
+                + Text(27705).arg(QDir::toNativeSeparators(written.first())).arg(written.size() - 1);
+    return text;
+}
+
 OutputResult OutputJob(bool showDoneMessage)
 {
     // 1. The guard first: a nested call touches nothing, so a running
@@ -201,6 +212,7 @@ OutputResult OutputJob(bool showDoneMessage)
     PaintFlags.OutputRunning = true;
 
     // 2.
+    state.WrittenFiles.clear();
     OutputServices().Sink().ClearSpooler();
     CollectCellCounters();
     CounterRun counters;
@@ -230,7 +242,8 @@ OutputResult OutputJob(bool showDoneMessage)
         const bool multiMatrixPdf = job.PrinterLayout.CopyMode != 0 && job.OutputMode == OutputMode::Pdf
                                     && !state.CardOutputPending;
         if (!PaintFlags.UsageCalcActive && (showDoneMessage || multiMatrixPdf))
-            ShowMessage({Text(27701), Text(27702), MessageIcon::Information, MessageButton::Ok});
+            ShowMessage({OutputDoneText(state.WrittenFiles), Text(27702), MessageIcon::Information,
+                         MessageButton::Ok});
         if (ProgramOptions && ProgramOptions->ResetNoOfCopies)
             ProgramOptions->CopyCount = 1;
         if (ProgramOptions && ProgramOptions->ResetPrintCounterOnPrint) {

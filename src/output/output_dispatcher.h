@@ -14,6 +14,7 @@
 // counter and copies resets follow. Whatever the result, the print counter
 // is shown and the cell counters are put back.
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -22,6 +23,10 @@
 namespace lx {
 
 class TBMObject;
+
+// The completion message: text 27701 and the file written, or the first
+// of several and how many more.
+QString OutputDoneText(const QStringList &written);
 
 // Produces the current job on its device; the result of the device's
 // path (Cancelled also for a nested call and for nothing to do).

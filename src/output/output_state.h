@@ -5,6 +5,7 @@
 // live in PaintFlags (render/paint_flags.h); MarkerOutputActive in
 // model/program_state.h. Everything here is main-thread state.
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -55,6 +56,9 @@ struct TOutputState {
     std::uint8_t PdfNumberingCheck = 1;
     std::int32_t PdfOutputNumber = 1;
     QString PdfOutputNumberText = QStringLiteral("001");
+
+    // The files the run wrote, in order, for the completion message.
+    QStringList WrittenFiles;
 
     // Module printing, read by the sheet composer.
     bool ModulePrintActive = false;

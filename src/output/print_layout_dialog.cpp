@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "i18n/later_window_notice.h"
@@ -31,6 +32,7 @@
 #include "settings/color_choice_dialog.h"
 #include "settings/dialog_controls_widget.h"
 #include "settings/length_fields.h"
+#include "settings/number_field_check.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
 
@@ -157,8 +159,11 @@ TPrinterLayoutDef::TPrinterLayoutDef(TLanguagePropertyDialog &store, QWidget *pa
 
     auto grid = [](QGroupBox *box, std::initializer_list<std::pair<QLabel *, QWidget *>> rows) {
         auto *g = new QGridLayout(box);
-        for (const auto &[label, field] : rows)
+        for (const auto &[label, field] : rows) {
+            // The caption names its field (access key, messages).
+            label->setBuddy(field);
             AddRow(g, label, field);
+        }
         return g;
     };
     MaterialGroup = NamedGroup("MaterialGroup", QString());
@@ -483,26 +488,35 @@ void TPrinterLayoutDef::SetLength(QLineEdit *edit, std::int32_t value)
 std::int32_t TPrinterLayoutDef::Length(QLineEdit *edit)
 {
     const TLengthUnit unit = CurrentLengthUnit();
-    if (const auto v = LengthFromText(edit->text(), unit)) {
-        m_lastGood[edit] = edit->text();
-        return *v;
+    const double longest = MaxModelUnits / unit.factor;
+    QString error = m_store.GetText(1);
+    if (ReadFloatText(edit->text())) {
+        error = FieldValueError(FieldNameOf(edit), edit->text(), unit.format, -longest, longest, m_store);
+        if (error.isEmpty()) {
+            m_lastGood[edit] = edit->text();
+            return LengthFromText(edit->text(), unit).value_or(0);
+        }
     }
     const QString previous = m_lastGood.value(edit, QStringLiteral("0"));
     edit->setText(previous);
-    ShowError(m_store.GetText(1));
+    ShowError(error);
     return LengthFromText(previous, unit).value_or(0);
 }
 
-std::int32_t TPrinterLayoutDef::Whole(QLineEdit *edit)
+std::int32_t TPrinterLayoutDef::Whole(QLineEdit *edit, std::int32_t min, std::int32_t max)
 {
-    if (const auto v = WholeFromText(edit->text())) {
-        m_lastGood[edit] = edit->text();
-        return *v;
+    QString error = m_store.GetText(1);
+    if (ReadFloatText(edit->text())) {
+        error = FieldValueError(FieldNameOf(edit), edit->text(), QStringLiteral("0"), min, max, m_store);
+        if (error.isEmpty()) {
+            m_lastGood[edit] = edit->text();
+            return WholeFromText(edit->text()).value_or(0);
+        }
     }
     const QString previous = m_lastGood.value(edit, QStringLiteral("0"));
     edit->setText(previous);
-    ShowError(m_store.GetText(1));
-    return WholeFromText(previous).value_or(0);
+    ShowError(error);
+    return std::clamp(WholeFromText(previous).value_or(0), min, max);
 }
 
 std::uint8_t TPrinterLayoutDef::CheckedKind() const
@@ -640,7 +654,8 @@ void TPrinterLayoutDef::Apply()
     l.MultiMatrixLength = Length(MultiMatrixLengthEdit);
     l.MultiMatrixBorder = MultiMatrixBorderCutCheck->isChecked() ? 1 : 0;
     l.MultiMatrixBorderColor = MutliMatrixBorderColorPanel->Color();
-    const std::int32_t count = std::max(0, Whole(CountMultiMatrixPosEdit));
+    // Each position is kept in the job: a count the sheet cannot hold is refused.
+    const std::int32_t count = Whole(CountMultiMatrixPosEdit, 0, MaxMultiMatrixPositions);
     std::vector<TPoint> positions = GridPositions();
     positions.resize(std::size_t(count), TPoint{job.Plate().Width, job.Plate().Height});
     l.MultiMatrixPos = count;
@@ -689,7 +704,8 @@ void TPrinterLayoutDef::UseMultiMatrixCheckClick()
 
 void TPrinterLayoutDef::CountMultiMatrixPosEditExit()
 {
-    const std::int32_t count = std::max(0, Whole(CountMultiMatrixPosEdit));
+    // Each position is kept in the job: a count the sheet cannot hold is refused.
+    const std::int32_t count = Whole(CountMultiMatrixPosEdit, 0, MaxMultiMatrixPositions);
     FillPositionGrid(PositionRows(Job(), count));
     Apply();
 }

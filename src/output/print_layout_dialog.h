@@ -121,10 +121,13 @@ private:
     void FillInfo();
     void FillPositionGrid(const std::vector<TPoint> &rows);
     std::vector<TPoint> GridPositions() const;
-    // The edit's length in model units; a text that is no number gets the
-    // last good value back and a message.
+    // The edit's length in model units; a text that is no number, or a
+    // length the model cannot hold, gets the last good value back and a
+    // message that names the field.
     std::int32_t Length(QLineEdit *edit);
-    std::int32_t Whole(QLineEdit *edit);
+    // The same for a whole number within [min, max].
+    std::int32_t Whole(QLineEdit *edit, std::int32_t min, std::int32_t max);
+    static constexpr std::int32_t MaxMultiMatrixPositions = 10000;
     void SetLength(QLineEdit *edit, std::int32_t value);
     std::uint8_t CheckedKind() const;
     void TakeSnapshot();

@@ -290,10 +290,13 @@ public:
             Fail(m_setup.FirstNumber + m_page - 1, error);
         // Listed as written only now that they are.
         const QSet<QString> renamed(committed.begin(), committed.end());
-        if (TPDFTools *tools = Tools(); tools && m_setup.RecordProduced)
-            for (const QString &file : m_produced)
-                if (!m_pendingNames.contains(file) || renamed.contains(file))
+        TPDFTools *tools = Tools();
+        for (const QString &file : m_produced)
+            if (!m_pendingNames.contains(file) || renamed.contains(file)) {
+                OutputState().WrittenFiles << file;
+                if (tools && m_setup.RecordProduced)
                     tools->AddProducedFile(file);
+            }
         return true;
     }
 
@@ -663,6 +666,7 @@ OutputResult MultiMatrixOutput(TPdfRun &run, const QString &outputPath, std::uin
                 ShowError(Filled(98004, QString::number(pageNumber), error));
                 return OutputResult::Failed;
             }
+            OutputState().WrittenFiles << target;
             if (tools)
                 tools->AddProducedFile(target);
             SheetRunState().PdfOutputPath = target;

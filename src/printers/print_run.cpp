@@ -27,6 +27,7 @@
 #include "model/number_text.h"
 #include "model/program_state.h"
 #include "model/sheet_matrix.h"
+#include "output/material_refusal.h"
 #include "output/card_lines.h"
 #include "output/output_device.h"
 #include "output/output_dispatcher.h"
@@ -847,7 +848,7 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     TMatrixObj &m = SheetMatrix;
     if (m.CopiesAcross <= 0 || m.CopiesDown <= 0) {
         const TLanguagePropertyDialog &t = LanguagePropertyDialog();
-        ShowMessage({t.GetText(27700), t.GetText(27702), MessageIcon::Information, MessageButton::Ok});
+        ShowMessage({MaterialRefusalMessage(job, t), t.GetText(27702), MessageIcon::Information, MessageButton::Ok});
         r.Result = OutputResult::Cancelled;
         return r;
     }
@@ -1024,6 +1025,10 @@ OutputResult RunOnPrinter(bool reduced)
     options.PrinterRun = true;
     options.Reduced = reduced;
     const TPrintRunResult r = PrintSheets(device, *input, QFileInfo(job.FileName).fileName(), options);
+    // The PDF printer writes a file; the message at the end names it.
+    if (r.Result == OutputResult::Done && printer.outputFormat() == QPrinter::PdfFormat
+        && !printer.outputFileName().isEmpty())
+        OutputState().WrittenFiles << printer.outputFileName();
     TPrintPanel &panel = OutputServices().PanelRef();
     if (r.Result == OutputResult::Done && panel.RefreshStartLabel())
         panel.SetStartLabelText(QString::number(StartLabelAfterRun(r.LastCopy, r.PerSheet)));

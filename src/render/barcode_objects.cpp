@@ -90,18 +90,21 @@ int OldBarcodeKindToType(int k)
 
 QString BarcodeResultText(int code)
 {
+    // In the user's language: the text stands on the plate in place of the symbol.
+    int number = 0;
     switch (code) {
-    case 2: return QStringLiteral("Ungültige Option");
-    case 3: return QStringLiteral("Verwendet ECI");
-    case 5: return QStringLiteral("Zeichenkette zu lang!");
-    case 6: return QStringLiteral("Ungültige Zeichen!");
-    case 7: return QStringLiteral("Ungültige Checksumme!");
-    case 8: return QStringLiteral("Ungültige Option!");
-    case 9: return QStringLiteral("Codierfehler!");
-    case 10: return QStringLiteral("Dateifehler!");
-    case 11: return QStringLiteral("Speicherfehler");
+    case 2: number = 99501; break;
+    case 3: number = 99502; break;
+    case 5: number = 99504; break;
+    case 6: number = 99505; break;
+    case 7: number = 99506; break;
+    case 8: number = 99507; break;
+    case 9: number = 99508; break;
+    case 10: number = 99509; break;
+    case 11: number = 99510; break;
     default: return QString();
     }
+    return LanguagePropertyDialog().GetText(number);
 }
 
 TBarcodeOptions BarcodeOptionsFrom(const TProgramOptionValues &o)

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/barcode_marker.h"
 #include "model/bm_object.h"
 #include "render/barcode.h"
 
@@ -39,7 +40,6 @@ inline QString &BarcodeMarker(TBMObject &o) { return o.SpareText; }
 inline std::int32_t &OldBarcodeKind(TBMObject &o) { return o.SpareInt7; }
 inline std::int16_t &OldBarcodeShowText(TBMObject &o) { return o.SpareWord3; }
 inline std::int32_t &BarcodeTextHeight(TBMObject &o) { return o.BarcodeValue1; }
-inline constexpr const char *ConvertDoneMarker = "ZConvertDone";
 
 // Barcode types that tell.
 namespace BarcodeType {

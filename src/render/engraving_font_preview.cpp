@@ -143,7 +143,7 @@ int CreateMissingFontPreviews(const TFontPreviewFolders &folders, const QStringL
             continue;
         const QByteArray bmp = EncodeBmp(image);
         const QString name = FontPreviewFileName(fontFile);
-        bool saved = WriteFileAtomically(QDir(folders.FontFolder).filePath(name), bmp);
+        bool saved = folders.WriteToFontFolder && WriteFileAtomically(QDir(folders.FontFolder).filePath(name), bmp);
         if (!saved && !folders.CacheFolder.isEmpty() && QDir().mkpath(folders.CacheFolder))
             saved = WriteFileAtomically(QDir(folders.CacheFolder).filePath(name), bmp);
         if (saved)

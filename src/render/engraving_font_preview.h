@@ -21,6 +21,8 @@ inline constexpr int FontPreviewHeight = 37;
 struct TFontPreviewFolders {
     QString FontFolder;  // DIR QUVIAN
     QString CacheFolder; // where previews go when the font folder is read-only
+    // False for a font folder of the program folder: its previews go to the cache.
+    bool WriteToFontFolder = true;
 };
 
 // The user's cache folder for previews.

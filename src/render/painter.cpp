@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTransform>
 
 #include <cmath>
@@ -219,7 +220,8 @@ void TEngrave::PaintJobOnCanvas(TPaintCanvas &canvas)
     TBMJob &job = RequireCurrentJob();
     TPaintContext &c = PaintContext();
     c.PaintObject = &job.Plate();
-    c.PaintCanvas = &canvas;
+    // The canvas usually ends with the caller's scope: no later paint may find it.
+    const QScopedValueRollback<TPaintCanvas *> restore(c.PaintCanvas, &canvas);
     PaintJob(&ReferenceMeasureDevice());
 }
 

@@ -1,5 +1,6 @@
 #include "render/truetype_face.h"
 
+#include <QRegularExpression>
 #include <QHash>
 
 #include <fontconfig/fontconfig.h>
@@ -35,10 +36,20 @@ FT_Library Library()
 
 } // namespace
 
+QString TrueTypeFamilyOfName(const QString &name, QString *foundry)
+{
+    static const QRegularExpression bracketed(QStringLiteral("^(.*\\S)\\s*\\[([^\\[\\]]+)\\]\\s*$"));
+    const QRegularExpressionMatch m = bracketed.match(name);
+    if (foundry)
+        *foundry = m.hasMatch() ? m.captured(2).trimmed() : QString();
+    return m.hasMatch() ? m.captured(1) : name;
+}
+
 TTrueTypeMatch MatchTrueTypeFont(const QString &family, std::uint8_t style)
 {
     TTrueTypeMatch result;
-    QString name = family;
+    QString foundry;
+    QString name = TrueTypeFamilyOfName(family, &foundry);
     const qsizetype at = name.indexOf(QLatin1Char('@'));
     if (at >= 0)
         name.remove(at, 1);
@@ -48,6 +59,8 @@ TTrueTypeMatch MatchTrueTypeFont(const QString &family, std::uint8_t style)
     FcPattern *pattern = FcPatternCreate();
     const QByteArray utf8 = name.toUtf8();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(utf8.constData()));
+    if (!foundry.isEmpty())
+        FcPatternAddString(pattern, FC_FOUNDRY, reinterpret_cast<const FcChar8 *>(foundry.toUtf8().constData()));
     FcPatternAddInteger(pattern, FC_WEIGHT, (style & 1) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, (style & 2) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     // Outline fonts only: a bitmap face has no contours to cut.

@@ -242,36 +242,28 @@ void TPrgConfigDialog::PropertyButtonClick()
 void TPrgConfigDialog::OpenNode(int node)
 {
     const int count = m_machineCount;
-    // Another window takes the place of this one while it is open.
-    const auto hidden = [this](const std::function<void()> &run) {
-        const bool wasVisible = isVisible();
-        if (wasVisible)
-            hide();
-        run();
-        if (wasVisible)
-            show();
-    };
+    // The windows opened from here stay above this one, which stays open:
+    // hiding it would end its modal loop, so that OK stored nothing and the
+    // window came back modal without a loop, locking the program.
     if (node == 0) {
         // The user manager is reached from here only.
         if (CheckUserRight(&TUserRights::ManageRights) && ManageUsers)
-            hidden(ManageUsers);
+            ManageUsers();
     } else if (node >= 2 && node <= count + 1) {
         if (!CheckUserRight(&TUserRights::Machine))
             return;
-        hidden([this, node] {
-            if (EditMachine && EditMachine(node - 2))
-                if (QTreeWidgetItem *item = NodeAt(node)) {
-                    const int image = MachineTreeImageIndex(m_options.MachineList[std::size_t(node - 2)]);
-                    item->setIcon(0, NodeIcon(image));
-                    item->setData(0, Qt::UserRole, image);
-                }
-        });
+        if (EditMachine && EditMachine(node - 2))
+            if (QTreeWidgetItem *item = NodeAt(node)) {
+                const int image = MachineTreeImageIndex(m_options.MachineList[std::size_t(node - 2)]);
+                item->setIcon(0, NodeIcon(image));
+                item->setData(0, Qt::UserRole, image);
+            }
     } else if (node == count + 4) {
         if (HasRight(&TUserRights::Machine) && EditGgisSettings)
-            hidden(EditGgisSettings);
+            EditGgisSettings();
     } else if (node == count + 8) {
         if (CheckUserRight(&TUserRights::Language) && SelectLanguage)
-            hidden(SelectLanguage);
+            SelectLanguage();
     } else if (node == count + 9) {
         if (CheckUserRight(&TUserRights::Directory))
             FolderPropertyDialog().EditFolders();

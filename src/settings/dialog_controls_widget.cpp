@@ -76,6 +76,19 @@ QString FieldNameOfCaption(QString caption)
     return caption;
 }
 
+QString FieldNameOf(const QWidget *field)
+{
+    if (!field)
+        return {};
+    if (auto *edit = qobject_cast<const QLineEdit *>(field))
+        if (QLabel *label = EditLabel(edit))
+            return FieldNameOfCaption(label->text());
+    for (const QLabel *label : field->window()->findChildren<QLabel *>())
+        if (label->buddy() == field)
+            return FieldNameOfCaption(label->text());
+    return {};
+}
+
 void AddRow(QGridLayout *grid, QWidget *label, QWidget *field, QWidget *unit)
 {
     const int row = grid->rowCount();

@@ -41,6 +41,10 @@ void SetCaption(QObject *control, const QString &text);
 void SetHint(QWidget *control, const QString &text);
 // A caption as a message names its field: without "&" and the closing colon.
 QString FieldNameOfCaption(QString caption);
+// The name of a field as a message gives it: the caption of its own label
+// (a labelled edit's, or a label of its window that has it as buddy);
+// empty when it has none.
+QString FieldNameOf(const QWidget *field);
 
 // Adds label, field and an optional unit label as one row of grid.
 void AddRow(QGridLayout *grid, QWidget *label, QWidget *field, QWidget *unit = nullptr);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "i18n/language_text_store.h"
 #include "model/program_state.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
@@ -89,7 +90,25 @@ FloatCheck CheckFloatText(const QString &text, double min, double max)
     if (std::fabs(*read) > MaxReal6())
         return FloatCheck::OutOfRange;
     const double value = RoundToReal6(*read);
-    return value < min || value > max ? FloatCheck::OutOfRange : FloatCheck::Valid;
+    // The bounds as the same real: a bound typed in is within the range.
+    const auto bound = [](double b) { return std::fabs(b) > MaxReal6() ? b : RoundToReal6(b); };
+    return value < bound(min) || value > bound(max) ? FloatCheck::OutOfRange : FloatCheck::Valid;
+}
+
+QString FieldValueError(const QString &field, const QString &text, const QString &format, double min, double max)
+{
+    return FieldValueError(field, text, format, min, max, LanguagePropertyDialog());
+}
+
+QString FieldValueError(const QString &field, const QString &text, const QString &format, double min, double max,
+                        const TLanguagePropertyDialog &texts)
+{
+    switch (CheckFloatText(text, min, max)) {
+    case FloatCheck::Valid: return {};
+    case FloatCheck::Malformed: return texts.GetText(97125).arg(field);
+    case FloatCheck::OutOfRange: break;
+    }
+    return texts.GetText(97126).arg(field, FormatFloat(format, min), FormatFloat(format, max));
 }
 
 bool ValidateFloatText(QString &text, const QString &format, double def, double min, double max)

@@ -894,11 +894,15 @@ void TStandardWin::ShowFontPreview(const QString &entry)
             p.setPen(Qt::black);
             p.drawText(QPoint(2, 8 + QFontMetrics(f).ascent()), QStringLiteral("AaBb12"));
         } else {
-            // The font's preview picture beside its file; none leaves the box white.
-            const QString prv = QDir(m_options.DirQuvian).filePath(QFileInfo(entry).completeBaseName() + ".PRV");
-            QImage picture(prv);
-            if (picture.isNull())
-                picture = QImage(QDir(m_options.DirQuvian).filePath(QFileInfo(entry).completeBaseName() + ".prv"));
+            // The font's preview picture; none leaves the box white.
+            QImage picture;
+            if (FontPreviewFile) {
+                picture = QImage(FontPreviewFile(entry));
+            } else {
+                picture = QImage(QDir(m_options.DirQuvian).filePath(QFileInfo(entry).completeBaseName() + ".PRV"));
+                if (picture.isNull())
+                    picture = QImage(QDir(m_options.DirQuvian).filePath(QFileInfo(entry).completeBaseName() + ".prv"));
+            }
             if (!picture.isNull()) {
                 QPainter p(&box);
                 p.drawImage(QPoint(0, 0), picture, QRect(0, 0, 157, 37));

@@ -42,6 +42,8 @@ public:
     // What the window needs of the program; each may stay empty.
     std::function<QStringList()> EngravingFonts;  // the installed engraving fonts
     std::function<QStringList()> TrueTypeFonts;   // empty: the system's font families, sorted
+    // The preview picture of an engraving font (beside it or in the cache); empty: beside it.
+    std::function<QString(const QString &fontFile)> FontPreviewFile;
     // The main window's font dialog: the chosen family, nothing when cancelled.
     std::function<std::optional<QString>(const QString &current)> ChooseFont;
     std::function<void()> ApplyTextFonts;        // after the text-list font changed

@@ -63,6 +63,17 @@ QString ProgramDir()
     return Clean(QCoreApplication::applicationDirPath());
 }
 
+bool IsInProgramFolder(const QString &path)
+{
+    const auto canonical = [](const QString &p) {
+        const QString c = QFileInfo(p).canonicalFilePath();
+        return c.isEmpty() ? Clean(QFileInfo(p).absoluteFilePath()) : c;
+    };
+    const QString program = canonical(ProgramDir());
+    const QString at = canonical(path);
+    return at == program || at.startsWith(program + QLatin1Char('/'));
+}
+
 QString UserConfigDir()
 {
     return FolderFrom(ConfigDirOverride(), "LUDEX_CONFIG_DIR", QStandardPaths::AppConfigLocation);

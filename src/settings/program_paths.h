@@ -25,6 +25,10 @@ QString UserConfigDir();
 // LUDEX_DATA_DIR, else the application's data location.
 QString UserDataDir();
 
+// Whether path is the program folder or lies below it (links resolved):
+// an installed program folder may be read-only, and nothing is written there.
+bool IsInProgramFolder(const QString &path);
+
 // For tests: an empty string returns to the normal folder.
 void SetProgramDirOverride(const QString &dir);
 void SetUserConfigDirOverride(const QString &dir);

@@ -13,6 +13,7 @@
 #include "settings/program_option.h"
 #include "shell/file_commands.h"
 #include "shell/hint_material_window.h"
+#include "shell/job_defaults.h"
 #include "shell/layout_template_dialog.h"
 #include "shell/layout_wizard_dialog.h"
 #include "shell/main_window.h"
@@ -29,10 +30,12 @@ QPointer<THintMaterialWin> &HintWindow()
     return window;
 }
 
-void ShowWizard(TForm1 &form, bool modal)
+void ShowWizard(TForm1 &form, bool modal, bool newJob = false)
 {
     TLayoAs &wizard = LayoAs(&form);
-    wizard.AfterCreate = [&form] {
+    wizard.AfterCreate = [&form, newJob] {
+        if (newJob && CurrentJob && ProgramOptions)
+            InitialisePrintPage(*CurrentJob, *ProgramOptions);
         if (TDrawingAreaWidget *area = form.DrawingArea()) {
             area->FullPage();
             area->RefreshRulers();
@@ -52,10 +55,10 @@ void ShowWizard(TForm1 &form, bool modal)
 
 } // namespace
 
-void RunLayoutWizard(TForm1 &form, bool newLayout)
+void RunLayoutWizard(TForm1 &form, bool newLayout, bool newJob)
 {
     LayoAs(&form).NewLayoutMode = newLayout;
-    ShowWizard(form, true);
+    ShowWizard(form, true, newJob);
     form.UpdateFileInfo();
 }
 

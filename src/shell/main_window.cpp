@@ -521,6 +521,8 @@ void TForm1::NewJobChoice(int choice)
         ResetJobToDefaults();
         RepaintSurface();
         RunCommand(QStringLiteral("PlateSettings"), Action(QStringLiteral("PlateSettingsMenuItem"))->text());
+        // Nobody has laid out a sheet for the new job yet: it prints one plate as it is.
+        InitialisePrintPage(*CurrentJob, *ProgramOptions);
         UpdateFileInfo();
         break;
     case 101: {
@@ -554,7 +556,7 @@ void TForm1::NewJobChoice(int choice)
         TBMObject &plate = job.Plate();
         plate.UXL = plate.UXR = plate.UYL = plate.UYR = 0;
         RepaintSurface();
-        RunLayoutWizard(*this, true);
+        RunLayoutWizard(*this, true, true);
         break;
     }
     case 104:
@@ -599,6 +601,8 @@ void TForm1::ResetJobToDefaults()
     if (ObjectSelection)
         ObjectSelection->UnmarkAll();
     CurrentJob->Saved = 1;
+    // A new job prints its plate as it is, not the sheet of the job before.
+    InitialisePrintPage(*CurrentJob, *ProgramOptions);
     // A new job starts with the whole plate in view.
     m_area->FullPage();
     SetToolInUse(0);

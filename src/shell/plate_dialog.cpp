@@ -403,8 +403,9 @@ bool TPlateDialog::StoreToOptions()
     GatherValues();
     const PlateField bad = FirstInvalidPlateField(m_values);
     if (bad != PlateField::Count) {
-        ShowError(MessageText(1));
         QLineEdit *edit = FieldEdit(bad);
+        const TPlateFieldRange range = PlateFieldRange(bad, m_values.Unit);
+        ShowError(FieldValueError(FieldNameOf(edit), edit->text(), range.Format, range.Min, range.Max));
         PageControl->setCurrentIndex(0);
         if (bad >= PlateField::Left && bad <= PlateField::HeightPercent) {
             m_values.Mode = bad <= PlateField::Bottom ? MarginMode::Absolute

@@ -125,10 +125,26 @@ TPlateDialogValues OpenPlateSettings(const TBMJob &job, const TProgramOptionValu
     return v;
 }
 
+TPlateFieldRange PlateFieldRange(PlateField field, const TLengthUnit &unit)
+{
+    const double longest = MaxModelUnits / unit.factor;
+    switch (field) {
+    case PlateField::Width:
+    case PlateField::Height: return {1 / unit.factor, longest, unit.format};
+    case PlateField::WidthPercent:
+    case PlateField::HeightPercent: return {0, 100, QStringLiteral("0.00")};
+    // Millimetres in hundredths, whatever the unit.
+    case PlateField::Radius:
+    case PlateField::StrokeWidth: return {0, MaxModelUnits / 100, QStringLiteral("0.00")};
+    default: return {0, longest, unit.format};
+    }
+}
+
 PlateField FirstInvalidPlateField(const TPlateDialogValues &v)
 {
     for (int f = 0; f < int(PlateField::Count); ++f) {
-        if (!ReadFloatText(v.Fields[f]))
+        const TPlateFieldRange r = PlateFieldRange(PlateField(f), v.Unit);
+        if (CheckFloatText(v.Fields[f], r.Min, r.Max) != FloatCheck::Valid)
             return PlateField(f);
     }
     return PlateField::Count;

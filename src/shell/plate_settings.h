@@ -84,7 +84,19 @@ void RefillMaterialLists(TPlateDialogValues &v, const TMaterialDatabase &db);
 void ChoosePlateMaterial(TPlateDialogValues &v, int index, const TMaterialDatabase &db);
 void ChoosePlateColor(TPlateDialogValues &v, int index, const TMaterialDatabase &db);
 
-// The field that holds no number, or Count when every one does.
+// The values a field takes, in the field's own unit and number format:
+// plate sides from one model unit, margins and the allowance from 0, each
+// up to the model's length limit; percentages 0 to 100; corner radius and
+// stroke width in millimetres.
+struct TPlateFieldRange {
+    double Min = 0;
+    double Max = 0;
+    QString Format;
+};
+TPlateFieldRange PlateFieldRange(PlateField field, const TLengthUnit &unit);
+
+// The field that holds no number or one outside its range, or Count when
+// every one is fine.
 PlateField FirstInvalidPlateField(const TPlateDialogValues &v);
 
 // Where the apply step writes besides the job and the options; each may be null.
@@ -94,7 +106,7 @@ struct TPlateApplyTargets {
 };
 
 // The apply step of OK. False, with nothing written, when a field holds no
-// number (FirstInvalidPlateField names it). refusedFile receives a file
+// number or one out of range (FirstInvalidPlateField names it). refusedFile receives a file
 // name of the material database that was refused.
 bool ApplyPlateSettings(const TPlateDialogValues &v, TBMJob &job, TProgramOptionValues &options,
                         const TMaterialDatabase &db, const TPlateApplyTargets &targets = {},

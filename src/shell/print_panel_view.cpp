@@ -1,5 +1,7 @@
 #include "shell/print_panel_view.h"
 
+#include <QLabel>
+
 #include "printers/print_run.h"
 #include "printers/printer_output_dialog.h"
 #include "printers/raw_print.h"
@@ -138,6 +140,9 @@ void TPrintPanelView::OutputModeChanged()
         return;
     ShowOutputMode(CurrentJob->OutputMode);
     ShowPrintedCount(QString::number(CurrentJob->PrintedCount));
+    // The device tab names the printer the job prints on now.
+    if (auto *label = qobject_cast<QLabel *>(m_form.Component(QStringLiteral("PrinterNameLabel"))))
+        label->setText(CurrentJob->PrinterName);
 }
 
 void TPrintPanelView::ShowSignNumber(std::int32_t)

@@ -6,6 +6,7 @@
 #include "i18n/language_text_store.h"
 #include "render/engraving_font_preview.h"
 #include "settings/program_option.h"
+#include "settings/program_paths.h"
 #include "shell/about_dialog.h"
 #include "shell/edition.h"
 #include "shell/file_commands_view.h"
@@ -54,9 +55,11 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     QCoreApplication::processEvents();
 
     // 8.
-    if (ProgramOptions && !ProgramOptions->DirQuvian.isEmpty())
-        CreateMissingFontPreviews({ProgramOptions->DirQuvian, DefaultFontPreviewCacheFolder()},
-                                  ListEngravingFontFiles(ProgramOptions->DirQuvian));
+    if (ProgramOptions && !ProgramOptions->DirQuvian.isEmpty()) {
+        const QString fonts = ProgramOptions->DirQuvian;
+        CreateMissingFontPreviews({fonts, DefaultFontPreviewCacheFolder(), !IsInProgramFolder(fonts)},
+                                  ListEngravingFontFiles(fonts));
+    }
     form->AboutDlg().SelectEditionPage(EditionState);
     form->FinishStartup();
     form->show();

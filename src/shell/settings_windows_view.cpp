@@ -14,6 +14,7 @@
 #include "files/job_file_fonts.h"
 #include "platform/ini_file.h"
 #include "platform/notifier.h"
+#include "render/engraving_font_preview.h"
 #include "settings/configuration_dialog.h"
 #include "settings/display_options_dialog.h"
 #include "settings/editor_options_dialog.h"
@@ -51,6 +52,9 @@ TStandardWin &TSettingsWindows::ObjectDefaultsWin()
     if (!m_standardWin) {
         m_standardWin = new TStandardWin(*ProgramOptions, LanguagePropertyDialog(), &m_form);
         m_standardWin->EngravingFonts = [] { return InstalledEngravingFonts(ProgramOptions->DirQuvian); };
+        m_standardWin->FontPreviewFile = [](const QString &font) {
+            return FindFontPreview({ProgramOptions->DirQuvian, DefaultFontPreviewCacheFolder()}, font);
+        };
         m_standardWin->AfterStore = [this] { ObjectDefaultsStored(); };
         m_standardWin->ApplyTextFonts = [this] {
             if (TTextListPanel *panel = TextListPanelOf(m_form))
@@ -150,7 +154,16 @@ void TSettingsWindows::WireConfiguration(TPrgConfigDialog &dialog)
         // The marker set-up comes with the marker output.
         ShowLaterWindowNotice(d->NodeAt(d->MachineCount() + 11)->text(0));
     };
-    dialog.AfterOk = [] { ProgramOptions->SelectMachine(ProgramOptions->MachineDefaultIndex); };
+    dialog.AfterOk = [] {
+        ProgramOptions->SelectMachine(ProgramOptions->MachineDefaultIndex);
+        // The machines edited here are kept at once: the main settings are
+        // saved only on request, and the edits would be lost at the end.
+        try {
+            ProgramOptions->SaveMachineList();
+        } catch (const IniWriteError &e) {
+            ShowError(QString::fromUtf8(e.what()));
+        }
+    };
     dialog.JobUnsaved = [] { return CurrentJob && !CurrentJob->Saved; };
     dialog.SaveJob = [this] { m_form.Speichern2Click(); };
     dialog.EndProgram = [this] { m_form.close(); };

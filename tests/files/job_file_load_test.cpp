@@ -1,9 +1,12 @@
 // Opening jobs: every fixture through the program's loader, with what the
 // header hands to the options, the sheet composer, the text list, the
 // marker and the default object; refused files that change nothing.
+#include <QFontDatabase>
+
 #include "model/job_file_versions.h"
 #include "model/job_trailing_blocks.h"
 #include "files/job_file_fonts.h"
+#include "render/truetype_face.h"
 #include "texts/text_table_block.h"
 
 #include "files/job_file_test_fixture.h"
@@ -285,6 +288,30 @@ TEST(JobFileFonts, SystemMatchingResolvesAliasesButNotUnknownNames)
     EXPECT_TRUE(TrueTypeFamilyResolves(QStringLiteral("Liberation Sans")));
     EXPECT_TRUE(TrueTypeFamilyResolves(QStringLiteral("Arial"), &drawnAs));
     EXPECT_EQ(drawnAs, QStringLiteral("Liberation Sans"));
+}
+
+TEST(JobFileFonts, AFamilyTheFontListsNameWithItsFoundryIsFound)
+{
+    // Qt lists a family that two foundries make as "Family [Foundry]"; the
+    // program's own default "C059" comes so on Debian.
+    QString foundry;
+    EXPECT_EQ(TrueTypeFamilyOfName(QStringLiteral("C059 [UKWN]"), &foundry), QStringLiteral("C059"));
+    EXPECT_EQ(foundry, QStringLiteral("UKWN"));
+    EXPECT_EQ(TrueTypeFamilyOfName(QStringLiteral("DejaVu Sans"), &foundry), QStringLiteral("DejaVu Sans"));
+    EXPECT_TRUE(foundry.isEmpty());
+    EXPECT_EQ(TrueTypeFamilyOfName(QStringLiteral("[odd]")), QStringLiteral("[odd]"));
+
+    QStringList bracketed;
+    for (const QString &family : QFontDatabase::families())
+        if (family.endsWith(u']'))
+            bracketed << family;
+    if (bracketed.isEmpty())
+        GTEST_SKIP() << "no family here comes from two foundries";
+    for (const QString &family : bracketed) {
+        QString drawnAs;
+        EXPECT_TRUE(TrueTypeFamilyResolves(family, &drawnAs)) << family.toStdString();
+        EXPECT_EQ(drawnAs, TrueTypeFamilyOfName(family)) << family.toStdString();
+    }
 }
 
 TEST(JobFileFonts, EngravingFontsAreTheFontFilesOfTheFolder)

@@ -5,6 +5,7 @@
 #include "model/job_file_versions.h"
 #include "model/job_trailing_blocks.h"
 #include "platform/byte_stream.h"
+#include "render/barcode_objects.h"
 #include "texts/text_table_block.h"
 
 #include "files/job_file_test_fixture.h"
@@ -154,6 +155,34 @@ TEST_F(JobFileSave, EveryTargetInUseReadsBackWithEqualValues)
         EXPECT_EQ(TLSaveList().Cell(2, 3), QStringLiteral("Zelle ✓"));
         EXPECT_EQ(TLSaveList().ColWidth(2), 140);
     }
+}
+
+TEST_F(JobFileSave, BarcodesSavedHereAreNotConvertedWhenOpenedAgain)
+{
+    TBMJob &job = *CurrentJob;
+    auto barcode = std::make_unique<TBMObject>();
+    barcode->Kind = ObjectKind::DataHeader;
+    barcode->FontType = FontKind::Barcode;
+    barcode->Symbology = 34;
+    barcode->AddLine(QStringLiteral("12345"));
+    barcode->XL = barcode->YL = 1000;
+    barcode->XR = barcode->YR = 5000;
+    job.AddObject(std::move(barcode));
+    job.FileName = QDir(work).filePath(QStringLiteral("barcode.qxf"));
+    ASSERT_TRUE(SaveToFile(job, {}));
+
+    CurrentJob = NewJob();
+    CurrentJob->FileName = QDir(work).filePath(QStringLiteral("barcode.qxf"));
+    ASSERT_TRUE(LoadFromFile(*CurrentJob));
+    EXPECT_TRUE(JobHasBarcodes);
+    EXPECT_FALSE(ConvertOldBarcodeObjects(*CurrentJob)) << "nothing to convert";
+    int found = 0;
+    for (int i = 1; i < CurrentJob->Count(); ++i)
+        if (CurrentJob->Items(i).FontType == FontKind::Barcode) {
+            ++found;
+            EXPECT_EQ(CurrentJob->Items(i).Symbology, 34);
+        }
+    EXPECT_EQ(found, 1);
 }
 
 TEST_F(JobFileSave, FailedSaveKeepsTheOldFileAndTellsTheUser)

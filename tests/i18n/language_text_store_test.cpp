@@ -152,9 +152,13 @@ TEST_F(JobLanguageTest, UntitledUnchangedJobTakesTheNewDefaults)
 {
     CurrentJob->FileName = MessageText(90); // "Unbenannt.qxf"
     CurrentJob->Saved = 1;
+    const QStringList before = CurrentJob->JobInfo;
+    ASSERT_GT(before.size(), englishInfo.size());
     store.ApplyLanguage();
     EXPECT_EQ(CurrentJob->FileName, "Untitled.qxf");
-    EXPECT_EQ(CurrentJob->JobInfo, englishInfo);
+    EXPECT_EQ(CurrentJob->JobInfo.mid(0, englishInfo.size()), englishInfo);
+    // The material and its notes after them stay (the information bar shows them).
+    EXPECT_EQ(CurrentJob->JobInfo.mid(englishInfo.size()), before.mid(englishInfo.size()));
 }
 
 TEST_F(JobLanguageTest, InfoLinesTheUserMayHaveTypedStay)

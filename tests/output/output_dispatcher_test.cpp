@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "output/output_state.h"
 #include "platform/ini_file.h"
+#include "settings/program_texts.h"
 
 using namespace lx;
 
@@ -56,6 +58,48 @@ TEST_F(Dispatcher, EachModeCallsExactlyItsPathAndOnlyDoneEndsWithTheCompletionTa
             EXPECT_FALSE(OutputState().OutputCancelled);
         }
     }
+}
+
+TEST_F(Dispatcher, TheCompletionMessageNamesTheFilesWritten)
+{
+    LanguagePropertyDialog().SetShowTextIds(false);
+    const QString pdf = root.filePath(QStringLiteral("pdf/job.pdf"));
+    const QString shown = QDir::toNativeSeparators(pdf);
+    const struct {
+        QStringList files;
+        const char *german;  // nullptr: no file named
+        const char *english;
+    } cases[] = {{{}, nullptr, nullptr},
+                 {{pdf}, "Geschrieben: %1", "Written: %1"},
+                 {{pdf, root.filePath("pdf/job_2.pdf"), root.filePath("pdf/job_3.pdf")},
+                  "Geschrieben: %1 und 2 weitere Dateien", "Written: %1 and 2 more files"}};
+    CurrentJob->OutputMode = OutputMode::Pdf;
+    for (int language : {lx::test::GermanLanguage, EnglishLanguage}) {
+        lx::test::UseProgramLanguage(LanguagePropertyDialog(), language);
+        const QString done = LanguagePropertyDialog().GetText(27701);
+        for (const auto &c : cases) {
+            notifier.clear();
+            // Files of an earlier run are not this run's.
+            OutputState().WrittenFiles = QStringList{QStringLiteral("/earlier/run.pdf")};
+            OutputPaths().Pdf = [&c] {
+                OutputState().WrittenFiles << c.files;
+                return OutputResult::Done;
+            };
+            OutputJob(true);
+            ASSERT_EQ(notifier.count(), 1u);
+            const QString text = notifier.last().text;
+            EXPECT_TRUE(text.startsWith(done)) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("earlier")));
+            if (!c.german) {
+                EXPECT_EQ(text, done);
+                continue;
+            }
+            const char *words = language == EnglishLanguage ? c.english : c.german;
+            EXPECT_TRUE(text.endsWith(QString::fromUtf8(words).arg(shown))) << text.toStdString();
+        }
+    }
+    LanguagePropertyDialog().PlainOptions().programFolder.clear();
+    ResetMessageTexts();
 }
 
 TEST_F(Dispatcher, NoCompletionMessageWithoutTheAskOrDuringTheUsageCalculation)

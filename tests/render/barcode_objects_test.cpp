@@ -14,6 +14,7 @@
 #include "render/painter.h"
 #include "render/screen_factors.h"
 #include "render_test_jobs.h"
+#include "settings/program_texts.h"
 
 using namespace lx;
 
@@ -171,8 +172,10 @@ TEST_F(BarcodeObjects, NothingToEncodeLeavesTheObjectAlone)
     EXPECT_EQ(n.BarcodeData, QStringLiteral("X"));
 }
 
-TEST_F(BarcodeObjects, RejectedContentShowsItsReasonInstead)
+TEST_F(BarcodeObjects, RejectedContentShowsItsReasonInsteadInTheUsersLanguage)
 {
+    // German, then English: the reason stands on the plate, so it follows the language.
+    test::UseProgramLanguage(LanguagePropertyDialog(), test::GermanLanguage);
     TBMObject o = MakeBarcode(8, QStringLiteral("ABC"));
     EXPECT_EQ(Encode(o), 1);
     EXPECT_EQ(o.PointCount(), 0);
@@ -186,6 +189,18 @@ TEST_F(BarcodeObjects, RejectedContentShowsItsReasonInstead)
                                           {12, QString()}, {13, QString()}};
     for (const auto &[code, text] : texts)
         EXPECT_EQ(BarcodeResultText(code), text) << code;
+
+    test::UseProgramLanguage(LanguagePropertyDialog(), EnglishLanguage);
+    TBMObject e = MakeBarcode(8, QStringLiteral("ABC"));
+    EXPECT_EQ(Encode(e), 1);
+    ASSERT_EQ(e.LineCount(), 1);
+    EXPECT_EQ(e.GetLine(1), QStringLiteral("Invalid characters!"));
+    const std::map<int, QString> english = {{2, "Invalid option"}, {5, "Text too long!"}, {7, "Invalid check digit!"},
+                                            {8, "Invalid option!"}, {11, "Out of memory"}, {12, QString()}};
+    for (const auto &[code, text] : english)
+        EXPECT_EQ(BarcodeResultText(code), text) << code;
+    LanguagePropertyDialog().PlainOptions().programFolder.clear();
+    ResetMessageTexts();
 }
 
 TEST_F(BarcodeObjects, EverySettingStartsFromTheDefaults)

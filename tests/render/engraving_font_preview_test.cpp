@@ -124,3 +124,18 @@ TEST(EngravingFontPreview, PreviewsGoToTheCacheWhenTheFontFolderCannotBeWritten)
     EXPECT_EQ(FindFontPreview(folders, "One.QV2"), cached);
     EXPECT_EQ(CreateMissingFontPreviews(folders, {"One.QV2"}), 0);
 }
+
+TEST(EngravingFontPreview, AFontFolderOfTheProgramFolderIsNeverWritten)
+{
+    // The program folder's own fonts: even where it could be written, the
+    // previews go to the user's cache, and the lists find them there.
+    QTemporaryDir fonts, cache;
+    WriteFont(fonts.filePath("One.QV2"));
+    const TFontPreviewFolders folders{fonts.path(), cache.filePath("previews"), false};
+    EXPECT_EQ(CreateMissingFontPreviews(folders, {"One.QV2"}), 1);
+    EXPECT_FALSE(QFile::exists(fonts.filePath("One.PRV")));
+    const QString cached = QDir(folders.CacheFolder).filePath("One.PRV");
+    EXPECT_TRUE(QFileInfo(cached).isFile());
+    EXPECT_EQ(FindFontPreview(folders, "One.QV2"), cached);
+    EXPECT_EQ(CreateMissingFontPreviews(folders, {"One.QV2"}), 0);
+}

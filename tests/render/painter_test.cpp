@@ -378,12 +378,17 @@ TEST_F(Painter, KerningRepaintRunsOnceAndKeepsThePaintState)
         EXPECT_FALSE(PainterSettings.Kerning);
         TEngrave().PaintJobOnCanvas(otherCanvas);
     };
+    // The last step of a paint sees its own canvas again after the nested one.
+    TPaintCanvas *atEnd = nullptr;
+    PainterHooks.RefreshDebugWindow = [&] { atEnd = PaintContext().PaintCanvas; };
     QImage image = test::WhiteImage(800, 600);
     TPaintCanvas canvas(image, CanvasKind::Surface);
     TEngrave().PaintJobOnCanvas(canvas);
     EXPECT_EQ(layouts, 1);
     EXPECT_EQ(repaints, 1);
     EXPECT_TRUE(PainterSettings.Kerning);
-    EXPECT_EQ(PaintContext().PaintCanvas, &canvas);
+    EXPECT_EQ(atEnd, &canvas);
+    // The canvas ends with its scope: no later paint may find it.
+    EXPECT_EQ(PaintContext().PaintCanvas, nullptr);
     EXPECT_EQ(job.Items(1).Points.size(), 5u); // rebuilt by the nested paint
 }

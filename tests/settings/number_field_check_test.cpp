@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "i18n/language_text_store.h"
 #include "model/program_state.h"
 #include "settings/program_texts.h"
 #include "support/scripted_notifier.h"
@@ -26,6 +27,32 @@ protected:
         ResetProgramState();
     }
 };
+
+TEST_F(NumberFieldCheckTest, AFieldOutsideItsRangeIsNamedWithItsLimits)
+{
+    const std::pair<int, const char *> languages[] = {
+        {test::GermanLanguage, "Der Wert im Feld \"Breite\" muss zwischen 0.01 und 10737418.23 liegen; es wurde nichts "
+                               "geändert."},
+        {EnglishLanguage, "The value in the field \"Breite\" must lie between 0.01 and 10737418.23; nothing was "
+                          "changed."},
+    };
+    const double max = MaxModelUnits / 100;
+    for (const auto &[language, expected] : languages) {
+        test::UseProgramLanguage(LanguagePropertyDialog(), language);
+        // 0, a negative, too large, beyond any real; then no number.
+        for (const char *text : {"0", "-5", "99999999999", "1e300", "10737418.24"})
+            EXPECT_EQ(FieldValueError(QStringLiteral("Breite"), QLatin1String(text), QStringLiteral("0.00"), 0.01, max),
+                      QString::fromUtf8(expected))
+                << text;
+        EXPECT_EQ(FieldValueError(QStringLiteral("Breite"), QStringLiteral("zwölf"), QStringLiteral("0.00"), 0.01, max),
+                  LanguagePropertyDialog().GetText(97125).arg(QStringLiteral("Breite")));
+        for (const char *text : {"0.01", "150", "10737418.23"})
+            EXPECT_TRUE(FieldValueError(QStringLiteral("Breite"), QLatin1String(text), QStringLiteral("0.00"), 0.01, max)
+                            .isEmpty())
+                << text;
+    }
+    LanguagePropertyDialog().PlainOptions().programFolder.clear();
+}
 
 TEST_F(NumberFieldCheckTest, RangeMessageInGermanAndEnglish)
 {

@@ -9,6 +9,7 @@
 #include "model/sheet_matrix.h"
 #include "settings/program_option.h"
 #include "shell/later_services.h"
+#include "settings/number_field_check.h"
 #include "shell/plate_settings.h"
 
 using namespace lx;
@@ -160,6 +161,47 @@ TEST_F(PlateSettings, NonNumericFieldChangesNothing)
         EXPECT_TRUE(options == before);
         EXPECT_EQ(job.Saved, 1);
     }
+}
+
+TEST_F(PlateSettings, ValuesOutsideAFieldsRangeChangeNothing)
+{
+    // A width of 99999999999 mm once became a negative 32-bit plate.
+    job.Saved = 1;
+    const TProgramOptionValues before = options;
+    for (int f = 0; f < int(PF::Count); ++f) {
+        QStringList bad{"-1", "99999999999", "1e300", "zwölf", ""};
+        if (PlateField(f) == PF::Width || PlateField(f) == PF::Height)
+            bad << "0";
+        if (PlateField(f) == PF::WidthPercent || PlateField(f) == PF::HeightPercent)
+            bad << "100.01";
+        for (const QString &value : bad) {
+            TPlateDialogValues v = open();
+            v.Field(PF::Width) = "150";
+            v.Field(PlateField(f)) = value;
+            EXPECT_EQ(FirstInvalidPlateField(v), PlateField(f)) << f << " " << value.toStdString();
+            EXPECT_FALSE(ApplyPlateSettings(v, job, options, db()));
+            EXPECT_EQ(job.Plate().Width, 20000);
+            EXPECT_TRUE(options == before);
+            EXPECT_EQ(job.Saved, 1);
+        }
+    }
+    // The limits themselves are taken; a plate side and a margin add up
+    // within 32 bits.
+    TPlateDialogValues v = open();
+    const TPlateFieldRange width = PlateFieldRange(PF::Width, v.Unit);
+    EXPECT_EQ(FormatFloat(width.Format, width.Min), "0.01");
+    EXPECT_EQ(FormatFloat(width.Format, width.Max), "10737418.23");
+    v.Mode = MarginMode::Absolute;
+    v.Field(PF::Width) = FormatFloat(width.Format, width.Max);
+    v.Field(PF::Left) = FormatFloat(width.Format, width.Max);
+    v.Field(PF::Right) = FormatFloat(width.Format, width.Max);
+    v.Field(PF::Height) = "0.01";
+    ASSERT_TRUE(ApplyPlateSettings(v, job, options, db()));
+    EXPECT_EQ(job.Plate().Width, 1073741823);
+    EXPECT_EQ(job.Plate().Height, 1);
+    EXPECT_EQ(job.Plate().SpareInt1, 2147483646);
+    v.Field(PF::Width) = "10737418.24";
+    EXPECT_EQ(FirstInvalidPlateField(v), PF::Width);
 }
 
 TEST_F(PlateSettings, InfoLinesMaterialAndColours)

@@ -469,29 +469,55 @@ void TObjectPropertiesModel::DisableControls()
 // ---------------------------------------------------------------------------
 // Applying
 
+std::optional<TObjectPropertiesModel::TFieldLimits> TObjectPropertiesModel::FieldLimits(PropertyField f) const
+{
+    const double longest = MaxModelUnits / Unit();
+    switch (f) {
+    case F::Breite:
+    case F::Hoehe:
+    case F::CBreite:
+    case F::CHoehe:
+    case F::CornerRad:
+    case F::FontHeight: return TFieldLimits{0, longest};
+    case F::PosX:
+    case F::PosY: return TFieldLimits{-longest, longest};
+    default: return std::nullopt;
+    }
+}
+
 std::optional<PropertyField> TObjectPropertiesModel::FirstMalformedField() const
 {
     for (int f = 0; f < int(F::Count); ++f) {
         const QString &text = Fields.Text[f];
-        if (!text.trimmed().isEmpty() && !ReadFloatText(text))
+        if (text.trimmed().isEmpty())
+            continue;
+        if (!ReadFloatText(text))
+            return PropertyField(f);
+        if (const auto limits = FieldLimits(PropertyField(f));
+            limits && CheckFloatText(text, limits->Min, limits->Max) != FloatCheck::Valid)
             return PropertyField(f);
     }
     return std::nullopt;
 }
 
-namespace {
+QString TObjectPropertiesModel::FieldMessage(PropertyField f) const
+{
+    const auto limits = FieldLimits(f);
+    if (!limits || !ReadFloatText(Fields[f]))
+        return MessageText(1);
+    const QString name = Hooks.FieldName ? Hooks.FieldName(f) : QString();
+    return FieldValueError(name, Fields[f], LengthFormat, limits->Min, limits->Max);
+}
 
-bool ReportMalformed(const std::optional<PropertyField> &bad, PropertyField *badField)
+bool TObjectPropertiesModel::ReportMalformed(const std::optional<PropertyField> &bad, PropertyField *badField) const
 {
     if (!bad)
         return false;
     if (badField)
         *badField = *bad;
-    ShowMessage({MessageText(1), MessageText(51), MessageIcon::Error, MessageButton::Ok});
+    ShowMessage({FieldMessage(*bad), MessageText(51), MessageIcon::Error, MessageButton::Ok});
     return true;
 }
-
-} // namespace
 
 bool TObjectPropertiesModel::GenerateButtonClick(PropertyField *badField)
 {

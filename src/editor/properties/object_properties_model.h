@@ -133,6 +133,8 @@ struct TFontToolbarUpdate {
 // Where the model reaches the rest of the program. Each hook is optional;
 // an empty one takes the default stated with it.
 struct TObjectPropertiesHooks {
+    // A field's name as its window shows it, for messages about it.
+    std::function<QString(PropertyField)> FieldName;
     // The drawing tool in use (ToolInUse). Empty: the mark tool.
     std::function<int()> ToolInUse;
     // The model changed Fields (or the tool caption, or enabled state).
@@ -216,8 +218,21 @@ public:
     void ApplyPositionAndSize(TBMObject &o, int index, std::int32_t width, std::int32_t height, std::int32_t x,
                               std::int32_t y);
     std::uint8_t SelectedRefPoint() const { return Fields.RefPoint <= 9 ? Fields.RefPoint : 0; }
-    // The first field that is not empty and holds no number; nothing when all are sound.
+    // The first field that is not empty and holds no number, or a length
+    // outside what the model holds; nothing when all are sound.
     std::optional<PropertyField> FirstMalformedField() const;
+    // The values a length field takes, in the job's unit (sizes, corner
+    // radius and text height from 0, positions either side); nothing for
+    // the other fields.
+    struct TFieldLimits {
+        double Min = 0;
+        double Max = 0;
+    };
+    std::optional<TFieldLimits> FieldLimits(PropertyField f) const;
+    // The message for a field FirstMalformedField named.
+    QString FieldMessage(PropertyField f) const;
+    // Shows the message of bad and names it in badField; false for none.
+    bool ReportMalformed(const std::optional<PropertyField> &bad, PropertyField *badField) const;
 
     // ---- copy commands ----
     // Copies the marked units behind the last object; the copies become

@@ -30,6 +30,7 @@
 #include "model/program_state.h"
 #include "platform/base_dialog.h"
 #include "render/engraving_font_preview.h"
+#include "settings/dialog_controls_widget.h"
 #include "settings/program_option.h"
 
 namespace lx {
@@ -382,6 +383,11 @@ QLineEdit *TObjektSettings::Edit(PropertyField f) const
 void TObjektSettings::Bind()
 {
     m_model.Hooks.FieldsChanged = [this] { Pull(); };
+    m_model.Hooks.FieldName = [this](PropertyField f) {
+        // The second page's size fields carry the first page's captions.
+        const PropertyField named = f == F::CBreite ? F::Breite : f == F::CHoehe ? F::Hoehe : f;
+        return FieldNameOf(Edit(named));
+    };
     for (int i = 0; i < int(F::Count); ++i) {
         const F f = F(i);
         QLineEdit *edit = Edit(f);

@@ -1,3 +1,4 @@
+#include "settings/program_texts.h"
 #include "editor/editor_state.h"
 #include "editor/group_invariants.h"
 #include "editor/object_selection.h"
@@ -289,6 +290,48 @@ TEST_F(ObjectPropertiesModel, AFieldWithoutANumberChangesNothing)
     EXPECT_EQ(notifier.last().text, QStringLiteral("no number"));
     EXPECT_EQ(At(1).Width, 1000);
     EXPECT_EQ(At(1).Rotation, 0);
+}
+
+TEST_F(ObjectPropertiesModel, ALengthOutsideTheModelsRangeChangesNothingAndIsNamed)
+{
+    // 99999999999 mm once became a negative 32-bit length.
+    AddRect(0, 0, 1000, 500);
+    MarkAllAndLoad();
+    test::UseProgramLanguage(LanguagePropertyDialog(), EnglishLanguage);
+    model.Hooks.FieldName = [](PropertyField f) { return QStringLiteral("field %1").arg(int(f)); };
+    const struct {
+        F field;
+        QStringList refused;
+    } cases[] = {
+        {F::Breite, {"-1", "99999999999", "1e300"}},   {F::Hoehe, {"-0.5", "10737418.24"}},
+        {F::CBreite, {"-1", "99999999999"}},           {F::CHoehe, {"-1", "99999999999"}},
+        {F::PosX, {"-99999999999", "99999999999"}},    {F::PosY, {"-10737418.24", "10737418.24"}},
+        {F::CornerRad, {"-1", "99999999999"}},         {F::FontHeight, {"-1", "99999999999"}},
+    };
+    for (const auto &c : cases)
+        for (const QString &value : c.refused) {
+            SCOPED_TRACE(value.toStdString());
+            notifier.clear();
+            ClearFields();
+            model.Fields[c.field] = value;
+            PropertyField bad = F::Count;
+            EXPECT_FALSE(model.GenerateButtonClick(&bad));
+            EXPECT_EQ(bad, c.field);
+            ASSERT_EQ(notifier.count(), 1u);
+            EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("field %1").arg(int(c.field))))
+                << notifier.last().text.toStdString();
+            EXPECT_EQ(At(1).Width, 1000);
+            EXPECT_EQ(At(1).Height, 500);
+            EXPECT_EQ(At(1).XL, 0);
+        }
+    // The limits themselves are lengths the model holds.
+    ClearFields();
+    model.Fields[F::PosX] = QStringLiteral("-10737418.23");
+    EXPECT_FALSE(model.FirstMalformedField());
+    model.Fields[F::Breite] = QStringLiteral("10737418.23");
+    EXPECT_FALSE(model.FirstMalformedField());
+    LanguagePropertyDialog().PlainOptions().programFolder.clear();
+    SetMessageText(1, QStringLiteral("no number"));
 }
 
 TEST_F(ObjectPropertiesModel, RotationOfAPdfObjectStaysZero)

@@ -18,6 +18,7 @@
 #include "model/program_state.h"
 #include "output/output_device.h"
 #include "platform/message_texts.h"
+#include "settings/dialog_controls_widget.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
 #include "settings/program_texts.h"
@@ -179,6 +180,37 @@ TEST_F(PrintLayoutDialogTest, AnEditThatIsNoNumberGetsItsValueBackWithAMessage)
     dialog->BorderLeftEdit->setText(QStringLiteral("12.5"));
     dialog->Apply();
     EXPECT_EQ(CurrentJob->PrinterLayout.BorderLeft, 1250);
+}
+
+TEST_F(PrintLayoutDialogTest, ALengthOrCountOutOfRangeGetsItsValueBackWithAMessageNamingTheField)
+{
+    dialog->show();
+    const struct {
+        QLineEdit *edit;
+        const char *value;
+    } cases[] = {{dialog->MaterialWidthEdit, "99999999999"},
+                 {dialog->BorderLeftEdit, "-99999999999"},
+                 {dialog->CountMultiMatrixPosEdit, "-1"},
+                 {dialog->CountMultiMatrixPosEdit, "2000000000"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        boxes.clear();
+        const QString before = c.edit->text();
+        const TPrinterLayout layout = CurrentJob->PrinterLayout;
+        c.edit->setText(QLatin1String(c.value));
+        if (c.edit == dialog->CountMultiMatrixPosEdit)
+            dialog->CountMultiMatrixPosEditExit();
+        else
+            dialog->Apply();
+        EXPECT_EQ(c.edit->text(), before);
+        EXPECT_EQ(CurrentJob->PrinterLayout.MaterialWidth, layout.MaterialWidth);
+        EXPECT_EQ(CurrentJob->PrinterLayout.BorderLeft, layout.BorderLeft);
+        EXPECT_EQ(CurrentJob->PrinterLayout.MultiMatrixPos, layout.MultiMatrixPos);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        const QString name = FieldNameOf(c.edit);
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_TRUE(boxes.boxes().front().text.contains(u'"' + name + u'"')) << boxes.boxes().front().text.toStdString();
+    }
 }
 
 TEST_F(PrintLayoutDialogTest, InformationLabelsCountTheLabels)
