@@ -93,10 +93,15 @@ TZintModuleSettings::TZintModuleSettings(QWidget *parent, TLanguagePropertyDialo
     panel->setContentsMargins(0, 0, 0, 0);
     OptionsGroupBox = NamedGroup("OptionsGroupBox", {});
     auto *options = new QGridLayout(OptionsGroupBox);
+    auto *sizes = new QGridLayout;
     BarCodePixelSizeEdit = LabelledEdit("BarCodePixelSizeEdit", {});
     ModulWidthEdit = LabelledEdit("ModulWidthEdit", {});
-    AddEditRow(options, BarCodePixelSizeEdit);
-    AddEditRow(options, ModulWidthEdit);
+    sizes->addWidget(EditLabel(BarCodePixelSizeEdit), 0, 0);
+    sizes->addWidget(BarCodePixelSizeEdit, 0, 1);
+    sizes->addWidget(EditLabel(ModulWidthEdit), 1, 0);
+    sizes->addWidget(ModulWidthEdit, 1, 1);
+    sizes->setRowStretch(2, 1);
+    options->addLayout(sizes, 0, 0);
 
     EncodingGroupBox = NamedGroup("EncodingGroupBox", {});
     auto *encoding = new QVBoxLayout(EncodingGroupBox);
@@ -108,7 +113,7 @@ TZintModuleSettings::TZintModuleSettings(QWidget *parent, TLanguagePropertyDialo
         encoding->addWidget(b);
         connect(b, &QRadioButton::clicked, this, [this] { BarcodeTypeChanged(); });
     }
-    options->addWidget(EncodingGroupBox, 0, 2, 3, 1);
+    options->addWidget(EncodingGroupBox, 0, 1);
 
     ExtrasGroupBox = NamedGroup("ExtrasGroupBox", {});
     auto *extras = new QGridLayout(ExtrasGroupBox);
@@ -131,7 +136,7 @@ TZintModuleSettings::TZintModuleSettings(QWidget *parent, TLanguagePropertyDialo
     ECIComboBox = List("ECIComboBox");
     ECILabel->setBuddy(ECIComboBox);
     AddRow(extras, ECILabel, ECIComboBox);
-    options->addWidget(ExtrasGroupBox, 3, 0, 1, 3);
+    options->addWidget(ExtrasGroupBox, 1, 0, 1, 2);
 
     ExtrasQRCodeGroupBox = NamedGroup("ExtrasQRCodeGroupBox", {});
     auto *qr = new QGridLayout(ExtrasQRCodeGroupBox);
@@ -141,7 +146,7 @@ TZintModuleSettings::TZintModuleSettings(QWidget *parent, TLanguagePropertyDialo
     QRLevelComboBox = List("QRLevelComboBox");
     AddRow(qr, QRSizeRadioButton, QRSizeComboBox);
     AddRow(qr, QRLevelRadioButton, QRLevelComboBox);
-    options->addWidget(ExtrasQRCodeGroupBox, 4, 0, 1, 3);
+    options->addWidget(ExtrasQRCodeGroupBox, 2, 0, 1, 2);
 
     DataMatrixGroupBox = NamedGroup("DataMatrixGroupBox", {});
     auto *dm = new QGridLayout(DataMatrixGroupBox);
@@ -149,7 +154,7 @@ TZintModuleSettings::TZintModuleSettings(QWidget *parent, TLanguagePropertyDialo
     DataMatrixSizeComboBox = List("DataMatrixSizeComboBox");
     DataMatrixSizeLabel->setBuddy(DataMatrixSizeComboBox);
     AddRow(dm, DataMatrixSizeLabel, DataMatrixSizeComboBox);
-    options->addWidget(DataMatrixGroupBox, 5, 0, 1, 3);
+    options->addWidget(DataMatrixGroupBox, 3, 0, 1, 2);
     panel->addWidget(OptionsGroupBox);
 
     KlartextGroupBox = NamedGroup("KlartextGroupBox", {});
@@ -407,6 +412,12 @@ void TZintModuleSettings::Pull()
     HeightPropPanel->setVisible(s.HeightRatioVisible);
     ExtrasQRCodeGroupBox->setVisible(s.QRVisible);
     DataMatrixGroupBox->setVisible(s.DataMatrixVisible);
+    // The window takes the size of the groups now shown (nested layouts
+    // keep their old sizes until told).
+    for (QLayout *l : findChildren<QLayout *>())
+        l->invalidate();
+    layout()->activate();
+    adjustSize();
     m_pulling = false;
 }
 

@@ -3,6 +3,8 @@
 // a text in the default engraving font, a TrueType text and a Code 128
 // barcode show on the surface, print on the PDF printer and the barcode
 // scans from both. A factory reset keeps the colours.
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
@@ -134,6 +136,20 @@ protected:
                             ModelToPixels(bottom) + ScreenFactors.OriginY));
     }
 
+    // Prints the job on the PDF printer; the PDF files in the data folder.
+    QStringList PrintOnPdfPrinter(TForm1 &form)
+    {
+        CurrentJob->OutputMode = OutputMode::Printers;
+        CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+        form.RunCommand(QStringLiteral("Print"));
+        QStringList pdfs;
+        QDirIterator it(QDir(root.path()).filePath(QStringLiteral("data")), {QStringLiteral("*.pdf")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            pdfs << it.next();
+        return pdfs;
+    }
+
     static TBMObject *LastHeader()
     {
         for (int i = CurrentJob->Count() - 1; i >= 1; --i)
@@ -194,15 +210,8 @@ TEST_F(FirstObjects, TextsAndABarcodeShowPrintAndScanWithTheShippedSettings)
     EXPECT_EQ(ScanBarcode(Surface(*form), shots, QStringLiteral("surface")), QStringLiteral("LUDEX44"));
 
     // Printed on the PDF printer and read back.
-    CurrentJob->OutputMode = OutputMode::Printers;
-    CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
     notifier.clear();
-    form->RunCommand(QStringLiteral("Print"));
-    QStringList pdfs;
-    QDirIterator it(QDir(root.path()).filePath(QStringLiteral("data")), {QStringLiteral("*.pdf")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        pdfs << it.next();
+    const QStringList pdfs = PrintOnPdfPrinter(*form);
     ASSERT_EQ(pdfs.size(), 1) << pdfs.join(u' ').toStdString();
     constexpr double dpi = 200;
     const QImage page = RenderPdfPage(pdfs.first(), 1, dpi);
@@ -273,14 +282,7 @@ TEST_F(FirstObjects, ABarcodeChangedInTheBarcodeWindowShowsPrintsAndScans)
     EXPECT_EQ(barcode->Symbology, 34);
     EXPECT_EQ(ScanBarcode(Surface(*form), shots, QStringLiteral("qr-surface")), QStringLiteral("LUDEX44"));
 
-    CurrentJob->OutputMode = OutputMode::Printers;
-    CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
-    form->RunCommand(QStringLiteral("Print"));
-    QStringList pdfs;
-    QDirIterator it(QDir(root.path()).filePath(QStringLiteral("data")), {QStringLiteral("*.pdf")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        pdfs << it.next();
+    const QStringList pdfs = PrintOnPdfPrinter(*form);
     ASSERT_EQ(pdfs.size(), 1);
     const QImage page = RenderPdfPage(pdfs.first(), 1, 200);
     EXPECT_EQ(ScanBarcode(page, shots, QStringLiteral("qr-page")), QStringLiteral("LUDEX44"));
