@@ -72,8 +72,10 @@ void TImageEditor::UpdateImageSize(int which, std::int32_t typed)
             return;
         ImageWidth = RoundUnits(m_picture.width() * 2540.0 / DPI);
         ImageHeight = RoundUnits(m_picture.height() * 2540.0 / DPI);
-        // A frame set with a click has no size to fit: the picture keeps its own.
-        if (FrameWidth > 0 && FrameHeight > 0 && ImageWidth > 0 && ImageHeight > 0) {
+        // A placeholder set with a click (under 1 mm both ways) has no frame
+        // to fit: the picture keeps its own size.
+        const bool clicked = FrameWidth < 100 && FrameHeight < 100;
+        if (!clicked && FrameWidth > 0 && FrameHeight > 0 && ImageWidth > 0 && ImageHeight > 0) {
             const double s = std::min(double(FrameWidth) / ImageWidth, double(FrameHeight) / ImageHeight);
             ImageWidth = RoundUnits(ImageWidth * s);
             ImageHeight = RoundUnits(ImageHeight * s);
