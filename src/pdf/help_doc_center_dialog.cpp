@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "pdf/image_editor.h"
 #include "platform/notifier.h"
 #include "settings/browse_folder_dialog.h"
 #include "settings/dialog_controls_widget.h"
@@ -38,10 +39,10 @@ constexpr int kCannotCopy = 40521;
 constexpr int kZoomIn = 40522;
 constexpr int kZoomOut = 40523;
 
-QString Filled(QString text, const QString &a, const QString &b = QString())
+QString Filled(const QString &text, const QString &a, const QString &b = QString())
 {
-    text = text.contains(QLatin1String("%1")) ? text.arg(a) : text + QLatin1Char(' ') + a;
-    return b.isNull() ? text : (text.contains(QLatin1String("%2")) ? text.arg(b) : text + QLatin1Char(' ') + b);
+    const QString first = TextWithArgument(text, a);
+    return b.isNull() ? first : TextWithArgument(QString(first).replace(QLatin1String("%2"), QLatin1String("%1")), b);
 }
 
 } // namespace

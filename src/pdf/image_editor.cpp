@@ -257,6 +257,11 @@ bool TImageEditor::CutPdf(TPDFTools &tools, const QString &target, QString *erro
     return tools.CropPDFPage(CropLeft, CropTop, CropRight, CropBottom, CroppedPDFFile, target, error);
 }
 
+QString TextWithArgument(const QString &text, const QString &argument)
+{
+    return text.contains(QLatin1String("%1")) ? QString(text).arg(argument) : text + QLatin1Char(' ') + argument;
+}
+
 QString ImageConversionName(const TPDFTools &tools, const QString &marker, const QString &pictureFile)
 {
     const QString base = QFileInfo(pictureFile).completeBaseName() + QStringLiteral(".pdf");

@@ -86,6 +86,10 @@ private:
 // The name of a picture converted for a placeholder: marker (text 41205),
 // "-", n, "-" and the picture's name with ".pdf", n the smallest number from
 // 1 up that no object of the job uses yet.
+// A language text with its "%1" filled; a text without one gets the
+// argument after a blank.
+QString TextWithArgument(const QString &text, const QString &argument);
+
 QString ImageConversionName(const TPDFTools &tools, const QString &marker, const QString &pictureFile);
 
 } // namespace lx

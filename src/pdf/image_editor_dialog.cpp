@@ -72,9 +72,9 @@ QString Format()
     return LengthFormat.isEmpty() ? QStringLiteral("0.00") : LengthFormat;
 }
 
-QString WithArgument(QString text, const QString &a)
+void ShowFileError(const TLanguagePropertyDialog &store, int text, const QString &file, const QString &error)
 {
-    return text.contains(QLatin1String("%1")) ? text.arg(a) : text + QLatin1Char(' ') + a;
+    ShowError(TextWithArgument(store.GetText(text), QDir::toNativeSeparators(file) + QStringLiteral(": ") + error));
 }
 
 } // namespace
@@ -86,7 +86,7 @@ std::optional<int> ReadWholeNumberField(const QString &text, const QString &fiel
     const int value = text.trimmed().toInt(&ok);
     if (ok)
         return value;
-    ShowError(WithArgument(store.GetText(kNotANumber), FieldNameOfCaption(field)));
+    ShowError(TextWithArgument(store.GetText(kNotANumber), FieldNameOfCaption(field)));
     return std::nullopt;
 }
 
@@ -332,11 +332,11 @@ bool TImageEditorDlg::Finish(int result)
                                    + QStringLiteral(" (*.png *.jpg *.bmp *.tif)");
             const QString file = ChooseSaveFile ? ChooseSaveFile(filter, QStringLiteral("pdf")) : QString();
             if (!file.isEmpty() && !m_editor.SavePicture(file, &error))
-                ShowError(WithArgument(m_store.GetText(kCannotWrite), QDir::toNativeSeparators(file) + ": " + error));
+                ShowFileError(m_store, kCannotWrite, file, error);
         }
         const QString convert = QDir(Tools ? Tools->TempFolder() : QDir::tempPath()).filePath("ImageConvert.pdf");
         if (!m_editor.WritePdf(convert, &error)) {
-            ShowError(WithArgument(m_store.GetText(kCannotWrite), QDir::toNativeSeparators(convert) + ": " + error));
+            ShowFileError(m_store, kCannotWrite, convert, error);
             return false;
         }
         return true;
@@ -349,7 +349,7 @@ bool TImageEditorDlg::Finish(int result)
             return false;
         }
         if (!m_editor.CutPdf(*Tools, file, &error)) {
-            ShowError(WithArgument(m_store.GetText(kCannotWrite), QDir::toNativeSeparators(file) + ": " + error));
+            ShowFileError(m_store, kCannotWrite, file, error);
             m_editor.CroppedPDFFile.clear();
             return false;
         }
@@ -376,7 +376,7 @@ void TImageEditorDlg::SizeEditExit(int which)
     QLineEdit *edit = which == 1 ? ImageWidthEdit : ImageHeightEdit;
     const std::optional<double> value = ReadFloatText(edit->text());
     if (!value) {
-        ShowError(WithArgument(m_store.GetText(kNotANumber), FieldNameOfCaption((which == 1 ? m_widthLabel : m_heightLabel)->text())));
+        ShowError(TextWithArgument(m_store.GetText(kNotANumber), FieldNameOfCaption((which == 1 ? m_widthLabel : m_heightLabel)->text())));
         ShowSizes();
         return;
     }
@@ -391,7 +391,7 @@ bool TImageEditorDlg::DpiChanged()
     const std::optional<int> dpi = ReadWholeNumberField(DPIComboBox->currentText(), m_dpiLabel->text(), m_store);
     if (!dpi || *dpi <= 0) {
         if (dpi)
-            ShowError(WithArgument(m_store.GetText(kNotANumber), FieldNameOfCaption(m_dpiLabel->text())));
+            ShowError(TextWithArgument(m_store.GetText(kNotANumber), FieldNameOfCaption(m_dpiLabel->text())));
         m_busy = true;
         DPIComboBox->setCurrentText(QString::number(m_editor.DPI));
         m_busy = false;
@@ -406,7 +406,7 @@ bool TImageEditorDlg::BrushSizeExit()
     const std::optional<int> size = ReadWholeNumberField(BrushSizeEdit->text(), m_sizeLabel->text(), m_store);
     if (!size || *size <= 0) {
         if (size)
-            ShowError(WithArgument(m_store.GetText(kNotANumber), FieldNameOfCaption(m_sizeLabel->text())));
+            ShowError(TextWithArgument(m_store.GetText(kNotANumber), FieldNameOfCaption(m_sizeLabel->text())));
         BrushSizeEdit->setText(QString::number(m_brushSize));
         return false;
     }
@@ -457,7 +457,7 @@ void TImageEditorDlg::LoadImageButtonClick()
         return;
     QString error;
     if (!m_editor.LoadImage(file, &error)) {
-        ShowError(WithArgument(m_store.GetText(kCannotLoad), QDir::toNativeSeparators(file) + ": " + error));
+        ShowFileError(m_store, kCannotLoad, file, error);
         return;
     }
     SetSelection(QRect());
@@ -474,7 +474,7 @@ void TImageEditorDlg::LoadPDFButtonClick()
         return;
     QString error;
     if (!m_editor.LoadPdf(file, &error)) {
-        ShowError(WithArgument(m_store.GetText(kCannotLoad), QDir::toNativeSeparators(file) + ": " + error));
+        ShowFileError(m_store, kCannotLoad, file, error);
         return;
     }
     SetSelection(QRect());
@@ -504,7 +504,7 @@ void TImageEditorDlg::RefreshImageButtonClick()
     if (m_editor.ImageFile.isEmpty())
         return;
     if (!m_editor.ReloadImage(&error)) {
-        ShowError(WithArgument(m_store.GetText(kCannotLoad), QDir::toNativeSeparators(m_editor.ImageFile) + ": " + error));
+        ShowFileError(m_store, kCannotLoad, m_editor.ImageFile, error);
         return;
     }
     SetSelection(QRect());

@@ -10,6 +10,7 @@
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "pdf/help_doc_center_dialog.h"
+#include "pdf/image_editor.h"
 #include "pdf/placeholder.h"
 #include "pdf/placeholder_dialog.h"
 #include "platform/notifier.h"
@@ -24,9 +25,8 @@ constexpr int kNotEmbedded = 40784;
 
 void TellNotEmbedded(const TPDFData &data)
 {
-    QString text = LanguagePropertyDialog().GetText(kNotEmbedded);
-    const QString name = QDir::toNativeSeparators(data.FileName);
-    ShowWarning(text.contains(QLatin1String("%1")) ? text.arg(name) : text + QLatin1Char(' ') + name);
+    ShowWarning(TextWithArgument(LanguagePropertyDialog().GetText(kNotEmbedded),
+                                 QDir::toNativeSeparators(data.FileName)));
 }
 
 } // namespace
