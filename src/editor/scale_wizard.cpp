@@ -499,18 +499,15 @@ bool WriteScaleFile(const QString &path, const TScaleData &data, QString *error)
     return WriteFileAtomically(path, ScaleFileText(data), error);
 }
 
-bool ReadScaleFile(const QString &path, TScaleData &data, QString *error)
+bool ReadScaleFile(const QString &path, TScaleData &data)
 {
     const QString section = QLatin1String(ScaleFileSection);
     const QFileInfo info(path);
     std::optional<IniFile> ini;
     if (info.isFile() && info.isReadable())
         ini.emplace(path);
-    if (!ini || !ini->SectionExists(section)) {
-        if (error)
-            *error = LanguagePropertyDialog().GetText(13511).arg(info.fileName());
+    if (!ini || !ini->SectionExists(section))
         return false;
-    }
     // Read into a copy: data changes only once the whole file is read.
     TScaleData s = MissingKeyScaleData();
     TScaleData defaults = MissingKeyScaleData();

@@ -79,8 +79,8 @@ inline constexpr char ScaleFileSection[] = "SCALEDATA";
 
 // Reads every key (missing ones take MissingKeyScaleData's values) into
 // data. A file that cannot be read or has no SCALEDATA section is no scale
-// file: false, data unchanged, error filled (text 13511).
-bool ReadScaleFile(const QString &path, TScaleData &data, QString *error = nullptr);
+// file: false, data unchanged.
+bool ReadScaleFile(const QString &path, TScaleData &data);
 // Writes the section with every key, values x 100 as integers, atomically.
 bool WriteScaleFile(const QString &path, const TScaleData &data, QString *error = nullptr);
 // The file's text as WriteScaleFile writes it.

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -522,9 +523,13 @@ std::optional<TScaleData> TScaleWizDlg::ReadSettings()
             return;
         ok = false;
         FocusField(edit);
-        ShowMessage({FieldValueError(ScaleFieldName(m_store.GetText(caption)), edit->text(), QStringLiteral("0"),
-                                     -MaxModelUnits, MaxModelUnits, m_store),
-                     MessageText(51), MessageIcon::Error, MessageButton::Ok});
+        const QString name = ScaleFieldName(m_store.GetText(caption));
+        // Out of range, or no (whole) number at all.
+        QString message = FieldValueError(name, edit->text(), QStringLiteral("0"), -MaxModelUnits, MaxModelUnits,
+                                          m_store);
+        if (message.isEmpty())
+            message = m_store.GetText(97125).arg(name);
+        ShowMessage({message, MessageText(51), MessageIcon::Error, MessageButton::Ok});
     };
     const auto number = [&](QLineEdit *edit, int caption, double limit) -> double {
         const std::optional<double> v = ReadFloatText(edit->text());
@@ -603,6 +608,7 @@ void TScaleWizDlg::showEvent(QShowEvent *event)
 
 void TScaleWizDlg::FormShow()
 {
+    PageControl1->setCurrentIndex(0);
     PreviousButton->setEnabled(false);
     NextButton->setEnabled(true);
     CancelButton->setText(MessageText(71));
@@ -686,9 +692,9 @@ void TScaleWizDlg::SpeedButton1Click()
     if (path.isEmpty())
         return;
     TScaleData loaded = m_data;
-    QString error;
-    if (!ReadScaleFile(path, loaded, &error)) {
-        ShowMessage({error, MessageText(51), MessageIcon::Error, MessageButton::Ok});
+    if (!ReadScaleFile(path, loaded)) {
+        ShowMessage({m_store.GetText(13511).arg(QFileInfo(path).fileName()), MessageText(51), MessageIcon::Error,
+                     MessageButton::Ok});
         return;
     }
     // The file's font only where it exists here; otherwise the choice stays.

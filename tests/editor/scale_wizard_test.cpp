@@ -478,9 +478,7 @@ TEST_F(ScaleFiles, WhatIsNoScaleFileChangesNothing)
     Write(File("job.qxf"), QByteArray("\x01\x02QXF\0\0[PLATE]\r\nWIDTH=1\r\n", 24));
     Write(File("other.ini"), "[PROGRAM]\r\nWIDTH=1\r\n");
     for (const char *name : {"job.qxf", "other.ini", "missing.scw"}) {
-        QString error;
-        EXPECT_FALSE(ReadScaleFile(File(name), d, &error)) << name;
-        EXPECT_FALSE(error.isEmpty()) << name;
+        EXPECT_FALSE(ReadScaleFile(File(name), d)) << name;
         EXPECT_EQ(d, before) << name;
     }
     QDir().mkpath(File("folder.scw"));

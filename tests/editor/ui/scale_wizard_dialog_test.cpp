@@ -165,7 +165,7 @@ TEST_F(ScaleWizardDialog, WrongFieldsAreNamedAndNothingIsMade)
         {dialog->StepEdit, "eins", 1, "Der Wert im Feld \"Schrittweite\" ist keine Zahl."},
         {dialog->WidthEdit, "5O", 0, "Der Wert im Feld \"Breite\" ist keine Zahl."},
         {dialog->LLinePosEdit, "2,5", 2, "Der Wert im Feld \"große Striche an jeder\" ist keine Zahl."},
-        {dialog->EndValueEdit, "0,5", 1,
+        {dialog->EndValueEdit, "0,5", 3,
          "Zwischen \"Startwert\" und \"Endwert\" muss mindestens ein Schritt der \"Schrittweite\" liegen, und die "
          "Schrittweite darf nicht 0 sein; die Skala wurde nicht erstellt."},
         {dialog->MLinePosEdit, "0", 3, "Der Wert im Feld \"mittlere Striche an jeder\" muss mindestens 1 sein; die "
@@ -269,6 +269,7 @@ TEST_F(ScaleWizardDialog, BothLanguagesAndTheFontPreview)
     };
     pages(QStringLiteral("de"));
     UseProgramLanguage(store, 0);
+    store.ApplyLanguage();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Scale wizard"));
     EXPECT_EQ(dialog->NextButton->text(), QStringLiteral("&Next >"));
     EXPECT_EQ(dialog->DialTextRotationAngleComboBox->count(), 4);
