@@ -566,6 +566,11 @@ TScaleResult CheckScaleData(const TScaleData &s)
         }
     };
     const bool segments = s.Orientation == ScaleKind::Dial && !s.UseStepAbsolute;
+    if (s.Orientation == ScaleKind::Dial && std::abs(std::int64_t(s.Radius)) > MaxScaleRadius) {
+        r.Fault = ScaleFault::TooLarge;
+        r.FieldText = 13507;
+        return r;
+    }
     if (segments) {
         if (s.NoOfSegments < 1) {
             r.Fault = ScaleFault::ZeroInterval;
@@ -603,6 +608,8 @@ QString ScaleFaultMessage(const TScaleResult &result, const TLanguagePropertyDia
                                         ScaleFieldName(texts.GetText(13517)));
     case ScaleFault::ZeroInterval:
         return texts.GetText(13552).arg(ScaleFieldName(texts.GetText(result.FieldText)));
+    case ScaleFault::TooLarge:
+        return texts.GetText(13572).arg(ScaleFieldName(texts.GetText(result.FieldText)));
     case ScaleFault::TooManyTicks:
         return texts.GetText(13554).arg(QString::number(result.TickCount, 'f', 0)).arg(MaxScaleTicks);
     case ScaleFault::None: break;

@@ -100,13 +100,16 @@ enum class ScaleFault {
     EmptyRange,   // a zero step, or a range smaller than one step
     ZeroInterval, // a tick or label interval (or segment count) below 1
     TooManyTicks,
+    TooLarge,     // a dial whose arc would need too many points
 };
 
 inline constexpr int MaxScaleTicks = 10000;
+// A dial's arc has 2r / 15 + 15 points; 7.5 m is far beyond any plate.
+inline constexpr std::int32_t MaxScaleRadius = 750000;
 
 struct TScaleResult {
     ScaleFault Fault = ScaleFault::None;
-    int FieldText = 0;    // ZeroInterval: the text number of the field's caption
+    int FieldText = 0;    // ZeroInterval, TooLarge: the text number of the field's caption
     double TickCount = 0; // TooManyTicks: how many there would be
     int Objects = 0;      // objects appended to the job
 };

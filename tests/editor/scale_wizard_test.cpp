@@ -364,6 +364,12 @@ TEST_F(Scale, BadSettingsAddNothingAndNameTheField)
          ScaleFault::ZeroInterval, 13547},
         {"10,001 ticks", [](TScaleData &d) { d.EndValue = 10000; }, ScaleFault::TooManyTicks, 0},
         {"a billion ticks", [](TScaleData &d) { d.Step = 1e-7; }, ScaleFault::TooManyTicks, 0},
+        {"a dial of 10 km",
+         [](TScaleData &d) {
+             d.Orientation = ScaleKind::Dial;
+             d.Radius = 1000000000;
+         },
+         ScaleFault::TooLarge, 13507},
     };
     for (const Case &c : cases) {
         TScaleData d = s;
@@ -403,6 +409,11 @@ TEST_F(Scale, BadSettingsAddNothingAndNameTheField)
     many.Fault = ScaleFault::TooManyTicks;
     many.TickCount = 10001;
     EXPECT_TRUE(ScaleFaultMessage(many, texts).startsWith(QStringLiteral("The scale would have 10001 ticks")));
+    TScaleResult large;
+    large.Fault = ScaleFault::TooLarge;
+    large.FieldText = 13507;
+    EXPECT_EQ(ScaleFaultMessage(large, texts),
+              QStringLiteral("The value in the field \"Radius\" is too large for a scale; the scale was not made."));
     ResetMessageTexts();
 }
 
