@@ -180,7 +180,11 @@ void Builder::Label(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t
     header.Marked = 1;
     header.LineColor = s.TextColor;
     header.FillColor = s.TextColor;
-    header.EngraveParams.TOOLWIDTH = 1;
+    // A TrueType text is drawn as its outline only with a tool wider than one
+    // unit; with width 1 and no fill it would be painted white. It keeps the
+    // default object's tool, as a typed TrueType text does.
+    if (!s.TrueType)
+        header.EngraveParams.TOOLWIDTH = 1;
     header.Group = group;
     header.GroupIndex = 0;
     for (int e : {1, 3, 4, 5})

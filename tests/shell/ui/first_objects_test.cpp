@@ -3,6 +3,7 @@
 // a text in the default engraving font, a TrueType text and a Code 128
 // barcode show on the surface, print on the PDF printer and the barcode
 // scans from both. A factory reset keeps the colours.
+#include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
