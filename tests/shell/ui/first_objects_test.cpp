@@ -3,14 +3,17 @@
 // a text in the default engraving font, a TrueType text and a Code 128
 // barcode show on the surface, print on the PDF printer and the barcode
 // scans from both. A factory reset keeps the colours.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
@@ -272,6 +275,18 @@ TEST_F(FirstObjects, TheScaleWizardDrawsScalesInBothFontKindsAndOneUndoTakesEach
                 d->NextButton->click();
             if (trueType)
                 d->TrueTypeButton->click();
+            // On a real screen (xcb): the open font list with the preview of the entry under the mouse.
+            const QString shotDir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+            if (!shotDir.isEmpty() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+                d->FontComboBox->showPopup();
+                QTest::qWait(300);
+                QAbstractItemView *view = d->FontComboBox->view();
+                QTest::mouseMove(view->viewport(), view->visualRect(view->model()->index(1, 0)).center());
+                QTest::qWait(300);
+                QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    QDir(shotDir).filePath(QStringLiteral("scale-font-list-%1.png").arg(trueType ? "tt" : "engr")));
+                d->FontComboBox->hidePopup();
+            }
             d->CancelButton->click();
         });
         notifier.clear();
