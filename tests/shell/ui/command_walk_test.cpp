@@ -107,7 +107,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("ReadBarcode"),
     QStringLiteral("RunTime"),
     QStringLiteral("SaveScreenShot"),
-    QStringLiteral("ScaleWizard"),
     QStringLiteral("SearchAndPrint"),
     QStringLiteral("SendMirroredHorizontally"),
     QStringLiteral("SendMirroredVertically"),
