@@ -40,7 +40,7 @@ QLineEdit *Edit(const char *name)
 {
     auto *e = Named(new QLineEdit, name);
     e->setReadOnly(true);
-    e->setMinimumWidth(130);
+    e->setMinimumWidth(170);
     return e;
 }
 
@@ -296,7 +296,7 @@ TCalcMemoDlg::TCalcMemoDlg(TLanguagePropertyDialog &store, QWidget *parent)
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(SaveCalcButton, &QPushButton::clicked, this, [this] { SaveCalcButtonClick(); });
     connect(UnitComboBox, &QComboBox::activated, this, [this](int index) { UnitComboBoxChange(index); });
-    resize(820, 560);
+    resize(1060, 600);
     Translate();
 }
 
