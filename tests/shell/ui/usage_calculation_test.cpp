@@ -10,15 +10,36 @@
 #include "production/calc_memo_dialog.h"
 #include "settings/program_paths.h"
 #include "shell/later_services.h"
+#include "shell/shell_hooks.h"
 #include "shell_fixture.h"
 #include "texts/text_list_grid.h"
 
 namespace lx::test {
 namespace {
 
-TEST_F(ShellTest, UsageCalculationEndsInTheCalculationWindow)
+// A first start from the program folder as shipped (factory file, settings seed, fonts).
+class UsageCalculation : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        const QDir shipped(QStringLiteral(LUDEX_PROGRAM_DIR));
+        const QDir program(programDir);
+        QFile::remove(program.filePath(QStringLiteral("LudexSettings.ini")));
+        ASSERT_TRUE(QFile::copy(shipped.filePath(QStringLiteral("LudexSettings.ini")),
+                                program.filePath(QStringLiteral("LudexSettings.ini"))));
+        ASSERT_TRUE(program.mkpath(QStringLiteral("Default/Settings")));
+        const QDir seed(shipped.filePath(QStringLiteral("Default/Settings")));
+        for (const QString &file : seed.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(seed.filePath(file), program.filePath(QStringLiteral("Default/Settings/") + file)));
+        ASSERT_TRUE(QFile::link(shipped.filePath(QStringLiteral("fonts")), program.filePath(QStringLiteral("fonts"))));
+        ShellHooks.RunStartDialog = [] { return 2; };
+    }
+};
+
+TEST_F(UsageCalculation, EndsInTheCalculationWindow)
 {
-    auto form = Start();
+    auto form = Launch();
     ASSERT_TRUE(form);
     TBMJob &job = *CurrentJob;
     job.Plate().Width = job.Plate().XR = 5000;
