@@ -414,17 +414,6 @@ void Fail(QString *error, const QString &message)
         *error = message;
 }
 
-std::optional<double> DecimalParameter(const QString &text)
-{
-    bool ok = false;
-    double v = text.trimmed().toDouble(&ok);
-    if (!ok)
-        v = QString(text.trimmed()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
 std::optional<std::int32_t> IntegerParameter(const QString &text)
 {
     bool ok = false;
@@ -531,7 +520,7 @@ bool TCalcTools::CalcResourceCost(const QString &id, TResourceEVResult &r, QStri
     };
     const QString type = m.GetResourceParameter(id, QStringLiteral("ResTyp"));
     const QString worked = m.GetResourceParameter(id, QStringLiteral("ResBearb"));
-    const auto rate = DecimalParameter(m.GetResourceParameter(id, QStringLiteral("ResKosten")));
+    const auto rate = DecimalValue(m.GetResourceParameter(id, QStringLiteral("ResKosten")));
     if (!rate)
         return bad("ResKosten");
     const auto unit = IntegerParameter(m.GetResourceParameter(id, QStringLiteral("KEinheit")));
@@ -576,10 +565,10 @@ bool TCalcTools::CalcResourceCost(const QString &id, TResourceEVResult &r, QStri
             e.QuantityText = FormatFloat(QStringLiteral("0.00"), e.Quantity / 100) + QStringLiteral(" mm");
         }
     } else if (type == QLatin1String("X") || type == QLatin1String("FX")) {
-        const auto v = DecimalParameter(m.GetResourceParameter(id, QStringLiteral("VXY")));
+        const auto v = DecimalValue(m.GetResourceParameter(id, QStringLiteral("VXY")));
         if (!v)
             return bad("VXY");
-        const auto step = DecimalParameter(m.GetResourceParameter(id, QStringLiteral("StepSizeY")));
+        const auto step = DecimalValue(m.GetResourceParameter(id, QStringLiteral("StepSizeY")));
         if (!step)
             return bad("StepSizeY");
         if (*v == 0)

@@ -44,7 +44,26 @@ QString CellAt(const TWorkbookSheet &sheet, int row, int col)
     return col < 0 ? QString() : sheet.Cell(row, col);
 }
 
-std::optional<double> Number(const QString &text)
+// A decimal cell × 100, rounded; fallback when the cell is no number.
+std::int32_t Hundredths(const QString &text, std::int32_t fallback)
+{
+    const auto v = DecimalValue(text);
+    if (!v || std::abs(*v) > 2e7)
+        return fallback;
+    return std::int32_t(std::nearbyint(*v * 100));
+}
+
+std::int32_t CellInteger(const QString &text)
+{
+    const auto v = DecimalValue(text);
+    if (!v || std::abs(*v) > 2e9)
+        return 0;
+    return std::int32_t(std::nearbyint(*v));
+}
+
+} // namespace
+
+std::optional<double> DecimalValue(const QString &text)
 {
     bool ok = false;
     double v = text.trimmed().toDouble(&ok);
@@ -54,25 +73,6 @@ std::optional<double> Number(const QString &text)
         return std::nullopt;
     return v;
 }
-
-// A decimal cell × 100, rounded; fallback when the cell is no number.
-std::int32_t Hundredths(const QString &text, std::int32_t fallback)
-{
-    const auto v = Number(text);
-    if (!v || std::abs(*v) > 2e7)
-        return fallback;
-    return std::int32_t(std::nearbyint(*v * 100));
-}
-
-std::int32_t CellInteger(const QString &text)
-{
-    const auto v = Number(text);
-    if (!v || std::abs(*v) > 2e9)
-        return 0;
-    return std::int32_t(std::nearbyint(*v));
-}
-
-} // namespace
 
 TMaterialParameter::TMaterialParameter(const QString &folder) : m_folder(folder) {}
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace lx {
 
@@ -19,6 +20,10 @@ struct TResourceData {
     QString Processing; // "B" engraves standard objects, "S" cut-outs
     QString Parameters; // "header:value;" for every filled cell from "ResTyp" to "RESEND"
 };
+
+// A decimal number of a cell or parameter, "." or "," as separator; none
+// for anything else.
+std::optional<double> DecimalValue(const QString &text);
 
 inline constexpr const char *MaterialListName = "Ludex Materialliste V2.xlsx";
 

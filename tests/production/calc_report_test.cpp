@@ -21,44 +21,16 @@ namespace {
 const QString kFG = QStringLiteral("FG#ResTyp:XYZ;ResBearb:B;VXY:50;VZ:10;ResKosten:36;KEinheit:3;");
 const QString kAU = QStringLiteral("AU#ResTyp:XY;ResBearb:B;VXY:100;ResKosten:25;KEinheit:5;");
 
-class CalcReportTest : public CostingTest {
+class CalcReportTest : public JobCostingTest {
 protected:
-    TMaterialParameter material;
-    TCalcTools tools;
-    TProgramOption options;
-
     void SetUp() override
     {
-        CostingTest::SetUp();
-        QLocale::setDefault(QLocale::c());
-        CurrentJob = std::make_unique<TBMJob>();
-        auto plate = std::make_unique<TBMObject>();
-        plate->Kind = ObjectKind::Plate;
-        plate->Width = 5000;
-        plate->Height = 3000;
-        CurrentJob->AddObject(std::move(plate));
-        TBMJob &job = *CurrentJob;
-        job.PrinterLayout.MaterialWidth = 10000;
-        job.PrinterLayout.MaterialLength = 15000;
-        job.SheetPageCount = 10;
-        job.MatrixCopyCount = 30;
-        job.Materialcode = QStringLiteral("PL10");
-        CurrentJob->MatrixColumns = 2;
-        CurrentJob->MatrixRows = 5;
-        options.CopyCount = 1;
-        ProgramOptions = &options;
-        tools.Job = CurrentJob.get();
-        tools.Material = &material;
+        JobCostingTest::SetUp();
+        CurrentJob->Materialcode = QStringLiteral("PL10");
         tools.Standard.ObjectLength = 1000000;
         tools.Standard.ZLength = 50000;
         WriteMc(QStringLiteral("PL10"), {kFG, kAU});
         WriteMc(QStringLiteral("AL01"), {kAU, kFG});
-    }
-    void TearDown() override
-    {
-        ProgramOptions = nullptr;
-        CurrentJob.reset();
-        CostingTest::TearDown();
     }
     static void WriteMc(const QString &code, const QStringList &lines)
     {

@@ -6,11 +6,18 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "i18n/language_text_store.h"
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "model/program_state.h"
+#include "production/calc_tools.h"
+#include "production/material_parameter.h"
+#include "settings/program_option.h"
 #include "settings/program_paths.h"
 #include "material_list_fixture.h"
 #include "support/xls_test_workbook.h"
@@ -69,6 +76,45 @@ protected:
     {
         ForgetLanguage();
         SetUserDataDirOverride(QString());
+    }
+};
+
+// A job of 50 x 30 mm plates, ten on a 100 x 150 mm sheet page (two across,
+// five down), ten sheet pages, 30 copies; the tools measure it against
+// material.
+class JobCostingTest : public CostingTest {
+protected:
+    TMaterialParameter material;
+    TCalcTools tools;
+    TProgramOption options;
+
+    void SetUp() override
+    {
+        CostingTest::SetUp();
+        QLocale::setDefault(QLocale::c());
+        CurrentJob = std::make_unique<TBMJob>();
+        auto plate = std::make_unique<TBMObject>();
+        plate->Kind = ObjectKind::Plate;
+        plate->Width = 5000;
+        plate->Height = 3000;
+        CurrentJob->AddObject(std::move(plate));
+        TBMJob &job = *CurrentJob;
+        job.PrinterLayout.MaterialWidth = 10000;
+        job.PrinterLayout.MaterialLength = 15000;
+        job.SheetPageCount = 10;
+        job.MatrixCopyCount = 30;
+        job.MatrixColumns = 2;
+        job.MatrixRows = 5;
+        options.CopyCount = 1;
+        ProgramOptions = &options;
+        tools.Job = CurrentJob.get();
+        tools.Material = &material;
+    }
+    void TearDown() override
+    {
+        ProgramOptions = nullptr;
+        CurrentJob.reset();
+        CostingTest::TearDown();
     }
 };
 

@@ -16,42 +16,14 @@
 namespace lx::test {
 namespace {
 
-// A job of 50 x 30 mm plates, ten on a 100 x 150 mm sheet page, 30 copies.
-class CostTest : public CostingTest {
+class CostTest : public JobCostingTest {
 protected:
-    TMaterialParameter material;
-    TCalcTools tools;
-    TProgramOption options;
-
     void SetUp() override
     {
-        CostingTest::SetUp();
-        QLocale::setDefault(QLocale::c());
-        CurrentJob = std::make_unique<TBMJob>();
-        auto plate = std::make_unique<TBMObject>();
-        plate->Kind = ObjectKind::Plate;
-        plate->Width = 5000;
-        plate->Height = 3000;
-        CurrentJob->AddObject(std::move(plate));
-        CurrentJob->PrinterLayout.MaterialWidth = 10000;
-        CurrentJob->PrinterLayout.MaterialLength = 15000;
-        CurrentJob->SheetPageCount = 10;
-        CurrentJob->MatrixCopyCount = 30;
-        CurrentJob->MatrixColumns = 2;
-        CurrentJob->MatrixRows = 5;
-        options.CopyCount = 1;
-        ProgramOptions = &options;
-        tools.Job = CurrentJob.get();
-        tools.Material = &material;
+        JobCostingTest::SetUp();
         material.Width = 20000;
         material.Length = 30000;
         material.MaterialCode = QStringLiteral("T");
-    }
-    void TearDown() override
-    {
-        ProgramOptions = nullptr;
-        CurrentJob.reset();
-        CostingTest::TearDown();
     }
     void Resource(const QString &line) { material.UsableResources << line; }
 };
