@@ -262,7 +262,10 @@ TEST_F(FirstObjects, ABarcodeChangedInTheBarcodeWindowShowsPrintsAndScans)
         for (const MessageBoxRequest &box : notifier.boxes())
             EXPECT_FALSE(box.text.startsWith(Text(90000))) << path << ": " << box.text.toStdString();
     };
-    const QString shots = QDir(root.path()).filePath(QStringLiteral("shots"));
+    // The scanned pictures stay in LUDEX_SHOT_DIR when it is set.
+    QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    if (shots.isEmpty())
+        shots = QDir(root.path()).filePath(QStringLiteral("shots"));
     QDir().mkpath(shots);
 
     notifier.clear();
