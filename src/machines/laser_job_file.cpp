@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "machines/laser_spool_list.h"
 
@@ -80,8 +81,13 @@ void LaserEncodeRowForward(const QImage &image, int row, int width, int colorMod
         const qsizetype start = out.size();
         out.resize(start + width);
         char *b = out.data() + start;
-        for (int c = 0; c < width; ++c)
-            b[c] = char(GreyByte(line[c], c, correction));
+        if (correction == 0) {
+            for (int c = 0; c < width; ++c)
+                b[c] = char(255 - qRed(line[c]));
+        } else {
+            for (int c = 0; c < width; ++c)
+                b[c] = char(GreyByte(line[c], c, correction));
+        }
     }
 }
 
@@ -106,8 +112,13 @@ void LaserEncodeRowBackward(const QImage &image, int row, int width, int colorMo
         const qsizetype start = out.size();
         out.resize(start + width);
         char *b = out.data() + start;
-        for (int c = width - 1; c >= 0; --c, ++b)
-            *b = char(GreyByte(line[c], c, correction));
+        if (correction == 0) {
+            for (int c = width - 1; c >= 0; --c, ++b)
+                *b = char(255 - qRed(line[c]));
+        } else {
+            for (int c = width - 1; c >= 0; --c, ++b)
+                *b = char(GreyByte(line[c], c, correction));
+        }
     }
 }
 
@@ -269,7 +280,7 @@ bool LaserJobFile::WriteRasterPart(const LaserRasterPart &part, QString *error)
                 LaserEncodeRowForward(band, r, m_width, p.ColorMode, p.PowerCorrection, row);
             else
                 LaserEncodeRowBackward(band, r, m_width, p.ColorMode, p.PowerCorrection, row);
-            const bool empty = std::all_of(row.cbegin(), row.cend(), [](char b) { return b == 0; });
+            const bool empty = row.isEmpty() || (row.at(0) == 0 && std::memcmp(row.constData(), row.constData() + 1, row.size() - 1) == 0);
             if (empty) {
                 Write("\0", 1);
                 ++inFile;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 
 #include <algorithm>
 #include <optional>
@@ -183,7 +184,20 @@ bool LaserSend::BuildRaster(QString *error)
         }
         part.StartMove = !(s.XOrigin == 0 && s.YOrigin == 0 && start == 0);
         const int res = file.Resolution();
-        part.PaintBand = [res](QImage &band, std::int32_t firstRow) {
+        part.PaintBand = [res, this](QImage &band, std::int32_t firstRow) {
+            // Pictures first, stretched to their boxes at the laser's resolution.
+            {
+                QPainter pictures(&band);
+                pictures.setRenderHint(QPainter::SmoothPixmapTransform);
+                for (int i = std::max(1, SheetMatrix.ObjectCount); i < job.Count(); ++i) {
+                    const TBMObject &o = job.Items(i);
+                    if (o.Kind != ObjectKind::Picture || o.Bitmap.isNull())
+                        continue;
+                    pictures.drawImage(QRect(ModelToLaserPixels(o.XL, res), ModelToLaserPixels(o.YL, res) - firstRow,
+                                             ModelToLaserPixels(o.Width, res), ModelToLaserPixels(o.Height, res)),
+                                       o.Bitmap);
+                }
+            }
             TPaintCanvas canvas(band, CanvasKind::Other);
             ScreenFactors.ScaleFactor = res / 100.0;
             ScreenFactors.OriginX = 0;

@@ -370,6 +370,82 @@ TEST_F(LaserSendTest, PageTailsByCopiesFeederAndPages)
     EXPECT_EQ(TLaserSpoolList(send).EntryCount(), 3);
 }
 
+TEST_F(LaserSendTest, CutOutsTakeTheLaserPassesAtOneStepEach)
+{
+    TBMObject &cut = AddObject(ObjectKind::Polyline, 5000, 9000, 3);
+    cut.Points = {{5000, 5000, 0}, {9000, 5000, 1}, {9000, 8000, 1}};
+    TEngraveParameters &p = cut.EngraveParams;
+    p = CurrentJob->Items(1).EngraveParams;
+    p.BTHICKNESS = 30;
+    p.BGDEPTH = 7;
+    p.BHEIGHT = 400;
+    p.BDOWNSPEED = 200;
+    p.BDELAY = 3;
+    p.BSPEED = 900;
+    TLaserParameterSet &l = CurrentJob->LaserParameters;
+    l.Passes = 2;
+    l.VectorSpeed = 40;
+    struct Case {
+        bool vector;
+        QByteArray present, absent;
+        int passes;
+    } cases[] = {
+        // The laser: two passes at the step's depth and the job's laser speed.
+        {true, "P400,7,200,30,4000,", "P400,14,", 2},
+        // Without the vector switch the cut goes through the material in steps.
+        {false, "P400,30,200,30,900,", "200,30,4000,", 5},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        l.VectorOn = c.vector;
+        ASSERT_EQ(Send(1), OutputResult::Done);
+        const QByteArray bytes = Job(n == 0 ? QStringLiteral("143005") : QStringLiteral("143005-%1").arg(n + 1));
+        ++n;
+        EXPECT_TRUE(bytes.contains(c.present)) << bytes.toStdString();
+        EXPECT_FALSE(bytes.contains(c.absent)) << bytes.toStdString();
+        EXPECT_EQ(bytes.count("P400,"), c.passes);
+    }
+}
+
+TEST_F(LaserSendTest, PicturesAreStretchedIntoTheRaster)
+{
+    TBMJob &job = *CurrentJob;
+    job.Plate().Width = job.Plate().XR = 3000;
+    job.Plate().Height = job.Plate().YR = 2000;
+    job.PrinterLayout.MaterialWidth = 3000;
+    job.PrinterLayout.MaterialLength = 2000;
+    job.Items(1).EngraveMode = 0; // the line stays out of the raster
+    TBMObject &picture = AddObject(ObjectKind::Picture, 1000, 1500, 0);
+    picture.YL = 500;
+    picture.YR = 1000;
+    picture.Height = 500;
+    picture.Bitmap = QImage(4, 4, QImage::Format_RGB32);
+    picture.Bitmap.fill(Qt::black);
+    job.LaserParameters.RasterOn = true;
+    job.LaserParameters.ColorMode = 0;
+    ASSERT_EQ(Send(1), OutputResult::Done);
+    const QByteArray bytes = Job();
+    const QByteArray header("r1200,800,1,0,400,");
+    qsizetype at = bytes.indexOf(header) + header.size();
+    ASSERT_GT(at, header.size());
+    // Rows 200..399 carry the picture, columns 400..599: bytes 50..74.
+    std::vector<int> dataRows;
+    for (int row = 0; row < 800; ++row) {
+        if (bytes.at(at++) == 0)
+            continue;
+        dataRows.push_back(row);
+        const QByteArray line = bytes.mid(at, 150);
+        at += 150;
+        const bool forward = dataRows.size() % 2 == 1;
+        const int first = forward ? 50 : 150 - 75;
+        EXPECT_EQ(line.mid(first, 25), QByteArray(25, '\xFF')) << row;
+        EXPECT_EQ(line.count('\0'), 125) << row;
+    }
+    ASSERT_EQ(dataRows.size(), 200u);
+    EXPECT_EQ(dataRows.front(), 200);
+    EXPECT_EQ(dataRows.back(), 399);
+}
+
 TEST_F(LaserSendTest, TurnedLayoutMovesTheOriginBySwappedHalves)
 {
     CurrentJob->PrinterLayout.MaterialWidth = 30000;
