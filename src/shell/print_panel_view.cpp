@@ -21,6 +21,8 @@
 
 #include "machines/engraving_output.h"
 #include "machines/machine_send.h"
+#include "machines/run_time_window.h"
+#include "machines/send_form_dialog.h"
 #include "machines/serial_send_window.h"
 #include "machines/split_plate.h"
 #include "machines/split_plate_dialog.h"
@@ -184,6 +186,7 @@ void UninstallOutputCommands()
     services.ChooseSaveFile = nullptr;
     services.RawSink = nullptr;
     MachineSendHooksRef().SplitPlateDialog = nullptr;
+    MachineSendHooksRef().SendDialog = nullptr;
     UninstallSerialSendWindow();
     NbfOutputHooks = NbfHooks();
     InstalledPanel().reset();
@@ -202,6 +205,20 @@ void InstallOutputCommands(TForm1 &form)
         return window.Execute(job, travelY, split);
     };
     InstallSerialSendWindow(&form);
+    MachineSendHooksRef().SendDialog = [&form](TBMJob &, std::int32_t totalCopies) {
+        if (!ProgramOptions)
+            return false;
+        TSendForm dialog(&form);
+        dialog.OpenConfiguration = [&form] { form.RunCommand(QStringLiteral("Configuration")); };
+        return dialog.Execute(*ProgramOptions, totalCopies);
+    };
+    form.SetCommandHandler(QStringLiteral("RunTime"), [&form] {
+        if (!CurrentJob || !ProgramOptions)
+            return;
+        TRunTimeWin window(&form);
+        window.Execute(*CurrentJob, *ProgramOptions);
+        form.RepaintSurface();
+    });
     InstallUsbMachineLink();
     if (!InstalledProgress())
         InstalledProgress() = new TProgressDlg(LanguagePropertyDialog(), &form);
