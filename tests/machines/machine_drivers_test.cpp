@@ -289,6 +289,23 @@ TEST_F(DriverSendTest, GgisFileWithTheMachinesIniSectionAndReadOnly)
               std::make_tuple(40, 40, 0, 25000, 20000, 0));
 }
 
+TEST_F(DriverSendTest, MoreThan255SheetPages)
+{
+    options->MachineSendToFile = true;
+    const QString target = root.filePath(QStringLiteral("out/g.plt"));
+    QDir().mkpath(root.filePath(QStringLiteral("out")));
+    OutputState().ForcedOutputFileName = target;
+    int last = 0, pages = 0;
+    MachineSendHooksRef().PageDone = [&](int page, int count) {
+        last = page;
+        pages = count;
+    };
+    ASSERT_EQ(Send(ProtocolGgis, 2 * 257), OutputResult::Done);
+    EXPECT_EQ(pages, 257);
+    EXPECT_EQ(last, 257);
+    EXPECT_TRUE(QFileInfo::exists(root.filePath(QStringLiteral("out/g256.plt"))));
+}
+
 TEST_F(DriverSendTest, GgisFailedDeliveryEndsTheSendAsFailed)
 {
     options->MachineSendToFile = false;

@@ -107,7 +107,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("PrinterScriptEditor"),
     QStringLiteral("Project"),
     QStringLiteral("ReadBarcode"),
-    QStringLiteral("RunTime"),
     QStringLiteral("SaveScreenShot"),
     QStringLiteral("ScaleWizard"),
     QStringLiteral("SearchAndPrint"),
