@@ -92,6 +92,9 @@ MachineSendSettings MachineSendSettingsFromOptions(const TProgramOption &o)
     s.ColorForToolChanger = o.MachineColorForToolChanger;
     s.InchDisplay = LengthFormat == QLatin1String("0.000");
     s.BarcodesAsPaths = o.BarcodeEngraveAsVector;
+    s.PicturesAsRaster = o.BmpEngraveAsRaster;
+    s.BarcodeEngraveMode = o.BarcodeEngraveMode;
+    s.RasterLines = {o.EngraveRasterResMode, o.EngraveRasterResolution};
     s.ToolChanger = o.MachineToolChanger;
     ToolGroupedOptions &g = s.Grouped;
     g.SortByToolWidth = o.MachineSortCutterWidth;
@@ -307,6 +310,9 @@ void MachineSend::WritePasses(int first, int last, int fromIndex, int step)
     context.SheetHeight = m.SheetLength;
     context.JobTurned = state.JobTurned;
     context.BarcodesAsPaths = s.BarcodesAsPaths;
+    context.PicturesAsRaster = s.PicturesAsRaster;
+    context.BarcodeEngraveMode = s.BarcodeEngraveMode;
+    context.RasterLines = s.RasterLines;
     const TEngraveParameters defaults = DefaultObject ? DefaultObject->EngraveParams : plateParams;
     if (s.ToolGrouped()) {
         PaintJobPointLists();

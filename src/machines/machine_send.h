@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "machines/bitmap_engraving.h"
 #include "machines/machine_path_writer.h"
 #include "machines/serial_link.h"
 #include "machines/tool_grouped_output.h"
@@ -46,6 +47,9 @@ struct MachineSendSettings {
     bool ColorForToolChanger = false;
     bool InchDisplay = false;
     bool BarcodesAsPaths = true;
+    bool PicturesAsRaster = true;
+    std::uint8_t BarcodeEngraveMode = 1;
+    RasterLineSettings RasterLines;
     bool ToolChanger = false;
     // QXF2, VEVAZORU, G-code: grouping, pauses and the G-code dialect.
     ToolGroupedOptions Grouped;

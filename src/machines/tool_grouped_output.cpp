@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "machines/bitmap_engraving.h"
 #include "machines/machine_job_paths.h"
 #include "machines/machine_output_writer.h"
 #include "model/bm_job.h"
@@ -76,6 +77,8 @@ std::vector<MachinePathObject> ToolGroupedObjects(TBMJob &job, int from, const M
             path.CutterCompensation = o.ToolpathCorrection;
             objects.push_back(std::move(path));
         }
+        if (MachineRasterOfObject(job, o, context, path))
+            objects.push_back(std::move(path));
     }
     if (outputCount)
         *outputCount = count;
@@ -165,8 +168,10 @@ int ToolGroupedWriter::OutputByToolAndDepth(const std::vector<MachinePathObject>
 void ToolGroupedWriter::OutputGroupedObject(const MachinePathObject &object)
 {
     // Paths of every kind (barcodes already encoded into theirs); pictures
-    // never reach here.
-    if (!object.Points.empty())
+    // and rastered barcodes through the bitmap entry.
+    if (object.Raster)
+        OutputBitmapObject(m_out, m_state, *object.Raster, object.Page);
+    else if (!object.Points.empty())
         OutputToolObject(object);
 }
 
