@@ -222,7 +222,7 @@ OutputResult GgisSendJob(const MachineSendSettings &s, TBMJob &job, std::int32_t
     DriverPageSteps steps;
     steps.head = [&](int page) {
         if (page > 1 && !toFile)
-            ShowMessage({NextPlateText(page - 1), Text(51), MessageIcon::Information, MessageButton::Ok});
+            ShowNextPlateNotice(page);
         out.write(GgisPageStart(plate));
         writer.StartPage(plate);
     };

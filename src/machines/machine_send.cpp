@@ -127,6 +127,21 @@ MachineSendSettings MachineSendSettingsFromOptions(const TProgramOption &o)
     return s;
 }
 
+TEngrave &MachinePainter()
+{
+    if (EngraveEngine)
+        return *EngraveEngine;
+    static TEngrave own;
+    return own;
+}
+
+void ShowNextPlateNotice(int page)
+{
+    const QString text = Text(217).left(15) + QStringLiteral(" ") + QString::number(page - 1) + QStringLiteral(" ")
+                         + Text(218).left(50) + QStringLiteral("\r\r") + Text(219).left(50);
+    ShowMessage({text, Text(51), MessageIcon::Information, MessageButton::Ok});
+}
+
 MachineSendHooks &MachineSendHooksRef()
 {
     static MachineSendHooks hooks;
@@ -219,12 +234,6 @@ QString DeliveryFileName(const QString &destination, int counter, bool trumpf)
     return base + QString::number(counter) + suffix;
 }
 
-QString NextPlateText(int finishedPage)
-{
-    return Text(217).left(15) + QStringLiteral(" ") + QString::number(finishedPage) + QStringLiteral(" ")
-           + Text(218).left(50) + QStringLiteral("\r\r") + Text(219).left(50);
-}
-
 MachineOutputTexts MachineTextsFromLanguage()
 {
     MachineOutputTexts t;
@@ -304,15 +313,8 @@ private:
 void MachineSend::WritePasses(int first, int last, int fromIndex, int step)
 {
     TMatrixObj &m = SheetMatrix;
-    MachinePathContext context;
-    context.Orientation = job.SendOrientation;
-    context.SheetWidth = m.SheetWidth;
-    context.SheetHeight = m.SheetLength;
+    MachinePathContext context = SendPathContext(s, job, m);
     context.JobTurned = state.JobTurned;
-    context.BarcodesAsPaths = s.BarcodesAsPaths;
-    context.PicturesAsRaster = s.PicturesAsRaster;
-    context.BarcodeEngraveMode = s.BarcodeEngraveMode;
-    context.RasterLines = s.RasterLines;
     const TEngraveParameters defaults = DefaultObject ? DefaultObject->EngraveParams : plateParams;
     if (s.ToolGrouped()) {
         PaintJobPointLists();
@@ -622,7 +624,7 @@ OutputResult MachineSend::Run(std::int32_t total)
     bool groupDelivered = false; // the previous page ended a delivered group
     for (int page = 1; page <= pages; ++page) {
         if (page > 1 && !s.BufferedMultiple && !plainFile) {
-            ShowMessage({NextPlateText(page - 1), Text(51), MessageIcon::Information, MessageButton::Ok});
+            ShowNextPlateNotice(page);
         }
         const bool newFile = page == 1 || !(s.BufferedMultiple || multiMatrix) || groupDelivered;
         if (newFile && !out.truncate(&error)) {

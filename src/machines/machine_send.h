@@ -20,6 +20,7 @@
 
 namespace lx {
 
+class TEngrave;
 class SplitPlate;
 class TBMJob;
 class TProgramOption;
@@ -103,6 +104,11 @@ MachineSendHooks &MachineSendHooksRef();
 
 // ---- pieces of the send, each checkable on its own ----
 
+// The painter that builds the point lists of machine output.
+TEngrave &MachinePainter();
+// The box before plate page (page >= 2) when the pages go out one by one.
+void ShowNextPlateNotice(int page);
+
 // The part of a W x H sheet that lies beyond the origin for start point 0..8.
 TPoint StartPointExtent(int start, std::int32_t width, std::int32_t height);
 // The origin moved for start point 0..8.
@@ -121,9 +127,6 @@ QByteArray QxfPageChange(int page, int pages, const QString &start, const QStrin
 // Target of delivery number counter (0: the destination itself): the name
 // cut before its ".plt" (".hpg") plus the counter.
 QString DeliveryFileName(const QString &destination, int counter, bool trumpf);
-
-// "Plate n is engraved. Please load the next plate." after page n.
-QString NextPlateText(int finishedPage);
 
 // The texts the dialects write, from the language table.
 MachineOutputTexts MachineTextsFromLanguage();

@@ -45,12 +45,10 @@ MachineSendScope::~MachineSendScope()
 
 void PaintJobPointLists()
 {
-    static TEngrave own;
-    TEngrave &painter = EngraveEngine ? *EngraveEngine : own;
     TPaintContext &c = PaintContext();
     TPaintCanvas *const canvas = c.PaintCanvas;
     c.PaintCanvas = &NullCanvas();
-    painter.PaintJob();
+    MachinePainter().PaintJob();
     c.PaintCanvas = canvas;
 }
 
@@ -71,6 +69,19 @@ std::vector<MachinePathObject> OutputPathsFrom(TBMJob &job, int fromIndex, const
             paths.push_back(std::move(p));
     }
     return paths;
+}
+
+MachinePathContext SendPathContext(const MachineSendSettings &s, const TBMJob &job, const TMatrixObj &m)
+{
+    MachinePathContext context;
+    context.Orientation = job.SendOrientation;
+    context.SheetWidth = m.SheetWidth;
+    context.SheetHeight = m.SheetLength;
+    context.BarcodesAsPaths = s.BarcodesAsPaths;
+    context.PicturesAsRaster = s.PicturesAsRaster;
+    context.BarcodeEngraveMode = s.BarcodeEngraveMode;
+    context.RasterLines = s.RasterLines;
+    return context;
 }
 
 OutputResult RunDriverPages(const MachineSendSettings &s, TBMJob &job, std::int32_t totalCopies,
@@ -98,11 +109,7 @@ OutputResult RunDriverPages(const MachineSendSettings &s, TBMJob &job, std::int3
     const int pages = int((totalCopies + perPage - 1) / perPage);
     m.FirstCopy = 1;
     m.LastCopy = std::int32_t(std::min<std::int64_t>(perPage, totalCopies));
-    MachinePathContext context;
-    context.Orientation = job.SendOrientation;
-    context.SheetWidth = m.SheetWidth;
-    context.SheetHeight = m.SheetLength;
-    context.BarcodesAsPaths = s.BarcodesAsPaths;
+    const MachinePathContext context = SendPathContext(s, job, m);
     MachineSendHooks &hooks = MachineSendHooksRef();
     for (int page = 1; page <= pages; ++page) {
         if (!out.truncate(&error))

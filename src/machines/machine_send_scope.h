@@ -47,6 +47,10 @@ void PaintJobPointLists();
 std::vector<MachinePathObject> OutputPathsFrom(TBMJob &job, int fromIndex, const MachinePathContext &context,
                                                const std::function<bool(const TBMObject &)> &filter = {});
 
+// The path transform of a send: the job's output orientation on the
+// composer's sheet and the settings' barcode and picture choices.
+MachinePathContext SendPathContext(const MachineSendSettings &settings, const TBMJob &job, const TMatrixObj &m);
+
 // A point of a path object on the machine: the send's origin added, the
 // Y offset of its step taken off when the plate goes out in steps.
 inline void MachinePoint(const MachineSendState &state, const MachinePathObject &o, const TPolyPoint &p,

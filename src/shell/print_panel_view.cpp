@@ -20,6 +20,8 @@
 #include <memory>
 
 #include "machines/engraving_output.h"
+#include "machines/laser_control_window.h"
+#include "machines/laser_send.h"
 #include "machines/machine_send.h"
 #include "machines/run_time_window.h"
 #include "machines/send_form_dialog.h"
@@ -188,6 +190,8 @@ void UninstallOutputCommands()
     MachineSendHooksRef().SplitPlateDialog = nullptr;
     MachineSendHooksRef().SendDialog = nullptr;
     UninstallSerialSendWindow();
+    UninstallLaserWindows();
+    MachineSendHooksRef().NetworkTarget = nullptr;
     NbfOutputHooks = NbfHooks();
     InstalledPanel().reset();
 }
@@ -200,6 +204,9 @@ void InstallOutputCommands(TForm1 &form)
     InstallRawPrinterOutput();
     InstallPdfOutput();
     InstallEngravingOutput();
+    InstallLaserOutput();
+    InstallLaserWindows(&form);
+    form.SetCommandHandler(QStringLiteral("LaserSpooler"), [] { ShowLaserSpooler(); });
     MachineSendHooksRef().SplitPlateDialog = [](TBMJob &job, std::int32_t travelY, SplitPlate &split) {
         TSplitPlateWin window(QApplication::activeWindow());
         return window.Execute(job, travelY, split);
