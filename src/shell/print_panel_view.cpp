@@ -23,6 +23,8 @@
 #include "machines/laser_control_window.h"
 #include "machines/laser_send.h"
 #include "machines/machine_send.h"
+#include "machines/run_time_window.h"
+#include "machines/send_form_dialog.h"
 #include "machines/serial_send_window.h"
 #include "machines/split_plate.h"
 #include "machines/split_plate_dialog.h"
@@ -187,6 +189,7 @@ void UninstallOutputCommands()
     services.ChooseSaveFile = nullptr;
     services.RawSink = nullptr;
     MachineSendHooksRef().SplitPlateDialog = nullptr;
+    MachineSendHooksRef().SendDialog = nullptr;
     UninstallSerialSendWindow();
     UninstallLaserWindows();
     MachineSendHooksRef().NetworkTarget = nullptr;
@@ -210,6 +213,20 @@ void InstallOutputCommands(TForm1 &form)
         return window.Execute(job, travelY, split);
     };
     InstallSerialSendWindow(&form);
+    MachineSendHooksRef().SendDialog = [&form](TBMJob &, std::int32_t totalCopies) {
+        if (!ProgramOptions)
+            return false;
+        TSendForm dialog(&form);
+        dialog.OpenConfiguration = [&form] { form.RunCommand(QStringLiteral("Configuration")); };
+        return dialog.Execute(*ProgramOptions, totalCopies);
+    };
+    form.SetCommandHandler(QStringLiteral("RunTime"), [&form] {
+        if (!CurrentJob || !ProgramOptions)
+            return;
+        TRunTimeWin window(&form);
+        window.Execute(*CurrentJob, *ProgramOptions);
+        form.RepaintSurface();
+    });
     InstallUsbMachineLink();
     if (!InstalledProgress())
         InstalledProgress() = new TProgressDlg(LanguagePropertyDialog(), &form);

@@ -105,7 +105,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("PrinterScriptEditor"),
     QStringLiteral("Project"),
     QStringLiteral("ReadBarcode"),
-    QStringLiteral("RunTime"),
     QStringLiteral("SaveScreenShot"),
     QStringLiteral("SearchAndPrint"),
     QStringLiteral("SendMirroredHorizontally"),
