@@ -19,6 +19,16 @@
 namespace lx {
 namespace {
 
+// Nearest whole number, halves to even, as std::nearbyint in the default
+// rounding mode, without its library call (two per stroke): adding and
+// taking away 1.5 * 2^52 leaves the rounded value for |v| < 2^51.
+std::int64_t RoundHalfEven(double v)
+{
+    constexpr double magic = 6755399441055744.0;
+    volatile double shifted = v + magic; // kept apart from the subtraction
+    return std::int64_t(shifted - magic);
+}
+
 // Formats the strokes into a block and hands full blocks on.
 class PlotSink {
 public:
@@ -37,9 +47,9 @@ public:
         char *p = m_block.get() + m_used;
         *p++ = 'P';
         *p++ = down ? 'D' : 'U';
-        p = std::to_chars(p, p + 21, std::int64_t(std::nearbyint(x / 2.54))).ptr;
+        p = std::to_chars(p, p + 21, RoundHalfEven(x / 2.54)).ptr;
         *p++ = ',';
-        p = std::to_chars(p, p + 21, -std::int64_t(std::nearbyint(y / 2.54))).ptr;
+        p = std::to_chars(p, p + 21, -RoundHalfEven(y / 2.54)).ptr;
         *p++ = ',';
         m_used = std::size_t(p - m_block.get());
     }
