@@ -16,11 +16,13 @@
 #include "machines/raster_output_dialog.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "output/output_services.h"
 #include "output/output_state.h"
 #include "printers/matrix_preview.h"
 #include "render/paint_flags.h"
 #include "shell/main_window.h"
 #include "texts/text_list_marks.h"
+#include "texts/text_list_model.h"
 #include "texts/variable_text_fill.h"
 
 namespace lx {
@@ -90,6 +92,12 @@ void OnScreenSingleSignPreviewButtonClick(TForm1 &form)
     PaintFlags.MatrixPreviewShown = false;
     SetChecked(form, false);
     ShowNumber(form, 30571, OutputState().PresentSignNo);
+    // With the range "Auswahl" the whole text list comes back.
+    if (SelectionViewActive && OutputServices().PanelRef().Range() == PrintRange::Selection) {
+        SetTextListSelectionView(false);
+        if (QAction *shown = form.Action(QStringLiteral("TBShowSelectedTextButton")))
+            shown->setChecked(false);
+    }
     ApplyWholeTextListToJob();
     form.RepaintSurface();
     EnableSelectionButtons(form, true);

@@ -21,6 +21,9 @@
 #include "shell/matrix_preview_view.h"
 #include "shell/print_panel_view.h"
 #include "shell_fixture.h"
+#include "texts/text_list_grid.h"
+#include "texts/text_list_marks.h"
+#include "texts/text_list_model.h"
 
 namespace lx::test {
 namespace {
@@ -97,6 +100,34 @@ TEST_F(MatrixPreviewViewTest, PageAndSignNumbersAcrossBothViews)
     edit->setText(QStringLiteral("7"));
     PresentSignNoEditExit(*form);
     EXPECT_EQ(OutputState().PresentSignNo, 7);
+}
+
+TEST_F(MatrixPreviewViewTest, TheSingleViewBringsTheWholeTextListBackForTheSelectionRange)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    TwelvePerSheet();
+    TTextListGrid &g = TextList();
+    g.SetSize(2, 4);
+    g.SetCell(1, 0, QStringLiteral("A"));
+    for (int r = 1; r <= 3; ++r) {
+        g.SetCell(0, r, QString::number(r));
+        g.SetCell(1, r, QStringLiteral("r%1").arg(r));
+    }
+    TLSaveList() = g;
+    SelectionViewActive = false;
+    MarkTextListRow(2);
+    const int rows = TextList().RowCount();
+    SetTextListSelectionView(true);
+    ASSERT_LT(TextList().RowCount(), rows);
+    OutputServices().PanelRef().SetRange(PrintRange::Selection);
+    form->Action(QStringLiteral("OnScreenMatrixPreviewButton"))->trigger();
+    EXPECT_EQ(PresentSignNoEdit(*form)->text(), QStringLiteral("1")); // marked rows: sign 1
+    EXPECT_EQ(OutputState().PresentSignNo, 1);
+    form->Action(QStringLiteral("OnScreenSingleSignPreviewButton"))->trigger();
+    EXPECT_FALSE(SelectionViewActive);
+    EXPECT_EQ(TextList().RowCount(), rows);
+    OutputServices().PanelRef().SetRange(PrintRange::All);
 }
 
 TEST_F(MatrixPreviewViewTest, TheRasterOutputWindowOpensWithoutWaiting)
