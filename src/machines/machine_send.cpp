@@ -57,13 +57,6 @@ void MachineError(const QString &text)
     ShowMessage({text, Text(51), MessageIcon::Error, MessageButton::Ok});
 }
 
-TEngrave &Painter()
-{
-    if (EngraveEngine)
-        return *EngraveEngine;
-    static TEngrave own;
-    return own;
-}
 
 // Everything a send changes in the program and gives back on every way out.
 class SendRestore {
@@ -155,6 +148,21 @@ MachineSendSettings MachineSendSettingsFromOptions(const TProgramOption &o)
     s.GCodeSprayCooling = o.GCodeSprayCooling;
     s.GCodeSwarfRemoval = o.GCodeSwarfRemoval;
     return s;
+}
+
+TEngrave &MachinePainter()
+{
+    if (EngraveEngine)
+        return *EngraveEngine;
+    static TEngrave own;
+    return own;
+}
+
+void ShowNextPlateNotice(int page)
+{
+    const QString text = Text(217).left(15) + QStringLiteral(" ") + QString::number(page - 1) + QStringLiteral(" ")
+                         + Text(218).left(50) + QStringLiteral("\r\r") + Text(219).left(50);
+    ShowMessage({text, Text(51), MessageIcon::Information, MessageButton::Ok});
 }
 
 MachineSendHooks &MachineSendHooksRef()
@@ -332,7 +340,7 @@ void MachineSend::WritePasses(int first, int last, int fromIndex, int step)
     TPaintContext &c = PaintContext();
     TPaintCanvas *const canvas = c.PaintCanvas;
     c.PaintCanvas = &NullCanvas();
-    Painter().PaintJob();
+    MachinePainter().PaintJob();
     c.PaintCanvas = canvas;
 
     MachinePathContext context;
@@ -659,10 +667,7 @@ OutputResult MachineSend::Run(std::int32_t total)
     bool groupDelivered = false; // the previous page ended a delivered group
     for (int page = 1; page <= pages; ++page) {
         if (page > 1 && !s.BufferedMultiple && !plainFile) {
-            const QString text = Text(217).left(15) + QStringLiteral(" ") + QString::number(page - 1)
-                                 + QStringLiteral(" ") + Text(218).left(50) + QStringLiteral("\r\r")
-                                 + Text(219).left(50);
-            ShowMessage({text, Text(51), MessageIcon::Information, MessageButton::Ok});
+            ShowNextPlateNotice(page);
         }
         const bool newFile = page == 1 || !(s.BufferedMultiple || multiMatrix) || groupDelivered;
         if (newFile && !out.truncate(&error)) {

@@ -21,6 +21,7 @@
 namespace lx {
 
 class SerialLink;
+class TEngrave;
 class SplitPlate;
 class TBMJob;
 class TProgramOption;
@@ -89,6 +90,11 @@ struct MachineSendHooks {
 MachineSendHooks &MachineSendHooksRef();
 
 // ---- pieces of the send, each checkable on its own ----
+
+// The painter that builds the point lists of machine output.
+TEngrave &MachinePainter();
+// The box before plate page (page >= 2) when the pages go out one by one.
+void ShowNextPlateNotice(int page);
 
 // The part of a W x H sheet that lies beyond the origin for start point 0..8.
 TPoint StartPointExtent(int start, std::int32_t width, std::int32_t height);

@@ -68,8 +68,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("ClearSeparators"),
     QStringLiteral("ColumnNames"),
     QStringLiteral("Dimensioning"),
-    QStringLiteral("DocumentCenter"),
-    QStringLiteral("EditPdfObject"),
     QStringLiteral("ExtendedTextEditor"),
     QStringLiteral("FAArticleNumbers"),
     QStringLiteral("FAEditArticle"),
