@@ -19,6 +19,7 @@
 
 #include <memory>
 
+#include "machines/engraver_setup_dialog.h"
 #include "machines/engraving_output.h"
 #include "machines/laser_control_window.h"
 #include "machines/laser_send.h"
@@ -314,6 +315,12 @@ bool SetupPrinterAndMarker(bool fileNameRequired)
     TBMJob &job = *CurrentJob;
     bool cancelled = false;
     switch (job.OutputMode) {
+    case OutputMode::Engraving:
+        if (ProgramOptions) {
+            cancelled = !EngraverSetupDialog().Execute(job, *ProgramOptions);
+            OutputState().OutputCancelled = cancelled;
+        }
+        break;
     case OutputMode::Printers: cancelled = ProcessLabelPrinterSetup(1, LudexPrinterDlg()); break;
     case OutputMode::Pdf: {
         TPDFPrintPropDlg &dialog = PDFPrintPropDlg();

@@ -11,6 +11,7 @@
 #include "shell/edition.h"
 #include "shell/file_commands_view.h"
 #include "shell/layout_windows_view.h"
+#include "shell/matrix_preview_view.h"
 #include "shell/printing_windows_view.h"
 #include "shell/print_panel_view.h"
 #include "shell/text_list_panel_view.h"
@@ -40,6 +41,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     InstallTextListPanel(*form);
     InstallLayoutWindows(*form);
     InstallPrintingWindows(*form);
+    InstallMatrixPreview(*form);
     form->LanguageDialogWindow();
 
     // 4.
