@@ -81,17 +81,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        // The program folder as shipped: factory file, settings seed, fonts.
-        const QDir shipped(QStringLiteral(LUDEX_PROGRAM_DIR));
-        const QDir program(programDir);
-        QFile::remove(program.filePath(QStringLiteral("LudexSettings.ini")));
-        ASSERT_TRUE(QFile::copy(shipped.filePath(QStringLiteral("LudexSettings.ini")),
-                                program.filePath(QStringLiteral("LudexSettings.ini"))));
-        ASSERT_TRUE(program.mkpath(QStringLiteral("Default/Settings")));
-        const QDir seed(shipped.filePath(QStringLiteral("Default/Settings")));
-        for (const QString &file : seed.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(seed.filePath(file), program.filePath(QStringLiteral("Default/Settings/") + file)));
-        ASSERT_TRUE(QFile::link(shipped.filePath(QStringLiteral("fonts")), program.filePath(QStringLiteral("fonts"))));
+        UseShippedProgramFolder();
+        ASSERT_FALSE(HasFatalFailure());
         printers.names = {QString::fromLatin1(PdfPrinterName)};
         printers.defaultName = QString::fromLatin1(PdfPrinterName);
         // The start dialog is cancelled: the empty job of a first start.
