@@ -36,6 +36,7 @@
 #include "settings/configuration_dialog.h"
 #include "settings/program_folders.h"
 #include "settings/program_option.h"
+#include "settings/user_data.h"
 #include "shell/object_properties_view.h"
 #include "shell_fixture.h"
 #include "texts/text_entry_dialog.h"
@@ -401,6 +402,24 @@ TEST_F(FirstObjects, TheScaleWizardDrawsScalesInBothFontKindsAndOneUndoTakesEach
         EXPECT_EQ(CurrentJob->Count(), before) << "one undo step takes the whole scale";
         EXPECT_EQ(Changed(empty, Surface(*form)), 0);
     }
+
+    // A user without the right gets the message and no wizard.
+    ASSERT_TRUE(UserData);
+    UserData->ScaleWizard = false;
+    bool opened = false;
+    QTimer::singleShot(300, [&opened] {
+        if (auto *d = qobject_cast<TScaleWizDlg *>(QApplication::activeModalWidget())) {
+            opened = true;
+            d->reject();
+        }
+    });
+    notifier.clear();
+    form->RunCommand(QStringLiteral("ScaleWizard"));
+    QTest::qWait(400);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(CurrentJob->Count(), before);
+    UserData->ScaleWizard = true;
 }
 
 } // namespace
