@@ -20,6 +20,8 @@
 #include <memory>
 
 #include "machines/engraving_output.h"
+#include "machines/laser_control_window.h"
+#include "machines/laser_send.h"
 #include "machines/machine_send.h"
 #include "machines/serial_send_window.h"
 #include "machines/split_plate.h"
@@ -186,6 +188,8 @@ void UninstallOutputCommands()
     services.RawSink = nullptr;
     MachineSendHooksRef().SplitPlateDialog = nullptr;
     UninstallSerialSendWindow();
+    UninstallLaserWindows();
+    MachineSendHooksRef().NetworkTarget = nullptr;
     NbfOutputHooks = NbfHooks();
     InstalledPanel().reset();
 }
@@ -198,6 +202,9 @@ void InstallOutputCommands(TForm1 &form)
     InstallRawPrinterOutput();
     InstallPdfOutput();
     InstallEngravingOutput();
+    InstallLaserOutput();
+    InstallLaserWindows(&form);
+    form.SetCommandHandler(QStringLiteral("LaserSpooler"), [] { ShowLaserSpooler(); });
     MachineSendHooksRef().SplitPlateDialog = [](TBMJob &job, std::int32_t travelY, SplitPlate &split) {
         TSplitPlateWin window(QApplication::activeWindow());
         return window.Execute(job, travelY, split);
