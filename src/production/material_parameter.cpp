@@ -21,6 +21,8 @@ QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
 
 QString ReadFailure(const QString &file, const QString &reason)
 {
+    if (!QFileInfo::exists(file))
+        return Text(98919).arg(QDir::toNativeSeparators(file));
     return Text(98912).arg(QDir::toNativeSeparators(file), reason);
 }
 

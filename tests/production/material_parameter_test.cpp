@@ -168,6 +168,12 @@ TEST_F(MaterialParameterTest, RefusalsNameTheFileAndChangeNothing)
     }
     EXPECT_EQ(m.MaterialCodes, QStringList{"AL01"});
     EXPECT_EQ(m.UsableResources, QStringList{"FG#"});
+
+    // Without a material list the message says so.
+    TMaterialParameter none(root.filePath(QStringLiteral("leer")));
+    EXPECT_FALSE(none.LoadResources(&error));
+    EXPECT_EQ(error, QStringLiteral("Die Materialliste „%1“ ist nicht vorhanden.")
+                         .arg(QDir::toNativeSeparators(root.filePath(QStringLiteral("leer/Ludex Materialliste V2.xlsx")))));
 }
 
 TEST_F(MaterialParameterTest, ResourceParametersAreFoundByTheirWholeName)

@@ -67,7 +67,7 @@ TEST_F(UsageCalculation, EndsInTheCalculationWindow)
     ASSERT_GE(notifier.count(), 1u);
     const QString missing = QDir::toNativeSeparators(
         QDir(ResourceDir()).filePath(QStringLiteral("Ludex Materialliste V2.xlsx")));
-    EXPECT_TRUE(notifier.boxes().front().text.contains(missing)) << notifier.boxes().front().text.toStdString();
+    EXPECT_EQ(notifier.boxes().front().text, Text(98919).arg(missing));
     EXPECT_EQ(CalcTools->Material, MaterialParameter.get());
 }
 
