@@ -497,6 +497,34 @@ TEST_F(LaserSendTest, FailuresLeaveNoJobAndNoEntry)
     EXPECT_EQ(CurrentJob->Count(), 2);
 }
 
+TEST_F(LaserSendTest, AContinuationFileThatCannotBeMadeRemovesTheWholeJob)
+{
+    // An earlier job is filed and stays.
+    ASSERT_EQ(Send(1), OutputResult::Done);
+    ASSERT_EQ(TLaserSpoolList(send).EntryCount(), 1);
+    // The second job's second continuation file is blocked by a folder of that name.
+    ASSERT_TRUE(QDir(send).mkpath(QStringLiteral("143005-2.3")));
+    TLaserParameterSet &l = CurrentJob->LaserParameters;
+    l.RasterOn = true;
+    l.ColorMode = 1;
+    l.SpoolSize = 2000;
+    CurrentJob->Items(1).LineColor = 0;
+    TBMObject &box = AddObject(ObjectKind::Polyline, 0, 29000, 1);
+    box.YL = 0;
+    box.YR = 19000;
+    box.LineColor = 0;
+    box.Points = {{0, 0, 0}, {29000, 0, 1}, {29000, 19000, 1}, {0, 19000, 1}, {0, 0, 1}};
+    EXPECT_EQ(Send(1), OutputResult::Failed);
+    EXPECT_EQ(Boxes(222), 1);
+    EXPECT_FALSE(QFile::exists(LaserJobFilePath(send, QStringLiteral("143005-2"))));
+    EXPECT_FALSE(QFile::exists(LaserContinuationPath(send, QStringLiteral("143005-2"), 2)));
+    TLaserSpoolList spool(send);
+    EXPECT_EQ(spool.EntryCount(), 1);
+    EXPECT_EQ(spool.Entry(1, {}).FileName, QStringLiteral("143005.plt"));
+    EXPECT_TRUE(QFile::exists(LaserJobFilePath(send, QStringLiteral("143005"))));
+    EXPECT_EQ(CurrentJob->Count(), 3);
+}
+
 TEST_F(LaserSendTest, OutputLaserPutsCopiesIntoTheLaserBlockAndCountsThem)
 {
     InstallLaserOutput();
