@@ -150,10 +150,15 @@ std::vector<MachinePathObject> MachinePathsOfObjects(TBMJob &job, int first, int
         if (o.EngraveMode == EngraveNone)
             continue;
         MachinePathObject path;
-        if (MachinePathOfObject(job, o, context, path)) {
+        const bool hasPath = MachinePathOfObject(job, o, context, path);
+        if (hasPath)
             paths.push_back(std::move(path));
+        MachinePathObject raster;
+        const bool hasRaster = MachineRasterOfObject(job, o, context, raster);
+        if (hasRaster)
+            paths.push_back(std::move(raster));
+        if (hasPath || hasRaster)
             continue;
-        }
         const bool pathless = o.Kind == ObjectKind::DataHeader || o.Kind == ObjectKind::Picture
                               || o.Kind == ObjectKind::Outline;
         if (!pathless && unsupported)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "machines/bitmap_engraving.h"
 #include "machines/machine_path_writer.h"
 
 namespace lx {
@@ -22,6 +23,9 @@ struct MachinePathContext {
     std::int32_t SheetHeight = 0;
     bool JobTurned = false;       // the job is turned for output
     bool BarcodesAsPaths = true;  // barcodes engraved as paths
+    bool PicturesAsRaster = true; // pictures engraved as raster lines
+    std::uint8_t BarcodeEngraveMode = 1; // 2: a barcode also as raster lines
+    RasterLineSettings RasterLines;
 };
 
 // Point (x, y) of the sheet under output orientation 0..5: 1 mirrored in
@@ -32,7 +36,7 @@ TPolyPoint OrientPoint(TPolyPoint p, std::uint8_t orientation, std::int32_t widt
 // The path objects of job objects first..last (inclusive) with an
 // engraving mode, in order. Objects of a kind that has no paths are
 // reported through unsupported (with their index) and left out; pictures
-// are left out without a report (their raster engraving is not a path).
+// and rastered barcodes come as raster entries (MachineRasterOfObject).
 std::vector<MachinePathObject> MachinePathsOfObjects(TBMJob &job, int first, int last, const MachinePathContext &context,
                                                      const std::function<void(int index)> &unsupported = {});
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "machines/bitmap_engraving.h"
 #include "machines/machine_output_writer.h"
 
 namespace lx {
@@ -205,6 +206,10 @@ void MachinePathWriter::OutputPasses(const std::vector<MachinePathObject> &objec
                 previous = SwitchPass(EngraveCutOut, previous);
             if (object.Mode == EngraveNone || object.Mode != mode)
                 continue;
+            if (object.Raster) {
+                OutputBitmapObject(m_out, m_state, *object.Raster, object.Page);
+                continue;
+            }
             if (j == 0)
                 m_state.LastParameterBlock = defaults;
             OutputPath(object);

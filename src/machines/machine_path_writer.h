@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,7 @@
 namespace lx {
 
 class MachineOutputWriter;
+struct MachineRasterPicture;
 
 enum MachineProtocol : std::uint8_t {
     ProtocolQxf = 0,
@@ -59,6 +61,8 @@ struct MachinePathObject {
     std::int32_t CleaningDepth = 0;
     int Page = 0;                    // index into PageYOffsets when paged
     std::uint8_t CutterCompensation = 0; // G-code: 1 left (G41), 2 right (G42)
+    // A picture engraved as raster lines in place of a path (no points).
+    std::shared_ptr<const MachineRasterPicture> Raster;
 
     // The first point (1-based) of the path: behind a path-start marker.
     int FirstPathPoint() const { return FirstMark >= 0 ? FirstMark + 2 : SecondMark >= 0 ? SecondMark + 2 : 1; }

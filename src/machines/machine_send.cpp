@@ -57,13 +57,6 @@ void MachineError(const QString &text)
     ShowMessage({text, Text(51), MessageIcon::Error, MessageButton::Ok});
 }
 
-TEngrave &Painter()
-{
-    if (EngraveEngine)
-        return *EngraveEngine;
-    static TEngrave own;
-    return own;
-}
 
 // Everything a send changes in the program and gives back on every way out.
 class SendRestore {
@@ -135,6 +128,9 @@ MachineSendSettings MachineSendSettingsFromOptions(const TProgramOption &o)
     s.ColorForToolChanger = o.MachineColorForToolChanger;
     s.InchDisplay = LengthFormat == QLatin1String("0.000");
     s.BarcodesAsPaths = o.BarcodeEngraveAsVector;
+    s.PicturesAsRaster = o.BmpEngraveAsRaster;
+    s.BarcodeEngraveMode = o.BarcodeEngraveMode;
+    s.RasterLines = {o.EngraveRasterResMode, o.EngraveRasterResolution};
     s.ToolChanger = o.MachineToolChanger;
     ToolGroupedOptions &g = s.Grouped;
     g.SortByToolWidth = o.MachineSortCutterWidth;
@@ -152,6 +148,21 @@ MachineSendSettings MachineSendSettingsFromOptions(const TProgramOption &o)
     s.GCodeSprayCooling = o.GCodeSprayCooling;
     s.GCodeSwarfRemoval = o.GCodeSwarfRemoval;
     return s;
+}
+
+TEngrave &MachinePainter()
+{
+    if (EngraveEngine)
+        return *EngraveEngine;
+    static TEngrave own;
+    return own;
+}
+
+void ShowNextPlateNotice(int page)
+{
+    const QString text = Text(217).left(15) + QStringLiteral(" ") + QString::number(page - 1) + QStringLiteral(" ")
+                         + Text(218).left(50) + QStringLiteral("\r\r") + Text(219).left(50);
+    ShowMessage({text, Text(51), MessageIcon::Information, MessageButton::Ok});
 }
 
 MachineSendHooks &MachineSendHooksRef()
@@ -329,7 +340,7 @@ void MachineSend::WritePasses(int first, int last, int fromIndex, int step)
     TPaintContext &c = PaintContext();
     TPaintCanvas *const canvas = c.PaintCanvas;
     c.PaintCanvas = &NullCanvas();
-    Painter().PaintJob();
+    MachinePainter().PaintJob();
     c.PaintCanvas = canvas;
 
     MachinePathContext context;
@@ -338,6 +349,9 @@ void MachineSend::WritePasses(int first, int last, int fromIndex, int step)
     context.SheetHeight = m.SheetLength;
     context.JobTurned = state.JobTurned;
     context.BarcodesAsPaths = s.BarcodesAsPaths;
+    context.PicturesAsRaster = s.PicturesAsRaster;
+    context.BarcodeEngraveMode = s.BarcodeEngraveMode;
+    context.RasterLines = s.RasterLines;
     const TEngraveParameters defaults = DefaultObject ? DefaultObject->EngraveParams : plateParams;
     if (s.ToolGrouped()) {
         int count = 0;
@@ -653,10 +667,7 @@ OutputResult MachineSend::Run(std::int32_t total)
     bool groupDelivered = false; // the previous page ended a delivered group
     for (int page = 1; page <= pages; ++page) {
         if (page > 1 && !s.BufferedMultiple && !plainFile) {
-            const QString text = Text(217).left(15) + QStringLiteral(" ") + QString::number(page - 1)
-                                 + QStringLiteral(" ") + Text(218).left(50) + QStringLiteral("\r\r")
-                                 + Text(219).left(50);
-            ShowMessage({text, Text(51), MessageIcon::Information, MessageButton::Ok});
+            ShowNextPlateNotice(page);
         }
         const bool newFile = page == 1 || !(s.BufferedMultiple || multiMatrix) || groupDelivered;
         if (newFile && !out.truncate(&error)) {

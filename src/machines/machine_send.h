@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "machines/bitmap_engraving.h"
 #include "machines/machine_path_writer.h"
 #include "machines/tool_grouped_output.h"
 #include "output/output_services.h"
@@ -20,6 +21,7 @@
 namespace lx {
 
 class SerialLink;
+class TEngrave;
 class SplitPlate;
 class TBMJob;
 class TProgramOption;
@@ -47,6 +49,9 @@ struct MachineSendSettings {
     bool ColorForToolChanger = false;
     bool InchDisplay = false;
     bool BarcodesAsPaths = true;
+    bool PicturesAsRaster = true;
+    std::uint8_t BarcodeEngraveMode = 1;
+    RasterLineSettings RasterLines;
     bool ToolChanger = false;
     // QXF2, VEVAZORU, G-code: grouping, pauses and the G-code dialect.
     ToolGroupedOptions Grouped;
@@ -85,6 +90,11 @@ struct MachineSendHooks {
 MachineSendHooks &MachineSendHooksRef();
 
 // ---- pieces of the send, each checkable on its own ----
+
+// The painter that builds the point lists of machine output.
+TEngrave &MachinePainter();
+// The box before plate page (page >= 2) when the pages go out one by one.
+void ShowNextPlateNotice(int page);
 
 // The part of a W x H sheet that lies beyond the origin for start point 0..8.
 TPoint StartPointExtent(int start, std::int32_t width, std::int32_t height);

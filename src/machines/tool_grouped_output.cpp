@@ -1,6 +1,7 @@
 #include "machines/tool_grouped_output.h"
 
 #include <algorithm>
+#include <optional>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "machines/bitmap_engraving.h"
 #include "machines/machine_job_paths.h"
 #include "machines/machine_output_writer.h"
 #include "model/bm_job.h"
@@ -76,6 +78,8 @@ std::vector<MachinePathObject> ToolGroupedObjects(TBMJob &job, int from, const M
             path.CutterCompensation = o.ToolpathCorrection;
             objects.push_back(std::move(path));
         }
+        if (MachineRasterOfObject(job, o, context, path))
+            objects.push_back(std::move(path));
     }
     if (outputCount)
         *outputCount = count;
@@ -165,8 +169,10 @@ int ToolGroupedWriter::OutputByToolAndDepth(const std::vector<MachinePathObject>
 void ToolGroupedWriter::OutputGroupedObject(const MachinePathObject &object)
 {
     // Paths of every kind (barcodes already encoded into theirs); pictures
-    // never reach here.
-    if (!object.Points.empty())
+    // and rastered barcodes through the bitmap entry.
+    if (object.Raster)
+        OutputBitmapObject(m_out, m_state, *object.Raster, object.Page);
+    else if (!object.Points.empty())
         OutputToolObject(object);
 }
 
@@ -450,6 +456,10 @@ void ToolGroupedWriter::OutputDepthPasses(const MachinePathObject &object)
                     lastIncrement = step;
             }
         }
+    } else if (m_options.LaserVector) {
+        step = p.BGDEPTH;
+        passes = m_options.LaserPasses;
+        lastIncrement = 0;
     } else {
         step = p.BGDEPTH;
         lastIncrement = p.BTHICKNESS;
@@ -463,16 +473,26 @@ void ToolGroupedWriter::OutputDepthPasses(const MachinePathObject &object)
         }
     }
 
-    std::int64_t depth = 0;
+    // The laser cuts every pass at one step's depth, at the job's laser speed.
+    const bool laser = m_options.LaserVector && object.Mode != EngraveNormal;
+    std::optional<MachinePathObject> laserObject;
+    if (laser) {
+        laserObject = object;
+        laserObject->Params.BSPEED = std::int32_t(std::int64_t(m_options.LaserSpeed) * 100);
+    }
+    const MachinePathObject &passObject = laser ? *laserObject : object;
+    std::int64_t depth = m_options.LaserVector ? step : 0;
     for (int pass = 1; pass <= passes; ++pass) {
         if (pass < passes) {
             if (pauseMode == 1)
                 WritePause(pass, passes, false);
-            depth += step;
+            if (!m_options.LaserVector)
+                depth += step;
         } else {
             if (pauseMode == 1 || pauseMode == 2)
                 WritePause(pass, passes, true);
-            depth += lastIncrement;
+            if (!m_options.LaserVector)
+                depth += lastIncrement;
         }
         // The machine shows how far the job is, whenever the whole percent changes.
         const double v = s.OutputObjectCount > 0 ? 100.0 / s.OutputObjectCount * (s.ObjectsOutput - 1) : 0.0;
@@ -481,8 +501,8 @@ void ToolGroupedWriter::OutputDepthPasses(const MachinePathObject &object)
             WriteProgress(percent, pass, passes);
             s.LastProgressPercent = percent;
         }
-        WriteParameterCommand(object, std::int32_t(depth));
-        OutputObjectPoints(object);
+        WriteParameterCommand(passObject, std::int32_t(depth));
+        OutputObjectPoints(passObject);
     }
 }
 

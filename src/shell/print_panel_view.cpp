@@ -23,6 +23,8 @@
 #include <memory>
 
 #include "machines/engraving_output.h"
+#include "machines/laser_control_window.h"
+#include "machines/laser_send.h"
 #include "machines/machine_send.h"
 #include "machines/serial_send_window.h"
 #include "machines/split_plate.h"
@@ -189,6 +191,8 @@ void UninstallOutputCommands()
     services.RawSink = nullptr;
     MachineSendHooksRef().SplitPlateDialog = nullptr;
     UninstallSerialSendWindow();
+    UninstallLaserWindows();
+    MachineSendHooksRef().NetworkTarget = nullptr;
     NbfOutputHooks = NbfHooks();
     InstalledPanel().reset();
 }
@@ -201,6 +205,9 @@ void InstallOutputCommands(TForm1 &form)
     InstallRawPrinterOutput();
     InstallPdfOutput();
     InstallEngravingOutput();
+    InstallLaserOutput();
+    InstallLaserWindows(&form);
+    form.SetCommandHandler(QStringLiteral("LaserSpooler"), [] { ShowLaserSpooler(); });
     InstallScriptPrinterOutput();
     MachineSendHooksRef().SplitPlateDialog = [](TBMJob &job, std::int32_t travelY, SplitPlate &split) {
         TSplitPlateWin window(QApplication::activeWindow());

@@ -214,7 +214,15 @@ void TTextListPanel::Install()
 {
     TTextListViewHooks &h = m_grid.Hooks;
     h.OutputRunning = OutputRunning;
-    h.IsModulePrinting = [] { return IsModulePrinting(); };
+    // A length column that does not convert is the print's message to give;
+    // clicks and paints on the list go on with what the cell says.
+    h.IsModulePrinting = [] {
+        try {
+            return IsModulePrinting();
+        } catch (const ControlLineError &) {
+            return true;
+        }
+    };
     h.MarkModuleLabelRows = [](int row) { MarkModuleLabelRows(row); };
     h.UnmarkModuleLabelRows = [](int row) { UnmarkModuleLabelRows(row); };
     h.MarksChanged = [](bool any) { OutputServices().PanelRef().SetRange(any ? PrintRange::Selection : PrintRange::All); };
@@ -228,7 +236,12 @@ void TTextListPanel::Install()
     h.PaintContext = [](TCellPaintContext &ctx) {
         ctx.ModuleLengthColumn = LabelEndState().ModuleLengthColumn;
         // The marker diameter column comes with the marker printers.
-        ctx.ModulePrintingSeen = [] { IsModulePrinting(); };
+        ctx.ModulePrintingSeen = [] {
+            try {
+                IsModulePrinting();
+            } catch (const ControlLineError &) {
+            }
+        };
     };
 
     // The fields around the grid.

@@ -6,7 +6,11 @@ of the program's C++ writer from the command tables of the machine dialects.
 Each job is a JSON file (explicit point lists, no fonts) in a folder that also
 holds the pinned language file ENGLISH.INI (or whose parent does). The
 expected bytes go beside the job: <job>.qxf, .plt, .qxf2, .nbf or .nc. A job
-with "copies" in an object stands for that many copies of it. A job with a "send"
+with "copies" in an object stands for that many copies of it. An object
+with a "raster" member is a picture engraved as raster lines: its pixel rows
+(grey values, [r, g, b] or run texts such as "25#975." for 25 dark and 975
+light pixels), its place and size on the plate, and "invert"; the job's
+"raster_lines" gives the line distance mode and preset. A job with a "send"
 member is one page of a whole send to a file (header, the passes of its one
 copy at the plate's place, page tail); the others are the output passes alone.
 
@@ -58,6 +62,105 @@ def round_half_even(v):
     return int(round(v))  # Python rounds halves to even
 
 
+# ---- pictures engraved as raster lines ----
+
+def raster_rows(rows):
+    """Pixel rows as [r, g, b] lists: grey ints, triples, or run texts "25#975."."""
+    out = []
+    for row in rows:
+        if isinstance(row, str):
+            line, count = [], ""
+            for ch in row:
+                if ch.isdigit():
+                    count += ch
+                    continue
+                grey = 0 if ch == "#" else 255
+                line += [[grey] * 3] * (int(count) if count else 1)
+                count = ""
+            out.append(line)
+        else:
+            out.append([[px] * 3 if isinstance(px, int) else list(px) for px in row])
+    return out
+
+
+def black_and_white(rows):
+    """Dark (True) or light per pixel: grey up to 85 dark, above 170 light,
+    between a checkerboard (dark where column and row are both even or both odd)."""
+    bw = []
+    for r, row in enumerate(rows):
+        line = []
+        for c, (red, green, blue) in enumerate(row):
+            grey = (red + green + blue) // 3
+            line.append(True if grey <= 85 else False if grey > 170 else (c % 2) == (r % 2))
+        bw.append(line)
+    return bw
+
+
+def raster_plan(height, object_height, tool_width, settings):
+    """(lines, row step): every pixel row, or lines the tool width (mode 2) or
+    the preset (mode 3) apart on the object; a distance of 0 is every row."""
+    mode = settings.get("mode", 1)
+    distance = tool_width if mode == 2 else settings.get("resolution", 100) if mode == 3 else 0
+    if distance <= 0 or height <= 0:
+        return max(height, 0), 1
+    n = min(max(round_half_even(object_height / distance), 1), height)
+    step = max(1, round_half_even(height / n))
+    return min(n, (height - 1) // step + 1), step
+
+
+def raster_commands(dialect, pos, x, y, obj, settings, hpgl_factor):
+    """The commands of one raster and the end position; pos is the machine
+    position before it, (x, y) the picture's top left in machine units."""
+    if dialect not in ("qxf", "qxf2", "hpgl"):
+        return [], pos
+    r = obj["raster"]
+    bw = black_and_white(raster_rows(r["rows"]))
+    height, width = len(bw), len(bw[0]) if bw else 0
+    if not width or not height:
+        return [], pos
+    xs = float(round_half_even(r["width"] / width))
+    ys = float(round_half_even(r["height"] / height))
+    lines, step = raster_plan(height, r["height"], obj["params"]["TOOLWIDTH"], settings)
+    out = []
+    f = hpgl_factor
+    hpgl = dialect == "hpgl"
+    if hpgl:
+        out.append("PU%d,%d," % (round_half_even(x / f), -round_half_even(y / f)))
+    else:
+        out.append("M%d,%d," % (x - pos[0], y - pos[1]))
+    state = {"x": float(x), "y": float(y), "move": True}
+
+    def segment(dx, dy, move):
+        move = move or state["move"]
+        ddx, ddy = xs * dx, ys * dy
+        if hpgl:
+            out.append("%s%d,%d," % ("PU" if move else "PD", round_half_even((state["x"] + ddx) / f),
+                                     -round_half_even((state["y"] + ddy) / f)))
+        else:
+            out.append(("M%d,%d," if move else "%d,%d,") % (round_half_even(ddx), round_half_even(ddy)))
+        state["x"] += ddx
+        state["y"] += ddy
+        state["move"] = False
+
+    invert = bool(r.get("invert", False))
+    forward = True
+    for line in range(lines):
+        row = [px != invert for px in bw[line * step]]
+        order = range(width) if forward else range(width - 1, -1, -1)
+        sign = 1 if forward else -1
+        run, count = row[order[0]], 0
+        for c in order:
+            if row[c] == run:
+                count += 1
+                continue
+            segment(count * sign, 0, not run)
+            run, count = row[c], 1
+        segment(count * sign, 0, not run)
+        segment(0, step, True)
+        forward = not forward
+    return out, [round_half_even(state["x"]), round_half_even(state["y"])]
+
+
 class Writer:
     """The module state of one send and the command stream."""
 
@@ -79,6 +182,7 @@ class Writer:
         self.last_pos = [0, 0]
         self.carry = [0.0, 0.0]
         self.pen_down = False
+        self.raster_lines = job.get("raster_lines", {})
         self.out = bytearray()
 
     def write(self, command):
@@ -220,6 +324,18 @@ class Writer:
         self.last_pos = list(self.pos)
         self.pen_down = draw
 
+    def raster(self, obj):
+        x, y = obj["raster"]["left"] + self.origin[0], obj["raster"]["top"] + self.origin[1]
+        page = obj.get("page", 0)
+        if self.paged and 0 <= page < len(self.page_offsets):
+            y -= self.page_offsets[page]
+        commands, end = raster_commands(self.dialect, self.pos, x, y, obj, self.raster_lines, self.hpgl_factor)
+        for c in commands:
+            self.write(c)
+        self.pos = list(end)
+        self.last_pos = list(end)
+        self.pen_down = False
+
     # ---- the passes over the objects of a page ----
     def output_passes(self, objects, first, last, defaults):
         mode_of_pass = {1: NORMAL, 2: CUTOUT, 3: FRAME}
@@ -229,6 +345,9 @@ class Writer:
                 if obj["mode"] == CUTOUT and previous != CUTOUT:
                     previous = self.switch_pass(CUTOUT, previous)
                 if obj["mode"] != 0 and obj["mode"] == mode_of_pass[p]:
+                    if "raster" in obj:
+                        self.raster(obj)
+                        continue
                     if j == 0:
                         self.last = dict(defaults)
                     self.output_path(obj)
@@ -333,6 +452,7 @@ class GroupedWriter:
         self.line = 5
         self.ret = self.gpos(0, 0)
         self.runtexts = {}
+        self.raster_lines = job.get("raster_lines", {})
         self.out = bytearray()
 
     def text(self, n):
@@ -460,6 +580,15 @@ class GroupedWriter:
             self.cmd(line + ("%05.2f" % (width / 100)).replace(",", ".") + " mm,t4,S1,")
 
     def tool_object(self, obj):
+        if "raster" in obj:  # the bitmap entry: no tool record, no depth passes
+            x, y = obj["raster"]["left"] + self.origin[0], obj["raster"]["top"] + self.origin[1]
+            commands, end = raster_commands(self.dialect, self.pos, x, y, obj, self.raster_lines, 2.54)
+            for c in commands:
+                self.cmd(c)
+            self.pos = list(end)
+            self.last_pos = list(end)
+            self.pen_down = False
+            return
         self.point(obj, 1)
         p = obj["params"]
         if self.mode != obj["mode"] or self.cur["TOOLWIDTH"] != p["TOOLWIDTH"] or obj.get("colour", 0) != self.tool_colour:
@@ -635,7 +764,7 @@ def generate_grouped(job, texts):
     objects = expand_copies(job["objects"])
     defaults = params(job.get("defaults"))
     first, last = job.get("passes", [1, 3])
-    count = sum(1 for o in objects if o["mode"] != 0 and o["points"])
+    count = sum(1 for o in objects if o["mode"] != 0 and o.get("points"))
     send = job.get("send")
     if send is None:
         w.output_by_tool_and_depth(objects, first, last, defaults, count)

@@ -3,9 +3,13 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <QImage>
+
 #include <cstdio>
+#include <memory>
 #include <vector>
 
+#include "machines/bitmap_engraving.h"
 #include "machines/machine_path_writer.h"
 #include "machines/tool_grouped_output.h"
 #include "model/bm_object.h"
@@ -95,6 +99,67 @@ inline std::vector<TPolyPoint> Points(const QJsonObject &object)
         points.push_back({std::int32_t(a[0].toInteger()), std::int32_t(a[1].toInteger()), std::uint8_t(a[2].toInt())});
     }
     return points;
+}
+
+// The "raster_lines" of a job: line distance mode and preset.
+inline RasterLineSettings RasterLines(const QJsonObject &job)
+{
+    const QJsonObject r = job.value(QLatin1String("raster_lines")).toObject();
+    return {std::uint8_t(r.value(QLatin1String("mode")).toInt(1)),
+            std::int32_t(r.value(QLatin1String("resolution")).toInteger(100))};
+}
+
+// One pixel row of a "raster": grey values, [r, g, b] or a run text ("25#975.").
+inline std::vector<QRgb> RasterRow(const QJsonValue &row)
+{
+    std::vector<QRgb> pixels;
+    if (row.isString()) {
+        int count = 0;
+        for (const QChar ch : row.toString()) {
+            if (ch.isDigit()) {
+                count = count * 10 + ch.digitValue();
+                continue;
+            }
+            const int grey = ch == QLatin1Char('#') ? 0 : 255;
+            pixels.insert(pixels.end(), std::size_t(count > 0 ? count : 1), qRgb(grey, grey, grey));
+            count = 0;
+        }
+        return pixels;
+    }
+    for (const QJsonValue &px : row.toArray()) {
+        if (px.isArray()) {
+            const QJsonArray c = px.toArray();
+            pixels.push_back(qRgb(c[0].toInt(), c[1].toInt(), c[2].toInt()));
+        } else {
+            pixels.push_back(qRgb(px.toInt(), px.toInt(), px.toInt()));
+        }
+    }
+    return pixels;
+}
+
+// The "raster" member of an object: the picture and its place on the plate.
+inline std::shared_ptr<MachineRasterPicture> RasterPicture(const QJsonObject &object, const RasterLineSettings &lines)
+{
+    const QJsonObject r = object.value(QLatin1String("raster")).toObject();
+    const QJsonArray rows = r.value(QLatin1String("rows")).toArray();
+    std::vector<std::vector<QRgb>> pixels;
+    for (const QJsonValue &row : rows)
+        pixels.push_back(RasterRow(row));
+    auto picture = std::make_shared<MachineRasterPicture>();
+    const int width = pixels.empty() ? 0 : int(pixels.front().size());
+    QImage image(width, int(pixels.size()), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < width && x < int(pixels[std::size_t(y)].size()); ++x)
+            image.setPixel(x, y, pixels[std::size_t(y)][std::size_t(x)]);
+    picture->Bitmap = image;
+    picture->Left = r.value(QLatin1String("left")).toInt();
+    picture->Top = r.value(QLatin1String("top")).toInt();
+    picture->Width = r.value(QLatin1String("width")).toInt();
+    picture->Height = r.value(QLatin1String("height")).toInt();
+    picture->Invert = r.value(QLatin1String("invert")).toBool();
+    picture->ToolWidth = Params(object.value(QLatin1String("params")).toObject()).TOOLWIDTH;
+    picture->Lines = lines;
+    return picture;
 }
 
 inline int Fail(const char *what)

@@ -73,6 +73,8 @@ int main(int argc, char **argv)
         m.Params = Params(o.value(QLatin1String("params")).toObject());
         m.CutterCompensation = std::uint8_t(o.value(QLatin1String("cutter_compensation")).toInt());
         m.Points = Points(o);
+        if (o.contains(QLatin1String("raster")))
+            m.Raster = RasterPicture(o, RasterLines(job));
         for (int n = o.value(QLatin1String("copies")).toInt(1); n > 0; --n)
             objects.push_back(m);
     }

@@ -3,6 +3,8 @@
 // a text in the default engraving font, a TrueType text and a Code 128
 // barcode show on the surface, print on the PDF printer and the barcode
 // scans from both. A factory reset keeps the colours.
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
@@ -15,6 +17,8 @@
 
 #include "editor/drawing_surface_widget.h"
 #include "editor/editor_state.h"
+#include "editor/properties/barcode_properties_dialog.h"
+#include "editor/properties/object_properties_window.h"
 #include "editor/object_selection.h"
 #include "editor/surface_tools.h"
 #include "editor/tool_selection.h"
@@ -27,6 +31,7 @@
 #include "settings/configuration_dialog.h"
 #include "settings/program_folders.h"
 #include "settings/program_option.h"
+#include "shell/object_properties_view.h"
 #include "shell_fixture.h"
 #include "texts/text_entry_dialog.h"
 
@@ -131,6 +136,20 @@ protected:
                             ModelToPixels(bottom) + ScreenFactors.OriginY));
     }
 
+    // Prints the job on the PDF printer; the PDF files in the data folder.
+    QStringList PrintOnPdfPrinter(TForm1 &form)
+    {
+        CurrentJob->OutputMode = OutputMode::Printers;
+        CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+        form.RunCommand(QStringLiteral("Print"));
+        QStringList pdfs;
+        QDirIterator it(QDir(root.path()).filePath(QStringLiteral("data")), {QStringLiteral("*.pdf")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            pdfs << it.next();
+        return pdfs;
+    }
+
     static TBMObject *LastHeader()
     {
         for (int i = CurrentJob->Count() - 1; i >= 1; --i)
@@ -191,15 +210,8 @@ TEST_F(FirstObjects, TextsAndABarcodeShowPrintAndScanWithTheShippedSettings)
     EXPECT_EQ(ScanBarcode(Surface(*form), shots, QStringLiteral("surface")), QStringLiteral("LUDEX44"));
 
     // Printed on the PDF printer and read back.
-    CurrentJob->OutputMode = OutputMode::Printers;
-    CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
     notifier.clear();
-    form->RunCommand(QStringLiteral("Print"));
-    QStringList pdfs;
-    QDirIterator it(QDir(root.path()).filePath(QStringLiteral("data")), {QStringLiteral("*.pdf")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        pdfs << it.next();
+    const QStringList pdfs = PrintOnPdfPrinter(*form);
     ASSERT_EQ(pdfs.size(), 1) << pdfs.join(u' ').toStdString();
     constexpr double dpi = 200;
     const QImage page = RenderPdfPage(pdfs.first(), 1, dpi);
@@ -228,6 +240,81 @@ TEST_F(FirstObjects, TextsAndABarcodeShowPrintAndScanWithTheShippedSettings)
             form->grab().save(QDir(shotDir).filePath(QStringLiteral("first-objects-main-window-%1.png").arg(name)));
         }
     }
+}
+
+// A new user's barcode changed in the barcode window: from the text entry to
+// a QR Code, through the font toolbar to a Code 128 with a check digit; it
+// shows, prints and scans. The object-properties window opens the same window.
+TEST_F(FirstObjects, ABarcodeChangedInTheBarcodeWindowShowsPrintsAndScans)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    form->resize(1200, 900);
+    QCoreApplication::processEvents();
+    const auto choose = [](int entry, bool checkDigit) {
+        QTimer::singleShot(0, [entry, checkDigit] {
+            TZintModuleSettings &w = ZintModuleSettings();
+            ASSERT_TRUE(w.isVisible());
+            w.BarcodeTypeComboBox->setCurrentIndex(entry);
+            emit w.BarcodeTypeComboBox->activated(entry);
+            if (checkDigit)
+                w.CalcCheckSumCheckBox->setChecked(true);
+            w.OKButton->click();
+        });
+    };
+    const auto noLaterNotice = [this](const char *path) {
+        for (const MessageBoxRequest &box : notifier.boxes())
+            EXPECT_FALSE(box.text.startsWith(Text(90000))) << path << ": " << box.text.toStdString();
+    };
+    const QString shots = QDir(root.path()).filePath(QStringLiteral("shots"));
+    QDir().mkpath(shots);
+
+    notifier.clear();
+    TextTool(*form, OnSurface(1000, 500, 7000, 6500), QStringLiteral("LUDEX44"), [&](TTexteingabe &d) {
+        d.BCButton->click();
+        choose(BarcodeEntry::QRCode, false);
+        d.BarcodePropButton->click();
+    });
+    noLaterNotice("text entry");
+    TBMObject *barcode = LastHeader();
+    ASSERT_TRUE(barcode);
+    EXPECT_EQ(barcode->FontType, FontKind::Barcode);
+    EXPECT_EQ(barcode->Symbology, 34);
+    EXPECT_EQ(ScanBarcode(Surface(*form), shots, QStringLiteral("qr-surface")), QStringLiteral("LUDEX44"));
+
+    const QStringList pdfs = PrintOnPdfPrinter(*form);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QImage page = RenderPdfPage(pdfs.first(), 1, 200);
+    EXPECT_EQ(ScanBarcode(page, shots, QStringLiteral("qr-page")), QStringLiteral("LUDEX44"));
+
+    // "Barcode-Optionen" of the font toolbar, on the marked barcode.
+    notifier.clear();
+    ObjectSelection->UnmarkAll();
+    ObjectSelection->MarkObject(*barcode);
+    choose(BarcodeEntry::Code128, true);
+    form->RunCommand(QStringLiteral("BarcodeOptions"));
+    noLaterNotice("font toolbar");
+    barcode = LastHeader();
+    ASSERT_TRUE(barcode);
+    EXPECT_EQ(barcode->Symbology, 11);
+    EXPECT_EQ(BarcodeCheckDigit(*barcode), -1);
+    EXPECT_EQ(ScanBarcode(Surface(*form), shots, QStringLiteral("code128-surface")), QStringLiteral("LUDEX44"));
+
+    // The object-properties window's barcode button opens it on the same object.
+    ObjectSelection->MarkObject(*barcode);
+    TObjektSettings *window = ObjectPropertiesOf(*form);
+    ASSERT_TRUE(window);
+    window->Refresh(true);
+    int shownEntry = -2;
+    QTimer::singleShot(0, [&shownEntry] {
+        TZintModuleSettings &w = ZintModuleSettings();
+        shownEntry = w.isVisible() ? w.BarcodeTypeComboBox->currentIndex() : -3;
+        w.CancelButton->click();
+    });
+    window->SpeedButton1->click();
+    noLaterNotice("object properties");
+    EXPECT_EQ(shownEntry, BarcodeEntry::Code128);
+    EXPECT_EQ(LastHeader()->Symbology, 11);
 }
 
 TEST_F(FirstObjects, AFactoryResetKeepsTheColours)
