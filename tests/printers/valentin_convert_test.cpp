@@ -179,6 +179,47 @@ TEST_F(ValentinTest, LabelPagesArriveAsImageAndCommandRecords)
     EXPECT_EQ(CurrentJob->PrintedCount, 2);
 }
 
+// A queue whose driver names 203 dpi: the pages are rendered at what CUPS
+// reports for it, a raw queue (which reports none) gets 300 dpi.
+TEST_F(ValentinTest, PagesFollowTheQueuesResolution)
+{
+    const QString ppd = root.filePath(QStringLiteral("rv203.ppd"));
+    {
+        QFile f(ppd);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
+                "*LanguageEncoding: ISOLatin1\n*PCFileName: \"RV203.PPD\"\n*Manufacturer: \"Test\"\n"
+                "*Product: \"(RV)\"\n*ModelName: \"RV 203\"\n*ShortNickName: \"RV 203\"\n*NickName: \"RV 203\"\n"
+                "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n*DefaultColorSpace: Gray\n"
+                "*FileSystem: False\n*Throughput: \"1\"\n*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+                "*cupsFilter: \"application/vnd.cups-raw 0 -\"\n"
+                "*OpenUI *Resolution/Resolution: PickOne\n*DefaultResolution: 203dpi\n"
+                "*Resolution 203dpi/203 DPI: \"<</HWResolution[203 203]>>setpagedevice\"\n*CloseUI: *Resolution\n"
+                "*OpenUI *PageSize: PickOne\n*DefaultPageSize: Label\n"
+                "*PageSize Label/Label: \"<</PageSize[283 142]>>setpagedevice\"\n*CloseUI: *PageSize\n"
+                "*OpenUI *PageRegion: PickOne\n*DefaultPageRegion: Label\n"
+                "*PageRegion Label/Label: \"<</PageSize[283 142]>>setpagedevice\"\n*CloseUI: *PageRegion\n"
+                "*DefaultImageableArea: Label\n*ImageableArea Label/Label: \"0 0 283 142\"\n"
+                "*DefaultPaperDimension: Label\n*PaperDimension Label/Label: \"283 142\"\n");
+    }
+    const QString out = cupsd.Folder() + QStringLiteral("/rv203.prn");
+    QString said;
+    ASSERT_TRUE(cupsd.Lpadmin({QStringLiteral("-p"), QStringLiteral("rv203"), QStringLiteral("-E"), QStringLiteral("-v"),
+                               QStringLiteral("capture:") + out, QStringLiteral("-P"), ppd},
+                              &said))
+        << said.toStdString();
+    EXPECT_EQ(ValentinResolution(QStringLiteral("rv203")), std::pair(203, 203));
+    EXPECT_EQ(ValentinResolution(QStringLiteral("labels")), std::pair(300, 300));
+    CurrentJob->PrinterName = QStringLiteral("rv203");
+    Rows(1);
+    ASSERT_EQ(OutputJob(false), OutputResult::Done);
+    ASSERT_TRUE(cupsd.WaitUntilIdle());
+    const QList<QByteArray> pages = Pages(PrivateCupsd::ReadOutput(out));
+    ASSERT_EQ(pages.size(), 1);
+    // 100 x 50 mm at 203 dpi.
+    EXPECT_EQ(Netpbm(pages[0]).size(), QSize(799, 400));
+}
+
 TEST_F(ValentinTest, EmptyAndWhitePages)
 {
     // No pages: the spooler is emptied and nothing reaches the queue.
