@@ -19,6 +19,7 @@
 #include "platform/atomic_file.h"
 #include "platform/notifier.h"
 #include "platform/printer_service.h"
+#include "printers/print_progress.h"
 #include "printers/print_run.h"
 #include "printers/raw_print.h"
 #include "render/paint_canvas.h"
@@ -352,8 +353,22 @@ OutputResult OutputScriptPrinter()
     TValentinConvert &converter = ValentinConverterRef();
     converter.PageCount = plan.Pages;
     converter.LastCopyLimit = plan.LastCopyLimit;
-    const OutputResult result = converter.PrintJob();
+    TPrintProgress &progress = ProgressDlg();
+    const TLanguagePropertyDialog &t = LanguagePropertyDialog();
+    progress.Start(0, plan.Pages, t.GetText(97251), t.GetText(97250));
+    converter.PageDone = [&progress](std::int32_t page) { progress.SetPosition(page); };
+    OutputResult result = OutputResult::Failed;
+    try {
+        result = converter.PrintJob();
+    } catch (...) {
+        converter.PageDone = nullptr;
+        converter.LastCopyLimit = INT32_MAX;
+        progress.CloseProgress();
+        throw;
+    }
+    converter.PageDone = nullptr;
     converter.LastCopyLimit = INT32_MAX;
+    progress.CloseProgress();
     if (result == OutputResult::Done) {
         // Every label position of the run, the skipped ones included.
         job.PrintedCount =

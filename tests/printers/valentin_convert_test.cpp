@@ -10,6 +10,7 @@
 #include "model/sheet_matrix.h"
 #include "output/output_fixture.h"
 #include "output/sheet_composer.h"
+#include "printers/print_progress.h"
 #include "printers/raw_print.h"
 #include "render/pcx_image.h"
 #include "settings/number_field_check.h"
@@ -256,7 +257,35 @@ TEST_F(ValentinTest, CopiesAndStartLabelThroughTheDispatcher)
     options->CopyCount = 2;
     panel.startLabel = QStringLiteral("3");
     CurrentJob->PrintedCount = 7;
-    ASSERT_EQ(OutputJob(false), OutputResult::Done);
+    // The progress window counts the pages.
+    struct Progress : TPrintProgress {
+        int maximum = -1, position = 0, closes = 0;
+        std::vector<int> positions;
+        void Start(int p, int max, const QString &, const QString &) override
+        {
+            maximum = max;
+            position = p;
+        }
+        void SetPosition(int p) override
+        {
+            positions.push_back(p);
+            position = p;
+        }
+        int GetPosition() const override { return position; }
+        void SetAction(const QString &) override {}
+        void SetHeadline(const QString &) override {}
+        void ShowProgress() override {}
+        void CloseProgress() override { ++closes; }
+        bool CancelRequested() override { return false; }
+    } progress;
+    TPrintProgress *previous = SetProgressDlg(&progress);
+    const OutputResult result = OutputJob(false);
+    SetProgressDlg(previous);
+    ASSERT_EQ(result, OutputResult::Done);
+    EXPECT_EQ(progress.maximum, 12);
+    EXPECT_EQ(progress.positions.size(), 12u);
+    EXPECT_EQ(progress.GetPosition(), 12);
+    EXPECT_EQ(progress.closes, 1);
     EXPECT_EQ(Pages(Arrived()).size(), 12);
     EXPECT_EQ(CurrentJob->PrintedCount, 7 + 12);
     EXPECT_EQ(panel.printed, QStringLiteral("19"));
