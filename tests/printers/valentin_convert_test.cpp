@@ -233,6 +233,24 @@ TEST_F(ValentinTest, EmptyAndWhitePages)
     EXPECT_TRUE(FileBytes(TValentinConvert::SpoolFileName()).isEmpty());
     EXPECT_TRUE(QFile::exists(TValentinConvert::SpoolFileName()));
 
+    // A later page shorter than the one before (nothing left to place on
+    // it): its record carries only its own file.
+    Rows(1);
+    LoadLayout(SheetMatrix);
+    SheetMatrix.FirstCopy = SheetMatrix.LastCopy = 1;
+    ValentinConverter->LastCopyLimit = 1;
+    ValentinConverter->PageCount = 2;
+    ASSERT_TRUE(ValentinConverter->ConvertJob());
+    ValentinConverter->LastCopyLimit = INT32_MAX;
+    SheetMatrix = TMatrixObj();
+    const QList<QByteArray> two = Pages(Spooler->Buffer());
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_LT(two[1].size(), two[0].size());
+    const QImage first = Netpbm(two[0]), second = Netpbm(two[1]);
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(first.pixel(first.width() / 2, first.height() / 2), qRgb(0, 0, 0));
+    EXPECT_EQ(second.pixel(second.width() / 2, second.height() / 2), qRgb(255, 255, 255));
+
     // An all-white label is still sent in full.
     CurrentJob->DeleteObject(1);
     Rows(1);
