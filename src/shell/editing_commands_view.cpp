@@ -27,6 +27,7 @@
 #include "editor/properties/engraving_font_files.h"
 #include "editor/properties/object_properties_model.h"
 #include "editor/properties/object_properties_window.h"
+#include "editor/scale_wizard_dialog.h"
 #include "editor/selection_properties.h"
 #include "editor/text_border_dialog.h"
 #include "editor/text_group_layout.h"
@@ -49,6 +50,7 @@
 #include "render/pcx_image.h"
 #include "settings/program_option.h"
 #include "settings/user_data.h"
+#include "shell/file_dialog_service.h"
 #include "shell/main_window.h"
 #include "shell/object_properties_view.h"
 #include "shell/text_list_panel_view.h"
@@ -139,6 +141,7 @@ private:
     QPointer<TTextBorderDialog> m_border;
     QPointer<TTextToCircleDlg> m_circle;
     QPointer<TDrillWizard> m_drill;
+    QPointer<TScaleWizDlg> m_scale;
     QPointer<TDepthWindow> m_depth;
     QComboBox *m_fontBox = nullptr;
     QLineEdit *m_fontHeight = nullptr;
@@ -181,6 +184,7 @@ private:
     void Weld();
     void Hatch();
     void DrillWizard();
+    void ScaleWizard();
     void EngraveDepth();
     void PopupMenuOpening();
     void ApplyFontToolbar(const TFontToolbarUpdate &u);
@@ -478,6 +482,40 @@ void EditingCommands::DrillWizard()
     }
 }
 
+void EditingCommands::ScaleWizard()
+{
+    if (!Ready())
+        return;
+    // Made once: its settings last as long as the program.
+    if (!m_scale) {
+        m_scale = new TScaleWizDlg(&m_form);
+        const auto chooser = [](FileDialogKind kind) {
+            return [kind](const QString &filter, const QString &folder) {
+                TFileDialogRequest request;
+                request.Kind = kind;
+                request.Name = kind == FileDialogKind::Save ? QStringLiteral("ScaleSaveDialog")
+                                                            : QStringLiteral("ScaleOpenDialog");
+                request.Filter = filter;
+                request.InitialFolder = folder;
+                request.DefaultExtension = QStringLiteral("scw");
+                request.OverwritePrompt = kind == FileDialogKind::Save;
+                const TFileDialogAnswer answer = FileDialogs().Run(request);
+                return answer.Accepted ? answer.FileName : QString();
+            };
+        };
+        m_scale->ChooseSaveFile = chooser(FileDialogKind::Save);
+        m_scale->ChooseOpenFile = chooser(FileDialogKind::Open);
+    }
+    ObjectSelection->UnmarkAll();
+    if (m_scale->Execute()) {
+        // The scale comes marked: one undo step removes all of it.
+        ObjectSelection->SaveUndo();
+        ObjectSelection->RecalcBounds();
+        Reload();
+    }
+    Repaint();
+}
+
 void EditingCommands::EngraveDepth()
 {
     if (!Ready())
@@ -717,6 +755,7 @@ void EditingCommands::Install()
     On("Weld", [this] { Weld(); });
     On("Hatch", [this] { Hatch(); });
     On("DrillWizard", [this] { DrillWizard(); });
+    On("ScaleWizard", [this] { ScaleWizard(); });
     On("EngraveDepth", [this] { EngraveDepth(); });
     On("SendToBack", [this] {
         if (!Ready())

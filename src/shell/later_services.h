@@ -17,6 +17,7 @@
 #include "printers/valentin_convert.h" // TValentinConvert and the global ValentinConverter
 #include "settings/marker_gen2.h"
 #include "production/calc_tools.h"
+#include "production/material_parameter.h"
 
 namespace lx {
 
@@ -43,7 +44,6 @@ class TLudexFAProject {};
 class TLudexFADataBase {};
 class TLudexFADefaults {};
 class TLudexOrderData {};
-class TMaterialParameter {};
 
 extern std::unique_ptr<TMarker> Marker;
 extern std::unique_ptr<TAutoJobProcess> AutoJobProcess;

@@ -37,6 +37,7 @@
 #include "output/output_state.h"
 #include "pdf/pdf_options_dialog.h"
 #include "pdf/pdf_output.h"
+#include "production/calc_memo_dialog.h"
 #include "production/calc_tools.h"
 #include "shell/later_services.h"
 #include "render/paint_flags.h"
@@ -244,10 +245,14 @@ void InstallOutputCommands(TForm1 &form)
     });
     form.SetCommandHandler(QStringLiteral("PrinterSetup"), [] { SetupPrinterAndMarker(false); });
     form.SetCommandHandler(QStringLiteral("PrintStatistics"), [] { CalcUsagePdf(); });
-    // The statistics start empty for each calculation; their window comes later.
+    // The statistics start empty for each calculation and end in the calculation window.
     UsageCalcHooks().ResetStatistics = [] {
         if (CalcTools)
             CalcTools->ResetStatistics();
+    };
+    UsageCalcHooks().ShowReport = [] {
+        if (CalcTools)
+            ShowUsageCalculation(*CalcTools);
     };
     // The copy order: whole sets one after another (0) or each label's copies together (1).
     if (auto *order = qobject_cast<QComboBox *>(form.Component(QStringLiteral("SortPrintOutputComboBox")))) {

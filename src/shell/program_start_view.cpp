@@ -17,6 +17,7 @@
 #include "shell/main_window.h"
 #include "shell/editing_commands_view.h"
 #include "shell/object_properties_view.h"
+#include "shell/pdf_windows_view.h"
 #include "shell/text_entry_view.h"
 #include "shell/start_splash_window.h"
 
@@ -66,6 +67,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     InstallObjectPropertyWindows(*form);
     InstallEditingCommands(*form);
     InstallTextEntryWindow(*form);
+    InstallPdfWindows(*form);
     return form;
 }
 

@@ -190,6 +190,7 @@ void CreateLateServices()
     Create(FADefaults, "FADefaults");
     Create(OrderData, "OrderData");
     Create(MaterialParameter, "MaterialParameter");
+    CalcTools->Material = MaterialParameter.get();
 }
 
 void ReleaseServicesAtShutdown()

@@ -350,7 +350,9 @@ void TZintModuleSettings::Push()
     s.ShowText = ShowBarCodeTextCheck->isChecked();
     s.ViewChecksum = ViewCheckSumCheckBox->isChecked();
     s.KlartextDistance = KlartextDistanceEdit->text();
-    s.FontListText = FontComboBox->currentText();
+    // A font the system lacks shows no entry and stays unless one is picked.
+    if (FontComboBox->currentIndex() >= 0)
+        s.FontListText = FontComboBox->currentText();
     s.ModuleSizeText = BarCodePixelSizeEdit->text();
     s.ModuleWidthText = ModulWidthEdit->text();
     s.FontSizeText = FontSizeEdit->text();
@@ -390,11 +392,8 @@ void TZintModuleSettings::Pull()
     ShowBarCodeTextCheck->setChecked(s.ShowText);
     ViewCheckSumCheckBox->setChecked(s.ViewChecksum);
     KlartextDistanceEdit->setText(s.KlartextDistance);
-    if (!s.FontListText.isEmpty()) {
-        const int font = FontComboBox->findText(s.FontListText, Qt::MatchFixedString);
-        if (font >= 0)
-            FontComboBox->setCurrentIndex(font);
-    }
+    if (!s.FontListText.isEmpty())
+        FontComboBox->setCurrentIndex(FontComboBox->findText(s.FontListText, Qt::MatchFixedString));
     BarCodePixelSizeEdit->setText(s.ModuleSizeText);
     ModulWidthEdit->setText(s.ModuleWidthText);
     ModulWidthEdit->setEnabled(s.ModuleWidthEnabled);

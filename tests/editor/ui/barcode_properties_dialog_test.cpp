@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -198,6 +199,27 @@ TEST_F(BarcodeDialog, CancelLeavesTheObjectAndTheOptionsAsTheyWere)
     EXPECT_EQ(o.BarHeight, 77);
     EXPECT_EQ(o.Symbology, 11);
     EXPECT_TRUE(options.ViewBarcodeChecksum);
+}
+
+TEST_F(BarcodeDialog, TheFontIsChosenWithoutCaseAndAMissingOneStays)
+{
+    TZintModuleSettings d;
+    const QString family = QFontDatabase::families().value(0);
+    ASSERT_FALSE(family.isEmpty());
+    TBMObject o = Barcode(11);
+    o.BarcodeFontName = family.toUpper();
+    Run(d, o, [&family](TZintModuleSettings &w) {
+        EXPECT_EQ(w.FontComboBox->currentText(), family);
+        w.OKButton->click();
+    });
+    EXPECT_EQ(o.BarcodeFontName, family);
+
+    o.BarcodeFontName = QStringLiteral("No Such Font 59");
+    Run(d, o, [](TZintModuleSettings &w) {
+        EXPECT_EQ(w.FontComboBox->currentIndex(), -1);
+        w.OKButton->click();
+    });
+    EXPECT_EQ(o.BarcodeFontName, QStringLiteral("No Such Font 59"));
 }
 
 TEST_F(BarcodeDialog, TheColourDialogKeepsTheColourUnlessConfirmed)

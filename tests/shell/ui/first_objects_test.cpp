@@ -3,14 +3,18 @@
 // a text in the default engraving font, a TrueType text and a Code 128
 // barcode show on the surface, print on the PDF printer and the barcode
 // scans from both. A factory reset keeps the colours.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
@@ -20,6 +24,7 @@
 #include "editor/properties/barcode_properties_dialog.h"
 #include "editor/properties/object_properties_window.h"
 #include "editor/object_selection.h"
+#include "editor/scale_wizard_dialog.h"
 #include "editor/surface_tools.h"
 #include "editor/tool_selection.h"
 #include "model/bm_job.h"
@@ -75,17 +80,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        // The program folder as shipped: factory file, settings seed, fonts.
-        const QDir shipped(QStringLiteral(LUDEX_PROGRAM_DIR));
-        const QDir program(programDir);
-        QFile::remove(program.filePath(QStringLiteral("LudexSettings.ini")));
-        ASSERT_TRUE(QFile::copy(shipped.filePath(QStringLiteral("LudexSettings.ini")),
-                                program.filePath(QStringLiteral("LudexSettings.ini"))));
-        ASSERT_TRUE(program.mkpath(QStringLiteral("Default/Settings")));
-        const QDir seed(shipped.filePath(QStringLiteral("Default/Settings")));
-        for (const QString &file : seed.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(seed.filePath(file), program.filePath(QStringLiteral("Default/Settings/") + file)));
-        ASSERT_TRUE(QFile::link(shipped.filePath(QStringLiteral("fonts")), program.filePath(QStringLiteral("fonts"))));
+        UseShippedProgramFolder();
+        ASSERT_FALSE(HasFatalFailure());
         printers.names = {QString::fromLatin1(PdfPrinterName)};
         printers.defaultName = QString::fromLatin1(PdfPrinterName);
         // The start dialog is cancelled: the empty job of a first start.
@@ -334,6 +330,74 @@ TEST_F(FirstObjects, AFactoryResetKeepsTheColours)
     const IniFile saved(UserSettingsFile());
     EXPECT_TRUE(saved.ReadBool(QStringLiteral("COLORPROP"), QStringLiteral("USEBORDERCOL"), false));
     EXPECT_FALSE(saved.ReadBool(QStringLiteral("COLORPROP"), QStringLiteral("USEFILLCOL"), true));
+}
+
+TEST_F(FirstObjects, TheScaleWizardDrawsScalesInBothFontKindsAndOneUndoTakesEachAway)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    form->resize(1200, 900);
+    QCoreApplication::processEvents();
+    const int before = CurrentJob->Count();
+    const QImage empty = Surface(*form);
+
+    // As offered: the object defaults' engraving font, a horizontal scale.
+    for (bool trueType : {false, true}) {
+        OnModal<TScaleWizDlg>([trueType](TScaleWizDlg *d) {
+            if (!trueType) {
+                EXPECT_EQ(d->TrueTypeButton->isChecked(), ProgramOptions->UseTT);
+                EXPECT_EQ(d->FontComboBox->currentText(), ProgramOptions->Font);
+            }
+            for (int i = 0; i < 3; ++i)
+                d->NextButton->click();
+            if (trueType)
+                d->TrueTypeButton->click();
+            // On a real screen (xcb): the open font list with the preview of the entry under the mouse.
+            const QString shotDir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+            if (!shotDir.isEmpty() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+                d->FontComboBox->showPopup();
+                QTest::qWait(300);
+                QAbstractItemView *view = d->FontComboBox->view();
+                QTest::mouseMove(view->viewport(), view->visualRect(view->model()->index(1, 0)).center());
+                QTest::qWait(300);
+                QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    QDir(shotDir).filePath(QStringLiteral("scale-font-list-%1.png").arg(trueType ? "tt" : "engr")));
+                d->FontComboBox->hidePopup();
+            }
+            d->CancelButton->click();
+        });
+        notifier.clear();
+        form->RunCommand(QStringLiteral("ScaleWizard"));
+        EXPECT_EQ(notifier.count(), 0u) << (notifier.count() ? notifier.last().text.toStdString() : "");
+        int headers = 0, lines = 0;
+        for (int i = before; i < CurrentJob->Count(); ++i) {
+            const TBMObject &o = CurrentJob->Items(i);
+            EXPECT_EQ(o.Marked, 1);
+            if (o.Kind == ObjectKind::DataHeader) {
+                ++headers;
+                EXPECT_EQ(o.FontType, trueType ? FontKind::TrueType : FontKind::Engraving);
+            }
+            lines += o.Kind == ObjectKind::Polyline;
+        }
+        EXPECT_EQ(headers, 11) << "0, 10, ..., 100";
+        EXPECT_EQ(lines, 1);
+        const QImage drawn = Surface(*form);
+        // The labels above the middle of the plate show (not only the ticks).
+        const TBMObject *label = LastHeader();
+        ASSERT_TRUE(label);
+        const QRect area = OnSurface(label->XL, label->YL, label->XR, label->YR).adjusted(-2, -2, 2, 2);
+        EXPECT_GT(Dark(drawn, area), 10) << (trueType ? "TrueType" : "engraving") << " label drawn";
+        EXPECT_GT(Changed(empty, drawn), 500);
+        const QString shotDir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+        if (!shotDir.isEmpty()) {
+            QDir().mkpath(shotDir);
+            drawn.save(QDir(shotDir).filePath(QStringLiteral("scale-on-plate-%1.png").arg(trueType ? "tt" : "engr")));
+        }
+
+        form->RunCommand(QStringLiteral("Undo"));
+        EXPECT_EQ(CurrentJob->Count(), before) << "one undo step takes the whole scale";
+        EXPECT_EQ(Changed(empty, Surface(*form)), 0);
+    }
 }
 
 } // namespace
