@@ -47,6 +47,7 @@
 #include "render/paint_flags.h"
 #include "render/painter.h"
 #include "render/painter_settings.h"
+#include "render/pcx_image.h"
 #include "settings/program_option.h"
 #include "settings/user_data.h"
 #include "shell/file_dialog_service.h"
@@ -227,13 +228,13 @@ void EditingCommands::Paste()
     ObjectSelection->UnmarkAll();
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     const bool metafile = mime && IsMetafile(mime);
-    const bool image = mime && mime->hasImage() && !metafile;
+    const bool image = mime && MimeDataHasImage(*mime) && !metafile;
     if (!metafile && !image && !InternalClipboard->Empty()) {
         PasteClipboardObjects(*CurrentJob, *InternalClipboard);
         ObjectSelection->RecalcBounds();
     } else if (image) {
         InternalClipboard->Clear();
-        PasteImageObject(*CurrentJob, qvariant_cast<QImage>(mime->imageData()));
+        PasteImageObject(*CurrentJob, ImageFromMimeData(*mime));
     } else if (metafile) {
         InternalClipboard->Clear();
         const QByteArray wmf = ClipboardMetafile(*mime);
@@ -790,7 +791,7 @@ void EditingCommands::Install()
 
 bool ClipboardHasPicture(const QMimeData *mime)
 {
-    return mime && (mime->hasImage() || IsMetafile(mime));
+    return mime && (MimeDataHasImage(*mime) || IsMetafile(mime));
 }
 
 void InstallEditingCommands(TForm1 &form)

@@ -14,6 +14,7 @@
 #include "model/sheet_matrix.h" // SheetMatrix: the sheet composer's record
 #include "pdf/pdf_tools.h" // TPDFTools: the PDF objects and PDF output service
 #include "printers/raw_print.h" // TSpooler and the global Spooler
+#include "printers/valentin_convert.h" // TValentinConvert and the global ValentinConverter
 #include "settings/marker_gen2.h"
 #include "production/calc_tools.h"
 #include "production/material_parameter.h"
@@ -35,7 +36,6 @@ public:
     void LoadFromOptions(const TProgramOptionValues &options);
 };
 
-class TValentinConvert {};
 class TPrinterScript {};
 
 class TPDFListTools {};
@@ -46,7 +46,6 @@ class TLudexFADefaults {};
 class TLudexOrderData {};
 
 extern std::unique_ptr<TMarker> Marker;
-extern std::unique_ptr<TValentinConvert> ValentinConverter;
 extern std::unique_ptr<TAutoJobProcess> AutoJobProcess;
 extern std::unique_ptr<TAutoJobThread> AutoJobThread;
 extern std::unique_ptr<TPrinterScript> PrinterScript;

@@ -9,6 +9,9 @@
 #include "printers/print_area_offset_dialog.h"
 #include "printers/printer_info_window.h"
 #include "printers/progress_dialog.h"
+#include "printers/rv2_test_dialog.h"
+#include "printers/valentin_convert.h"
+#include "printers/valentin_property_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -65,6 +68,7 @@ struct TDeviceButton {
 constexpr TDeviceButton kDeviceButtons[] = {{OutputMode::Printers, "LabelprinterButton"},
                                             {OutputMode::Engraving, "EngraverButton"},
                                             {OutputMode::Laser, "LaserButton"},
+                                            {OutputMode::PrinterScript, "PrintValentinButton"},
                                             {OutputMode::Marker, "MarkerButton"},
                                             {OutputMode::Pdf, "LudexPDFRadioButton"}};
 
@@ -209,6 +213,7 @@ void InstallOutputCommands(TForm1 &form)
     InstallLaserOutput();
     InstallLaserWindows(&form);
     form.SetCommandHandler(QStringLiteral("LaserSpooler"), [] { ShowLaserSpooler(); });
+    InstallScriptPrinterOutput();
     MachineSendHooksRef().SplitPlateDialog = [](TBMJob &job, std::int32_t travelY, SplitPlate &split) {
         TSplitPlateWin window(QApplication::activeWindow());
         return window.Execute(job, travelY, split);
@@ -287,6 +292,33 @@ void InstallOutputCommands(TForm1 &form)
         if (CurrentJob)
             EditPrintAreaOffset(*CurrentJob, *dialog);
     });
+    // The RV2 tab: any file raw to the label printer, the printer-script
+    // output, the printer's test functions.
+    form.SetCommandHandler(QStringLiteral("SendFileToPrinter"), [] {
+        if (!CurrentJob)
+            return;
+        const TLanguagePropertyDialog &t = LanguagePropertyDialog();
+        TFileDialogRequest dialog;
+        dialog.Kind = FileDialogKind::Open;
+        dialog.Name = QStringLiteral("ExtOpenDialog");
+        dialog.Title = t.GetText(96890);
+        dialog.Filter = t.GetText(96891) + QStringLiteral("|*");
+        const TFileDialogAnswer answer = FileDialogs().Run(dialog);
+        if (answer.Accepted && !answer.FileName.isEmpty())
+            SendFileToPrinter(answer.FileName);
+    });
+    form.SetCommandHandler(QStringLiteral("ValentinPrint"), [panel] {
+        if (!CurrentJob || PaintFlags.OutputRunning)
+            return;
+        OutputScriptPrinter();
+        panel->ShowPrintedCount(QString::number(CurrentJob->PrintedCount));
+    });
+    form.SetCommandHandler(QStringLiteral("ValentinTest"), [&form] {
+        static QPointer<TRV2TestDlg> dialog;
+        if (!dialog)
+            dialog = new TRV2TestDlg(LanguagePropertyDialog(), &form);
+        dialog->exec();
+    });
     form.SetCommandHandler(QStringLiteral("ControlPrinter"), [&form] { ControlPrinterDlg(&form).Execute(); });
     form.SetCommandHandler(QStringLiteral("PrinterInfo"), [&form] {
         TPrinterInfoWin &window = PrinterInfoWin(&form);
@@ -322,6 +354,13 @@ bool SetupPrinterAndMarker(bool fileNameRequired)
         }
         break;
     case OutputMode::Printers: cancelled = ProcessLabelPrinterSetup(1, LudexPrinterDlg()); break;
+    case OutputMode::PrinterScript: {
+        static QPointer<TValentinPropertyDlg> dialog;
+        if (!dialog)
+            dialog = new TValentinPropertyDlg(LanguagePropertyDialog(), QApplication::activeWindow());
+        cancelled = !dialog->Execute(job);
+        break;
+    }
     case OutputMode::Pdf: {
         TPDFPrintPropDlg &dialog = PDFPrintPropDlg();
         dialog.FileNameRequired = fileNameRequired;
