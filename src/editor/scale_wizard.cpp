@@ -121,6 +121,21 @@ int Hundredths(double v)
 
 // ---- the generator ----
 
+// A marked object of that kind with the default object's settings and
+// none of its lines, quantities or points.
+std::unique_ptr<TBMObject> MarkedFromDefaultObject(std::uint8_t kind)
+{
+    auto o = std::make_unique<TBMObject>();
+    if (DefaultObject)
+        TBMJob::CopyObject(*DefaultObject, *o);
+    o->ClearLines();
+    o->ClearQuantities();
+    o->FreePoints();
+    o->Kind = kind;
+    o->Marked = 1;
+    return o;
+}
+
 struct Builder {
     TBMJob &job;
     const TScaleData &s;
@@ -169,15 +184,8 @@ void Builder::Label(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t
 {
     const QString text = ScaleLabelText(value);
     const std::int32_t group = job.NextFreeGroup();
-    auto made = std::make_unique<TBMObject>();
-    if (DefaultObject)
-        TBMJob::CopyObject(*DefaultObject, *made);
+    auto made = MarkedFromDefaultObject(ObjectKind::DataHeader);
     TBMObject &header = *made;
-    header.ClearLines();
-    header.ClearQuantities();
-    header.FreePoints();
-    header.Kind = ObjectKind::DataHeader;
-    header.Marked = 1;
     header.LineColor = s.TextColor;
     header.FillColor = s.TextColor;
     // A TrueType text is drawn as its outline only with a tool wider than one
@@ -632,17 +640,10 @@ TScaleResult GenerateScale(TBMJob &job, const TScaleData &s, const TScaleParts &
     const TBMObject &plate = job.Plate();
     const std::int32_t pw = plate.Width;
     const std::int32_t ph = plate.Height;
-    auto made = std::make_unique<TBMObject>();
-    if (DefaultObject)
-        TBMJob::CopyObject(*DefaultObject, *made);
+    auto made = MarkedFromDefaultObject(ObjectKind::Polyline);
     TBMObject &poly = *made;
-    poly.ClearLines();
-    poly.ClearQuantities();
-    poly.FreePoints();
     poly.Group = 0;
     poly.Links.clear();
-    poly.Kind = ObjectKind::Polyline;
-    poly.Marked = 1;
     poly.Width = s.Width;
     poly.Height = s.Height;
     poly.AnchorPos = 5;
