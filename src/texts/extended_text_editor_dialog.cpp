@@ -353,12 +353,14 @@ TExtendedTextEditWin::TExtendedTextEditWin(TExtendedTextEditor &editor, QWidget 
     Label1->setObjectName(QStringLiteral("Label1"));
     TextHeightEdit = new QLineEdit(GroupLabel4);
     TextHeightEdit->setObjectName(QStringLiteral("TextHeightEdit"));
+    TextHeightEdit->setMinimumWidth(70);
     TextHeightEdit->setMaximumWidth(90);
     Label1->setBuddy(TextHeightEdit);
     Label2 = new QLabel(GroupLabel4);
     Label2->setObjectName(QStringLiteral("Label2"));
     CutterWidthEdit = new QLineEdit(GroupLabel4);
     CutterWidthEdit->setObjectName(QStringLiteral("CutterWidthEdit"));
+    CutterWidthEdit->setMinimumWidth(70);
     CutterWidthEdit->setMaximumWidth(90);
     Label2->setBuddy(CutterWidthEdit);
     other->addWidget(Label1, 0, 0);
@@ -522,7 +524,7 @@ bool TExtendedTextEditWin::ReadLength(QLineEdit *edit, QLabel *label, std::int32
 {
     const QString error
         = TExtendedTextEditor::ReadLength(edit->text(), label->text().remove(u'&'), UnitFactor(),
-                                          edit == TextHeightEdit, value);
+                                          edit == TextHeightEdit, value, &m_store);
     if (error.isEmpty())
         return true;
     edit->setText(edit == TextHeightEdit ? m_lastHeight : m_lastWidth);

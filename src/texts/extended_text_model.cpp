@@ -8,6 +8,7 @@
 #include "editor/object_selection.h"
 #include "editor/properties/engraving_font_files.h"
 #include "editor/text_group_layout.h"
+#include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
@@ -331,18 +332,20 @@ QStringList TExtendedTextEditor::FontItems(bool engraving) const
 }
 
 QString TExtendedTextEditor::ReadLength(const QString &text, const QString &field, double unitFactor, bool height,
-                                        std::int32_t &value)
+                                        std::int32_t &value, const TLanguagePropertyDialog *texts)
 {
     const double unit = unitFactor > 0 ? unitFactor : 100.0;
     const double min = height ? 1.0 / unit : 0.0;
     const double max = MaxModelUnits / unit;
-    const QString error = FieldValueError(field, text, LengthFormat, min, max);
+    const TLanguagePropertyDialog &store = texts ? *texts : LanguagePropertyDialog();
+    const QString error = FieldValueError(field, text, LengthFormat, min, max, store);
     if (!error.isEmpty())
         return error;
     const std::optional<double> number = ReadFloatText(text);
     const double units = std::nearbyint(*number * unit);
+    // Less than half a model unit: no height at all.
     if (height && units < 1)
-        return FieldValueError(field, QStringLiteral("0"), LengthFormat, min, max);
+        return FieldValueError(field, QStringLiteral("0"), LengthFormat, min, max, store);
     value = std::int32_t(units);
     return {};
 }

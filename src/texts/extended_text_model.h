@@ -18,6 +18,7 @@ namespace lx {
 class TBMJob;
 class TBMObject;
 class TEngravingText;
+class TLanguagePropertyDialog;
 
 struct TStrokePoint {
     std::int32_t X = 0;
@@ -138,7 +139,7 @@ public:
     // the message naming the field when the text is no length (empty on
     // success). Heights are at least one model unit, tool widths at least 0.
     static QString ReadLength(const QString &text, const QString &field, double unitFactor, bool height,
-                              std::int32_t &value);
+                              std::int32_t &value, const TLanguagePropertyDialog *texts = nullptr);
 
 private:
     template <class F>
