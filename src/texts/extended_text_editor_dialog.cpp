@@ -577,28 +577,24 @@ void TExtendedTextEditWin::ScriptButtonClick(QToolButton *clicked)
 
 bool TExtendedTextEditWin::TextHeightEditExit()
 {
-    if (m_loading || !TextHeightEdit->isModified())
-        return true;
-    std::int32_t value = 0;
-    if (!ReadLength(TextHeightEdit, Label1, value))
-        return false;
-    TextHeightEdit->setModified(false);
-    m_lastHeight = TextHeightEdit->text();
-    m_editor.SetTextHeight(value);
-    LetterDrawGrid->update();
-    return true;
+    return LeaveLength(TextHeightEdit, Label1, &TExtendedTextEditor::SetTextHeight);
 }
 
 bool TExtendedTextEditWin::CutterWidthEditExit()
 {
-    if (m_loading || !CutterWidthEdit->isModified())
+    return LeaveLength(CutterWidthEdit, Label2, &TExtendedTextEditor::SetToolWidth);
+}
+
+bool TExtendedTextEditWin::LeaveLength(QLineEdit *edit, QLabel *label, void (TExtendedTextEditor::*set)(std::int32_t))
+{
+    if (m_loading || !edit->isModified())
         return true;
     std::int32_t value = 0;
-    if (!ReadLength(CutterWidthEdit, Label2, value))
+    if (!ReadLength(edit, label, value))
         return false;
-    CutterWidthEdit->setModified(false);
-    m_lastWidth = CutterWidthEdit->text();
-    m_editor.SetToolWidth(value);
+    edit->setModified(false);
+    (edit == TextHeightEdit ? m_lastHeight : m_lastWidth) = edit->text();
+    (m_editor.*set)(value);
     LetterDrawGrid->update();
     return true;
 }

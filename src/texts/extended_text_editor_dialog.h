@@ -141,6 +141,8 @@ private:
     void ShowLength(QLineEdit *edit, std::int32_t value);
     // The typed length; false (message shown, field back at its last value) for no length.
     bool ReadLength(QLineEdit *edit, QLabel *label, std::int32_t &value);
+    // Leaving a length field: the selected characters take the typed length.
+    bool LeaveLength(QLineEdit *edit, QLabel *label, void (TExtendedTextEditor::*set)(std::int32_t));
     void PreviewItem(int index);
     void HidePreview();
     double UnitFactor() const;
