@@ -68,7 +68,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("ClearSeparators"),
     QStringLiteral("ColumnNames"),
     QStringLiteral("Dimensioning"),
-    QStringLiteral("ExtendedTextEditor"),
     QStringLiteral("FAArticleNumbers"),
     QStringLiteral("FAEditArticle"),
     QStringLiteral("FAOptions"),
