@@ -89,7 +89,7 @@ private:
         char Bytes[255];
         QString Text;
     };
-    static constexpr int RecentTexts = 4;
+    static constexpr int RecentTexts = 8;
     RecentText m_recent[RecentTexts];
     int m_nextRecent = 0;
 };
