@@ -67,7 +67,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("AutoJobMerge"),
     QStringLiteral("ClearSeparators"),
     QStringLiteral("ColumnNames"),
-    QStringLiteral("Dimensioning"),
     QStringLiteral("ExtendedTextEditor"),
     QStringLiteral("FAArticleNumbers"),
     QStringLiteral("FAEditArticle"),
