@@ -22,6 +22,7 @@
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "model/sheet_matrix.h"
+#include "output/card_lines.h"
 #include "output/output_device.h"
 #include "output/sheet_composer.h"
 #include "pdf/pdf_document.h"
@@ -436,6 +437,8 @@ bool CreateLabelSketch(const TSketchRequest &r, const QString &file, QString *er
         SheetMatrix.FirstCopy = SheetMatrix.LastCopy = 1;
         ApplyWholeTextListToJob();
         SheetTargets().GraphicCanvas = &canvas;
+        CardLines().Settings = CardLineSettingsFromOptions();
+        CardLines().Clear(); // a new page: no line is drawn yet
         job.Plate().EngraveBorder = 1; // the plate's outline belongs to the sketch
         PaintSheetOnGraphicCanvas(SheetMatrix);
         job.Plate().EngraveBorder = 0;

@@ -146,6 +146,8 @@ DimensionOptions DimensionOptions::FromProgramOptions()
 
 bool IsChainObject(const TBMObject &o, const DimensionOptions &options)
 {
+    if (o.Generated != 0) // a sheet's copies and frames: the job's own objects count
+        return false;
     if (options.TextFrameObj && o.Group != 0 && o.Kind != ObjectKind::Character)
         return true;
     return options.GraphObj && o.Group == 0
@@ -282,7 +284,7 @@ DimensionLabels DrawObjectDimensions(TPaintCanvas &canvas, const TBMJob &job, co
         const TBMObject &o = job.Items(i);
         const bool takes = (d.TextFrameObj && o.Group != 0 && o.Kind != ObjectKind::Character)
                            || (d.GraphObj && o.Group == 0 && o.EngraveMode != 2);
-        if (!takes)
+        if (!takes || o.Generated != 0)
             continue;
         canvas.SetPen(Red);
         const bool poly = o.Kind == ObjectKind::Polyline;
@@ -352,8 +354,10 @@ void InstallDimensionLineHooks()
 void MeasureDimensionExtra(const TBMJob &job, const DimensionOptions &d, int mode, bool plateRadius)
 {
     const TScreenFactors screen = ScreenFactors;
+    // Far inside, as on a page: the chains move labels that would start
+    // left of the canvas.
     ScreenFactors.ScaleFactor = 1.0;
-    ScreenFactors.OriginX = ScreenFactors.OriginY = 0;
+    ScreenFactors.OriginX = ScreenFactors.OriginY = 100000;
     DimExtraX = DimExtraY = DimExtraLeft = DimExtraTop = 0;
     TPaintCanvas &canvas = NullCanvas();
     if (mode == 1 || mode == 2)

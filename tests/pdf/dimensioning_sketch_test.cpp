@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "model/sheet_matrix.h"
 #include "output/output_fixture.h"
@@ -14,7 +16,9 @@
 #include "pdf/pdf_object_painter.h"
 #include "pdf/pdf_renderer.h"
 #include "pdf/pdf_tools.h"
+#include "platform/atomic_file.h"
 #include "render/dimension_lines.h"
+#include "render/paint_canvas.h"
 #include "render/paint_flags.h"
 #include "render/painter.h"
 #include "render/screen_factors.h"
@@ -28,6 +32,7 @@ namespace {
 class DimensioningSketchTest : public OutputFixture {
 protected:
     TPDFTools tools;
+    int made = 0;
 
     void SetUp() override
     {
@@ -79,6 +84,8 @@ protected:
     {
         QString error;
         EXPECT_TRUE(MakeDimensioningSketch(r, Target(), &error)) << error.toStdString();
+        if (!qEnvironmentVariableIsEmpty("LUDEX_SHOT_DIR"))
+            QFile::copy(Target(), qEnvironmentVariable("LUDEX_SHOT_DIR") + QStringLiteral("/sketch-%1.pdf").arg(++made));
         return Target();
     }
 
@@ -169,11 +176,32 @@ TEST_F(DimensioningSketchTest, LabelWithItsDimensioningIsCentredAndScales)
     const QRectF up = InkMm(Page(Make(), dpi), dpi, NotWhite);
     EXPECT_NEAR(up.center().y(), ink.center().y() - 20, 1);
 
-    // The plate's width appears as a label of the width chain.
-    bool width = false;
-    for (const PdfTextBox &t : Texts(Target()))
-        width = width || t.text == QStringLiteral("100.00");
-    EXPECT_TRUE(width);
+    // Every sketch of the run has the plate's outline: its top edge runs
+    // from the height chain's top label to above the width chain's last one.
+    QRectF top, right;
+    QStringList chain;
+    for (const PdfTextBox &t : Texts(Target())) {
+        chain << t.text;
+        if (t.text == QStringLiteral("50.00") && t.rectMm.left() < up.left() + 15)
+            top = t.rectMm;
+        if (t.text == QStringLiteral("100.00"))
+            right = t.rectMm;
+    }
+    // The sheet's copy of the plate is no step of the chains.
+    EXPECT_EQ(chain, (QStringList{"50.00", "25.00", "0.00", "0.00", "25.00", "100.00"})) << chain.join(' ').toStdString();
+    ASSERT_FALSE(top.isEmpty());
+    ASSERT_FALSE(right.isEmpty());
+    const double fine = 150;
+    const QImage sharp = Page(Target(), fine);
+    const int y = int(top.center().y() / 25.4 * fine);
+    int dark = 0;
+    for (int x = int((top.right() + 5) / 25.4 * fine); x < int(right.center().x() / 25.4 * fine); ++x)
+        for (int dy = -2; dy <= 2; ++dy)
+            if (qRed(sharp.pixel(x, y + dy)) < 200) {
+                ++dark;
+                break;
+            }
+    EXPECT_GT(dark, int(30 / 25.4 * fine));
 }
 
 TEST_F(DimensioningSketchTest, MaterialAtFullPageFitFillsTheLimitingSide)
@@ -183,16 +211,31 @@ TEST_F(DimensioningSketchTest, MaterialAtFullPageFitFillsTheLimitingSide)
     r.LabelSketch = false;
     options->DimMaximizePrint = true;
     options->DimScaleSize = 5;
-    QRectF silver = InkMm(Page(Make(r), dpi), dpi, Silver);
-    EXPECT_NEAR(silver.left(), 0, 0.8);
-    EXPECT_NEAR(silver.width(), 210, 0.8);
+    // Margins leave the material's colour left of and right of the copies.
+    CurrentJob->PrinterLayout.BorderLeft = CurrentJob->PrinterLayout.BorderTop = 1000;
+    // The material across the page's middle row, in mm.
+    auto across = [&](const QImage &page) {
+        const int y = page.height() / 2;
+        int left = -1, right = -1;
+        for (int x = 0; x < page.width(); ++x)
+            if (Silver(page.pixel(x, y))) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        return std::pair<double, double>(left * 25.4 / dpi, (right + 1) * 25.4 / dpi);
+    };
+    auto [left, right] = across(Page(Make(r), dpi));
+    EXPECT_NEAR(left, 0, 0.8);
+    EXPECT_NEAR(right, 210, 0.8);
     // The height chain lies left of the material, outside the page.
     for (const PdfTextBox &t : Texts(Target()))
         EXPECT_NE(t.text, QStringLiteral("200.00"));
 
     options->DimScaleSize = 0; // 50 %: the chains come onto the page
-    silver = InkMm(Page(Make(r), dpi), dpi, Silver);
-    EXPECT_NEAR(silver.width(), 105, 0.8);
+    std::tie(left, right) = across(Page(Make(r), dpi));
+    EXPECT_NEAR(right - left, 105, 0.8);
+    EXPECT_NEAR(left, 52.5, 0.8);
     QStringList texts;
     for (const PdfTextBox &t : Texts(Target()))
         texts << t.text;
@@ -207,6 +250,10 @@ TEST_F(DimensioningSketchTest, ChainLabelsMarginsAndAlternatingHeights)
     // 10 mm gaps: two plates across (2 x 100 + 10 within 300); margins 0 left and right.
     TPrinterLayout &l = CurrentJob->PrinterLayout;
     l.ColDistance = 1000;
+    // At 50 % of the page fit (0.35): the material's top at (297 - 70) / 2 mm,
+    // the chain 3 mm above it, the overall width 4.5 text heights higher.
+    options->DimMaximizePrint = true;
+    options->DimScaleSize = 0;
     struct Case {
         std::int32_t right;
         QStringList chain;
@@ -217,11 +264,9 @@ TEST_F(DimensioningSketchTest, ChainLabelsMarginsAndAlternatingHeights)
     for (const Case &c : cases) {
         l.BorderRight = c.right;
         const QString file = Make(r);
-        // The chain above the material: material top at (297 - 200) / 2 mm, the
-        // chain 3 mm above it; the overall width 4.5 text heights higher.
         QList<PdfTextBox> chain;
         for (const PdfTextBox &t : Texts(file))
-            if (t.rectMm.bottom() < 48.5 && t.rectMm.bottom() > 43)
+            if (t.rectMm.bottom() < 113.5 && t.rectMm.bottom() > 105)
                 chain << t;
         std::sort(chain.begin(), chain.end(),
                   [](const PdfTextBox &a, const PdfTextBox &b) { return a.rectMm.left() < b.rectMm.left(); });
@@ -259,6 +304,9 @@ TEST_F(DimensioningSketchTest, LegendAndCommentFieldOnAGhostscriptFrame)
     r.Memo = {QStringLiteral("120"), QStringLiteral("240"), QStringLiteral("4"), QStringLiteral("60"),
               QStringLiteral("30")};
     r.MemoText = QStringLiteral("Kommentar zur Skizze");
+    options->DimMaximizePrint = true;
+    options->DimScaleSize = 5;
+    CurrentJob->PrinterLayout.BorderLeft = CurrentJob->PrinterLayout.BorderTop = 1000;
     const QString file = Make(r);
     QStringList texts;
     QRectF legend, memo;
@@ -279,8 +327,9 @@ TEST_F(DimensioningSketchTest, LegendAndCommentFieldOnAGhostscriptFrame)
     // material in the middle.
     const double dpi = 72;
     const QImage page = Page(file, dpi);
-    EXPECT_LT(qRed(page.pixel(page.width() / 2, 4)), 60);
-    EXPECT_TRUE(Silver(page.pixel(page.width() / 2, page.height() / 2)));
+    EXPECT_LT(qRed(page.pixel(page.width() / 2, 10)), 60);
+    // Right of the two copies across: x 0.7 x 250 mm, the material's middle height.
+    EXPECT_TRUE(Silver(page.pixel(int(175 / 25.4 * dpi), int(148.5 / 25.4 * dpi))));
     // The comment field is a white box with an outline over the material.
     EXPECT_EQ(page.pixel(int(170 / 25.4 * dpi), int(265 / 25.4 * dpi)), qRgb(255, 255, 255));
 }
@@ -337,7 +386,8 @@ TEST_F(DimensioningSketchTest, PaintingTheDimensioningSetsItsRoomBeyondThePlate)
     MeasureDimensionExtra(*CurrentJob, DimensionOptions::FromProgramOptions(), 1, false);
     // The height chain with its labels lies left of the plate, the width chain below.
     EXPECT_GT(DimExtraLeft, options->DimLinePos);
-    EXPECT_EQ(DimExtraTop, 0);
+    EXPECT_LE(DimExtraTop, options->DimTextSize); // half a label of the height chain
+    const std::int32_t top = DimExtraTop;
     EXPECT_GT(DimExtraY, options->DimLinePos + options->DimTextSize);
     EXPECT_GE(DimExtraX, DimExtraLeft);
     const std::int32_t x = DimExtraX, y = DimExtraY;
@@ -346,7 +396,7 @@ TEST_F(DimensioningSketchTest, PaintingTheDimensioningSetsItsRoomBeyondThePlate)
     options->DimensioningActive = true;
     QImage surface(800, 600, QImage::Format_RGB32);
     TPaintCanvas canvas(surface, CanvasKind::Other);
-    ScreenFactors.ScaleFactor = 0.05;
+    ScreenFactors.ScaleFactor = 0.2;
     ScreenFactors.OriginX = ScreenFactors.OriginY = 100;
     TEngrave engrave;
     engrave.PaintJobOnCanvas(canvas);
@@ -355,7 +405,7 @@ TEST_F(DimensioningSketchTest, PaintingTheDimensioningSetsItsRoomBeyondThePlate)
     // A radius label above the plate adds room on top.
     CurrentJob->Plate().Radius = 500;
     MeasureDimensionExtra(*CurrentJob, DimensionOptions::FromProgramOptions(), 1, true);
-    EXPECT_GT(DimExtraTop, 0);
+    EXPECT_GT(DimExtraTop, top + 100);
 }
 
 } // namespace

@@ -99,7 +99,7 @@ TEST_F(DimensioningDialogTest, OpensOnTheOptionsAndLiveChangesStayWithoutOk)
     EXPECT_TRUE(dialog.DimGraphicObjCheckBox->isChecked());
 
     // Each control stores at once.
-    dialog.DIMLinePosEdit->setText(QStringLiteral("5,5"));
+    dialog.DIMLinePosEdit->setText(QStringLiteral("5.5"));
     EXPECT_TRUE(RunLeaveCheck(dialog.DIMLinePosEdit));
     EXPECT_EQ(options->DimLinePos, 550);
     dialog.DimPlateRadiusCheckBox->click();
@@ -162,24 +162,29 @@ TEST_F(DimensioningDialogTest, LegendFromTheTemplatesAndASketchThatOpens)
         {"firma", "Muster GmbH", "20", "250", "4", "", ""},
         {"#memo", "", "110", "240", "3", "80", "30"},
         {"#date", "", "20", "260", "4", "", ""},
+        {"zeichner", "", "20", "270", "4", "", ""},
     }));
     options->DimUseDrawingFrame = true;
     TDimensioningDlg dialog;
     const QString target = root.filePath(QStringLiteral("Skizze.pdf"));
     dialog.ChooseTarget = [&] { return target; };
     dialog.show();
-    ASSERT_EQ(dialog.PDFLegendGrid->rowCount(), 4);
+    ASSERT_EQ(dialog.PDFLegendGrid->rowCount(), 5);
     EXPECT_EQ(dialog.PDFLegendGrid->item(1, 1)->text(), QStringLiteral("Muster GmbH"));
     EXPECT_EQ(dialog.PDFLegendGrid->item(3, 0)->text(), QStringLiteral("Datum"));
     EXPECT_EQ(dialog.MemoXEdit->text(), QStringLiteral("110"));
     EXPECT_EQ(dialog.MemoHeightEdit->text(), QStringLiteral("30"));
-    dialog.PDFLegendGrid->item(3, 1)->setText(QStringLiteral("14.12.2026"));
-    // Another paper reloads; the typed date stays.
+    dialog.PDFLegendGrid->item(3, 1)->setText(QStringLiteral("13.12.2026"));
+    dialog.PDFLegendGrid->item(4, 1)->setText(QStringLiteral("Meier"));
+    // Another paper reloads: a typed text stays, the "#" keys start empty again.
     dialog.PaperSizeComboBox->setCurrentIndex(1);
     emit dialog.PaperSizeComboBox->activated(1);
-    emit dialog.PaperSizeComboBox->activated(0);
+    EXPECT_EQ(options->DimPaperSize, 1);
     dialog.PaperSizeComboBox->setCurrentIndex(0);
-    EXPECT_EQ(dialog.PDFLegendGrid->item(3, 1)->text(), QStringLiteral("14.12.2026"));
+    emit dialog.PaperSizeComboBox->activated(0);
+    EXPECT_EQ(dialog.PDFLegendGrid->item(4, 1)->text(), QStringLiteral("Meier"));
+    EXPECT_EQ(dialog.PDFLegendGrid->item(3, 1)->text(), QString());
+    dialog.PDFLegendGrid->item(3, 1)->setText(QStringLiteral("14.12.2026"));
     dialog.UseDrawingMemoCheckBox->click();
     dialog.DimTextMemo->setPlainText(QStringLiteral("Bohrungen entgraten"));
 
@@ -191,7 +196,7 @@ TEST_F(DimensioningDialogTest, LegendFromTheTemplatesAndASketchThatOpens)
     QStringList texts;
     for (const PdfTextBox &t : pdf->TextBoxes(1))
         texts << t.text;
-    for (const char *word : {"Muster", "14.12.2026", "Bohrungen", "100.00"})
+    for (const char *word : {"Muster", "14.12.2026", "Meier", "Bohrungen", "100.00"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(word))) << word << " in " << texts.join(' ').toStdString();
     // Cancelled: nothing is made or opened.
     dialog.ChooseTarget = [] { return QString(); };
@@ -201,6 +206,7 @@ TEST_F(DimensioningDialogTest, LegendFromTheTemplatesAndASketchThatOpens)
 
     Shot(dialog, QStringLiteral("dimensioning-de"));
     UseProgramLanguage(LanguagePropertyDialog(), EnglishLanguage);
+    dialog.Translate();
     dialog.PageControl->setCurrentIndex(1);
     Shot(dialog, QStringLiteral("dimensioning-en-frame"));
     dialog.PageControl->setCurrentIndex(0);
