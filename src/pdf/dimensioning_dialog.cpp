@@ -82,7 +82,9 @@ double UnitFactor()
 
 QString LengthText(std::int32_t v)
 {
-    return FormatFloat(LengthFormat.isEmpty() ? QStringLiteral("0.00") : LengthFormat, v / UnitFactor());
+    if (CurrentJob)
+        return DimensionLengthText(*CurrentJob, v);
+    return FormatFloat(QStringLiteral("0.00"), v / UnitFactor());
 }
 
 QLineEdit *LengthEdit(const char *name)
@@ -255,8 +257,11 @@ TDimensioningDlg::TDimensioningDlg(TLanguagePropertyDialog &store, QWidget *pare
     };
 
     // Live handlers: the options change at once.
-    for (const LengthField &f : Lengths())
-        SetLeaveCheck(f.Edit, LeaveCheck([this, f](QString &) {
+    // The options are looked up when a field is left: the window outlives a change of them.
+    const std::vector<LengthField> lengths = Lengths();
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+        SetLeaveCheck(lengths[i].Edit, LeaveCheck([this, i](QString &) {
+            const LengthField f = Lengths()[i];
             std::int32_t v = 0;
             if (!ReadLength(f, v))
                 return false;

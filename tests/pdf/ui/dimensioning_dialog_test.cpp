@@ -37,15 +37,9 @@ protected:
     void SetUp() override
     {
         OutputFixture::SetUp();
-        const QDir program(root.filePath(QStringLiteral("program")));
-        ASSERT_TRUE(program.mkpath(QStringLiteral("Default/Settings")));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(LUDEX_SOURCE_DIR "/data/LudexSettings.ini"),
-                                program.filePath(QStringLiteral("LudexSettings.ini"))));
-        const QDir shipped(QStringLiteral(LUDEX_SOURCE_DIR "/data/Default/Settings"));
-        for (const QString &f : shipped.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(shipped.filePath(f), program.filePath(QStringLiteral("Default/Settings/") + f)));
-        ASSERT_TRUE(PrepareSettingsFolder(UserConfigDir()));
-        options->LoadSettings();
+        LoadShippedSettings(QStringLiteral(LUDEX_SOURCE_DIR));
+        if (HasFatalFailure())
+            return;
         options->DirTemp = root.filePath(QStringLiteral("temp"));
         options->DirTemplate = root.filePath(QStringLiteral("templates"));
         QDir().mkpath(options->DirTemplate);
