@@ -16,6 +16,7 @@
 #include "pdf/help_doc_center_dialog.h"
 #include "pdf/pdf_fixtures.h"
 #include "pdf/placeholder_dialog.h"
+#include "settings/program_option.h"
 #include "shell/later_services.h"
 #include "shell_fixture.h"
 
