@@ -20,6 +20,7 @@
 #include "pdf/pdf_object_painter.h"
 #include "pdf/pdf_renderer.h"
 #include "pdf/pdf_tools.h"
+#include "pdf/ui/window_shot.h"
 #include "render/dimension_lines.h"
 #include "render/painter.h"
 #include "settings/program_paths.h"
@@ -64,16 +65,6 @@ protected:
         ResetSheetComposer();
         SheetMatrix = TMatrixObj();
         OutputFixture::TearDown();
-    }
-    static void Shot(QWidget &w, const QString &name)
-    {
-        const QByteArray shots = qgetenv("LUDEX_SHOT_DIR");
-        if (shots.isEmpty())
-            return;
-        w.show();
-        QCoreApplication::processEvents();
-        w.grab().save(QString::fromLocal8Bit(shots) + "/" + name + ".png");
-        w.hide();
     }
 };
 
