@@ -66,7 +66,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("AutoJobMerge"),
     QStringLiteral("ClearSeparators"),
     QStringLiteral("ColumnNames"),
-    QStringLiteral("Dimensioning"),
     QStringLiteral("FAArticleNumbers"),
     QStringLiteral("FAEditArticle"),
     QStringLiteral("FAOptions"),
