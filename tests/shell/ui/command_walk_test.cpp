@@ -62,9 +62,6 @@ const QSet<QString> kNotWalked = {
 // The walk fails when a command not named here shows the notice.
 const std::set<QString> kStillLater = {
     QStringLiteral("AutoJobDataConversion"),
-    QStringLiteral("AutoJobEditor"),
-    QStringLiteral("AutoJobManual"),
-    QStringLiteral("AutoJobMerge"),
     QStringLiteral("ClearSeparators"),
     QStringLiteral("ColumnNames"),
     QStringLiteral("Dimensioning"),
