@@ -168,6 +168,7 @@ TAJToolDlg::TAJToolDlg(TAutoJobProcess &process, TProgramOptionValues &options, 
 {
     setObjectName(QStringLiteral("AJToolDlg"));
     CommentsCheckBox->setChecked(true);
+    TextTableCopiesEdit->setMaximumWidth(80);
     AJSourceMemo->setReadOnly(true);
     AJSourceMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     SourceErrorMemo->setReadOnly(true);
@@ -495,15 +496,7 @@ QString TAJToolDlg::SaveCombinedScript(bool appendAlways)
         m_hooks.AskSaveName ? m_hooks.AskSaveName(m_options.DirAutoJob, m_store.GetText(38146)) : QString();
     if (chosen.isEmpty() || !BuildCombinedScript())
         return {};
-    const bool has = chosen.endsWith(QStringLiteral(".lpj"), Qt::CaseInsensitive)
-                     || (!appendAlways && chosen.contains(QStringLiteral(".lpj"), Qt::CaseInsensitive));
-    const QString path = has ? chosen : chosen + QStringLiteral(".lpj");
-    QString error;
-    if (!WriteFileAtomically(path, EncodeScriptLines(AJSourceMemo->toPlainText().split(u'\n')), &error)) {
-        ShowError(error);
-        return {};
-    }
-    return path;
+    return SaveScriptFile(chosen, AJSourceMemo->toPlainText().split(u'\n'), appendAlways);
 }
 
 void TAJToolDlg::SaveScript()
@@ -517,12 +510,7 @@ void TAJToolDlg::RunScript(bool saveJobs)
     StatusPanel->show();
     const QString path = SaveCombinedScript(true);
     if (!path.isEmpty()) {
-        const bool saveOnPrinting = m_options.SaveJobOnPrinting;
-        m_options.SaveJobOnPrinting = saveJobs;
-        QFile script(path);
-        if (script.open(QIODevice::ReadOnly))
-            m_process.RunUserScript(script.readAll(), QFileInfo(path).fileName());
-        m_options.SaveJobOnPrinting = saveOnPrinting;
+        m_process.RunSavedScript(path, saveJobs);
         if (m_hooks.Changed)
             m_hooks.Changed();
     }

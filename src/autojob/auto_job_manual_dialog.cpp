@@ -454,17 +454,13 @@ void TAutoJobManualDlg::ScanEntered()
 void TAutoJobManualDlg::ProcessScannedJob()
 {
     ScanActive = false;
-    const QString name = WithExtension(ScanJob, QStringLiteral(".lpj"));
-    QFile file(ScriptPath(ScanJob));
-    ScriptOutcome outcome = ScriptOutcome::NotFound;
-    if (file.open(QIODevice::ReadOnly)) {
-        m_process.ScanValue = ScanData;
-        m_process.UseScanRow = TransferCheckBox->isChecked();
-        outcome = m_process.RunUserScript(file.readAll(), name);
-        m_process.UseScanRow = false;
-        if (m_hooks.Changed)
-            m_hooks.Changed();
-    }
+    m_process.ScanValue = ScanData;
+    m_process.UseScanRow = TransferCheckBox->isChecked();
+    const ScriptOutcome outcome = m_process.RunSavedScript(ScriptPath(ScanJob), m_options.SaveJobOnPrinting);
+    m_process.UseScanRow = false;
+    m_process.ScanValue.clear();
+    if (m_hooks.Changed)
+        m_hooks.Changed();
     if (outcome != ScriptOutcome::Printed) {
         ShowError(m_store.GetText(37222), m_store.GetText(37223));
         ResetScanInput();

@@ -1064,6 +1064,20 @@ ScriptOutcome TAutoJobProcess::RunUserScript(const QByteArray &script, const QSt
     return FileAway(path, ok, false);
 }
 
+ScriptOutcome TAutoJobProcess::RunSavedScript(const QString &path, bool saveJobOnPrinting)
+{
+    QFile script(path);
+    if (!script.open(QIODevice::ReadOnly)) {
+        AddStatus(WithValue(99005, path));
+        return ScriptOutcome::NotFound;
+    }
+    const bool saved = ProgramOptions->SaveJobOnPrinting;
+    ProgramOptions->SaveJobOnPrinting = saveJobOnPrinting;
+    const ScriptOutcome outcome = RunUserScript(script.readAll(), QFileInfo(path).fileName());
+    ProgramOptions->SaveJobOnPrinting = saved;
+    return outcome;
+}
+
 ScriptOutcome TAutoJobProcess::FileAway(const QString &processingPath, bool ok, bool mayHalt)
 {
     const QString name = QFileInfo(processingPath).fileName();

@@ -147,6 +147,9 @@ public:
     // failure does not halt the polling thread. NotFound when the script
     // could not be written (a status line says why) or a run is in progress.
     ScriptOutcome RunUserScript(const QByteArray &script, const QString &name);
+    // A saved script run so, SAVEJOBONPRINTING set for the run; NotFound
+    // when it cannot be read.
+    ScriptOutcome RunSavedScript(const QString &path, bool saveJobOnPrinting);
 
     // When processing starts: scripts left in "Processing/" (a crash) go
     // back to the watched folder, each with a status line; a label may print

@@ -30,11 +30,6 @@ namespace lx {
 
 namespace {
 
-QString WithScriptExtension(const QString &path)
-{
-    return path.contains(QStringLiteral(".lpj"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".lpj");
-}
-
 QString SelectedName(const QListWidget *list)
 {
     return list->isEnabled() && list->currentItem() ? list->currentItem()->text() : QString();
@@ -97,6 +92,9 @@ TJobEditorDlg::TJobEditorDlg(TAutoJobProcess &process, TProgramOptionValues &opt
     AutoJobEditMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     AutoJobEditMemo->setMinimumWidth(380);
     SeparatorCombo->addItems({QString(), QString(), QString()});
+    PlaceholderEdit->setMinimumWidth(150);
+    for (QLineEdit *e : {CopiesEdit, ScanColumnEdit, SeparatorEdit})
+        e->setMaximumWidth(80);
     for (QListWidget *l : {TextFieldList, GraphicFieldList, SymbolFieldList, ScanFieldList})
         l->setMaximumHeight(70);
     StatusPanel->setAlignment(Qt::AlignCenter);
@@ -455,15 +453,7 @@ QString TJobEditorDlg::SaveScriptAs(bool appendAlways)
         m_hooks.AskSaveName ? m_hooks.AskSaveName(m_options.DirAutoJob, m_store.GetText(38146)) : QString();
     if (chosen.isEmpty())
         return {};
-    const QString path = appendAlways && !chosen.endsWith(QStringLiteral(".lpj"), Qt::CaseInsensitive)
-                             ? chosen + QStringLiteral(".lpj")
-                             : WithScriptExtension(chosen);
-    QString error;
-    if (!WriteFileAtomically(path, EncodeScriptLines(AutoJobEditMemo->toPlainText().split(u'\n')), &error)) {
-        ShowError(error);
-        return {};
-    }
-    return path;
+    return SaveScriptFile(chosen, AutoJobEditMemo->toPlainText().split(u'\n'), appendAlways);
 }
 
 void TJobEditorDlg::SaveScript()
@@ -488,12 +478,7 @@ void TJobEditorDlg::RunScript()
     }
     const QString path = SaveScriptAs(true);
     if (!path.isEmpty()) {
-        const bool saveOnPrinting = m_options.SaveJobOnPrinting;
-        m_options.SaveJobOnPrinting = false;
-        QFile script(path);
-        if (script.open(QIODevice::ReadOnly))
-            m_process.RunUserScript(script.readAll(), QFileInfo(path).fileName());
-        m_options.SaveJobOnPrinting = saveOnPrinting;
+        m_process.RunSavedScript(path, false);
         // The run leaves its layout open: read back with its counter and saved.
         TBMJob &after = RequireCurrentJob();
         const std::int32_t counter = after.PrintedCount;

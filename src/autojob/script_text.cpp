@@ -5,8 +5,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include "platform/atomic_file.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
+#include "platform/notifier.h"
 
 namespace lx {
 
@@ -33,6 +35,19 @@ QByteArray EncodeScriptLines(const QStringList &lines)
         text += line + QStringLiteral("\r\n");
     QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     return encoder.encode(text);
+}
+
+QString SaveScriptFile(const QString &name, const QStringList &lines, bool strict)
+{
+    const QString extension = QStringLiteral(".lpj");
+    const bool has = strict ? name.endsWith(extension, Qt::CaseInsensitive) : name.contains(extension, Qt::CaseInsensitive);
+    const QString path = has ? name : name + extension;
+    QString error;
+    if (!WriteFileAtomically(path, EncodeScriptLines(lines), &error)) {
+        ShowError(error);
+        return {};
+    }
+    return path;
 }
 
 QString StripScriptComments(QString line, bool removeTabs)

@@ -13,6 +13,11 @@ QString DecodeScriptBytes(const QByteArray &bytes);
 // each line ended by CR LF.
 QByteArray EncodeScriptLines(const QStringList &lines);
 
+// The lines saved (atomically, encoded as above) under name with ".lpj"
+// added: with strict unless it ends in ".lpj", else unless it holds it.
+// The path, or empty after an error message.
+QString SaveScriptFile(const QString &name, const QStringList &lines, bool strict);
+
 // Lines split at CR LF, LF or CR; a last line break adds no empty line.
 QStringList SplitScriptLines(const QString &text);
 

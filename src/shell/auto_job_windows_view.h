@@ -20,7 +20,6 @@ public:
     // The manual window; with scanner on its scanner page, the standard
     // script as the job of a new scan sequence.
     void Manual(bool scanner);
-    TAutoJobManualDlg *ManualWindow() const { return m_manual; }
     // The scanner gives a script name; its layout and data are loaded, or
     // with print also output.
     void OrderLabel(bool print);

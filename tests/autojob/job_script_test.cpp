@@ -82,8 +82,8 @@ struct BuildCase {
     QStringList expected;                           // the whole script; empty: not compared
     QStringList contains;                           // lines the script holds
     std::vector<QStringList> printedRows;           // the first rows at the print
-    QString name;                                   // field "Name" at the print
-    int copies = 1;
+    QString name; // field "Name" at the print
+    int copies;
 };
 
 TEST_F(JobScript, BuiltScriptsPrintWhatTheyShow)
@@ -93,7 +93,7 @@ TEST_F(JobScript, BuiltScriptsPrintWhatTheyShow)
     const QString tt = QStringLiteral("\t\t");
     const std::vector<BuildCase> cases = {
         {"layout, copies, print and end only", [](TAutoJobEdit &) {}, {},
-         {":#layoutfile#" + layout + ";", ":#copies#1;", ":#print#;", ":#eof#;"}, {}, {}},
+         {":#layoutfile#" + layout + ";", ":#copies#1;", ":#print#;", ":#eof#;"}, {}, {}, QString(), 1},
         {"copies and text fields with the tab gap",
          [](TAutoJobEdit &e) {
              e.UseTabFormat = true;
@@ -115,7 +115,9 @@ TEST_F(JobScript, BuiltScriptsPrintWhatTheyShow)
          {{"a", "b", "c"}, {"d", "e", "f"}},
          {},
          {":#separator#" + tt + ";", "a" + tt + "b" + tt + "c", "d" + tt + "e" + tt + "f"},
-         {{"a", "b", "c"}, {"d", "e", "f"}}},
+         {{"a", "b", "c"}, {"d", "e", "f"}},
+         QString(),
+         1},
         {"the scan column gets @SCAN in every row",
          [](TAutoJobEdit &e) {
              e.UseSeparator = e.UseTextList = e.UseScanColumn = true;
@@ -124,19 +126,25 @@ TEST_F(JobScript, BuiltScriptsPrintWhatTheyShow)
          {{"a", "b", "c"}, {"d", "e", "f"}},
          {},
          {"a" + t + "@SCAN" + t + "c", "d" + t + "@SCAN" + t + "f"},
-         {{"a", "S-1", "c"}, {"d", "S-1", "f"}}},
+         {{"a", "S-1", "c"}, {"d", "S-1", "f"}},
+         QString(),
+         1},
         {"the last, empty row is a line of separators",
          [](TAutoJobEdit &e) { e.UseSeparator = e.UseTextList = true; },
          {{"a", "b", "c"}, {"", "", ""}},
          {},
          {":#textdata#;", "a" + t + "b" + t + "c", t + t, ":#enddata#;"},
-         {{"a", "b", "c"}, {"", "", ""}}},
+         {{"a", "b", "c"}, {"", "", ""}},
+         QString(),
+         1},
         {"without a separator line the program's separator splits",
          [](TAutoJobEdit &e) { e.UseTextList = true; },
          {{"x", "y"}},
          {},
          {"x | y"},
-         {{"x", "y"}}},
+         {{"x", "y"}},
+         QString(),
+         1},
         {"a placeholder line instead of the list",
          [](TAutoJobEdit &e) {
              e.UseTextList = e.UsePlaceholder = true;
@@ -146,7 +154,9 @@ TEST_F(JobScript, BuiltScriptsPrintWhatTheyShow)
          {":#layoutfile#" + layout + ";", ":#copies#1;", ":#textdata#;", "#data_placeholder", ":#enddata#;",
           ":#print#;", ":#eof#;"},
          {},
-         {{"#data_placeholder"}}},
+         {{"#data_placeholder"}},
+         QString(),
+         1},
     };
     for (const BuildCase &c : cases) {
         SCOPED_TRACE(c.what);
