@@ -96,7 +96,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("PrintVariableFolder"),
     QStringLiteral("PrintVariablePageSize"),
     QStringLiteral("PrintWithOrder"),
-    QStringLiteral("PrinterScriptEditor"),
     QStringLiteral("Project"),
     QStringLiteral("ReadBarcode"),
     QStringLiteral("SaveScreenShot"),
