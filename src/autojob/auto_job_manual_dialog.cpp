@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -104,9 +106,8 @@ TAutoJobManualDlg::TAutoJobManualDlg(TAutoJobProcess &process, TProgramOptionVal
     TextMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     JobDataCombo->addItems({QString(), QString(), QString(), QString()});
     JobDataCombo->setCurrentIndex(JobInFirstScan);
-    PrinterGrid->setColumnWidth(0, 300);
     PrinterGrid->horizontalHeader()->setDefaultSectionSize(150);
-    PrinterGrid->horizontalHeader()->setStretchLastSection(true);
+    PrinterGrid->setColumnWidth(1, 300);
 
     auto *text = new QWidget;
     auto *t = new QGridLayout(text);
@@ -162,9 +163,17 @@ TAutoJobManualDlg::TAutoJobManualDlg(TAutoJobProcess &process, TProgramOptionVal
     connect(StopScanButton, &QPushButton::clicked, this, [this] { StopScan(); });
     connect(SavePrinterButton, &QPushButton::clicked, this, [this] { SavePrinterTable(); });
     connect(PrinterGrid, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column != 1 || !m_hooks.ChoosePrinter)
+        if (column != 1)
             return;
-        const QString printer = m_hooks.ChoosePrinter();
+        QString printer;
+        if (m_hooks.ChoosePrinter) {
+            printer = m_hooks.ChoosePrinter();
+        } else {
+            QPrinter device;
+            QPrintDialog dialog(&device, this);
+            if (dialog.exec() == QDialog::Accepted)
+                printer = device.printerName();
+        }
         if (!printer.isEmpty())
             PrinterGrid->setItem(row, 1, new QTableWidgetItem(printer));
     });

@@ -46,6 +46,7 @@ protected:
             return watched + QStringLiteral("/job2.lpj");
         };
         hooks.SaveOptions = [this] { ++saves; };
+        hooks.ChoosePrinter = [] { return QStringLiteral("Etiketten B"); };
         d = std::make_unique<TAutoJobManualDlg>(process, *options, hooks);
         d->FillControls();
     }
@@ -302,7 +303,10 @@ TEST_P(ManualWindow, PrinterTableIsEditedAndSaved)
     EXPECT_EQ(d->PrinterGrid->item(0, 0)->text(), QStringLiteral("K1"));
     EXPECT_EQ(d->PrinterGrid->item(0, 1)->text(), QStringLiteral("Etiketten A"));
     d->PrinterGrid->item(49, 0)->setText(QStringLiteral("K50"));
-    d->PrinterGrid->item(49, 1)->setText(QStringLiteral("Etiketten B"));
+    // A printer cell takes the printer chosen in the set-up dialog.
+    emit d->PrinterGrid->cellClicked(49, 1);
+    emit d->PrinterGrid->cellClicked(48, 0);
+    EXPECT_TRUE(d->PrinterGrid->item(48, 1)->text().isEmpty());
     d->PrinterGrid->item(1, 1)->setText(QString());
     d->ManualPageControl->setCurrentIndex(TAutoJobManualDlg::PrinterPage);
     Shot(QStringLiteral("autojob_manual_printers"));
