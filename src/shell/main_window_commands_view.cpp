@@ -23,6 +23,7 @@
 #include <cstdlib>
 
 #include "editor/drawing_area_widget.h"
+#include "shell/auto_job_windows_view.h"
 #include "editor/drawing_surface_widget.h"
 #include "editor/edit_commands.h"
 #include "editor/editor_state.h"
@@ -241,14 +242,7 @@ void TForm1::RegisterCommands()
             ShowLaterWindowNotice(button->toolTip());
         }
     });
-    for (const char *command : {"AutoJobManual", "AutoJobEditor"}) {
-        on(command, [this, command] {
-            const char *item =
-                qstrcmp(command, "AutoJobManual") == 0 ? "AutoJobManualITBXItem" : "JobEditorPropTBXItem";
-            ShowLaterWindowNotice(Action(QLatin1String(item))->text());
-            AutoJobReset();
-        });
-    }
+    new TAutoJobWindows(*this);
     on("AutoJobStart", [this] {
         if (ObjectSelection)
             ObjectSelection->UnmarkAll();
