@@ -61,7 +61,6 @@ const QSet<QString> kNotWalked = {
 // The commands whose windows come with later work, as of this writing.
 // The walk fails when a command not named here shows the notice.
 const std::set<QString> kStillLater = {
-    QStringLiteral("AutoJobDataConversion"),
     QStringLiteral("AutoJobEditor"),
     QStringLiteral("AutoJobManual"),
     QStringLiteral("AutoJobMerge"),
