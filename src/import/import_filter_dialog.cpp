@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "i18n/later_window_notice.h"
 #include "import/dxf_import.h"
+#include "import/eps_import.h"
 #include "settings/dialog_controls_widget.h"
 
 namespace lx {
@@ -243,8 +243,7 @@ void ImportGraphicsFile(const QString &fileName, QWidget *parent)
         return;
     }
     if (kind == ImportFileKind::Eps) {
-        // Its import comes with a later part of the program.
-        ShowLaterWindowNotice(LanguagePropertyDialog().GetText(655) + u' ' + fileName.right(3).toUpper());
+        ImportEpsFile(fileName);
         return;
     }
     TImportFilterDialog dialog(ImportFilter(), LanguagePropertyDialog(), parent);

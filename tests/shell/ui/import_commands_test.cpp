@@ -109,15 +109,21 @@ TEST_F(ShellTest, ImportCommandSendsPlotsToTheDialogAndDrawingsToTheirImports)
     EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("fehlt.dxf")));
     EXPECT_EQ(CurrentJob->Count(), count + 2);
 
-    for (const char *name : {"bild.EPS"}) {
-        notifier.clear();
-        const int before = CurrentJob->Count();
-        fileDialogs.choose(QDir(root.path()).filePath(QLatin1String(name)));
-        form->RunCommand(QStringLiteral("Import"));
-        ASSERT_EQ(notifier.count(), 1u) << name;
-        EXPECT_TRUE(notifier.last().text.contains(QString::fromLatin1(name).right(3).toUpper())) << name;
-        EXPECT_EQ(CurrentJob->Count(), before);
-    }
+    // An EPS goes to its import (through Ghostscript): one that is missing says so.
+    notifier.clear();
+    fileDialogs.choose(QDir(root.path()).filePath(QStringLiteral("bild.EPS")));
+    form->RunCommand(QStringLiteral("Import"));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("bild.EPS")));
+    EXPECT_EQ(CurrentJob->Count(), count + 2);
+    // One that draws goes in as a group.
+    const QString eps = QDir(root.path()).filePath(QStringLiteral("linie.eps"));
+    Write(eps, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\nnewpath 10 10 moveto 90 10 lineto stroke\n");
+    notifier.clear();
+    fileDialogs.choose(eps);
+    form->RunCommand(QStringLiteral("Import"));
+    EXPECT_EQ(notifier.count(), 0u);
+    EXPECT_EQ(CurrentJob->Count(), count + 4);
 }
 
 } // namespace
