@@ -124,6 +124,11 @@ TEST_F(ShellTest, ImportCommandSendsPlotsToTheDialogAndDrawingsToTheirImports)
     form->RunCommand(QStringLiteral("Import"));
     EXPECT_EQ(notifier.count(), 0u);
     EXPECT_EQ(CurrentJob->Count(), count + 4);
+    if (const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR"); !shots.isEmpty()) {
+        form->show();
+        QTest::qWait(200);
+        form->grab().save(shots + QStringLiteral("/import_drawings.png"));
+    }
 }
 
 } // namespace
