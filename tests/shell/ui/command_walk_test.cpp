@@ -111,7 +111,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("TextListSystemVariable"),
     QStringLiteral("UnlockPlaceholders"),
     QStringLiteral("VariableTextEditor"),
-    QStringLiteral("Vectorize"),
 };
 
 class CommandWalk : public ShellTest {};
