@@ -20,6 +20,7 @@
 #include "shell/object_properties_view.h"
 #include "shell/pdf_windows_view.h"
 #include "shell/text_entry_view.h"
+#include "shell/variable_text_view.h"
 #include "shell/start_splash_window.h"
 
 namespace lx {
@@ -69,6 +70,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     InstallObjectPropertyWindows(*form);
     InstallEditingCommands(*form);
     InstallTextEntryWindow(*form);
+    InstallVariableTextWindows(*form);
     InstallPdfWindows(*form);
     return form;
 }

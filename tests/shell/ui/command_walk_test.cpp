@@ -118,9 +118,7 @@ const std::set<QString> kStillLater = {
     QStringLiteral("TextListInsertCommand"),
     QStringLiteral("TextListMeasuringPoints"),
     QStringLiteral("TextListSearchReplace"),
-    QStringLiteral("TextListSystemVariable"),
     QStringLiteral("UnlockPlaceholders"),
-    QStringLiteral("VariableTextEditor"),
     QStringLiteral("Vectorize"),
 };
 
