@@ -69,6 +69,9 @@ TEST_F(ShellTest, VariableTextToolCreatesAndThePopupEdits)
     EXPECT_LT(header->XL, header->XR);
     EXPECT_LT(header->YL, header->YR);
     const std::int32_t group = header->Group;
+    form->RepaintSurface();
+    QCoreApplication::processEvents();
+    ShotOf(form.get(), "main_window_variable_text");
 
     // The popup command edits the marked text: the values are shown.
     tools.ChooseTool(Tool::Mark, false);
