@@ -6,6 +6,7 @@
 #include "editor/surface_tools.h"
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
+#include "model/bm_object.h"
 #include "model/program_state.h"
 #include "settings/program_option.h"
 #include "shell/file_dialog_service.h"
@@ -100,11 +101,18 @@ void InstallVariableTextWindows(TForm1 &form)
                 return;
             editor.EditGroup = 0;
             editor.TextRect = frame;
-            if (!show)
-                return;
-            dialog.TextFolder = TextFolder();
-            dialog.exec();
-            form.RepaintSurface();
+            if (show) {
+                dialog.TextFolder = TextFolder();
+                dialog.exec();
+                form.RepaintSurface();
+            }
+            // The columns the marked variable text takes are marked in the list.
+            if (CurrentJob && form.Zeichenflaeche() && form.Zeichenflaeche()->Tools().Hooks.MarkTextListColumns)
+                for (int i = 1; i < CurrentJob->Count(); ++i)
+                    if (const TBMObject &o = CurrentJob->Items(i); o.Marked && o.TextFlags.Has(0)) {
+                        form.Zeichenflaeche()->Tools().Hooks.MarkTextListColumns(o.Name);
+                        break;
+                    }
         };
     }
     form.SetCommandHandler(QStringLiteral("VariableTextEditor"), [&form] {

@@ -16,6 +16,7 @@
 #include "shell_fixture.h"
 #include "texts/system_variables_dialog.h"
 #include "texts/text_list_model.h"
+#include "texts/variable_text_fill.h"
 #include "texts/variable_text_dialog.h"
 
 namespace lx::test {
@@ -53,6 +54,7 @@ TEST_F(ShellTest, VariableTextToolCreatesAndThePopupEdits)
         d->VarTextGrid->item(0, 1)->setText(QStringLiteral("Raum 1"));
         d->VarTextGrid->item(1, 1)->setText(QStringLiteral("Raum 2"));
         d->VarTextGrid->item(1, 2)->setText(QStringLiteral("3"));
+        VTextEingabe().Assignment.Columns = QStringLiteral("1"); // as "Datenübernahme" would
         ShotOf(d, "value_editor_create");
         d->OkButton->click();
     });
@@ -66,6 +68,8 @@ TEST_F(ShellTest, VariableTextToolCreatesAndThePopupEdits)
     EXPECT_EQ(header->Lines, (QStringList{"Raum 1", "Raum 2"}));
     EXPECT_EQ(header->Quantities, (QStringList{"1", "3"}));
     EXPECT_EQ(header->Marked, 1);
+    EXPECT_EQ(header->Name, QStringLiteral("1"));
+    EXPECT_TRUE(IsTextListColumnMarked(1)) << "the list marks the column the new text takes";
     EXPECT_LT(header->XL, header->XR);
     EXPECT_LT(header->YL, header->YR);
     const std::int32_t group = header->Group;
