@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -37,6 +38,7 @@
 #include "platform/ini_file.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
+#include "printers/printer_script_editor_dialog.h"
 #include "render/paint_flags.h"
 #include "render/screen_factors.h"
 #include "settings/app_password.h"
@@ -250,6 +252,14 @@ void TForm1::RegisterCommands()
         if (AutoJobThread && AutoJobProcess && ProgramOptions)
             AutoJobWindow().Execute();
         AutoJobReset();
+    });
+    on("PrinterScriptEditor", [this] {
+        // One editor for the run: its script stays between shows.
+        static QPointer<TPrinterScriptEditorDlg> editor;
+        if (!editor)
+            editor = new TPrinterScriptEditorDlg(LanguagePropertyDialog(), this);
+        editor->show();
+        editor->raise();
     });
     on("AutoJobOptions", [this] {
         if (!ProgramOptions)
