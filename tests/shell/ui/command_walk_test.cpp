@@ -61,7 +61,6 @@ const QSet<QString> kNotWalked = {
 // The commands whose windows come with later work, as of this writing.
 // The walk fails when a command not named here shows the notice.
 const std::set<QString> kStillLater = {
-    QStringLiteral("AutoJobDataConversion"),
     QStringLiteral("AutoJobEditor"),
     QStringLiteral("AutoJobManual"),
     QStringLiteral("AutoJobMerge"),
@@ -110,7 +109,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("TextListMeasuringPoints"),
     QStringLiteral("TextListSearchReplace"),
     QStringLiteral("UnlockPlaceholders"),
-    QStringLiteral("Vectorize"),
 };
 
 class CommandWalk : public ShellTest {};
