@@ -57,6 +57,8 @@
 #include "autojob/auto_job_process_dialog.h"
 #include "autojob/auto_job_thread.h"
 #include "shell/later_services.h"
+#include "editor/properties/object_properties_window.h"
+#include "shell/object_properties_view.h"
 #include "shell/main_window_layout.h"
 #include "shell/plate_dialog.h"
 #include "editor/job_password_dialog.h"
@@ -267,6 +269,12 @@ void TForm1::RegisterCommands()
                 return AutoJobProcess ? AutoJobProcess->OutputWithoutSaving() : OutputResult::Failed;
             };
             conversion->Redraw = [this] { RepaintSurface(); };
+            conversion->Finished = [this] {
+                showMaximized();
+                if (QWidget *properties = ObjectPropertiesOf(*this); properties && properties->isVisible())
+                    properties->raise();
+                RepaintSurface();
+            };
         }
         conversion->show();
         conversion->raise();

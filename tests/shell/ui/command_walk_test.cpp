@@ -63,7 +63,6 @@ const QSet<QString> kNotWalked = {
 const std::set<QString> kStillLater = {
     QStringLiteral("ClearSeparators"),
     QStringLiteral("ColumnNames"),
-    QStringLiteral("Dimensioning"),
     QStringLiteral("FAArticleNumbers"),
     QStringLiteral("FAEditArticle"),
     QStringLiteral("FAOptions"),
@@ -108,7 +107,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("TextListSystemVariable"),
     QStringLiteral("UnlockPlaceholders"),
     QStringLiteral("VariableTextEditor"),
-    QStringLiteral("Vectorize"),
 };
 
 class CommandWalk : public ShellTest {};

@@ -2,6 +2,7 @@
 // menu's filters on the marked picture, the screen shot saved as a 32-bit
 // bitmap, and the material database imported from a workbook.
 #include <QFile>
+#include <QPainter>
 #include <QtEndian>
 
 #include "editor/drawing_surface_widget.h"
@@ -10,7 +11,11 @@
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "platform/ini_file.h"
+#include "import/import_filter.h"
+#include "render/paint_flags.h"
 #include "render/screen_factors.h"
+#include "settings/program_option.h"
+#include "settings/program_paths.h"
 #include "shell/printing_windows_view.h"
 #include "shell_fixture.h"
 #include "support/xls_test_workbook.h"
@@ -19,7 +24,19 @@ using namespace lx;
 
 namespace {
 
-class PictureCommands : public test::ShellTest {};
+class PictureCommands : public test::ShellTest {
+protected:
+    // A stand-in for the vectorizer: a shell script in the program folder's
+    // vector/ that takes the plot folder from its arguments and runs body.
+    static void WriteStandIn(const QString &programDir, const QByteArray &body)
+    {
+        const QString path = QDir(programDir).filePath(QStringLiteral("vector/ludex-vectorize"));
+        Write(path, "#!/bin/sh\n"
+                    "while [ $# -gt 0 ]; do case \"$1\" in --out-dir) out=\"$2\";; esac; shift; done\n"
+                        + body);
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    }
+};
 
 TEST_F(PictureCommands, LaserFiltersChangeTheMarkedPictureAndUndoTakesItBack)
 {
@@ -147,6 +164,82 @@ TEST_F(PictureCommands, MaterialDatabaseFromAWorkbook)
     EXPECT_EQ(ini.ReadString(QStringLiteral("Color1"), QStringLiteral("Name"), QString()), QStringLiteral("Eiche"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Color1"), QStringLiteral("ShowHint"), QString()), QStringLiteral("1"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("General"), QStringLiteral("Num"), QString()), QStringLiteral("2"));
+}
+
+TEST_F(PictureCommands, VectorizeImportsThePlotTheProgramLeaves)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const QString folder =
+        QDir(ProgramOptions->DirTemp.isEmpty() ? QDir(UserDataDir()).filePath(QStringLiteral("TEMP"))
+                                               : ProgramOptions->DirTemp)
+            .filePath(QStringLiteral("vector"));
+    const QString plot = QDir(folder).filePath(QStringLiteral("BRAKMEL.PLT"));
+    const int objects = CurrentJob->Count();
+    auto settled = [&] {
+        EXPECT_TRUE(form->isEnabled());
+        EXPECT_FALSE(PaintFlags.OutputRunning);
+        EXPECT_TRUE(ImportFilter().ImportShowProgressTexts);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    };
+
+    // No program.
+    notifier.clear();
+    form->RunCommand(QStringLiteral("Vectorize"));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.startsWith(Text(45066).section(QStringLiteral("%1"), 0, 0)))
+        << notifier.last().text.toStdString();
+    EXPECT_EQ(notifier.last().caption, Text(268));
+    settled();
+
+    // A program that leaves no plot: an old one is not taken instead.
+    WriteStandIn(programDir, "sleep 0.3\nexit 0\n");
+    Write(plot, "IN;PU0,0;PD400,0,400,400;");
+    bool disabledMeanwhile = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] { disabledMeanwhile = disabledMeanwhile || !form->isEnabled(); });
+    probe.start(20);
+    notifier.clear();
+    form->RunCommand(QStringLiteral("Vectorize"));
+    probe.stop();
+    EXPECT_TRUE(disabledMeanwhile) << "the main window waits disabled, its events running";
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.startsWith(Text(45067).section(QStringLiteral("%1"), 0, 0)))
+        << notifier.last().text.toStdString();
+    EXPECT_FALSE(QFile::exists(plot));
+    EXPECT_EQ(CurrentJob->Count(), objects);
+    settled();
+
+    // The vectorizer's own plot of a picture, made without its window: the
+    // traced square arrives marked through the import.
+    QImage square(100, 100, QImage::Format_RGB32);
+    square.fill(Qt::white);
+    QPainter(&square).fillRect(QRect(20, 20, 60, 60), Qt::black);
+    const QString png = root.filePath(QStringLiteral("square.png"));
+    ASSERT_TRUE(square.save(png));
+    const QString real = QDir(QStringLiteral(LUDEX_PROGRAM_DIR)).filePath(QStringLiteral("vector/ludex-vectorize"));
+    ASSERT_TRUE(QFileInfo(real).isExecutable()) << real.toStdString();
+    WriteStandIn(programDir, "exec '" + real.toUtf8() + "' --trace '" + png.toUtf8()
+                                 + "' --threshold 128 --out \"$out/BRAKMEL.PLT\"\n");
+    notifier.clear();
+    form->RunCommand(QStringLiteral("Vectorize"));
+    EXPECT_EQ(notifier.count(), 0u) << notifier.last().text.toStdString();
+    ASSERT_GT(CurrentJob->Count(), objects);
+    const TBMObject &last = CurrentJob->Items(CurrentJob->Count() - 1);
+    EXPECT_TRUE(last.Marked);
+    // 60 pixels at 96 dpi: 15.9 mm.
+    EXPECT_NEAR((last.XR - last.XL) / 100.0, 60 * 25.4 / 96, 0.3);
+    EXPECT_NEAR((last.YR - last.YL) / 100.0, 60 * 25.4 / 96, 0.3);
+    settled();
+
+    // A plot the import cannot read: its message, nothing added.
+    WriteStandIn(programDir, "printf 'IN;PU10-20,5;' > \"$out/BRAKMEL.PLT\"\n");
+    const int before = CurrentJob->Count();
+    notifier.clear();
+    form->RunCommand(QStringLiteral("Vectorize"));
+    EXPECT_EQ(notifier.count(), 1u) << "the import's error is shown";
+    EXPECT_EQ(CurrentJob->Count(), before);
+    settled();
 }
 
 } // namespace
