@@ -28,6 +28,7 @@
 #include "editor/properties/object_properties_model.h"
 #include "editor/properties/object_properties_window.h"
 #include "editor/selection_properties.h"
+#include "editor/symbol_wizard_dialog.h"
 #include "editor/text_border_dialog.h"
 #include "editor/text_group_layout.h"
 #include "editor/text_to_circle_dialog.h"
@@ -138,6 +139,7 @@ private:
     QPointer<TTextBorderDialog> m_border;
     QPointer<TTextToCircleDlg> m_circle;
     QPointer<TDrillWizard> m_drill;
+    QPointer<TSymbolWizWin> m_symbol;
     QPointer<TDepthWindow> m_depth;
     QComboBox *m_fontBox = nullptr;
     QLineEdit *m_fontHeight = nullptr;
@@ -180,6 +182,7 @@ private:
     void Weld();
     void Hatch();
     void DrillWizard();
+    void SymbolWizard();
     void EngraveDepth();
     void PopupMenuOpening();
     void ApplyFontToolbar(const TFontToolbarUpdate &u);
@@ -477,6 +480,21 @@ void EditingCommands::DrillWizard()
     }
 }
 
+void EditingCommands::SymbolWizard()
+{
+    if (!Ready())
+        return;
+    if (!m_symbol)
+        m_symbol = new TSymbolWizWin(&m_form);
+    if (m_symbol->Execute()) {
+        // One step: undo takes the symbol away again.
+        ObjectSelection->SaveUndo();
+        ObjectSelection->RecalcBounds();
+        Reload();
+        Repaint();
+    }
+}
+
 void EditingCommands::EngraveDepth()
 {
     if (!Ready())
@@ -716,6 +734,7 @@ void EditingCommands::Install()
     On("Weld", [this] { Weld(); });
     On("Hatch", [this] { Hatch(); });
     On("DrillWizard", [this] { DrillWizard(); });
+    On("SymbolWizard", [this] { SymbolWizard(); });
     On("EngraveDepth", [this] { EngraveDepth(); });
     On("SendToBack", [this] {
         if (!Ready())

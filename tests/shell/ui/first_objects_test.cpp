@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -17,6 +19,7 @@
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
 #include "editor/surface_tools.h"
+#include "editor/symbol_wizard_dialog.h"
 #include "editor/tool_selection.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
@@ -131,6 +134,34 @@ protected:
                             ModelToPixels(bottom) + ScreenFactors.OriginY));
     }
 
+    static constexpr double dpi = 200;
+
+    // The job printed on the PDF printer, its only page rendered at dpi.
+    QImage PrintedPage(TForm1 &form)
+    {
+        CurrentJob->OutputMode = OutputMode::Printers;
+        CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+        notifier.clear();
+        form.RunCommand(QStringLiteral("Print"));
+        QStringList pdfs;
+        QDirIterator it(QDir(root.path()).filePath(QStringLiteral("data")), {QStringLiteral("*.pdf")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            pdfs << it.next();
+        EXPECT_EQ(pdfs.size(), 1) << pdfs.join(u' ').toStdString();
+        return pdfs.size() == 1 ? RenderPdfPage(pdfs.first(), 1, dpi) : QImage();
+    }
+
+    // Where an object lies on that page: one plate on material of its size,
+    // the page's origin is the plate's.
+    static QRect OnPage(const TBMObject &o)
+    {
+        const TPrinterLayout &l = CurrentJob->PrinterLayout;
+        const auto px = [](std::int32_t model) { return int(model / 100.0 / 25.4 * dpi); };
+        return QRect(QPoint(px(o.XL + l.BorderLeft), px(o.YL + l.BorderTop)),
+                     QPoint(px(o.XR + l.BorderLeft), px(o.YR + l.BorderTop)));
+    }
+
     static TBMObject *LastHeader()
     {
         for (int i = CurrentJob->Count() - 1; i >= 1; --i)
@@ -191,28 +222,10 @@ TEST_F(FirstObjects, TextsAndABarcodeShowPrintAndScanWithTheShippedSettings)
     EXPECT_EQ(ScanBarcode(Surface(*form), shots, QStringLiteral("surface")), QStringLiteral("LUDEX44"));
 
     // Printed on the PDF printer and read back.
-    CurrentJob->OutputMode = OutputMode::Printers;
-    CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
-    notifier.clear();
-    form->RunCommand(QStringLiteral("Print"));
-    QStringList pdfs;
-    QDirIterator it(QDir(root.path()).filePath(QStringLiteral("data")), {QStringLiteral("*.pdf")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        pdfs << it.next();
-    ASSERT_EQ(pdfs.size(), 1) << pdfs.join(u' ').toStdString();
-    constexpr double dpi = 200;
-    const QImage page = RenderPdfPage(pdfs.first(), 1, dpi);
+    const QImage page = PrintedPage(*form);
     ASSERT_FALSE(page.isNull());
-    const TPrinterLayout &l = CurrentJob->PrinterLayout;
-    // One plate on material of its size: the page's origin is the plate's.
-    const auto px = [&](std::int32_t model) { return int(model / 100.0 / 25.4 * dpi); };
-    for (const Made &m : made) {
-        const TBMObject &o = *m.header;
-        const QRect area(QPoint(px(o.XL + l.BorderLeft), px(o.YL + l.BorderTop)),
-                         QPoint(px(o.XR + l.BorderLeft), px(o.YR + l.BorderTop)));
-        EXPECT_GT(Dark(page, area), 100) << m.what << " on the printed page";
-    }
+    for (const Made &m : made)
+        EXPECT_GT(Dark(page, OnPage(*m.header)), 100) << m.what << " on the printed page";
     EXPECT_EQ(ScanBarcode(page, shots, QStringLiteral("page")), QStringLiteral("LUDEX44"));
 
     const QString shotDir = qEnvironmentVariable("LUDEX_SHOT_DIR");
@@ -228,6 +241,31 @@ TEST_F(FirstObjects, TextsAndABarcodeShowPrintAndScanWithTheShippedSettings)
             form->grab().save(QDir(shotDir).filePath(QStringLiteral("first-objects-main-window-%1.png").arg(name)));
         }
     }
+}
+
+TEST_F(FirstObjects, ASymbolFromTheWizardShowsAndPrints)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    form->resize(1200, 900);
+    QCoreApplication::processEvents();
+    const QImage before = Surface(*form);
+    const int objects = CurrentJob->Count();
+    // The wizard as it opens, in its first symbol font; the mark is a
+    // pictogram there, a plain letter elsewhere.
+    OnModal<TSymbolWizWin>([](TSymbolWizWin *w) {
+        w->SymbolListBox->setCurrentRow('n' - 33);
+        w->HeightEdit->setText(QStringLiteral("20"));
+        w->CreateButton->click();
+    });
+    form->RunCommand(QStringLiteral("SymbolWizard"));
+    ASSERT_EQ(CurrentJob->Count(), objects + 2);
+    TBMObject *header = LastHeader();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->Height, 2000);
+    EXPECT_EQ(header->FontName, DefaultSymbolFont());
+    EXPECT_GT(Changed(before, Surface(*form)), 100) << "the symbol shows on the surface";
+    EXPECT_GT(Dark(PrintedPage(*form), OnPage(*header)), 100) << "and on the printed page";
 }
 
 TEST_F(FirstObjects, AFactoryResetKeepsTheColours)
