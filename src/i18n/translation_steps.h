@@ -85,6 +85,7 @@ enum class TranslationSlot {
     ClipboardDlg,
     JobEditorDlg,
     ImageEditorDlg,
+    CalcMemoDlg,
     Count
 };
 
@@ -112,6 +113,7 @@ inline constexpr std::array TranslationOrder = [] {
         S::SheetPropDlg, S::GlobalCounterPropDlg, S::ModuleEditorDlg, S::ControlPrinterDlg,
         S::ProgramPropDlg, S::ReadScanDlg, S::ClearSepDialog, S::ColPropDlg, S::HelpDocCenter,
         S::PlaceHolderDlg, S::SearchDlg, S::ClipboardDlg, S::JobEditorDlg, S::ImageEditorDlg,
+        S::CalcMemoDlg,
     };
 }();
 

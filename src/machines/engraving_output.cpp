@@ -96,6 +96,26 @@ private:
 
 } // namespace
 
+std::optional<MachineOutputRun> PrepareMachineOutputRun(TBMJob &job, bool noCopiesCancels)
+{
+    PaintFlags.OutputRunning = true;
+    for (int i = 1; i < job.Count(); ++i)
+        job.Items(i).Marked = 0;
+    TMatrixObj &m = SheetMatrix;
+    LoadLayout(m);
+    if (m.CopiesAcross <= 0 || m.CopiesDown <= 0) {
+        const TLanguagePropertyDialog &t = LanguagePropertyDialog();
+        ShowMessage({MaterialRefusalMessage(job, t), t.GetText(27702), MessageIcon::Information, MessageButton::Ok});
+        if (noCopiesCancels)
+            OutputState().OutputCancelled = true;
+        return std::nullopt;
+    }
+    const std::optional<TPrintRunInput> input = PrintRunInputFromPanel(m.CopiesAcross * m.CopiesDown);
+    if (!input)
+        return std::nullopt;
+    return MachineOutputRun{*input, PlanPrintRun(*input)};
+}
+
 OutputResult OutputEngravingData()
 {
     if (!CurrentJob || !ProgramOptions)
@@ -105,23 +125,12 @@ OutputResult OutputEngravingData()
     // then the plate and the options.
     EngravingRestore engraving(job);
     TPrintRunGuard run(job);
-    PaintFlags.OutputRunning = true;
-    for (int i = 1; i < job.Count(); ++i)
-        job.Items(i).Marked = 0;
-
+    const std::optional<MachineOutputRun> prepared = PrepareMachineOutputRun(job, true);
+    if (!prepared)
+        return OutputResult::Cancelled;
+    const TPrintRunInput *const input = &prepared->Input;
+    const TPrintRunPlan &plan = prepared->Plan;
     TMatrixObj &m = SheetMatrix;
-    LoadLayout(m);
-    if (m.CopiesAcross <= 0 || m.CopiesDown <= 0) {
-        const TLanguagePropertyDialog &t = LanguagePropertyDialog();
-        ShowMessage({MaterialRefusalMessage(job, t), t.GetText(27702), MessageIcon::Information, MessageButton::Ok});
-        OutputState().OutputCancelled = true;
-        return OutputResult::Cancelled;
-    }
-    const std::int32_t perSheet = m.CopiesAcross * m.CopiesDown;
-    const std::optional<TPrintRunInput> input = PrintRunInputFromPanel(perSheet);
-    if (!input)
-        return OutputResult::Cancelled;
-    const TPrintRunPlan plan = PlanPrintRun(*input);
 
     SheetRunState().StartLabelNo = std::max<std::int32_t>(1, input->StartLabel);
     PaintFlags.VariableFieldsEnabled = true;

@@ -9,8 +9,11 @@
 #include "editor/group_operations.h"
 #include "i18n/language_text_store.h"
 #include "i18n/later_window_notice.h"
+#include "machines/dml2_driver.h"
+#include "machines/ggis_driver.h"
 #include "machines/machine_job_paths.h"
 #include "machines/machine_output_writer.h"
+#include "machines/machine_send_scope.h"
 #include "machines/serial_link.h"
 #include "machines/split_plate.h"
 #include "model/bm_job.h"
@@ -26,6 +29,7 @@
 #include "render/paint_canvas.h"
 #include "render/paint_flags.h"
 #include "render/painter.h"
+#include "settings/machine_list.h"
 #include "settings/program_option.h"
 
 namespace lx {
@@ -56,53 +60,6 @@ void MachineError(const QString &text)
 {
     ShowMessage({text, Text(51), MessageIcon::Error, MessageButton::Ok});
 }
-
-TEngrave &Painter()
-{
-    if (EngraveEngine)
-        return *EngraveEngine;
-    static TEngrave own;
-    return own;
-}
-
-// Everything a send changes in the program and gives back on every way out.
-class SendRestore {
-public:
-    explicit SendRestore(TBMJob &job)
-        : m_job(job), m_running(PaintFlags.OutputRunning.Load()), m_machine(PaintFlags.MachineOutputActive),
-          m_passes(SheetComposerHooks().MachinePasses), m_matrix(SheetMatrix)
-    {
-    }
-    ~SendRestore()
-    {
-        SheetComposerHooks().MachinePasses = m_passes;
-        // The split's parts and colours go before anything else is deleted.
-        if (split)
-            split->Restore();
-        if (m_job.Count() > 0) {
-            RemoveGeneratedObjects(SheetMatrix);
-            DeleteFlaggedObjects(m_job);
-            if (turned)
-                TurnJobBack(m_job);
-        }
-        PaintFlags.MachineOutputActive = m_machine;
-        PaintFlags.OutputRunning = m_running;
-        SheetMatrix.FirstCopy = m_matrix.FirstCopy;
-        SheetMatrix.LastCopy = m_matrix.LastCopy;
-        SheetMatrix.ObjectCount = m_matrix.ObjectCount;
-        if (PainterHooks.RepaintSurface)
-            PainterHooks.RepaintSurface();
-    }
-    bool turned = false;
-    SplitPlate *split = nullptr;
-
-private:
-    TBMJob &m_job;
-    bool m_running;
-    bool m_machine;
-    std::function<void()> m_passes;
-    TMatrixObj m_matrix;
-};
 
 } // namespace
 
@@ -154,7 +111,35 @@ MachineSendSettings MachineSendSettingsFromOptions(const TProgramOption &o)
     s.GCodeCooling = o.GCodeCooling;
     s.GCodeSprayCooling = o.GCodeSprayCooling;
     s.GCodeSwarfRemoval = o.GCodeSwarfRemoval;
+    s.SpoolerCom = o.SpoolerCom;
+    s.SpoolerCopies = o.SpoolerCopies;
+    s.Notify = o.MachineNotify;
+    const QString machines = FindFileIgnoringCase(SettingsDir + QStringLiteral("machines.ini"));
+    const std::int32_t spi = GetStepsPerInch(machines, o.MachineManufactor, o.MachineName);
+    const std::int32_t zspi = GetZStepsPerInch(machines, o.MachineManufactor, o.MachineName);
+    s.StepsPerInch = spi > 0 ? spi : 1000;
+    s.ZStepsPerInch = zspi > 0 ? zspi : 1000;
+    s.InchSystem = o.MSystem == 3;
+    s.Baud = o.MachineBaud;
+    s.GgisHandshake = o.GgisHandshake;
+    s.GgisParity = o.GgisParity;
+    s.ProgramFolder = o.DirProgram;
     return s;
+}
+
+TEngrave &MachinePainter()
+{
+    if (EngraveEngine)
+        return *EngraveEngine;
+    static TEngrave own;
+    return own;
+}
+
+void ShowNextPlateNotice(int page)
+{
+    const QString text = Text(217).left(15) + QStringLiteral(" ") + QString::number(page - 1) + QStringLiteral(" ")
+                         + Text(218).left(50) + QStringLiteral("\r\r") + Text(219).left(50);
+    ShowMessage({text, Text(51), MessageIcon::Information, MessageButton::Ok});
 }
 
 MachineSendHooks &MachineSendHooksRef()
@@ -328,24 +313,11 @@ private:
 void MachineSend::WritePasses(int first, int last, int fromIndex, int step)
 {
     TMatrixObj &m = SheetMatrix;
-    // The copies' point lists, built on the reference device.
-    TPaintContext &c = PaintContext();
-    TPaintCanvas *const canvas = c.PaintCanvas;
-    c.PaintCanvas = &NullCanvas();
-    Painter().PaintJob();
-    c.PaintCanvas = canvas;
-
-    MachinePathContext context;
-    context.Orientation = job.SendOrientation;
-    context.SheetWidth = m.SheetWidth;
-    context.SheetHeight = m.SheetLength;
+    MachinePathContext context = SendPathContext(s, job, m);
     context.JobTurned = state.JobTurned;
-    context.BarcodesAsPaths = s.BarcodesAsPaths;
-    context.PicturesAsRaster = s.PicturesAsRaster;
-    context.BarcodeEngraveMode = s.BarcodeEngraveMode;
-    context.RasterLines = s.RasterLines;
     const TEngraveParameters defaults = DefaultObject ? DefaultObject->EngraveParams : plateParams;
     if (s.ToolGrouped()) {
+        PaintJobPointLists();
         int count = 0;
         std::vector<MachinePathObject> objects = ToolGroupedObjects(
             job, fromIndex, context, &count,
@@ -355,18 +327,10 @@ void MachineSend::WritePasses(int first, int last, int fromIndex, int step)
         leftOutCutOuts += grouped.OutputByToolAndDepth(objects, first, last, defaults, count);
         return;
     }
-    std::vector<MachinePathObject> paths;
-    for (int i = std::max(1, fromIndex); i < job.Count(); ++i) {
-        if (!ObjectInOutput(job.Items(i)) || (step > 0 && !split.OnStep(job.Items(i), step)))
-            continue;
-        std::vector<MachinePathObject> one = MachinePathsOfObjects(job, i, i, context, [](int) {
-            ShowMessage({Text(214), Text(51), MessageIcon::Error, MessageButton::Ok});
-        });
-        for (MachinePathObject &p : one) {
-            p.Page = step;
-            paths.push_back(std::move(p));
-        }
-    }
+    std::vector<MachinePathObject> paths =
+        OutputPathsFrom(job, fromIndex, context, [&](const TBMObject &o) { return step <= 0 || split.OnStep(o, step); });
+    for (MachinePathObject &p : paths)
+        p.Page = step;
     writer.OutputPasses(paths, first, last, defaults);
 }
 
@@ -555,7 +519,7 @@ OutputResult MachineSend::Deliver(int page, int pages, bool &stop, bool &deliver
 OutputResult MachineSend::Run(std::int32_t total)
 {
     TMatrixObj &m = SheetMatrix;
-    SendRestore restore(job);
+    MachineSendScope restore(job);
 
     // 1.
     PaintFlags.OutputRunning = true;
@@ -569,14 +533,10 @@ OutputResult MachineSend::Run(std::int32_t total)
     state.PlungePending = true;
     groupedOptions.MultiMatrix = MultiMatrixSwitch(job.PrinterLayout);
     groupedOptions.DisplayUnitFactor = job.UnitFactor;
-    if (s.Protocol == ProtocolDml2 || s.Protocol == ProtocolGgis) {
-        // The drivers of these machines are not in the program yet.
-        ShowLaterWindowNotice(Text(596));
-        return OutputResult::Cancelled;
-    }
 
     // 2. A cancelled save dialog ends the send before anything is written.
-    if (s.SendToFile && !s.UseNetwork) {
+    // Spooler machines always write into the send folder.
+    if (s.SendToFile && !s.UseNetwork && s.Protocol != ProtocolDml2) {
         destination = OutputState().ForcedOutputFileName;
         if (destination.isEmpty()) {
             const QString filter = Gcode()      ? QStringLiteral("CNC Program|*.nc")
@@ -596,6 +556,11 @@ OutputResult MachineSend::Run(std::int32_t total)
     const TPoint jobOrigin{job.XOrigin, job.YOrigin};
     if (!CheckMachineTravel(start, jobOrigin, m.SheetWidth, m.SheetLength, s.TravelX, s.TravelY))
         return OutputResult::Cancelled;
+    // 4. These machines have drivers of their own.
+    if (s.Protocol == ProtocolDml2)
+        return Dml2SpoolJob(s, job, total);
+    if (s.Protocol == ProtocolGgis)
+        return GgisSendJob(s, job, total, destination);
     switch (ClassifyPlateSize(job.Plate().Width, job.Plate().Height, s.TravelX, s.TravelY)) {
     case PlateFit::Fits:
         break;
@@ -659,10 +624,7 @@ OutputResult MachineSend::Run(std::int32_t total)
     bool groupDelivered = false; // the previous page ended a delivered group
     for (int page = 1; page <= pages; ++page) {
         if (page > 1 && !s.BufferedMultiple && !plainFile) {
-            const QString text = Text(217).left(15) + QStringLiteral(" ") + QString::number(page - 1)
-                                 + QStringLiteral(" ") + Text(218).left(50) + QStringLiteral("\r\r")
-                                 + Text(219).left(50);
-            ShowMessage({text, Text(51), MessageIcon::Information, MessageButton::Ok});
+            ShowNextPlateNotice(page);
         }
         const bool newFile = page == 1 || !(s.BufferedMultiple || multiMatrix) || groupDelivered;
         if (newFile && !out.truncate(&error)) {
@@ -752,7 +714,7 @@ OutputResult MachineSend::Run(std::int32_t total)
 
 } // namespace
 
-OutputResult SendOutputFile(const MachineSendSettings &s, const QString &fileName)
+OutputResult SendOutputFile(const MachineSendSettings &s, const QString &fileName, const SerialLineSettings *line)
 {
     MachineSendHooks &hooks = MachineSendHooksRef();
     QFile file(fileName);
@@ -766,7 +728,9 @@ OutputResult SendOutputFile(const MachineSendSettings &s, const QString &fileNam
         MachineError(Text(216));
         return OutputResult::Failed;
     }
-    std::unique_ptr<SerialLink> link = hooks.OpenSerialLink ? hooks.OpenSerialLink(device) : MakeSerialPortLink(device);
+    std::unique_ptr<SerialLink> link = hooks.OpenSerialLink ? hooks.OpenSerialLink(device)
+                                                            : line ? MakeSerialPortLink(device, *line)
+                                                                   : MakeSerialPortLink(device);
     QElapsedTimer clock;
     clock.start();
     SerialSendHooks h;

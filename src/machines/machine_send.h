@@ -2,8 +2,7 @@
 // The machine send: the current job's sheet pages as machine commands
 // (QXF, HPGL; VBI writes no paths), page by page through the sheet
 // composer, delivered to a plot file, a network target or a serial port.
-// The other machine types have drivers of their own that are not in the
-// program yet: they say so and nothing is written.
+// Spooler (DML2) and GGIS machines go to their drivers.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -14,13 +13,14 @@
 
 #include "machines/bitmap_engraving.h"
 #include "machines/machine_path_writer.h"
+#include "machines/serial_link.h"
 #include "machines/tool_grouped_output.h"
 #include "output/output_services.h"
 #include "settings/machine_config.h"
 
 namespace lx {
 
-class SerialLink;
+class TEngrave;
 class SplitPlate;
 class TBMJob;
 class TProgramOption;
@@ -57,6 +57,17 @@ struct MachineSendSettings {
     bool GCodeCooling = false;
     bool GCodeSprayCooling = false;
     bool GCodeSwarfRemoval = false;
+    // Spooler and GGIS machines.
+    std::int32_t SpoolerCom = 1;
+    std::int32_t SpoolerCopies = 1;
+    bool Notify = true;
+    std::int32_t StepsPerInch = 1000;
+    std::int32_t ZStepsPerInch = 1000;
+    bool InchSystem = false; // measurement system inch
+    std::int32_t Baud = 9600;
+    std::uint8_t GgisHandshake = 0; // 0 RTS/CTS, 1 XON/XOFF, 2 none
+    std::uint8_t GgisParity = 0;    // 0 none, 1 even, 2 odd
+    QString ProgramFolder;
 
     bool Trumpf() const { return MachineName.contains(QLatin1String("Trumpf")); }
     bool ToolGrouped() const
@@ -85,10 +96,18 @@ struct MachineSendHooks {
     std::function<bool(TBMJob &job, std::int32_t travelY, SplitPlate &split)> SplitPlateDialog;
     // After each page (the progress window).
     std::function<void(int page, int pages)> PageDone;
+    // The send dialog of a spooler machine: true after OK (the options
+    // then hold its choices). Empty: the options as they are.
+    std::function<bool(TBMJob &job, std::int32_t totalCopies)> SendDialog;
 };
 MachineSendHooks &MachineSendHooksRef();
 
 // ---- pieces of the send, each checkable on its own ----
+
+// The painter that builds the point lists of machine output.
+TEngrave &MachinePainter();
+// The box before plate page (page >= 2) when the pages go out one by one.
+void ShowNextPlateNotice(int page);
 
 // The part of a W x H sheet that lies beyond the origin for start point 0..8.
 TPoint StartPointExtent(int start, std::int32_t width, std::int32_t height);
@@ -114,7 +133,9 @@ MachineOutputTexts MachineTextsFromLanguage();
 
 // Delivers a finished output file over the serial port of the settings,
 // byte by byte, with the send window of the hooks; Cancel sends one ";".
-OutputResult SendOutputFile(const MachineSendSettings &settings, const QString &fileName);
+// line: how the port is set up (empty: 9600 8N1 with RTS/CTS).
+OutputResult SendOutputFile(const MachineSendSettings &settings, const QString &fileName,
+                            const SerialLineSettings *line = nullptr);
 
 // The send of the current job, whose sheet (SheetMatrix) is laid out:
 // totalCopies labels over pages of across x down copies. A plate beyond

@@ -14,7 +14,10 @@ constexpr std::int64_t RtsDropDelayMs = 500;
 
 class SerialPortLink final : public SerialLink {
 public:
-    explicit SerialPortLink(const QString &deviceName) { m_port.setPortName(deviceName); }
+    SerialPortLink(const QString &deviceName, const SerialLineSettings &line) : m_line(line)
+    {
+        m_port.setPortName(deviceName);
+    }
 
     bool open(QString *error) override
     {
@@ -24,11 +27,17 @@ public:
             return false;
         }
         // Pseudo-terminals refuse some of these; the line then stays as it is.
-        m_port.setBaudRate(QSerialPort::Baud9600);
+        using F = SerialLineSettings::Flow;
+        using P = SerialLineSettings::Parity;
+        m_port.setBaudRate(m_line.Baud);
         m_port.setDataBits(QSerialPort::Data8);
-        m_port.setParity(QSerialPort::NoParity);
+        m_port.setParity(m_line.LineParity == P::Even  ? QSerialPort::EvenParity
+                         : m_line.LineParity == P::Odd ? QSerialPort::OddParity
+                                                       : QSerialPort::NoParity);
         m_port.setStopBits(QSerialPort::OneStop);
-        m_port.setFlowControl(QSerialPort::HardwareControl);
+        m_port.setFlowControl(m_line.Handshake == F::RtsCts    ? QSerialPort::HardwareControl
+                              : m_line.Handshake == F::XonXoff ? QSerialPort::SoftwareControl
+                                                               : QSerialPort::NoFlowControl);
         m_port.clearError();
         return true;
     }
@@ -57,6 +66,7 @@ public:
     }
 
 private:
+    SerialLineSettings m_line;
     QSerialPort m_port;
 };
 
@@ -88,7 +98,12 @@ QString SerialLineLostText(const QString &device, int serialPortError, const QSt
 
 std::unique_ptr<SerialLink> MakeSerialPortLink(const QString &deviceName)
 {
-    return std::make_unique<SerialPortLink>(deviceName);
+    return std::make_unique<SerialPortLink>(deviceName, SerialLineSettings());
+}
+
+std::unique_ptr<SerialLink> MakeSerialPortLink(const QString &deviceName, const SerialLineSettings &line)
+{
+    return std::make_unique<SerialPortLink>(deviceName, line);
 }
 
 QString SerialDeviceForPort(int portIndex, const QStringList &deviceNames)

@@ -30,8 +30,18 @@ int SerialLineLostTextNumber(const QString &device, int serialPortError);
 // The same in the user's language, the device named.
 QString SerialLineLostText(const QString &device, int serialPortError, const QString &systemReason = {});
 
+// How a line is set up: 8 data bits and 1 stop bit always.
+struct SerialLineSettings {
+    enum class Flow { RtsCts, XonXoff, None };
+    enum class Parity { None, Even, Odd };
+    std::int32_t Baud = 9600;
+    Flow Handshake = Flow::RtsCts;
+    Parity LineParity = Parity::None;
+};
+
 // A real device: 9600 baud, 8 data bits, no parity, 1 stop bit, CTS flow control.
 std::unique_ptr<SerialLink> MakeSerialPortLink(const QString &deviceName);
+std::unique_ptr<SerialLink> MakeSerialPortLink(const QString &deviceName, const SerialLineSettings &line);
 
 // The device of COM1..COM4 (index 0..3) from the names in the settings; empty
 // for an index outside 0..3.

@@ -1,6 +1,7 @@
 #include "machines/tool_grouped_output.h"
 
 #include <algorithm>
+#include <optional>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -455,6 +456,10 @@ void ToolGroupedWriter::OutputDepthPasses(const MachinePathObject &object)
                     lastIncrement = step;
             }
         }
+    } else if (m_options.LaserVector) {
+        step = p.BGDEPTH;
+        passes = m_options.LaserPasses;
+        lastIncrement = 0;
     } else {
         step = p.BGDEPTH;
         lastIncrement = p.BTHICKNESS;
@@ -468,16 +473,26 @@ void ToolGroupedWriter::OutputDepthPasses(const MachinePathObject &object)
         }
     }
 
-    std::int64_t depth = 0;
+    // The laser cuts every pass at one step's depth, at the job's laser speed.
+    const bool laser = m_options.LaserVector && object.Mode != EngraveNormal;
+    std::optional<MachinePathObject> laserObject;
+    if (laser) {
+        laserObject = object;
+        laserObject->Params.BSPEED = std::int32_t(std::int64_t(m_options.LaserSpeed) * 100);
+    }
+    const MachinePathObject &passObject = laser ? *laserObject : object;
+    std::int64_t depth = m_options.LaserVector ? step : 0;
     for (int pass = 1; pass <= passes; ++pass) {
         if (pass < passes) {
             if (pauseMode == 1)
                 WritePause(pass, passes, false);
-            depth += step;
+            if (!m_options.LaserVector)
+                depth += step;
         } else {
             if (pauseMode == 1 || pauseMode == 2)
                 WritePause(pass, passes, true);
-            depth += lastIncrement;
+            if (!m_options.LaserVector)
+                depth += lastIncrement;
         }
         // The machine shows how far the job is, whenever the whole percent changes.
         const double v = s.OutputObjectCount > 0 ? 100.0 / s.OutputObjectCount * (s.ObjectsOutput - 1) : 0.0;
@@ -486,8 +501,8 @@ void ToolGroupedWriter::OutputDepthPasses(const MachinePathObject &object)
             WriteProgress(percent, pass, passes);
             s.LastProgressPercent = percent;
         }
-        WriteParameterCommand(object, std::int32_t(depth));
-        OutputObjectPoints(object);
+        WriteParameterCommand(passObject, std::int32_t(depth));
+        OutputObjectPoints(passObject);
     }
 }
 

@@ -36,6 +36,11 @@ struct ToolGroupedOptions {
     std::int32_t GCodeTableHeight = 10000;
     bool UseZForPower = false;
     double DisplayUnitFactor = 100; // model units per display unit of the job
+    // The vector part of a laser job: cut-outs and frames take the job's
+    // laser passes and speed, every pass at the depth of one step.
+    bool LaserVector = false;
+    int LaserPasses = 1;
+    std::int32_t LaserSpeed = 0;
 };
 
 // The objects from index from on as the grouped output takes them:

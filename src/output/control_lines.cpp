@@ -121,13 +121,24 @@ std::int32_t SumModuleLabelLength(int a, int b, std::int32_t /*fallback*/)
     return std::int32_t(std::nearbyint(sum * 100.0));
 }
 
-int ParseLabelEndLine(int a)
+namespace {
+
+// The first row from a with ":#labelend" in column 1, 0 when none.
+int LabelEndRow(int a)
 {
     const int last = LastRow();
     int row = std::max(a, 1);
     while (row <= last && !Cell(1, row).contains(kLabelEnd))
         ++row;
-    if (row > last)
+    return row > last ? 0 : row;
+}
+
+} // namespace
+
+int ParseLabelEndLine(int a)
+{
+    const int row = LabelEndRow(a);
+    if (row == 0)
         return 0;
     const QString cell = Cell(1, row);
     // Parse into a copy first: a number that does not convert changes nothing.
@@ -201,7 +212,9 @@ void ClearJobEndAtMarks()
 
 void NumberModuleLabels()
 {
-    if (!IsModulePrinting())
+    // Numbering follows editing: it reads no length column, whose number
+    // (when it does not convert) is the print's business.
+    if (TextList().RowCount() < 2 || !Cell(1, 1).contains(kModulePrinting))
         return;
     int label = 1;
     SetTextListCell(0, 1, QString());
@@ -222,8 +235,10 @@ namespace {
 template <class Action>
 void ForModuleLabelRows(int a, Action action)
 {
+    // Only where the label ends: its options (a number that does not
+    // convert, above all) are the print's business, not a mark's.
     const int start = FindModuleLabelStartRow(a);
-    const int end = ParseLabelEndLine(a);
+    const int end = LabelEndRow(a);
     for (int row = start + 1; row < end; ++row)
         action(row);
 }

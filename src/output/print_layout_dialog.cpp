@@ -353,7 +353,12 @@ TPrinterLayoutDef::TPrinterLayoutDef(TLanguagePropertyDialog &store, QWidget *pa
     connect(OpenDrillWizardButton, &QPushButton::clicked, this, &TPrinterLayoutDef::OpenDrillWizardButtonClick);
     connect(DeleteDrillButton, &QPushButton::clicked, this, &TPrinterLayoutDef::DeleteDrillButtonClick);
     connect(POCPageStatistikSpeedbutton, &QPushButton::clicked, this,
-            [this] { ShowLaterWindowNotice(POCPageStatistikSpeedbutton->text()); });
+            [this] {
+                if (RunCommand)
+                    RunCommand(QStringLiteral("PrintStatistics"));
+                else
+                    ShowLaterWindowNotice(POCPageStatistikSpeedbutton->text());
+            });
     connect(CreateOrderButton, &QPushButton::clicked, this, [this] {
         if (RunCommand)
             RunCommand(QStringLiteral("PrintOrder"));

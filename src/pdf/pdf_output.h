@@ -63,8 +63,7 @@ void InstallPdfOutput();
 
 // The usage calculation: the whole PDF output of the job into a folder of
 // its own below the jobs folder, only to collect statistics. Output mode,
-// PDF options and copies come back on every way out; copies end as 1. The
-// report window is not in the program yet and says so.
+// PDF options and copies come back on every way out; copies end as 1.
 OutputResult CalcUsagePdf();
 // The folder whose "*.pdf" files each calculation moves to the trash.
 QString CalcUsageFolder();

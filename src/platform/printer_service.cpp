@@ -6,6 +6,8 @@
 
 #include <cups/cups.h>
 
+#include <cmath>
+
 namespace lx {
 
 namespace {
@@ -82,6 +84,31 @@ QList<std::pair<QString, QString>> PrinterService::QueueOptions(const QString &n
     for (int i = 0; i < d.dest->num_options; ++i)
         options.append({QString::fromUtf8(d.dest->options[i].name), QString::fromUtf8(d.dest->options[i].value)});
     return options;
+}
+
+std::optional<std::pair<int, int>> PrinterService::Resolution(const QString &name) const
+{
+    const NamedDest d(name);
+    if (!d.dest)
+        return std::nullopt;
+    cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d.dest);
+    if (!info)
+        return std::nullopt;
+    std::optional<std::pair<int, int>> dpi;
+    if (ipp_attribute_t *a = cupsFindDestDefault(CUPS_HTTP_DEFAULT, d.dest, info, "printer-resolution");
+        a && ippGetValueTag(a) == IPP_TAG_RESOLUTION) {
+        int y = 0;
+        ipp_res_t units = IPP_RES_PER_INCH;
+        const int x = ippGetResolution(a, 0, &y, &units);
+        if (units == IPP_RES_PER_CM)
+            dpi = std::pair{int(std::lround(x * 2.54)), int(std::lround(y * 2.54))};
+        else
+            dpi = std::pair{x, y};
+        if (dpi->first <= 0 || dpi->second <= 0)
+            dpi.reset();
+    }
+    cupsFreeDestInfo(info);
+    return dpi;
 }
 
 PrinterService &CurrentPrinterService()

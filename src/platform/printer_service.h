@@ -48,6 +48,10 @@ public:
     // (its defaults and the user's own), as name and value; none for the
     // PDF printer and unknown names.
     virtual QList<std::pair<QString, QString>> QueueOptions(const QString &name) const;
+    // The queue's default resolution as the print system reports it
+    // (printer-resolution-default), dots per inch across and down; none
+    // when it reports none (a raw queue) and for the PDF printer.
+    virtual std::optional<std::pair<int, int>> Resolution(const QString &name) const;
 };
 
 // The system's queues followed by the PDF printer. The default is the

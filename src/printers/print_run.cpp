@@ -861,6 +861,9 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     if (in.Range == PrintRange::Selection)
         in.Rows = std::max(0, TextList().RowCount() - 1);
     const TPrintRunPlan plan = PlanPrintRun(in);
+    // The costing reads the pages and copies of the last sheet output.
+    job.SheetPageCount = plan.Pages;
+    job.MatrixCopyCount = plan.TotalCopies;
     if (!device.Begin(documentName)) {
         ShowError(PrinterMissingText());
         r.Result = OutputResult::Failed;

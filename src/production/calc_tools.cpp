@@ -5,20 +5,24 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "model/program_state.h"
 #include "output/output_device.h"
 #include "output/output_dispatcher.h"
 #include "output/output_state.h"
 #include "output/sheet_composer.h"
 #include "pdf/pdf_object_painter.h"
 #include "pdf/print_and_cut.h"
+#include "production/material_parameter.h"
 #include "platform/atomic_file.h"
 #include "render/paint_flags.h"
 #include "render/painter_settings.h"
 #include "settings/number_field_check.h"
+#include "settings/program_option.h"
 
 namespace lx {
 
@@ -392,6 +396,234 @@ void InstallCalcToolsHooks(TCalcTools *tools)
     PrintAndCutHooks().AddContourLengths = [tools](double print, double cut) {
         tools->AddContourLengths(print, cut);
     };
+}
+
+} // namespace lx
+
+// ---- material use, machine times and costs ----
+
+namespace lx {
+
+namespace {
+
+QString Message(int number) { return LanguagePropertyDialog().GetText(number); }
+
+void Fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+}
+
+std::optional<std::int32_t> IntegerParameter(const QString &text)
+{
+    bool ok = false;
+    const std::int32_t v = text.trimmed().toInt(&ok);
+    return ok ? std::optional<std::int32_t>(v) : std::nullopt;
+}
+
+} // namespace
+
+QString SecondsText(std::int32_t s)
+{
+    const auto two = [](std::int32_t n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    return two(s / 3600) + QLatin1Char(':') + two(s % 3600 / 60) + QLatin1Char(':') + two(s % 3600 % 60);
+}
+
+namespace {
+
+// Steps shared by plates and rolls; false when a size that divides is 0.
+bool PagesOnMaterial(const TMaterialParameter *m, QString *error, TMaterialUsage &u, std::int32_t &w,
+                     std::int32_t &l)
+{
+    if (!m || !CurrentJob) {
+        Fail(error, Message(98917).arg(QString()));
+        return false;
+    }
+    const TBMJob &job = *CurrentJob;
+    w = job.PrinterLayout.MaterialWidth;
+    l = job.PrinterLayout.MaterialLength;
+    if (w <= 0 || l <= 0 || m->Width <= 0 || m->Length <= 0) {
+        Fail(error, Message(98917).arg(m->MaterialCode));
+        return false;
+    }
+    u.PagesAcross = m->Width / w;
+    u.PagesAlong = m->Length / l;
+    u.PagesPerPlate = u.PagesAcross * u.PagesAlong;
+    if (u.PagesPerPlate <= 0) {
+        Fail(error, Message(98917).arg(m->MaterialCode));
+        return false;
+    }
+    const std::int32_t n = job.SheetPageCount;
+    u.FullPlates = n / u.PagesPerPlate;
+    u.RestPages = n % u.PagesPerPlate;
+    u.RestRows = u.RestPages / u.PagesAcross + (u.RestPages % u.PagesAcross != 0 ? 1 : 0);
+    u.RestLength = u.RestRows * l;
+    u.TotalLength = u.FullPlates * m->Length + u.RestLength;
+    const TBMObject &plate = job.Plate();
+    // The copies across and down of the last sheet layout, which the job
+    // keeps (the print run puts the composer's record back afterwards).
+    u.PageUsage = double(plate.Width) * (job.MatrixColumns * job.MatrixRows) * plate.Height / (double(w) * l);
+    return true;
+}
+
+} // namespace
+
+bool TCalcTools::CalcPlateUsage(TMaterialUsage &usage, QString *error)
+{
+    TMaterialUsage u;
+    std::int32_t w = 0, l = 0;
+    if (!PagesOnMaterial(Material, error, u, w, l))
+        return false;
+    u.CopiesAcross = CurrentJob->MatrixColumns;
+    u.CopiesDown = CurrentJob->MatrixRows;
+    u.CopiesPerPage = u.CopiesAcross * u.CopiesDown;
+    const TBMJob &job = Job ? *Job : *CurrentJob;
+    const double copies = double(job.MatrixCopyCount) * (ProgramOptions ? ProgramOptions->CopyCount : 1);
+    const TBMObject &plate = job.Plate();
+    u.MaterialUsage = copies * plate.Width / 1000.0 * plate.Height / 1000.0
+                      / (Material->Width / 1000.0 * Material->Length / 1000.0 * (u.FullPlates + 1));
+    usage = u;
+    Usage = u;
+    return true;
+}
+
+bool TCalcTools::CalcRollUsage(TMaterialUsage &usage, QString *error)
+{
+    TMaterialUsage u = usage; // copies across and down stay as they were
+    std::int32_t w = 0, l = 0;
+    if (!PagesOnMaterial(Material, error, u, w, l))
+        return false;
+    u.CopiesPerPage = CurrentJob->MatrixColumns * CurrentJob->MatrixRows;
+    u.MaterialUsage = double(u.PagesAcross) * w * l / (double(Material->Width) * l);
+    usage = u;
+    Usage = u;
+    return true;
+}
+
+bool TCalcTools::CalcResourceCost(const QString &id, TResourceEVResult &r, QString *error) const
+{
+    r = TResourceEVResult();
+    if (id.isEmpty())
+        return true;
+    if (!Material || !CurrentJob) {
+        Fail(error, Message(98915).arg(id, QStringLiteral("ResTyp")));
+        return false;
+    }
+    const TMaterialParameter &m = *Material;
+    auto bad = [&](const char *name) {
+        Fail(error, Message(98915).arg(id, QString::fromLatin1(name)));
+        return false;
+    };
+    auto zero = [&](const char *name) {
+        Fail(error, Message(98916).arg(id, QString::fromLatin1(name)));
+        return false;
+    };
+    const QString type = m.GetResourceParameter(id, QStringLiteral("ResTyp"));
+    const QString worked = m.GetResourceParameter(id, QStringLiteral("ResBearb"));
+    const auto rate = DecimalValue(m.GetResourceParameter(id, QStringLiteral("ResKosten")));
+    if (!rate)
+        return bad("ResKosten");
+    const auto unit = IntegerParameter(m.GetResourceParameter(id, QStringLiteral("KEinheit")));
+    if (!unit)
+        return bad("KEinheit");
+    TResourceEVResult e;
+    e.Rate = *rate;
+    e.CostUnit = *unit;
+    static const char *const kUnitTexts[] = {"EUR/sec", "EUR/min", "EUR/h", "EUR/Stück", "EUR/Auftrag",
+                                             "EUR/mm", "EUR/m", "EUR/m²"};
+    if (e.CostUnit >= 1 && e.CostUnit <= 8)
+        e.CostUnitText = QString::fromUtf8(kUnitTexts[e.CostUnit - 1]);
+    bool areaInMm2 = false;
+    const std::int32_t pageWidth = CurrentJob->PrinterLayout.MaterialWidth;
+    if (type == QLatin1String("XYZ") || type == QLatin1String("XY")) {
+        const TCalcVectorType *s = worked == QLatin1String("B") ? &Standard
+                                   : worked == QLatin1String("S") ? &CutOuts
+                                                                  : nullptr;
+        if (s) {
+            if (type.contains(QLatin1String("XY"))) {
+                const auto v = IntegerParameter(m.GetResourceParameter(id, QStringLiteral("VXY")));
+                if (!v)
+                    return bad("VXY");
+                if (*v == 0)
+                    return zero("VXY");
+                e.SecondsXY = std::int32_t(std::nearbyint(s->ObjectLength / (double(*v) * 100)));
+                e.TimeText = SecondsText(e.SecondsXY);
+                e.Quantity = s->ObjectLength;
+            }
+            if (type.contains(QLatin1Char('Z'))) {
+                const auto v = IntegerParameter(m.GetResourceParameter(id, QStringLiteral("VZ")));
+                if (!v)
+                    return bad("VZ");
+                if (*v == 0)
+                    return zero("VZ");
+                e.SecondsZ = std::int32_t(std::nearbyint(s->ZLength / (double(*v) * 100)));
+                e.TimeZText = SecondsText(e.SecondsZ);
+                e.Quantity += s->ZLength;
+            }
+            e.SecondsTotal = e.SecondsXY + e.SecondsZ;
+            e.TimeTotalText = SecondsText(e.SecondsTotal);
+            e.QuantityText = FormatFloat(QStringLiteral("0.00"), e.Quantity / 100) + QStringLiteral(" mm");
+        }
+    } else if (type == QLatin1String("X") || type == QLatin1String("FX")) {
+        const auto v = DecimalValue(m.GetResourceParameter(id, QStringLiteral("VXY")));
+        if (!v)
+            return bad("VXY");
+        const auto step = DecimalValue(m.GetResourceParameter(id, QStringLiteral("StepSizeY")));
+        if (!step)
+            return bad("StepSizeY");
+        if (*v == 0)
+            return zero("VXY");
+        if (*step == 0)
+            return zero("StepSizeY");
+        const double lines = Usage.TotalLength / (*step * 100);
+        e.SecondsX = std::int32_t(std::nearbyint(lines * pageWidth / (*v * 100)));
+        e.TimeText = SecondsText(e.SecondsX);
+        e.SecondsTotal = e.SecondsX;
+        e.TimeTotalText = SecondsText(e.SecondsTotal);
+        if (type == QLatin1String("X")) {
+            e.Quantity = lines * *step * 100;
+            e.QuantityText = FormatFloat(QStringLiteral("0.00"), e.Quantity / 100) + QStringLiteral(" mm");
+        } else {
+            e.Quantity = PdfArea + SurfaceArea;
+            e.QuantityText = FormatFloat(QStringLiteral("0.00"), e.Quantity) + QStringLiteral(" mm²");
+            areaInMm2 = true;
+        }
+    } else if (type == QLatin1String("A") && e.CostUnit == 8) {
+        e.Quantity = double(Usage.TotalLength) * m.Width;
+    }
+    double quantity = 0;
+    switch (e.CostUnit) {
+    case 1: quantity = e.SecondsTotal; break;
+    case 2: quantity = e.SecondsTotal / 60.0; break;
+    case 3: quantity = e.SecondsTotal / 3600.0; break;
+    case 4: quantity = CurrentJob->MatrixCopyCount; break;
+    case 5: quantity = 1; break;
+    case 6: quantity = e.Quantity / 100; break;
+    case 7: quantity = e.Quantity / 100000; break;
+    // Square metres from the quantity's own unit: mm² or model units².
+    case 8: quantity = e.Quantity / (areaInMm2 ? 1e6 : 1e10); break;
+    case 9: quantity = e.Quantity / 1000000; break;
+    default: break;
+    }
+    e.Cost = quantity * e.Rate;
+    r = e;
+    return true;
+}
+
+void TCalcTools::GetProductionData(QStringList &lines) const
+{
+    lines.clear();
+    if (!Job)
+        return;
+    const TBMJob &j = *Job;
+    QString steps = QStringLiteral("JobWorksteps#");
+    for (const QString &step : j.JobWorksteps)
+        steps += step + QLatin1Char('#');
+    lines << QStringLiteral("PA#") + j.FileName << QStringLiteral("Materialcode#") + j.Materialcode
+          << QStringLiteral("MaterialCodeName#") + j.MaterialCodeName << QStringLiteral("RessourceID#") + j.RessourceID
+          << QStringLiteral("ResourceName#") + j.ResourceName << QStringLiteral("CustomerName#") + j.CustomerName
+          << QStringLiteral("CustomerID#") + j.CustomerID << QStringLiteral("ArticleNo#") + j.ArticleNo
+          << QStringLiteral("ArticleVersionNo#") + j.ArticleVersionNo << steps;
 }
 
 } // namespace lx

@@ -13,6 +13,44 @@ namespace lx {
 
 class TBMJob;
 class TBMObject;
+class TMaterialParameter;
+
+// Material use of a job on plates or a roll; counts, lengths in model units.
+struct TMaterialUsage {
+    std::int32_t FullPlates = 0;  // plates (or roll lengths) filled completely
+    std::int32_t RestPages = 0;   // sheet pages left after them
+    std::int32_t RestRows = 0;    // rows of sheet pages for the rest, rounded up
+    std::int32_t RestLength = 0;
+    std::int32_t CopiesAcross = 0;
+    std::int32_t CopiesDown = 0;
+    std::int32_t CopiesPerPage = 0;
+    std::int32_t PagesAcross = 0;
+    std::int32_t PagesAlong = 0;
+    std::int32_t PagesPerPlate = 0;
+    std::int32_t TotalLength = 0;
+    double PageUsage = 0;     // copies' area / sheet page area
+    double MaterialUsage = 0; // used / supplied material
+};
+
+// Machine time, quantity and cost of one resource.
+struct TResourceEVResult {
+    double Cost = 0;
+    double Quantity = 0; // the consumption the rate applies to
+    double Rate = 0;     // "ResKosten"
+    std::int32_t CostUnit = 0; // "KEinheit", 1 to 9
+    std::int32_t SecondsXY = 0;
+    std::int32_t SecondsX = 0;
+    std::int32_t SecondsZ = 0;
+    std::int32_t SecondsTotal = 0;
+    QString TimeText;  // XY or X time, "hh:mm:ss"
+    QString TimeZText;
+    QString TimeTotalText;
+    QString QuantityText;
+    QString CostUnitText;
+};
+
+// "hh:mm:ss" of a number of seconds (hours may need more digits).
+QString SecondsText(std::int32_t seconds);
 
 // The accumulator of one engraving mode; lengths in model units.
 class TCalcVectorType {
@@ -47,6 +85,22 @@ public:
     std::int32_t PdfCount = 0;
     // How numbers are shown in the report and the file.
     QString NumberFormat = QStringLiteral("0.00");
+    // The material and its usable resources; not owned, set by the owner.
+    TMaterialParameter *Material = nullptr;
+    TMaterialUsage Usage; // of the last usage calculation
+
+    // Material use of the current job's sheet pages on plates or a roll of
+    // the current material; kept in Usage too. False with a message naming
+    // the material (nothing computed) when a size or the pages per plate are 0.
+    bool CalcPlateUsage(TMaterialUsage &usage, QString *error = nullptr);
+    bool CalcRollUsage(TMaterialUsage &usage, QString *error = nullptr);
+    // Time, quantity and cost of a usable resource of the current material
+    // from the path sums and Usage. An empty id gives a cleared result. A
+    // missing or non-numeric parameter the type needs, or a zero speed or
+    // step, gives false with a message naming resource and parameter.
+    bool CalcResourceCost(const QString &resourceId, TResourceEVResult &result, QString *error = nullptr) const;
+    // The production data of Job as "key#value" lines.
+    void GetProductionData(QStringList &lines) const;
 
     void ResetStatistics();
     static double Distance(double x1, double y1, double x2, double y2);

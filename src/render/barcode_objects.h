@@ -40,6 +40,9 @@ inline QString &BarcodeMarker(TBMObject &o) { return o.SpareText; }
 inline std::int32_t &OldBarcodeKind(TBMObject &o) { return o.SpareInt7; }
 inline std::int16_t &OldBarcodeShowText(TBMObject &o) { return o.SpareWord3; }
 inline std::int32_t &BarcodeTextHeight(TBMObject &o) { return o.BarcodeValue1; }
+// The check-digit switch: -1 on, 0 off (older files read 0).
+inline std::int16_t &BarcodeCheckDigit(TBMObject &o) { return o.SpareWord2; }
+inline std::int16_t BarcodeCheckDigit(const TBMObject &o) { return o.SpareWord2; }
 
 // Barcode types that tell.
 namespace BarcodeType {

@@ -883,6 +883,12 @@ void TProgramOption::SaveShowNewDialog()
     Writer(*SettingsIni).Bool(kProgram, "NEWDLG", NewDlg);
 }
 
+void TProgramOption::SaveRasterEngraveSettings()
+{
+    UpdateScope update(*SettingsIni);
+    SaveRasterEngraveSection();
+}
+
 void TProgramOption::ResetToolbarDock()
 {
     UpdateScope update(*SettingsIni);

@@ -339,6 +339,8 @@ public:
     void SaveDrillWizardSettings();
     // Writes PROGRAM NEWDLG at once.
     void SaveShowNewDialog();
+    // Writes the five keys of RASTERENGRAVE at once, as one update.
+    void SaveRasterEngraveSettings();
     // Writes the factory dock position of the tool bar at once (section TOOLBAR973).
     void ResetToolbarDock();
 

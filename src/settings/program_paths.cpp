@@ -94,6 +94,12 @@ void SetUserConfigDirOverride(const QString &dir)
     ConfigDirOverride() = dir;
 }
 
+QString OrderDir() { return QDir(UserDataDir()).filePath(QStringLiteral("Auftrag")); }
+QString ArticleDir() { return QDir(OrderDir()).filePath(QStringLiteral("LudexArtikel")); }
+QString OrderFileDir() { return QDir(OrderDir()).filePath(QStringLiteral("LudexAuftrag")); }
+QString ErpCsvDir() { return QDir(OrderDir()).filePath(QStringLiteral("ZiduruCSV")); }
+QString ResourceDir() { return QDir(OrderDir()).filePath(QStringLiteral("Produktion/Ressourcen")); }
+
 void SetUserDataDirOverride(const QString &dir)
 {
     DataDirOverride() = dir;

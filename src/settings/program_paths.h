@@ -25,6 +25,14 @@ QString UserConfigDir();
 // LUDEX_DATA_DIR, else the application's data location.
 QString UserDataDir();
 
+// The production folders: fixed below the user's data folder, read from no
+// settings file.
+QString OrderDir();     // "Auftrag"
+QString ArticleDir();   // "Auftrag/LudexArtikel"
+QString OrderFileDir(); // "Auftrag/LudexAuftrag"
+QString ErpCsvDir();    // "Auftrag/ZiduruCSV"
+QString ResourceDir();  // "Auftrag/Produktion/Ressourcen"
+
 // Whether path is the program folder or lies below it (links resolved):
 // an installed program folder may be read-only, and nothing is written there.
 bool IsInProgramFolder(const QString &path);

@@ -46,6 +46,7 @@ const TCommandRights kGated[] = {
     {"LayoutLines", {&TUserRights::LayoutWizard}},
     {"LayoutColumns", {&TUserRights::LayoutWizard}},
     {"DrillWizard", {&TUserRights::DrillWizard}},
+    {"ScaleWizard", {&TUserRights::ScaleWizard}},
     {"PlateSettings", {&TUserRights::PlateOptions}},
     {"PlateSize", {&TUserRights::PlateOptions}},
     {"ObjectDefaults", {&TUserRights::Objects}},

@@ -27,6 +27,7 @@
 #include "editor/properties/engraving_font_files.h"
 #include "editor/properties/object_properties_model.h"
 #include "editor/properties/object_properties_window.h"
+#include "editor/scale_wizard_dialog.h"
 #include "editor/selection_properties.h"
 #include "editor/symbol_wizard_dialog.h"
 #include "editor/text_border_dialog.h"
@@ -47,8 +48,10 @@
 #include "render/paint_flags.h"
 #include "render/painter.h"
 #include "render/painter_settings.h"
+#include "render/pcx_image.h"
 #include "settings/program_option.h"
 #include "settings/user_data.h"
+#include "shell/file_dialog_service.h"
 #include "shell/main_window.h"
 #include "shell/object_properties_view.h"
 #include "shell/text_list_panel_view.h"
@@ -140,6 +143,7 @@ private:
     QPointer<TTextToCircleDlg> m_circle;
     QPointer<TDrillWizard> m_drill;
     QPointer<TSymbolWizWin> m_symbol;
+    QPointer<TScaleWizDlg> m_scale;
     QPointer<TDepthWindow> m_depth;
     QComboBox *m_fontBox = nullptr;
     QLineEdit *m_fontHeight = nullptr;
@@ -183,6 +187,7 @@ private:
     void Hatch();
     void DrillWizard();
     void SymbolWizard();
+    void ScaleWizard();
     void EngraveDepth();
     void PopupMenuOpening();
     void ApplyFontToolbar(const TFontToolbarUpdate &u);
@@ -226,13 +231,13 @@ void EditingCommands::Paste()
     ObjectSelection->UnmarkAll();
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     const bool metafile = mime && IsMetafile(mime);
-    const bool image = mime && mime->hasImage() && !metafile;
+    const bool image = mime && MimeDataHasImage(*mime) && !metafile;
     if (!metafile && !image && !InternalClipboard->Empty()) {
         PasteClipboardObjects(*CurrentJob, *InternalClipboard);
         ObjectSelection->RecalcBounds();
     } else if (image) {
         InternalClipboard->Clear();
-        PasteImageObject(*CurrentJob, qvariant_cast<QImage>(mime->imageData()));
+        PasteImageObject(*CurrentJob, ImageFromMimeData(*mime));
     } else if (metafile) {
         InternalClipboard->Clear();
         const QByteArray wmf = ClipboardMetafile(*mime);
@@ -495,6 +500,40 @@ void EditingCommands::SymbolWizard()
     }
 }
 
+void EditingCommands::ScaleWizard()
+{
+    if (!Ready())
+        return;
+    // Made once: its settings last as long as the program.
+    if (!m_scale) {
+        m_scale = new TScaleWizDlg(&m_form);
+        const auto chooser = [](FileDialogKind kind) {
+            return [kind](const QString &filter, const QString &folder) {
+                TFileDialogRequest request;
+                request.Kind = kind;
+                request.Name = kind == FileDialogKind::Save ? QStringLiteral("ScaleSaveDialog")
+                                                            : QStringLiteral("ScaleOpenDialog");
+                request.Filter = filter;
+                request.InitialFolder = folder;
+                request.DefaultExtension = QStringLiteral("scw");
+                request.OverwritePrompt = kind == FileDialogKind::Save;
+                const TFileDialogAnswer answer = FileDialogs().Run(request);
+                return answer.Accepted ? answer.FileName : QString();
+            };
+        };
+        m_scale->ChooseSaveFile = chooser(FileDialogKind::Save);
+        m_scale->ChooseOpenFile = chooser(FileDialogKind::Open);
+    }
+    ObjectSelection->UnmarkAll();
+    if (m_scale->Execute()) {
+        // The scale comes marked: one undo step removes all of it.
+        ObjectSelection->SaveUndo();
+        ObjectSelection->RecalcBounds();
+        Reload();
+    }
+    Repaint();
+}
+
 void EditingCommands::EngraveDepth()
 {
     if (!Ready())
@@ -693,6 +732,13 @@ void EditingCommands::Install()
     On("FontBarcode", [this] { FontKind(2); });
     On("BarcodeOptions", [this] { BarcodeOptions(); });
     On("FontBold", [this] { Bold(); });
+    On("TextInverse", [this] {
+        if (!Ready() || ObjectSelection->CountMarkedObjects() == 0)
+            return;
+        ObjectSelection->SaveUndo();
+        ObjectSelection->ToggleMarkedInverse();
+        Repaint();
+    });
     On("TextFrame", [this] {
         if (!Ready() || MarkedUnits() != 1)
             return;
@@ -735,6 +781,7 @@ void EditingCommands::Install()
     On("Hatch", [this] { Hatch(); });
     On("DrillWizard", [this] { DrillWizard(); });
     On("SymbolWizard", [this] { SymbolWizard(); });
+    On("ScaleWizard", [this] { ScaleWizard(); });
     On("EngraveDepth", [this] { EngraveDepth(); });
     On("SendToBack", [this] {
         if (!Ready())
@@ -770,7 +817,7 @@ void EditingCommands::Install()
 
 bool ClipboardHasPicture(const QMimeData *mime)
 {
-    return mime && (mime->hasImage() || IsMetafile(mime));
+    return mime && (MimeDataHasImage(*mime) || IsMetafile(mime));
 }
 
 void InstallEditingCommands(TForm1 &form)

@@ -14,8 +14,10 @@
 #include "model/sheet_matrix.h" // SheetMatrix: the sheet composer's record
 #include "pdf/pdf_tools.h" // TPDFTools: the PDF objects and PDF output service
 #include "printers/raw_print.h" // TSpooler and the global Spooler
+#include "printers/valentin_convert.h" // TValentinConvert and the global ValentinConverter
 #include "settings/marker_gen2.h"
 #include "production/calc_tools.h"
+#include "production/material_parameter.h"
 
 namespace lx {
 
@@ -34,7 +36,6 @@ public:
     void LoadFromOptions(const TProgramOptionValues &options);
 };
 
-class TValentinConvert {};
 class TPrinterScript {};
 
 class TPDFListTools {};
@@ -43,10 +44,8 @@ class TLudexFAProject {};
 class TLudexFADataBase {};
 class TLudexFADefaults {};
 class TLudexOrderData {};
-class TMaterialParameter {};
 
 extern std::unique_ptr<TMarker> Marker;
-extern std::unique_ptr<TValentinConvert> ValentinConverter;
 extern std::unique_ptr<TAutoJobProcess> AutoJobProcess;
 extern std::unique_ptr<TAutoJobThread> AutoJobThread;
 extern std::unique_ptr<TPrinterScript> PrinterScript;

@@ -1,8 +1,12 @@
 #include <QApplication>
+#include <QtPlugin>
 
 #include "platform/atomic_file.h"
 #include "platform/message_box_notifier_widget.h"
 #include "shell/program_start_view.h"
+
+// PCX pictures, linked in (render/pcx_image_plugin.cpp).
+Q_IMPORT_PLUGIN(PcxImagePlugin)
 
 int main(int argc, char **argv)
 {

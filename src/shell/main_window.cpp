@@ -103,6 +103,9 @@ TForm1::TForm1(QWidget *parent)
 
 TForm1::~TForm1()
 {
+    // Hidden while whole: hiding moves the focus, and the focus-out handlers
+    // of the panels still reach into the window's parts.
+    hide();
     FormDestroy();
     if (Form1 == this)
         Form1 = nullptr;

@@ -5,6 +5,7 @@
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
+#include "editor/properties/barcode_properties_dialog.h"
 #include "editor/properties/engraving_properties_window.h"
 #include "editor/properties/object_properties_window.h"
 #include "platform/message_texts.h"
@@ -54,6 +55,7 @@ void InstallObjectPropertyWindows(TForm1 &form)
     };
     hooks.SetBusyCursor = SetBusy;
     hooks.ShowLaterWindowNotice = [](const QString &caption) { ShowLaterWindowNotice(caption); };
+    hooks.EditBarcode = [](TBMObject &object) { return ZintModuleSettings().Execute(object); };
     EditorHooks.RefreshObjectSettings = [window](bool load) { window->Refresh(load); };
 
     form.SetCommandHandler(QStringLiteral("ShowObjectProperties"), [&form, window] {

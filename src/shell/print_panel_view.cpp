@@ -9,6 +9,9 @@
 #include "printers/print_area_offset_dialog.h"
 #include "printers/printer_info_window.h"
 #include "printers/progress_dialog.h"
+#include "printers/rv2_test_dialog.h"
+#include "printers/valentin_convert.h"
+#include "printers/valentin_property_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,8 +22,13 @@
 
 #include <memory>
 
+#include "machines/engraver_setup_dialog.h"
 #include "machines/engraving_output.h"
+#include "machines/laser_control_window.h"
+#include "machines/laser_send.h"
 #include "machines/machine_send.h"
+#include "machines/run_time_window.h"
+#include "machines/send_form_dialog.h"
 #include "machines/serial_send_window.h"
 #include "machines/split_plate.h"
 #include "machines/split_plate_dialog.h"
@@ -32,6 +40,7 @@
 #include "output/output_state.h"
 #include "pdf/pdf_options_dialog.h"
 #include "pdf/pdf_output.h"
+#include "production/calc_memo_dialog.h"
 #include "production/calc_tools.h"
 #include "shell/later_services.h"
 #include "render/paint_flags.h"
@@ -59,6 +68,7 @@ struct TDeviceButton {
 constexpr TDeviceButton kDeviceButtons[] = {{OutputMode::Printers, "LabelprinterButton"},
                                             {OutputMode::Engraving, "EngraverButton"},
                                             {OutputMode::Laser, "LaserButton"},
+                                            {OutputMode::PrinterScript, "PrintValentinButton"},
                                             {OutputMode::Marker, "MarkerButton"},
                                             {OutputMode::Pdf, "LudexPDFRadioButton"}};
 
@@ -184,7 +194,10 @@ void UninstallOutputCommands()
     services.ChooseSaveFile = nullptr;
     services.RawSink = nullptr;
     MachineSendHooksRef().SplitPlateDialog = nullptr;
+    MachineSendHooksRef().SendDialog = nullptr;
     UninstallSerialSendWindow();
+    UninstallLaserWindows();
+    MachineSendHooksRef().NetworkTarget = nullptr;
     NbfOutputHooks = NbfHooks();
     InstalledPanel().reset();
 }
@@ -197,11 +210,29 @@ void InstallOutputCommands(TForm1 &form)
     InstallRawPrinterOutput();
     InstallPdfOutput();
     InstallEngravingOutput();
+    InstallLaserOutput();
+    InstallLaserWindows(&form);
+    form.SetCommandHandler(QStringLiteral("LaserSpooler"), [] { ShowLaserSpooler(); });
+    InstallScriptPrinterOutput();
     MachineSendHooksRef().SplitPlateDialog = [](TBMJob &job, std::int32_t travelY, SplitPlate &split) {
         TSplitPlateWin window(QApplication::activeWindow());
         return window.Execute(job, travelY, split);
     };
     InstallSerialSendWindow(&form);
+    MachineSendHooksRef().SendDialog = [&form](TBMJob &, std::int32_t totalCopies) {
+        if (!ProgramOptions)
+            return false;
+        TSendForm dialog(&form);
+        dialog.OpenConfiguration = [&form] { form.RunCommand(QStringLiteral("Configuration")); };
+        return dialog.Execute(*ProgramOptions, totalCopies);
+    };
+    form.SetCommandHandler(QStringLiteral("RunTime"), [&form] {
+        if (!CurrentJob || !ProgramOptions)
+            return;
+        TRunTimeWin window(&form);
+        window.Execute(*CurrentJob, *ProgramOptions);
+        form.RepaintSurface();
+    });
     InstallUsbMachineLink();
     if (!InstalledProgress())
         InstalledProgress() = new TProgressDlg(LanguagePropertyDialog(), &form);
@@ -232,10 +263,14 @@ void InstallOutputCommands(TForm1 &form)
     });
     form.SetCommandHandler(QStringLiteral("PrinterSetup"), [] { SetupPrinterAndMarker(false); });
     form.SetCommandHandler(QStringLiteral("PrintStatistics"), [] { CalcUsagePdf(); });
-    // The statistics start empty for each calculation; their window comes later.
+    // The statistics start empty for each calculation and end in the calculation window.
     UsageCalcHooks().ResetStatistics = [] {
         if (CalcTools)
             CalcTools->ResetStatistics();
+    };
+    UsageCalcHooks().ShowReport = [] {
+        if (CalcTools)
+            ShowUsageCalculation(*CalcTools);
     };
     // The copy order: whole sets one after another (0) or each label's copies together (1).
     if (auto *order = qobject_cast<QComboBox *>(form.Component(QStringLiteral("SortPrintOutputComboBox")))) {
@@ -256,6 +291,33 @@ void InstallOutputCommands(TForm1 &form)
             dialog = new TPrinterXYOffsetDlg(LanguagePropertyDialog(), &form);
         if (CurrentJob)
             EditPrintAreaOffset(*CurrentJob, *dialog);
+    });
+    // The RV2 tab: any file raw to the label printer, the printer-script
+    // output, the printer's test functions.
+    form.SetCommandHandler(QStringLiteral("SendFileToPrinter"), [] {
+        if (!CurrentJob)
+            return;
+        const TLanguagePropertyDialog &t = LanguagePropertyDialog();
+        TFileDialogRequest dialog;
+        dialog.Kind = FileDialogKind::Open;
+        dialog.Name = QStringLiteral("ExtOpenDialog");
+        dialog.Title = t.GetText(96890);
+        dialog.Filter = t.GetText(96891) + QStringLiteral("|*");
+        const TFileDialogAnswer answer = FileDialogs().Run(dialog);
+        if (answer.Accepted && !answer.FileName.isEmpty())
+            SendFileToPrinter(answer.FileName);
+    });
+    form.SetCommandHandler(QStringLiteral("ValentinPrint"), [panel] {
+        if (!CurrentJob || PaintFlags.OutputRunning)
+            return;
+        OutputScriptPrinter();
+        panel->ShowPrintedCount(QString::number(CurrentJob->PrintedCount));
+    });
+    form.SetCommandHandler(QStringLiteral("ValentinTest"), [&form] {
+        static QPointer<TRV2TestDlg> dialog;
+        if (!dialog)
+            dialog = new TRV2TestDlg(LanguagePropertyDialog(), &form);
+        dialog->exec();
     });
     form.SetCommandHandler(QStringLiteral("ControlPrinter"), [&form] { ControlPrinterDlg(&form).Execute(); });
     form.SetCommandHandler(QStringLiteral("PrinterInfo"), [&form] {
@@ -285,7 +347,20 @@ bool SetupPrinterAndMarker(bool fileNameRequired)
     TBMJob &job = *CurrentJob;
     bool cancelled = false;
     switch (job.OutputMode) {
+    case OutputMode::Engraving:
+        if (ProgramOptions) {
+            cancelled = !EngraverSetupDialog().Execute(job, *ProgramOptions);
+            OutputState().OutputCancelled = cancelled;
+        }
+        break;
     case OutputMode::Printers: cancelled = ProcessLabelPrinterSetup(1, LudexPrinterDlg()); break;
+    case OutputMode::PrinterScript: {
+        static QPointer<TValentinPropertyDlg> dialog;
+        if (!dialog)
+            dialog = new TValentinPropertyDlg(LanguagePropertyDialog(), QApplication::activeWindow());
+        cancelled = !dialog->Execute(job);
+        break;
+    }
     case OutputMode::Pdf: {
         TPDFPrintPropDlg &dialog = PDFPrintPropDlg();
         dialog.FileNameRequired = fileNameRequired;

@@ -46,8 +46,9 @@ private:
 void InstallOutputCommands(TForm1 &form);
 
 // The set-up dialog of the current job's output device: the label
-// printer's (printers mode) or the PDF options (PDF mode; fileNameRequired
-// when an output follows). Then the job's output area is refreshed. True
+// printer's (printers mode), the Valentin printer's properties (printer
+// script mode) or the PDF options (PDF mode; fileNameRequired when an
+// output follows). Then the job's output area is refreshed. True
 // when the user cancelled; other modes have no set-up here and give false.
 bool SetupPrinterAndMarker(bool fileNameRequired);
 

@@ -11,12 +11,14 @@
 #include "shell/edition.h"
 #include "shell/file_commands_view.h"
 #include "shell/layout_windows_view.h"
+#include "shell/matrix_preview_view.h"
 #include "shell/printing_windows_view.h"
 #include "shell/print_panel_view.h"
 #include "shell/text_list_panel_view.h"
 #include "shell/main_window.h"
 #include "shell/editing_commands_view.h"
 #include "shell/object_properties_view.h"
+#include "shell/pdf_windows_view.h"
 #include "shell/text_entry_view.h"
 #include "shell/start_splash_window.h"
 
@@ -39,6 +41,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     InstallTextListPanel(*form);
     InstallLayoutWindows(*form);
     InstallPrintingWindows(*form);
+    InstallMatrixPreview(*form);
     form->LanguageDialogWindow();
 
     // 4.
@@ -66,6 +69,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     InstallObjectPropertyWindows(*form);
     InstallEditingCommands(*form);
     InstallTextEntryWindow(*form);
+    InstallPdfWindows(*form);
     return form;
 }
 

@@ -37,7 +37,6 @@ std::unique_ptr<TZoomHistory> ZoomHistory;
 std::unique_ptr<TMarkerConvert> MarkerConvert;
 
 std::unique_ptr<TMarker> Marker;
-std::unique_ptr<TValentinConvert> ValentinConverter;
 std::unique_ptr<TAutoJobProcess> AutoJobProcess;
 std::unique_ptr<TAutoJobThread> AutoJobThread;
 std::unique_ptr<TPrinterScript> PrinterScript;
@@ -191,6 +190,7 @@ void CreateLateServices()
     Create(FADefaults, "FADefaults");
     Create(OrderData, "OrderData");
     Create(MaterialParameter, "MaterialParameter");
+    CalcTools->Material = MaterialParameter.get();
 }
 
 void ReleaseServicesAtShutdown()

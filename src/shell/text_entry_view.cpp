@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "editor/drawing_surface_widget.h"
+#include "editor/properties/barcode_properties_dialog.h"
 #include "editor/properties/object_properties_window.h"
 #include "i18n/language_text_store.h"
 #include "i18n/later_window_notice.h"
@@ -51,6 +52,7 @@ void InstallTextEntryWindow(TForm1 &form)
         return answer.Accepted ? answer.FileName : QString();
     };
     entry.Hooks.ShowLaterWindowNotice = [](const QString &caption) { ShowLaterWindowNotice(caption); };
+    entry.Hooks.EditBarcode = [](TBMObject &object) { return ZintModuleSettings().Execute(object); };
     entry.Hooks.SetBusyCursor = [](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);

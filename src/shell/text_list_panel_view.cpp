@@ -214,7 +214,16 @@ void TTextListPanel::Install()
 {
     TTextListViewHooks &h = m_grid.Hooks;
     h.OutputRunning = OutputRunning;
-    h.IsModulePrinting = [] { return IsModulePrinting(); };
+    // A length column that does not convert is the print's message to give;
+    // clicks and paints on the list go on with what the cell says.
+    const auto modulePrinting = [] {
+        try {
+            return IsModulePrinting();
+        } catch (const ControlLineError &) {
+            return true;
+        }
+    };
+    h.IsModulePrinting = modulePrinting;
     h.MarkModuleLabelRows = [](int row) { MarkModuleLabelRows(row); };
     h.UnmarkModuleLabelRows = [](int row) { UnmarkModuleLabelRows(row); };
     h.MarksChanged = [](bool any) { OutputServices().PanelRef().SetRange(any ? PrintRange::Selection : PrintRange::All); };
@@ -225,10 +234,10 @@ void TTextListPanel::Install()
     h.Clicked = [this](int col, int row) { RowClicked(col, row); };
     h.Pressed = [] { DrawingSurfaceActive = false; };
     h.CurrentChanged = [this](int col, int row) { ShowCellContent(col, row); };
-    h.PaintContext = [](TCellPaintContext &ctx) {
+    h.PaintContext = [modulePrinting](TCellPaintContext &ctx) {
         ctx.ModuleLengthColumn = LabelEndState().ModuleLengthColumn;
         // The marker diameter column comes with the marker printers.
-        ctx.ModulePrintingSeen = [] { IsModulePrinting(); };
+        ctx.ModulePrintingSeen = [modulePrinting] { modulePrinting(); };
     };
 
     // The fields around the grid.

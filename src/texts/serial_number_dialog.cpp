@@ -1,5 +1,7 @@
 #include "texts/serial_number_dialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -103,9 +105,25 @@ void TAutoNoDialog::Translate()
     DelButton->setToolTip(m_store.GetText(19011));
     OKButton->setText(m_store.GetText(178));
     CancelButton->setText(m_store.GetText(179));
-    const QString captions[] = {QString(), MessageText(265), MessageText(266), m_store.GetText(19012)};
+    // Row 2 holds the stop value: its caption is the "Max." of the field.
+    QString stop = m_store.GetText(19003);
+    stop.remove(u'&');
+    if (stop.endsWith(u':'))
+        stop.chop(1);
+    const QString captions[] = {QString(), MessageText(265), stop, m_store.GetText(19012)};
     for (int row = 0; row < 4; ++row)
         AutoNoGrid->setItem(row, 0, new QTableWidgetItem(captions[row]));
+    FitCaptionColumn();
+}
+
+void TAutoNoDialog::FitCaptionColumn()
+{
+    // At least 30 pixels, and wide enough that no caption is cut.
+    int width = 30;
+    for (int row = 0; row < AutoNoGrid->rowCount(); ++row)
+        if (const QTableWidgetItem *item = AutoNoGrid->item(row, 0))
+            width = std::max(width, AutoNoGrid->fontMetrics().horizontalAdvance(item->text()) + 12);
+    AutoNoGrid->setColumnWidth(0, width);
 }
 
 std::vector<SerialEntry> TAutoNoDialog::Entries() const
@@ -204,7 +222,7 @@ void TAutoNoDialog::ResetGrid()
 {
     AutoNoGrid->setColumnCount(1);
     AutoNoGrid->setColumnCount(2);
-    AutoNoGrid->setColumnWidth(0, 30);
+    FitCaptionColumn();
     SetEntry(1, SerialEntry{});
     m_column = 1;
 }

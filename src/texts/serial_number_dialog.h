@@ -64,6 +64,7 @@ private:
     void FieldLeft(int row, QLineEdit *edit);
     bool PlatesLeft();
     void ResetGrid();
+    void FitCaptionColumn();
 
     TLanguagePropertyDialog &m_store;
     SerialEntryKind m_mode = SerialEntryKind::Numeric;

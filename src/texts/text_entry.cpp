@@ -15,6 +15,7 @@
 #include "model/program_state.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
+#include "render/barcode_objects.h"
 #include "settings/number_field_check.h"
 #include "settings/program_option.h"
 #include "texts/right_to_left.h"
@@ -150,6 +151,7 @@ void CopyBarcodeSettings(const TBMObject &from, TBMObject &to, bool withMatrixFo
     to.BarColor = from.BarColor;
     to.BarBackColor = from.BarBackColor;
     to.Extension.SetEci(from.Extension.Eci());
+    BarcodeCheckDigit(to) = BarcodeCheckDigit(from);
     if (withMatrixFontSettings) {
         to.ModuleSize = from.ModuleSize;
         to.ModuleSize2 = from.ModuleSize2;

@@ -46,10 +46,10 @@ void Fill(const QString &text)
 
 void WalkModules()
 {
-    if (!IsModulePrinting())
-        return;
     const int last = TextList().RowCount() - 1;
     try {
+        if (!IsModulePrinting())
+            return;
         int start = 2;
         int end = ParseLabelEndLine(start);
         while (end > 0) {
@@ -63,7 +63,7 @@ void WalkModules()
             end = ParseLabelEndLine(start);
         }
     } catch (const ControlLineError &e) {
-        if (e.Row < 1 || e.Row > last || e.Column < 1 || e.Message().isEmpty())
+        if (e.Row < 1 || e.Row > last || e.Column < 1) // the message's text needs the language files
             std::abort();
     }
     NumberModuleLabels();
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
                         "3\tc\t7\n\t:#labelend;:%cutlabel;:#pause;\n"},
         {"plate.txt", "1\t:#moduleprinting;\n2\ta\n\t:#labelend;\n3\tb\n\t:#labelend;:#copies3;\n"},
         {"sections.txt", "1\ta\n2\tb\t:%cutlabel\n3#JE\tc\n4\t:%formfeed\n5\td\n"},
-        {"overflow.txt", "1\t:#moduleprinting;:#DL2;\n2\t1e300\n3\t1\n\t:#labelend;\n"},
+        {"overflow.txt", "1\t:#moduleprinting;:#DL2;\n2\ta\t1e300\n3\tb\t1\n\t:#labelend;\n"},
     });
     return 0;
 }

@@ -13,6 +13,8 @@
 #include "model/sheet_matrix.h"
 #include "output/output_fixture.h"
 #include "output/sheet_composer.h"
+#include "render/barcode_objects.h"
+#include "render/painter.h"
 #include "settings/program_paths.h"
 
 namespace lx::test {
@@ -213,6 +215,35 @@ TEST_F(PictureSendTest, AnInvertedPictureEngravesItsLightPixels)
     CurrentJob->Items(2).ImageMode = 1;
     const QByteArray qxf = Send(ProtocolQxf);
     EXPECT_TRUE(qxf.contains("M1000,0,M2000,0,2000,0,M0,500,M-3000,0,-1000,0,M0,500,")) << qxf.toStdString();
+}
+
+// Barcode mode 2: the encoded symbol as a raster of one pixel per model
+// unit (the module size stretches it), centred in the barcode's bounds.
+TEST_F(PictureSendTest, ABarcodeInRasterModeIsEngravedAsItsSymbol)
+{
+    CurrentJob->DeleteObject(2); // no picture
+    TBMObject &code = AddObject(ObjectKind::DataHeader, 4000, 9000, 1);
+    code.FontType = FontKind::Barcode;
+    code.TextFlags.Include(0);
+    code.Lines = {QStringLiteral("LUDEX")};
+    code.Symbology = 11; // Code 128
+    code.ModuleSize = 20;
+    code.EngraveParams = DefaultObject->EngraveParams;
+    const auto previous = PainterHooks.EncodeBarcode;
+    InstallBarcodeHooks();
+    options->BarcodeEngraveMode = 1;
+    const QByteArray vector = Send(ProtocolQxf);
+    EXPECT_FALSE(vector.contains("M0,1,")) << vector.left(300).toStdString();
+    EXPECT_GT(vector.size(), 400) << "the symbol's outlines";
+    options->BarcodeEngraveMode = 2;
+    const QByteArray raster = Send(ProtocolQxf);
+    // Rows one model unit apart, strokes in whole modules of 20 units.
+    EXPECT_GT(raster.count("M0,1,"), 10) << raster.left(300).toStdString();
+    EXPECT_TRUE(raster.contains("20,0,") || raster.contains("40,0,")) << raster.left(300).toStdString();
+    options->BarcodeEngraveAsVector = false;
+    const QByteArray none = Send(ProtocolQxf);
+    EXPECT_FALSE(none.contains("M0,1,"));
+    PainterHooks.EncodeBarcode = previous;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <clocale>
@@ -372,16 +373,21 @@ TEST_F(MachineSendTest, LeftOutCutOutsAreCountedAfterTheSend)
     EXPECT_EQ(qxf2.count("(246)"), 1) << qxf2.constData();
 }
 
-TEST_F(MachineSendTest, OtherMachineTypesSayTheyComeLater)
+TEST_F(MachineSendTest, SpoolerAndGgisMachinesGoToTheirDrivers)
 {
-    for (std::uint8_t type : {ProtocolDml2, ProtocolGgis}) {
-        notifier.clear();
-        s.Protocol = type;
-        EXPECT_EQ(Send(1), OutputResult::Cancelled) << int(type);
-        EXPECT_EQ(Boxes(90000), 1) << int(type);
-        EXPECT_TRUE(SentFiles().isEmpty());
-        EXPECT_EQ(CurrentJob->Count(), 2);
-    }
+    // The spooler machine asks for no file: its pair goes into the send folder.
+    s.Protocol = ProtocolDml2;
+    s.SendFolder = root.filePath(QStringLiteral("spool"));
+    EXPECT_EQ(Send(1), OutputResult::Done);
+    EXPECT_TRUE(QFileInfo::exists(root.filePath(QStringLiteral("spool/unbenannt.PLT"))));
+    EXPECT_TRUE(QFileInfo::exists(root.filePath(QStringLiteral("spool/unbenannt.CTL"))));
+    EXPECT_TRUE(SentFiles().isEmpty());
+    EXPECT_EQ(Boxes(90000), 0);
+    // GGIS to the chosen file.
+    s.Protocol = ProtocolGgis;
+    EXPECT_EQ(Send(1), OutputResult::Done);
+    EXPECT_TRUE(ReadAll(target).startsWith("IN;PA;\r\n!MC 1;\r\n")) << ReadAll(target).constData();
+    EXPECT_EQ(CurrentJob->Count(), 2);
 }
 
 TEST_F(MachineSendTest, StartPointsMoveTheOrigin)

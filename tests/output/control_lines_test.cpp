@@ -143,6 +143,31 @@ TEST_F(ControlLines, LengthsOutOfRangeNameTheirCell)
     EXPECT_EQ(SumModuleLabelLength(2, 3, 0), 2147483600);
 }
 
+// Marking the rows of a module label reads only where it ends: a label end
+// whose number does not convert (named when printing) neither throws out of
+// the click nor changes the label-end state.
+TEST_F(ControlLines, MarkingAModuleLabelReadsNoLabelEndOptions)
+{
+    FillList({{"1", ":#moduleprinting;"}, {"2", "a"}, {"", "b"}, {"", ":#labelend;:#copies3x;"}, {"3", "c"}});
+    ASSERT_TRUE(IsModulePrinting());
+    LabelEndState() = TLabelEndState();
+    LabelEndState().Copies = 7;
+    EXPECT_NO_THROW(MarkModuleLabelRows(2));
+    EXPECT_TRUE(TextList().Cell(0, 2).contains(QLatin1Char('*')));
+    EXPECT_TRUE(TextList().Cell(0, 3).contains(QLatin1Char('*')));
+    EXPECT_FALSE(TextList().Cell(0, 4).contains(QLatin1Char('*')));
+    EXPECT_NO_THROW(UnmarkModuleLabelRows(3));
+    EXPECT_FALSE(TextList().Cell(0, 2).contains(QLatin1Char('*')));
+    EXPECT_EQ(LabelEndState().Copies, 7);
+    EXPECT_THROW(ParseLabelEndLine(2), ControlLineError); // the print still names it
+
+    // Numbering after an edit reads no length column either.
+    TextList().SetCell(1, 1, QStringLiteral(":#moduleprinting;:#DLx;"));
+    EXPECT_NO_THROW(NumberModuleLabels());
+    EXPECT_EQ(TextList().Cell(0, 5), QStringLiteral("2"));
+    EXPECT_THROW(IsModulePrinting(), ControlLineError);
+}
+
 TEST_F(ControlLines, JobEndsStartRowsAndControlRows)
 {
     FillList({{"1", "a"}, {"2", "b"}, {"3#JE", "c"}});

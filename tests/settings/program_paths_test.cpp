@@ -22,6 +22,15 @@ TEST_F(ProgramPathsTest, PlaceholdersNameTheThreeFolders)
     EXPECT_EQ(ExpandPathPlaceholders(QString()), QString());
 }
 
+TEST_F(ProgramPathsTest, ProductionFoldersLieBelowTheDataFolder)
+{
+    EXPECT_EQ(OrderDir(), dataDir + "/Auftrag");
+    EXPECT_EQ(ArticleDir(), dataDir + "/Auftrag/LudexArtikel");
+    EXPECT_EQ(OrderFileDir(), dataDir + "/Auftrag/LudexAuftrag");
+    EXPECT_EQ(ErpCsvDir(), dataDir + "/Auftrag/ZiduruCSV");
+    EXPECT_EQ(ResourceDir(), dataDir + "/Auftrag/Produktion/Ressourcen");
+}
+
 TEST_F(ProgramPathsTest, InstallRedirectsEveryLoadAndSave)
 {
     const QString elsewhere = root.filePath("shared/Main.ini");

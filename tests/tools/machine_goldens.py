@@ -369,6 +369,8 @@ def native_line(send, plate):
 def generate(job, texts):
     if job["dialect"] in GROUPED:
         return generate_grouped(job, texts)
+    if job["dialect"] in DRIVERS:
+        return generate_driver_page(job, texts)
     w = Writer(job, texts)
     for obj in job["objects"]:
         obj["params"] = params(obj.get("params"))
@@ -400,7 +402,176 @@ def generate(job, texts):
     return bytes(w.out)
 
 
-EXTENSIONS = {"qxf": ".qxf", "hpgl": ".plt", "qxf2": ".qxf2", "vevazoru": ".nbf", "gcode": ".nc"}
+EXTENSIONS = {"qxf": ".qxf", "hpgl": ".plt", "qxf2": ".qxf2", "vevazoru": ".nbf", "gcode": ".nc",
+              "dml2": ".dml2", "ggis": ".ggis"}
+
+
+# ---- the machines with drivers of their own: one sheet page of the spooler
+# machines (DML2) and of the GGIS machines. Objects come in pass order:
+# normal, cut-outs, then frames (DML2 writes none, GGIS engraves them like
+# cut-outs). The machine runs with the plate's values at the page start. ----
+
+DRIVERS = ("dml2", "ggis")
+
+
+def dml2_page(job):
+    plate = params(job["plate"])
+    spi = job.get("spi", 1000)
+    zspi = job.get("zspi", 1000)
+    inch = job.get("inch", False)
+    origin = job.get("origin", [0, 0])
+    out = "PA;VS%d;ZS%d;ZU%d;ZD%d;ZL%d;" % (
+        round_half_even(plate["SPEED"] / 254), round_half_even(plate["DOWNSPEED"] / 2.54),
+        round_half_even(plate["HEIGHT"] / 2540 * zspi), round_half_even(plate["DEPTH"] / 2540 * zspi),
+        round_half_even(plate["DELAY"] / 10))
+    last = dict(plate)
+    pos = [0, 0]
+    last_draw = False
+    for mode in (NORMAL, CUTOUT):
+        for o in job["objects"]:
+            if o["mode"] != mode:
+                continue
+            p = params(o.get("params"))
+            cut = mode == CUTOUT
+            multi = not cut and o.get("multipass", False)
+            full = p["BTHICKNESS"] if cut else p["DEPTH"]
+            step = p["BGDEPTH"] if (cut or multi) else full
+            if step <= 0:
+                step = full
+            depth_passes = 1
+            if (cut or multi) and step > 0:
+                depth_passes = full // step
+                if full - depth_passes * step > 0:
+                    depth_passes += 1
+            cleaning_only = not cut and not multi and o.get("cleaning_pass", False)
+            cleaning = multi and o.get("cleaning_pass", False)
+            passes = depth_passes + (1 if cleaning else 0)
+            speed = p["BSPEED"] if cut else p["SPEED"]
+            down = p["BDOWNSPEED"] if cut else p["DOWNSPEED"]
+            prompt_mode = o.get("prompt_mode", 0)
+            for k in range(1, passes + 1):
+                if last["SPEED"] != speed:
+                    out += "VS%d;" % int(speed / 254)
+                    last["SPEED"] = speed
+                if last["DOWNSPEED"] != down:
+                    out += "ZS%d;" % int(down / 2.54)
+                    last["DOWNSPEED"] = down
+                if last["TOOLWIDTH"] != p["TOOLWIDTH"]:
+                    width = "%.3f" % (p["TOOLWIDTH"] / 2540) if inch else "%.2f" % (p["TOOLWIDTH"] / 100)
+                    out += "SS0;DSChange Tool %s%s;PW;SS1;" % (width, "in" if inch else "mm")
+                    last["TOOLWIDTH"] = p["TOOLWIDTH"]
+                if cleaning_only or (cleaning and k == passes):
+                    if prompt_mode in (1, 2):
+                        out += "SS0;DSCleaning Pass?;PW;SS1;"
+                    depth = full + o.get("cleaning_depth", 0)
+                else:
+                    if multi and prompt_mode == 1:
+                        out += "SS0;DS%s;PW;SS1;" % ("Start Multipass?" if k == 1 else "Next Pass?")
+                    depth = full if k == depth_passes else k * step
+                out += "PU;ZD%d;" % int(depth / 2540 * zspi)
+                for i, (x, y, flag) in enumerate(o["points"]):
+                    draw = i > 0 and flag != 0
+                    sx = round_half_even(spi * (x + origin[0]) / 2540)
+                    sy = round_half_even(spi * (y + origin[1]) / 2540)
+                    if draw:
+                        if not last_draw:
+                            out += "PR;PD;"
+                        if abs(sx - pos[0]) > 4 or abs(sy - pos[1]) > 4:
+                            out += "PD%d,%d;" % (sx - pos[0], sy - pos[1])
+                            pos = [sx, sy]
+                    else:
+                        out += "PA;PU%d,%d;" % (sx, sy)
+                        pos = [sx, sy]
+                    last_draw = draw
+    return out + "PU;PG;"
+
+
+def ggis_prompt(texts, width, inch, cut):
+    w = "%.3f" % (width / 100) if inch else "%.2f" % (width / 100)
+    s = ("PU;!LR" + texts[234])[:22]
+    if cut:
+        s = (s + " ")[:23]
+        s = (s + texts[260])[:38]
+        s = (s + "  ")[:40]
+        s = (s + texts[259])[:55]
+        s = (s + "=(")[:57]
+    else:
+        s = (s + "     ")[:27]
+        s = (s + texts[259])[:42]
+        s = (s + "=(")[:44]
+    return s + w + " mm);!NR;!LR;\r\n"
+
+
+def ggis_page(job, texts):
+    plate = params(job["plate"])
+    ini = {"SPMX": 40, "SPMY": 40, "LEFT": 0, "RIGHT": job.get("travel", [500000, 500000])[0],
+           "TOP": job.get("travel", [500000, 500000])[1], "BOTTOM": 0}
+    ini.update(job.get("ggis_ini", {}))
+    inch = job.get("inch", False)
+    origin = job.get("origin", [0, 0])
+    out = "IN;PA;\r\n!MC 1;\r\nVS %d; !VZ %d;\r\n" % (int(plate["SPEED"] / 100), int(plate["DOWNSPEED"] / 100))
+    cur = dict(plate)
+    pen = False
+
+    def coord(v, low, high, steps):
+        n = (v + low) * steps if low < high else (low - v) * steps
+        return abs(n) // 100 * (1 if n >= 0 else -1)  # truncated toward zero
+
+    for mode in (NORMAL, CUTOUT, FRAME):
+        for o in job["objects"]:
+            if o["mode"] != mode:
+                continue
+            p = params(o.get("params"))
+            normal = mode == NORMAL
+            multi = normal and o.get("multipass", False)
+            extra = multi and o.get("cleaning_pass", False)
+            total = p["DEPTH"] if normal else p["BTHICKNESS"]
+            step = total if (normal and not multi) else p["BGDEPTH"]
+            regular = 1
+            if (multi or not normal) and step > 0:
+                regular = total // step
+                if total - regular * step > 0:
+                    regular += 1
+            else:
+                step = total
+            passes = regular + (1 if extra else 0)
+            speed = p["SPEED"] if normal else p["BSPEED"]
+            down = p["DOWNSPEED"] if normal else p["BDOWNSPEED"]
+            for k in range(1, passes + 1):
+                if cur["SPEED"] != speed:
+                    out += "VS %d;\r\n" % int(speed / 100)
+                    cur["SPEED"] = speed
+                if cur["DOWNSPEED"] != down:
+                    out += " !VZ %d;\r\n" % int(down / 100)
+                    cur["DOWNSPEED"] = down
+                if normal and cur["TOOLWIDTH"] != p["TOOLWIDTH"]:
+                    out += ggis_prompt(texts, p["TOOLWIDTH"], inch, False)
+                    cur["TOOLWIDTH"] = p["TOOLWIDTH"]
+                    pen = False
+                elif not normal and k == 1:
+                    out += ggis_prompt(texts, p["TOOLWIDTH"], inch, True)
+                    cur["TOOLWIDTH"] = p["TOOLWIDTH"]
+                    pen = False
+                depth = total if k == regular else step * k
+                if k > regular:
+                    depth = total + o.get("cleaning_depth", 0)
+                out += " !PZ %d,%d;\r\n" % (depth, cur["HEIGHT"])
+                for i, (x, y, flag) in enumerate(o["points"]):
+                    draw = i > 0 and flag != 0
+                    if draw and not pen:
+                        out += "PD;\r\n"
+                    elif not draw and pen:
+                        out += "PU;\r\n"
+                    mx = coord(x + origin[0], ini["LEFT"], ini["RIGHT"], ini["SPMX"])
+                    my = coord(y + origin[1], ini["TOP"], ini["BOTTOM"], ini["SPMY"])
+                    out += "PA%d,%d;\r\n" % (mx, my)
+                    pen = draw
+    return out + "PU;\r\n!MC 0; !OP; !JF;"
+
+
+def generate_driver_page(job, texts):
+    text = dml2_page(job) if job["dialect"] == "dml2" else ggis_page(job, texts)
+    return text.encode("latin-1")
 
 
 # ---- the tool-changing machines: QXF2 (native commands with tool prompts),

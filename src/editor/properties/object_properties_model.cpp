@@ -1265,7 +1265,14 @@ void TObjectPropertiesModel::BarcodeButtonClick()
             Hooks.ShowLaterWindowNotice(LanguagePropertyDialog().GetText(94502));
         return;
     }
-    if (Hooks.EditBarcode(*o)) {
+    // The dialog edits a copy: the object changes only on OK, as one undo step.
+    TBMObject edited = *o;
+    if (Hooks.EditBarcode(edited)) {
+        ObjectSelection->SaveUndo();
+        // The undo step finds the object by the id it has just been given.
+        edited.ObjectID = o->ObjectID;
+        edited.UndoChange = o->UndoChange;
+        *o = edited;
         const std::int32_t group = o->Group;
         for (int i = 0; i < job->Count();) {
             const TBMObject &c = job->Items(i);

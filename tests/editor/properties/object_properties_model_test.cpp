@@ -621,6 +621,32 @@ TEST_F(ObjectPropertiesModel, BarcodeButtonWithNothingMarkedDoesNothing)
     EXPECT_EQ(Job().Count(), 2); // its characters went
 }
 
+TEST_F(ObjectPropertiesModel, BarcodeDialogChangesTheObjectOnlyOnOkAsOneUndoStep)
+{
+    TBMObject &h = AddFixedText(5, 0, 0, 3000, 1000, 0);
+    h.FontType = FontKind::Barcode;
+    h.Symbology = 11;
+    h.UndoChange = 0; // made in an earlier step
+    MarkAllAndLoad();
+    bool confirm = false;
+    model.Hooks.EditBarcode = [&](TBMObject &o) {
+        o.Symbology = 34;
+        o.ModuleSize = 80;
+        return confirm;
+    };
+    model.BarcodeButtonClick();
+    EXPECT_EQ(Job().Items(1).Symbology, 11) << "cancelled: the dialog's changes stay in its copy";
+    EXPECT_EQ(Job().Items(1).ModuleSize, 50);
+
+    confirm = true;
+    model.BarcodeButtonClick();
+    EXPECT_EQ(Job().Items(1).Symbology, 34);
+    EXPECT_EQ(Job().Items(1).ModuleSize, 80);
+    ObjectSelection->Undo();
+    EXPECT_EQ(Job().Items(1).Symbology, 11);
+    EXPECT_EQ(Job().Items(1).ModuleSize, 50);
+}
+
 TEST_F(ObjectPropertiesModel, RelativeCheckBoxShowsOffsetsOrTheCommonAnchor)
 {
     AddRect(1000, 0, 2000, 500);

@@ -64,6 +64,10 @@ inline std::uint8_t Protocol(const QJsonObject &job)
         return ProtocolVevazoru;
     if (d == QLatin1String("gcode"))
         return ProtocolGcode;
+    if (d == QLatin1String("dml2"))
+        return ProtocolDml2;
+    if (d == QLatin1String("ggis"))
+        return ProtocolGgis;
     return ProtocolQxf;
 }
 

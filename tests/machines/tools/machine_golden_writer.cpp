@@ -12,6 +12,8 @@
 
 #include "golden_job.h"
 #include "i18n/language_text_store.h"
+#include "machines/dml2_driver.h"
+#include "machines/ggis_driver.h"
 #include "machines/machine_output_writer.h"
 #include "machines/machine_path_writer.h"
 #include "machines/machine_send.h"
@@ -86,6 +88,43 @@ int main(int argc, char **argv)
     QString error;
     if (!out.open(&error))
         return Fail(qPrintable(error));
+    if (state.ProtocolType == ProtocolDml2 || state.ProtocolType == ProtocolGgis) {
+        // One sheet page of the machines with drivers of their own.
+        const TEngraveParameters plate = Params(job.value(QLatin1String("plate")).toObject());
+        const QJsonArray at = job.value(QLatin1String("origin")).toArray();
+        state.OriginX = at.size() == 2 ? std::int32_t(at[0].toInteger()) : 0;
+        state.OriginY = at.size() == 2 ? std::int32_t(at[1].toInteger()) : 0;
+        const bool inch = job.value(QLatin1String("inch")).toBool();
+        if (state.ProtocolType == ProtocolDml2) {
+            const std::int32_t zspi = job.value(QLatin1String("zspi")).toInt(1000);
+            out.write(Dml2PageStart(plate, zspi));
+            Dml2PathWriter writer(state, out, job.value(QLatin1String("spi")).toInt(1000), zspi, inch);
+            writer.StartPage(plate);
+            writer.OutputPasses(objects);
+            out.write("PU;PG;");
+        } else {
+            const QJsonArray travel = job.value(QLatin1String("travel")).toArray();
+            GgisIni ini;
+            ini.Right = travel.size() == 2 ? travel[0].toInt() : 500000;
+            ini.Top = travel.size() == 2 ? travel[1].toInt() : 500000;
+            const QJsonObject g = job.value(QLatin1String("ggis_ini")).toObject();
+            ini.Spmx = g.value(QLatin1String("SPMX")).toInt(ini.Spmx);
+            ini.Spmy = g.value(QLatin1String("SPMY")).toInt(ini.Spmy);
+            ini.Left = g.value(QLatin1String("LEFT")).toInt(ini.Left);
+            ini.Right = g.value(QLatin1String("RIGHT")).toInt(ini.Right);
+            ini.Top = g.value(QLatin1String("TOP")).toInt(ini.Top);
+            ini.Bottom = g.value(QLatin1String("BOTTOM")).toInt(ini.Bottom);
+            out.write(GgisPageStart(plate));
+            GgisPathWriter writer(state, out, ini, GgisTextsFromLanguage(), inch);
+            writer.StartPage(plate);
+            writer.OutputPasses(objects);
+            out.write(GgisPageEnd());
+        }
+        const QString target = QString::fromLocal8Bit(argv[2]);
+        if (!out.flush(&error) || !CopyOutputFile(out.fileName(), target, &error))
+            return Fail(qPrintable(error));
+        return 0;
+    }
     const TEngraveParameters defaults = Params(job.value(QLatin1String("defaults")).toObject());
     const QString target = QString::fromLocal8Bit(argv[2]);
     if (state.ProtocolType == ProtocolQxf || state.ProtocolType == ProtocolHpgl) {

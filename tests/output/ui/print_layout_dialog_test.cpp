@@ -222,6 +222,15 @@ TEST_F(PrintLayoutDialogTest, InformationLabelsCountTheLabels)
     EXPECT_EQ(dialog->PageMaxLabel->text(), dialog->MatMaxLabel->text());
 }
 
+TEST_F(PrintLayoutDialogTest, StatisticsRunTheUsageCalculation)
+{
+    QStringList commands;
+    dialog->RunCommand = [&commands](const QString &command) { commands << command; };
+    dialog->POCPageStatistikSpeedbutton->click();
+    EXPECT_EQ(commands, QStringList{"PrintStatistics"});
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
 TEST_F(PrintLayoutDialogTest, ErrorListShowsOnlyWithAProblem)
 {
     TPlateDefErrorList list(store);

@@ -3,21 +3,30 @@
 // a text in the default engraving font, a TrueType text and a Code 128
 // barcode show on the surface, print on the PDF printer and the barcode
 // scans from both. A factory reset keeps the colours.
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 
 #include "editor/drawing_surface_widget.h"
 #include "editor/editor_state.h"
+#include "editor/properties/barcode_properties_dialog.h"
+#include "editor/properties/object_properties_window.h"
 #include "editor/object_selection.h"
+#include "editor/scale_wizard_dialog.h"
 #include "editor/surface_tools.h"
 #include "editor/symbol_wizard_dialog.h"
 #include "editor/tool_selection.h"
@@ -30,6 +39,8 @@
 #include "settings/configuration_dialog.h"
 #include "settings/program_folders.h"
 #include "settings/program_option.h"
+#include "settings/user_data.h"
+#include "shell/object_properties_view.h"
 #include "shell_fixture.h"
 #include "texts/text_entry_dialog.h"
 
@@ -73,17 +84,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        // The program folder as shipped: factory file, settings seed, fonts.
-        const QDir shipped(QStringLiteral(LUDEX_PROGRAM_DIR));
-        const QDir program(programDir);
-        QFile::remove(program.filePath(QStringLiteral("LudexSettings.ini")));
-        ASSERT_TRUE(QFile::copy(shipped.filePath(QStringLiteral("LudexSettings.ini")),
-                                program.filePath(QStringLiteral("LudexSettings.ini"))));
-        ASSERT_TRUE(program.mkpath(QStringLiteral("Default/Settings")));
-        const QDir seed(shipped.filePath(QStringLiteral("Default/Settings")));
-        for (const QString &file : seed.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(seed.filePath(file), program.filePath(QStringLiteral("Default/Settings/") + file)));
-        ASSERT_TRUE(QFile::link(shipped.filePath(QStringLiteral("fonts")), program.filePath(QStringLiteral("fonts"))));
+        UseShippedProgramFolder();
+        ASSERT_FALSE(HasFatalFailure());
         printers.names = {QString::fromLatin1(PdfPrinterName)};
         printers.defaultName = QString::fromLatin1(PdfPrinterName);
         // The start dialog is cancelled: the empty job of a first start.
@@ -134,20 +136,27 @@ protected:
                             ModelToPixels(bottom) + ScreenFactors.OriginY));
     }
 
-    static constexpr double dpi = 200;
-
-    // The job printed on the PDF printer, its only page rendered at dpi.
-    QImage PrintedPage(TForm1 &form)
+    // Prints the job on the PDF printer; the PDF files in the data folder.
+    QStringList PrintOnPdfPrinter(TForm1 &form)
     {
         CurrentJob->OutputMode = OutputMode::Printers;
         CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
-        notifier.clear();
         form.RunCommand(QStringLiteral("Print"));
         QStringList pdfs;
         QDirIterator it(QDir(root.path()).filePath(QStringLiteral("data")), {QStringLiteral("*.pdf")}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
             pdfs << it.next();
+        return pdfs;
+    }
+
+    static constexpr double dpi = 200;
+
+    // The job printed on the PDF printer, its only page rendered at dpi.
+    QImage PrintedPage(TForm1 &form)
+    {
+        notifier.clear();
+        const QStringList pdfs = PrintOnPdfPrinter(form);
         EXPECT_EQ(pdfs.size(), 1) << pdfs.join(u' ').toStdString();
         return pdfs.size() == 1 ? RenderPdfPage(pdfs.first(), 1, dpi) : QImage();
     }
@@ -222,7 +231,11 @@ TEST_F(FirstObjects, TextsAndABarcodeShowPrintAndScanWithTheShippedSettings)
     EXPECT_EQ(ScanBarcode(Surface(*form), shots, QStringLiteral("surface")), QStringLiteral("LUDEX44"));
 
     // Printed on the PDF printer and read back.
-    const QImage page = PrintedPage(*form);
+    notifier.clear();
+    const QStringList pdfs = PrintOnPdfPrinter(*form);
+    ASSERT_EQ(pdfs.size(), 1) << pdfs.join(u' ').toStdString();
+    constexpr double dpi = 200;
+    const QImage page = RenderPdfPage(pdfs.first(), 1, dpi);
     ASSERT_FALSE(page.isNull());
     for (const Made &m : made)
         EXPECT_GT(Dark(page, OnPage(*m.header)), 100) << m.what << " on the printed page";
@@ -241,6 +254,84 @@ TEST_F(FirstObjects, TextsAndABarcodeShowPrintAndScanWithTheShippedSettings)
             form->grab().save(QDir(shotDir).filePath(QStringLiteral("first-objects-main-window-%1.png").arg(name)));
         }
     }
+}
+
+// A new user's barcode changed in the barcode window: from the text entry to
+// a QR Code, through the font toolbar to a Code 128 with a check digit; it
+// shows, prints and scans. The object-properties window opens the same window.
+TEST_F(FirstObjects, ABarcodeChangedInTheBarcodeWindowShowsPrintsAndScans)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    form->resize(1200, 900);
+    QCoreApplication::processEvents();
+    const auto choose = [](int entry, bool checkDigit) {
+        QTimer::singleShot(0, [entry, checkDigit] {
+            TZintModuleSettings &w = ZintModuleSettings();
+            ASSERT_TRUE(w.isVisible());
+            w.BarcodeTypeComboBox->setCurrentIndex(entry);
+            emit w.BarcodeTypeComboBox->activated(entry);
+            if (checkDigit)
+                w.CalcCheckSumCheckBox->setChecked(true);
+            w.OKButton->click();
+        });
+    };
+    const auto noLaterNotice = [this](const char *path) {
+        for (const MessageBoxRequest &box : notifier.boxes())
+            EXPECT_FALSE(box.text.startsWith(Text(90000))) << path << ": " << box.text.toStdString();
+    };
+    // The scanned pictures stay in LUDEX_SHOT_DIR when it is set.
+    QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    if (shots.isEmpty())
+        shots = QDir(root.path()).filePath(QStringLiteral("shots"));
+    QDir().mkpath(shots);
+
+    notifier.clear();
+    TextTool(*form, OnSurface(1000, 500, 7000, 6500), QStringLiteral("LUDEX44"), [&](TTexteingabe &d) {
+        d.BCButton->click();
+        choose(BarcodeEntry::QRCode, false);
+        d.BarcodePropButton->click();
+    });
+    noLaterNotice("text entry");
+    TBMObject *barcode = LastHeader();
+    ASSERT_TRUE(barcode);
+    EXPECT_EQ(barcode->FontType, FontKind::Barcode);
+    EXPECT_EQ(barcode->Symbology, 34);
+    EXPECT_EQ(ScanBarcode(Surface(*form), shots, QStringLiteral("qr-surface")), QStringLiteral("LUDEX44"));
+
+    const QStringList pdfs = PrintOnPdfPrinter(*form);
+    ASSERT_EQ(pdfs.size(), 1);
+    const QImage page = RenderPdfPage(pdfs.first(), 1, 200);
+    EXPECT_EQ(ScanBarcode(page, shots, QStringLiteral("qr-page")), QStringLiteral("LUDEX44"));
+
+    // "Barcode-Optionen" of the font toolbar, on the marked barcode.
+    notifier.clear();
+    ObjectSelection->UnmarkAll();
+    ObjectSelection->MarkObject(*barcode);
+    choose(BarcodeEntry::Code128, true);
+    form->RunCommand(QStringLiteral("BarcodeOptions"));
+    noLaterNotice("font toolbar");
+    barcode = LastHeader();
+    ASSERT_TRUE(barcode);
+    EXPECT_EQ(barcode->Symbology, 11);
+    EXPECT_EQ(BarcodeCheckDigit(*barcode), -1);
+    EXPECT_EQ(ScanBarcode(Surface(*form), shots, QStringLiteral("code128-surface")), QStringLiteral("LUDEX44"));
+
+    // The object-properties window's barcode button opens it on the same object.
+    ObjectSelection->MarkObject(*barcode);
+    TObjektSettings *window = ObjectPropertiesOf(*form);
+    ASSERT_TRUE(window);
+    window->Refresh(true);
+    int shownEntry = -2;
+    QTimer::singleShot(0, [&shownEntry] {
+        TZintModuleSettings &w = ZintModuleSettings();
+        shownEntry = w.isVisible() ? w.BarcodeTypeComboBox->currentIndex() : -3;
+        w.CancelButton->click();
+    });
+    window->SpeedButton1->click();
+    noLaterNotice("object properties");
+    EXPECT_EQ(shownEntry, BarcodeEntry::Code128);
+    EXPECT_EQ(LastHeader()->Symbology, 11);
 }
 
 TEST_F(FirstObjects, ASymbolFromTheWizardShowsAndPrints)
@@ -285,6 +376,92 @@ TEST_F(FirstObjects, AFactoryResetKeepsTheColours)
     const IniFile saved(UserSettingsFile());
     EXPECT_TRUE(saved.ReadBool(QStringLiteral("COLORPROP"), QStringLiteral("USEBORDERCOL"), false));
     EXPECT_FALSE(saved.ReadBool(QStringLiteral("COLORPROP"), QStringLiteral("USEFILLCOL"), true));
+}
+
+TEST_F(FirstObjects, TheScaleWizardDrawsScalesInBothFontKindsAndOneUndoTakesEachAway)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    form->resize(1200, 900);
+    QCoreApplication::processEvents();
+    const int before = CurrentJob->Count();
+    const QImage empty = Surface(*form);
+
+    // As offered: the object defaults' engraving font, a horizontal scale.
+    for (bool trueType : {false, true}) {
+        OnModal<TScaleWizDlg>([trueType](TScaleWizDlg *d) {
+            if (!trueType) {
+                EXPECT_EQ(d->TrueTypeButton->isChecked(), ProgramOptions->UseTT);
+                EXPECT_EQ(d->FontComboBox->currentText(), ProgramOptions->Font);
+            }
+            for (int i = 0; i < 3; ++i)
+                d->NextButton->click();
+            if (trueType)
+                d->TrueTypeButton->click();
+            // On a real screen (xcb): the open font list with the preview of the entry under the mouse.
+            const QString shotDir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+            if (!shotDir.isEmpty() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+                d->FontComboBox->showPopup();
+                QTest::qWait(300);
+                QAbstractItemView *view = d->FontComboBox->view();
+                QTest::mouseMove(view->viewport(), view->visualRect(view->model()->index(1, 0)).center());
+                QTest::qWait(300);
+                QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    QDir(shotDir).filePath(QStringLiteral("scale-font-list-%1.png").arg(trueType ? "tt" : "engr")));
+                d->FontComboBox->hidePopup();
+            }
+            d->CancelButton->click();
+        });
+        notifier.clear();
+        form->RunCommand(QStringLiteral("ScaleWizard"));
+        EXPECT_EQ(notifier.count(), 0u) << (notifier.count() ? notifier.last().text.toStdString() : "");
+        int headers = 0, lines = 0;
+        for (int i = before; i < CurrentJob->Count(); ++i) {
+            const TBMObject &o = CurrentJob->Items(i);
+            EXPECT_EQ(o.Marked, 1);
+            if (o.Kind == ObjectKind::DataHeader) {
+                ++headers;
+                EXPECT_EQ(o.FontType, trueType ? FontKind::TrueType : FontKind::Engraving);
+            }
+            lines += o.Kind == ObjectKind::Polyline;
+        }
+        EXPECT_EQ(headers, 11) << "0, 10, ..., 100";
+        EXPECT_EQ(lines, 1);
+        const QImage drawn = Surface(*form);
+        // The labels above the middle of the plate show (not only the ticks).
+        const TBMObject *label = LastHeader();
+        ASSERT_TRUE(label);
+        const QRect area = OnSurface(label->XL, label->YL, label->XR, label->YR).adjusted(-2, -2, 2, 2);
+        EXPECT_GT(Dark(drawn, area), 10) << (trueType ? "TrueType" : "engraving") << " label drawn";
+        EXPECT_GT(Changed(empty, drawn), 500);
+        const QString shotDir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+        if (!shotDir.isEmpty()) {
+            QDir().mkpath(shotDir);
+            drawn.save(QDir(shotDir).filePath(QStringLiteral("scale-on-plate-%1.png").arg(trueType ? "tt" : "engr")));
+        }
+
+        form->RunCommand(QStringLiteral("Undo"));
+        EXPECT_EQ(CurrentJob->Count(), before) << "one undo step takes the whole scale";
+        EXPECT_EQ(Changed(empty, Surface(*form)), 0);
+    }
+
+    // A user without the right gets the message and no wizard.
+    ASSERT_TRUE(UserData);
+    UserData->ScaleWizard = false;
+    bool opened = false;
+    QTimer::singleShot(300, [&opened] {
+        if (auto *d = qobject_cast<TScaleWizDlg *>(QApplication::activeModalWidget())) {
+            opened = true;
+            d->reject();
+        }
+    });
+    notifier.clear();
+    form->RunCommand(QStringLiteral("ScaleWizard"));
+    QTest::qWait(400);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(CurrentJob->Count(), before);
+    UserData->ScaleWizard = true;
 }
 
 } // namespace

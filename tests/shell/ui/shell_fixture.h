@@ -125,6 +125,21 @@ protected:
     }
 
     static QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
+
+    // The program folder as shipped: factory file, settings seed, fonts.
+    void UseShippedProgramFolder() const
+    {
+        const QDir shipped(QStringLiteral(LUDEX_PROGRAM_DIR));
+        const QDir program(programDir);
+        QFile::remove(program.filePath(QStringLiteral("LudexSettings.ini")));
+        ASSERT_TRUE(QFile::copy(shipped.filePath(QStringLiteral("LudexSettings.ini")),
+                                program.filePath(QStringLiteral("LudexSettings.ini"))));
+        ASSERT_TRUE(program.mkpath(QStringLiteral("Default/Settings")));
+        const QDir seed(shipped.filePath(QStringLiteral("Default/Settings")));
+        for (const QString &file : seed.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(seed.filePath(file), program.filePath(QStringLiteral("Default/Settings/") + file)));
+        ASSERT_TRUE(QFile::link(shipped.filePath(QStringLiteral("fonts")), program.filePath(QStringLiteral("fonts"))));
+    }
 };
 
 // Runs step on the modal window of that class once it is open. The check

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -443,6 +444,43 @@ TEST_F(TextListPanelTest, CounterValueAndCopiesFromTheChosenColumn)
     QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier, ColumnHeaderPoint(1));
     form->RunCommand(QStringLiteral("CopiesFromColumn"));
     EXPECT_EQ(TextList().RowCount(), 6);
+}
+
+TEST_F(TextListPanelTest, ALengthColumnThatDoesNotConvertNeitherBreaksPaintingNorMarking)
+{
+    Open();
+    Fill(4, 2);
+    TextList().SetCell(1, 1, QStringLiteral(":#moduleprinting;:#DLx;"));
+    TextList().SetCell(1, 3, QStringLiteral(":#labelend;:#copiesy;"));
+    TLSaveList() = TextList();
+    panel->Refresh();
+    EXPECT_FALSE(grid->grab().isNull());
+    QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier, RowHeaderPoint(2));
+    EXPECT_EQ(Marked(), std::vector<int>({2}));
+}
+
+// The window goes while the list has the focus: the focus leaves the list
+// during the close, and its handler reaches into the window's parts, so it
+// must run while the window is still whole (not in the base class's
+// destructor, where the parts are gone).
+TEST_F(TextListPanelTest, ClosingTheWindowWhileTheListHasTheFocus)
+{
+    Open();
+    Fill(3, 2);
+    SetCurrent(1, 2);
+    QApplication::setActiveWindow(form.get());
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    QWidget *window = form.get();
+    int whole = 0, gone = 0;
+    grid->Hooks.Left = [window, &whole, &gone, left = grid->Hooks.Left] {
+        if (!qobject_cast<TForm1 *>(window))
+            ++gone;
+        else if (++whole, left)
+            left();
+    };
+    form.reset();
+    EXPECT_EQ(gone, 0);
+    EXPECT_GE(whole, 1);
 }
 
 } // namespace

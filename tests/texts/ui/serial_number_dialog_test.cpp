@@ -83,12 +83,20 @@ TEST_F(SerialNumberDialogTest, ThreeColumnsMakeTheSerialTextsOnOk)
     EXPECT_EQ(d.StopEdit->text(), QStringLiteral("C"));
     ASSERT_EQ(d.Entries().size(), 3u);
     EXPECT_EQ(d.AutoNoGrid->item(1, 0)->text(), MessageText(265));
+    EXPECT_EQ(d.AutoNoGrid->item(2, 0)->text(), QStringLiteral("Max.")) << "row 2 is the stop value";
     EXPECT_EQ(d.AutoNoGrid->item(3, 0)->text(), QStringLiteral("Schritt"));
+    // No caption is cut.
+    for (int row = 1; row < 4; ++row)
+        EXPECT_GE(d.AutoNoGrid->columnWidth(0),
+                  d.AutoNoGrid->fontMetrics().horizontalAdvance(d.AutoNoGrid->item(row, 0)->text()))
+            << row;
     Type(d.PlatesEdit, QStringLiteral("4"));
     Shot(QStringLiteral("serial_number_de"));
     UseProgramLanguage(store, EnglishLanguage);
     store.ApplyLanguage();
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Serial number"));
+    EXPECT_EQ(d.AutoNoGrid->item(1, 0)->text(), QStringLiteral("Start value"));
+    EXPECT_GE(d.AutoNoGrid->columnWidth(0), d.AutoNoGrid->fontMetrics().horizontalAdvance(QStringLiteral("Start value")));
     Shot(QStringLiteral("serial_number_en"));
 
     d.OKButton->click();

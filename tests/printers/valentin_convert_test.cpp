@@ -1,0 +1,476 @@
+// Valentin label printers through a private CUPS scheduler: what arrives
+// in the raw queue's file for label jobs, maintenance commands and sent
+// files, and what the user is told when something fails.
+#include "printers/valentin_convert.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "model/sheet_matrix.h"
+#include "output/output_fixture.h"
+#include "output/sheet_composer.h"
+#include "printers/print_progress.h"
+#include "printers/raw_print.h"
+#include "render/pcx_image.h"
+#include "settings/number_field_check.h"
+#include "settings/program_texts.h"
+#include "support/private_cupsd.h"
+
+namespace lx::test {
+namespace {
+
+const QByteArray kHead("\001AX0000014240050001\027", 20);
+const QByteArray kAfterPage("\001FBAA--r0\027\r\n\001FBBA--r00001\027\r\n\001FBC---r\027\r\n");
+
+QByteArray Record(const char *text) { return '\x01' + QByteArray(text) + "\x17\r\n"; }
+
+// The image records of a stream: each page's PCX file, split at the fixed
+// records; empty when the stream is not head, file, records, ...
+QList<QByteArray> Pages(const QByteArray &stream)
+{
+    QList<QByteArray> pages;
+    qsizetype at = 0;
+    while (at < stream.size()) {
+        if (stream.mid(at, kHead.size()) != kHead)
+            return {};
+        const qsizetype end = stream.indexOf(kAfterPage, at + kHead.size());
+        if (end < 0)
+            return {};
+        pages << stream.mid(at + kHead.size(), end - at - kHead.size());
+        at = end + kAfterPage.size();
+    }
+    return pages;
+}
+
+// netpbm's reading of a PCX file.
+QImage Netpbm(const QByteArray &pcx)
+{
+    QProcess p;
+    p.start(QStringLiteral("pcxtoppm"), {});
+    p.write(pcx);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QImage::fromData(p.readAllStandardOutput(), "PPM");
+}
+
+class ValentinTest : public OutputFixture {
+protected:
+    PrivateCupsd cupsd;
+    QString labelsFile;
+
+    void SetUp() override
+    {
+        OutputFixture::SetUp();
+        if (PrivateCupsd::CupsdProgram().isEmpty())
+            GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
+        QString error;
+        ASSERT_TRUE(cupsd.Start(&error)) << error.toStdString() << cupsd.Log().toStdString();
+        labelsFile = cupsd.AddRawQueue(QStringLiteral("labels"), &error);
+        ASSERT_FALSE(labelsFile.isEmpty()) << error.toStdString();
+        UseShippedSettings();
+        ResetSheetComposer();
+        SheetMatrix = TMatrixObj();
+        Spooler = std::make_unique<TSpooler>();
+        ValentinConverter = std::make_unique<TValentinConvert>();
+        InstallScriptPrinterOutput();
+        TBMJob &job = *CurrentJob;
+        // A 100 x 50 mm label, one per page, with a black box in its middle.
+        job.Plate().Width = job.Plate().XR = 10000;
+        job.Plate().Height = job.Plate().YR = 5000;
+        job.PrinterLayout.MaterialWidth = 10000;
+        job.PrinterLayout.MaterialLength = 5000;
+        job.PrinterName = QStringLiteral("labels");
+        job.OutputMode = OutputMode::PrinterScript;
+        auto box = std::make_unique<TBMObject>();
+        box->Kind = ObjectKind::Rectangle;
+        box->XL = 4000;
+        box->YL = 2000;
+        box->XR = 6000;
+        box->YR = 3000;
+        box->Width = 2000;
+        box->Height = 1000;
+        box->AnchorPos = 5;
+        box->UpdateAnchorPoint();
+        box->LineColor = box->FillColor = 0;
+        box->UseLineColor = box->UseFillColor = 1;
+        box->EngraveMode = 1;
+        job.AddObject(std::move(box));
+        panel.range = PrintRange::All;
+    }
+    // The options as a first start makes them from the shipped factory
+    // file and settings folder.
+    void UseShippedSettings()
+    {
+        const QDir source(QStringLiteral(LUDEX_SOURCE_DIR "/data"));
+        const QDir program(root.filePath(QStringLiteral("program")));
+        ASSERT_TRUE(QFile::copy(source.filePath(QStringLiteral("LudexSettings.ini")),
+                                program.filePath(QStringLiteral("LudexSettings.ini"))));
+        ASSERT_TRUE(program.mkpath(QStringLiteral("Default/Settings")));
+        for (const QString &file : QDir(source.filePath(QStringLiteral("Default/Settings"))).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(source.filePath(QStringLiteral("Default/Settings/") + file),
+                                    program.filePath(QStringLiteral("Default/Settings/") + file)));
+        options = std::make_unique<TProgramOption>();
+        ProgramOptions = options.get();
+        options->LoadSettings();
+        ASSERT_TRUE(QFile::exists(root.filePath(QStringLiteral("config/Ludex.ini"))));
+    }
+    void TearDown() override
+    {
+        if (HasFailure()) {
+            for (const MessageBoxRequest &r : notifier.boxes())
+                std::cerr << "box: " << r.text.toStdString() << "\n";
+            if (!cupsd.Folder().isEmpty())
+                std::cerr << "==== log of the private cupsd\n" << cupsd.Log().toStdString().substr(0, 3000) << std::flush;
+        }
+        cupsd.Stop();
+        ValentinConverter.reset();
+        Spooler.reset();
+        ResetSheetComposer();
+        SheetMatrix = TMatrixObj();
+        OutputFixture::TearDown();
+    }
+    void Rows(int count)
+    {
+        std::vector<QStringList> rows;
+        for (int r = 1; r <= count; ++r)
+            rows.push_back({QString::number(r), QStringLiteral("R%1").arg(r)});
+        FillList(rows);
+    }
+    QByteArray Arrived()
+    {
+        EXPECT_TRUE(cupsd.WaitUntilIdle());
+        return PrivateCupsd::ReadOutput(labelsFile);
+    }
+    static QByteArray FileBytes(const QString &name)
+    {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    int Jobs() { return cupsd.CompletedJobs(QStringLiteral("labels")); }
+};
+
+TEST_F(ValentinTest, LabelPagesArriveAsImageAndCommandRecords)
+{
+    Rows(2);
+    ASSERT_EQ(OutputJob(false), OutputResult::Done);
+    const QByteArray arrived = Arrived();
+    EXPECT_EQ(Jobs(), 1);
+    EXPECT_EQ(arrived, FileBytes(TValentinConvert::SpoolFileName()));
+    EXPECT_EQ(arrived, Spooler->Buffer());
+    const QList<QByteArray> pages = Pages(arrived);
+    ASSERT_EQ(pages.size(), 2) << arrived.left(64).toHex().toStdString();
+    const auto [dpiX, dpiY] = ValentinResolution(QStringLiteral("labels"));
+    const double scale = std::min(dpiX, dpiY) / 2540.0;
+    const int w = int(std::nearbyint(10000 * scale)), h = int(std::nearbyint(5000 * scale));
+    for (const QByteArray &pcx : pages) {
+        // A complete 1-bit file, read by netpbm: white around, the box black.
+        EXPECT_EQ(std::uint8_t(pcx[3]), 1);
+        EXPECT_EQ(std::uint8_t(pcx[pcx.size() - 769]), 12);
+        const QImage page = Netpbm(pcx);
+        ASSERT_EQ(page.size(), QSize(w, h));
+        EXPECT_EQ(page.pixel(w / 2, h / 2), qRgb(0, 0, 0));
+        EXPECT_EQ(page.pixel(w / 10, h / 10), qRgb(255, 255, 255));
+        EXPECT_EQ(page.pixel(w - 1, h - 1), qRgb(255, 255, 255));
+    }
+    // The last page image is kept beside the stream.
+    QImage kept(TValentinConvert::BitmapFileName());
+    EXPECT_EQ(kept.size(), QSize(w, h));
+    EXPECT_EQ(CurrentJob->PrintedCount, 2);
+}
+
+// A queue whose driver names 203 dpi: the pages are rendered at what CUPS
+// reports for it, a raw queue (which reports none) gets 300 dpi.
+TEST_F(ValentinTest, PagesFollowTheQueuesResolution)
+{
+    const QString ppd = root.filePath(QStringLiteral("rv203.ppd"));
+    {
+        QFile f(ppd);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
+                "*LanguageEncoding: ISOLatin1\n*PCFileName: \"RV203.PPD\"\n*Manufacturer: \"Test\"\n"
+                "*Product: \"(RV)\"\n*ModelName: \"RV 203\"\n*ShortNickName: \"RV 203\"\n*NickName: \"RV 203\"\n"
+                "*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: False\n*DefaultColorSpace: Gray\n"
+                "*FileSystem: False\n*Throughput: \"1\"\n*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
+                "*cupsFilter: \"application/vnd.cups-raw 0 -\"\n"
+                "*OpenUI *Resolution/Resolution: PickOne\n*DefaultResolution: 203dpi\n"
+                "*Resolution 203dpi/203 DPI: \"<</HWResolution[203 203]>>setpagedevice\"\n*CloseUI: *Resolution\n"
+                "*OpenUI *PageSize: PickOne\n*DefaultPageSize: Label\n"
+                "*PageSize Label/Label: \"<</PageSize[283 142]>>setpagedevice\"\n*CloseUI: *PageSize\n"
+                "*OpenUI *PageRegion: PickOne\n*DefaultPageRegion: Label\n"
+                "*PageRegion Label/Label: \"<</PageSize[283 142]>>setpagedevice\"\n*CloseUI: *PageRegion\n"
+                "*DefaultImageableArea: Label\n*ImageableArea Label/Label: \"0 0 283 142\"\n"
+                "*DefaultPaperDimension: Label\n*PaperDimension Label/Label: \"283 142\"\n");
+    }
+    const QString out = cupsd.Folder() + QStringLiteral("/rv203.prn");
+    QString said;
+    ASSERT_TRUE(cupsd.Lpadmin({QStringLiteral("-p"), QStringLiteral("rv203"), QStringLiteral("-E"), QStringLiteral("-v"),
+                               QStringLiteral("capture:") + out, QStringLiteral("-P"), ppd},
+                              &said))
+        << said.toStdString();
+    EXPECT_EQ(ValentinResolution(QStringLiteral("rv203")), std::pair(203, 203));
+    EXPECT_EQ(ValentinResolution(QStringLiteral("labels")), std::pair(300, 300));
+    CurrentJob->PrinterName = QStringLiteral("rv203");
+    Rows(1);
+    ASSERT_EQ(OutputJob(false), OutputResult::Done);
+    ASSERT_TRUE(cupsd.WaitUntilIdle());
+    const QList<QByteArray> pages = Pages(PrivateCupsd::ReadOutput(out));
+    ASSERT_EQ(pages.size(), 1);
+    // 100 x 50 mm at 203 dpi.
+    EXPECT_EQ(Netpbm(pages[0]).size(), QSize(799, 400));
+}
+
+TEST_F(ValentinTest, EmptyAndWhitePages)
+{
+    // No pages: the spooler is emptied and nothing reaches the queue.
+    Spooler->AddString("left over");
+    ValentinConverter->PageCount = 0;
+    EXPECT_EQ(ValentinConverter->PrintJob(), OutputResult::Done);
+    EXPECT_TRUE(Spooler->Buffer().isEmpty());
+    EXPECT_TRUE(Arrived().isEmpty());
+    EXPECT_EQ(Jobs(), 0);
+    EXPECT_TRUE(FileBytes(TValentinConvert::SpoolFileName()).isEmpty());
+    EXPECT_TRUE(QFile::exists(TValentinConvert::SpoolFileName()));
+
+    // A later page shorter than the one before (nothing left to place on
+    // it): its record carries only its own file.
+    Rows(1);
+    LoadLayout(SheetMatrix);
+    SheetMatrix.FirstCopy = SheetMatrix.LastCopy = 1;
+    ValentinConverter->LastCopyLimit = 1;
+    ValentinConverter->PageCount = 2;
+    ASSERT_TRUE(ValentinConverter->ConvertJob());
+    ValentinConverter->LastCopyLimit = INT32_MAX;
+    SheetMatrix = TMatrixObj();
+    const QList<QByteArray> two = Pages(Spooler->Buffer());
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_LT(two[1].size(), two[0].size());
+    const QImage first = Netpbm(two[0]), second = Netpbm(two[1]);
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(first.pixel(first.width() / 2, first.height() / 2), qRgb(0, 0, 0));
+    EXPECT_EQ(second.pixel(second.width() / 2, second.height() / 2), qRgb(255, 255, 255));
+
+    // An all-white label is still sent in full.
+    CurrentJob->DeleteObject(1);
+    Rows(1);
+    ASSERT_EQ(OutputJob(false), OutputResult::Done);
+    const QList<QByteArray> pages = Pages(Arrived());
+    ASSERT_EQ(pages.size(), 1);
+    const QImage page = Netpbm(pages[0]);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(page.convertToFormat(QImage::Format_Mono).convertToFormat(QImage::Format_RGB32),
+              [&] {
+                  QImage white(page.size(), QImage::Format_RGB32);
+                  white.fill(Qt::white);
+                  return white;
+              }());
+}
+
+// Five labels, two copies, start at label 3, one label per page: twelve
+// pages, and the counter counts the skipped positions too.
+TEST_F(ValentinTest, CopiesAndStartLabelThroughTheDispatcher)
+{
+    Rows(5);
+    options->CopyCount = 2;
+    panel.startLabel = QStringLiteral("3");
+    CurrentJob->PrintedCount = 7;
+    // The progress window counts the pages.
+    struct Progress : TPrintProgress {
+        int maximum = -1, position = 0, closes = 0;
+        std::vector<int> positions;
+        void Start(int p, int max, const QString &, const QString &) override
+        {
+            maximum = max;
+            position = p;
+        }
+        void SetPosition(int p) override
+        {
+            positions.push_back(p);
+            position = p;
+        }
+        int GetPosition() const override { return position; }
+        void SetAction(const QString &) override {}
+        void SetHeadline(const QString &) override {}
+        void ShowProgress() override {}
+        void CloseProgress() override { ++closes; }
+        bool CancelRequested() override { return false; }
+    } progress;
+    TPrintProgress *previous = SetProgressDlg(&progress);
+    const OutputResult result = OutputJob(false);
+    SetProgressDlg(previous);
+    ASSERT_EQ(result, OutputResult::Done);
+    EXPECT_EQ(progress.maximum, 12);
+    EXPECT_EQ(progress.positions.size(), 12u);
+    EXPECT_EQ(progress.GetPosition(), 12);
+    EXPECT_EQ(progress.closes, 1);
+    EXPECT_EQ(Pages(Arrived()).size(), 12);
+    EXPECT_EQ(CurrentJob->PrintedCount, 7 + 12);
+    EXPECT_EQ(panel.printed, QStringLiteral("19"));
+}
+
+TEST_F(ValentinTest, MaintenanceCommandsSendTheirRecords)
+{
+    struct Case {
+        bool (TValentinConvert::*send)();
+        const char *record;
+    } cases[] = {
+        {&TValentinConvert::CutLabel, "FCDD--r1-------"},     {&TValentinConvert::PrintTestPage, "FF----r--------"},
+        {&TValentinConvert::FormFeed, "FE----r--------"},     {&TValentinConvert::MeasureLabel, "FCB---r--------"},
+        {&TValentinConvert::WarmStart, "FCDW--r1-------"},
+    };
+    int jobs = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.record);
+        QFile::remove(labelsFile);
+        EXPECT_TRUE((ValentinConverter.get()->*c.send)());
+        EXPECT_EQ(Arrived(), Record(c.record));
+        EXPECT_EQ(Jobs(), ++jobs);
+    }
+    QFile::remove(labelsFile);
+    EXPECT_TRUE(ValentinConverter->FeedAndCut(5));
+    QByteArray ten;
+    for (int i = 0; i < 5; ++i)
+        ten += Record("FE----r--------") + Record("FCDD--r1-------");
+    EXPECT_EQ(Arrived(), ten);
+    EXPECT_EQ(Jobs(), jobs + 1);
+}
+
+TEST_F(ValentinTest, SendFileGoesUnchanged)
+{
+    QByteArray data(3 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = char((i * 131 + i / 7) & 0xFF);
+    const QString file = root.filePath(QStringLiteral("Etiketten.PRN"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    EXPECT_EQ(SendFileToPrinter(file), OutputResult::Done);
+    EXPECT_EQ(Arrived(), data);
+    EXPECT_EQ(Jobs(), 1);
+
+    // Over 64 MiB: refused with a message, nothing sent.
+    const QString big = root.filePath(QStringLiteral("big.bin"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(MaxRawFileSize + 1));
+    }
+    EXPECT_EQ(SendFileToPrinter(big), OutputResult::Failed);
+    EXPECT_EQ(Boxes(96892), 1);
+    EXPECT_EQ(SendFileToPrinter(root.filePath(QStringLiteral("missing.prn"))), OutputResult::Failed);
+    EXPECT_EQ(Boxes(96893), 1);
+    EXPECT_TRUE(cupsd.WaitUntilIdle());
+    EXPECT_EQ(Jobs(), 1);
+}
+
+TEST_F(ValentinTest, FailuresAreReportedAndNothingIsPrinted)
+{
+    Rows(2);
+    // A plate of no width (the sheet laid out before): "The bitmap is
+    // empty", nothing sent, and no converted page stays in the spooler.
+    LoadLayout(SheetMatrix);
+    SheetMatrix.FirstCopy = SheetMatrix.LastCopy = 1;
+    CurrentJob->Plate().Width = CurrentJob->Plate().XR = 0;
+    Spooler->AddString("left over");
+    ValentinConverter->PageCount = 2;
+    EXPECT_EQ(ValentinConverter->PrintJob(), OutputResult::Failed);
+    EXPECT_EQ(Boxes(96857), 1);
+    EXPECT_TRUE(Spooler->Buffer().isEmpty());
+    CurrentJob->Plate().Width = CurrentJob->Plate().XR = 10000;
+    SheetMatrix = TMatrixObj();
+
+    // valentin.txt cannot be written: a message, nothing printed.
+    const QString spool = TValentinConvert::SpoolFileName();
+    QFile::remove(spool);
+    ASSERT_TRUE(QDir().mkpath(spool + QStringLiteral("/blocked")));
+    EXPECT_EQ(OutputJob(false), OutputResult::Failed);
+    EXPECT_EQ(Boxes(96894), 1);
+    EXPECT_EQ(CurrentJob->PrintedCount, 0);
+    ASSERT_TRUE(QDir(spool).removeRecursively());
+    // Nor valentin.bmp: the same, and the spooler is emptied.
+    const QString bitmap = TValentinConvert::BitmapFileName();
+    QFile::remove(bitmap);
+    ASSERT_TRUE(QDir().mkpath(bitmap + QStringLiteral("/blocked")));
+    EXPECT_EQ(OutputJob(false), OutputResult::Failed);
+    EXPECT_EQ(Boxes(96894), 2);
+    EXPECT_TRUE(Spooler->Buffer().isEmpty());
+    EXPECT_EQ(CurrentJob->PrintedCount, 0);
+    ASSERT_TRUE(QDir(bitmap).removeRecursively());
+    EXPECT_TRUE(cupsd.WaitUntilIdle());
+    EXPECT_EQ(Jobs(), 0);
+
+    // The queue is gone: the raw output's message, Failed, no count.
+    ASSERT_TRUE(cupsd.RemoveQueue(QStringLiteral("labels")));
+    EXPECT_EQ(OutputJob(false), OutputResult::Failed);
+    EXPECT_EQ(Boxes(98250), 1);
+    EXPECT_FALSE(ValentinConverter->CutLabel());
+    EXPECT_EQ(Boxes(98250), 2);
+    EXPECT_EQ(CurrentJob->PrintedCount, 0);
+    EXPECT_TRUE(PrivateCupsd::ReadOutput(labelsFile).isEmpty());
+}
+
+TEST(ValentinPropertiesTest, TypedValuesAreCheckedBeforeStoring)
+{
+    TLanguagePropertyDialog english;
+    UseProgramLanguage(english, EnglishLanguage);
+    TValentinSettings old;
+    old.Contrast = 40;
+    old.Speed = 20;
+    old.XOffset = 150;
+    old.YOffset = -250;
+    old.FeedValue1 = 11;
+    old.FeedValue2 = 22;
+    const TValentinPropertyTexts shown = ValentinPropertyTexts(old, 100, QStringLiteral("0.00"));
+    EXPECT_EQ(shown.Contrast, QStringLiteral("40"));
+    EXPECT_EQ(shown.Speed, QStringLiteral("20"));
+    EXPECT_EQ(ReadFloatText(shown.XOffset), 1.5);
+
+    struct Case {
+        QString contrast, speed, x, y;
+        int messageText; // 0: stored
+        int field;
+    } cases[] = {
+        {"255", "0", "2.5", "-1", 0, 0},
+        {"300", "10", "0", "0", 97126, 96895},   // not stored modulo 256
+        {"50", "256", "0", "0", 97126, 96896},
+        {"abc", "10", "0", "0", 97125, 96895},
+        {"12.5", "10", "0", "0", 97125, 96895},  // a byte is a whole number
+        {"50", "10", "x", "0", 97125, 96897},
+        {"50", "10", "0", "", 97125, 96898},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.contrast.toStdString() + " " + c.speed.toStdString() + " " + c.x.toStdString());
+        TValentinPropertyTexts t = shown;
+        t.Contrast = c.contrast;
+        t.Speed = c.speed;
+        t.XOffset = c.x;
+        t.YOffset = c.y;
+        t.LabelAlignment = 2;
+        t.LabelType = 1;
+        QString error;
+        const std::optional<TValentinSettings> s = ReadValentinPropertyTexts(old, t, 100, english, &error);
+        if (c.messageText == 0) {
+            ASSERT_TRUE(s.has_value()) << error.toStdString();
+            EXPECT_EQ(s->Contrast, 255);
+            EXPECT_EQ(s->Speed, 0);
+            EXPECT_EQ(s->XOffset, 250);
+            EXPECT_EQ(s->YOffset, -100);
+            EXPECT_EQ(s->LabelAlignment, 2);
+            EXPECT_EQ(s->LabelType, 1);
+            EXPECT_EQ(s->FeedValue1, 11); // the further settings stay
+            EXPECT_EQ(s->FeedValue2, 22);
+        } else {
+            EXPECT_FALSE(s.has_value());
+            // The message names the field: "The value in the field "Contrast" ...".
+            EXPECT_TRUE(error.contains(QLatin1Char('"') + english.GetText(c.field) + QLatin1Char('"')))
+                << error.toStdString();
+            EXPECT_EQ(error.contains(QStringLiteral("between")), c.messageText == 97126) << error.toStdString();
+        }
+    }
+}
+
+} // namespace
+} // namespace lx::test
