@@ -112,6 +112,7 @@ const std::set<QString> kStillLater = {
     QStringLiteral("SendTurnedRight"),
     QStringLiteral("SheetProperties"),
     QStringLiteral("TextEditor"),
+    QStringLiteral("TextInverse"),
     QStringLiteral("TextListInsertCommand"),
     QStringLiteral("TextListMeasuringPoints"),
     QStringLiteral("TextListSearchReplace"),
