@@ -13,6 +13,7 @@
 #include "editor/rulers.h" // TRuler: the rulers of the drawing surface
 #include "model/sheet_matrix.h" // SheetMatrix: the sheet composer's record
 #include "pdf/pdf_tools.h" // TPDFTools: the PDF objects and PDF output service
+#include "printers/printer_script.h" // TPrinterScript: the printer-language scripts
 #include "printers/raw_print.h" // TSpooler and the global Spooler
 #include "printers/valentin_convert.h" // TValentinConvert and the global ValentinConverter
 #include "settings/marker_gen2.h"
@@ -35,8 +36,6 @@ public:
 
     void LoadFromOptions(const TProgramOptionValues &options);
 };
-
-class TPrinterScript {};
 
 class TPDFListTools {};
 class TImportTools {};

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -39,6 +40,7 @@
 #include "platform/ini_file.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
+#include "printers/printer_script_editor_dialog.h"
 #include "render/paint_flags.h"
 #include "render/debug_aids.h"
 #include "render/painter.h"
@@ -302,6 +304,14 @@ void TForm1::RegisterCommands()
         if (AutoJobThread && AutoJobProcess && ProgramOptions)
             AutoJobWindow().Execute();
         AutoJobReset();
+    });
+    on("PrinterScriptEditor", [this] {
+        // One editor for the run: its script stays between shows.
+        static QPointer<TPrinterScriptEditorDlg> editor;
+        if (!editor)
+            editor = new TPrinterScriptEditorDlg(LanguagePropertyDialog(), this);
+        editor->show();
+        editor->raise();
     });
     on("AutoJobOptions", [this] {
         if (!ProgramOptions)

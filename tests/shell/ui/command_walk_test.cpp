@@ -98,7 +98,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("PrintVariableFolder"),
     QStringLiteral("PrintVariablePageSize"),
     QStringLiteral("PrintWithOrder"),
-    QStringLiteral("PrinterScriptEditor"),
     QStringLiteral("Project"),
     QStringLiteral("ReadBarcode"),
     QStringLiteral("SaveScreenShot"),
