@@ -10,6 +10,7 @@
 #include <QTableWidget>
 
 #include "editor/debug_window.h"
+#include "editor/editor_state.h"
 #include "editor/editor_test_job.h"
 #include "editor/object_selection.h"
 #include "editor/symbol_wizard_dialog.h"
