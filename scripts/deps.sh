@@ -18,6 +18,7 @@ PACKAGES=(
   cups-daemon cups-client libcups2-dev socat
   libzip-dev libxlsxwriter-dev libpugixml-dev libfreexl-dev python3
   antiword libwmf-dev libuemf-dev libdxflib-dev
+  libpotrace-dev
   # test fixtures and independent readers
   python3-xlwt python3-docx python3-openpyxl python3-ezdxf python3-cairo python3-pil
   libwmf-bin plotutils imagemagick netpbm zbar-tools

@@ -126,7 +126,11 @@ TMissingFontReplacer::~TMissingFontReplacer() = default;
 // Font files come over from Windows and are found without regard to case.
 bool TMissingFontReplacer::EngravingFontInstalled(const QString &name) const
 {
-    return m_installedLower.contains(name.toLower());
+    // Jobs repeat a few names over thousands of objects: each is lowered once.
+    auto it = m_engravingChecked.constFind(name);
+    if (it == m_engravingChecked.cend())
+        it = m_engravingChecked.insert(name, m_installedLower.contains(name.toLower()));
+    return *it;
 }
 
 QString TMissingFontReplacer::EngravingReplacement(const QString &name)

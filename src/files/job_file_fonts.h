@@ -62,6 +62,7 @@ private:
     QString m_defaultEngravingFont;
     QHash<QString, QString> m_installedLower; // lower-case name -> name
     QHash<QString, std::pair<bool, QString>> m_trueTypeChecked;
+    mutable QHash<QString, bool> m_engravingChecked; // name as found in the job -> installed
     std::unique_ptr<IniFile> m_replacements;
 };
 

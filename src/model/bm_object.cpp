@@ -219,6 +219,10 @@ public:
             Grow();
         FreeSlot *slot = m_free;
         m_free = slot->Next;
+        // A load takes thousands of slots in a row, each cold: fetch the next
+        // one while this one is filled.
+        if (m_free)
+            __builtin_prefetch(m_free, 1);
         return slot;
     }
 

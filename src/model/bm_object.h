@@ -131,6 +131,8 @@ public:
     void SetEci(std::int16_t v) { SetInt16(10, v); }
 
     bool operator==(const TObjectExtension &other) const;
+    // True while no value was ever set away from its default.
+    bool AllDefault() const { return !m_values; }
 
 private:
     const Values &Read() const;

@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <array>
 #include <string>
 
 #include "model/bm_object.h"
@@ -83,19 +84,64 @@ void ReadEngraveParams(ByteReader &in, TEngraveParameters &p)
     p.BSPEED = in.i32();
 }
 
+// The type and default of every extension value, looked up once: nearly
+// every record holds the defaults, and a value equal to its default is not
+// stored, so the record compares before it calls a setter.
+struct ExtensionLayout {
+    std::array<TObjectExtension::Type, TObjectExtension::Count> Types{};
+    std::array<std::int32_t, TObjectExtension::Count> Numbers{};
+};
+
+const ExtensionLayout &Extension()
+{
+    static const ExtensionLayout layout = [] {
+        ExtensionLayout l;
+        const TObjectExtension defaults;
+        for (int n = 1; n <= TObjectExtension::Count; ++n) {
+            const std::size_t i = std::size_t(n - 1);
+            l.Types[i] = TObjectExtension::TypeOf(n);
+            if (l.Types[i] == TObjectExtension::Type::Int32)
+                l.Numbers[i] = defaults.Int32(n);
+            else if (l.Types[i] == TObjectExtension::Type::Int16)
+                l.Numbers[i] = defaults.Int16(n);
+        }
+        return l;
+    }();
+    return layout;
+}
+
 void ReadExtension(ByteReader &in, TObjectExtension &e)
 {
+    const ExtensionLayout &layout = Extension();
+    // An extension holding values of its own (an object read into) takes every value.
+    const bool skipDefaults = e.AllDefault();
     for (int n = 1; n <= TObjectExtension::Count; ++n) {
-        switch (TObjectExtension::TypeOf(n)) {
-        case TObjectExtension::Type::Int32: e.SetInt32(n, in.i32()); break;
-        case TObjectExtension::Type::Int16: e.SetInt16(n, in.i16()); break;
-        case TObjectExtension::Type::WideString: e.SetText(n, in.wideString()); break;
+        const std::size_t i = std::size_t(n - 1);
+        switch (layout.Types[i]) {
+        case TObjectExtension::Type::Int32: {
+            const std::int32_t v = in.i32();
+            if (!skipDefaults || v != layout.Numbers[i])
+                e.SetInt32(n, v);
+            break;
+        }
+        case TObjectExtension::Type::Int16: {
+            const std::int16_t v = in.i16();
+            if (!skipDefaults || v != layout.Numbers[i])
+                e.SetInt16(n, v);
+            break;
+        }
+        case TObjectExtension::Type::WideString: {
+            QString v = in.wideString();
+            if (!skipDefaults || !v.isEmpty())
+                e.SetText(n, v);
+            break;
+        }
         case TObjectExtension::Type::Bytes8: {
-            const QByteArray b = in.bytes(8);
             TObjectExtension::Bytes8 bytes{};
-            for (int i = 0; i < 8; ++i)
-                bytes[std::size_t(i)] = std::uint8_t(b[i]);
-            e.SetEightBytes(n, bytes);
+            for (std::uint8_t &b : bytes)
+                b = in.u8();
+            if (!skipDefaults || bytes != TObjectExtension::Bytes8{})
+                e.SetEightBytes(n, bytes);
             break;
         }
         case TObjectExtension::Type::Bytes4: in.skip(4); break; // reserved

@@ -61,7 +61,17 @@ QString ByteReader::shortString(int maxLength)
     const unsigned char *p = need(qsizetype(maxLength) + 1);
     const int length = std::min<int>(p[0], maxLength);
     m_pos += maxLength + 1;
-    return DecodeCodePage(m_codePage, reinterpret_cast<const char *>(p + 1), length);
+    const char *bytes = reinterpret_cast<const char *>(p + 1);
+    for (const RecentText &r : m_recent)
+        if (r.Length == length && r.Page == m_codePage && std::memcmp(r.Bytes, bytes, std::size_t(length)) == 0)
+            return r.Text;
+    RecentText &r = m_recent[m_nextRecent];
+    m_nextRecent = (m_nextRecent + 1) % RecentTexts;
+    r.Text = DecodeCodePage(m_codePage, bytes, length);
+    r.Length = length;
+    r.Page = m_codePage;
+    std::memcpy(r.Bytes, bytes, std::size_t(length));
+    return r.Text;
 }
 
 QString ByteReader::wideString()

@@ -81,6 +81,17 @@ private:
     const unsigned char *m_begin = reinterpret_cast<const unsigned char *>(m_data.constData());
     qsizetype m_pos = 0;
     CodePage m_codePage = AnsiCodePage();
+    // Short strings decoded lately: records repeat a few names (fonts,
+    // dividers, empty fields), which are then shared instead of decoded anew.
+    struct RecentText {
+        int Length = -1;
+        CodePage Page = CodePage::Cp1252;
+        char Bytes[255];
+        QString Text;
+    };
+    static constexpr int RecentTexts = 8;
+    RecentText m_recent[RecentTexts];
+    int m_nextRecent = 0;
 };
 
 // Writes into a buffer that grows by doubling; the bytes past size() are

@@ -570,6 +570,7 @@ void TEngravingText::LoadEngravingFontFile(const QString &path)
     }
     // A fresh font object: nothing of the font held before stays.
     slot->Font = std::make_unique<TEngravingFontV2>();
+    m_pickCount = 0; // a pick may have named the font this slot held
     slot->Path = path;
     slot->Name = m_lastFontName;
     slot->Size = size;
@@ -588,13 +589,55 @@ void TEngravingText::LoadEngravingFontFile(const QString &path)
     }
 }
 
+bool TEngravingText::SelectPickedFont(const QString &fontName)
+{
+    if (m_pass == 0 || m_picksPass != m_pass || Settings.FontFolder != m_pathsFolder)
+        return false;
+    for (std::size_t i = 0; i < m_pickCount; ++i) {
+        const FontPick &pick = m_picks[i];
+        if (pick.Name != fontName)
+            continue;
+        FontSlot &slot = m_slots[pick.Slot];
+        // Already the current font: as a selection by path, nothing changes.
+        if (m_font != slot.Font.get()) {
+            UseSlot(slot);
+            m_lastFontName = fontName;
+        }
+        return true;
+    }
+    return false;
+}
+
+void TEngravingText::PickCurrentFont(const QString &fontName)
+{
+    if (m_pass == 0)
+        return;
+    if (m_picksPass != m_pass) {
+        m_picksPass = m_pass;
+        m_pickCount = 0;
+    }
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        // Only a file looked at in this build: the pick must not skip that look.
+        if (m_slots[i].Font.get() != m_font || !m_slots[i].Loaded || m_slots[i].CheckedInPass != m_pass)
+            continue;
+        // The oldest pick makes room: a text of many fonts only looks names up again.
+        FontPick &pick = m_picks[m_pickCount < PickCount ? m_pickCount++ : (m_useClock % PickCount)];
+        pick.Name = fontName;
+        pick.Slot = i;
+        return;
+    }
+}
+
 void TEngravingText::SelectEngravingFont(const QString &fontName)
 {
+    if (SelectPickedFont(fontName))
+        return;
     // By path, so that a changed font folder is not served the old fonts;
     // the paths of the names asked for are kept while the folder stays.
     if (Settings.FontFolder != m_pathsFolder || m_pathsByName.size() > 4096) {
         m_pathsByName.clear();
         m_pathsFolder = Settings.FontFolder;
+        m_pickCount = 0;
     }
     auto known = m_pathsByName.constFind(fontName);
     if (known == m_pathsByName.cend())
@@ -612,10 +655,13 @@ void TEngravingText::SelectEngravingFont(const QString &fontName)
         m_lastError = QStringLiteral("not a font file name: ") + fontName;
         throw EngravingFontError(m_lastError.toStdString());
     }
-    if (path == m_lastFontPath)
+    if (path == m_lastFontPath) {
+        PickCurrentFont(fontName);
         return;
+    }
     LoadEngravingFontFile(path);
     m_lastFontName = fontName;
+    PickCurrentFont(fontName);
 }
 
 std::uint16_t TEngravingText::MapSpecialChar(std::uint16_t code)

@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -142,6 +143,15 @@ private:
         TEngravingText &m_t;
         bool m_owner;
     };
+    // A font name met in the current text build and the slot it selected,
+    // so that characters changing back to it skip the lookups by name and path.
+    struct FontPick {
+        QString Name;
+        std::size_t Slot = 0;
+    };
+    static constexpr std::size_t PickCount = 8;
+    bool SelectPickedFont(const QString &fontName);
+    void PickCurrentFont(const QString &fontName);
     void UseSlot(FontSlot &slot);
     // The path as found on disk without regard to case; the font folder is
     // listed once per folder, not per font change.
@@ -154,6 +164,9 @@ private:
     QSet<QString> m_folderExactNames;
     QString m_pathsFolder;                     // the font folder m_pathsByName belongs to
     QHash<QString, QString> m_pathsByName;     // font name asked for -> its path in that folder
+    std::array<FontPick, PickCount> m_picks;
+    std::size_t m_pickCount = 0;
+    std::uint64_t m_picksPass = 0; // the text build the picks belong to
     std::uint64_t m_useClock = 0;
     std::uint64_t m_pass = 0;      // the text build under way; 0 outside one
     std::uint64_t m_passClock = 0;

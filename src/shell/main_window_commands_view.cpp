@@ -41,6 +41,7 @@
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
 #include "printers/printer_script_editor_dialog.h"
+#include "autojob/serial_conversion_dialog.h"
 #include "render/paint_flags.h"
 #include "render/debug_aids.h"
 #include "render/painter.h"
@@ -312,6 +313,21 @@ void TForm1::RegisterCommands()
             editor = new TPrinterScriptEditorDlg(LanguagePropertyDialog(), this);
         editor->show();
         editor->raise();
+    });
+    on("AutoJobDataConversion", [this] {
+        if (!ProgramOptions)
+            return;
+        // One window for the run: its port stays open while it is hidden.
+        static QPointer<TAutoJobSerialDlg> conversion;
+        if (!conversion) {
+            conversion = new TAutoJobSerialDlg(*ProgramOptions, LanguagePropertyDialog(), this);
+            conversion->Conversion().Output = [] {
+                return AutoJobProcess ? AutoJobProcess->OutputWithoutSaving() : OutputResult::Failed;
+            };
+            conversion->Redraw = [this] { RepaintSurface(); };
+        }
+        conversion->show();
+        conversion->raise();
     });
     on("AutoJobOptions", [this] {
         if (!ProgramOptions)

@@ -14,12 +14,21 @@
 #include "pdf/print_order_dialog.h"
 #include "printers/full_screen_preview_window.h"
 #include "printers/printing_dialog.h"
+#include "platform/atomic_file.h"
+#include "platform/notifier.h"
+#include "render/bmp_image.h"
 #include "render/screen_factors.h"
 #include "shell/file_dialog_service.h"
 #include "shell/main_window.h"
 #include "shell/shell_hooks.h"
 
 namespace lx {
+
+QImage PlateArea(const QImage &frame, int originX, int originY)
+{
+    const int ox = std::max(0, originX), oy = std::max(0, originY);
+    return frame.copy(ox, oy, std::max(1, frame.width() - 2 * ox), std::max(1, frame.height() - 2 * oy));
+}
 
 namespace {
 
@@ -38,8 +47,7 @@ QImage SurfacePicture(TForm1 &form)
     job.ClearAllPoints();
     surface->RenderFrameNow();
     const QImage &frame = surface->Frame();
-    const int ox = std::max(0, ScreenFactors.OriginX), oy = std::max(0, ScreenFactors.OriginY);
-    QImage picture = frame.copy(ox, oy, std::max(1, frame.width() - 2 * ox), std::max(1, frame.height() - 2 * oy));
+    QImage picture = PlateArea(frame, ScreenFactors.OriginX, ScreenFactors.OriginY);
     job.ShowTextFrames = frames;
     if (ObjectSelection)
         ObjectSelection->UnmarkAll();
@@ -69,6 +77,27 @@ QImage PlatePicture()
     return right < left ? frame : frame.copy(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
+// The surface picture as a 32-bit bitmap file through the save dialog.
+void SaveScreenShot(TForm1 &form)
+{
+    const QImage picture = SurfacePicture(form);
+    if (picture.isNull())
+        return;
+    TFileDialogRequest request;
+    request.Kind = FileDialogKind::Save;
+    request.Name = QStringLiteral("SaveAsDialog1");
+    request.Filter = QStringLiteral("Bitmap |*.bmp");
+    request.DefaultExtension = QStringLiteral("bmp");
+    request.OverwritePrompt = true;
+    const TFileDialogAnswer answer = FileDialogs().Run(request);
+    if (!answer.Accepted || answer.FileName.isEmpty())
+        return;
+    const QString path = WithDefaultExtension(answer.FileName, request.DefaultExtension);
+    QString error;
+    if (!WriteFileAtomically(path, EncodeBmp32(picture), &error))
+        ShowError(LanguagePropertyDialog().GetText(45061).arg(error));
+}
+
 } // namespace
 
 void InstallPrintingWindows(TForm1 &form)
@@ -85,6 +114,8 @@ void InstallPrintingWindows(TForm1 &form)
         dialog.Execute();
         form.RepaintSurface();
     });
+
+    form.SetCommandHandler(QStringLiteral("SaveScreenShot"), [&form] { SaveScreenShot(form); });
 
     form.SetCommandHandler(QStringLiteral("PrintOrder"), [&form] {
         TPrintOrderDlg dialog(LanguagePropertyDialog(), &form);

@@ -18,7 +18,9 @@
 #include "shell/main_window.h"
 #include "shell/editing_commands_view.h"
 #include "shell/object_properties_view.h"
+#include "shell/material_import_view.h"
 #include "shell/pdf_windows_view.h"
+#include "shell/picture_commands_view.h"
 #include "shell/text_entry_view.h"
 #include "shell/start_splash_window.h"
 
@@ -68,6 +70,8 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     form->show();
     InstallObjectPropertyWindows(*form);
     InstallEditingCommands(*form);
+    InstallPictureCommands(*form);
+    InstallMaterialImport(*form);
     InstallTextEntryWindow(*form);
     InstallPdfWindows(*form);
     return form;

@@ -11,6 +11,7 @@
 #include "i18n/later_window_notice.h"
 #include "model/bm_object.h"
 #include "shell/command_icons.h"
+#include "shell/extended_text_view.h"
 #include "shell/file_dialog_service.h"
 #include "shell/main_window.h"
 #include "shell/object_properties_view.h"
@@ -75,6 +76,8 @@ void InstallTextEntryWindow(TForm1 &form)
             return entry.OpenForEdit(source, [&dialog] { return dialog.exec() == QDialog::Accepted; });
         };
     }
+    // The other text editor of a fixed text, character by character.
+    InstallExtendedTextEditor(form);
 }
 
 } // namespace lx

@@ -97,6 +97,34 @@ TEST(ByteStream, EveryKindRoundTrips)
     EXPECT_TRUE(r.atEnd());
 }
 
+// Names repeat from record to record; every read gives the text of its own
+// bytes, whatever was read before: more distinct texts than are remembered,
+// prefixes of one another, empty ones, and the same bytes in another code page.
+TEST(ByteStream, RepeatedShortStringsReadAsWritten)
+{
+    const QStringList texts = {QStringLiteral("Arial"), QStringLiteral("Ari"), QString(), QStringLiteral("\u00C4rger"),
+                               QStringLiteral("Arial"), QStringLiteral("Times"), QStringLiteral("Courier"),
+                               QStringLiteral("Ari"), QStringLiteral("Symbol"), QString(), QStringLiteral("Arial"),
+                               QStringLiteral("\u0104ablona"), QStringLiteral("Arial")};
+    ByteWriter w;
+    w.setCodePage(CodePage::Cp1250);
+    for (const QString &t : texts)
+        w.shortString(t, 20);
+    ByteReader r(w.data() + w.data());
+    r.setCodePage(CodePage::Cp1250);
+    for (const QString &t : texts)
+        EXPECT_EQ(r.shortString(20), t);
+    // The same bytes again in Western European: the Polish letter reads as another one.
+    r.setCodePage(CodePage::Cp1252);
+    QStringList again;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        again.append(r.shortString(20));
+    EXPECT_EQ(again[0], QStringLiteral("Arial"));
+    EXPECT_EQ(again[3], QStringLiteral("\u00C4rger"));
+    EXPECT_EQ(again[11], QStringLiteral("\u00A5ablona")); // byte A5: a Polish letter there, the yen sign here
+    EXPECT_TRUE(r.atEnd());
+}
+
 TEST(ByteStream, LayoutIsLittleEndianWithPascalStrings)
 {
     ByteWriter w;

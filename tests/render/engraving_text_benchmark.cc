@@ -14,6 +14,8 @@
 #include <vector>
 #include <memory>
 
+#include <time.h>
+
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "render/engraving_text_strokes.h"
@@ -51,27 +53,40 @@ void FillJob(TBMJob &job, int fontRun, int firstFont = 0)
         }
 }
 
-// Median over several builds of the same 10,000 characters, in ms.
-double Run(int fontRun, int resolution, std::size_t &points, int firstFont = 0)
+double ThreadCpuMs()
 {
-    std::vector<double> times;
-    for (int run = 0; run < 7; ++run) {
-        TBMJob job;
-        FillJob(job, fontRun, firstFont);
-        TEngravingText text;
-        text.Settings.FontFolder = QDir(QCoreApplication::applicationDirPath()).filePath("fonts");
-        text.Settings.Resolution = resolution;
-        QElapsedTimer timer;
-        timer.start();
-        for (int t = 1; t <= 100; ++t)
-            text.BuildTextStrokes(job, job.Items(1 + (t - 1) * 100));
-        times.push_back(timer.nsecsElapsed() / 1e6);
-        points = 0;
-        for (int i = 0; i < job.Count(); ++i)
-            points += job.Items(i).Points.size();
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// One build of the 10,000 characters: wall and processor time in ms.
+struct Time {
+    double Wall = 0, Cpu = 0;
+};
+Time Run(int fontRun, int resolution, std::size_t &points, int firstFont = 0)
+{
+    TBMJob job;
+    FillJob(job, fontRun, firstFont);
+    TEngravingText text;
+    text.Settings.FontFolder = QDir(QCoreApplication::applicationDirPath()).filePath("fonts");
+    text.Settings.Resolution = resolution;
+    QElapsedTimer timer;
+    const double cpu = ThreadCpuMs();
+    timer.start();
+    for (int t = 1; t <= 100; ++t)
+        text.BuildTextStrokes(job, job.Items(1 + (t - 1) * 100));
+    const Time time{timer.nsecsElapsed() / 1e6, ThreadCpuMs() - cpu};
+    points = 0;
+    for (int i = 0; i < job.Count(); ++i)
+        points += job.Items(i).Points.size();
+    return time;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 } // namespace
@@ -79,25 +94,45 @@ double Run(int fontRun, int resolution, std::size_t &points, int firstFont = 0)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("10,000 characters in three engraving fonts, median of 7 runs\n");
+    constexpr int Rounds = 9;
+    std::printf("10,000 characters in three engraving fonts, median of %d rounds; each round builds the baseline\n"
+                "and every mix one after the other, so a ratio compares builds run side by side (processor\n"
+                "time of the building thread; wall time in brackets)\n",
+                Rounds);
     for (int resolution : {0, 2}) {
         std::size_t onePoints = 0, perTextPoints = 0, perCharPoints = 0, alonePoints = 0;
-        double alone = 0;
-        for (int font = 0; font < 3; ++font) { // each font alone: the baseline
-            std::size_t points = 0;
-            alone += Run(10000, resolution, points, font) / 3;
-            alonePoints += points;
+        std::vector<double> alone, one, perText, perChar, aloneWall, perTextWall, perCharWall, textRatio, charRatio;
+        for (int round = 0; round < Rounds; ++round) {
+            Time a;
+            alonePoints = 0;
+            for (int font = 0; font < 3; ++font) { // each font alone: the baseline
+                std::size_t points = 0;
+                const Time t = Run(10000, resolution, points, font);
+                a.Wall += t.Wall / 3;
+                a.Cpu += t.Cpu / 3;
+                alonePoints += points;
+            }
+            const Time o = Run(10000, resolution, onePoints);
+            const Time pt = Run(100, resolution, perTextPoints);
+            const Time pc = Run(1, resolution, perCharPoints);
+            alone.push_back(a.Cpu);
+            aloneWall.push_back(a.Wall);
+            one.push_back(o.Cpu);
+            perText.push_back(pt.Cpu);
+            perTextWall.push_back(pt.Wall);
+            perChar.push_back(pc.Cpu);
+            perCharWall.push_back(pc.Wall);
+            textRatio.push_back(pt.Cpu / a.Cpu);
+            charRatio.push_back(pc.Cpu / a.Cpu);
         }
-        const double one = Run(10000, resolution, onePoints);
-        const double perText = Run(100, resolution, perTextPoints);
-        const double perChar = Run(1, resolution, perCharPoints);
         std::printf("resolution %d:\n", resolution);
-        std::printf("  each font alone, mean of 3 %8.1f ms, %zu points (baseline)\n", alone, alonePoints / 3);
-        std::printf("  one font (%s) %8.1f ms, %zu points\n", Fonts[0], one, onePoints);
-        std::printf("  font changing per text     %8.1f ms, %zu points, ratio %.2f\n", perText, perTextPoints,
-                    perText / alone);
-        std::printf("  font changing per character%8.1f ms, %zu points, ratio %.2f (goal 1.5)\n", perChar,
-                    perCharPoints, perChar / alone);
+        std::printf("  each font alone, mean of 3 %8.1f ms (%.1f), %zu points (baseline)\n", Median(alone),
+                    Median(aloneWall), alonePoints / 3);
+        std::printf("  one font (%s) %8.1f ms, %zu points\n", Fonts[0], Median(one), onePoints);
+        std::printf("  font changing per text     %8.1f ms (%.1f), %zu points, ratio %.2f\n", Median(perText),
+                    Median(perTextWall), perTextPoints, Median(textRatio));
+        std::printf("  font changing per character%8.1f ms (%.1f), %zu points, ratio %.2f (goal 1.5)\n",
+                    Median(perChar), Median(perCharWall), perCharPoints, Median(charRatio));
     }
     return 0;
 }

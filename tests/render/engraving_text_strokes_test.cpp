@@ -536,6 +536,47 @@ TEST(EngravingText, TextWithFontsChangingPerCharacterSeesAFontChangedBeforeTheNe
     EXPECT_EQ(t.CurrentEngravingFont().GetStrokeCount('A'), 4);
 }
 
+// More fonts than are kept loaded, changing per character in one build and
+// named in other cases too: every character gets the strokes of its own font
+// even after its font's place was taken by another.
+TEST(EngravingText, TextOfMoreFontsThanAreKeptLoadedDrawsEachCharacterInItsFont)
+{
+    QTemporaryDir dir;
+    constexpr int Fonts = int(TEngravingText::CachedFonts) + 2;
+    for (int k = 0; k < Fonts; ++k) {
+        TEngravingFontV2 f;
+        Basic(f);
+        for (int i = 0; i <= k; ++i)
+            f.AddStroke('A', L6, 10 * i, 10 * i);
+        ASSERT_TRUE(SaveQv2File(f, dir.filePath(QStringLiteral("F%1.QV2").arg(k)), Qv2Version::V42));
+    }
+    TBMJob job;
+    auto plate = std::make_unique<TBMObject>();
+    plate->Kind = ObjectKind::Plate;
+    job.AddObject(std::move(plate));
+    std::vector<std::size_t> expected;
+    const int order[] = {0, 1, 0, 2, 3, 1, 4, 5, 0, 5, 2, 4, 3, 1, 0};
+    for (std::size_t i = 0; i < std::size(order); ++i) {
+        auto c = std::make_unique<TBMObject>(Char('A'));
+        c->Group = 1;
+        c->GroupIndex = int(i) + 1;
+        const QString name = QStringLiteral("F%1.QV2").arg(order[i]);
+        c->FontName = i % 3 == 2 ? name.toLower() : name;
+        job.AddObject(std::move(c));
+        expected.push_back(std::size_t(order[i] + 3)); // the font's strokes and the start point
+    }
+    TEngravingText t;
+    t.Settings.FontFolder = dir.path();
+    for (int build = 0; build < 2; ++build) {
+        t.BuildTextStrokes(job, job.Items(1));
+        std::vector<std::size_t> counts;
+        for (int i = 1; i < job.Count(); ++i)
+            counts.push_back(job.Items(i).Points.size());
+        EXPECT_EQ(counts, expected) << build;
+        job.ClearAllPoints();
+    }
+}
+
 TEST(EngravingText, FontNamesAreFoundWithoutRegardToCaseAndFontsAddedLaterAreFound)
 {
     QTemporaryDir dir;

@@ -61,30 +61,22 @@ const QSet<QString> kNotWalked = {
 // The commands whose windows come with later work, as of this writing.
 // The walk fails when a command not named here shows the notice.
 const std::set<QString> kStillLater = {
-    QStringLiteral("AutoJobDataConversion"),
     QStringLiteral("AutoJobEditor"),
     QStringLiteral("AutoJobManual"),
     QStringLiteral("AutoJobMerge"),
     QStringLiteral("ClearSeparators"),
     QStringLiteral("ColumnNames"),
     QStringLiteral("Dimensioning"),
-    QStringLiteral("ExtendedTextEditor"),
     QStringLiteral("FAArticleNumbers"),
     QStringLiteral("FAEditArticle"),
     QStringLiteral("FAOptions"),
     QStringLiteral("FAOrderForm"),
     QStringLiteral("FAOrders"),
     QStringLiteral("FAResources"),
-    QStringLiteral("ImportMaterialDatabase"),
     QStringLiteral("ImportTextList"),
     QStringLiteral("InsertTextList"),
     QStringLiteral("JobPassword"),
-    QStringLiteral("LaserGrayScale"),
-    QStringLiteral("LaserInvert"),
-    QStringLiteral("LaserMirrorHorizontally"),
-    QStringLiteral("LaserMirrorVertically"),
     QStringLiteral("LaserSpooler"),
-    QStringLiteral("LaserStamp"),
     QStringLiteral("LoadTextList"),
     QStringLiteral("LockPdfObject"),
     QStringLiteral("MatrixNext"),
@@ -100,7 +92,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("PrintWithOrder"),
     QStringLiteral("Project"),
     QStringLiteral("ReadBarcode"),
-    QStringLiteral("SaveScreenShot"),
     QStringLiteral("SearchAndPrint"),
     QStringLiteral("SendMirroredHorizontally"),
     QStringLiteral("SendMirroredVertically"),
@@ -118,7 +109,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("TextListSystemVariable"),
     QStringLiteral("UnlockPlaceholders"),
     QStringLiteral("VariableTextEditor"),
-    QStringLiteral("Vectorize"),
 };
 
 class CommandWalk : public ShellTest {};

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include "editor/drawing_surface_widget.h"
@@ -42,6 +43,7 @@
 #include "settings/user_data.h"
 #include "shell/object_properties_view.h"
 #include "shell_fixture.h"
+#include "texts/extended_text_editor_dialog.h"
 #include "texts/text_entry_dialog.h"
 
 namespace lx::test {
@@ -334,6 +336,117 @@ TEST_F(FirstObjects, ABarcodeChangedInTheBarcodeWindowShowsPrintsAndScans)
     EXPECT_EQ(LastHeader()->Symbology, 11);
 }
 
+// One character of a new user's text styled in the extended text editor
+// from the object popup: only that character changes, on the surface and on
+// the printed page, and one undo takes the change back.
+TEST_F(FirstObjects, ACharacterStyledInTheExtendedTextEditorShowsAndPrints)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    form->resize(1200, 900);
+    QCoreApplication::processEvents();
+    TextTool(*form, OnSurface(500, 500, 6500, 2500), QStringLiteral("Ludex"), {});
+    TBMObject *header = LastHeader();
+    ASSERT_TRUE(header);
+    ASSERT_EQ(header->FontType, FontKind::Engraving);
+    const std::int32_t group = header->Group;
+    const auto character = [group](int k) -> TBMObject & {
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            if (CurrentJob->Items(i).Group == group && CurrentJob->Items(i).GroupIndex == k
+                && CurrentJob->Items(i).Kind == ObjectKind::Character)
+                return CurrentJob->Items(i);
+        throw std::runtime_error("no such character");
+    };
+    const QImage before = Surface(*form);
+    const QStringList firstPrint = PrintOnPdfPrinter(*form);
+    ASSERT_EQ(firstPrint.size(), 1);
+    constexpr double dpi = 200;
+    const QImage pageBefore = RenderPdfPage(firstPrint.first(), 1, dpi);
+
+    // Character 2 bold and underlined through the window.
+    ObjectSelection->UnmarkAll();
+    ObjectSelection->MarkGroup(group);
+    bool opened = false;
+    OnModal<TExtendedTextEditWin>([&opened](TExtendedTextEditWin *w) {
+        opened = true;
+        EXPECT_EQ(w->TextStringGrid->item(0, 1)->text(), QStringLiteral("Ludex"));
+        QTest::mouseClick(w->LetterDrawGrid, Qt::LeftButton, {}, QPoint(TLetterDrawGrid::CellSize + 25, 25));
+        w->BoldButton->click();
+        w->UnderlineButton->click();
+        if (const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR"); !dir.isEmpty()) {
+            QDir().mkpath(dir);
+            w->grab().save(QDir(dir).filePath(QStringLiteral("extended-text-editor-shipped-fonts.png")));
+        }
+        w->OKButton->click();
+    });
+    notifier.clear();
+    form->RunCommand(QStringLiteral("ExtendedTextEditor"));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(notifier.count(), 0u);
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_EQ(character(k).FontStyle, k == 2 ? 0x05 : 0x00) << "character " << k;
+
+    // On the surface: what changed lies in the column of character 2.
+    const TBMObject &c2 = character(2);
+    const std::int32_t below = c2.Size / 2;
+    const QRect column = OnSurface(c2.XL, c2.YL, c2.XR, c2.YR + below).adjusted(-2, -2, 2, 2);
+    const QImage after = Surface(*form);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (after.pixel(x, y) != before.pixel(x, y))
+                ++(column.contains(x, y) ? inside : outside);
+    EXPECT_GT(inside, 10) << "the underline shows";
+    EXPECT_EQ(outside, 0);
+
+    // On the printed page: more ink under character 2, the same elsewhere.
+    ASSERT_TRUE(QFile::remove(firstPrint.first()));
+    const QStringList secondPrint = PrintOnPdfPrinter(*form);
+    ASSERT_EQ(secondPrint.size(), 1);
+    const QImage pageAfter = RenderPdfPage(secondPrint.first(), 1, dpi);
+    ASSERT_EQ(pageAfter.size(), pageBefore.size());
+    const TPrinterLayout &l = CurrentJob->PrinterLayout;
+    const auto px = [&](std::int32_t model) { return int(model / 100.0 / 25.4 * dpi); };
+    const QRect printed(QPoint(px(c2.XL + l.BorderLeft), px(c2.YL + l.BorderTop)),
+                        QPoint(px(c2.XR + l.BorderLeft), px(c2.YR + below + l.BorderTop)));
+    EXPECT_GT(Dark(pageAfter, printed), Dark(pageBefore, printed) + 10);
+    const TBMObject &c4 = character(4);
+    const QRect other(QPoint(px(c4.XL + l.BorderLeft), px(c4.YL + l.BorderTop)),
+                      QPoint(px(c4.XR + l.BorderLeft), px(c4.YR + below + l.BorderTop)));
+    EXPECT_EQ(Dark(pageAfter, other), Dark(pageBefore, other));
+
+    const QString shotDir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    if (!shotDir.isEmpty()) {
+        QDir().mkpath(shotDir);
+        after.save(QDir(shotDir).filePath(QStringLiteral("extended-text-surface.png")));
+        pageAfter.save(QDir(shotDir).filePath(QStringLiteral("extended-text-pdf-page.png")));
+    }
+
+    // One undo step takes it back.
+    form->RunCommand(QStringLiteral("Undo"));
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_EQ(character(k).FontStyle, 0) << "character " << k;
+}
+
+TEST_F(FirstObjects, AFactoryResetKeepsTheColours)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    ProgramOptions->UseBorderCol = false;
+    ProgramOptions->UseFillCol = true;
+    ProgramOptions->BorderCol = 255;
+    ProgramOptions->SaveSettings();
+    ASSERT_TRUE(ResetSettingsToFactory(*ProgramOptions, programDir));
+    EXPECT_TRUE(ProgramOptions->UseBorderCol);
+    EXPECT_FALSE(ProgramOptions->UseFillCol);
+    EXPECT_EQ(ProgramOptions->BorderCol, 0);
+    EXPECT_EQ(ProgramOptions->FillCol, 0);
+    // And they are in the user's file for the next start.
+    const IniFile saved(UserSettingsFile());
+    EXPECT_TRUE(saved.ReadBool(QStringLiteral("COLORPROP"), QStringLiteral("USEBORDERCOL"), false));
+    EXPECT_FALSE(saved.ReadBool(QStringLiteral("COLORPROP"), QStringLiteral("USEFILLCOL"), true));
+}
+
 TEST_F(FirstObjects, ASymbolFromTheWizardShowsAndPrints)
 {
     auto form = FirstStart();
@@ -357,25 +470,6 @@ TEST_F(FirstObjects, ASymbolFromTheWizardShowsAndPrints)
     EXPECT_EQ(header->FontName, DefaultSymbolFont());
     EXPECT_GT(Changed(before, Surface(*form)), 100) << "the symbol shows on the surface";
     EXPECT_GT(Dark(PrintedPage(*form), OnPage(*header)), 100) << "and on the printed page";
-}
-
-TEST_F(FirstObjects, AFactoryResetKeepsTheColours)
-{
-    auto form = FirstStart();
-    ASSERT_TRUE(form);
-    ProgramOptions->UseBorderCol = false;
-    ProgramOptions->UseFillCol = true;
-    ProgramOptions->BorderCol = 255;
-    ProgramOptions->SaveSettings();
-    ASSERT_TRUE(ResetSettingsToFactory(*ProgramOptions, programDir));
-    EXPECT_TRUE(ProgramOptions->UseBorderCol);
-    EXPECT_FALSE(ProgramOptions->UseFillCol);
-    EXPECT_EQ(ProgramOptions->BorderCol, 0);
-    EXPECT_EQ(ProgramOptions->FillCol, 0);
-    // And they are in the user's file for the next start.
-    const IniFile saved(UserSettingsFile());
-    EXPECT_TRUE(saved.ReadBool(QStringLiteral("COLORPROP"), QStringLiteral("USEBORDERCOL"), false));
-    EXPECT_FALSE(saved.ReadBool(QStringLiteral("COLORPROP"), QStringLiteral("USEFILLCOL"), true));
 }
 
 TEST_F(FirstObjects, TheScaleWizardDrawsScalesInBothFontKindsAndOneUndoTakesEachAway)

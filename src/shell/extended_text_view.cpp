@@ -1,0 +1,41 @@
+#include "shell/extended_text_view.h"
+
+#include "editor/editor_state.h"
+#include "editor/object_selection.h"
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "platform/message_texts.h"
+#include "platform/notifier.h"
+#include "render/paint_flags.h"
+#include "shell/main_window.h"
+#include "texts/extended_text_editor_dialog.h"
+#include "texts/extended_text_model.h"
+
+namespace lx {
+
+void InstallExtendedTextEditor(TForm1 &form)
+{
+    TExtendedTextEditWin &window = ExtendedTextEditWin(&form);
+    // The marked objects before the change become the newest undo step.
+    window.BeforeWrite = [] {
+        if (ObjectSelection)
+            ObjectSelection->SaveUndo();
+    };
+    window.AfterWrite = [&form] {
+        if (EditorHooks.RefreshObjectSettings)
+            EditorHooks.RefreshObjectSettings(true);
+        form.RepaintSurface();
+    };
+    // The window is the main window's child: its hooks go with it.
+    form.SetCommandHandler(QStringLiteral("ExtendedTextEditor"), [&form] {
+        if (!CurrentJob || !ObjectSelection || PaintFlags.OutputRunning)
+            return;
+        if (FirstMarkedTextHeader(*CurrentJob) < 0) {
+            ShowMessage({MessageText(7), MessageText(51), MessageIcon::Error, MessageButton::Ok});
+            return;
+        }
+        ExtendedTextEditWin(&form).EditSelectedText(*CurrentJob);
+    });
+}
+
+} // namespace lx
