@@ -26,12 +26,27 @@
 
 namespace lx {
 
+namespace {
+
+// Font families without the foundry Qt adds where two foundries have one
+// family ("D050000L [urw]"): a job keeps the plain name.
+QStringList FontFamilies()
+{
+    QStringList families;
+    for (const QString &family : QFontDatabase::families())
+        families << family.section(QStringLiteral(" ["), 0, 0);
+    families.removeDuplicates();
+    return families;
+}
+
+} // namespace
+
 QString DefaultSymbolFont()
 {
     // The pictogram fonts of other systems first, then those Linux brings.
     static const char *const candidates[] = {"Wingdings", "Webdings", "D050000L", "Dingbats",
                                              "OpenSymbol", "Standard Symbols PS", "Symbol"};
-    const QStringList families = QFontDatabase::families();
+    const QStringList families = FontFamilies();
     for (const char *name : candidates)
         for (const QString &family : families)
             if (family.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
@@ -131,7 +146,7 @@ void TSymbolWizWin::FormShow()
     {
         const QSignalBlocker block(SymbolFontComboBox);
         SymbolFontComboBox->clear();
-        SymbolFontComboBox->addItems(QFontDatabase::families());
+        SymbolFontComboBox->addItems(FontFamilies());
     }
     SymbolFontComboBox->setCurrentText(chosen);
     MassLabel->setText(unit.name);

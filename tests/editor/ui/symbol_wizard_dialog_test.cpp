@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +19,7 @@
 #include "model/program_state.h"
 #include "render/debug_aids.h"
 #include "settings/program_option.h"
+#include "settings/program_texts.h"
 #include "support/scripted_notifier.h"
 
 namespace lx::test {
@@ -114,6 +116,37 @@ TEST_F(SymbolWizardWindow, TheDebugWindowFollowsTheJobAndShowsTheProtocol)
 
     DebugProtocol(QStringLiteral("EPS: 3 paths"));
     EXPECT_TRUE(w.Memo1->toPlainText().endsWith(QStringLiteral("EPS: 3 paths")));
+}
+
+// Pictures of both windows in German and English.
+TEST_F(SymbolWizardWindow, WindowPictures)
+{
+    const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "LUDEX_SHOT_DIR not set";
+    AddRect(100, 200, 300, 400);
+    LanguagePropertyDialog().SetShowTextIds(false);
+    for (int language : {GermanLanguage, 0}) {
+        UseProgramLanguage(LanguagePropertyDialog(), language);
+        const QString suffix = language ? QStringLiteral("de") : QStringLiteral("en");
+        TSymbolWizWin wizard;
+        const QString file = QDir(shots).filePath(QStringLiteral("symbol_wizard_%1.png").arg(suffix));
+        QMetaObject::invokeMethod(
+            &wizard,
+            [&wizard, file] {
+                wizard.SymbolListBox->setCurrentRow('n' - 33);
+                QCoreApplication::processEvents();
+                wizard.grab().save(file);
+                wizard.reject();
+            },
+            Qt::QueuedConnection);
+        wizard.Execute();
+        TDebugFenster debug;
+        debug.show();
+        DebugProtocol(QStringLiteral("EPS: 3 paths"));
+        QCoreApplication::processEvents();
+        debug.grab().save(QDir(shots).filePath(QStringLiteral("debug_window_%1.png").arg(suffix)));
+    }
 }
 
 } // namespace

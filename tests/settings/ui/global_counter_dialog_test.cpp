@@ -119,5 +119,21 @@ TEST_F(CounterWindow, ANewFolderAndNameTakeEffectWhenApplied)
     EXPECT_EQ(notifier.last().text, "Die Änderungen wurden gespeichert.");
 }
 
+// Pictures of the window in German and English.
+TEST_F(CounterWindow, WindowPictures)
+{
+    const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "LUDEX_SHOT_DIR not set";
+    for (int language : {test::GermanLanguage, 0}) {
+        test::UseProgramLanguage(store, language);
+        store.ApplyLanguage();
+        TGlobalCounterPropDlg w(options, nullptr, store);
+        w.show();
+        QCoreApplication::processEvents();
+        w.grab().save(QDir(shots).filePath(QStringLiteral("global_counter_%1.png").arg(language ? "de" : "en")));
+    }
+}
+
 } // namespace
 } // namespace lx
