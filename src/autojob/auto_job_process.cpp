@@ -119,23 +119,6 @@ void RemoveFirst(QString &s, QChar c)
         s.remove(i, 1);
 }
 
-// Tabs (unless the line sets a separator) and comments out of a line:
-// a line starting with "/" is empty, "//...//" pairs are cut out and a
-// last unpaired "//" ends the line.
-QString PrepareLine(QString line, bool tabComment)
-{
-    if (tabComment && !line.contains(QStringLiteral(":#separator")))
-        line.remove(QLatin1Char('\t'));
-    if (line.startsWith(QLatin1Char('/')))
-        return {};
-    int c;
-    while ((c = line.indexOf(QStringLiteral("//"))) >= 0) {
-        const int end = line.indexOf(QStringLiteral("//"), c + 2);
-        line = end >= 0 ? line.left(c) + line.mid(end + 2) : line.left(c) + line.mid(c + 3);
-    }
-    return line;
-}
-
 // Whether the run would reach its ":#eof" line: walked as the run walks
 // it, the header and the lines of data blocks skipped. A script cut short
 // (a sender that died, a file still being written) is never run at all.
@@ -144,7 +127,7 @@ bool ReachesEndOfScript(const QStringList &lines, int headerBegin, int headerEnd
     for (int i = 0; i < lines.size(); ++i) {
         if (headerBegin >= 0 && i >= headerBegin && i <= headerEnd)
             continue;
-        QString line = PrepareLine(lines[i], tabComment);
+        QString line = StripScriptComments(lines[i], tabComment);
         if (line.contains(QStringLiteral(":#textdata")) || line.contains(QStringLiteral(":#exttextCol"))) {
             while (++i < lines.size() && !lines[i].contains(QStringLiteral(":#enddata"))) {
             }
@@ -676,7 +659,7 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
                             line.clear();
                             continue;
                         }
-                        line = PrepareLine(line, opt.AutoJobUseTabComment);
+                        line = StripScriptComments(line, opt.AutoJobUseTabComment);
 
                         if (line.contains(QStringLiteral(":#layoutfile"))) {
                             line = FormA(line);
@@ -1054,7 +1037,48 @@ ScriptOutcome TAutoJobProcess::RunClaimedScript(const QString &processingPath)
     return FileAway(processingPath, ok);
 }
 
-ScriptOutcome TAutoJobProcess::FileAway(const QString &processingPath, bool ok)
+ScriptOutcome TAutoJobProcess::RunUserScript(const QByteArray &script, const QString &name)
+{
+    if (m_running)
+        return ScriptOutcome::NotFound;
+    QDir().mkpath(ProcessingFolder());
+    QString path;
+    NewFileResult written = NewFileResult::Exists;
+    QString error;
+    // Another writer may take the free name meanwhile: the next one then.
+    for (int tries = 0; tries < 100 && written == NewFileResult::Exists; ++tries) {
+        path = FreeName(ProcessingFolder(), name);
+        written = WriteNewFileAtomically(path, script, &error);
+    }
+    if (written != NewFileResult::Written) {
+        AddStatus(WithValue(99005, error.isEmpty() ? path : error));
+        return ScriptOutcome::NotFound;
+    }
+    JobFile = QFileInfo(path).fileName();
+    bool ok = false;
+    try {
+        ok = ProcessJobFile(path, true);
+    } catch (...) {
+        ok = false;
+    }
+    return FileAway(path, ok, false);
+}
+
+ScriptOutcome TAutoJobProcess::RunSavedScript(const QString &path, bool saveJobOnPrinting)
+{
+    QFile script(path);
+    if (!script.open(QIODevice::ReadOnly)) {
+        AddStatus(WithValue(99005, path));
+        return ScriptOutcome::NotFound;
+    }
+    const bool saved = ProgramOptions->SaveJobOnPrinting;
+    ProgramOptions->SaveJobOnPrinting = saveJobOnPrinting;
+    const ScriptOutcome outcome = RunUserScript(script.readAll(), QFileInfo(path).fileName());
+    ProgramOptions->SaveJobOnPrinting = saved;
+    return outcome;
+}
+
+ScriptOutcome TAutoJobProcess::FileAway(const QString &processingPath, bool ok, bool mayHalt)
 {
     const QString name = QFileInfo(processingPath).fileName();
     // A recovered script that ran to its end is a script like any other again.
@@ -1081,7 +1105,7 @@ ScriptOutcome TAutoJobProcess::FileAway(const QString &processingPath, bool ok)
     AddStatus(QString());
     AddStatus(Text(37713));
     AddStatus(WithValue(99011, QFileInfo(ArchivedFile).fileName()));
-    if (ProgramOptions->AutoJobHaltOnError && HaltRequested)
+    if (mayHalt && ProgramOptions->AutoJobHaltOnError && HaltRequested)
         HaltRequested();
     return ScriptOutcome::Failed;
 }

@@ -17,12 +17,14 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "output/output_services.h"
 
 namespace lx {
 
 class TBMJob;
+class TBMObject;
 
 // The printers as the interpreter uses them.
 class TAutoJobPrinter {
@@ -59,6 +61,37 @@ struct TAutoJobServices {
 // program's printers.
 void SetDefaultAutoJobPrinter(TAutoJobPrinter *printer);
 
+// The job editor's choices; the process keeps them for the program's run.
+struct TAutoJobEdit {
+    bool UseLayoutFile = true;
+    bool UseTextList = true;
+    bool UseComments = true;
+    bool UseTabFormat = true;
+    bool UseCopies = true;
+    bool UsePrinter = false;
+    bool UseJobData = true;
+    bool UsePlaceholder = false;
+    bool UseSeparator = true;
+    bool UseSymbolFile = false;
+    bool UseScanColumn = false;
+    bool HasTextFields = false;
+    bool HasGraphicFields = false;
+    bool HasSymbolFields = false;
+    bool HasScanFields = false;
+    QString Separator = QStringLiteral("\t");
+    QString SymbolFile;
+    QString Placeholder = QStringLiteral("#data_placeholder");
+    QString PrinterKey;
+    int ScanColumn = 1;
+    int Copies = 1;
+    QStringList ScriptLines;
+};
+
+// The named Auto-Job fields of a job of one type (0 text, 1 graphic,
+// 2 symbol, 3 scan), the plate skipped; a field's Placeholder is the value
+// scripts write for it.
+std::vector<TBMObject *> AutoJobFields(TBMJob &job, int type);
+
 // Where a claimed script went.
 enum class ScriptOutcome { NotFound, Printed, Failed };
 
@@ -75,6 +108,11 @@ public:
     QString ScanValue;       // "@SCAN" in data lines; emptied after every run
     bool UseScanRow = false; // ":#textdata" first adds ScanValue as a row
     QString ArchivedFile;    // where the last filed script went
+    TAutoJobEdit EditSettings;
+
+    // EditSettings, the current job's fields and the text list as script
+    // lines into EditSettings.ScriptLines.
+    void BuildJobScript();
 
     // Set while a run is in progress (the polling thread reads it).
     std::atomic<bool> *BusyFlag = nullptr;
@@ -103,6 +141,15 @@ public:
     // Runs a script that already lies in "Processing/" (the serial
     // reception writes there) and files it away like ProcessNextJob.
     ScriptOutcome RunClaimedScript(const QString &processingPath);
+    // A script of the user's windows (editor, manual entry, list tool):
+    // written into "Processing/" under a free name from name, run there with
+    // the protocol step suppressed and filed away like every script. Its
+    // failure does not halt the polling thread. NotFound when the script
+    // could not be written (a status line says why) or a run is in progress.
+    ScriptOutcome RunUserScript(const QByteArray &script, const QString &name);
+    // A saved script run so, SAVEJOBONPRINTING set for the run; NotFound
+    // when it cannot be read.
+    ScriptOutcome RunSavedScript(const QString &path, bool saveJobOnPrinting);
 
     // When processing starts: scripts left in "Processing/" (a crash) go
     // back to the watched folder, each with a status line; a label may print
@@ -152,7 +199,7 @@ private:
     QString InsertSymbolFile(Run &run, QString name);
     void WriteProtocol(Run &run);
     bool LoadLayout(Run &run, const QString &file);
-    ScriptOutcome FileAway(const QString &processingPath, bool ok);
+    ScriptOutcome FileAway(const QString &processingPath, bool ok, bool mayHalt = true);
 
     QStringList m_status;
     bool m_running = false;

@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,9 +18,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
+#include "autojob/auto_job_folder_pages_widget.h"
 #include "autojob/auto_job_process.h"
 #include "autojob/auto_job_thread.h"
 #include "autojob/script_text.h"
@@ -43,11 +42,6 @@ const QStringList DataBits{QStringLiteral("4"), QStringLiteral("5"), QStringLite
                            QStringLiteral("8")};
 const QStringList StopBits{QStringLiteral("1"), QStringLiteral("1,5"), QStringLiteral("2")};
 const QStringList Handshakes{QStringLiteral("Hardware"), QStringLiteral("XON/XOFF"), QStringLiteral("NONE")};
-
-QString PrintedFolderOf(const TProgramOptionValues &options)
-{
-    return options.DirAutoJob + QStringLiteral("/Printed");
-}
 
 void SelectIn(QComboBox *box, const QStringList &values, const QString &value)
 {
@@ -72,20 +66,21 @@ TAutoJobProcessDlg::TAutoJobProcessDlg(TAutoJobProcess &process, TAutoJobThread 
                                        TProgramOptionValues &options, TAutoJobWindowHooks hooks,
                                        TLanguagePropertyDialog &store, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_folderPages(new TAutoJobFolderPages(options, this))
     , Statuslabel(Named(new QLabel, "Statuslabel"))
     , StatusMemo(Named(new QPlainTextEdit, "StatusMemo"))
     , PreviewImage(Named(new QLabel, "PreviewImage"))
     , ProcessStartStopButton(Named(new QPushButton, "ProcessStartStopButton"))
-    , FileListBox(Named(new QListWidget, "FileListBox"))
-    , OpenInLudexButton(Named(new QPushButton, "OpenInLudexButton"))
-    , RefreshButton(Named(new QPushButton, "RefreshButton"))
-    , OpenFolderButton(Named(new QPushButton, "OpenFolderButton"))
-    , AutoJobDirLabel(Named(new QLabel, "AutoJobDirLabel"))
-    , JobDirLabel(Named(new QLabel, "JobDirLabel"))
-    , OutputJobDirLabel(Named(new QLabel, "OutputJobDirLabel"))
-    , ProtocolCheckBox(Named(new QCheckBox, "ProtocolCheckBox"))
-    , SaveJobsCheckBox(Named(new QCheckBox, "SaveJobsCheckBox"))
-    , DeleteJobsCheckBox(Named(new QCheckBox, "DeleteJobsCheckBox"))
+    , FileListBox(m_folderPages->FileListBox)
+    , OpenInLudexButton(m_folderPages->OpenInLudexButton)
+    , RefreshButton(m_folderPages->RefreshButton)
+    , OpenFolderButton(m_folderPages->OpenFolderButton)
+    , AutoJobDirLabel(m_folderPages->AutoJobDirLabel)
+    , JobDirLabel(m_folderPages->JobDirLabel)
+    , OutputJobDirLabel(m_folderPages->OutputJobDirLabel)
+    , ProtocolCheckBox(m_folderPages->ProtocolCheckBox)
+    , SaveJobsCheckBox(m_folderPages->SaveJobsCheckBox)
+    , DeleteJobsCheckBox(m_folderPages->DeleteJobsCheckBox)
     , FolderSourceRadio(Named(new QRadioButton, "FolderSourceRadio"))
     , SerialSourceRadio(Named(new QRadioButton, "SerialSourceRadio"))
     , PortCombo(Named(new QComboBox, "PortCombo"))
@@ -111,8 +106,6 @@ TAutoJobProcessDlg::TAutoJobProcessDlg(TAutoJobProcess &process, TAutoJobThread 
     SerialStatusMemo->setReadOnly(true);
     PreviewImage->setFixedSize(69, 69);
     PreviewImage->setStyleSheet(QStringLiteral("background: white; border: 1px solid gray;"));
-    for (QCheckBox *c : {ProtocolCheckBox, SaveJobsCheckBox, DeleteJobsCheckBox})
-        c->setEnabled(false); // shown for information; the options dialog sets them
     PortCombo->addItems(Ports);
     BaudCombo->addItems(Bauds);
     DataBitsCombo->addItems(DataBits);
@@ -130,29 +123,6 @@ TAutoJobProcessDlg::TAutoJobProcessDlg(TAutoJobProcess &process, TAutoJobThread 
     p1->addWidget(PreviewImage, 2, 1, Qt::AlignTop);
     p1->addWidget(ProcessStartStopButton, 4, 0, 1, 2);
     p1->setColumnStretch(0, 1);
-
-    // Page 2: printed jobs.
-    auto *printed = new QWidget;
-    auto *p2 = new QVBoxLayout(printed);
-    p2->addWidget(FileListBox, 1);
-    auto *p2Buttons = new QHBoxLayout;
-    p2Buttons->addWidget(OpenInLudexButton);
-    p2Buttons->addWidget(RefreshButton);
-    p2Buttons->addWidget(OpenFolderButton);
-    p2->addLayout(p2Buttons);
-
-    // Page 3: settings.
-    auto *settings = new QWidget;
-    auto *p3 = new QFormLayout(settings);
-    m_watchedCaption = new QLabel;
-    m_layoutCaption = new QLabel;
-    m_archiveCaption = new QLabel;
-    p3->addRow(m_watchedCaption, AutoJobDirLabel);
-    p3->addRow(m_layoutCaption, JobDirLabel);
-    p3->addRow(m_archiveCaption, OutputJobDirLabel);
-    p3->addRow(ProtocolCheckBox);
-    p3->addRow(SaveJobsCheckBox);
-    p3->addRow(DeleteJobsCheckBox);
 
     // Page 4: data source.
     auto *source = new QWidget;
@@ -181,8 +151,8 @@ TAutoJobProcessDlg::TAutoJobProcessDlg(TAutoJobProcess &process, TAutoJobThread 
     p4->addWidget(SerialStatusMemo, 1);
 
     PageControl->addTab(processing, QString());
-    PageControl->addTab(printed, QString());
-    PageControl->addTab(settings, QString());
+    PageControl->addTab(m_folderPages->PrintedPage, QString());
+    PageControl->addTab(m_folderPages->SettingsPage, QString());
     PageControl->addTab(source, QString());
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl, 1);
@@ -196,9 +166,8 @@ TAutoJobProcessDlg::TAutoJobProcessDlg(TAutoJobProcess &process, TAutoJobThread 
     connect(CloseButton, &QPushButton::clicked, this, [this] { done(Closed); });
     connect(BackgroundButton, &QPushButton::clicked, this, [this] { done(Background); });
     connect(ProcessStartStopButton, &QPushButton::clicked, this, [this] { ToggleProcessing(); });
-    connect(RefreshButton, &QPushButton::clicked, this, [this] { RefreshPrintedJobs(); });
-    connect(OpenFolderButton, &QPushButton::clicked, this, [this] { OpenPrintedFolder(); });
-    connect(OpenInLudexButton, &QPushButton::clicked, this, [this] { OpenInLudex(); });
+    m_folderPages->OpenJob = [this](const QString &) { OpenInLudex(); };
+    m_folderPages->OpenFolder = m_hooks.OpenFolder;
     connect(FolderSourceRadio, &QRadioButton::toggled, this, [this](bool on) {
         if (on && !m_filling)
             m_options.AutoJobAutoSource = 1;
@@ -254,15 +223,7 @@ void TAutoJobProcessDlg::Translate()
     PageControl->setTabText(3, m_store.GetText(99106));
     m_previewCaption->setText(m_store.GetText(99108));
     ProcessStartStopButton->setText(m_store.GetText(99109));
-    OpenInLudexButton->setText(m_store.GetText(99110));
-    RefreshButton->setText(m_store.GetText(99111));
-    OpenFolderButton->setText(m_store.GetText(99112));
-    m_watchedCaption->setText(m_store.GetText(99113));
-    m_layoutCaption->setText(m_store.GetText(99114));
-    m_archiveCaption->setText(m_store.GetText(99115));
-    ProtocolCheckBox->setText(m_store.GetText(99116));
-    SaveJobsCheckBox->setText(m_store.GetText(99117));
-    DeleteJobsCheckBox->setText(m_store.GetText(99118));
+    m_folderPages->Translate(m_store);
     m_sourceGroup->setTitle(m_store.GetText(99106));
     FolderSourceRadio->setText(m_store.GetText(99119));
     SerialSourceRadio->setText(m_store.GetText(99120));
@@ -298,14 +259,7 @@ void TAutoJobProcessDlg::FillControls()
     m_filling = true;
     PageControl->setCurrentIndex(0);
     ShowRunning(Running());
-    AutoJobDirLabel->setText(m_options.DirAutoJob);
-    JobDirLabel->setText(m_options.DirJobs);
-    OutputJobDirLabel->setText(PrintedFolderOf(m_options));
-    ProtocolCheckBox->setChecked(m_options.AutoJobCreateProtocolFile);
-    SaveJobsCheckBox->setChecked(m_options.AutoJobCreateJobFile);
-    DeleteJobsCheckBox->setChecked(m_options.AutoJobDeleteJobFile);
-    OpenInLudexButton->setEnabled(m_options.AutoJobCreateJobFile);
-    RefreshPrintedJobs();
+    m_folderPages->Fill();
     FolderSourceRadio->setChecked(m_options.AutoJobAutoSource != 2);
     SerialSourceRadio->setChecked(m_options.AutoJobAutoSource == 2);
     const TAutoJobSerialPort &s = m_options.AutoJobSerialPort;
@@ -452,31 +406,21 @@ void TAutoJobProcessDlg::RunRecoveredScript(const QString &name)
 
 void TAutoJobProcessDlg::RefreshPrintedJobs()
 {
-    FileListBox->clear();
-    const QDir printed(PrintedFolderOf(m_options));
-    if (printed.exists())
-        FileListBox->addItems(printed.entryList({QStringLiteral("*.qxf")}, QDir::Files, QDir::Name));
+    m_folderPages->RefreshPrintedJobs();
 }
 
 void TAutoJobProcessDlg::OpenPrintedFolder()
 {
-    if (PaintFlags.OutputRunning)
-        return;
-    const QString folder = PrintedFolderOf(m_options);
-    if (m_hooks.OpenFolder)
-        m_hooks.OpenFolder(folder);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    m_folderPages->OpenPrintedFolder();
 }
 
 void TAutoJobProcessDlg::OpenInLudex()
 {
-    QListWidgetItem *item = FileListBox->currentItem();
-    if (!item)
+    const QString path = m_folderPages->SelectedJob();
+    if (path.isEmpty())
         return;
     if (m_options.AutoJobAutoSource != 2 && m_options.AutoJobRunning)
         SuspendProcessing();
-    const QString path = PrintedFolderOf(m_options) + QLatin1Char('/') + item->text();
     if (m_hooks.OpenJob)
         m_hooks.OpenJob(path);
     done(Closed);

@@ -44,8 +44,13 @@ struct TAutoJobWindowHooks {
 // The thread's values from the options.
 TAutoJobControl AutoJobControlFromOptions(const TProgramOptionValues &options);
 
+class TAutoJobFolderPages;
+
 class TAutoJobProcessDlg : public QDialog {
     Q_OBJECT
+
+    // First: the public controls of its pages point into it.
+    TAutoJobFolderPages *const m_folderPages;
 
 public:
     enum Result { Closed = 1, Background = 200 };
@@ -121,9 +126,6 @@ private:
     bool m_filling = false;
     QString m_lastSerialScript;
     QLabel *m_previewCaption = nullptr;
-    QLabel *m_watchedCaption = nullptr;
-    QLabel *m_layoutCaption = nullptr;
-    QLabel *m_archiveCaption = nullptr;
     QLabel *m_portCaption = nullptr;
     QLabel *m_baudCaption = nullptr;
     QLabel *m_dataBitsCaption = nullptr;

@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
+#include "platform/atomic_file.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
+#include "platform/notifier.h"
 
 namespace lx {
 
@@ -23,6 +26,47 @@ QString DecodeScriptBytes(const QByteArray &bytes)
     if (!utf8.hasError())
         return text;
     return DecodeCodePage(CodePage::Cp1252, bytes);
+}
+
+QByteArray EncodeScriptLines(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+QString SaveScriptFile(const QString &name, const QStringList &lines, bool strict)
+{
+    const QString extension = QStringLiteral(".lpj");
+    const bool has = strict ? name.endsWith(extension, Qt::CaseInsensitive) : name.contains(extension, Qt::CaseInsensitive);
+    const QString path = has ? name : name + extension;
+    QString error;
+    if (!WriteFileAtomically(path, EncodeScriptLines(lines), &error)) {
+        ShowError(error);
+        return {};
+    }
+    return path;
+}
+
+QString StripScriptComments(QString line, bool removeTabs)
+{
+    if (removeTabs && !line.contains(QStringLiteral(":#separator")))
+        line.remove(QLatin1Char('\t'));
+    if (line.startsWith(QLatin1Char('/')))
+        return {};
+    int c;
+    while ((c = line.indexOf(QStringLiteral("//"))) >= 0) {
+        const int end = line.indexOf(QStringLiteral("//"), c + 2);
+        line = end >= 0 ? line.left(c) + line.mid(end + 2) : line.left(c) + line.mid(c + 3);
+    }
+    return line;
+}
+
+bool IsScriptCommentLine(const QString &line)
+{
+    return line.contains(QLatin1Char('/')) && StripScriptComments(line, true).trimmed().isEmpty();
 }
 
 QStringList SplitScriptLines(const QString &text)

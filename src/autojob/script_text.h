@@ -9,8 +9,26 @@
 namespace lx {
 
 QString DecodeScriptBytes(const QByteArray &bytes);
+// Lines as a script file: UTF-16 (little-endian) with byte-order mark,
+// each line ended by CR LF.
+QByteArray EncodeScriptLines(const QStringList &lines);
+
+// The lines saved (atomically, encoded as above) under name with ".lpj"
+// added: with strict unless it ends in ".lpj", else unless it holds it.
+// The path, or empty after an error message.
+QString SaveScriptFile(const QString &name, const QStringList &lines, bool strict);
+
 // Lines split at CR LF, LF or CR; a last line break adds no empty line.
 QStringList SplitScriptLines(const QString &text);
+
+// A script line as the interpreter reads it outside data blocks: tabs
+// removed (with removeTabs, unless the line sets a separator), a line
+// starting with "/" empty, "//...//" pairs cut out, a last unpaired "//"
+// ending the line.
+QString StripScriptComments(QString line, bool removeTabs);
+// Whether nothing but blanks of the line is left for the interpreter (a
+// comment line); an empty line is no comment.
+bool IsScriptCommentLine(const QString &line);
 
 // A path named by a script or a table cell, resolved inside folder: a
 // bare or relative name is taken below folder, "\" counts as "/", the

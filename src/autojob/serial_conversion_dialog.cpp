@@ -191,10 +191,10 @@ TAutoJobSerialDlg::TAutoJobSerialDlg(TProgramOption &options, TLanguagePropertyD
             ShowError(error, windowTitle());
     });
     connect(ExitButton, &QPushButton::clicked, this, [this] {
+        if (Finished)
+            Finished();
         m_conversion.Close();
         WaitingLabel->hide();
-        if (Redraw)
-            Redraw();
         reject();
     });
     resize(760, 520);

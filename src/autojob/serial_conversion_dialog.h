@@ -38,8 +38,11 @@ public:
     std::function<QString()> AskOpenFileName;
     // The device of a port name ("COM1"); SerialDeviceForPortName by default.
     std::function<QString(const QString &port)> DeviceForPort;
-    // Redraws the drawing surface after "Simulieren" and "Beenden".
+    // Redraws the drawing surface after "Simulieren".
     std::function<void()> Redraw;
+    // "Beenden": the main window back in front (maximised, the object
+    // properties raised, redrawn); the port is closed and the window closes.
+    std::function<void()> Finished;
 
     TSerialConversion &Conversion() { return m_conversion; }
 

@@ -37,6 +37,7 @@
 #include "pdf/pdf_tools.h"
 #include "pdf/print_and_cut.h"
 #include "platform/atomic_file.h"
+#include "platform/keep_value.h"
 #include "platform/notifier.h"
 #include "printers/print_run.h"
 #include "render/paint_canvas.h"
@@ -123,22 +124,6 @@ public:
 
 private:
     std::unique_ptr<TPdfRun> m_own;
-};
-
-// A value set for a scope and put back on every way out.
-template <class T>
-class Keep {
-public:
-    explicit Keep(T &value) : m_ref(value), m_saved(value) {}
-    Keep(T &value, const T &now) : m_ref(value), m_saved(value) { m_ref = now; }
-    ~Keep() { m_ref = m_saved; }
-    Keep(const Keep &) = delete;
-    Keep &operator=(const Keep &) = delete;
-    const T &Saved() const { return m_saved; }
-
-private:
-    T &m_ref;
-    T m_saved;
 };
 
 // What one page loop writes.

@@ -21,6 +21,12 @@
 
 namespace lx {
 
+QString DimensionLengthText(const TBMJob &job, std::int32_t v)
+{
+    const double factor = job.UnitFactor > 0 ? job.UnitFactor : 100.0;
+    return FormatFloat(LengthFormat.isEmpty() ? QStringLiteral("0.00") : LengthFormat, v / factor);
+}
+
 namespace {
 
 constexpr TColor Black = 0x000000;
@@ -38,11 +44,7 @@ QPoint Screen(std::int32_t x, std::int32_t y)
 }
 
 // A length as shown to the user.
-QString Length(const TBMJob &job, std::int32_t v)
-{
-    const double factor = job.UnitFactor > 0 ? job.UnitFactor : 100.0;
-    return FormatFloat(LengthFormat.isEmpty() ? QStringLiteral("0.00") : LengthFormat, v / factor);
-}
+QString Length(const TBMJob &job, std::int32_t v) { return DimensionLengthText(job, v); }
 
 // Labels are sized in model units, so the sketch keeps its proportions on
 // every canvas: the font's pixel height follows the screen mapping.
@@ -95,6 +97,33 @@ void TextOutUpward(TPaintCanvas &canvas, int x, int y, const QString &text, cons
     p->restore();
 }
 
+// The labels' box on the plate's scale: DimExtra* grow to hold it.
+void ExtendByLabels(TPaintCanvas &canvas, const DimensionLabels &labels, const QFont &font)
+{
+    const int h = TextHeight(canvas, font);
+    for (const DimensionLabel &l : labels) {
+        const int w = TextWidth(canvas, font, l.Text);
+        const QRect r = l.Upward ? QRect(l.X, l.Y - w, h, w) : QRect(l.X, l.Y, w, h);
+        auto x = [](int px) { return PixelsToModel(px - ScreenFactors.OriginX); };
+        auto y = [](int py) { return PixelsToModel(py - ScreenFactors.OriginY); };
+        ExtendDimensionExtra(x(r.left()), y(r.top()), x(r.left() + r.width()), y(r.top() + r.height()));
+    }
+}
+
+void DrawChains(TPaintCanvas &canvas, const TBMJob &job, const DimensionOptions &d, bool objectLabels)
+{
+    const QFont font = LabelFont(d.TextSize);
+    ExtendByLabels(canvas, DrawWidthDimensions(canvas, job, d), font);
+    ExtendByLabels(canvas, DrawHeightDimensions(canvas, job, d), font);
+    if (objectLabels)
+        ExtendByLabels(canvas, DrawObjectDimensions(canvas, job, d), LabelFont(d.TextSize2));
+}
+
+void DrawRadius(TPaintCanvas &canvas, const TBMJob &job, const DimensionOptions &d)
+{
+    ExtendByLabels(canvas, DrawCornerRadiusDimension(canvas, job, d), LabelFont(d.TextSize));
+}
+
 } // namespace
 
 DimensionOptions DimensionOptions::FromProgramOptions()
@@ -117,6 +146,8 @@ DimensionOptions DimensionOptions::FromProgramOptions()
 
 bool IsChainObject(const TBMObject &o, const DimensionOptions &options)
 {
+    if (o.Generated != 0) // a sheet's copies and frames: the job's own objects count
+        return false;
     if (options.TextFrameObj && o.Group != 0 && o.Kind != ObjectKind::Character)
         return true;
     return options.GraphObj && o.Group == 0
@@ -253,7 +284,7 @@ DimensionLabels DrawObjectDimensions(TPaintCanvas &canvas, const TBMJob &job, co
         const TBMObject &o = job.Items(i);
         const bool takes = (d.TextFrameObj && o.Group != 0 && o.Kind != ObjectKind::Character)
                            || (d.GraphObj && o.Group == 0 && o.EngraveMode != 2);
-        if (!takes)
+        if (!takes || o.Generated != 0)
             continue;
         canvas.SetPen(Red);
         const bool poly = o.Kind == ObjectKind::Polyline;
@@ -312,17 +343,28 @@ void InstallDimensionLineHooks()
     PainterHooks.DrawDimensionChains = [](bool objectLabels) {
         if (!CurrentJob)
             return;
-        const DimensionOptions d = DimensionOptions::FromProgramOptions();
-        TPaintCanvas &canvas = CurrentCanvas();
-        DrawWidthDimensions(canvas, *CurrentJob, d);
-        DrawHeightDimensions(canvas, *CurrentJob, d);
-        if (objectLabels)
-            DrawObjectDimensions(canvas, *CurrentJob, d);
+        DrawChains(CurrentCanvas(), *CurrentJob, DimensionOptions::FromProgramOptions(), objectLabels);
     };
     PainterHooks.DrawPlateRadiusDimension = [] {
         if (CurrentJob)
-            DrawCornerRadiusDimension(CurrentCanvas(), *CurrentJob, DimensionOptions::FromProgramOptions());
+            DrawRadius(CurrentCanvas(), *CurrentJob, DimensionOptions::FromProgramOptions());
     };
+}
+
+void MeasureDimensionExtra(const TBMJob &job, const DimensionOptions &d, int mode, bool plateRadius)
+{
+    const TScreenFactors screen = ScreenFactors;
+    // Far inside, as on a page: the chains move labels that would start
+    // left of the canvas.
+    ScreenFactors.ScaleFactor = 1.0;
+    ScreenFactors.OriginX = ScreenFactors.OriginY = 100000;
+    DimExtraX = DimExtraY = DimExtraLeft = DimExtraTop = 0;
+    TPaintCanvas &canvas = NullCanvas();
+    if (mode == 1 || mode == 2)
+        DrawChains(canvas, job, d, mode == 2);
+    if (plateRadius && job.Plate().Radius != 0)
+        DrawRadius(canvas, job, d);
+    ScreenFactors = screen;
 }
 
 } // namespace lx

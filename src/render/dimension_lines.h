@@ -38,6 +38,9 @@ struct DimensionLabel {
 };
 using DimensionLabels = std::vector<DimensionLabel>;
 
+// A length as the dimensioning shows it: in the job's display unit.
+QString DimensionLengthText(const TBMJob &job, std::int32_t v);
+
 // Whether the object takes part in the chains, and its reference point.
 bool IsChainObject(const TBMObject &o, const DimensionOptions &options);
 std::int32_t ChainReferenceX(const TBMObject &o);
@@ -50,7 +53,13 @@ DimensionLabels DrawHeightDimensions(TPaintCanvas &canvas, const TBMJob &job, co
 DimensionLabels DrawObjectDimensions(TPaintCanvas &canvas, const TBMJob &job, const DimensionOptions &options);
 DimensionLabels DrawCornerRadiusDimension(TPaintCanvas &canvas, const TBMJob &job, const DimensionOptions &options);
 
-// The painter's DrawDimensionChains and DrawPlateRadiusDimension hooks.
+// The painter's DrawDimensionChains and DrawPlateRadiusDimension hooks;
+// they set DimExtraX and DimExtraY (painter.h) from what they drew.
 void InstallDimensionLineHooks();
+
+// DimExtraX, DimExtraY, DimExtraLeft and DimExtraTop for the job as the
+// dimensioning would draw it at true size (mode 1 chains, 2 chains and object
+// sizes), without drawing; the screen mapping stays as it was.
+void MeasureDimensionExtra(const TBMJob &job, const DimensionOptions &options, int mode, bool plateRadius);
 
 } // namespace lx

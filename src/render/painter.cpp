@@ -9,6 +9,7 @@
 #include <QScopedValueRollback>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -36,6 +37,27 @@ TEngrave *EngraveEngine = nullptr;
 TPainterHooks PainterHooks;
 std::int32_t DimensionBottomOffset = 0;
 std::int32_t DimensionLeftOffset = 0;
+std::int32_t DimExtraX = 0;
+std::int32_t DimExtraY = 0;
+std::int32_t DimExtraLeft = 0;
+std::int32_t DimExtraTop = 0;
+bool SketchPainted = false;
+
+void ExtendDimensionExtra(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
+{
+    const TBMJob *job = CurrentJob.get();
+    if (!job || job->Count() == 0)
+        return;
+    const std::int32_t w = job->Plate().Width, h = job->Plate().Height;
+    const std::int32_t outLeft = std::max({DimExtraLeft, -left, std::int32_t(0)});
+    const std::int32_t outTop = std::max({DimExtraTop, -top, std::int32_t(0)});
+    const std::int32_t outRight = std::max({DimExtraX - DimExtraLeft, right - w, std::int32_t(0)});
+    const std::int32_t outBottom = std::max({DimExtraY - DimExtraTop, bottom - h, std::int32_t(0)});
+    DimExtraLeft = outLeft;
+    DimExtraTop = outTop;
+    DimExtraX = outLeft + outRight;
+    DimExtraY = outTop + outBottom;
+}
 
 namespace {
 
@@ -289,6 +311,7 @@ void TEngrave::PaintJob(QPaintDevice *dc)
     if (PainterSettings.DimensioningActive) {
         DimensionBottomOffset = 0;
         DimensionLeftOffset = 0;
+        DimExtraX = DimExtraY = DimExtraLeft = DimExtraTop = 0;
         if (PainterHooks.DrawDimensionChains) {
             if (PainterSettings.DimensioningMode == 1)
                 PainterHooks.DrawDimensionChains(false);

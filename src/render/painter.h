@@ -42,6 +42,19 @@ TPaintContext &PaintContext();
 // outside the plate, below it and left of it (model units).
 extern std::int32_t DimensionBottomOffset;
 extern std::int32_t DimensionLeftOffset;
+// The room the dimensioning needs beyond the plate as last painted (model
+// units): DimExtraX across, DimExtraY down; DimExtraLeft and DimExtraTop are
+// the parts of them left of and above the plate.
+extern std::int32_t DimExtraX;
+extern std::int32_t DimExtraY;
+extern std::int32_t DimExtraLeft;
+extern std::int32_t DimExtraTop;
+// While the dimensioning sketch paints its page (PaintFlags.DimensionSketchActive
+// is the painter's side of it); SketchPainted stays set after the first sketch.
+extern bool SketchPainted;
+// The dimensioning labels reach out to the box (model units, plate at
+// 0, 0): DimExtra* grow to hold it.
+void ExtendDimensionExtra(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
 
 // Where the painter hands work to other parts of the program. Each hook is
 // optional: an empty one does nothing (or answers as said).

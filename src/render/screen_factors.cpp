@@ -45,7 +45,9 @@ std::int32_t TScreenFactors::PixelsToModel(std::int32_t p) const
 void TScreenFactors::FitPlateToScreen(std::int32_t w, std::int32_t h, std::int32_t boxWidth,
                                       std::int32_t boxHeight)
 {
-    if (PaintFlags.OutputJobActive || PaintFlags.PrinterOutputActive || PaintFlags.PdfOutputActive)
+    // The dimensioning sketch keeps its page mapping while it paints.
+    if (PaintFlags.OutputJobActive || PaintFlags.PrinterOutputActive || PaintFlags.PdfOutputActive
+        || PaintFlags.DimensionSketchActive)
         return;
     if (ZoomHistoryDepth > 0)
         return;

@@ -25,7 +25,8 @@ public:
 
     // Fits a plate of w x h model units into a paint box of the given pixel
     // size with 75 pixels free on each side and centres it. Does nothing
-    // while an output runs or while the zoom history holds a step.
+    // while an output runs, the dimensioning sketch paints, or the zoom
+    // history holds a step.
     void FitPlateToScreen(std::int32_t w, std::int32_t h, std::int32_t boxWidth, std::int32_t boxHeight);
     // Scale so that w x h fits targetWidth x targetHeight; origin (0, 0).
     void FitScreenFactors(std::int32_t w, std::int32_t h, std::int32_t targetWidth, std::int32_t targetHeight);

@@ -47,6 +47,7 @@
 #include "settings/users_login_dialog.h"
 #include "settings/users_manager_window.h"
 #include "shell/about_dialog.h"
+#include "shell/auto_job_windows_view.h"
 #include "shell/arrow_key_filter.h"
 #include "shell/edition.h"
 #include "shell/file_commands.h"
@@ -403,16 +404,10 @@ void TForm1::StartAutoJobByMode()
     switch (o.AutoJobJobMode) {
     case 1:
         if (o.AutoJobMinimize) {
-            // Without a tray the program stays on the task bar, or nothing
-            // would bring it back.
-            if (AJCoolTrayIcon && QSystemTrayIcon::isSystemTrayAvailable()) {
-                AJCoolTrayIcon->show();
-                showMinimized();
-                if (o.AutoJobMinimizeAsIcon)
-                    hide();
-            } else {
-                showMinimized();
-            }
+            // An unattended start polls at once, then goes to the tray.
+            if (AutoJobThread && AutoJobProcess)
+                AutoJobWindow().ResumeProcessing();
+            MinimizeToTray();
         } else {
             RunCommand(QStringLiteral("AutoJobStart"), Action(QStringLiteral("StartAutoJobMenueItem"))->text());
         }
@@ -421,7 +416,8 @@ void TForm1::StartAutoJobByMode()
     case 3:
         if (o.AutoJobMinimize)
             showMinimized();
-        RunCommand(QStringLiteral("AutoJobManual"), Action(QStringLiteral("AutoJobManualITBXItem"))->text());
+        if (auto *windows = findChild<TAutoJobWindows *>())
+            windows->Manual(o.AutoJobJobMode == 3);
         break;
     default:
         break;
@@ -456,6 +452,20 @@ void TForm1::AJTrayIconResumeMenuItemClick()
         AutoJobWindow().ResumeProcessing();
 }
 
+void TForm1::MinimizeToTray()
+{
+    // Without a tray the program stays on the task bar, or nothing would
+    // bring it back.
+    if (AJCoolTrayIcon && QSystemTrayIcon::isSystemTrayAvailable()) {
+        AJCoolTrayIcon->show();
+        showMinimized();
+        if (ProgramOptions->AutoJobMinimizeAsIcon)
+            hide();
+    } else {
+        showMinimized();
+    }
+}
+
 TAutoJobProcessDlg &TForm1::AutoJobWindow()
 {
     if (!m_autoJobWindow) {
@@ -475,18 +485,7 @@ TAutoJobProcessDlg &TForm1::AutoJobWindow()
             if (QAction *resume = Action(QStringLiteral("AJTrayIconResumeMenuItem")))
                 resume->setEnabled(!running);
         };
-        hooks.ToBackground = [this] {
-            // Without a tray the program stays on the task bar, or nothing
-            // would bring it back.
-            if (AJCoolTrayIcon && QSystemTrayIcon::isSystemTrayAvailable()) {
-                AJCoolTrayIcon->show();
-                showMinimized();
-                if (ProgramOptions->AutoJobMinimizeAsIcon)
-                    hide();
-            } else {
-                showMinimized();
-            }
-        };
+        hooks.ToBackground = [this] { MinimizeToTray(); };
         hooks.OpenJob = [this](const QString &path) { OpenCommandLineFile(path); };
         m_autoJobWindow = new TAutoJobProcessDlg(*AutoJobProcess, *AutoJobThread, *ProgramOptions, std::move(hooks),
                                                  LanguagePropertyDialog(), this);

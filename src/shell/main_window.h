@@ -151,6 +151,7 @@ public:
     void AJTrayIconResumeMenuItemClick();
     // The Auto-Job window, made on first use; lives as long as the main window.
     TAutoJobProcessDlg &AutoJobWindow();
+    void MinimizeToTray();
 
     bool FormShowDone() const { return m_shown; }
     bool DeferredStartDone() const { return m_deferredStartDone; }

@@ -25,6 +25,7 @@
 
 #include "editor/debug_window.h"
 #include "editor/drawing_area_widget.h"
+#include "shell/auto_job_windows_view.h"
 #include "editor/drawing_surface_widget.h"
 #include "editor/edit_commands.h"
 #include "editor/editor_state.h"
@@ -61,6 +62,8 @@
 #include "autojob/auto_job_process_dialog.h"
 #include "autojob/auto_job_thread.h"
 #include "shell/later_services.h"
+#include "editor/properties/object_properties_window.h"
+#include "shell/object_properties_view.h"
 #include "shell/main_window_layout.h"
 #include "shell/plate_dialog.h"
 #include "editor/job_password_dialog.h"
@@ -291,14 +294,7 @@ void TForm1::RegisterCommands()
             rebuild();
         });
     }
-    for (const char *command : {"AutoJobManual", "AutoJobEditor"}) {
-        on(command, [this, command] {
-            const char *item =
-                qstrcmp(command, "AutoJobManual") == 0 ? "AutoJobManualITBXItem" : "JobEditorPropTBXItem";
-            ShowLaterWindowNotice(Action(QLatin1String(item))->text());
-            AutoJobReset();
-        });
-    }
+    new TAutoJobWindows(*this);
     on("AutoJobStart", [this] {
         if (ObjectSelection)
             ObjectSelection->UnmarkAll();
@@ -325,6 +321,12 @@ void TForm1::RegisterCommands()
                 return AutoJobProcess ? AutoJobProcess->OutputWithoutSaving() : OutputResult::Failed;
             };
             conversion->Redraw = [this] { RepaintSurface(); };
+            conversion->Finished = [this] {
+                showMaximized();
+                if (QWidget *properties = ObjectPropertiesOf(*this); properties && properties->isVisible())
+                    properties->raise();
+                RepaintSurface();
+            };
         }
         conversion->show();
         conversion->raise();

@@ -144,6 +144,8 @@ constexpr TComponentSpec kComponents[] = {
     {"AutoJobTitleTBXLabelItem", "AutoJobMenueSubmenuItem", K::LabelItem, 37153, 0, "Auto-Job-Dateien", nullptr, nullptr, 0, Area::None},
     {"JobEditorPropTBXItem", "AutoJobMenueSubmenuItem", K::Item, 37154, 0, "&Erstellen", nullptr, "AutoJobEditor", 0, Area::None},
     {"AJOrgaTTBXItem", "AutoJobMenueSubmenuItem", K::Item, 37155, 0, "&Zusammenführen", nullptr, "AutoJobMerge", 0, Area::None},
+    {"LoadOrderLabelTBItem", "AutoJobMenueSubmenuItem", K::Item, 37159, 0, "Auftragsetikett &laden...", nullptr, "LoadOrderLabel", 0, Area::None},
+    {"PrintOrderLabelTBItem", "AutoJobMenueSubmenuItem", K::Item, 37160, 0, "Auftragsetikett &drucken...", nullptr, "PrintOrderLabel", 0, Area::None},
     {"AutoJobPropTBXItem", "AutoJobMenueSubmenuItem", K::Item, 37156, 0, "&Optionen", nullptr, "AutoJobOptions", 0, Area::None},
     {"AJDataConvertTBXItem", "AutoJobMenueSubmenuItem", K::Item, 37157, 0, "Datenkonvertierung (Über RS232)", nullptr, "AutoJobDataConversion", 0, Area::None},
     {"RV2ScriptEditorTBXItem", "AutoJobMenueSubmenuItem", K::Item, 37158, 0, "Druckerskript-&Editor...", nullptr, "PrinterScriptEditor", 0, Area::None},

@@ -9,6 +9,7 @@
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
+#include "pdf/dimensioning_dialog.h"
 #include "pdf/help_doc_center_dialog.h"
 #include "pdf/image_editor.h"
 #include "pdf/placeholder.h"
@@ -36,6 +37,17 @@ void InstallPdfWindows(TForm1 &form)
     // Made with the main window, freed with it.
     auto *help = new THelpDocCenter(LanguagePropertyDialog(), &form);
     form.SetCommandHandler(QStringLiteral("DocumentCenter"), [help] { help->Execute(); });
+
+    auto *dimensioning = new TDimensioningDlg(LanguagePropertyDialog(), &form);
+    dimensioning->UnmarkAll = [] {
+        if (ObjectSelection)
+            ObjectSelection->UnmarkAll();
+    };
+    dimensioning->RepaintSurface = [&form] { form.RepaintSurface(); };
+    form.SetCommandHandler(QStringLiteral("Dimensioning"), [&form, dimensioning] {
+        dimensioning->Execute();
+        form.RepaintSurface();
+    });
 
     auto *placeholder = new TPlaceHolderDlg(LanguagePropertyDialog(), &form);
     if (TDrawingSurfaceWidget *surface = form.Zeichenflaeche()) {

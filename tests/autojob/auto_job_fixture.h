@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "autojob/auto_job_process.h"
@@ -75,6 +76,7 @@ protected:
     OutputResult answer = OutputResult::Done;
     QDateTime now{QDate(2026, 3, 14), QTime(10, 15)};
     QString jobs, symbols, graphics, texts, watched;
+    bool languageFiles = false;
 
     QString Dir(const char *name) const { return root.filePath(QLatin1String(name)); }
 
@@ -155,8 +157,45 @@ protected:
         };
     }
 
+    // The layout as the user has it open, its fields given values.
+    void OpenLabel()
+    {
+        CurrentJob->Clear();
+        CurrentJob->FileName = jobs + QStringLiteral("/label.qxf");
+        QString error;
+        ASSERT_TRUE(LoadFromFile(*CurrentJob, &error)) << error.toStdString();
+        SetField("Name", QStringLiteral("Hallo"));
+        SetField("Code", QStringLiteral("4711"));
+    }
+    static TBMObject &Field(const char *name)
+    {
+        for (int i = 0; i < CurrentJob->Count(); ++i)
+            if ((*CurrentJob)[i].Name == QLatin1String(name) && (*CurrentJob)[i].Kind == ObjectKind::DataHeader)
+                return (*CurrentJob)[i];
+        throw std::runtime_error("no field");
+    }
+    static void SetField(const char *name, const QString &content) { Field(name).Placeholder = content; }
+
+    // The program's texts of the shipped language files (1 German, else
+    // English), without numbers, for this test.
+    void UseLanguageFiles(int languageIndex)
+    {
+        TLanguagePropertyDialog &store = LanguagePropertyDialog();
+        store.SetShowTextIds(false);
+        store.PlainOptions().programFolder = QStringLiteral(LUDEX_PROGRAM_DIR);
+        store.PlainOptions().languageIndex = languageIndex;
+        store.OpenLanguageFiles();
+        languageFiles = true;
+    }
+
     void TearDown() override
     {
+        if (languageFiles) {
+            // Back to no texts: the other tests compare text numbers.
+            LanguagePropertyDialog().PlainOptions().programFolder = root.filePath(QStringLiteral("none"));
+            LanguagePropertyDialog().OpenLanguageFiles();
+            LanguagePropertyDialog().PlainOptions().programFolder.clear();
+        }
         LanguagePropertyDialog().SetShowTextIds(false);
         VariableObjectServices.LoadVariableFieldPicture = {};
         ResetTextList(TextList(), {});

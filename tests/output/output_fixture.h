@@ -3,6 +3,7 @@
 // an in-memory print panel, recording notifier and fake device paths. The
 // language store shows text numbers, so boxes can be told apart.
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -122,6 +123,21 @@ protected:
         SetProgramDirOverride(QString());
         SetUserConfigDirOverride(QString());
         SetUserDataDirOverride(QString());
+    }
+
+    // The shipped settings of sourceDir, as a new user's first start makes
+    // them, loaded into the options.
+    void LoadShippedSettings(const QString &sourceDir)
+    {
+        const QDir program(root.filePath(QStringLiteral("program")));
+        ASSERT_TRUE(program.mkpath(QStringLiteral("Default/Settings")));
+        ASSERT_TRUE(QFile::copy(QDir(sourceDir).filePath(QStringLiteral("data/LudexSettings.ini")),
+                                program.filePath(QStringLiteral("LudexSettings.ini"))));
+        const QDir shipped(QDir(sourceDir).filePath(QStringLiteral("data/Default/Settings")));
+        for (const QString &f : shipped.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(shipped.filePath(f), program.filePath(QStringLiteral("Default/Settings/") + f)));
+        ASSERT_TRUE(PrepareSettingsFolder(UserConfigDir()));
+        options->LoadSettings();
     }
 
     OutputPath Fake(const QString &name)

@@ -1,8 +1,9 @@
 // "Automatische Jobkonvertierung" in both languages over a socat
 // pseudo-terminal pair: processing started from the AUTOJOB settings, the
 // test label on the far end with its confirmation, "Convert" into a chosen
-// file, stop bits "1,5" refused with the window still usable, and the
-// settings stored. With LUDEX_SHOT_DIR set, each tab is saved as a picture.
+// file, stop bits "1,5" refused with the window still usable, the settings
+// stored and "Beenden" closing the port. With LUDEX_SHOT_DIR set, each tab
+// is saved as a picture.
 #include "autojob/serial_conversion_dialog.h"
 
 #include <QCheckBox>
@@ -158,6 +159,13 @@ TEST_P(SerialDialogTest, StopBitsOneAndAHalfAreRefusedAndTheSettingsStored)
     dialog->SaveSettingsButton->click();
     dialog->StartButton->click();
     EXPECT_TRUE(dialog->Conversion().IsOpen());
+    // "Beenden": the main window's turn, the port closed, the window gone.
+    int finished = 0;
+    dialog->Finished = [&] { ++finished; };
+    dialog->ExitButton->click();
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(dialog->Conversion().IsOpen());
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SerialDialogTest, ::testing::Values(0, 1));

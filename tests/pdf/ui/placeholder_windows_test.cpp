@@ -29,6 +29,7 @@
 #include "pdf/pdf_page_cache.h"
 #include "pdf/pdf_renderer.h"
 #include "pdf/pdf_tools.h"
+#include "pdf/ui/window_shot.h"
 #include "settings/number_field_check.h"
 #include "settings/program_paths.h"
 #include "settings/program_texts.h"
@@ -79,16 +80,6 @@ protected:
         const QString path = temp.filePath(name);
         EXPECT_TRUE(image.save(path));
         return path;
-    }
-    static void Shot(QWidget &w, const QString &name)
-    {
-        const QByteArray shots = qgetenv("LUDEX_SHOT_DIR");
-        if (shots.isEmpty())
-            return;
-        w.show();
-        QCoreApplication::processEvents();
-        w.grab().save(QString::fromLocal8Bit(shots) + "/" + name + ".png");
-        w.hide();
     }
 };
 

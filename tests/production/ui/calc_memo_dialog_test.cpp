@@ -71,15 +71,9 @@ protected:
                        QStringLiteral("DS#ResTyp:XYZ;ResBearb:S;VXY:20;VZ:5;ResKosten:1.5;KEinheit:2;"));
 
         // The shipped settings, as a new user's first start makes them.
-        const QDir program(root.filePath(QStringLiteral("program")));
-        ASSERT_TRUE(program.mkpath(QStringLiteral("Default/Settings")));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(LUDEX_SOURCE_DIR "/data/LudexSettings.ini"),
-                                program.filePath(QStringLiteral("LudexSettings.ini"))));
-        const QDir shipped(QStringLiteral(LUDEX_SOURCE_DIR "/data/Default/Settings"));
-        for (const QString &f : shipped.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(shipped.filePath(f), program.filePath(QStringLiteral("Default/Settings/") + f)));
-        ASSERT_TRUE(PrepareSettingsFolder(UserConfigDir()));
-        options->LoadSettings();
+        LoadShippedSettings(QStringLiteral(LUDEX_SOURCE_DIR));
+        if (HasFatalFailure())
+            return;
         options->CopyCount = 1;
         pdf.SetTempFolder(options->DirTemp);
         InstallPdfPainterHooks([this] { return &pdf; });

@@ -61,12 +61,8 @@ const QSet<QString> kNotWalked = {
 // The commands whose windows come with later work, as of this writing.
 // The walk fails when a command not named here shows the notice.
 const std::set<QString> kStillLater = {
-    QStringLiteral("AutoJobEditor"),
-    QStringLiteral("AutoJobManual"),
-    QStringLiteral("AutoJobMerge"),
     QStringLiteral("ClearSeparators"),
     QStringLiteral("ColumnNames"),
-    QStringLiteral("Dimensioning"),
     QStringLiteral("FAArticleNumbers"),
     QStringLiteral("FAEditArticle"),
     QStringLiteral("FAOptions"),

@@ -12,9 +12,11 @@
 #include "editor/surface_tools.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "pdf/dimensioning_dialog.h"
 #include "pdf/help_doc_center_dialog.h"
 #include "pdf/pdf_fixtures.h"
 #include "pdf/placeholder_dialog.h"
+#include "settings/program_option.h"
 #include "shell/later_services.h"
 #include "shell_fixture.h"
 
@@ -98,6 +100,24 @@ TEST_F(PdfWindowsTest, F1OpensTheDocumentCentre)
     form->RunCommand(QStringLiteral("DocumentCenter"));
     EXPECT_TRUE(opened);
     EXPECT_EQ(notifier.count(), 0u);
+}
+
+TEST_F(PdfWindowsTest, DimensioningOpensTheWindowAndTheViewEndsWithIt)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    bool opened = false;
+    OnModal<TDimensioningDlg>([&](TDimensioningDlg *w) {
+        opened = true;
+        w->RefreshDimensioningButton->click();
+        EXPECT_TRUE(ProgramOptions->DimensioningActive);
+        w->reject();
+    });
+    notifier.clear();
+    form->RunCommand(QStringLiteral("Dimensioning"));
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(ProgramOptions->DimensioningActive);
+    EXPECT_EQ(notifier.count(), 0u) << "no later-window notice";
 }
 
 } // namespace

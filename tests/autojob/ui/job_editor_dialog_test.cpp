@@ -1,0 +1,214 @@
+// "Job - Editor" on the open layout: its controls, the script it shows and
+// the test run through the interpreter.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "../auto_job_fixture.h"
+#include "autojob/job_editor_dialog.h"
+#include "autojob/script_text.h"
+#include "platform/message_texts.h"
+
+namespace lx::test {
+namespace {
+
+class JobEditor : public AutoJobFixture, public ::testing::WithParamInterface<int> {
+protected:
+    QStringList saveNames; // answers of the save dialog, in turn
+    QStringList asked;     // the folders the dialogs started in
+
+    void SetUp() override
+    {
+        AutoJobFixture::SetUp();
+        UseLanguageFiles(GetParam());
+        OpenLabel();
+        TextList().SetSize(3, 3);
+        TextList().SetCell(1, 1, QStringLiteral("a"));
+        TextList().SetCell(2, 1, QStringLiteral("b"));
+    }
+    TJobEditorHooks Hooks()
+    {
+        TJobEditorHooks h;
+        h.AskSaveName = [this](const QString &folder, const QString &) {
+            asked << folder;
+            return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
+        };
+        return h;
+    }
+    static QStringList Memo(const TJobEditorDlg &d) { return d.AutoJobEditMemo->toPlainText().split(u'\n'); }
+    static QString T(int n) { return LanguagePropertyDialog().GetText(n); }
+    void Shot(QWidget &w, const QString &name)
+    {
+        const QByteArray dir = qgetenv("LUDEX_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        w.show();
+        QApplication::processEvents();
+        w.grab().save(QString::fromLocal8Bit(dir) + u'/' + name + (GetParam() == 1 ? "_de.png" : "_en.png"));
+    }
+};
+
+TEST_P(JobEditor, ShowsTheFieldsAndTheScriptOfTheOpenJob)
+{
+    Field("Code").FieldKind = 1;
+    Field("Code").Placeholder = QStringLiteral("logo.png");
+    TJobEditorDlg d(process, *options, Hooks());
+    d.FillControls();
+    EXPECT_EQ(d.windowTitle(), GetParam() == 1 ? QStringLiteral("Job - Editor") : QStringLiteral("Job - Editor"));
+    EXPECT_EQ(d.TextFieldList->count(), 1);
+    EXPECT_EQ(d.TextFieldList->item(0)->text(), QStringLiteral("Name"));
+    EXPECT_EQ(d.TextContentEdit->text(), QStringLiteral("Hallo"));
+    EXPECT_EQ(d.GraphicFileEdit->text(), QStringLiteral("logo.png"));
+    EXPECT_TRUE(d.GraphicFieldList->isEnabled());
+    EXPECT_FALSE(d.SymbolFieldList->isEnabled());
+    EXPECT_EQ(d.SymbolFieldList->item(0)->text(), T(41052));
+    EXPECT_TRUE(process.EditSettings.HasTextFields && process.EditSettings.HasGraphicFields);
+    EXPECT_FALSE(process.EditSettings.HasSymbolFields || process.EditSettings.HasScanFields);
+    // The printer list holds the keys with a printer; the first is taken.
+    EXPECT_EQ(d.PrinterCombo->count(), 2);
+    EXPECT_EQ(process.EditSettings.PrinterKey, QStringLiteral("K1"));
+    const QStringList script = Memo(d);
+    EXPECT_EQ(script, process.EditSettings.ScriptLines);
+    EXPECT_TRUE(script.contains(QStringLiteral(":@Name@\t\t\tHallo")));
+    EXPECT_TRUE(script.contains(QStringLiteral(":$Code$\t\t\tlogo.png")));
+    EXPECT_TRUE(script.contains(QStringLiteral("a\tb")));
+    EXPECT_TRUE(script.contains(T(39900)));
+    Shot(d, QStringLiteral("job_editor"));
+
+    // Each change regenerates the script.
+    d.CommentsCheckBox->setChecked(false);
+    EXPECT_FALSE(Memo(d).contains(T(39900)));
+    d.SeparatorCombo->setCurrentIndex(2);
+    EXPECT_TRUE(Memo(d).contains(QStringLiteral(":#separator#\t\t;")));
+    EXPECT_TRUE(Memo(d).contains(QStringLiteral("a\t\tb")));
+    d.TextContentEdit->setText(QStringLiteral("Welt"));
+    emit d.TextContentEdit->editingFinished();
+    EXPECT_EQ(Field("Name").Placeholder, QStringLiteral("Welt"));
+    EXPECT_EQ(FieldText("Name"), QStringLiteral("Welt")); // applied to the job at once
+    EXPECT_TRUE(Memo(d).contains(QStringLiteral(":@Name@\t\t\tWelt")));
+    EXPECT_EQ(notifier.count(), 0u);
+}
+
+TEST_P(JobEditor, AnotherGraphicFieldShowsItsOwnContent)
+{
+    Field("Name").FieldKind = 1;
+    Field("Name").Placeholder = QStringLiteral("eins.png");
+    Field("Code").FieldKind = 1;
+    Field("Code").Placeholder = QStringLiteral("zwei.png");
+    TJobEditorDlg d(process, *options, Hooks());
+    d.FillControls();
+    EXPECT_FALSE(d.TextFieldList->isEnabled());
+    EXPECT_EQ(d.TextFieldList->item(0)->text(), T(41050));
+    EXPECT_EQ(d.GraphicFileEdit->text(), QStringLiteral("eins.png"));
+    d.GraphicFieldList->setCurrentRow(1);
+    EXPECT_EQ(d.GraphicFileEdit->text(), QStringLiteral("zwei.png"));
+    EXPECT_EQ(d.TextContentEdit->text(), QStringLiteral("#data_placeholder"));
+}
+
+TEST_P(JobEditor, JobWithoutFieldsShowsFourDisabledListsAndNoFieldLines)
+{
+    for (int i = 0; i < CurrentJob->Count(); ++i) {
+        (*CurrentJob)[i].Placeholder.clear();
+        (*CurrentJob)[i].TextFlags.Exclude(0);
+        (*CurrentJob)[i].TextFlags.Exclude(1);
+    }
+    TJobEditorDlg d(process, *options, Hooks());
+    d.FillControls();
+    const std::pair<QListWidget *, int> lists[] = {
+        {d.TextFieldList, 41050}, {d.GraphicFieldList, 41051}, {d.SymbolFieldList, 41052}, {d.ScanFieldList, 41053}};
+    for (const auto &[list, text] : lists) {
+        EXPECT_FALSE(list->isEnabled());
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text(), T(text));
+    }
+    EXPECT_FALSE(d.TextContentEdit->isEnabled());
+    EXPECT_FALSE(d.LoopModeCheckBox->isEnabled());
+    for (const QString &line : Memo(d))
+        EXPECT_FALSE(line.startsWith(QStringLiteral(":@")) || line.startsWith(QStringLiteral(":$"))
+                     || line.startsWith(QStringLiteral(":%")) || line.startsWith(QStringLiteral(":#scan")))
+            << line.toStdString();
+    Shot(d, QStringLiteral("job_editor_no_fields"));
+}
+
+TEST_P(JobEditor, CopiesOrColumnThatAreNoWholeNumbersChangeNothing)
+{
+    TJobEditorDlg d(process, *options, Hooks());
+    d.FillControls();
+    const QStringList before = Memo(d);
+    for (QLineEdit *edit : {d.CopiesEdit, d.ScanColumnEdit}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        notifier.clear();
+        edit->setText(QStringLiteral("2,5"));
+        emit edit->editingFinished();
+        ASSERT_EQ(notifier.count(), 1u);
+        QString caption = (edit == d.CopiesEdit ? d.CopiesCheckBox : d.ScanColumnCheckBox)->text();
+        EXPECT_TRUE(notifier.last().text.contains(caption)) << notifier.last().text.toStdString();
+        EXPECT_EQ(Memo(d), before);
+        EXPECT_EQ(process.EditSettings.Copies, 1);
+        EXPECT_EQ(process.EditSettings.ScanColumn, 1);
+        edit->setText(QStringLiteral("1"));
+    }
+    d.CopiesEdit->setText(QStringLiteral("4"));
+    emit d.CopiesEdit->editingFinished();
+    EXPECT_TRUE(Memo(d).contains(QStringLiteral(":#copies#\t\t\t4;")));
+}
+
+TEST_P(JobEditor, TestRunSavesTheScriptWhereChosenAndPrintsIt)
+{
+    TJobEditorDlg d(process, *options, Hooks());
+    // A job never saved cannot be run.
+    CurrentJob->FileName = MessageText(90);
+    d.FillControls();
+    d.RunButton->click();
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, T(45078));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(prints.empty());
+
+    // Saved outside the watched folder, it still runs.
+    OpenLabel();
+    options->SaveJobOnPrinting = true;
+    QDir().mkpath(root.filePath(QStringLiteral("elsewhere")));
+    saveNames << root.filePath(QStringLiteral("elsewhere/probe"));
+    d.FillControls();
+    d.CopiesEdit->setText(QStringLiteral("2"));
+    emit d.CopiesEdit->editingFinished();
+    const QStringList shown = Memo(d);
+    d.RunButton->click();
+    EXPECT_EQ(asked, QStringList{watched});
+    ASSERT_EQ(prints.size(), 1u) << Status().toStdString();
+    EXPECT_EQ(prints[0].name, QStringList{QStringLiteral("Hallo")});
+    EXPECT_EQ(prints[0].copies, 2);
+    EXPECT_EQ(prints[0].rows[0].mid(0, 2), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_TRUE(options->SaveJobOnPrinting); // restored after the run
+    QFile saved(root.filePath(QStringLiteral("elsewhere/probe.lpj")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
+    EXPECT_EQ(SplitScriptLines(DecodeScriptBytes(bytes)), shown);
+    // The run's copy went the way of every interpreted script.
+    EXPECT_EQ(QDir(watched + QStringLiteral("/Printed")).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(QDir(watched + QStringLiteral("/Processing")).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(d.StatusPanel->isVisible());
+
+    // "AutoJob speichern" keeps a typed ".lpj" and writes nothing else.
+    saveNames << watched + QStringLiteral("/eigen.lpj");
+    d.SaveButton->click();
+    EXPECT_TRUE(QFileInfo::exists(watched + QStringLiteral("/eigen.lpj")));
+    EXPECT_EQ(prints.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, JobEditor, ::testing::Values(1, 0),
+                         [](const ::testing::TestParamInfo<int> &i) { return i.param == 1 ? "German" : "English"; });
+
+} // namespace
+} // namespace lx::test

@@ -1,0 +1,139 @@
+// The Auto-Job start modes of an automatic start.
+#include <QDir>
+#include <QFile>
+
+#include <QTabWidget>
+#include <QPushButton>
+
+#include "autojob/auto_job_manual_dialog.h"
+#include "autojob/auto_job_thread.h"
+#include "files/job_file.h"
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "output/output_services.h"
+#include "settings/program_option.h"
+#include "shell/later_services.h"
+#include "shell_fixture.h"
+
+namespace lx::test {
+namespace {
+
+class AutoJobStart : public ShellTest {
+protected:
+    QString watched;
+
+    void StartSettings(int mode, bool minimize)
+    {
+        watched = QDir(root.path()).filePath(QStringLiteral("watched"));
+        QDir().mkpath(watched);
+        settings = "AUTOJOB=" + watched.toUtf8() + "\r\n" + settings + "[AUTOJOB]\r\nAUTOSTART=1\r\nJOBMODE="
+                   + QByteArray::number(mode) + "\r\nMINIZMIZE=" + (minimize ? "1" : "0")
+                   + "\r\nSTARTDELAY=0\r\nINTERVAL=20\r\nRESTART=0\r\n";
+    }
+};
+
+TEST_F(AutoJobStart, ModeOneMinimizedPollsTheWatchedFolder)
+{
+    StartSettings(1, true);
+    auto form = Start();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(AutoJobThread);
+    EXPECT_TRUE(ProgramOptions->AutoJobRunning);
+    EXPECT_FALSE(AutoJobThread->Paused());
+    EXPECT_TRUE(form->isMinimized() || form->isHidden());
+
+    // A script dropped in is run and filed away as printed.
+    Write(QDir(watched).filePath(QStringLiteral("drop.lpj")), ":#eof#;\r\n");
+    const QDir printed(QDir(watched).filePath(QStringLiteral("Printed")));
+    for (int i = 0; i < 1000 && printed.entryList(QDir::Files).isEmpty(); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(printed.entryList(QDir::Files).size(), 1);
+    EXPECT_FALSE(QFile::exists(QDir(watched).filePath(QStringLiteral("drop.lpj"))));
+    AutoJobThread->Pause();
+}
+
+TEST_F(AutoJobStart, ModesTwoAndThreeOpenTheManualWindowOnTheirPage)
+{
+    for (int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        settings = "[PROGRAM]\r\nNEWDLG=0\r\nLANGUAGE=1\r\n";
+        StartSettings(mode, false);
+        settings += "MANUALFILE=standard.lpj\r\n";
+        Write(QDir(watched).filePath(QStringLiteral("standard.lpj")), ":#eof#;\r\n");
+        int page = -1;
+        QString job;
+        bool scanning = false;
+        OnModal<TAutoJobManualDlg>([&](TAutoJobManualDlg *d) {
+            QTest::qWait(20); // the scan sequence starts once the window is open
+            page = d->ManualPageControl->currentIndex();
+            job = d->ScanJob;
+            scanning = d->ScanActive;
+            d->CloseButton->click();
+        });
+        auto form = Start();
+        ASSERT_TRUE(form);
+        for (int i = 0; i < 500 && page < 0; ++i)
+            QTest::qWait(10);
+        if (mode == 2) {
+            EXPECT_EQ(page, int(TAutoJobManualDlg::TextPage));
+            EXPECT_FALSE(scanning);
+        } else {
+            EXPECT_EQ(page, int(TAutoJobManualDlg::ScannerPage));
+            EXPECT_EQ(job, QStringLiteral("standard.lpj"));
+            EXPECT_TRUE(scanning);
+        }
+        form.reset();
+        ResetAllServices();
+    }
+}
+
+TEST_F(AutoJobStart, OrderLabelsLoadOrPrintTheScannedScript)
+{
+    StartSettings(1, false);
+    const QString jobs = QDir(root.path()).filePath(QStringLiteral("jobs"));
+    QDir().mkpath(jobs);
+    settings = "JOBS=" + jobs.toUtf8() + "\r\n" + settings;
+    settings.replace("AUTOSTART=1", "AUTOSTART=0");
+    auto form = Start();
+    ASSERT_TRUE(form);
+    CurrentJob->FileName = QDir(jobs).filePath(QStringLiteral("a1.qxf"));
+    QString error;
+    ASSERT_TRUE(SaveToFile(*CurrentJob, QString(), &error)) << error.toStdString();
+    CurrentJob->FileName = QDir(jobs).filePath(QStringLiteral("other.qxf"));
+    Write(QDir(watched).filePath(QStringLiteral("A1.lpj")),
+          ":#layoutfile#a1.qxf;\r\n:#textdata#;\r\nZeile\r\n:#enddata#;\r\n:#print#;\r\n:#eof#;\r\n");
+    QStringList scans;
+    int scanned = 0;
+    AutoJobProcess->Services.Scan = [&](const QString &, bool &stopped) {
+        stopped = false;
+        return scans.value(scanned++);
+    };
+    int outputs = 0;
+    AutoJobProcess->Services.Output = [&] {
+        ++outputs;
+        return OutputResult::Done;
+    };
+
+    scans << QStringLiteral("A1") << QStringLiteral("A1") << QStringLiteral("../x") << QStringLiteral("B2");
+    form->RunCommand(QStringLiteral("LoadOrderLabel"));
+    EXPECT_EQ(QFileInfo(CurrentJob->FileName).fileName(), QStringLiteral("a1.qxf"));
+    EXPECT_EQ(TextList().Cell(1, 1), QStringLiteral("Zeile"));
+    EXPECT_EQ(outputs, 0);
+    form->RunCommand(QStringLiteral("PrintOrderLabel"));
+    EXPECT_EQ(outputs, 1) << AutoJobProcess->StatusLines().join(u'\n').toStdString();
+    // The script stays where it is; the protocol step is left out.
+    EXPECT_TRUE(QFileInfo::exists(QDir(watched).filePath(QStringLiteral("A1.lpj"))));
+
+    notifier.clear();
+    form->RunCommand(QStringLiteral("PrintOrderLabel"));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("../x")));
+    form->RunCommand(QStringLiteral("LoadOrderLabel"));
+    ASSERT_EQ(notifier.count(), 2u);
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("B2.lpj")));
+    EXPECT_EQ(outputs, 1);
+    AutoJobProcess->Services = TAutoJobServices{};
+}
+
+} // namespace
+} // namespace lx::test
