@@ -11,6 +11,14 @@ QString ImportErrorMessage(const ImportFileError &error, const QString &fileName
     const QString name = QFileInfo(fileName).fileName().isEmpty() ? fileName : QFileInfo(fileName).fileName();
     const QString offset = QString::number(error.Offset);
     const TLanguagePropertyDialog &texts = LanguagePropertyDialog();
+    if (error.OffsetIsLine) {
+        switch (error.What) {
+        case ImportFileError::Reason::BadNumber: return texts.GetText(17533).arg(name, offset);
+        case ImportFileError::Reason::Truncated: return texts.GetText(17534).arg(name, offset);
+        case ImportFileError::Reason::TooLarge: return texts.GetText(17536).arg(name, offset);
+        default: return texts.GetText(17535).arg(name, offset);
+        }
+    }
     switch (error.What) {
     case ImportFileError::Reason::BadNumber: return texts.GetText(17525).arg(name, offset);
     case ImportFileError::Reason::Truncated: return texts.GetText(17526).arg(name, offset);

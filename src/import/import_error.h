@@ -24,8 +24,16 @@ public:
         : std::runtime_error("import file error"), What(reason), Offset(offset)
     {
     }
+    // Text files (drawings) name the line instead of the byte.
+    static ImportFileError AtLine(Reason reason, std::int64_t line)
+    {
+        ImportFileError e(reason, line);
+        e.OffsetIsLine = true;
+        return e;
+    }
     Reason What;
     std::int64_t Offset; // -1: none
+    bool OffsetIsLine = false;
 };
 
 // The message for the user: the reason, the file name and the byte offset.

@@ -1,5 +1,6 @@
 #include "import/import_filter_dialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -9,7 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "i18n/later_window_notice.h"
+#include "import/dxf_import.h"
+#include "import/eps_import.h"
 #include "settings/dialog_controls_widget.h"
 
 namespace lx {
@@ -234,9 +236,14 @@ void TImportFilterDialog::Translate()
 void ImportGraphicsFile(const QString &fileName, QWidget *parent)
 {
     const ImportFileKind kind = ImportKindOf(fileName);
-    if (kind == ImportFileKind::Dxf || kind == ImportFileKind::Eps) {
-        // Their imports come with a later part of the program.
-        ShowLaterWindowNotice(LanguagePropertyDialog().GetText(655) + u' ' + fileName.right(3).toUpper());
+    if (kind == ImportFileKind::Dxf) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ImportDxfFile(fileName);
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    if (kind == ImportFileKind::Eps) {
+        ImportEpsFile(fileName);
         return;
     }
     TImportFilterDialog dialog(ImportFilter(), LanguagePropertyDialog(), parent);

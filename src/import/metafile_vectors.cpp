@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "import/import_error.h"
+#include "import/imported_drawing.h"
 #include "model/bm_job.h"
 #include "platform/code_page.h"
 #include "platform/int32_math.h"
@@ -105,18 +106,7 @@ private:
     }
     TPoint Map(int x, int y) const { return {MapX(x - m_ox), MapY(y - m_oy)}; }
 
-    std::unique_ptr<TBMObject> NewObject(std::uint8_t kind) const
-    {
-        auto o = std::make_unique<TBMObject>();
-        TBMJob::CopyObject(m_defaults, *o);
-        o->Kind = kind;
-        o->Marked = 1;
-        o->Group = 0;
-        o->FreePoints();
-        o->ClearLines();
-        o->ClearQuantities();
-        return o;
-    }
+    std::unique_ptr<TBMObject> NewObject(std::uint8_t kind) const { return NewImportObject(m_defaults, kind); }
 
     void Add(std::unique_ptr<TBMObject> o)
     {

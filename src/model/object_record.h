@@ -77,6 +77,8 @@ void ReadObjectRecordHead(ByteReader &in, TBMObject &object);
 
 // Fewest bytes a record of the version can take.
 int MinimumObjectRecordSize(int version);
+// The bytes of an extension block whose values are all at their defaults.
+const QByteArray &DefaultExtensionBlock();
 
 // A PDF object's part-list position ("N" or "N#k") as the record stores it:
 // N, or N + 10000 when a sub-number follows; -1 (9999 with "#") when N is

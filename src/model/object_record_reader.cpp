@@ -115,6 +115,9 @@ void ReadExtension(ByteReader &in, TObjectExtension &e)
     const ExtensionLayout &layout = Extension();
     // An extension holding values of its own (an object read into) takes every value.
     const bool skipDefaults = e.AllDefault();
+    // The block of nearly every record: all defaults, nothing to set.
+    if (skipDefaults && in.skipIfEqual(DefaultExtensionBlock()))
+        return;
     for (int n = 1; n <= TObjectExtension::Count; ++n) {
         const std::size_t i = std::size_t(n - 1);
         switch (layout.Types[i]) {

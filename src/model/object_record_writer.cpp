@@ -143,13 +143,8 @@ void WriteExtensionValues(ByteWriter &out, const TObjectExtension &e)
 void WriteExtension(ByteWriter &out, const TObjectExtension &e)
 {
     static const TObjectExtension fresh;
-    static const QByteArray defaults = [] {
-        ByteWriter w;
-        WriteExtensionValues(w, fresh);
-        return w.take();
-    }();
     if (e == fresh) // at once when no value was ever set
-        out.bytes(defaults);
+        out.bytes(DefaultExtensionBlock());
     else
         WriteExtensionValues(out, e);
 }
@@ -410,6 +405,16 @@ QString DecodePartPosition(std::int32_t number, std::int32_t subNumber)
     if (number >= 10000)
         return QString::number(number - 10000) + QLatin1Char('#') + QString::asprintf("%.2d", subNumber);
     return QString::number(number);
+}
+
+const QByteArray &DefaultExtensionBlock()
+{
+    static const QByteArray block = [] {
+        ByteWriter w;
+        WriteExtensionValues(w, TObjectExtension());
+        return w.take();
+    }();
+    return block;
 }
 
 void WriteObjectRecord(ByteWriter &out, const TBMObject &object, int version, const TMachineGroupValues &machine)

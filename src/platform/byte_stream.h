@@ -57,6 +57,14 @@ public:
     }
     double real6();
     QByteArray bytes(qsizetype n);
+    // Reads past the next bytes when they are these; otherwise reads nothing and gives false.
+    bool skipIfEqual(const QByteArray &expected)
+    {
+        if (!canRead(expected.size()) || std::memcmp(m_begin + m_pos, expected.constData(), std::size_t(expected.size())) != 0)
+            return false;
+        m_pos += expected.size();
+        return true;
+    }
     // Length byte plus maxLength character bytes (a Pascal string[maxLength]);
     // a maxLength outside 0..255 throws std::invalid_argument.
     QString shortString(int maxLength = 255);

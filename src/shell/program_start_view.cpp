@@ -22,6 +22,7 @@
 #include "shell/pdf_windows_view.h"
 #include "shell/picture_commands_view.h"
 #include "shell/text_entry_view.h"
+#include "shell/variable_text_view.h"
 #include "shell/start_splash_window.h"
 
 namespace lx {
@@ -73,6 +74,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     InstallPictureCommands(*form);
     InstallMaterialImport(*form);
     InstallTextEntryWindow(*form);
+    InstallVariableTextWindows(*form);
     InstallPdfWindows(*form);
     return form;
 }

@@ -1,5 +1,6 @@
 #include "texts/variable_text_dialog.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -113,6 +114,12 @@ TVTextEingabe::TVTextEingabe(TVariableTextEditor &editor, TLanguagePropertyDialo
     connect(LayoutOrderButton, &QToolButton::clicked, this, &TVTextEingabe::LayoutOrderButtonClick);
     connect(OkButton, &QPushButton::clicked, this, &TVTextEingabe::accept);
     connect(CancelButton, &QPushButton::clicked, this, &TVTextEingabe::reject);
+    // Enter in a cell being edited takes the value and accepts the window.
+    connect(VarTextGrid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint == QAbstractItemDelegate::SubmitModelCache)
+                    QMetaObject::invokeMethod(this, &TVTextEingabe::accept, Qt::QueuedConnection);
+            });
     Translate();
     ShowGrid();
 }

@@ -101,6 +101,50 @@ TEST(ObjectRecord, AStoredDrawnFlagIsNotTakenOver)
     EXPECT_TRUE(in.atEnd());
 }
 
+// Extension blocks read as stored: all defaults into a fresh object, one
+// value of its own, and all defaults read into an object that held values of
+// its own (the default object of a job opened after another), which must
+// come out with the defaults; a block whose reserved bytes are not zero still
+// reads its values.
+TEST(ObjectRecord, ExtensionValuesReadAsStored)
+{
+    const TObjectExtension defaults;
+    auto withValue = RichObject(ObjectKind::Rectangle, 1);
+    withValue->Extension = defaults;
+    withValue->Extension.SetInt32(1, 77);
+    withValue->Extension.SetText(17, QStringLiteral("Wert"));
+    auto plain = RichObject(ObjectKind::Rectangle, 2);
+    plain->Extension = defaults;
+
+    auto read = [](const QByteArray &bytes, TBMObject &into) {
+        ByteReader in(bytes);
+        ObjectRecordReadContext ctx;
+        ctx.Version = JobVersion::Current;
+        ReadObjectRecord(in, into, ctx);
+        EXPECT_TRUE(in.atEnd());
+    };
+    TBMObject fresh;
+    read(Record(*plain), fresh);
+    EXPECT_EQ(fresh.Extension, defaults);
+    TBMObject own;
+    read(Record(*withValue), own);
+    EXPECT_EQ(own.Extension.Int32(1), 77);
+    EXPECT_EQ(own.Extension.Text(17), QStringLiteral("Wert"));
+    read(Record(*plain), own); // the same object read again from a record of defaults
+    EXPECT_EQ(own.Extension, defaults);
+
+    // Reserved bytes set: the block is not the default block, its values still read.
+    const QByteArray block = DefaultExtensionBlock();
+    QByteArray alteredPlain = Record(*plain);
+    const qsizetype at = alteredPlain.indexOf(block);
+    ASSERT_GT(at, 0);
+    alteredPlain[at + block.size() - 1] = 1; // the last value is the four reserved bytes
+    TBMObject reserved;
+    read(alteredPlain, reserved);
+    EXPECT_EQ(reserved.Extension, defaults);
+    EXPECT_EQ(reserved.Name, plain->Name) << "the fields after the block are read";
+}
+
 // Contours a paint appended after a polyline's own points are no part of
 // the shape: the record stores the points up to the mark.
 TEST(ObjectRecord, APolylineStoresItsOwnPointsOnly)

@@ -18,41 +18,16 @@
 #include <functional>
 #include <vector>
 
+#include "import/bench/bench_timing.h"
 #include "import/hpgl_import.h"
 #include "import/metafile_vectors.h"
 #include "import/wmf_test_writer.h"
 #include "model/bm_object.h"
 
 using namespace lx;
+using namespace lx::bench;
 
 namespace {
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double Time(int runs, const std::function<void()> &work)
-{
-    std::vector<double> seconds;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        seconds.push_back(t.nsecsElapsed() / 1e9);
-    }
-    return Median(seconds);
-}
-
-QByteArray ReadFile(const QString &path, QByteArray &buffer)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    buffer.resize(f.size());
-    f.read(buffer.data(), buffer.size());
-    return buffer;
-}
 
 void Report(const char *what, qint64 bytes, double raw, double import, std::size_t objects)
 {

@@ -1,6 +1,9 @@
 // Writes QXF, HPGL, G-code and the binary machine file for a job of
 // 1,000,000 points and sets the speed beside a plain write of the same
-// bytes to a file. Not run by ctest.
+// bytes to a file. Each round times the send and the plain write one after
+// the other; besides the medians of wall time it prints the median of the
+// rounds' ratios in processor time of this thread (user and system), which
+// a machine loaded by others disturbs far less. Not run by ctest.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include <time.h>
 
 #include "machines/machine_output_writer.h"
 #include "machines/machine_path_writer.h"
@@ -34,6 +39,13 @@ std::vector<MachinePathObject> Job()
             o.Points.push_back({(k * 37) % 100000, (k * 91) % 50000, std::uint8_t(i % 7 != 0)});
     }
     return objects;
+}
+
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
 double Median(std::vector<double> v)
@@ -121,17 +133,22 @@ int main()
         // The first sends of a process pay for fresh memory and page cache; keep that out.
         for (int w = 0; w < 3; ++w)
             Send(protocol, job, nullptr);
-        std::vector<double> send, plain, format;
+        std::vector<double> send, plain, format, cpuRatio;
         for (int r = 0; r < Runs; ++r) {
+            const double c0 = ThreadCpuSeconds();
             send.push_back(Send(protocol, job, nullptr));
+            const double c1 = ThreadCpuSeconds();
             plain.push_back(PlainWrite(bytes, dir.filePath(QStringLiteral("plain.dat"))));
+            const double c2 = ThreadCpuSeconds();
+            cpuRatio.push_back((c1 - c0) / (c2 - c1));
             format.push_back(Send(protocol, job, nullptr, false));
         }
         const double mb = bytes.size() / 1e6;
         const double s = Median(send), p = Median(plain), f = Median(format);
         std::printf("%s, %d points, %.1f MB: send %.1f MB/s (%.3f s), plain write %.1f MB/s (%.3f s), ratio %.2f;"
-                    " formatting alone %.3f s\n",
-                    protocol == ProtocolQxf ? "QXF" : "HPGL", PointCount, mb, mb / s, s, mb / p, p, s / p, f);
+                    " formatting alone %.3f s; processor time per round, ratio %.2f\n",
+                    protocol == ProtocolQxf ? "QXF" : "HPGL", PointCount, mb, mb / s, s, mb / p, p, s / p, f,
+                    Median(cpuRatio));
     }
     for (std::uint8_t protocol : {std::uint8_t(ProtocolGcode), std::uint8_t(ProtocolVevazoru)}) {
         const QString nbf = dir.filePath(QStringLiteral("job.nbf"));

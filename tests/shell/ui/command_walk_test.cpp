@@ -102,9 +102,7 @@ const std::set<QString> kStillLater = {
     QStringLiteral("TextListInsertCommand"),
     QStringLiteral("TextListMeasuringPoints"),
     QStringLiteral("TextListSearchReplace"),
-    QStringLiteral("TextListSystemVariable"),
     QStringLiteral("UnlockPlaceholders"),
-    QStringLiteral("VariableTextEditor"),
 };
 
 class CommandWalk : public ShellTest {};

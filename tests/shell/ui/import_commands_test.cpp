@@ -67,7 +67,7 @@ TEST_F(ShellTest, PastedMetafileBecomesVectorsAtThePlateMargin)
     EXPECT_EQ(notifier.count(), 0u);
 }
 
-TEST_F(ShellTest, ImportCommandSendsPlotsToTheDialogAndDrawingsToTheirLaterImports)
+TEST_F(ShellTest, ImportCommandSendsPlotsToTheDialogAndDrawingsToTheirImports)
 {
     auto form = Start();
     ASSERT_TRUE(form);
@@ -92,14 +92,42 @@ TEST_F(ShellTest, ImportCommandSendsPlotsToTheDialogAndDrawingsToTheirLaterImpor
         form->grab().save(shots + QStringLiteral("/import_main_window.png"));
     }
 
-    for (const char *name : {"plan.dxf", "bild.EPS"}) {
-        notifier.clear();
-        const int count = CurrentJob->Count();
-        fileDialogs.choose(QDir(root.path()).filePath(QLatin1String(name)));
-        form->RunCommand(QStringLiteral("Import"));
-        ASSERT_EQ(notifier.count(), 1u) << name;
-        EXPECT_TRUE(notifier.last().text.contains(QString::fromLatin1(name).right(3).toUpper())) << name;
-        EXPECT_EQ(CurrentJob->Count(), count);
+    // A drawing goes to the DXF import: one group more, no message.
+    notifier.clear();
+    const QString drawing = QDir(root.path()).filePath(QStringLiteral("plan.dxf"));
+    Write(drawing, "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n1.0\n 20\n-2.0\n 11\n11.0\n 21\n-2.0\n"
+                   "  0\nENDSEC\n  0\nEOF\n");
+    const int count = CurrentJob->Count();
+    fileDialogs.choose(drawing);
+    form->RunCommand(QStringLiteral("Import"));
+    EXPECT_EQ(notifier.count(), 0u) << (notifier.count() ? notifier.last().text.toStdString() : "");
+    EXPECT_EQ(CurrentJob->Count(), count + 2); // the line and its group
+    // One that is missing says so and adds nothing.
+    fileDialogs.choose(QDir(root.path()).filePath(QStringLiteral("fehlt.dxf")));
+    form->RunCommand(QStringLiteral("Import"));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("fehlt.dxf")));
+    EXPECT_EQ(CurrentJob->Count(), count + 2);
+
+    // An EPS goes to its import (through Ghostscript): one that is missing says so.
+    notifier.clear();
+    fileDialogs.choose(QDir(root.path()).filePath(QStringLiteral("bild.EPS")));
+    form->RunCommand(QStringLiteral("Import"));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("bild.EPS")));
+    EXPECT_EQ(CurrentJob->Count(), count + 2);
+    // One that draws goes in as a group.
+    const QString eps = QDir(root.path()).filePath(QStringLiteral("linie.eps"));
+    Write(eps, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\nnewpath 10 10 moveto 90 10 lineto stroke\n");
+    notifier.clear();
+    fileDialogs.choose(eps);
+    form->RunCommand(QStringLiteral("Import"));
+    EXPECT_EQ(notifier.count(), 0u);
+    EXPECT_EQ(CurrentJob->Count(), count + 4);
+    if (const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR"); !shots.isEmpty()) {
+        form->show();
+        QTest::qWait(200);
+        form->grab().save(shots + QStringLiteral("/import_drawings.png"));
     }
 }
 

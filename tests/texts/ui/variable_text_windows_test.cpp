@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -283,6 +285,27 @@ TEST_F(VariableTextWindowsTest, ValueEditorCreatesAndKeepsValuesOnABadQuantity)
     EXPECT_EQ(h.Lines, QStringList({"Tür 1", "Tür 2"}));
     EXPECT_EQ(h.Quantities, QStringList({"1", "2"}));
     EXPECT_EQ(h.Marked, 1);
+}
+
+TEST_F(VariableTextWindowsTest, EnterInAnEditedCellAcceptsTheValueEditor)
+{
+    TVariableTextEditor editor;
+    TVTextEingabe d(editor, store);
+    editor.TextRect = {.Left = 1000, .Top = 1000, .Right = 9000, .Bottom = 3000};
+    d.show();
+    d.AddRowButton->click();
+    d.VarTextGrid->setCurrentCell(0, 1);
+    d.VarTextGrid->editItem(d.VarTextGrid->item(0, 1));
+    QCoreApplication::processEvents();
+    QWidget *cellEditor = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit *>(cellEditor));
+    QTest::keyClicks(cellEditor, "Halle");
+    QTest::keyClick(cellEditor, Qt::Key_Return);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(notifier.count(), 0u);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(CurrentJob->Items(CurrentJob->Count() - 1).Lines, QStringList({"Halle"}));
 }
 
 TEST_F(VariableTextWindowsTest, ValueEditorButtons)

@@ -1,0 +1,308 @@
+#include "import/eps_import.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+#include "editor/editor_state.h"
+#include "i18n/language_text_store.h"
+#include "import/curve_flattening.h"
+#include "import/import_error.h"
+#include "import/imported_drawing.h"
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "pdf/pdf_path_elements.h"
+#include "platform/notifier.h"
+#include "settings/program_option.h"
+#include "settings/progress_reporter.h"
+
+namespace lx {
+
+namespace {
+
+constexpr double kMmPerPoint = 25.4 / 72;
+constexpr std::int64_t kMaxPoints = 1 << 26;
+
+QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
+
+QString Number(double v) { return QString::number(v, 'f', 2); }
+
+} // namespace
+
+TEpsProtocolHook &EpsProtocol()
+{
+    static TEpsProtocolHook hook;
+    return hook;
+}
+
+QString EpsProtocolLine(const TEpsElement &e)
+{
+    const char *names[] = {"Move,", "Line,", "Arc,", "", "Circle,", "Spline,"};
+    QString line = e.Kind >= 0 && e.Kind <= 5 ? QLatin1String(names[e.Kind]) : QString();
+    line += QStringLiteral("0,0,0,");
+    const double reals[14] = {e.X1, e.Y1, e.X2, e.Y2, e.X3, e.Y3, 0, 0, e.Radius, e.StartAngle, e.EndAngle, 0, 0, 0};
+    for (int i = 0; i < 14; ++i) {
+        if (i > 0)
+            line += u',';
+        line += Number(reals[i]);
+    }
+    return line;
+}
+
+TEpsMaxima MeasureEpsElements(const std::vector<TEpsElement> &elements)
+{
+    TEpsMaxima m;
+    auto take = [&m](double x, double y) {
+        m.MaxX = std::max(m.MaxX, x);
+        m.MaxY = std::max(m.MaxY, y);
+    };
+    for (const TEpsElement &e : elements) {
+        switch (e.Kind) {
+        case TEpsElement::Line:
+        case TEpsElement::Spline:
+            take(e.X3, e.Y3);
+            break;
+        case TEpsElement::Arc:
+            take(e.X2, e.Y3);
+            break;
+        case TEpsElement::Circle:
+            take(e.X2 + e.Radius, e.Y3 + e.Radius);
+            break;
+        default:
+            break;
+        }
+    }
+    return m;
+}
+
+std::vector<std::unique_ptr<TBMObject>> BuildEpsObjects(const std::vector<TEpsElement> &elements, double maxY,
+                                                        const TBMObject &defaults)
+{
+    std::vector<std::unique_ptr<TBMObject>> objects;
+    std::int64_t budget = kMaxPoints;
+    auto make = [&defaults] {
+        auto o = std::make_unique<TBMObject>();
+        TBMJob::CopyObject(defaults, *o);
+        o->Kind = ObjectKind::Polyline;
+        o->Marked = 1;
+        o->Group = 0;
+        o->FreePoints();
+        o->ClearLines();
+        return o;
+    };
+    std::unique_ptr<TBMObject> current = make();
+    TPolylinePoints points(*current, &budget);
+    bool drawn = false;
+    // A subpath that draws nothing (a lone move) is no object.
+    auto finish = [&] {
+        if (drawn) {
+            current->BoundsFromPoints();
+            current->UXL = current->XL;
+            current->UYL = current->YL;
+            current->UXR = current->XR;
+            current->UYR = current->YR;
+            objects.push_back(std::move(current));
+        }
+        current = make();
+        points.SetObject(*current);
+        drawn = false;
+    };
+    auto x = [](double v) { return 100 * v; };
+    auto y = [maxY](double v) { return 100 * (maxY - v); };
+    int count = 0;
+    for (const TEpsElement &e : elements) {
+        if (EpsProtocol().Add)
+            EpsProtocol().Add(EpsProtocolLine(e));
+        switch (e.Kind) {
+        case TEpsElement::Move:
+            if (count > 0)
+                finish();
+            points.AddPlainPoint(x(e.X1), y(e.Y1), false);
+            break;
+        case TEpsElement::Line:
+            points.AddPlainPoint(x(e.X3), y(e.Y3), true);
+            drawn = true;
+            break;
+        case TEpsElement::Arc:
+            FlattenArc(std::nearbyint(x(e.X2)), std::nearbyint(y(e.Y2)), std::nearbyint(100 * e.Radius), e.StartAngle,
+                       e.EndAngle, points);
+            drawn = true;
+            break;
+        case TEpsElement::Circle:
+            FlattenCircle(std::nearbyint(x(e.X2)), std::nearbyint(y(e.Y2)), std::nearbyint(100 * e.Radius), points);
+            drawn = true;
+            break;
+        case TEpsElement::Spline: {
+            // Before any point the curve starts at (0, 0).
+            TPointF start;
+            if (current->PointCount() > 0) {
+                const TPolyPoint last = current->GetPoint(current->PointCount());
+                start = {double(last.X), double(last.Y)};
+            }
+            const auto round = [](double v) { return std::nearbyint(v); };
+            FlattenBezier(start, {round(x(e.X1)), round(y(e.Y1))}, {round(x(e.X2)), round(y(e.Y2))},
+                          {round(x(e.X3)), round(y(e.Y3))}, points);
+            drawn = true;
+            break;
+        }
+        default:
+            break;
+        }
+        ++count;
+    }
+    finish();
+    return objects;
+}
+
+EpsConvertResult ConvertEpsToPdf(const QString &epsPath, const QString &pdfPath, int timeLimitMs,
+                                 ProgressReporter &progress, QString *detail)
+{
+    QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    if (gs.isEmpty()) {
+        if (detail)
+            *detail = QStringLiteral("gs not found");
+        return EpsConvertResult::Refused;
+    }
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    // SAFER lets PostScript write into the temporary folder: that is the
+    // PDF's own folder here, not the shared one.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString work = QFileInfo(pdfPath).absolutePath();
+    for (const char *name : {"TMPDIR", "TEMP", "TMP"})
+        environment.insert(QString::fromLatin1(name), work);
+    process.setProcessEnvironment(environment);
+    // -dSAFER: the PostScript may not open other files or run commands;
+    // -f ends the options, whatever the file's name looks like.
+    process.start(gs, {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                       QStringLiteral("-dNOPAUSE"), QStringLiteral("-dEPSCrop"), QStringLiteral("-dNoOutputFonts"),
+                       QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-sOutputFile=") + pdfPath,
+                       QStringLiteral("-f"), epsPath});
+    process.closeWriteChannel();
+    if (!process.waitForStarted(10000)) {
+        if (detail)
+            *detail = process.errorString();
+        return EpsConvertResult::Refused;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (!process.waitForFinished(50)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        const bool cancelled = progress.PollCancel();
+        if (cancelled || clock.elapsed() > timeLimitMs) {
+            process.kill();
+            process.waitForFinished(5000);
+            return cancelled ? EpsConvertResult::Cancelled : EpsConvertResult::TimedOut;
+        }
+    }
+    const QByteArray output = process.readAll();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !QFileInfo(pdfPath).isFile()) {
+        if (detail)
+            *detail = QString::fromLocal8Bit(output).trimmed().left(400);
+        return EpsConvertResult::Refused;
+    }
+    return EpsConvertResult::Done;
+}
+
+EpsConvertResult ReadEpsElements(const QString &epsPath, int timeLimitMs, ProgressReporter &progress,
+                                 std::vector<TEpsElement> &elements, QString *detail)
+{
+    elements.clear();
+    if (!QFileInfo(epsPath).isFile()) {
+        if (detail)
+            detail->clear();
+        return EpsConvertResult::Refused;
+    }
+    QString parent = ProgramOptions ? ProgramOptions->DirTemp : QString();
+    if (parent.isEmpty())
+        parent = QDir::tempPath();
+    QDir().mkpath(parent);
+    QTemporaryDir work(QDir(parent).filePath(QStringLiteral("epsimport-XXXXXX")));
+    if (!work.isValid()) {
+        if (detail)
+            *detail = work.errorString();
+        return EpsConvertResult::Refused;
+    }
+    const QString pdf = work.filePath(QStringLiteral("import.pdf"));
+    const EpsConvertResult result = ConvertEpsToPdf(epsPath, pdf, timeLimitMs, progress, detail);
+    if (result != EpsConvertResult::Done)
+        return result;
+    std::vector<TPdfPathElement> path;
+    if (!ReadPdfPathElements(pdf, path, detail))
+        return EpsConvertResult::Refused;
+    elements.reserve(path.size());
+    for (const TPdfPathElement &p : path) {
+        TEpsElement e;
+        e.Kind = p.Kind == TPdfPathElement::Move ? TEpsElement::Move
+                 : p.Kind == TPdfPathElement::Line ? TEpsElement::Line
+                                                   : TEpsElement::Spline;
+        if (e.Kind == TEpsElement::Move) {
+            e.X1 = p.X3 * kMmPerPoint;
+            e.Y1 = p.Y3 * kMmPerPoint;
+        } else {
+            e.X1 = p.X1 * kMmPerPoint;
+            e.Y1 = p.Y1 * kMmPerPoint;
+            e.X2 = p.X2 * kMmPerPoint;
+            e.Y2 = p.Y2 * kMmPerPoint;
+        }
+        if (e.Kind != TEpsElement::Move) {
+            e.X3 = p.X3 * kMmPerPoint;
+            e.Y3 = p.Y3 * kMmPerPoint;
+        }
+        elements.push_back(e);
+    }
+    return EpsConvertResult::Done;
+}
+
+bool ImportEpsFile(const QString &fileName, int timeLimitMs)
+{
+    if (!CurrentJob || !ObjectSelection)
+        return false;
+    if (EpsProtocol().Clear)
+        EpsProtocol().Clear();
+    const QString name = QFileInfo(fileName).fileName();
+    std::vector<TEpsElement> elements;
+    std::vector<std::unique_ptr<TBMObject>> objects;
+    QString detail;
+    {
+        ProgressScope scope(Text(256), Text(257), 0);
+        const EpsConvertResult result = ReadEpsElements(fileName, timeLimitMs, *scope, elements, &detail);
+        if (result == EpsConvertResult::Cancelled)
+            return false;
+        if (result == EpsConvertResult::TimedOut) {
+            ShowError(Text(17538).arg(name).arg(timeLimitMs / 1000), Text(51));
+            return false;
+        }
+        if (result == EpsConvertResult::Refused) {
+            if (!QFileInfo(fileName).isFile())
+                ShowError(ImportErrorMessage(ImportFileError(ImportFileError::Reason::Unreadable), fileName), Text(51));
+            else
+                ShowError(Text(17537).arg(name, detail), Text(51));
+            return false;
+        }
+        scope->SetAction(Text(258));
+        const TEpsMaxima maxima = MeasureEpsElements(elements);
+        static const TBMObject plain;
+        try {
+            objects = BuildEpsObjects(elements, maxima.MaxY, DefaultObject ? *DefaultObject : plain);
+        } catch (const ImportFileError &e) {
+            ShowError(ImportErrorMessage(e, fileName), Text(51));
+            return false;
+        }
+    }
+    // A file that yields no element adds nothing.
+    if (objects.empty()) {
+        ShowError(Text(17539).arg(name), Text(51));
+        return false;
+    }
+    AddImportedDrawing(objects, {});
+    return true;
+}
+
+} // namespace lx

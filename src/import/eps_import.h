@@ -1,0 +1,69 @@
+#pragma once
+// Encapsulated PostScript drawings as polyline objects. Ghostscript (run
+// safe, with a time limit) turns the file into a PDF in a work folder of
+// its own; the path construction of its first page becomes path elements
+// in millimetres. A first pass measures the largest X and Y, a second
+// builds one polyline per subpath, mirrored at the largest Y.
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace lx {
+
+class ProgressReporter;
+class TBMObject;
+
+struct TEpsElement {
+    enum Type { Move = 0, Line = 1, Arc = 2, Circle = 4, Spline = 5 };
+    int Kind = Move;
+    // Move: P1; Line: P3; Spline: control points P1, P2, end P3 (millimetres).
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, X3 = 0, Y3 = 0;
+    double Radius = 0, StartAngle = 0, EndAngle = 0;
+};
+
+struct TEpsMaxima {
+    double MaxX = 0, MaxY = 0;
+};
+
+// Where the protocol lines go (the debug window's "EPS Protocol" page
+// fills it; nothing when empty).
+struct TEpsProtocolHook {
+    std::function<void()> Clear;
+    std::function<void(const QString &line)> Add;
+};
+TEpsProtocolHook &EpsProtocol();
+// "Move,0,0,0,1.00,2.00,..." for an element.
+QString EpsProtocolLine(const TEpsElement &element);
+
+// Pass 1: the largest end points (and circle extents), from 0.
+TEpsMaxima MeasureEpsElements(const std::vector<TEpsElement> &elements);
+// Pass 2: one polyline per subpath that draws something, marked; every
+// element goes to the protocol. Points beyond the model's range throw
+// ImportFileError (TooLarge).
+std::vector<std::unique_ptr<TBMObject>> BuildEpsObjects(const std::vector<TEpsElement> &elements, double maxY,
+                                                        const TBMObject &defaults);
+
+enum class EpsConvertResult { Done, Refused, TimedOut, Cancelled };
+
+// Ghostscript: gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -dNoOutputFonts
+// -sDEVICE=pdfwrite into pdfPath, started without a shell. The progress'
+// cancel and the time limit kill it. Refused carries Ghostscript's own text.
+EpsConvertResult ConvertEpsToPdf(const QString &epsPath, const QString &pdfPath, int timeLimitMs,
+                                 ProgressReporter &progress, QString *detail = nullptr);
+
+// The elements of an EPS file in millimetres (through ConvertEpsToPdf in a
+// work folder that is removed afterwards).
+EpsConvertResult ReadEpsElements(const QString &epsPath, int timeLimitMs, ProgressReporter &progress,
+                                 std::vector<TEpsElement> &elements, QString *detail = nullptr);
+
+inline constexpr int kEpsTimeLimitMs = 60000;
+
+// The main window's import into CurrentJob: the polylines as one marked
+// group. False when nothing was added (a message naming the file was shown
+// unless the user cancelled; the job is as it was).
+bool ImportEpsFile(const QString &fileName, int timeLimitMs = kEpsTimeLimitMs);
+
+} // namespace lx

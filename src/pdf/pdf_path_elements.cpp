@@ -1,0 +1,195 @@
+#include "pdf/pdf_path_elements.h"
+
+#include <QByteArray>
+#include <QTransform>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFTokenizer.hh>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+namespace lx {
+
+namespace {
+
+constexpr int kMaxFormDepth = 8;
+
+class PathWalker {
+public:
+    explicit PathWalker(std::vector<TPdfPathElement> &out) : m_out(out) {}
+
+    void Walk(const std::string &content, QPDFObjectHandle resources, int depth)
+    {
+        auto input = std::make_shared<BufferInputSource>("content", content);
+        QPDFTokenizer tokenizer;
+        tokenizer.allowEOF();
+        std::vector<double> numbers;
+        std::string name;
+        for (;;) {
+            QPDFTokenizer::Token token = tokenizer.readToken(input, "content", true);
+            const auto type = token.getType();
+            if (type == QPDFTokenizer::tt_eof)
+                break;
+            if (type == QPDFTokenizer::tt_bad)
+                throw std::runtime_error("bad token in content");
+            if (type == QPDFTokenizer::tt_integer || type == QPDFTokenizer::tt_real) {
+                bool ok = false;
+                const double v = QByteArray::fromStdString(token.getValue()).toDouble(&ok);
+                if (!ok || !std::isfinite(v))
+                    throw std::runtime_error("bad number in content");
+                numbers.push_back(v);
+                continue;
+            }
+            if (type == QPDFTokenizer::tt_name) {
+                name = token.getValue();
+                continue;
+            }
+            if (type != QPDFTokenizer::tt_word)
+                continue;
+            const std::string &op = token.getValue();
+            Operator(op, numbers, name, resources, depth);
+            if (op == "ID") {
+                char skip = 0;
+                input->read(&skip, 1);
+                tokenizer.expectInlineImage(input);
+                if (tokenizer.readToken(input, "content", true).getType() != QPDFTokenizer::tt_inline_image)
+                    throw std::runtime_error("bad inline image");
+            }
+            numbers.clear();
+            name.clear();
+        }
+    }
+
+private:
+    void Add(TPdfPathElement::Type kind, QPointF p1, QPointF p2, QPointF p3)
+    {
+        p1 = m_ctm.map(p1);
+        p2 = m_ctm.map(p2);
+        p3 = m_ctm.map(p3);
+        m_out.push_back({kind, p1.x(), p1.y(), p2.x(), p2.y(), p3.x(), p3.y()});
+    }
+
+    void Operator(const std::string &op, const std::vector<double> &v, const std::string &name,
+                  QPDFObjectHandle &resources, int depth)
+    {
+        auto need = [&](std::size_t n) { return v.size() >= n; };
+        // Operands are the last ones before the operator.
+        auto at = [&](std::size_t n, std::size_t i) { return v[v.size() - n + i]; };
+        if (op == "q") {
+            m_stack.push_back(m_ctm);
+        } else if (op == "Q") {
+            if (!m_stack.empty()) {
+                m_ctm = m_stack.back();
+                m_stack.pop_back();
+            }
+        } else if (op == "cm" && need(6)) {
+            m_ctm = QTransform(at(6, 0), at(6, 1), at(6, 2), at(6, 3), at(6, 4), at(6, 5)) * m_ctm;
+        } else if (op == "m" && need(2)) {
+            m_current = m_start = QPointF(at(2, 0), at(2, 1));
+            Add(TPdfPathElement::Move, {}, {}, m_current);
+        } else if (op == "l" && need(2)) {
+            m_current = QPointF(at(2, 0), at(2, 1));
+            Add(TPdfPathElement::Line, {}, {}, m_current);
+        } else if (op == "c" && need(6)) {
+            const QPointF p3(at(6, 4), at(6, 5));
+            Add(TPdfPathElement::Spline, {at(6, 0), at(6, 1)}, {at(6, 2), at(6, 3)}, p3);
+            m_current = p3;
+        } else if (op == "v" && need(4)) {
+            const QPointF p3(at(4, 2), at(4, 3));
+            Add(TPdfPathElement::Spline, m_current, {at(4, 0), at(4, 1)}, p3);
+            m_current = p3;
+        } else if (op == "y" && need(4)) {
+            const QPointF p3(at(4, 2), at(4, 3));
+            Add(TPdfPathElement::Spline, {at(4, 0), at(4, 1)}, p3, p3);
+            m_current = p3;
+        } else if (op == "re" && need(4)) {
+            const double x = at(4, 0), y = at(4, 1), w = at(4, 2), h = at(4, 3);
+            Add(TPdfPathElement::Move, {}, {}, {x, y});
+            Add(TPdfPathElement::Line, {}, {}, {x + w, y});
+            Add(TPdfPathElement::Line, {}, {}, {x + w, y + h});
+            Add(TPdfPathElement::Line, {}, {}, {x, y + h});
+            Add(TPdfPathElement::Line, {}, {}, {x, y});
+            m_current = m_start = QPointF(x, y);
+        } else if (op == "h") {
+            Add(TPdfPathElement::Line, {}, {}, m_start);
+            m_current = m_start;
+        } else if (op == "Do" && !name.empty() && depth < kMaxFormDepth) {
+            DrawForm(name, resources, depth);
+        }
+    }
+
+    void DrawForm(const std::string &name, QPDFObjectHandle &resources, int depth)
+    {
+        if (!resources.isDictionary())
+            return;
+        QPDFObjectHandle xobjects = resources.getKey("/XObject");
+        if (!xobjects.isDictionary())
+            return;
+        QPDFObjectHandle form = xobjects.getKey(name);
+        if (!form.isStream())
+            return;
+        QPDFObjectHandle dict = form.getDict();
+        if (!dict.getKey("/Subtype").isNameAndEquals("/Form"))
+            return;
+        m_stack.push_back(m_ctm);
+        QPDFObjectHandle matrix = dict.getKey("/Matrix");
+        if (matrix.isArray() && matrix.getArrayNItems() == 6) {
+            double m[6];
+            for (int i = 0; i < 6; ++i) {
+                QPDFObjectHandle item = matrix.getArrayItem(i);
+                m[i] = item.isNumber() ? item.getNumericValue() : (i == 0 || i == 3 ? 1 : 0);
+            }
+            m_ctm = QTransform(m[0], m[1], m[2], m[3], m[4], m[5]) * m_ctm;
+        }
+        std::shared_ptr<Buffer> data = form.getStreamData(qpdf_dl_generalized);
+        QPDFObjectHandle own = dict.getKey("/Resources");
+        Walk(std::string(reinterpret_cast<const char *>(data->getBuffer()), data->getSize()),
+             own.isDictionary() ? own : resources, depth + 1);
+        m_ctm = m_stack.back();
+        m_stack.pop_back();
+    }
+
+    std::vector<TPdfPathElement> &m_out;
+    QTransform m_ctm;
+    std::vector<QTransform> m_stack;
+    QPointF m_current, m_start;
+};
+
+} // namespace
+
+bool ReadPdfPathElements(const QString &path, std::vector<TPdfPathElement> &elements, QString *error)
+{
+    elements.clear();
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processFile(path.toLocal8Bit().constData());
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        if (pages.empty())
+            return true;
+        QPDFPageObjectHelper page = pages.front();
+        std::string content;
+        for (QPDFObjectHandle &stream : page.getPageContents()) {
+            std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
+            content.append(reinterpret_cast<const char *>(data->getBuffer()), data->getSize());
+            content += '\n'; // streams join at token boundaries
+        }
+        PathWalker walker(elements);
+        walker.Walk(content, page.getAttribute("/Resources", false), 0);
+        return true;
+    } catch (const std::exception &e) {
+        elements.clear();
+        if (error)
+            *error = QString::fromStdString(e.what());
+        return false;
+    }
+}
+
+} // namespace lx

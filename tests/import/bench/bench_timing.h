@@ -1,0 +1,42 @@
+#pragma once
+// The import benchmarks' timing: the median of several runs, and a file
+// read into a buffer already in use (the raw floor).
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace lx::bench {
+
+inline double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+inline double Time(int runs, const std::function<void()> &work)
+{
+    std::vector<double> seconds;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        seconds.push_back(t.nsecsElapsed() / 1e9);
+    }
+    return Median(seconds);
+}
+
+inline QByteArray ReadFile(const QString &path, QByteArray &buffer)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    buffer.resize(f.size());
+    f.read(buffer.data(), buffer.size());
+    return buffer;
+}
+
+} // namespace lx::bench

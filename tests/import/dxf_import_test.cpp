@@ -1,0 +1,373 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <numbers>
+
+#include "editor/editor_state.h"
+#include "editor/object_selection.h"
+#include "import/curve_flattening.h"
+#include "import/dxf_import.h"
+#include "import/import_error.h"
+#include "import/import_test_fixture.h"
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "settings/program_option.h"
+
+using namespace lx;
+
+namespace {
+
+const char *kFixtureScript = LUDEX_TEST_DATA_DIR "/../tools/dxf_fixtures.py";
+
+class DxfImportTest : public test::ImportJobTest {
+protected:
+    static inline QTemporaryDir *s_dir = nullptr;
+
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"), {QString::fromUtf8(kFixtureScript), s_dir->path()});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitCode(), 0) << "python3-ezdxf is missing (scripts/deps.sh installs it): "
+                                   << p.readAllStandardError().toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    static QString Fixture(const char *name) { return s_dir->filePath(QString::fromLatin1(name)); }
+    static QByteArray Bytes(const char *name)
+    {
+        QFile f(Fixture(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        return f.readAll();
+    }
+    // An ezdxf file cut down to its ENTITIES section (no header at all).
+    static QByteArray EntitiesOnly(const char *name)
+    {
+        const QByteArray all = Bytes(name);
+        const qsizetype start = all.indexOf("ENTITIES");
+        const qsizetype sectionStart = all.lastIndexOf("SECTION", start);
+        const qsizetype end = all.indexOf("ENDSEC", start);
+        const qsizetype codeStart = all.lastIndexOf('\n', all.lastIndexOf('\n', sectionStart - 1) - 1) + 1;
+        return all.mid(codeStart, end + 6 - codeStart) + "\n  0\nEOF\n";
+    }
+
+    TDxfImport Read(const QByteArray &bytes, double factor = 100)
+    {
+        TDxfImportSettings s;
+        s.UnitFactor = factor;
+        s.PlateHeight = 40000;
+        s.FirstGroup = 7;
+        return ReadDxfDrawing(bytes, *DefaultObject, s);
+    }
+    TDxfImport Read(const char *name, double factor = 100) { return Read(Bytes(name), factor); }
+
+    static std::vector<TPolyPoint> Points(const TBMObject &o)
+    {
+        std::vector<TPolyPoint> v;
+        for (int i = 1; i <= o.PointCount(); ++i)
+            v.push_back(o.GetPoint(i));
+        return v;
+    }
+    static int Drawn(const TBMObject &o)
+    {
+        int n = 0;
+        for (const TPolyPoint &p : Points(o))
+            n += p.Flag;
+        return n;
+    }
+    static std::string Dump(const std::vector<TPolyPoint> &v)
+    {
+        std::string s;
+        for (const TPolyPoint &p : v)
+            s += "(" + std::to_string(p.X) + "," + std::to_string(p.Y) + "," + std::to_string(p.Flag) + ")";
+        return s;
+    }
+};
+
+TEST_F(DxfImportTest, LinesBecomeMovePlusDrawnPointWithTheOffsetsOfTheHeader)
+{
+    struct Case {
+        const char *name;
+        bool entitiesOnly;
+        double factor;
+        std::vector<TPolyPoint> points;
+    };
+    const std::vector<Case> cases = {
+        // Without a header: X = f·v, Y = -f·v.
+        {"line_r12.dxf", true, 100, {{100, -200, 0}, {300, -400, 1}}},
+        {"line_r2000.dxf", true, 100, {{100, -200, 0}, {300, -400, 1}}},
+        // ezdxf's unset extent (1e20) is no extent: no offsets either.
+        {"line_r12.dxf", false, 100, {{100, -200, 0}, {300, -400, 1}}},
+        // $EXTMIN (10, 20): (xmin, ymin) lands on (0, H), (xmin + 1, ymin + 1) on (f, H - f).
+        {"extmin.dxf", false, 100, {{0, 40000, 0}, {100, 39900, 1}}},
+        {"line_extmin0.dxf", false, 100, {{0, 40000, 0}, {1000, 40000, 1}}},
+        // The inch system multiplies by 2540.
+        {"line_r12.dxf", true, 2540, {{2540, -5080, 0}, {7620, -10160, 1}}},
+        {"extmin.dxf", false, 2540, {{0, 40000, 0}, {2540, 37460, 1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " f=" + std::to_string(c.factor));
+        const TDxfImport r = Read(c.entitiesOnly ? EntitiesOnly(c.name) : Bytes(c.name), c.factor);
+        ASSERT_EQ(r.Objects.size(), 1u);
+        const TBMObject &o = *r.Objects[0];
+        EXPECT_EQ(o.Kind, ObjectKind::Polyline);
+        EXPECT_TRUE(o.Marked);
+        EXPECT_EQ(Points(o), c.points) << Dump(Points(o));
+        // Move points do not widen the bounds: only the drawn end spans them.
+        EXPECT_EQ(o.XL, c.points[1].X);
+        EXPECT_EQ(o.XR, c.points[1].X);
+        EXPECT_EQ(o.YL, c.points[1].Y);
+        EXPECT_EQ(o.Width, 0);
+    }
+}
+
+TEST_F(DxfImportTest, ClosedPolylinesReturnToTheirFirstVertex)
+{
+    for (const char *name : {"lwclosed.dxf", "poly2d.dxf"}) {
+        SCOPED_TRACE(name);
+        const TDxfImport r = Read(name);
+        ASSERT_EQ(r.Objects.size(), 1u);
+        const std::vector<TPolyPoint> expected = {{0, 0, 0}, {1000, 0, 1}, {1000, -500, 1}, {0, 0, 1}};
+        EXPECT_EQ(Points(*r.Objects[0]), expected) << Dump(Points(*r.Objects[0]));
+        EXPECT_EQ(r.Objects[0]->Width, 1000);
+        EXPECT_EQ(r.Objects[0]->Height, 500);
+    }
+}
+
+TEST_F(DxfImportTest, BulgeOneIsAHalfCircleInTenthRadianSteps)
+{
+    const TDxfImport r = Read("bulge.dxf");
+    ASSERT_EQ(r.Objects.size(), 1u);
+    const std::vector<TPolyPoint> p = Points(*r.Objects[0]);
+    // Move, the walk from the first vertex (0, 0.1, ... 3.1 rad: 32 points), the second vertex.
+    ASSERT_EQ(p.size(), 34u) << Dump(p);
+    EXPECT_EQ(p.front(), (TPolyPoint{0, 0, 0}));
+    EXPECT_EQ(p.back(), (TPolyPoint{1000, 0, 1}));
+    // Counter-clockwise in the drawing: below the chord, so below it on screen is y > 0.
+    for (std::size_t i = 1; i + 1 < p.size(); ++i) {
+        EXPECT_NEAR(std::hypot(p[i].X - 500, p[i].Y), 500, 1) << i;
+        EXPECT_GE(p[i].Y, 0) << i;
+    }
+    EXPECT_NEAR(p[16].Y, 500, 2); // 1.5 rad: about the lowest point
+    // A bulge between two equal vertices adds no arc (it used to divide by zero).
+    const TDxfImport same = Read("bulge_same.dxf");
+    ASSERT_EQ(same.Objects.size(), 1u);
+    const std::vector<TPolyPoint> expected = {{300, -300, 0}, {300, -300, 1}, {500, -300, 1}};
+    EXPECT_EQ(Points(*same.Objects[0]), expected) << Dump(Points(*same.Objects[0]));
+}
+
+TEST_F(DxfImportTest, ArcsCirclesAndTheirDegenerateCases)
+{
+    // 350° to 10° sweeps 20° through 0°, about r + 1 points (r = 1000).
+    const TDxfImport arc = Read("arc.dxf");
+    ASSERT_EQ(arc.Objects.size(), 1u);
+    const std::vector<TPolyPoint> a = Points(*arc.Objects[0]);
+    EXPECT_NEAR(double(a.size()), 1002, 2);
+    EXPECT_EQ(a.front().Flag, 0);
+    const double s = 350 * std::numbers::pi / 180, e = 10 * std::numbers::pi / 180;
+    EXPECT_NEAR(a.front().X, 1000 * std::cos(s), 1);
+    EXPECT_NEAR(a.front().Y, -1000 * std::sin(s), 1); // below the x axis in the drawing: y > 0
+    EXPECT_NEAR(a.back().X, 1000 * std::cos(e), 1);
+    EXPECT_NEAR(a.back().Y, -1000 * std::sin(e), 1);
+    for (const TPolyPoint &p : a)
+        EXPECT_GT(p.X, 980);
+    EXPECT_EQ(arc.Objects[0]->XR, 1000);
+
+    // Radius 0 (its steps divided by it) and equal angles add nothing.
+    EXPECT_TRUE(Read("arc_zero.dxf").Objects.empty());
+
+    // r 10 mm = 1000 units: n = 76, one move and 77 drawn points round (20, 30).
+    const TDxfImport circle = Read("circle.dxf");
+    ASSERT_EQ(circle.Objects.size(), 1u);
+    const TBMObject &c = *circle.Objects[0];
+    EXPECT_EQ(c.PointCount(), 78);
+    EXPECT_EQ(Drawn(c), 77);
+    EXPECT_EQ(c.GetPoint(1), (TPolyPoint{3000, -3000, 0}));
+    EXPECT_EQ(c.GetPoint(2), (TPolyPoint{3000, -3000, 1}));
+    EXPECT_EQ(c.GetPoint(78), (TPolyPoint{3000, -3000, 1}));
+    EXPECT_EQ(c.XL, 1000);
+    EXPECT_EQ(c.XR, 3000);
+    EXPECT_EQ(c.YL, -4000);
+    EXPECT_EQ(c.YR, -2000);
+}
+
+TEST_F(DxfImportTest, TextsBecomeEngravingFontGroups)
+{
+    const QString defaultFont = DefaultObject->FontName;
+    const TDxfImport r = Read("text.dxf");
+    ASSERT_EQ(r.Objects.size(), 6u);
+    EXPECT_EQ(r.TextGroups, (std::vector<std::int32_t>{7, 8}));
+    const TBMObject &big = *r.Objects[0];
+    EXPECT_EQ(big.Kind, ObjectKind::DataHeader);
+    EXPECT_EQ(big.Group, 7);
+    EXPECT_EQ(big.FontType, FontKind::Engraving);
+    EXPECT_EQ(big.Size, 500);
+    EXPECT_EQ(big.FontName, QStringLiteral("UNIVRS55.QV2"));
+    EXPECT_EQ(big.GetLine(1), QStringLiteral("Ab"));
+    EXPECT_EQ(big.AnchorPos, 7);
+    EXPECT_EQ(big.AnchorX, 100);
+    EXPECT_EQ(big.AnchorY, -200);
+    for (int m : {1, 3, 5, 8, 12})
+        EXPECT_TRUE(big.TextFlags.Has(m)) << m;
+    const TBMObject &b = *r.Objects[2];
+    EXPECT_EQ(b.Kind, ObjectKind::Character);
+    EXPECT_EQ(b.Group, 7);
+    EXPECT_EQ(b.GroupIndex, 2);
+    EXPECT_EQ(b.GetLine(1), QStringLiteral("b"));
+    const TBMObject &small = *r.Objects[3];
+    EXPECT_EQ(small.Size, 300);
+    EXPECT_EQ(small.FontName, defaultFont);
+
+    struct Case {
+        const char *name;
+        QString text;
+    };
+    for (const Case &c : {Case{"degree.dxf", QString(QChar(176)) + u'C'},
+                          Case{"umlaut_r2000.dxf", QStringLiteral("M\u00fcller")},
+                          Case{"umlaut_r2018.dxf", QStringLiteral("M\u00fcller \u0141\u00f3d\u017a")}}) {
+        const TDxfImport t = Read(c.name);
+        ASSERT_FALSE(t.Objects.empty()) << c.name;
+        EXPECT_EQ(t.Objects[0]->GetLine(1), c.text) << c.name;
+        EXPECT_EQ(t.Objects.size(), std::size_t(c.text.size() + 1)) << c.name;
+    }
+}
+
+TEST_F(DxfImportTest, InsertsDrawTheirBlocksMovedScaledAndTurned)
+{
+    const TDxfImport r = Read("insert.dxf");
+    ASSERT_EQ(r.Objects.size(), 2u);
+    // (0,0)-(10,0) scaled 2 and turned 90° at (50, 0): (50, 0)-(50, 20).
+    const std::vector<TPolyPoint> line = {{5000, 0, 0}, {5000, -2000, 1}};
+    EXPECT_EQ(Points(*r.Objects[0]), line) << Dump(Points(*r.Objects[0]));
+    // The circle of radius 1 becomes one of radius 2 round (50, 0), its
+    // steps counted for the drawn radius: trunc(200 / 15 + 10) = 23.
+    const TBMObject &c = *r.Objects[1];
+    EXPECT_EQ(Drawn(c), 24);
+    EXPECT_EQ(c.XL, 4800);
+    EXPECT_EQ(c.XR, 5200);
+    EXPECT_NEAR(c.YL, -200, 3); // 24 steps do not fall on the top and bottom
+    EXPECT_NEAR(c.YR, 200, 3);
+
+    const TDxfImport nested = Read("nested.dxf");
+    ASSERT_EQ(nested.Objects.size(), 1u);
+    const std::vector<TPolyPoint> inner = {{1100, -1000, 0}, {1100, -1100, 1}};
+    EXPECT_EQ(Points(*nested.Objects[0]), inner) << Dump(Points(*nested.Objects[0]));
+
+    // A block that inserts itself is refused, naming a line.
+    try {
+        Read("self.dxf");
+        ADD_FAILURE() << "no error";
+    } catch (const ImportFileError &e) {
+        EXPECT_EQ(e.What, ImportFileError::Reason::Damaged);
+        EXPECT_TRUE(e.OffsetIsLine);
+        EXPECT_GT(e.Offset, 0);
+    }
+}
+
+TEST_F(DxfImportTest, HatchEdgeLoopsSolidsAndPassedOverEntities)
+{
+    const TDxfImport h = Read("hatch.dxf");
+    ASSERT_EQ(h.Objects.size(), 1u);
+    const TBMObject &o = *h.Objects[0];
+    // One object for the loop: the lines and the right half circle (x up to 15).
+    EXPECT_EQ(o.XL, 0);
+    EXPECT_EQ(o.XR, 1500);
+    EXPECT_EQ(o.YL, -1000);
+    EXPECT_EQ(o.YR, 0);
+    EXPECT_GT(o.PointCount(), 500);
+
+    const TDxfImport s = Read("solid.dxf");
+    ASSERT_EQ(s.Objects.size(), 1u);
+    const std::vector<TPolyPoint> solid = {{0, 0, 1}, {1000, 0, 1}, {1000, -500, 1}, {0, -500, 1}, {0, 0, 1}};
+    EXPECT_EQ(Points(*s.Objects[0]), solid) << Dump(Points(*s.Objects[0]));
+
+    // MTEXT and POINT are passed over; the line stays.
+    EXPECT_EQ(Read("others.dxf").Objects.size(), 1u);
+}
+
+TEST_F(DxfImportTest, DamagedFilesAreRefusedWithTheirLine)
+{
+    const QByteArray good = Bytes("line_r12.dxf");
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        ImportFileError::Reason reason;
+    };
+    QByteArray comma = good;
+    const qsizetype ten = comma.indexOf("\n 10\n", comma.indexOf("LINE"));
+    comma.replace(ten + 5, 1, "1,5");
+    QByteArray letters = good;
+    letters.replace(ten + 5, 1, "x");
+    QByteArray badCode = good;
+    badCode.replace(ten + 1, 3, "1O");
+    const std::vector<Case> cases = {
+        {"cut inside the line", good.left(good.indexOf("\n 11\n", good.indexOf("LINE")) + 3), ImportFileError::Reason::Truncated},
+        {"cut after a code", good.left(good.indexOf(" 21\n", good.indexOf("LINE")) + 4), ImportFileError::Reason::Truncated},
+        {"decimal comma", comma, ImportFileError::Reason::BadNumber},
+        {"letters", letters, ImportFileError::Reason::BadNumber},
+        {"code not a number", badCode, ImportFileError::Reason::Damaged},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            Read(c.bytes);
+            ADD_FAILURE() << "no error";
+        } catch (const ImportFileError &e) {
+            EXPECT_EQ(e.What, c.reason);
+            EXPECT_TRUE(e.OffsetIsLine);
+            EXPECT_GT(e.Offset, 0);
+        }
+    }
+    // No section at all: nothing, no error from the reader.
+    EXPECT_TRUE(Read(QByteArray("  0\nEOF\n")).Objects.empty());
+}
+
+TEST_F(DxfImportTest, ImportAddsOneMarkedGroupOrNothingWithAMessage)
+{
+    const int before = Objects();
+    ASSERT_TRUE(ImportDxfFile(Fixture("text.dxf")));
+    // Two texts (3 objects each) and the group's header.
+    EXPECT_EQ(Objects(), before + 7);
+    const TBMObject *outer = nullptr;
+    for (int i = 1; i < CurrentJob->Count(); ++i) {
+        const TBMObject &o = CurrentJob->Items(i);
+        EXPECT_TRUE(o.Marked);
+        if (o.Kind == ObjectKind::DataHeader && o.Group != 7 && o.Group != 8 && o.Group != 0)
+            outer = &o;
+    }
+    ASSERT_NE(outer, nullptr);
+    // The texts were laid out: the header has the width of its characters.
+    const TBMObject *text = ObjectSelection->FindGroupHeader(outer->Group - 2);
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(text->Width, 0);
+    EXPECT_EQ(text->Height, 500);
+    EXPECT_EQ(notifier.count(), 0u);
+
+    // A truncated file: a message naming it and its line; the job stays.
+    const QByteArray good = Bytes("circle.dxf");
+    const QString cut = Write(QStringLiteral("cut.dxf"), good.left(good.size() / 2));
+    const int count = CurrentJob->Count();
+    EXPECT_FALSE(ImportDxfFile(cut));
+    EXPECT_EQ(CurrentJob->Count(), count);
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("cut.dxf"))) << notifier.last().text.toStdString();
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("line"))) << notifier.last().text.toStdString();
+
+    // A drawing without anything usable says so.
+    EXPECT_FALSE(ImportDxfFile(Write(QStringLiteral("empty.dxf"), "  0\nEOF\n")));
+    EXPECT_EQ(CurrentJob->Count(), count);
+    EXPECT_EQ(notifier.count(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "editor/editor_state.h"
+#include "editor/object_selection.h"
+#include "import/eps_import.h"
+#include "import/import_error.h"
+#include "import/import_test_fixture.h"
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "settings/progress_reporter.h"
+
+using namespace lx;
+
+namespace {
+
+// A rectangle 72 pt square at (72, 72), a circle of radius 36 pt round
+// (300, 300), a Bézier from (400, 100) to (500, 100) and the text "Hi".
+const char *kShapes = R"PS(%!PS
+newpath 72 72 moveto 144 72 lineto 144 144 lineto 72 144 lineto closepath stroke
+newpath 300 300 36 0 360 arc closepath stroke
+newpath 400 100 moveto 420 200 480 200 500 100 curveto stroke
+/Helvetica findfont 36 scalefont setfont 100 400 moveto (Hi) show
+showpage
+)PS";
+
+// The same through Cairo's EPS surface (a page of 600 x 500 pt; Cairo's y runs down).
+const char *kCairo = R"PY(
+import sys, cairo
+s = cairo.PSSurface(sys.argv[1], 600, 500)
+s.set_eps(True)
+c = cairo.Context(s)
+c.set_line_width(1)
+c.rectangle(72, 500 - 144, 72, 72); c.stroke()
+c.arc(300, 500 - 300, 36, 0, 6.283185307179586); c.close_path(); c.stroke()
+c.move_to(400, 400); c.curve_to(420, 300, 480, 300, 500, 400); c.stroke()
+c.select_font_face('DejaVu Sans'); c.set_font_size(36); c.move_to(100, 100); c.text_path('Hi'); c.fill()
+s.finish()
+)PY";
+
+constexpr double kUnitsPerPoint = 2540.0 / 72;
+
+class CancellingProgress : public ProgressReporter {
+public:
+    int polls = 0;
+    void Begin(const QString &, const QString &, int) override {}
+    void SetAction(const QString &) override {}
+    void SetProgressText(const QString &) override {}
+    void SetPosition(int) override {}
+    void SetCancelAllowed(bool) override {}
+    bool PollCancel() override { return ++polls > 1; }
+    void End() override {}
+};
+
+class EpsImportTest : public test::ImportJobTest {
+protected:
+    static inline QTemporaryDir *s_dir = nullptr;
+
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        QFile ps(s_dir->filePath(QStringLiteral("shapes.ps")));
+        ASSERT_TRUE(ps.open(QIODevice::WriteOnly));
+        ps.write(kShapes);
+        ps.close();
+        ASSERT_EQ(QProcess::execute(QStringLiteral("gs"),
+                                    {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                                     QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=eps2write"),
+                                     QStringLiteral("-sOutputFile=") + s_dir->filePath(QStringLiteral("gs.eps")),
+                                     ps.fileName()}),
+                  0);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                    {QStringLiteral("-c"), QString::fromLatin1(kCairo),
+                                     s_dir->filePath(QStringLiteral("cairo.eps"))}),
+                  0)
+            << "python3-cairo is missing (scripts/deps.sh installs it)";
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    static QString Fixture(const char *name) { return s_dir->filePath(QString::fromLatin1(name)); }
+
+    // The objects the import added (without the group header).
+    std::vector<const TBMObject *> Added(int from) const
+    {
+        std::vector<const TBMObject *> v;
+        for (int i = from; i < CurrentJob->Count(); ++i)
+            if (CurrentJob->Items(i).Kind == ObjectKind::Polyline)
+                v.push_back(&CurrentJob->Items(i));
+        return v;
+    }
+};
+
+TEST_F(EpsImportTest, ElementsBecomePolylinesMirroredAtTheLargestY)
+{
+    const std::vector<TEpsElement> elements = {
+        {TEpsElement::Move, 10, 20},
+        {TEpsElement::Line, 0, 0, 0, 0, 30, 20},
+        {TEpsElement::Line, 0, 0, 0, 0, 30, 50},
+        {TEpsElement::Move, 1, 1},
+        {TEpsElement::Move, 5, 5}, // a lone move draws nothing: no object
+        {TEpsElement::Spline, 5, 10, 10, 10, 10, 5},
+    };
+    const TEpsMaxima m = MeasureEpsElements(elements);
+    EXPECT_EQ(m.MaxX, 30);
+    EXPECT_EQ(m.MaxY, 50); // moves and control points are not measured
+    QStringList protocol;
+    EpsProtocol().Add = [&protocol](const QString &line) { protocol << line; };
+    const auto objects = BuildEpsObjects(elements, m.MaxY, *DefaultObject);
+    EpsProtocol().Add = nullptr;
+    ASSERT_EQ(objects.size(), 2u);
+    // (10, 20) with the largest Y 50: (1000, 3000).
+    EXPECT_EQ(objects[0]->GetPoint(1), (TPolyPoint{1000, 3000, 0}));
+    EXPECT_EQ(objects[0]->GetPoint(2), (TPolyPoint{3000, 3000, 1}));
+    EXPECT_EQ(objects[0]->GetPoint(3), (TPolyPoint{3000, 0, 1}));
+    EXPECT_EQ(objects[0]->XL, 1000);
+    EXPECT_EQ(objects[0]->YR, 3000);
+    // The curve starts at the move before it and skips its start.
+    EXPECT_EQ(objects[1]->GetPoint(1), (TPolyPoint{500, 4500, 0}));
+    EXPECT_GT(objects[1]->PointCount(), 50);
+    ASSERT_EQ(protocol.size(), 6);
+    EXPECT_EQ(protocol[0], QStringLiteral("Move,0,0,0,10.00,20.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,"
+                                          "0.00,0.00"));
+    EXPECT_TRUE(protocol[5].startsWith(QStringLiteral("Spline,0,0,0,5.00,10.00,10.00,10.00,10.00,5.00,")));
+
+    // A curve before any point starts at (0, 0); nothing at all adds nothing.
+    const auto lone = BuildEpsObjects({{TEpsElement::Spline, 0, 0, 10, 0, 10, 0}}, 0, *DefaultObject);
+    ASSERT_EQ(lone.size(), 1u);
+    EXPECT_EQ(lone[0]->GetPoint(lone[0]->PointCount()).X, 1000);
+    EXPECT_TRUE(BuildEpsObjects({}, 0, *DefaultObject).empty());
+    EXPECT_TRUE(BuildEpsObjects({{TEpsElement::Move, 1, 1}}, 0, *DefaultObject).empty());
+}
+
+TEST_F(EpsImportTest, GhostscriptAndCairoFilesImportAtTheirPlaces)
+{
+    for (const char *name : {"gs.eps", "cairo.eps"}) {
+        SCOPED_TRACE(name);
+        const int from = CurrentJob->Count();
+        ASSERT_TRUE(ImportEpsFile(Fixture(name)));
+        EXPECT_EQ(notifier.count(), 0u);
+        const auto added = Added(from);
+        // Rectangle, circle, curve and the letters' outlines.
+        ASSERT_GE(added.size(), 5u);
+        const TBMObject *rect = nullptr, *circle = nullptr, *curve = nullptr;
+        for (const TBMObject *o : added) {
+            const double w = o->XR - o->XL, h = o->YR - o->YL;
+            if (std::fabs(w - 72 * kUnitsPerPoint) < 40 && std::fabs(h - 72 * kUnitsPerPoint) < 40) {
+                (o->PointCount() <= 6 ? rect : circle) = o;
+            } else if (std::fabs(w - 100 * kUnitsPerPoint) < 40) {
+                curve = o;
+            }
+        }
+        ASSERT_NE(rect, nullptr);
+        ASSERT_NE(circle, nullptr);
+        ASSERT_NE(curve, nullptr);
+        EXPECT_EQ(rect->GetPoint(1).Flag, 0);
+        EXPECT_GT(circle->PointCount(), 40);
+        // Their places relative to each other (the page origin depends on the crop).
+        EXPECT_NEAR(circle->XL - rect->XL, (264 - 72) * kUnitsPerPoint, 40);
+        // y runs down: the circle (higher on the page) is above the rectangle.
+        EXPECT_NEAR(rect->YR - circle->YR, (264 - 72) * kUnitsPerPoint, 40); // the lower edges
+        EXPECT_NEAR(curve->XL - rect->XL, (400 - 72) * kUnitsPerPoint, 40);
+        // The curve's top is its control polygon's 3/4 height: 75 pt above its ends.
+        EXPECT_NEAR(curve->YR - curve->YL, 75 * kUnitsPerPoint, 40);
+        // Everything in one new marked group.
+        const TBMObject &header = CurrentJob->Items(CurrentJob->Count() - 1);
+        for (const TBMObject *o : added) {
+            EXPECT_TRUE(o->Marked);
+            EXPECT_NE(o->Group, 0);
+        }
+        (void)header;
+        ObjectSelection->UnmarkAll();
+    }
+}
+
+TEST_F(EpsImportTest, TwoImportsMeasureIndependently)
+{
+    ASSERT_TRUE(ImportEpsFile(Fixture("cairo.eps")));
+    const int from = CurrentJob->Count();
+    ASSERT_TRUE(ImportEpsFile(Fixture("gs.eps")));
+    std::vector<TPolyPoint> second;
+    for (const TBMObject *o : Added(from))
+        for (int i = 1; i <= o->PointCount(); ++i)
+            second.push_back(o->GetPoint(i));
+    NewJob();
+    const int start = CurrentJob->Count();
+    ASSERT_TRUE(ImportEpsFile(Fixture("gs.eps")));
+    std::vector<TPolyPoint> alone;
+    for (const TBMObject *o : Added(start))
+        for (int i = 1; i <= o->PointCount(); ++i)
+            alone.push_back(o->GetPoint(i));
+    EXPECT_FALSE(alone.empty());
+    EXPECT_EQ(second, alone);
+}
+
+TEST_F(EpsImportTest, CancelTimeLimitAndRefusedFilesLeaveTheJob)
+{
+    const int count = CurrentJob->Count();
+    // Cancel while Ghostscript runs: no message, nothing added.
+    CancellingProgress cancelling;
+    ProgressReporter *previous = SetProgressReporter(&cancelling);
+    const QString endless = Write(QStringLiteral("endless.eps"),
+                                  "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n{ 1 pop } loop\n");
+    EXPECT_FALSE(ImportEpsFile(endless));
+    SetProgressReporter(previous);
+    EXPECT_GT(cancelling.polls, 1);
+    EXPECT_EQ(notifier.count(), 0u);
+    EXPECT_EQ(CurrentJob->Count(), count);
+
+    // A file that loops forever ends at the time limit with a message.
+    EXPECT_FALSE(ImportEpsFile(endless, 1500));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("endless.eps")));
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("1")));
+    EXPECT_EQ(CurrentJob->Count(), count);
+
+    // Not PostScript: Ghostscript refuses it.
+    EXPECT_FALSE(ImportEpsFile(Write(QStringLiteral("text.eps"), "this is no PostScript (at all\n")));
+    ASSERT_EQ(notifier.count(), 2u);
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("text.eps")));
+
+    // Run safe: the file may not write elsewhere.
+    const QString target = dir.filePath(QStringLiteral("written.txt"));
+    const QString writer = Write(QStringLiteral("writer.eps"),
+                                 "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n("
+                                     + target.toLocal8Bit() + ") (w) file dup (x) writestring closefile\n"
+                                     "newpath 0 0 moveto 10 10 lineto stroke\n");
+    EXPECT_FALSE(ImportEpsFile(writer));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(CurrentJob->Count(), count);
+
+    // Nothing drawn: nothing added, and it says so.
+    const size_t before = notifier.count();
+    EXPECT_FALSE(ImportEpsFile(Write(QStringLiteral("empty.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n")));
+    EXPECT_EQ(notifier.count(), before + 1);
+    EXPECT_EQ(CurrentJob->Count(), count);
+}
+
+} // namespace

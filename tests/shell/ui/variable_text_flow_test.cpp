@@ -1,0 +1,131 @@
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include "editor/drawing_surface_widget.h"
+#include "editor/editor_state.h"
+#include "editor/object_selection.h"
+#include "editor/surface_tools.h"
+#include "editor/tool_selection.h"
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "model/program_state.h"
+#include "shell_fixture.h"
+#include "texts/system_variables_dialog.h"
+#include "texts/text_list_model.h"
+#include "texts/variable_text_fill.h"
+#include "texts/variable_text_dialog.h"
+
+namespace lx::test {
+namespace {
+
+TBMObject *VariableTextHeader()
+{
+    for (int i = 1; i < CurrentJob->Count(); ++i) {
+        TBMObject &o = CurrentJob->Items(i);
+        if (o.Kind == ObjectKind::DataHeader && o.TextFlags.Has(0))
+            return &o;
+    }
+    return nullptr;
+}
+
+void ShotOf(QWidget *w, const char *name)
+{
+    const QString folder = qEnvironmentVariable("LUDEX_WINDOW_SHOTS");
+    if (!folder.isEmpty())
+        w->grab().save(QDir(folder).filePath(QLatin1String(name) + QStringLiteral(".png")));
+}
+
+TEST_F(ShellTest, VariableTextToolCreatesAndThePopupEdits)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    TSurfaceTools &tools = form->Zeichenflaeche()->Tools();
+    tools.ChooseTool(Tool::VariableText, false);
+
+    bool seen = false;
+    OnModal<TVTextEingabe>([&seen](TVTextEingabe *d) {
+        seen = true;
+        d->AddRowButton->click();
+        d->AddRowButton->click();
+        d->VarTextGrid->item(0, 1)->setText(QStringLiteral("Raum 1"));
+        d->VarTextGrid->item(1, 1)->setText(QStringLiteral("Raum 2"));
+        d->VarTextGrid->item(1, 2)->setText(QStringLiteral("3"));
+        VTextEingabe().Assignment.Columns = QStringLiteral("1"); // as "Datenübernahme" would
+        ShotOf(d, "value_editor_create");
+        d->OkButton->click();
+    });
+    tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, 100, 100);
+    tools.MouseMove({Qt::NoModifier, Qt::LeftButton}, 400, 250);
+    tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, 400, 250);
+    ASSERT_TRUE(seen) << "the tool opens the value editor";
+
+    TBMObject *header = VariableTextHeader();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->Lines, (QStringList{"Raum 1", "Raum 2"}));
+    EXPECT_EQ(header->Quantities, (QStringList{"1", "3"}));
+    EXPECT_EQ(header->Marked, 1);
+    EXPECT_EQ(header->Name, QStringLiteral("1"));
+    EXPECT_TRUE(IsTextListColumnMarked(1)) << "the list marks the column the new text takes";
+    EXPECT_LT(header->XL, header->XR);
+    EXPECT_LT(header->YL, header->YR);
+    const std::int32_t group = header->Group;
+    form->RepaintSurface();
+    QCoreApplication::processEvents();
+    ShotOf(form.get(), "main_window_variable_text");
+
+    // The popup command edits the marked text: the values are shown.
+    tools.ChooseTool(Tool::Mark, false);
+    QStringList shown;
+    OnModal<TVTextEingabe>([&shown](TVTextEingabe *d) {
+        for (int r = 0; r < d->VarTextGrid->rowCount(); ++r)
+            shown << d->VarTextGrid->item(r, 1)->text();
+        d->VarTextGrid->setCurrentCell(0, 1);
+        d->DeleteRowButton->click();
+        d->OkButton->click();
+    });
+    form->RunCommand(QStringLiteral("VariableTextEditor"));
+    EXPECT_EQ(shown, (QStringList{"Raum 1", "Raum 2"}));
+    header = VariableTextHeader();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->Group, group);
+    EXPECT_EQ(header->Lines, QStringList{"Raum 2"});
+    EXPECT_EQ(header->Quantities, QStringList{"3"});
+}
+
+TEST_F(ShellTest, TextListCommandPutsABuilderFieldIntoTheCellAndFillsItsRun)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    TextList().SetCurrentCell(1, 1);
+    OnModal<TSysVarConfigDlg>([](TSysVarConfigDlg *d) {
+        d->SystemVarListBox->setCurrentRow(SysVarKind::Counter);
+        d->StartValueEdit->setText(QStringLiteral("1"));
+        d->EndValueEdit->setText(QStringLiteral("3"));
+        d->AddToSystemVarButton->click();
+        ShotOf(d, "builder_from_text_list");
+        d->OkButton->click();
+    });
+    form->RunCommand(QStringLiteral("TextListSystemVariable"));
+    EXPECT_EQ(TextList().Cell(1, 1), QStringLiteral("@#CNT0_1_3_1#@@#FN3#@"));
+    EXPECT_EQ(TextList().Cell(1, 2), QStringLiteral("@#AT1#@"));
+    EXPECT_EQ(TextList().Cell(1, 3), QStringLiteral("@#AT1#@"));
+    EXPECT_EQ(GetTextListCellText(1, 3), QStringLiteral("3"));
+
+    // From a cell of the run the builder edits the anchor; Cancel changes nothing.
+    TextList().SetCurrentCell(1, 3);
+    QString shownCell;
+    OnModal<TSysVarConfigDlg>([&shownCell](TSysVarConfigDlg *d) {
+        shownCell = d->SystemVarGrid->item(1, 0)->text();
+        d->CancelButton->click();
+    });
+    form->RunCommand(QStringLiteral("TextListSystemVariable"));
+    EXPECT_EQ(shownCell, QStringLiteral("@#CNT0_1_3_1#@"));
+    EXPECT_EQ(TextList().Cell(1, 1), QStringLiteral("@#CNT0_1_3_1#@@#FN3#@"));
+}
+
+} // namespace
+} // namespace lx::test
