@@ -34,7 +34,12 @@ TDebugFenster::TDebugFenster(QWidget *parent)
     Memo1->setPlainText(DebugProtocolLines().join(u'\n'));
     PageControl1->addTab(Memo1, QStringLiteral("EPS Protocol"));
     layout->addWidget(PageControl1);
-    SetDebugProtocolListener([this](const QString &line) { Memo1->appendPlainText(line); });
+    SetDebugProtocolListener([this](const QString &line) {
+        if (line.isNull())
+            Memo1->clear();
+        else
+            Memo1->appendPlainText(line);
+    });
     resize(900, 400);
 }
 

@@ -36,7 +36,12 @@ void DebugProtocol(const QString &line)
 
 const QStringList &DebugProtocolLines() { return Lines(); }
 
-void ClearDebugProtocol() { Lines().clear(); }
+void ClearDebugProtocol()
+{
+    Lines().clear();
+    if (Listener())
+        Listener()(QString());
+}
 
 void SetDebugProtocolListener(std::function<void(const QString &line)> listener)
 {

@@ -15,7 +15,8 @@ void DebugProtocol(const QString &line);
 // Everything written so far.
 const QStringList &DebugProtocolLines();
 void ClearDebugProtocol();
-// Called after each line, while the debug window lives.
+// Called after each line, and with a null string when the protocol was
+// cleared, while the debug window lives.
 void SetDebugProtocolListener(std::function<void(const QString &line)> listener);
 
 // The debug tool bar's values, fresh with every painter: slow drawing makes

@@ -116,6 +116,10 @@ TEST_F(SymbolWizardWindow, TheDebugWindowFollowsTheJobAndShowsTheProtocol)
 
     DebugProtocol(QStringLiteral("EPS: 3 paths"));
     EXPECT_TRUE(w.Memo1->toPlainText().endsWith(QStringLiteral("EPS: 3 paths")));
+    // A new import starts its protocol afresh, on the page too.
+    ClearDebugProtocol();
+    DebugProtocol(QStringLiteral("Move,0"));
+    EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("Move,0"));
 }
 
 // Pictures of both windows in German and English.
