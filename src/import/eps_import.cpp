@@ -16,6 +16,7 @@
 #include "import/imported_drawing.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "render/debug_aids.h"
 #include "pdf/pdf_path_elements.h"
 #include "platform/notifier.h"
 #include "settings/program_option.h"
@@ -33,12 +34,6 @@ QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
 QString Number(double v) { return QString::number(v, 'f', 2); }
 
 } // namespace
-
-TEpsProtocolHook &EpsProtocol()
-{
-    static TEpsProtocolHook hook;
-    return hook;
-}
 
 QString EpsProtocolLine(const TEpsElement &e)
 {
@@ -116,8 +111,7 @@ std::vector<std::unique_ptr<TBMObject>> BuildEpsObjects(const std::vector<TEpsEl
     auto y = [maxY](double v) { return 100 * (maxY - v); };
     int count = 0;
     for (const TEpsElement &e : elements) {
-        if (EpsProtocol().Add)
-            EpsProtocol().Add(EpsProtocolLine(e));
+        DebugProtocol(EpsProtocolLine(e));
         switch (e.Kind) {
         case TEpsElement::Move:
             if (count > 0)
@@ -264,8 +258,7 @@ bool ImportEpsFile(const QString &fileName, int timeLimitMs)
 {
     if (!CurrentJob || !ObjectSelection)
         return false;
-    if (EpsProtocol().Clear)
-        EpsProtocol().Clear();
+    ClearDebugProtocol();
     const QString name = QFileInfo(fileName).fileName();
     std::vector<TEpsElement> elements;
     std::vector<std::unique_ptr<TBMObject>> objects;

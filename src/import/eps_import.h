@@ -28,14 +28,8 @@ struct TEpsMaxima {
     double MaxX = 0, MaxY = 0;
 };
 
-// Where the protocol lines go (the debug window's "EPS Protocol" page
-// fills it; nothing when empty).
-struct TEpsProtocolHook {
-    std::function<void()> Clear;
-    std::function<void(const QString &line)> Add;
-};
-TEpsProtocolHook &EpsProtocol();
-// "Move,0,0,0,1.00,2.00,..." for an element.
+// "Move,0,0,0,1.00,2.00,..." for an element; each import writes one line
+// per element into the debug window's protocol.
 QString EpsProtocolLine(const TEpsElement &element);
 
 // Pass 1: the largest end points (and circle extents), from 0.

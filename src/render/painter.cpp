@@ -2,6 +2,8 @@
 // output filter, pictures, data objects and group bounds.
 #include "render/painter.h"
 
+#include <chrono>
+#include <thread>
 #include <QImage>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -14,6 +16,7 @@
 #include <optional>
 
 #include "model/bm_job.h"
+#include "render/debug_aids.h"
 #include "model/group_lookup.h"
 #include "model/program_state.h"
 #include "platform/message_texts.h"
@@ -195,6 +198,7 @@ bool StartsWithAngleBracket(const TBMObject &o)
 
 TEngrave::TEngrave()
 {
+    DebugDrawing() = {};
     RefreshPainterSettings();
     TPaintContext &c = PaintContext();
     QFont font(QStringLiteral("Arial"));
@@ -299,6 +303,8 @@ void TEngrave::PaintJob(QPaintDevice *dc)
                                || (PaintFlags.LaserFramePass && (o.EngraveMode == 2 || o.EngraveMode == 3));
         if (laserPass)
             PaintObjectByKind(o);
+        if (DebugDrawing().SlowDrawing && !sheetOrMachine)
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
 
     // 6. Pass 4: dimension lines.

@@ -29,6 +29,7 @@
 #include "editor/properties/object_properties_window.h"
 #include "editor/scale_wizard_dialog.h"
 #include "editor/selection_properties.h"
+#include "editor/symbol_wizard_dialog.h"
 #include "editor/text_border_dialog.h"
 #include "editor/text_group_layout.h"
 #include "editor/text_to_circle_dialog.h"
@@ -141,6 +142,7 @@ private:
     QPointer<TTextBorderDialog> m_border;
     QPointer<TTextToCircleDlg> m_circle;
     QPointer<TDrillWizard> m_drill;
+    QPointer<TSymbolWizWin> m_symbol;
     QPointer<TScaleWizDlg> m_scale;
     QPointer<TDepthWindow> m_depth;
     QComboBox *m_fontBox = nullptr;
@@ -184,6 +186,7 @@ private:
     void Weld();
     void Hatch();
     void DrillWizard();
+    void SymbolWizard();
     void ScaleWizard();
     void EngraveDepth();
     void PopupMenuOpening();
@@ -482,6 +485,21 @@ void EditingCommands::DrillWizard()
     }
 }
 
+void EditingCommands::SymbolWizard()
+{
+    if (!Ready())
+        return;
+    if (!m_symbol)
+        m_symbol = new TSymbolWizWin(&m_form);
+    if (m_symbol->Execute()) {
+        // One step: undo takes the symbol away again.
+        ObjectSelection->SaveUndo();
+        ObjectSelection->RecalcBounds();
+        Reload();
+        Repaint();
+    }
+}
+
 void EditingCommands::ScaleWizard()
 {
     if (!Ready())
@@ -755,6 +773,7 @@ void EditingCommands::Install()
     On("Weld", [this] { Weld(); });
     On("Hatch", [this] { Hatch(); });
     On("DrillWizard", [this] { DrillWizard(); });
+    On("SymbolWizard", [this] { SymbolWizard(); });
     On("ScaleWizard", [this] { ScaleWizard(); });
     On("EngraveDepth", [this] { EngraveDepth(); });
     On("SendToBack", [this] {

@@ -18,10 +18,12 @@
 #include <QUrl>
 #include <QActionGroup>
 #include <QMenu>
+#include <QPointer>
 #include <QStatusBar>
 
 #include <cstdlib>
 
+#include "editor/debug_window.h"
 #include "editor/drawing_area_widget.h"
 #include "shell/auto_job_windows_view.h"
 #include "editor/drawing_surface_widget.h"
@@ -42,9 +44,12 @@
 #include "printers/printer_script_editor_dialog.h"
 #include "autojob/serial_conversion_dialog.h"
 #include "render/paint_flags.h"
+#include "render/debug_aids.h"
+#include "render/painter.h"
 #include "render/screen_factors.h"
 #include "settings/app_password.h"
 #include "settings/app_password_dialog.h"
+#include "settings/global_counter_dialog.h"
 #include "settings/app_password_option_dialog.h"
 #include "settings/program_option.h"
 #include "settings/users_login_dialog.h"
@@ -235,13 +240,60 @@ void TForm1::RegisterCommands()
     // The layout wizard, the layout-template and matrix-template windows:
     // layout_windows_view.cpp.
     on("DebugWindow", [this] {
-        // The debug window belongs to the drawing editor.
         QAction *button = Action(QStringLiteral("ToolbarButton972"));
-        if (button && button->isChecked()) {
-            button->setChecked(false);
-            ShowLaterWindowNotice(button->toolTip());
+        static QPointer<TDebugFenster> window;
+        if (!window) {
+            window = new TDebugFenster(this);
+            connect(window, &TDebugFenster::Closed, this, [button] {
+                if (button)
+                    button->setChecked(false);
+            });
+            // Every repaint of the surface shows the job as it is now.
+            PainterHooks.RefreshDebugWindow = [w = QPointer<TDebugFenster>(window)] {
+                if (w && w->isVisible())
+                    w->FormShow();
+            };
+        }
+        if (!button || button->isChecked()) {
+            window->show();
+            window->raise();
+        } else {
+            window->hide();
         }
     });
+    on("GlobalCounter", [this] {
+        static QPointer<TGlobalCounterPropDlg> dialog;
+        if (!ProgramOptions)
+            return;
+        if (!dialog)
+            dialog = new TGlobalCounterPropDlg(*ProgramOptions, this);
+        dialog->show();
+        dialog->raise();
+    });
+    // The debug tool bar: rebuild every object, slow drawing, test counter.
+    const auto rebuild = [this] {
+        if (!CurrentJob)
+            return;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            CurrentJob->Items(i).ClearPoints();
+        RepaintSurface();
+    };
+    on("DebugRebuild", rebuild);
+    on("DebugSlowDrawing", [rebuild] {
+        DebugDrawing().SlowDrawing = !DebugDrawing().SlowDrawing;
+        rebuild();
+    });
+    for (const int step : {1, -1}) {
+        on(step > 0 ? "DebugCounterUp" : "DebugCounterDown", [this, rebuild, step] {
+            if (!CurrentJob)
+                return;
+            DebugDrawing().TestCounter += step;
+            if (auto *label = qobject_cast<QLabel *>(Component(QStringLiteral("Label2"))))
+                label->setText(QString::number(CurrentJob->Plate().EngraveParams.TOOLWIDTH
+                                               + DebugDrawing().TestCounter));
+            rebuild();
+        });
+    }
     new TAutoJobWindows(*this);
     on("AutoJobStart", [this] {
         if (ObjectSelection)

@@ -15,6 +15,7 @@
 #include "import/import_test_fixture.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "render/debug_aids.h"
 #include "settings/progress_reporter.h"
 
 using namespace lx;
@@ -113,10 +114,9 @@ TEST_F(EpsImportTest, ElementsBecomePolylinesMirroredAtTheLargestY)
     const TEpsMaxima m = MeasureEpsElements(elements);
     EXPECT_EQ(m.MaxX, 30);
     EXPECT_EQ(m.MaxY, 50); // moves and control points are not measured
-    QStringList protocol;
-    EpsProtocol().Add = [&protocol](const QString &line) { protocol << line; };
+    ClearDebugProtocol();
     const auto objects = BuildEpsObjects(elements, m.MaxY, *DefaultObject);
-    EpsProtocol().Add = nullptr;
+    const QStringList protocol = DebugProtocolLines();
     ASSERT_EQ(objects.size(), 2u);
     // (10, 20) with the largest Y 50: (1000, 3000).
     EXPECT_EQ(objects[0]->GetPoint(1), (TPolyPoint{1000, 3000, 0}));

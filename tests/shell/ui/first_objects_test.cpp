@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -27,6 +29,7 @@
 #include "editor/object_selection.h"
 #include "editor/scale_wizard_dialog.h"
 #include "editor/surface_tools.h"
+#include "editor/symbol_wizard_dialog.h"
 #include "editor/tool_selection.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
@@ -149,6 +152,27 @@ protected:
         return pdfs;
     }
 
+    static constexpr double dpi = 200;
+
+    // The job printed on the PDF printer, its only page rendered at dpi.
+    QImage PrintedPage(TForm1 &form)
+    {
+        notifier.clear();
+        const QStringList pdfs = PrintOnPdfPrinter(form);
+        EXPECT_EQ(pdfs.size(), 1) << pdfs.join(u' ').toStdString();
+        return pdfs.size() == 1 ? RenderPdfPage(pdfs.first(), 1, dpi) : QImage();
+    }
+
+    // Where an object lies on that page: one plate on material of its size,
+    // the page's origin is the plate's.
+    static QRect OnPage(const TBMObject &o)
+    {
+        const TPrinterLayout &l = CurrentJob->PrinterLayout;
+        const auto px = [](std::int32_t model) { return int(model / 100.0 / 25.4 * dpi); };
+        return QRect(QPoint(px(o.XL + l.BorderLeft), px(o.YL + l.BorderTop)),
+                     QPoint(px(o.XR + l.BorderLeft), px(o.YR + l.BorderTop)));
+    }
+
     static TBMObject *LastHeader()
     {
         for (int i = CurrentJob->Count() - 1; i >= 1; --i)
@@ -215,15 +239,8 @@ TEST_F(FirstObjects, TextsAndABarcodeShowPrintAndScanWithTheShippedSettings)
     constexpr double dpi = 200;
     const QImage page = RenderPdfPage(pdfs.first(), 1, dpi);
     ASSERT_FALSE(page.isNull());
-    const TPrinterLayout &l = CurrentJob->PrinterLayout;
-    // One plate on material of its size: the page's origin is the plate's.
-    const auto px = [&](std::int32_t model) { return int(model / 100.0 / 25.4 * dpi); };
-    for (const Made &m : made) {
-        const TBMObject &o = *m.header;
-        const QRect area(QPoint(px(o.XL + l.BorderLeft), px(o.YL + l.BorderTop)),
-                         QPoint(px(o.XR + l.BorderLeft), px(o.YR + l.BorderTop)));
-        EXPECT_GT(Dark(page, area), 100) << m.what << " on the printed page";
-    }
+    for (const Made &m : made)
+        EXPECT_GT(Dark(page, OnPage(*m.header)), 100) << m.what << " on the printed page";
     EXPECT_EQ(ScanBarcode(page, shots, QStringLiteral("page")), QStringLiteral("LUDEX44"));
 
     const QString shotDir = qEnvironmentVariable("LUDEX_SHOT_DIR");
@@ -428,6 +445,31 @@ TEST_F(FirstObjects, AFactoryResetKeepsTheColours)
     const IniFile saved(UserSettingsFile());
     EXPECT_TRUE(saved.ReadBool(QStringLiteral("COLORPROP"), QStringLiteral("USEBORDERCOL"), false));
     EXPECT_FALSE(saved.ReadBool(QStringLiteral("COLORPROP"), QStringLiteral("USEFILLCOL"), true));
+}
+
+TEST_F(FirstObjects, ASymbolFromTheWizardShowsAndPrints)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    form->resize(1200, 900);
+    QCoreApplication::processEvents();
+    const QImage before = Surface(*form);
+    const int objects = CurrentJob->Count();
+    // The wizard as it opens, in its first symbol font; the mark is a
+    // pictogram there, a plain letter elsewhere.
+    OnModal<TSymbolWizWin>([](TSymbolWizWin *w) {
+        w->SymbolListBox->setCurrentRow('n' - 33);
+        w->HeightEdit->setText(QStringLiteral("20"));
+        w->CreateButton->click();
+    });
+    form->RunCommand(QStringLiteral("SymbolWizard"));
+    ASSERT_EQ(CurrentJob->Count(), objects + 2);
+    TBMObject *header = LastHeader();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->Height, 2000);
+    EXPECT_EQ(header->FontName, DefaultSymbolFont());
+    EXPECT_GT(Changed(before, Surface(*form)), 100) << "the symbol shows on the surface";
+    EXPECT_GT(Dark(PrintedPage(*form), OnPage(*header)), 100) << "and on the printed page";
 }
 
 TEST_F(FirstObjects, TheScaleWizardDrawsScalesInBothFontKindsAndOneUndoTakesEachAway)

@@ -1,0 +1,54 @@
+#pragma once
+// What the counter settings window applies to one global counter: a new
+// value, digit count, copy counting, name and folder, and a new password,
+// each only with the counter's password.
+#include <QString>
+
+#include "settings/global_counters.h"
+
+namespace lx {
+
+class IniFile;
+
+// The value padded with leading "0" to the digit count, never cut.
+QString FormattedCounterValue(std::int32_t value, std::int32_t digits);
+
+struct TCounterChange {
+    QString Password; // as typed
+    QString ValueText;
+    QString DigitsText;
+    bool CountCopies = false;
+    QString Name;   // counter 0 keeps its own
+    QString Folder; // counter 0 keeps its own
+};
+
+enum class CounterChangeStatus {
+    Done,
+    WrongPassword,
+    ValueNotWhole,  // the value is no whole number
+    DigitsNotWhole, // the digit count is no whole number from 0 to 10
+    InvalidName,
+    NameTaken,      // another counter has that name
+    Cancelled,      // the user gave up waiting for the counter's lock
+    WriteFailed,    // see Error
+};
+
+struct TCounterChangeResult {
+    CounterChangeStatus Status = CounterChangeStatus::Done;
+    QString Error;
+};
+
+// Applies change to counter index: its file is written under its lock
+// (waiting while an output holds it); a new name or folder writes the new
+// file first, then the list of names to settings, and removes the old file
+// only after both. Anything but Done leaves the counters, their files and
+// settings as they were.
+TCounterChangeResult ApplyCounterChange(TGlobalCounterArray &counters, int index, const TCounterChange &change,
+                                        IniFile &settings, const CounterWaitCallback &keepWaiting);
+
+// The password becomes newPassword (kept hashed) when typed matches the
+// counter's; the file is written then. WrongPassword otherwise.
+TCounterChangeResult ChangeCounterPassword(TGlobalCounterValues &counter, const QString &typed,
+                                           const QString &newPassword, const CounterWaitCallback &keepWaiting);
+
+} // namespace lx

@@ -1,0 +1,305 @@
+#include "settings/global_counter_dialog.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "platform/notifier.h"
+#include "settings/global_counter_changes.h"
+#include "settings/program_option.h"
+
+namespace lx {
+
+namespace {
+
+QLabel *NamedLabel(QWidget *parent, const char *name)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QLineEdit *NamedEdit(QWidget *parent, const char *name, const QString &text = {})
+{
+    auto *e = new QLineEdit(text, parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+QPushButton *NamedButton(QWidget *parent, const char *name)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TGlobalCounterPropDlg::TGlobalCounterPropDlg(TProgramOption &options, QWidget *parent, TLanguagePropertyDialog &store)
+    : QDialog(parent)
+    , m_options(options)
+    , m_store(store)
+{
+    setObjectName(QStringLiteral("GlobalCounterPropDlg"));
+    setModal(false);
+    auto *layout = new QVBoxLayout(this);
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    layout->addWidget(PageControl);
+
+    // Page "Aktuelle Werte".
+    auto *current = new QWidget;
+    auto *g1 = new QGridLayout(current);
+    CountKindLabel = NamedLabel(current, "CountKindLabel");
+    GlobalCounterListBox = new QListWidget(current);
+    GlobalCounterListBox->setObjectName(QStringLiteral("GlobalCounterListBox"));
+    CounterLabel = NamedLabel(current, "CounterLabel");
+    NoOfDigitsLabel = NamedLabel(current, "NoOfDigitsLabel");
+    FormatedCounterLabel = NamedLabel(current, "FormatedCounterLabel");
+    RefreshButton = NamedButton(current, "RefreshButton");
+    g1->addWidget(CountKindLabel, 0, 0);
+    g1->addWidget(GlobalCounterListBox, 1, 0, 4, 1);
+    g1->addWidget(CounterLabel, 1, 1);
+    g1->addWidget(NoOfDigitsLabel, 2, 1);
+    g1->addWidget(FormatedCounterLabel, 3, 1);
+    g1->addWidget(RefreshButton, 5, 0, 1, 2);
+    g1->setColumnStretch(1, 1);
+    PageControl->addTab(current, QString());
+
+    // Page "Ändern".
+    auto *change = new QWidget;
+    auto *g2 = new QGridLayout(change);
+    NewCounterValLabel = NamedLabel(change, "NewCounterValLabel");
+    NewCounterEdit = NamedEdit(change, "NewCounterEdit", QStringLiteral("0"));
+    NoDigitLabel = NamedLabel(change, "NoDigitLabel");
+    NewDigitsEdit = NamedEdit(change, "NewDigitsEdit", QStringLiteral("0"));
+    CountCopyCheckBox = new QCheckBox(change);
+    CountCopyCheckBox->setObjectName(QStringLiteral("CountCopyCheckBox"));
+    CounterNameLabel = NamedLabel(change, "CounterNameLabel");
+    CounterNameEdit = NamedEdit(change, "CounterNameEdit");
+    CounterDirLabel = NamedLabel(change, "CounterDirLabel");
+    CounterDirLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ChangeCounterDirButton = NamedButton(change, "ChangeCounterDirButton");
+    ChangeCounterDirButton->setText(QStringLiteral(">>>"));
+    g2->addWidget(NewCounterValLabel, 0, 0);
+    g2->addWidget(NewCounterEdit, 0, 1);
+    g2->addWidget(NoDigitLabel, 1, 0);
+    g2->addWidget(NewDigitsEdit, 1, 1);
+    g2->addWidget(CountCopyCheckBox, 2, 0, 1, 2);
+    g2->addWidget(CounterNameLabel, 3, 0);
+    g2->addWidget(CounterNameEdit, 3, 1, 1, 2);
+    g2->addWidget(CounterDirLabel, 4, 0, 1, 2);
+    g2->addWidget(ChangeCounterDirButton, 4, 2);
+    auto *passwords = new QGroupBox(change);
+    auto *gp = new QGridLayout(passwords);
+    PasswortGroupLabel = NamedLabel(passwords, "PasswortGroupLabel");
+    PasswordLabel = NamedLabel(passwords, "PasswordLabel");
+    PasswordEdit = NamedEdit(passwords, "PasswordEdit");
+    PasswordEdit->setEchoMode(QLineEdit::Password);
+    NewPasswordLabel = NamedLabel(passwords, "NewPasswordLabel");
+    NewPasswordEdit = NamedEdit(passwords, "NewPasswordEdit");
+    NewPasswordEdit->setEchoMode(QLineEdit::Password);
+    ChangePasswordButton = NamedButton(passwords, "ChangePasswordButton");
+    gp->addWidget(PasswortGroupLabel, 0, 0, 1, 2);
+    gp->addWidget(PasswordLabel, 1, 0);
+    gp->addWidget(PasswordEdit, 1, 1);
+    gp->addWidget(NewPasswordLabel, 2, 0);
+    gp->addWidget(NewPasswordEdit, 2, 1);
+    gp->addWidget(ChangePasswordButton, 3, 1);
+    g2->addWidget(passwords, 5, 0, 1, 3);
+    ChangeCounterButton = NamedButton(change, "ChangeCounterButton");
+    g2->addWidget(ChangeCounterButton, 6, 0, 1, 3);
+    g2->setColumnStretch(1, 1);
+    PageControl->addTab(change, QString());
+
+    OkButton = NamedButton(this, "OkButton");
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(OkButton);
+    layout->addLayout(buttons);
+
+    ChooseFolder = [this](const QString &caption) { return QFileDialog::getExistingDirectory(this, caption); };
+    connect(GlobalCounterListBox, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            ShowGlobalCounter();
+    });
+    connect(ChangeCounterButton, &QPushButton::clicked, this, [this] { ChangeProperties(); });
+    connect(ChangePasswordButton, &QPushButton::clicked, this, [this] { ChangePasswordButtonClick(); });
+    connect(RefreshButton, &QPushButton::clicked, this, [this] { RefreshButtonClick(); });
+    connect(OkButton, &QPushButton::clicked, this, [this] { OkButtonClick(); });
+    connect(ChangeCounterDirButton, &QPushButton::clicked, this, [this] { ChangeCounterDirButtonClick(); });
+
+    m_translation = std::make_unique<TranslationStepRegistration>(store, TranslationSlot::GlobalCounterPropDlg,
+                                                                  [this] { Translate(); });
+    Translate();
+    resize(560, 420);
+}
+
+TGlobalCounterPropDlg::~TGlobalCounterPropDlg() = default;
+
+void TGlobalCounterPropDlg::Translate()
+{
+    const auto t = [this](int n) { return m_store.GetText(n); };
+    setWindowTitle(t(39200));
+    PageControl->setTabText(0, t(39201));
+    PageControl->setTabText(1, t(39202));
+    CountKindLabel->setText(t(39210));
+    RefreshButton->setText(t(39214));
+    NewCounterValLabel->setText(t(39220));
+    NoDigitLabel->setText(t(39221));
+    CountCopyCheckBox->setText(t(39222));
+    CounterNameLabel->setText(t(39223));
+    PasswortGroupLabel->setText(t(39224));
+    NewPasswordLabel->setText(t(39225));
+    PasswordLabel->setText(t(39226));
+    ChangePasswordButton->setText(t(39227));
+    ChangeCounterButton->setText(t(39228));
+    OkButton->setText(t(178));
+    if (GlobalCounterListBox->currentRow() >= 0)
+        ShowGlobalCounter();
+}
+
+void TGlobalCounterPropDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TGlobalCounterPropDlg::FillList()
+{
+    const QSignalBlocker block(GlobalCounterListBox);
+    GlobalCounterListBox->clear();
+    for (const TGlobalCounterValues &c : m_options.GlobalCounters)
+        GlobalCounterListBox->addItem(c.Name);
+    GlobalCounterListBox->setCurrentRow(std::min<int>(m_options.CurrentCounter, GlobalCounterCount - 1));
+}
+
+void TGlobalCounterPropDlg::FormShow()
+{
+    PasswordEdit->clear();
+    NewPasswordEdit->clear();
+    FillList();
+    ShowGlobalCounter();
+}
+
+void TGlobalCounterPropDlg::ShowGlobalCounter()
+{
+    const int index = std::max(0, GlobalCounterListBox->currentRow());
+    m_options.CurrentCounter = std::uint8_t(index);
+    TGlobalCounterValues &counter = m_options.GlobalCounters[std::size_t(index)];
+    try {
+        ReadGlobalCounterFile(counter, false);
+    } catch (const CounterFileError &e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+    const auto t = [this](int n) { return m_store.GetText(n); };
+    CounterLabel->setText(t(39211) + u' ' + QString::number(counter.StoredValue));
+    NoOfDigitsLabel->setText(t(39213) + u' ' + QString::number(counter.NoOfDigits));
+    FormatedCounterLabel->setText(t(39212) + u' ' + FormattedCounterValue(counter.StoredValue, counter.NoOfDigits));
+    CountCopyCheckBox->setChecked(counter.CountCopies);
+    CounterNameEdit->setText(counter.Name);
+    CounterDirLabel->setText(counter.Folder);
+    // Counter 0 keeps its name and folder.
+    const bool editable = index != 0;
+    CounterNameEdit->setEnabled(editable);
+    CounterDirLabel->setEnabled(editable);
+    ChangeCounterDirButton->setEnabled(editable);
+}
+
+bool TGlobalCounterPropDlg::ChangeProperties()
+{
+    const int index = std::max(0, GlobalCounterListBox->currentRow());
+    TCounterChange change;
+    change.Password = PasswordEdit->text();
+    change.ValueText = NewCounterEdit->text();
+    change.DigitsText = NewDigitsEdit->text();
+    change.CountCopies = CountCopyCheckBox->isChecked();
+    change.Name = CounterNameEdit->text();
+    change.Folder = CounterDirLabel->text();
+    const TCounterChangeResult r = ApplyCounterChange(m_options.GlobalCounters, index, change, m_options.Settings(),
+                                                      CounterWaitBox(m_store));
+    const auto t = [this](int n) { return m_store.GetText(n); };
+    const auto error = [&](const QString &text, QWidget *field) {
+        if (field) {
+            PageControl->setCurrentIndex(1);
+            field->setFocus();
+        }
+        ShowMessage({text, t(39204), MessageIcon::Error, MessageButton::Ok});
+        return false;
+    };
+    switch (r.Status) {
+    case CounterChangeStatus::Done: break;
+    case CounterChangeStatus::WrongPassword: return error(t(39203), PasswordEdit);
+    case CounterChangeStatus::ValueNotWhole: return error(t(39230).arg(change.ValueText), NewCounterEdit);
+    case CounterChangeStatus::DigitsNotWhole: return error(t(39231).arg(change.DigitsText), NewDigitsEdit);
+    case CounterChangeStatus::InvalidName: return error(t(39232).arg(change.Name), CounterNameEdit);
+    case CounterChangeStatus::NameTaken: return error(t(39233).arg(change.Name.trimmed()), CounterNameEdit);
+    case CounterChangeStatus::Cancelled: return false;
+    case CounterChangeStatus::WriteFailed: return error(t(39234).arg(r.Error), nullptr);
+    }
+    FillList();
+    ShowGlobalCounter();
+    ShowMessage({t(39207), t(39208), MessageIcon::Information, MessageButton::Ok});
+    return true;
+}
+
+void TGlobalCounterPropDlg::ChangePasswordButtonClick()
+{
+    const int index = std::max(0, GlobalCounterListBox->currentRow());
+    const TCounterChangeResult r =
+        ChangeCounterPassword(m_options.GlobalCounters[std::size_t(index)], PasswordEdit->text(),
+                              NewPasswordEdit->text(), CounterWaitBox(m_store));
+    switch (r.Status) {
+    case CounterChangeStatus::Done:
+        PasswordEdit->clear();
+        NewPasswordEdit->clear();
+        break;
+    // A wrong password says so: silence would let the user believe it changed.
+    case CounterChangeStatus::WrongPassword:
+        ShowMessage({m_store.GetText(39203), m_store.GetText(39204), MessageIcon::Error, MessageButton::Ok});
+        break;
+    case CounterChangeStatus::WriteFailed:
+        ShowMessage({m_store.GetText(39234).arg(r.Error), m_store.GetText(39204), MessageIcon::Error,
+                     MessageButton::Ok});
+        break;
+    default: break;
+    }
+}
+
+void TGlobalCounterPropDlg::RefreshButtonClick()
+{
+    if (ShowMessage({m_store.GetText(39205), m_store.GetText(39206), MessageIcon::Question,
+                     MessageButton::Yes | MessageButton::No})
+        == MessageButton::Yes)
+        ChangeProperties();
+    ShowGlobalCounter();
+}
+
+void TGlobalCounterPropDlg::OkButtonClick()
+{
+    if (ShowMessage({m_store.GetText(39209), m_store.GetText(39206), MessageIcon::Question,
+                     MessageButton::Yes | MessageButton::No})
+            == MessageButton::Yes
+        && !ChangeProperties())
+        return; // the message said why; the window stays for a correction
+    ShowGlobalCounter();
+    close();
+}
+
+void TGlobalCounterPropDlg::ChangeCounterDirButtonClick()
+{
+    const QString folder = ChooseFolder ? ChooseFolder(m_store.GetText(39215)) : QString();
+    if (!folder.isEmpty())
+        CounterDirLabel->setText(folder);
+}
+
+} // namespace lx
