@@ -365,6 +365,16 @@ int TMarkObj::CountMarkedObjects() const
     return n;
 }
 
+void TMarkObj::ToggleMarkedInverse()
+{
+    TBMJob *job = Job();
+    for (int i = 1; job && i < job->Count(); ++i) {
+        TBMObject &o = job->Items(i);
+        if (o.Marked)
+            o.Inverse = !o.Inverse;
+    }
+}
+
 TBMObject *TMarkObj::GetMarkedByNumber(int n, int &index) const
 {
     TBMJob *job = Job();

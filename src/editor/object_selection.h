@@ -115,6 +115,7 @@ public:
     int CountMarked() const;
     // Every marked object, members included.
     int CountMarkedObjects() const;
+    void ToggleMarkedInverse();
     // The n-th marked object (n from 1) in list order; index := its list
     // index + 1. Null, and index := the object count, when fewer are marked.
     TBMObject *GetMarkedByNumber(int n, int &index) const;

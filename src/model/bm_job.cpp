@@ -328,6 +328,7 @@ void TBMJob::CopyObject(const TBMObject &source, TBMObject &target)
     t.MultiPass = s.MultiPass;
     t.CleaningPass = s.CleaningPass;
     t.IdealWidth = s.IdealWidth;
+    t.Inverse = s.Inverse;
     t.GroupOption = s.GroupOption;
     t.SpareInt3 = s.SpareInt3;
     t.SpareInt4 = s.SpareInt4;

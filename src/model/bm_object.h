@@ -227,6 +227,7 @@ public:
     std::uint8_t CleaningPass = 0;
     std::uint8_t FillType = 0;         // not stored
     double IdealWidth = 0;
+    std::uint8_t Inverse = 0;          // drawn inverted; not stored: the job record has no place for it
     std::uint8_t Generated = 0;
     std::int32_t PointMark1 = -1;
     std::int32_t PointMark2 = -1;

@@ -732,6 +732,13 @@ void EditingCommands::Install()
     On("FontBarcode", [this] { FontKind(2); });
     On("BarcodeOptions", [this] { BarcodeOptions(); });
     On("FontBold", [this] { Bold(); });
+    On("TextInverse", [this] {
+        if (!Ready() || ObjectSelection->CountMarkedObjects() == 0)
+            return;
+        ObjectSelection->SaveUndo();
+        ObjectSelection->ToggleMarkedInverse();
+        Repaint();
+    });
     On("TextFrame", [this] {
         if (!Ready() || MarkedUnits() != 1)
             return;

@@ -280,6 +280,32 @@ TEST_F(Selection, UnmarkAllDisablesUndoAndMarkObjectSavesAStep)
     EXPECT_EQ(o.Marked, 0);
 }
 
+TEST_F(Selection, InverseTogglesOnTheMarkedObjectsOnlyAndUndoBringsItBack)
+{
+    TBMObject &a = AddRect(0, 0, 1000, 1000);
+    TBMObject &b = AddRect(2000, 0, 3000, 1000);
+    TBMObject &c = AddRect(4000, 0, 5000, 1000);
+    c.Inverse = 1;
+    a.Marked = 1;
+    c.Marked = 1;
+    sel().ToggleMarkedInverse();
+    EXPECT_EQ((std::vector<int>{a.Inverse, b.Inverse, c.Inverse}), (std::vector<int>{1, 0, 0}));
+    sel().ToggleMarkedInverse();
+    EXPECT_EQ((std::vector<int>{a.Inverse, b.Inverse, c.Inverse}), (std::vector<int>{0, 0, 1}));
+
+    // The command saves a step first; undo restores the flag.
+    sel().SaveUndo();
+    sel().ToggleMarkedInverse();
+    ASSERT_EQ(a.Inverse, 1);
+    sel().Undo();
+    EXPECT_EQ(Job().Items(1).Inverse, 0);
+    EXPECT_EQ(Job().Items(3).Inverse, 1);
+
+    TBMObject copy;
+    TBMJob::CopyObject(Job().Items(3), copy);
+    EXPECT_EQ(copy.Inverse, 1);
+}
+
 TEST_F(Selection, RedrawMarkedDrawsHandlesAndObjectsThroughThePainter)
 {
     TEngrave engine;

@@ -98,7 +98,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("SendTurnedRight"),
     QStringLiteral("SheetProperties"),
     QStringLiteral("TextEditor"),
-    QStringLiteral("TextInverse"),
     QStringLiteral("TextListInsertCommand"),
     QStringLiteral("TextListMeasuringPoints"),
     QStringLiteral("TextListSearchReplace"),
