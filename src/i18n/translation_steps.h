@@ -86,6 +86,7 @@ enum class TranslationSlot {
     JobEditorDlg,
     ImageEditorDlg,
     CalcMemoDlg,
+    ImportFilterDlg,
     Count
 };
 
@@ -113,7 +114,7 @@ inline constexpr std::array TranslationOrder = [] {
         S::SheetPropDlg, S::GlobalCounterPropDlg, S::ModuleEditorDlg, S::ControlPrinterDlg,
         S::ProgramPropDlg, S::ReadScanDlg, S::ClearSepDialog, S::ColPropDlg, S::HelpDocCenter,
         S::PlaceHolderDlg, S::SearchDlg, S::ClipboardDlg, S::JobEditorDlg, S::ImageEditorDlg,
-        S::CalcMemoDlg,
+        S::CalcMemoDlg, S::ImportFilterDlg,
     };
 }();
 

@@ -16,12 +16,16 @@
 #include "editor/editor_state.h"
 #include "i18n/language_text_store.h"
 #include "import/import_filter_dialog.h"
+#include "import/import_options_dialog.h"
+#include "import/import_tools.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "files/job_file.h"
 #include "render/paint_flags.h"
+#include "settings/program_option.h"
 #include "render/engraving_fonts_missing_window.h"
 #include "shell/file_commands.h"
+#include "shell/later_services.h"
 #include "shell/main_window.h"
 #include "shell/open_dialog.h"
 #include "shell/shell_hooks.h"
@@ -285,6 +289,12 @@ void InstallFileCommands(TForm1 &form)
         ImportGraphicsFile(path, &form);
         if (FileCommands && FileCommands->Window.Repaint)
             FileCommands->Window.Repaint();
+    };
+    FileCommands->Services.ImportEngravingData = [&form](const QString &path) {
+        if (!ImportTools || !ProgramOptions || !ImportFilterDlg(&form).Execute(*ImportTools, *ProgramOptions))
+            return false;
+        ImportTools->ImportEngravingDataFile(path);
+        return true;
     };
     RegisterCommands(form);
     InstallJobFileHooks(form);

@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for the service objects of subsystems that are not in the
-// program yet (label and marker printers, import,
+// program yet (label and marker printers,
 // production orders). The start-up creates them in
 // their place in the creation order and frees them where the real ones are
 // freed; each subsystem replaces its stand-in with the real class when it
@@ -11,6 +11,7 @@
 #include "autojob/auto_job_process.h" // TAutoJobProcess: the Auto-Job interpreter
 #include "autojob/auto_job_thread.h"  // TAutoJobThread: the polling thread, created paused
 #include "editor/rulers.h" // TRuler: the rulers of the drawing surface
+#include "import/import_tools.h" // TImportTools: the engraving-data import and its tool choices
 #include "model/sheet_matrix.h" // SheetMatrix: the sheet composer's record
 #include "pdf/pdf_tools.h" // TPDFTools: the PDF objects and PDF output service
 #include "printers/printer_script.h" // TPrinterScript: the printer-language scripts
@@ -38,7 +39,6 @@ public:
 };
 
 class TPDFListTools {};
-class TImportTools {};
 class TLudexFAProject {};
 class TLudexFADataBase {};
 class TLudexFADefaults {};

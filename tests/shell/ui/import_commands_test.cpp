@@ -1,5 +1,7 @@
 // The main window's import command and the paste of a metafile.
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
@@ -10,6 +12,7 @@
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
 #include "import/import_filter_dialog.h"
+#include "import/import_options_dialog.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "shell_fixture.h"
@@ -129,6 +132,56 @@ TEST_F(ShellTest, ImportCommandSendsPlotsToTheDialogAndDrawingsToTheirImports)
         QTest::qWait(200);
         form->grab().save(shots + QStringLiteral("/import_drawings.png"));
     }
+}
+
+TEST_F(ShellTest, EngravingDataCommandAsksTheImportOptionsThenReadsTheFile)
+{
+    UseShippedProgramFolder();
+    ASSERT_FALSE(HasFatalFailure());
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const QString data = QDir(root.path()).filePath(QStringLiteral("schild.plt"));
+    Write(data, ":P200,50,1500,100,1500,M1000,1000,2000,0,0,2000,c2,-2000,0,\x03");
+    const int before = CurrentJob->Count();
+
+    // Cancel in the options: nothing is read.
+    fileDialogs.choose(data);
+    lx::test::OnModal<TImportFilterDlg>([](TImportFilterDlg *dialog) { dialog->CancelButton->click(); });
+    form->RunCommand(QStringLiteral("ImportEngravingData"));
+    EXPECT_EQ(CurrentJob->Count(), before);
+    EXPECT_EQ(fileDialogs.last().Filter, Text(1600));
+
+    // OK with tool 2 as cut-out: two objects, the second a cut-out.
+    fileDialogs.choose(data);
+    QString machine;
+    lx::test::OnModal<TImportFilterDlg>([&machine](TImportFilterDlg *dialog) {
+        machine = dialog->MachineComboBox->currentText();
+        dialog->ToolModeComboBoxes[1]->setCurrentIndex(1);
+        dialog->OKButton->click();
+    });
+    form->RunCommand(QStringLiteral("ImportEngravingData"));
+    EXPECT_EQ(machine, QStringLiteral("Ludex LX Engraver >1"));
+    EXPECT_EQ(notifier.count(), 0u) << (notifier.count() ? notifier.last().text.toStdString() : "");
+    ASSERT_EQ(CurrentJob->Count(), before + 2);
+    EXPECT_EQ(CurrentJob->Items(before).EngraveMode, 1);
+    EXPECT_EQ(CurrentJob->Items(before + 1).EngraveMode, 3);
+    EXPECT_EQ(CurrentJob->Items(before + 1).XL, 1000);
+    EXPECT_EQ(CurrentJob->Items(before + 1).XR, 3000);
+    if (const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR"); !shots.isEmpty()) {
+        form->show();
+        QTest::qWait(200);
+        form->grab().save(shots + QStringLiteral("/engraving_data_main_window.png"));
+    }
+
+    // A file without ETX: the message names it, nothing is added.
+    const QString cut = QDir(root.path()).filePath(QStringLiteral("abgebrochen.plt"));
+    Write(cut, ":M1000,1000,2000,0,");
+    fileDialogs.choose(cut);
+    lx::test::OnModal<TImportFilterDlg>([](TImportFilterDlg *dialog) { dialog->OKButton->click(); });
+    form->RunCommand(QStringLiteral("ImportEngravingData"));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("abgebrochen.plt")));
+    EXPECT_EQ(CurrentJob->Count(), before + 2);
 }
 
 } // namespace
