@@ -762,15 +762,9 @@ bool ImportDxfFile(const QString &fileName)
     static const TBMObject plain;
     TDxfImport reading;
     try {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw ImportFileError(Reason::Unreadable);
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw ImportFileError(Reason::Unreadable);
-        reading = ReadDxfDrawing(bytes, DefaultObject ? *DefaultObject : plain, settings);
+        reading = ReadDxfDrawing(ReadWholeFile(fileName), DefaultObject ? *DefaultObject : plain, settings);
     } catch (const ImportFileError &e) {
-        ShowError(ImportErrorMessage(e, fileName), Text(51));
+        ShowImportError(e, fileName);
         return false;
     }
     if (reading.Objects.empty()) {

@@ -1,8 +1,10 @@
 #include "import/import_error.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "i18n/language_text_store.h"
+#include "platform/notifier.h"
 
 namespace lx {
 
@@ -29,6 +31,22 @@ QString ImportErrorMessage(const ImportFileError &error, const QString &fileName
     case ImportFileError::Reason::UnknownKind: return texts.GetText(17531).arg(name);
     }
     return texts.GetText(17530).arg(name);
+}
+
+void ShowImportError(const ImportFileError &error, const QString &fileName)
+{
+    ShowError(ImportErrorMessage(error, fileName), LanguagePropertyDialog().GetText(51));
+}
+
+QByteArray ReadWholeFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ImportFileError(ImportFileError::Reason::Unreadable);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw ImportFileError(ImportFileError::Reason::Unreadable);
+    return bytes;
 }
 
 } // namespace lx

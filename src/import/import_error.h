@@ -2,6 +2,7 @@
 // A file that an import cannot read whole. The import then adds nothing to
 // the job; the message names the file (and for plots the byte offset) in
 // the user's language.
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -38,5 +39,10 @@ public:
 
 // The message for the user: the reason, the file name and the byte offset.
 QString ImportErrorMessage(const ImportFileError &error, const QString &fileName);
+// That message in an error box.
+void ShowImportError(const ImportFileError &error, const QString &fileName);
+
+// The file's bytes; Unreadable when it cannot be opened or read whole.
+QByteArray ReadWholeFile(const QString &fileName);
 
 } // namespace lx

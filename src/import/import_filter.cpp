@@ -35,22 +35,6 @@ constexpr std::int32_t kPixelSize = 20; // model units a raster pixel counts by 
 
 QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
 
-void ShowImportError(const ImportFileError &e, const QString &fileName)
-{
-    ShowError(ImportErrorMessage(e, fileName), Text(51));
-}
-
-QByteArray ReadWholeFile(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ImportFileError(ImportFileError::Reason::Unreadable);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw ImportFileError(ImportFileError::Reason::Unreadable);
-    return bytes;
-}
-
 QImage ReadPicture(const QString &fileName, const char *format)
 {
     if (!QFileInfo(fileName).isFile())

@@ -1,15 +1,11 @@
 #include "import/import_tools.h"
 
-#include <QFile>
-
 #include <limits>
 
-#include "i18n/language_text_store.h"
 #include "import/import_error.h"
 #include "machines/engraver_setup.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
-#include "platform/notifier.h"
 #include "settings/program_option.h"
 
 namespace lx {
@@ -296,15 +292,9 @@ bool TImportTools::ImportEngravingDataFile(const QString &fileName)
         ProgramOptions ? EngravingDataSettings(*ProgramOptions) : TEngravingDataSettings{};
     std::vector<std::unique_ptr<TBMObject>> objects;
     try {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw ImportFileError(Reason::Unreadable);
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw ImportFileError(Reason::Unreadable);
-        objects = ReadEngravingData(bytes, DefaultObject ? *DefaultObject : plain, settings);
+        objects = ReadEngravingData(ReadWholeFile(fileName), DefaultObject ? *DefaultObject : plain, settings);
     } catch (const ImportFileError &e) {
-        ShowError(ImportErrorMessage(e, fileName), LanguagePropertyDialog().GetText(51));
+        ShowImportError(e, fileName);
         return false;
     }
     // The new objects join the job as they are: not marked, not grouped.

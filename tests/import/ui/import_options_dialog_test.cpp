@@ -22,6 +22,7 @@
 #include "import/import_options_dialog.h"
 #include "import/import_tools.h"
 #include "model/program_state.h"
+#include "pdf/ui/window_shot.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
 #include "settings/program_texts.h"
@@ -83,18 +84,6 @@ protected:
         const bool ok = w.Execute(tools, *options);
         EXPECT_TRUE(shown);
         return ok;
-    }
-    static void Shot(QWidget &w, const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("LUDEX_SHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        // Shown, as the user sees it: the tab bar takes its size from the caption then.
-        w.show();
-        QApplication::processEvents();
-        w.adjustSize();
-        w.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
-        w.hide();
     }
 };
 
