@@ -199,36 +199,44 @@ void MachinePathWriter::writePoints(const MachinePathObject &object, int first, 
     std::int64_t machineX = s.MachineX, machineY = s.MachineY;
     std::int64_t lastX = s.LastMachineX, lastY = s.LastMachineY;
     bool penDown = s.PenDown;
-    const HpglScale scale(s.HpglUnitFactor > 0 ? s.HpglUnitFactor : 1.0);
 
-    constexpr std::size_t longest = MachineOutputWriter::LongestPoint;
-    char *p = m_out.room(longest);
-    const char *limit = m_out.roomEnd(longest);
-    int commands = 0;
-    for (; pt != end; ++pt) {
-        if (p > limit || commands == 256) {
-            m_out.commit(p, commands);
-            commands = 0;
-            p = m_out.room(longest);
-            limit = m_out.roomEnd(longest);
+    // One loop per dialect, so that each keeps its values in registers.
+    auto run = [&](auto format) {
+        constexpr std::size_t longest = MachineOutputWriter::LongestPoint;
+        char *p = m_out.room(longest);
+        const char *limit = m_out.roomEnd(longest);
+        int commands = 0;
+        for (; pt != end; ++pt) {
+            if (p > limit || commands == 256) {
+                m_out.commit(p, commands);
+                commands = 0;
+                p = m_out.room(longest);
+                limit = m_out.roomEnd(longest);
+            }
+            const bool draw = pt->Flag != 0;
+            const std::int64_t x = pt->X + originX, y = pt->Y + originY;
+            const std::int64_t dx = x - lastX, dy = y - lastY;
+            machineX += dx;
+            machineY += dy;
+            p = format(p, draw, x, y, dx, dy);
+            ++commands;
+            lastX = machineX;
+            lastY = machineY;
+            penDown = draw;
         }
-        const bool draw = pt->Flag != 0;
-        const std::int64_t x = pt->X + originX, y = pt->Y + originY;
-        const std::int64_t dx = x - lastX, dy = y - lastY;
-        machineX += dx;
-        machineY += dy;
-        if (qxf) {
+        m_out.commit(p, commands);
+    };
+    if (qxf) {
+        run([&penDown](char *p, bool draw, std::int64_t, std::int64_t, std::int64_t dx, std::int64_t dy) {
             const bool bridge = !draw && penDown && std::abs(dx) <= 1 && std::abs(dy) <= 1;
-            p = MachineOutputWriter::FormatQxfStep(p, !draw && !bridge, dx, dy);
-        } else {
-            p = MachineOutputWriter::FormatHpglPoint(p, draw, scale(x), scale(-y));
-        }
-        ++commands;
-        lastX = machineX;
-        lastY = machineY;
-        penDown = draw;
+            return MachineOutputWriter::FormatQxfStep(p, !draw && !bridge, dx, dy);
+        });
+    } else {
+        const HpglScale scale(s.HpglUnitFactor > 0 ? s.HpglUnitFactor : 1.0);
+        run([&scale](char *p, bool draw, std::int64_t x, std::int64_t y, std::int64_t, std::int64_t) {
+            return MachineOutputWriter::FormatHpglPoint(p, draw, scale(x), scale(-y));
+        });
     }
-    m_out.commit(p, commands);
     s.MachineX = machineX;
     s.MachineY = machineY;
     s.LastMachineX = lastX;
