@@ -27,6 +27,9 @@ QString ImportErrorMessage(const ImportFileError &error, const QString &fileName
     case ImportFileError::Reason::Damaged: return texts.GetText(17529).arg(name, offset);
     case ImportFileError::Reason::Unreadable: return texts.GetText(17530).arg(name);
     case ImportFileError::Reason::UnknownKind: return texts.GetText(17531).arg(name);
+    case ImportFileError::Reason::FontCutOff: return texts.GetText(17550).arg(name, offset);
+    case ImportFileError::Reason::FontTooLarge: return texts.GetText(17551).arg(name);
+    case ImportFileError::Reason::FontEmpty: return texts.GetText(17552).arg(name);
     }
     return texts.GetText(17530).arg(name);
 }

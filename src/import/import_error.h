@@ -19,6 +19,9 @@ public:
         Damaged,        // a header or record that cannot be (offset set)
         UnknownKind,    // an extension no import reads
         Unreadable,     // the file cannot be opened
+        FontCutOff,     // a logo font ending inside its tables (offset set)
+        FontTooLarge,   // a logo font drawing beyond the range or work the import accepts
+        FontEmpty,      // a logo font whose glyphs draw nothing
     };
     ImportFileError(Reason reason, std::int64_t offset = -1)
         : std::runtime_error("import file error"), What(reason), Offset(offset)

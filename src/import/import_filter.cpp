@@ -15,6 +15,7 @@
 #include "i18n/language_text_store.h"
 #include "import/hpgl_import.h"
 #include "import/import_error.h"
+#include "import/logo_font.h"
 #include "import/metafile_picture.h"
 #include "import/metafile_vectors.h"
 #include "model/bm_job.h"
@@ -172,10 +173,13 @@ TImportFilter::OpenResult TImportFilter::Open(const QString &fileName)
     ImportFileName = fileName;
     ImportExtension = fileName.right(3).toUpper();
     ImportScaleX = ImportScaleY = 1.0;
+    ImportMinX = ImportMinY = 1000000;
+    ImportMaxX = ImportMaxY = -1000000;
     ImportOriginalWidth = ImportOriginalHeight = 0;
     m_kind = ImportKindOf(fileName);
     m_picture = QImage();
     m_metafile.clear();
+    m_logoFont.clear();
     m_plotImported = false;
     if (!CurrentJob || !ObjectSelection)
         return OpenResult::Failed;
@@ -209,9 +213,12 @@ TImportFilter::OpenResult TImportFilter::Open(const QString &fileName)
             break;
         }
         case ImportFileKind::LogoFont:
-            // Logo fonts come with a later part of the program.
-            ShowInfo(Text(90100) + QStringLiteral("\n\n") + ImportExtension);
-            return OpenResult::Failed;
+            m_logoFont = ReadWholeFile(fileName);
+            if (!ConvertLogoFont(false))
+                return OpenResult::Cancelled;
+            ImportOriginalWidth = ClampToInt32(std::int64_t(ImportMaxX - ImportMinX));
+            ImportOriginalHeight = ClampToInt32(std::int64_t(ImportMaxY - ImportMinY));
+            break;
         default:
             throw ImportFileError(ImportFileError::Reason::UnknownKind);
         }
@@ -235,6 +242,34 @@ TImportFilter::OpenResult TImportFilter::ImportPlotData(const QByteArray &plot, 
         ShowImportError(e, nameForMessages);
         return OpenResult::Failed;
     }
+}
+
+bool TImportFilter::ConvertLogoFont(bool placing)
+{
+    // The plot's captions, naming the logo font instead.
+    const auto caption = [this](int number) {
+        if (!ImportShowProgressTexts)
+            return QString();
+        QString text = Text(number);
+        const qsizetype at = text.indexOf(QLatin1String("HPGL"), 0, Qt::CaseInsensitive);
+        return at < 0 ? text : text.replace(at, 4, QStringLiteral("FNT"));
+    };
+    const QByteArray characters = LogoFontCharacterSet();
+    TLogoFontImport state;
+    state.MinX = ImportMinX, state.MinY = ImportMinY, state.MaxX = ImportMaxX, state.MaxY = ImportMaxY;
+    state.ScaleX = ImportScaleX;
+    state.ScaleY = ImportInverted ? -ImportScaleY : ImportScaleY;
+    state.Angle = ImportAngle;
+    ProgressScope scope(caption(154), caption(155), int(characters.size()));
+    if (!ImportDahlgrenText(ImportPositionX, ImportPositionY, placing, m_logoFont, characters, ImportExtension, state,
+                            &*scope))
+        return false;
+    if (!placing) {
+        if (state.Empty())
+            throw ImportFileError(ImportFileError::Reason::FontEmpty);
+        ImportMinX = state.MinX, ImportMinY = state.MinY, ImportMaxX = state.MaxX, ImportMaxY = state.MaxY;
+    }
+    return true;
 }
 
 bool TImportFilter::ReadPlot(const QByteArray &plot)
@@ -437,6 +472,9 @@ bool TImportFilter::Accept()
             }
             break;
         }
+        case ImportFileKind::LogoFont:
+            ConvertLogoFont(true);
+            break;
         case ImportFileKind::Bitmap:
         case ImportFileKind::Jpeg:
             AddPicture(m_picture);
@@ -455,6 +493,7 @@ bool TImportFilter::Accept()
     }
     m_picture = QImage();
     m_metafile.clear();
+    m_logoFont.clear();
     m_plotImported = false;
     if (Hooks.Repaint)
         Hooks.Repaint();
@@ -502,6 +541,7 @@ void TImportFilter::Cancel()
     ObjectSelection->UnmarkAll();
     m_picture = QImage();
     m_metafile.clear();
+    m_logoFont.clear();
     m_plotImported = false;
     if (Hooks.Repaint)
         Hooks.Repaint();

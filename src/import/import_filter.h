@@ -3,7 +3,8 @@
 // current job, with the size, position, scale, rotation and inversion the
 // user chooses. Chosen by the last three characters of the file name (case
 // ignored): PLT plots are read when the dialog opens and OK only scales and
-// moves them; BMP, JPG and WMF are measured on opening and made on OK.
+// moves them; logo fonts (FNT, FT9), BMP, JPG and WMF are measured on
+// opening and made on OK.
 // The same object carries the metafile vector import that Paste and the
 // variable graphic fields use, at its position and scales.
 //
@@ -67,6 +68,8 @@ public:
     bool ImportShowProgressTexts = true;
     double ImportScaleX = 1.0;
     double ImportScaleY = 1.0;
+    // The drawn extent of a logo font, measured on opening (model units).
+    double ImportMinX = 1000000, ImportMinY = 1000000, ImportMaxX = -1000000, ImportMaxY = -1000000;
 
     // ---- the dialog's exchange ----
     enum class OpenResult { Ready, Cancelled, Failed };
@@ -120,6 +123,7 @@ private:
     ImportFileKind m_kind = ImportFileKind::Unknown;
     QImage m_picture;           // BMP and JPG: decoded on opening
     QByteArray m_metafile;      // WMF: read on opening
+    QByteArray m_logoFont;      // FNT, FT9: read on opening
     bool m_plotImported = false;
     std::int32_t m_group = 0;   // the group a plot was gathered in
 
@@ -130,6 +134,7 @@ private:
     void SizeLeft(bool x);
     void MakeProportional(bool fromX);
     void Changed();
+    bool ConvertLogoFont(bool placing); // false: cancelled
 };
 
 // The Windows metafile of a clipboard ("image/x-wmf" or

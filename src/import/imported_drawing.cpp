@@ -2,6 +2,7 @@
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
+#include "editor/selection_transforms.h"
 #include "editor/text_group_layout.h"
 #include "editor/text_measure.h"
 #include "model/bm_job.h"
@@ -24,7 +25,7 @@ std::unique_ptr<TBMObject> NewImportObject(const TBMObject &defaults, std::uint8
 }
 
 std::int32_t AddImportedDrawing(std::vector<std::unique_ptr<TBMObject>> &objects,
-                                const std::vector<std::int32_t> &textGroups)
+                                const std::vector<std::int32_t> &textGroups, std::int32_t rotation)
 {
     if (!CurrentJob || !ObjectSelection || objects.empty())
         return 0;
@@ -49,6 +50,11 @@ std::int32_t AddImportedDrawing(std::vector<std::unique_ptr<TBMObject>> &objects
     if (selection.CountMarked() > 0) {
         group = job.NextFreeGroup();
         selection.GroupMarked(group, 1);
+        if (rotation != 0) {
+            SetRotation(job, group, rotation, 1);
+            if (EngraveEngine)
+                EngraveEngine->PaintJobOnCanvas(NullCanvas());
+        }
         selection.UpdateGroupBounds(group);
         selection.RecalcBounds();
         selection.SaveUndo();
