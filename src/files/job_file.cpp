@@ -262,33 +262,37 @@ void TakeLiveValuesIntoJob(TBMJob &job)
     }
 }
 
-// The file read in pieces into a buffer kept for the next load: a fresh
-// buffer of a large job costs as much in page faults as parsing it. data
-// points into that buffer and stays valid until the next read on this thread.
-bool ReadWholeFile(const QString &path, QByteArray &data, QString &reason)
+// Reads the job file at path, piece by piece as the parse goes on (a large
+// job is neither copied whole into memory nor read from there again).
+// Null with the reason when the file cannot be opened or is refused.
+std::unique_ptr<TJobFileContent> ReadJobFileAt(const QString &path, const TBMJob &base, const TBMObject &baseDefault,
+                                               const TJobFileReadSettings &settings, QString &reason)
 {
-    thread_local QByteArray buffer;
-    constexpr qsizetype Piece = 1 << 20;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         reason = file.errorString();
-        return false;
+        return nullptr;
     }
-    qsizetype used = 0;
-    for (;;) {
-        if (buffer.size() < used + Piece)
-            buffer.resize(std::max(used + Piece, std::max<qsizetype>(file.size() + 1, buffer.size() * 2)));
-        const qint64 n = file.read(buffer.data() + used, Piece);
-        if (n < 0) {
-            reason = file.errorString();
-            return false;
-        }
-        if (n == 0)
-            break;
-        used += qsizetype(n);
+    const JobFileOpener open = [&file] {
+        if (!file.seek(0))
+            throw StreamError(file.errorString().toStdString());
+        return std::make_unique<ByteReader>(
+            [&file](char *into, qsizetype room) -> qsizetype {
+                const qint64 n = file.read(into, room);
+                if (n < 0)
+                    throw StreamError(file.errorString().toStdString());
+                return qsizetype(n);
+            },
+            qsizetype(file.size()));
+    };
+    try {
+        return ReadJobFile(open, base, baseDefault, settings);
+    } catch (const JobFileFormatError &e) {
+        reason = QString::fromStdString(e.what());
+    } catch (const StreamError &e) {
+        reason = QString::fromStdString(e.what());
     }
-    data = QByteArray::fromRawData(buffer.constData(), used);
-    return true;
+    return nullptr;
 }
 
 TJobFileReadSettings ReadSettingsFromProgram(const TBMJob &job, bool headerAndPlateOnly)
@@ -429,19 +433,11 @@ void TakeJobValuesIntoOptions(const TBMJob &job)
 std::unique_ptr<TJobFileContent> ReadForJob(const TBMJob &job, bool headerAndPlateOnly,
                                             TMissingFontReplacer &fonts, QString &reason)
 {
-    QByteArray data;
-    if (!ReadWholeFile(job.FileName, data, reason))
-        return nullptr;
     TJobFileReadSettings settings = ReadSettingsFromProgram(job, headerAndPlateOnly);
     settings.ReplaceMissingFonts = [&fonts](TBMObject &o) { fonts(o); };
     const TBMObject fallbackDefault;
     const TBMObject &baseDefault = DefaultObject ? *DefaultObject : fallbackDefault;
-    try {
-        return ReadJobFile(data, job, baseDefault, settings);
-    } catch (const JobFileFormatError &e) {
-        reason = QString::fromStdString(e.what());
-    }
-    return nullptr;
+    return ReadJobFileAt(job.FileName, job, baseDefault, settings, reason);
 }
 
 // The file goes to disk as it is written, through one small buffer: a large
@@ -542,19 +538,13 @@ bool LoadHeaderAndPlate(TBMJob &job, QString *error)
 
 std::optional<TTextTableBlock> ReadJobTextTable(const QString &path, QString *error)
 {
-    QByteArray data;
     QString reason;
-    if (ReadWholeFile(path, data, reason)) {
-        TJobFileReadSettings settings;
-        settings.HeaderAndPlateOnly = true; // the table is part of the header
-        try {
-            const auto content = ReadJobFile(data, TBMJob(), TBMObject(), settings);
-            if (!content->Header.TextTablePresent)
-                return TTextTableBlock{};
-            return content->Header.TextTable;
-        } catch (const JobFileFormatError &e) {
-            reason = QString::fromStdString(e.what());
-        }
+    TJobFileReadSettings settings;
+    settings.HeaderAndPlateOnly = true; // the table is part of the header
+    if (const auto content = ReadJobFileAt(path, TBMJob(), TBMObject(), settings, reason)) {
+        if (!content->Header.TextTablePresent)
+            return TTextTableBlock{};
+        return content->Header.TextTable;
     }
     if (error)
         *error = RefusedFileText(path, reason);
@@ -655,11 +645,6 @@ ConvertOutcome ConvertJobFile(const QString &source, const QString &target, cons
         Report(FileMessageText(88004, u"Unknown job-file version \"%1\".").arg(targetTag), error);
         return ConvertOutcome::TargetNotWritten;
     }
-    QByteArray data;
-    if (!ReadWholeFile(source, data, reason)) {
-        Report(reason, error);
-        return ConvertOutcome::SourceRefused;
-    }
     TBMJob base;
     auto plate = std::make_unique<TBMObject>();
     plate->Kind = ObjectKind::Plate;
@@ -668,11 +653,10 @@ ConvertOutcome ConvertJobFile(const QString &source, const QString &target, cons
     // program, whose fonts decide.
     const TJobFileReadSettings settings = ReadSettingsFromProgram(base, false);
     const TBMObject fallbackDefault;
-    std::unique_ptr<TJobFileContent> c;
-    try {
-        c = ReadJobFile(data, base, DefaultObject ? *DefaultObject : fallbackDefault, settings);
-    } catch (const JobFileFormatError &e) {
-        Report(QString::fromStdString(e.what()), error);
+    const std::unique_ptr<TJobFileContent> c =
+        ReadJobFileAt(source, base, DefaultObject ? *DefaultObject : fallbackDefault, settings, reason);
+    if (!c) {
+        Report(reason, error);
         return ConvertOutcome::SourceRefused;
     }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "editor/editor_state.h"
+#include "files/job_file_fonts.h"
 #include "i18n/language_text_store.h"
 #include "import/curve_flattening.h"
 #include "import/import_error.h"
@@ -679,8 +680,8 @@ private:
         header->Width = header->Height = 0;
         header->Size = CheckedRound(f * Clamped(e.Height) * m_heightScale, e.Line);
         // Taller texts are engraved in the font made for large letters.
-        if (header->Size > 400)
-            header->FontName = QStringLiteral("UNIVRS55.QV2");
+        if (header->Size > 400 && !m_s.LargeTextFont.isEmpty())
+            header->FontName = m_s.LargeTextFont;
         static constexpr std::uint8_t kAnchors[] = {7, 8, 9, 9, 8, 9};
         if (e.Justification >= 0 && e.Justification <= 5)
             header->AnchorPos = kAnchors[e.Justification];
@@ -758,6 +759,10 @@ bool ImportDxfFile(const QString &fileName)
     TDxfImportSettings settings;
     settings.UnitFactor = DxfUnitFactor();
     settings.PlateHeight = CurrentJob->Plate().Height;
+    // A font that is not installed would draw nothing on the screen.
+    const QString fontFolder = ProgramOptions ? ProgramOptions->DirQuvian : QString();
+    if (!InstalledEngravingFonts(fontFolder).contains(settings.LargeTextFont, Qt::CaseInsensitive))
+        settings.LargeTextFont.clear();
     settings.FirstGroup = CurrentJob->NextFreeGroup();
     static const TBMObject plain;
     TDxfImport reading;

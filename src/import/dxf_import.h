@@ -21,6 +21,8 @@ struct TDxfImportSettings {
     double UnitFactor = 100;       // model units per drawing unit
     std::int32_t PlateHeight = 0;  // y of the lower plate edge, for $EXTMIN
     std::int32_t FirstGroup = 1;   // the job's next free group, for the texts
+    // The font of texts taller than 4 mm; empty: they keep the default font.
+    QString LargeTextFont = QStringLiteral("UNIVRS55.QV2");
 };
 
 struct TDxfImport {

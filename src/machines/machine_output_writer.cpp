@@ -41,7 +41,7 @@ bool WriteFully(QFile &file, const char *data, qint64 size)
 } // namespace
 
 MachineOutputWriter::MachineOutputWriter(std::function<void()> pumpEvents)
-    : m_pump(std::move(pumpEvents)), m_buffer(new char[BufferSize])
+    : m_pump(std::move(pumpEvents)), m_buffer(new char[BlockSize])
 {
 }
 
@@ -86,9 +86,9 @@ void MachineOutputWriter::write(const QByteArray &command)
 
 void MachineOutputWriter::append(const char *data, std::size_t size)
 {
-    if (BufferSize - m_used < size) {
+    if (BlockSize - m_used < size) {
         flush();
-        if (size > BufferSize) {
+        if (size > BlockSize) {
             // Longer than a block: straight to the file.
             if (!m_failed && (!m_file || !WriteFully(*m_file, data, qint64(size)))) {
                 m_failed = true;

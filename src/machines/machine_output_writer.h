@@ -19,6 +19,10 @@ public:
     // pumpEvents (may be empty) runs at most every 50 ms while commands are written,
     // so long jobs keep the window alive without paying for it per point.
     explicit MachineOutputWriter(std::function<void()> pumpEvents = {});
+    // One block of the file; a fixed buffer that is never freed or grown
+    // while the send writes (growing and freeing it per block cost more
+    // than the formatting).
+    static constexpr std::size_t BlockSize = 64 * 1024;
     ~MachineOutputWriter();
     MachineOutputWriter(const MachineOutputWriter &) = delete;
     MachineOutputWriter &operator=(const MachineOutputWriter &) = delete;
@@ -33,31 +37,56 @@ public:
     // Inline: they run once per point of the job.
     void writeQxfStep(bool move, std::int64_t dx, std::int64_t dy)
     {
-        if (move && dx == 0 && dy == 0)
-            return;
         char *const start = reserve(LongestPoint);
-        char *p = start;
+        char *const end = FormatQxfStep(start, move, dx, dy);
+        if (end == start)
+            return;
+        m_used += std::size_t(end - start);
+        pumpIfDue();
+    }
+    void writeHpglPoint(bool draw, std::int64_t x, std::int64_t y)
+    {
+        char *const start = reserve(LongestPoint);
+        m_used += std::size_t(FormatHpglPoint(start, draw, x, y) - start);
+        pumpIfDue();
+    }
+    // The same commands at p (room for LongestPoint bytes); they return the end.
+    static char *FormatQxfStep(char *p, bool move, std::int64_t dx, std::int64_t dy)
+    {
+        if (move && dx == 0 && dy == 0)
+            return p;
         *p = 'M';
         p += move ? 1 : 0;
         p = WriteNumber(p, dx);
         *p++ = ',';
         p = WriteNumber(p, dy);
         *p++ = ',';
-        m_used += std::size_t(p - start);
-        pumpIfDue();
+        return p;
     }
-    void writeHpglPoint(bool draw, std::int64_t x, std::int64_t y)
+    static char *FormatHpglPoint(char *p, bool draw, std::int64_t x, std::int64_t y)
     {
-        char *const start = reserve(LongestPoint);
-        char *p = start;
         *p++ = 'P';
         *p++ = draw ? 'D' : 'U';
         p = WriteNumber(p, x);
         *p++ = ' ';
         p = WriteNumber(p, y);
         *p++ = ';';
-        m_used += std::size_t(p - start);
-        pumpIfDue();
+        return p;
+    }
+    static constexpr std::size_t LongestPoint = 2 + 2 * 21;
+    // A loop writing many commands keeps the write position in a local
+    // (stores through the buffer would make the compiler reload the
+    // writer's fields after every byte): room(longest) gives the position
+    // with at least longest bytes free, roomEnd(longest) the last position
+    // with that much room in the block, and commit() hands the position
+    // back together with the number of commands written since.
+    char *room(std::size_t longest) { return reserve(longest); }
+    const char *roomEnd(std::size_t longest) const { return m_buffer.get() + BlockSize - longest; }
+    void commit(char *end, int commands)
+    {
+        m_used = std::size_t(end - m_buffer.get());
+        if (m_pump && (m_sincePumpCheck += commands) >= 256)
+            pumpNow();
     }
     // A command formatted straight into the buffer by format(char *room),
     // which writes at most longest bytes and returns the end.
@@ -79,7 +108,7 @@ private:
     // Room for one formatted command at the end of the buffer.
     char *reserve(std::size_t size)
     {
-        if (BufferSize - m_used < size)
+        if (BlockSize - m_used < size)
             flush();
         return m_buffer.get() + m_used;
     }
@@ -136,12 +165,6 @@ private:
     static constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                          "8081828384858687888990919293949596979899";
-    static constexpr std::size_t LongestPoint = 2 + 2 * 21;
-
-    // One block of the file; a fixed buffer that is never freed or grown
-    // while the send writes (growing and freeing it per block cost more
-    // than the formatting).
-    static constexpr std::size_t BufferSize = 64 * 1024;
     std::function<void()> m_pump;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QFile> m_file;

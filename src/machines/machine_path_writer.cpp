@@ -19,6 +19,34 @@ QByteArray MachineText(const QString &text)
     return text.toLatin1();
 }
 
+// v / f truncated toward zero, exactly as std::int64_t(double(v) / f), mostly
+// without a division: the product with the reciprocal lies within a few units
+// in the last place of the quotient, so both truncate alike unless the
+// quotient is within a hair of a whole number; only then is v divided.
+class HpglScale {
+public:
+    explicit HpglScale(double f) : m_f(f), m_inverse(1.0 / f), m_one(f == 1.0) {}
+    std::int64_t operator()(std::int64_t v) const
+    {
+        constexpr std::int64_t exact = std::int64_t(1) << 53; // whole numbers a double holds
+        if (m_one && v > -exact && v < exact)
+            return v;
+        const double d = double(v);
+        const double r = d * m_inverse;
+        if (std::fabs(r) < 0x1p40) {
+            const std::int64_t whole = std::int64_t(r);
+            const double fraction = std::fabs(r - double(whole)); // exact
+            if (fraction > 0x1p-10 && fraction < 1 - 0x1p-10)
+                return whole;
+        }
+        return std::int64_t(d / m_f);
+    }
+
+private:
+    double m_f, m_inverse;
+    bool m_one;
+};
+
 } // namespace
 
 MachineStep StepToPoint(MachineSendState &state, std::int32_t px, std::int32_t py, int page)
@@ -141,6 +169,65 @@ void MachinePathWriter::writePoint(const MachinePathObject &object, std::int32_t
     m_state.PenDown = draw;
 }
 
+// Each point as writePoint writes it, with the send's position kept in
+// locals for the run of points.
+void MachinePathWriter::writePoints(const MachinePathObject &object, int first, int last)
+{
+    if (first > last)
+        return;
+    MachineSendState &s = m_state;
+    const TPolyPoint *pt = object.Points.data() + (first - 1);
+    const TPolyPoint *const end = object.Points.data() + last;
+    const bool qxf = s.ProtocolType == ProtocolQxf;
+    if (!s.MachineOutputActive || (!qxf && s.ProtocolType != ProtocolHpgl)) {
+        for (; pt != end; ++pt)
+            writePoint(object, pt->X, pt->Y, pt->Flag != 0);
+        return;
+    }
+    const std::int64_t originX = s.OriginX;
+    std::int64_t originY = s.OriginY;
+    if (s.PagedOutput && object.Page >= 0 && std::size_t(object.Page) < s.PageYOffsets.size())
+        originY -= s.PageYOffsets[std::size_t(object.Page)];
+    std::int64_t machineX = s.MachineX, machineY = s.MachineY;
+    std::int64_t lastX = s.LastMachineX, lastY = s.LastMachineY;
+    bool penDown = s.PenDown;
+    const HpglScale scale(s.HpglUnitFactor > 0 ? s.HpglUnitFactor : 1.0);
+
+    constexpr std::size_t longest = MachineOutputWriter::LongestPoint;
+    char *p = m_out.room(longest);
+    const char *limit = m_out.roomEnd(longest);
+    int commands = 0;
+    for (; pt != end; ++pt) {
+        if (p > limit || commands == 256) {
+            m_out.commit(p, commands);
+            commands = 0;
+            p = m_out.room(longest);
+            limit = m_out.roomEnd(longest);
+        }
+        const bool draw = pt->Flag != 0;
+        const std::int64_t x = pt->X + originX, y = pt->Y + originY;
+        const std::int64_t dx = x - lastX, dy = y - lastY;
+        machineX += dx;
+        machineY += dy;
+        if (qxf) {
+            const bool bridge = !draw && penDown && std::abs(dx) <= 1 && std::abs(dy) <= 1;
+            p = MachineOutputWriter::FormatQxfStep(p, !draw && !bridge, dx, dy);
+        } else {
+            p = MachineOutputWriter::FormatHpglPoint(p, draw, scale(x), scale(-y));
+        }
+        ++commands;
+        lastX = machineX;
+        lastY = machineY;
+        penDown = draw;
+    }
+    m_out.commit(p, commands);
+    s.MachineX = machineX;
+    s.MachineY = machineY;
+    s.LastMachineX = lastX;
+    s.LastMachineY = lastY;
+    s.PenDown = penDown;
+}
+
 void MachinePathWriter::OutputPath(const MachinePathObject &object)
 {
     MachineSendState &s = m_state;
@@ -155,7 +242,8 @@ void MachinePathWriter::OutputPath(const MachinePathObject &object)
     const std::int32_t passDepth =
         (p.BGDEPTH < p.DEPTH || object.Mode == EngraveCutOut) ? p.BGDEPTH : p.DEPTH;
 
-    for (int i = start; i <= count; ++i) {
+    // The first two points carry the object's commands; the rest are plain points.
+    for (int i = start; i <= std::min(count, 2); ++i) {
         const TPolyPoint &pt = object.Points[std::size_t(i - 1)];
         bool draw = pt.Flag != 0;
         if (i == 1) {
@@ -189,6 +277,7 @@ void MachinePathWriter::OutputPath(const MachinePathObject &object)
         }
         writePoint(object, pt.X, pt.Y, draw);
     }
+    writePoints(object, std::max(start, 3), count);
     if (s.MachineOutputActive && qxf && (object.Mode == EngraveCutOut || object.MultiPass))
         m_out.write("l,");
 }

@@ -135,6 +135,8 @@ private:
     void writePassDefinitions(const MachinePathObject &object, std::int32_t passDepth);
     // A point in plate coordinates, as a step from the last one.
     void writePoint(const MachinePathObject &object, std::int32_t x, std::int32_t y, bool draw);
+    // Points first..last (1-based), none of them the first two of the path.
+    void writePoints(const MachinePathObject &object, int first, int last);
 
     MachineSendState &m_state;
     MachineOutputWriter &m_out;

@@ -12,7 +12,7 @@ namespace {
 
 using namespace JobVersion;
 
-std::unique_ptr<TJobFileContent> ReadOnce(const QByteArray &data, const TBMJob &base, const TBMObject &baseDefault,
+std::unique_ptr<TJobFileContent> ReadOnce(ByteReader &in, const TBMJob &base, const TBMObject &baseDefault,
                                           const TJobFileReadSettings &settings, int previewSize)
 {
     auto c = std::make_unique<TJobFileContent>();
@@ -36,7 +36,6 @@ std::unique_ptr<TJobFileContent> ReadOnce(const QByteArray &data, const TBMJob &
         }
     }
 
-    ByteReader in(data);
     try {
         const int v = ReadJobTag(in, c->Job);
         c->Version = v;
@@ -110,11 +109,10 @@ std::unique_ptr<TJobFileContent> ReadOnce(const QByteArray &data, const TBMJob &
     return c;
 }
 
-bool HasPreview(const QByteArray &data)
+bool HasPreview(ByteReader &in)
 {
     // Tag only: which version the file claims decides whether a preview stands there.
     TBMJob probe;
-    ByteReader in(data);
     try {
         return ReadJobTag(in, probe) >= Build181;
     } catch (const std::exception &) {
@@ -166,26 +164,40 @@ QByteArray WriteJobFile(const TBMJob &job, const TJobFileSources &sources, int v
     return out.take();
 }
 
-std::unique_ptr<TJobFileContent> ReadJobFile(const QByteArray &data, const TBMJob &base,
+std::unique_ptr<TJobFileContent> ReadJobFile(const JobFileOpener &open, const TBMJob &base,
                                              const TBMObject &baseDefaultObject,
                                              const TJobFileReadSettings &settings)
 {
-    const int guess = GuessPreviewSize(data);
+    std::unique_ptr<ByteReader> in = open();
+    int guess = PreviewSize;
     try {
-        return ReadOnce(data, base, baseDefaultObject, settings, guess);
+        guess = GuessPreviewSize(*in);
+        in->seek(0); // the name stands in the first bytes, which a reader still holds
+    } catch (const StreamError &) {
+        in = open(); // too short for a stored name: the tag refuses it
+    }
+    try {
+        return ReadOnce(*in, base, baseDefaultObject, settings, guess);
     } catch (const JobFileFormatError &) {
         // The stored name only suggests the preview size: a job saved under
         // another extension (or with no stored name) reads with the other
         // size. A wrong size can get as far as the blocks after the objects,
         // so any refusal tries the other size; the first reason is reported.
-        if (!HasPreview(data))
+        if (!HasPreview(*open()))
             throw;
         try {
-            return ReadOnce(data, base, baseDefaultObject, settings, OtherPreviewSize(guess));
+            return ReadOnce(*open(), base, baseDefaultObject, settings, OtherPreviewSize(guess));
         } catch (const JobFileFormatError &) {
         }
         throw;
     }
+}
+
+std::unique_ptr<TJobFileContent> ReadJobFile(const QByteArray &data, const TBMJob &base,
+                                             const TBMObject &baseDefaultObject,
+                                             const TJobFileReadSettings &settings)
+{
+    return ReadJobFile([&data] { return std::make_unique<ByteReader>(data); }, base, baseDefaultObject, settings);
 }
 
 } // namespace lx

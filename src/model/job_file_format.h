@@ -76,5 +76,11 @@ public:
 std::unique_ptr<TJobFileContent> ReadJobFile(const QByteArray &data, const TBMJob &base,
                                              const TBMObject &baseDefaultObject,
                                              const TJobFileReadSettings &settings);
+// The same from readers that open gives, each at the file's first byte (a
+// second try with the other preview size reads from the start again).
+using JobFileOpener = std::function<std::unique_ptr<ByteReader>()>;
+std::unique_ptr<TJobFileContent> ReadJobFile(const JobFileOpener &open, const TBMJob &base,
+                                             const TBMObject &baseDefaultObject,
+                                             const TJobFileReadSettings &settings);
 
 } // namespace lx

@@ -297,11 +297,10 @@ int ReadJobTag(ByteReader &in, TBMJob &job)
     return JobVersionIndex(job.VersionTag);
 }
 
-int GuessPreviewSize(const QByteArray &file)
+int GuessPreviewSize(ByteReader &in)
 {
-    if (file.size() < StoredNameOffset70 + 256)
+    if (in.size() < StoredNameOffset70 + 256)
         return PreviewSize;
-    ByteReader in(file);
     in.seek(StoredNameOffset70);
     const QString ext = FileExtension(in.shortString()).toUpper();
     static const char *const known[] = {".QXF", ".TLF", ".TMP", ".LQT", ".BAK"};

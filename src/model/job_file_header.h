@@ -77,8 +77,8 @@ bool CheckVersionTag(TBMJob &job);
 int ReadJobTag(ByteReader &in, TBMJob &job);
 
 // The preview size a file's stored name suggests: 70 when the name at byte
-// 19916 ends in .QXF, .TLF, .TMP, .LQT or .BAK, else 86.
-int GuessPreviewSize(const QByteArray &file);
+// 19916 ends in .QXF, .TLF, .TMP, .LQT or .BAK, else 86. Reads from there.
+int GuessPreviewSize(ByteReader &file);
 // The other of the two sizes.
 inline int OtherPreviewSize(int n) { return n == PreviewSize ? WidePreviewSize : PreviewSize; }
 

@@ -24,10 +24,14 @@ void Need(const ByteReader &in, qint64 count, qint64 itemSize, const char *what)
                                  std::to_string(in.pos()) + " need more bytes than the file holds");
 }
 
-QImage ReadPixels(ByteReader &in, int w, int h, bool oneByte, const char *what)
+void ReadPixels(ByteReader &in, int w, int h, bool oneByte, const char *what, QImage &into)
 {
-    if (w <= 0 || h <= 0)
-        return {};
+    if (w <= 0 || h <= 0) {
+        // Nearly every record has no picture: nothing to make or free.
+        if (!into.isNull())
+            into = QImage();
+        return;
+    }
     Need(in, qint64(w) * h, oneByte ? 1 : 4, what);
     QImage image(w, h, QImage::Format_RGB32);
     if (image.isNull())
@@ -41,7 +45,7 @@ QImage ReadPixels(ByteReader &in, int w, int h, bool oneByte, const char *what)
                 line[x] = RgbFromColor(in.i32());
         }
     }
-    return image;
+    into = std::move(image);
 }
 
 void ReadPictureBlock(ByteReader &in, TBMObject &o, int v)
@@ -49,19 +53,19 @@ void ReadPictureBlock(ByteReader &in, TBMObject &o, int v)
     if (v <= Build300) {
         const int w = in.i16();
         const int h = in.i16();
-        o.Bitmap = ReadPixels(in, w, h, v >= GD137, "picture");
+        ReadPixels(in, w, h, v >= GD137, "picture", o.Bitmap);
         const int w2 = in.i16();
         const int h2 = in.i16();
-        o.Bitmap2 = ReadPixels(in, w2, h2, false, "second picture");
+        ReadPixels(in, w2, h2, false, "second picture", o.Bitmap2);
     } else if (v <= Build401) {
         const int w = in.i16();
         const int h = in.i16();
-        o.Bitmap = ReadPixels(in, w, h, false, "picture");
+        ReadPixels(in, w, h, false, "picture", o.Bitmap);
     } else {
         const int w = in.i16();
         const int h = in.i16();
         in.u8(); // written 0, no meaning
-        o.Bitmap = ReadPixels(in, w, h, false, "picture");
+        ReadPixels(in, w, h, false, "picture", o.Bitmap);
     }
 }
 
@@ -173,7 +177,7 @@ TMachineGroupValues ReadMachineGroup(ByteReader &in)
 
 void ReadPdfGroup(ByteReader &in, TPDFData &d)
 {
-    d.FileName = in.shortString();
+    in.shortStringInto(d.FileName);
     d.UsePDFPageSize = in.u8();
     d.EmbedPDFData = in.u8();
     d.ContentLeft = in.real6();
@@ -216,7 +220,7 @@ void ReadRecordHead(ByteReader &in, TBMObject &o)
     o.YR = in.i32();
     o.Height = in.i32();
     o.Width = in.i32();
-    o.FontName = in.shortString();
+    in.shortStringInto(o.FontName);
     o.FontStyle = in.u8();
     o.Size = in.i32();
 }
@@ -233,6 +237,8 @@ void ReadRecord(ByteReader &in, TBMObject &o, ObjectRecordReadContext &ctx)
             o.Lines.append(in.shortString());
     } else {
         Need(in, lineCount, 4, "text lines");
+        if (lineCount > 0)
+            o.Lines.reserve(o.Lines.size() + lineCount);
         for (int i = 0; i < lineCount; ++i) {
             QString line = in.wideString();
             // Only the first line of a record may hold a variable field.
@@ -368,11 +374,11 @@ void ReadRecord(ByteReader &in, TBMObject &o, ObjectRecordReadContext &ctx)
         // deletes after it; one read from a file is the user's object.
         in.u8();
         o.DrawnFlag = 0;
-        o.Name = in.shortString();
+        in.shortStringInto(o.Name);
     }
     if (v >= Build290) {
         ReadExtension(in, o.Extension);
-        o.Font.Name = in.shortString();
+        in.shortStringInto(o.Font.Name);
         o.Font.Height = in.i32();
         o.Font.Style = in.u8();
         o.BarColor = in.i32();
@@ -401,9 +407,9 @@ void ReadRecord(ByteReader &in, TBMObject &o, ObjectRecordReadContext &ctx)
         o.BarcodeInputMode = in.i32();
     }
     if (v >= Build403) {
-        o.SeparatorText = in.shortString();
+        in.shortStringInto(o.SeparatorText);
         o.SeparatorKind = in.u8();
-        o.DividerText = in.shortString();
+        in.shortStringInto(o.DividerText);
     }
     if (v >= Build404) {
         o.Symbology = in.u8();
@@ -413,7 +419,7 @@ void ReadRecord(ByteReader &in, TBMObject &o, ObjectRecordReadContext &ctx)
         o.FillColorCopy = in.i32();
         o.LineColorCopy = in.i32();
         o.BarcodeByte = in.u8();
-        o.BarcodeFontName = in.shortString();
+        in.shortStringInto(o.BarcodeFontName);
         o.BarcodeValue1 = in.i32();
         o.ModuleChoice = in.i32();
         o.SymbolVersion = in.i32();

@@ -117,11 +117,40 @@ private:
             Add(TPdfPathElement::Line, {}, {}, {x, y + h});
             Add(TPdfPathElement::Line, {}, {}, {x, y});
             m_current = m_start = QPointF(x, y);
-        } else if (op == "h") {
+        } else if (op == "h" || op == "s") {
             Add(TPdfPathElement::Line, {}, {}, m_start);
             m_current = m_start;
+            if (op == "s")
+                m_pathBegin = m_out.size();
+        } else if (op == "f" || op == "F" || op == "f*" || op == "B" || op == "B*" || op == "b" || op == "b*") {
+            // A fill closes every subpath itself; writers leave out the "h".
+            CloseSubpaths();
+            m_pathBegin = m_out.size();
+        } else if (op == "S" || op == "n") {
+            m_pathBegin = m_out.size();
         } else if (op == "Do" && !name.empty() && depth < kMaxFormDepth) {
             DrawForm(name, resources, depth);
+        }
+    }
+
+    // Adds the line back to its start to every subpath of the path being
+    // painted that draws something and ends elsewhere.
+    void CloseSubpaths()
+    {
+        for (std::size_t i = m_pathBegin; i < m_out.size(); ++i) {
+            if (m_out[i].Kind != TPdfPathElement::Move)
+                continue;
+            std::size_t end = i + 1;
+            while (end < m_out.size() && m_out[end].Kind != TPdfPathElement::Move)
+                ++end;
+            const TPdfPathElement &start = m_out[i];
+            const TPdfPathElement &last = m_out[end - 1];
+            if (end - 1 > i && (last.X3 != start.X3 || last.Y3 != start.Y3)) {
+                TPdfPathElement line{TPdfPathElement::Line, 0, 0, 0, 0, start.X3, start.Y3};
+                m_out.insert(m_out.begin() + std::ptrdiff_t(end), line);
+                ++end;
+            }
+            i = end - 1;
         }
     }
 
@@ -160,6 +189,7 @@ private:
     QTransform m_ctm;
     std::vector<QTransform> m_stack;
     QPointF m_current, m_start;
+    std::size_t m_pathBegin = 0; // first element of the path being built
 };
 
 } // namespace

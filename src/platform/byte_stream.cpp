@@ -19,24 +19,109 @@ void CheckShortStringLength(int maxLength)
                                     " outside 0..255");
 }
 
+// A source's bytes go through a window of this size, small enough to stay
+// in the processor's cache between the read and the parse.
+constexpr qsizetype SourceWindow = 128 * 1024;
+// Bytes kept before the current one when the window moves on.
+constexpr qsizetype KeptBehind = 4096;
+
+// The window of the last source reader of this thread: taken over by the
+// next one, so that a load does not begin on memory the process has never
+// touched.
+thread_local QByteArray SpareWindow;
+
 } // namespace
+
+ByteReader::ByteReader(QByteArray data)
+    : m_data(std::move(data))
+{
+    m_first = m_cur = reinterpret_cast<const unsigned char *>(m_data.constData());
+    m_end = m_first + m_data.size();
+    m_size = m_data.size();
+}
+
+ByteReader::ByteReader(Fetch fetch, qsizetype size)
+    : m_data(std::exchange(SpareWindow, {})),
+      m_size(std::max<qsizetype>(size, 0)),
+      m_fetch(std::move(fetch))
+{
+    if (m_data.size() != SourceWindow)
+        m_data = QByteArray(SourceWindow, Qt::Uninitialized);
+    m_first = m_cur = m_end = reinterpret_cast<const unsigned char *>(m_data.data());
+}
+
+ByteReader::~ByteReader()
+{
+    // A window grown for one large block is not kept.
+    if (m_fetch && m_data.size() == SourceWindow)
+        SpareWindow = std::move(m_data);
+}
 
 void ByteReader::endOfData() const
 {
-    throw StreamError("unexpected end of data at byte " + std::to_string(m_pos));
+    throw StreamError("unexpected end of data at byte " + std::to_string(pos()));
+}
+
+const unsigned char *ByteReader::fetchMore(qsizetype n)
+{
+    if (!m_fetch || n < 0 || n > remaining())
+        endOfData();
+    // The window moves on; the bytes from a little before the current one
+    // stay, so that a reader may step back over what it just read.
+    const qsizetype behind = std::min<qsizetype>(m_cur - m_first, KeptBehind);
+    const unsigned char *from = m_cur - behind;
+    const qsizetype held = m_end - from;
+    const qsizetype room = std::max(behind + n, SourceWindow);
+    if (m_data.size() < room) {
+        QByteArray larger(room, Qt::Uninitialized);
+        std::memcpy(larger.data(), from, std::size_t(held));
+        m_data = std::move(larger);
+    } else {
+        std::memmove(m_data.data(), from, std::size_t(held));
+    }
+    m_base += from - m_first;
+    m_first = reinterpret_cast<const unsigned char *>(m_data.constData());
+    m_cur = m_first + behind;
+    m_end = m_first + held;
+    // Never past the source's size: the bytes after it are not part of the data.
+    const qsizetype stop = std::min<qsizetype>(m_data.size(), m_size - m_base);
+    while (m_end - m_cur < n) {
+        char *into = m_data.data() + (m_end - m_first);
+        const qsizetype got = m_fetch(into, stop - (m_end - m_first));
+        if (got <= 0) {
+            // The source holds less than it said.
+            m_size = m_base + (m_end - m_first);
+            endOfData();
+        }
+        m_end += got;
+    }
+    return m_cur;
 }
 
 void ByteReader::seek(qsizetype pos)
 {
-    if (pos < 0 || pos > m_data.size())
+    if (pos < 0 || pos > m_size)
         throw StreamError("seek outside the data");
-    m_pos = pos;
+    if (pos < m_base)
+        throw StreamError("seek back past the bytes kept of the source");
+    if (pos <= m_base + (m_end - m_first)) {
+        m_cur = m_first + (pos - m_base);
+        return;
+    }
+    skip(pos - this->pos());
 }
 
 void ByteReader::skip(qsizetype n)
 {
-    need(n);
-    m_pos += n;
+    if (!canRead(n))
+        endOfData();
+    // Only a source's window can hold fewer bytes than are left.
+    while (n > m_end - m_cur) {
+        n -= m_end - m_cur;
+        m_cur = m_end;
+        fetchMore(std::min(n, SourceWindow));
+    }
+    m_cur += n;
 }
 
 double ByteReader::real6()
@@ -44,14 +129,14 @@ double ByteReader::real6()
     const unsigned char *p = need(6);
     Real6Bytes b;
     std::memcpy(b.data(), p, 6);
-    m_pos += 6;
+    m_cur += 6;
     return DecodeReal6(b);
 }
 
 QByteArray ByteReader::bytes(qsizetype n)
 {
     const unsigned char *p = need(n);
-    m_pos += n;
+    m_cur += n;
     return QByteArray(reinterpret_cast<const char *>(p), n);
 }
 
@@ -60,8 +145,27 @@ QString ByteReader::shortString(int maxLength)
     CheckShortStringLength(maxLength);
     const unsigned char *p = need(qsizetype(maxLength) + 1);
     const int length = std::min<int>(p[0], maxLength);
-    m_pos += maxLength + 1;
+    m_cur += maxLength + 1;
+    return recentText(reinterpret_cast<const char *>(p + 1), length);
+}
+
+void ByteReader::shortStringInto(QString &text, int maxLength)
+{
+    CheckShortStringLength(maxLength);
+    const unsigned char *p = need(qsizetype(maxLength) + 1);
+    const int length = std::min<int>(p[0], maxLength);
+    m_cur += maxLength + 1;
     const char *bytes = reinterpret_cast<const char *>(p + 1);
+    // An empty text stays only when it is as null as a decoded one.
+    static const bool emptyDecodesToNull = DecodeCodePage(CodePage::Cp1252, "", 0).isNull();
+    if (length == 0 ? text.isEmpty() && text.isNull() == emptyDecodesToNull
+                    : CodePageTextEquals(m_codePage, bytes, length, text))
+        return;
+    text = recentText(bytes, length);
+}
+
+const QString &ByteReader::recentText(const char *bytes, int length)
+{
     for (const RecentText &r : m_recent)
         if (r.Length == length && r.Page == m_codePage && std::memcmp(r.Bytes, bytes, std::size_t(length)) == 0)
             return r.Text;
@@ -76,29 +180,27 @@ QString ByteReader::shortString(int maxLength)
 
 QString ByteReader::wideString()
 {
-    const qsizetype start = m_pos;
     const std::int32_t count = i32();
     if (count <= 0)
         return {};
     if (!canRead(qsizetype(count) * 2)) {
-        m_pos = start;
+        m_cur -= 4; // the count was read from the window just now
         throw StreamError("wide string longer than the data");
     }
     const unsigned char *p = need(qsizetype(count) * 2);
-    QString out;
-    out.resize(count);
+    QString out(count, Qt::Uninitialized);
+    QChar *units = out.data();
     for (std::int32_t i = 0; i < count; ++i)
-        out[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
-    m_pos += qsizetype(count) * 2;
+        units[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
+    m_cur += qsizetype(count) * 2;
     return out;
 }
 
 QStringList ByteReader::stringList()
 {
-    const qsizetype start = m_pos;
     const std::uint16_t count = u16();
     if (!canRead(qsizetype(count) * 256)) {
-        m_pos = start;
+        m_cur -= 2;
         throw StreamError("string list longer than the data");
     }
     QStringList out;

@@ -22,12 +22,24 @@ public:
 
 class ByteReader {
 public:
-    explicit ByteReader(QByteArray data) : m_data(std::move(data)) {}
+    explicit ByteReader(QByteArray data);
+    // Bytes fetched from a source piece by piece into a small window that is
+    // read while it is still in the processor's cache: a large file is then
+    // neither copied whole into memory nor read from it a second time.
+    // fetch writes up to room bytes to into and gives how many it wrote, 0
+    // when the source has no more (the data then ends early); it may throw
+    // StreamError. size is the number of bytes the source holds. Going back
+    // (seek) reaches the bytes of the last read and a few KB before them.
+    using Fetch = std::function<qsizetype(char *into, qsizetype room)>;
+    ByteReader(Fetch fetch, qsizetype size);
+    ~ByteReader();
+    ByteReader(const ByteReader &) = delete;
+    ByteReader &operator=(const ByteReader &) = delete;
 
-    qsizetype pos() const { return m_pos; }
-    qsizetype size() const { return m_data.size(); }
-    qsizetype remaining() const { return m_data.size() - m_pos; }
-    bool atEnd() const { return m_pos >= m_data.size(); }
+    qsizetype pos() const { return m_base + (m_cur - m_first); }
+    qsizetype size() const { return m_size; }
+    qsizetype remaining() const { return m_size - pos(); }
+    bool atEnd() const { return remaining() <= 0; }
     bool canRead(qsizetype n) const { return n >= 0 && n <= remaining(); }
     void seek(qsizetype pos);
     void skip(qsizetype n);
@@ -36,7 +48,7 @@ public:
     std::uint8_t u8()
     {
         const unsigned char *p = need(1);
-        ++m_pos;
+        ++m_cur;
         return p[0];
     }
     bool boolean() { return u8() != 0; }
@@ -44,14 +56,14 @@ public:
     std::uint16_t u16()
     {
         const unsigned char *p = need(2);
-        m_pos += 2;
+        m_cur += 2;
         return std::uint16_t(p[0] | (p[1] << 8));
     }
     std::int32_t i32() { return std::int32_t(u32()); }
     std::uint32_t u32()
     {
         const unsigned char *p = need(4);
-        m_pos += 4;
+        m_cur += 4;
         return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
                (std::uint32_t(p[3]) << 24);
     }
@@ -60,14 +72,21 @@ public:
     // Reads past the next bytes when they are these; otherwise reads nothing and gives false.
     bool skipIfEqual(const QByteArray &expected)
     {
-        if (!canRead(expected.size()) || std::memcmp(m_begin + m_pos, expected.constData(), std::size_t(expected.size())) != 0)
+        if (!canRead(expected.size()))
             return false;
-        m_pos += expected.size();
+        const unsigned char *p = need(expected.size());
+        if (std::memcmp(p, expected.constData(), std::size_t(expected.size())) != 0)
+            return false;
+        m_cur += expected.size();
         return true;
     }
     // Length byte plus maxLength character bytes (a Pascal string[maxLength]);
     // a maxLength outside 0..255 throws std::invalid_argument.
     QString shortString(int maxLength = 255);
+    // The same into text; text that holds it already stays as it is (the
+    // fields of a fresh record mostly hold what is stored, and a copy of a
+    // shared text costs an atomic count).
+    void shortStringInto(QString &text, int maxLength = 255);
     // int32 count of UTF-16 units, then the units; empty for a count <= 0.
     QString wideString();
     // word count, then short strings of 256 bytes.
@@ -77,17 +96,25 @@ public:
     void setCodePage(CodePage page) { m_codePage = page; }
 
 private:
-    const unsigned char *need(qsizetype n) const
+    // The next n bytes, which stay where they are until the next read.
+    const unsigned char *need(qsizetype n)
     {
-        if (!canRead(n))
-            endOfData();
-        return m_begin + m_pos;
+        // Unsigned, so that a negative count fails too.
+        if (std::size_t(n) > std::size_t(m_end - m_cur))
+            return fetchMore(n);
+        return m_cur;
     }
+    const unsigned char *fetchMore(qsizetype n);
     [[noreturn]] void endOfData() const;
+    const QString &recentText(const char *bytes, int length);
 
-    QByteArray m_data;
-    const unsigned char *m_begin = reinterpret_cast<const unsigned char *>(m_data.constData());
-    qsizetype m_pos = 0;
+    QByteArray m_data;                  // all bytes, or the window of a source
+    const unsigned char *m_first = nullptr; // the first byte held, at position m_base
+    const unsigned char *m_cur = nullptr;
+    const unsigned char *m_end = nullptr;   // past the last byte held
+    qsizetype m_base = 0;
+    qsizetype m_size = 0;
+    Fetch m_fetch;
     CodePage m_codePage = AnsiCodePage();
     // Short strings decoded lately: records repeat a few names (fonts,
     // dividers, empty fields), which are then shared instead of decoded anew.

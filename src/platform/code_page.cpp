@@ -182,6 +182,17 @@ QString DecodeCodePage(CodePage page, const char *data, qsizetype length)
     return out;
 }
 
+bool CodePageTextEquals(CodePage page, const char *data, qsizetype length, QStringView text)
+{
+    if (text.size() != length)
+        return false;
+    const char16_t *table = Table(page);
+    for (qsizetype i = 0; i < length; ++i)
+        if (text[i].unicode() != table[static_cast<unsigned char>(data[i])])
+            return false;
+    return true;
+}
+
 QString DecodeCodePage(CodePage page, const QByteArray &bytes)
 {
     return DecodeCodePage(page, bytes.constData(), bytes.size());

@@ -12,6 +12,8 @@ enum class CodePage { Cp1252, Cp1250, Cp850 };
 QString DecodeCodePage(CodePage page, const char *data, qsizetype length);
 QString DecodeCodePage(CodePage page, const QByteArray &bytes);
 QByteArray EncodeCodePage(CodePage page, const QString &text);
+// True when the bytes decode to text.
+bool CodePageTextEquals(CodePage page, const char *data, qsizetype length, QStringView text);
 // The same into out, which has room for text.size() bytes; returns the bytes written.
 qsizetype EncodeCodePageInto(CodePage page, QStringView text, char *out);
 char16_t CodePageChar(CodePage page, unsigned char byte);

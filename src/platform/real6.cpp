@@ -1,5 +1,6 @@
 #include "platform/real6.h"
 
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -18,11 +19,12 @@ double DecodeReal6(const Real6Bytes &b)
     std::uint64_t fraction = 0;
     for (int i = 5; i >= 1; --i)
         fraction = (fraction << 8) | b[i];
-    const bool negative = (fraction >> kFractionBits) & 1;
+    const std::uint64_t negative = (fraction >> kFractionBits) & 1;
     fraction &= kFractionLimit - 1;
-    const double mantissa = 1.0 + std::ldexp(double(fraction), -kFractionBits);
-    const double value = std::ldexp(mantissa, int(b[0]) - kBias);
-    return negative ? -value : value;
+    // Every value of the format is a normal double: its fields go straight
+    // into a double's (records hold a dozen of these).
+    const auto exponent = std::uint64_t(int(b[0]) - kBias + 1023);
+    return std::bit_cast<double>(negative << 63 | exponent << 52 | fraction << (52 - kFractionBits));
 }
 
 Real6Bytes EncodeReal6(double value)

@@ -11,6 +11,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_ADVANCES_H
 
+#include <cstring>
 #include <mutex>
 
 namespace lx {
@@ -154,9 +155,35 @@ bool TTrueTypeFace::Load(char16_t ch) const
 namespace {
 
 // The synthetic bold of FreeType's own slot emboldening, in font units.
-FT_Pos EmboldenStrength(FT_Face f) { return f->units_per_EM / 24; }
+FT_Pos BoldStrength(FT_Face f) { return f->units_per_EM / 24; }
 
 } // namespace
+
+double TTrueTypeFace::EmboldenStrength() const
+{
+    return m_match.Embolden ? double(BoldStrength(m_impl->Face)) : 0.0;
+}
+
+QByteArray TTrueTypeFace::SfntTable(const char *tag) const
+{
+    FT_Face f = m_impl->Face;
+    if (!FT_IS_SFNT(f) || std::strlen(tag) != 4)
+        return {};
+    const FT_ULong t = FT_MAKE_TAG(tag[0], tag[1], tag[2], tag[3]);
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(f, t, 0, nullptr, &length) != 0 || length == 0)
+        return {};
+    QByteArray data(qsizetype(length), Qt::Uninitialized);
+    if (FT_Load_Sfnt_Table(f, t, 0, reinterpret_cast<FT_Byte *>(data.data()), &length) != 0)
+        return {};
+    return data;
+}
+
+QString TTrueTypeFace::FileFamilyName() const
+{
+    const char *name = m_impl->Face->family_name;
+    return name ? QString::fromUtf8(name) : QString();
+}
 
 double TTrueTypeFace::Advance(char16_t ch) const
 {
@@ -168,7 +195,7 @@ double TTrueTypeFace::Advance(char16_t ch) const
         return 0;
     double advance = double(units);
     if (m_match.Embolden)
-        advance += double(EmboldenStrength(m_impl->Face));
+        advance += double(BoldStrength(m_impl->Face));
     return advance;
 }
 
@@ -213,7 +240,7 @@ bool TTrueTypeFace::Outline(char16_t ch, TOutlineSink *sink, TGlyphBox *box) con
     if (outline.n_contours <= 0 || outline.n_points <= 0)
         return false;
     if (m_match.Embolden) {
-        const FT_Pos s = EmboldenStrength(m_impl->Face);
+        const FT_Pos s = BoldStrength(m_impl->Face);
         FT_Outline_EmboldenXY(&outline, s, s);
     }
     if (m_match.Shear != 0) {
@@ -233,7 +260,7 @@ bool TTrueTypeFace::Outline(char16_t ch, TOutlineSink *sink, TGlyphBox *box) con
         box->YMax = double(b.yMax);
         box->Advance = double(m_impl->Face->glyph->metrics.horiAdvance);
         if (m_match.Embolden)
-            box->Advance += double(EmboldenStrength(m_impl->Face));
+            box->Advance += double(BoldStrength(m_impl->Face));
     }
     if (sink) {
         static const FT_Outline_Funcs funcs = {MoveToCb, LineToCb, ConicToCb, CubicToCb, 0, 0};

@@ -5,6 +5,7 @@
 // open for the program's lifetime. Outlines are read unhinted in font
 // units, y up, exactly as the font stores them; bold or italic that the
 // family lacks is made synthetically where fontconfig asks for it.
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -70,6 +71,15 @@ public:
     // (nothing handed over) for a glyph the face lacks or one without
     // contours, such as the space.
     bool Outline(char16_t ch, TOutlineSink *sink, TGlyphBox *box) const;
+    // The offset of the synthetic bold in font units: every contour grows
+    // by half of it on each side and the glyph moves right and up by half
+    // of it (0 without a synthetic bold).
+    double EmboldenStrength() const;
+    // A table of the face's own (tag as in the file, "head"), empty when
+    // the face is not an sfnt or lacks the table.
+    QByteArray SfntTable(const char *tag) const;
+    // The family name the face's file gives it.
+    QString FileFamilyName() const;
 
 private:
     friend std::shared_ptr<TTrueTypeFace> OpenTrueTypeFace(const TTrueTypeMatch &match);

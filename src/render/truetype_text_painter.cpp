@@ -67,6 +67,8 @@ private:
 
 // Glyphs are drawn from a raw font of this pixel size, scaled.
 constexpr double RawFontPixels = 1000.0;
+// The copies of a line that make a synthetic bold on a page.
+constexpr int BoldCopies = 8;
 
 // Qt's raw font of a face file, loaded once; invalid when the face is
 // emboldened or sits inside a collection. A synthetic slant is the file's
@@ -91,40 +93,78 @@ const QRawFont &RawFontFor(const TTrueTypeFace &face)
     return face.Match().Shear != 0 ? none : FileRawFontFor(face);
 }
 
+// Whether raw is the face itself: the same tables and the same advances (a
+// named instance of a variable font shares its file's tables).
+bool IsTheFace(const QRawFont &raw, const TTrueTypeFace &face, const QByteArray &head, const QByteArray &name)
+{
+    if (!raw.isValid() || raw.fontTable("head") != head || raw.fontTable("name") != name)
+        return false;
+    const double toPixels = RawFontPixels / face.UnitsPerEm();
+    for (const char16_t c : u"MWAio0") {
+        if (c == 0 || !face.HasGlyph(c))
+            continue;
+        const QList<QPointF> advance = raw.advancesForGlyphIndexes(raw.glyphIndexesForString(QString(QChar(c))));
+        const double own = (face.Advance(c) - face.EmboldenStrength()) * toPixels;
+        if (advance.size() != 1 || std::abs(advance.first().x() - own) > 1.0)
+            return false;
+    }
+    return true;
+}
+
+// One of the styles of a family in the font database that is the face.
+QRawFont DatabaseFaceOf(const QString &family, const TTrueTypeFace &face, const QByteArray &head,
+                        const QByteArray &name)
+{
+    for (const QString &style : QFontDatabase::styles(family)) {
+        QFont f = QFontDatabase::font(family, style, 12);
+        f.setStyleName(style);
+        f.setPixelSize(int(RawFontPixels));
+        f.setHintingPreference(QFont::PreferNoHinting);
+        f.setStyleStrategy(QFont::NoFontMerging);
+        const QRawFont raw = QRawFont::fromFont(f);
+        if (IsTheFace(raw, face, head, name))
+            return raw;
+    }
+    return {};
+}
+
 // The same face through the font database, for PDF pages: a raw font read
 // from its file carries no file name, and the PDF writer then draws its
-// glyphs as outlines instead of embedding the font. Only a face whose
-// tables are those of the file is taken; otherwise the outlines stay.
+// glyphs as outlines instead of embedding the font. The database's face is
+// found by its tables, which also finds a face inside a collection; a file
+// the database does not give the face back from is added to it. Failing
+// that (or for a face that is no sfnt) the outlines stay.
 const QRawFont &EmbeddableRawFontFor(const TTrueTypeFace &face)
 {
     static QHash<QString, QRawFont> fonts;
-    const QRawFont &own = FileRawFontFor(face);
-    if (!own.isValid())
-        return own;
-    const QString file = face.Match().File;
-    auto it = fonts.find(file);
-    if (it == fonts.end()) {
-        const QByteArray head = own.fontTable("head");
-        auto fromDatabase = [&](const QString &family) {
-            QFont f(family);
-            f.setPixelSize(int(RawFontPixels));
-            f.setWeight(QFont::Weight(own.weight()));
-            f.setStyle(own.style());
-            f.setHintingPreference(QFont::PreferNoHinting);
-            f.setStyleStrategy(QFont::NoFontMerging);
-            const QRawFont raw = QRawFont::fromFont(f);
-            return raw.isValid() && !head.isEmpty() && raw.fontTable("head") == head ? raw : QRawFont();
-        };
-        QRawFont raw = fromDatabase(own.familyName());
+    const TTrueTypeMatch &m = face.Match();
+    const QString key = m.File + QLatin1Char('\n') + QString::number(m.Index);
+    auto it = fonts.find(key);
+    if (it != fonts.end())
+        return it.value();
+    QRawFont raw;
+    const QByteArray head = face.SfntTable("head");
+    const QByteArray name = face.SfntTable("name");
+    if (!head.isEmpty() && !name.isEmpty()) {
+        // The names the face goes by, and the database's entries of them per foundry.
+        QStringList names{m.Family, face.FileFamilyName()};
+        names.removeAll(QString());
+        QStringList families = names;
+        for (const QString &family : QFontDatabase::families())
+            if (!families.contains(family) && names.contains(TrueTypeFamilyOfName(family)))
+                families.append(family);
+        for (const QString &family : families)
+            if (!raw.isValid())
+                raw = DatabaseFaceOf(family, face, head, name);
         if (!raw.isValid()) {
-            const int id = QFontDatabase::addApplicationFont(file);
+            const int id = QFontDatabase::addApplicationFont(m.File);
             if (id >= 0)
                 for (const QString &family : QFontDatabase::applicationFontFamilies(id))
                     if (!raw.isValid())
-                        raw = fromDatabase(family);
+                        raw = DatabaseFaceOf(family, face, head, name);
         }
-        it = fonts.insert(file, raw.isValid() ? raw : own);
     }
+    it = fonts.insert(key, raw.isValid() ? raw : FileRawFontFor(face));
     return it.value();
 }
 
@@ -216,7 +256,18 @@ void DrawFilledText(QPainter &painter, const TTrueTypeTextFont &font, const QStr
     }
     painter.scale(1 / toRaw, 1 / toRaw);
     painter.setPen(colour);
-    painter.drawGlyphRun(QPointF(0, 0), run);
+    if (const double strength = font.Face()->EmboldenStrength(); strength != 0) {
+        // A synthetic bold grows every contour by half the strength and moves
+        // it right and up by as much: the glyphs drawn around a circle of that
+        // radius cover the same ink. Text extraction keeps one of the copies.
+        const double r = strength / 2 * RawFontPixels / font.Face()->UnitsPerEm();
+        for (int k = 0; k < BoldCopies; ++k) {
+            const double a = 2 * M_PI * k / BoldCopies;
+            painter.drawGlyphRun(QPointF(r + r * std::cos(a), -r + r * std::sin(a)), run);
+        }
+    } else {
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
     painter.restore();
 }
 

@@ -48,9 +48,10 @@ private:
 // at (x, baseline), each character advanced by its width plus extra. On a
 // PDF page (and so on a printer) it goes as text with its font embedded;
 // elsewhere as glyphs of the face when glyphsOnScreen, else as outlines.
-// A synthetic slant goes to a page as the face's text sheared; a synthetic
-// bold, a face inside a collection or one Qt cannot give back with its
-// file's tables is filled as outlines everywhere.
+// A synthetic slant goes to a page as the face's text sheared, a synthetic
+// bold as copies of it around the emboldening's offset; a face that Qt's
+// font database cannot give back with its own tables (even after adding
+// its file) is filled as outlines everywhere.
 void DrawFilledText(QPainter &painter, const TTrueTypeTextFont &font, const QString &text, double x,
                     double baseline, double extra, const QColor &colour, bool glyphsOnScreen);
 

@@ -205,6 +205,10 @@ void TGlobalCounterPropDlg::ShowGlobalCounter()
     CounterLabel->setText(t(39211) + u' ' + QString::number(counter.StoredValue));
     NoOfDigitsLabel->setText(t(39213) + u' ' + QString::number(counter.NoOfDigits));
     FormatedCounterLabel->setText(t(39212) + u' ' + FormattedCounterValue(counter.StoredValue, counter.NoOfDigits));
+    // OK applies the change page as it stands: it starts from the stored
+    // state, so a look at a counter never resets it.
+    NewCounterEdit->setText(QString::number(counter.StoredValue));
+    NewDigitsEdit->setText(QString::number(counter.NoOfDigits));
     CountCopyCheckBox->setChecked(counter.CountCopies);
     CounterNameEdit->setText(counter.Name);
     CounterDirLabel->setText(counter.Folder);

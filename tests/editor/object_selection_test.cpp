@@ -285,6 +285,9 @@ TEST_F(Selection, InverseTogglesOnTheMarkedObjectsOnlyAndUndoBringsItBack)
     TBMObject &a = AddRect(0, 0, 1000, 1000);
     TBMObject &b = AddRect(2000, 0, 3000, 1000);
     TBMObject &c = AddRect(4000, 0, 5000, 1000);
+    // Objects of a loaded job, not made in the coming step.
+    for (TBMObject *o : {&a, &b, &c})
+        o->UndoChange = 0;
     c.Inverse = 1;
     a.Marked = 1;
     c.Marked = 1;

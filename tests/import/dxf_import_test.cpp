@@ -333,6 +333,41 @@ TEST_F(DxfImportTest, DamagedFilesAreRefusedWithTheirLine)
     EXPECT_TRUE(Read(QByteArray("  0\nEOF\n")).Objects.empty());
 }
 
+// Texts over 4 mm are engraved in the large-letter font, but only where it
+// is installed: a missing font draws nothing on the screen or the page.
+TEST_F(DxfImportTest, LargeTextsTakeTheirFontOnlyWhereItIsInstalled)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("fonts"));
+    options->DirQuvian = dir.filePath(QStringLiteral("fonts"));
+    const QString defaultFont = DefaultObject->FontName;
+    struct Case {
+        const char *installed; // a file in the font folder, or none
+        QString font;          // the big text's font after the import
+    };
+    for (const Case &c : {Case{nullptr, defaultFont}, Case{"univrs55.qv2", QStringLiteral("UNIVRS55.QV2")}}) {
+        SCOPED_TRACE(c.installed ? c.installed : "none");
+        if (c.installed)
+            Write(QStringLiteral("fonts/") + QString::fromLatin1(c.installed), "QV2");
+        const int from = CurrentJob->Count();
+        ASSERT_TRUE(ImportDxfFile(Fixture("text.dxf")));
+        int big = 0, small = 0;
+        for (int i = from; i < CurrentJob->Count(); ++i) {
+            const TBMObject &o = CurrentJob->Items(i);
+            if (o.Kind != ObjectKind::Character)
+                continue;
+            if (o.Size == 500) {
+                ++big;
+                EXPECT_EQ(o.FontName, c.font);
+            } else {
+                ++small;
+                EXPECT_EQ(o.FontName, defaultFont);
+            }
+        }
+        EXPECT_EQ(big, 2);
+        EXPECT_EQ(small, 2);
+    }
+}
+
 TEST_F(DxfImportTest, ImportAddsOneMarkedGroupOrNothingWithAMessage)
 {
     const int before = Objects();

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
@@ -200,6 +203,39 @@ TEST_F(EpsImportTest, TwoImportsMeasureIndependently)
             alone.push_back(o->GetPoint(i));
     EXPECT_FALSE(alone.empty());
     EXPECT_EQ(second, alone);
+}
+
+// Filled shapes: Ghostscript writes a fill without closing its subpaths;
+// the fill closes them. A triangle and a square with a hole, filled, and a
+// stroked open line that stays open.
+TEST_F(EpsImportTest, FilledSubpathsAreClosedAndOpenStrokesStayOpen)
+{
+    const QString file = Write(QStringLiteral("filled.eps"),
+                               "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
+                               "newpath 50 95 moveto 90 20 lineto 10 20 lineto fill\n"
+                               "newpath 10 10 moveto 30 10 lineto 30 0 lineto 10 0 lineto\n"
+                               " 15 3 moveto 15 7 lineto 25 7 lineto 25 3 lineto eofill\n"
+                               "newpath 60 5 moveto 90 5 lineto 90 15 lineto 2 setlinewidth stroke\n"
+                               "showpage\n");
+    const int from = CurrentJob->Count();
+    ASSERT_TRUE(ImportEpsFile(file));
+    const auto added = Added(from);
+    ASSERT_EQ(added.size(), 4u);
+    int closed = 0;
+    std::int32_t top = std::numeric_limits<std::int32_t>::max();
+    for (const TBMObject *o : added) {
+        const TPolyPoint first = o->GetPoint(1), last = o->GetPoint(o->PointCount());
+        const bool isClosed = std::abs(first.X - last.X) <= 1 && std::abs(first.Y - last.Y) <= 1;
+        closed += isClosed ? 1 : 0;
+        for (int i = 1; i <= o->PointCount(); ++i)
+            top = std::min(top, o->GetPoint(i).Y);
+        if (!isClosed) // the stroked line: three points, not closed
+            EXPECT_EQ(o->PointCount(), 3);
+    }
+    EXPECT_EQ(closed, 3);
+    // The triangle's tip (a move point) is reached by its closing line, so
+    // the largest Y is measured and nothing lies above the plate's top.
+    EXPECT_EQ(top, 0);
 }
 
 TEST_F(EpsImportTest, CancelTimeLimitAndRefusedFilesLeaveTheJob)

@@ -6,8 +6,10 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "machines/machine_output_writer.h"
 #include "machines/machine_path_writer.h"
@@ -167,6 +169,100 @@ TEST(MachineDialects, HpglTruncatesTowardZeroAndTurnsY)
         },
         [](MachinePathWriter &w) { w.OutputPath(Path(Pts({{5, 5, 0}, {-7, 13, 1}, {8, -12, 1}}))); });
     EXPECT_EQ(got.toStdString(), "AS1000;VS300;ZO20;PU2 -2;SP3;PD-2 -5;PD3 4;");
+}
+
+// Long paths: every point after the first two, as the commands each point
+// gives on its own (the step from the last position, the pen's bridge over
+// a tiny move, the dropped zero move; HPGL truncating coordinate / factor,
+// y turned), across block ends, with origin and page offset, in several
+// paths one after the other.
+TEST(MachineDialects, LongPathsWriteEveryPointAsItsOwnStep)
+{
+    std::vector<TPolyPoint> points;
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 40000; ++i) {
+        const std::uint32_t r = next();
+        TPolyPoint p;
+        switch (r % 5) {
+        case 0: // a tiny step or none (bridges, zero moves)
+            p = points.empty() ? TPolyPoint{} : points.back();
+            p.X += int(next() % 3) - 1;
+            p.Y += int(next() % 3) - 1;
+            break;
+        case 1: // far, up to the whole range of a coordinate
+            p = {std::int32_t(next()), std::int32_t(next()), 0};
+            break;
+        case 2: // a multiple of 127 (quotients by 2.54 close to whole numbers)
+            p = {std::int32_t(next() % 20000) * 127 - 1270000, -std::int32_t(next() % 20000) * 127, 0};
+            break;
+        default:
+            p = {std::int32_t(next() % 200000) - 100000, std::int32_t(next() % 100000) - 50000, 0};
+        }
+        p.Flag = std::uint8_t(next() % 3 != 0);
+        points.push_back(p);
+    }
+    points.push_back({INT32_MAX, INT32_MIN, 1});
+    points.push_back({INT32_MIN, INT32_MAX, 0});
+    points.push_back({0, 0, 1});
+
+    for (const std::uint8_t protocol : {std::uint8_t(ProtocolQxf), std::uint8_t(ProtocolHpgl)}) {
+        for (const double factor : {2.54, 2.5, 1.0, 0.4, 3.0, 0.9999}) {
+            if (protocol == ProtocolQxf && factor != 2.54)
+                continue; // QXF does not scale
+            const std::int32_t originX = -123, originY = 4567, pageOffset = 30000;
+            // The reference: each point on its own, from a fresh send.
+            std::string expected;
+            std::int64_t lastX = 0, lastY = 0;
+            bool penDown = false;
+            for (int part = 0; part < 3; ++part) {
+                const std::size_t from = std::size_t(part) * points.size() / 3;
+                const std::size_t to = std::size_t(part + 1) * points.size() / 3;
+                for (std::size_t i = from; i < to; ++i) {
+                    bool draw = points[i].Flag != 0;
+                    if (i == from) {
+                        penDown = false;
+                        draw = false;
+                    }
+                    const std::int64_t x = std::int64_t(points[i].X) + originX;
+                    const std::int64_t y = std::int64_t(points[i].Y) + originY - (part == 1 ? pageOffset : 0);
+                    const std::int64_t dx = x - lastX, dy = y - lastY;
+                    if (protocol == ProtocolQxf) {
+                        const bool bridge = !draw && penDown && std::abs(dx) <= 1 && std::abs(dy) <= 1;
+                        const bool move = !draw && !bridge;
+                        if (!(move && dx == 0 && dy == 0))
+                            expected += (move ? "M" : "") + std::to_string(dx) + "," + std::to_string(dy) + ",";
+                    } else {
+                        expected += std::string(draw ? "PD" : "PU") + std::to_string(std::int64_t(double(x) / factor))
+                                    + " " + std::to_string(std::int64_t(-double(y) / factor)) + ";";
+                    }
+                    lastX = x;
+                    lastY = y;
+                    penDown = draw;
+                }
+            }
+            const QByteArray got = RunSend(
+                [&](MachineSendState &s) {
+                    s.ProtocolType = protocol;
+                    s.HpglUnitFactor = factor;
+                    s.OriginX = originX;
+                    s.OriginY = originY;
+                    s.PagedOutput = true;
+                    s.PageYOffsets = {0, pageOffset};
+                },
+                [&](MachinePathWriter &w) {
+                    for (int part = 0; part < 3; ++part) {
+                        MachinePathObject o = Path(std::vector<TPolyPoint>(
+                            points.begin() + std::ptrdiff_t(std::size_t(part) * points.size() / 3),
+                            points.begin() + std::ptrdiff_t(std::size_t(part + 1) * points.size() / 3)));
+                        o.Page = part == 1 ? 1 : part == 2 ? 5 : 0; // page 5 has no offset
+                        w.OutputPath(o);
+                    }
+                });
+            // The paths' parameters are the last ones sent: nothing but points.
+            EXPECT_EQ(got.toStdString(), expected) << (protocol == ProtocolQxf ? "QXF" : "HPGL") << " factor " << factor;
+        }
+    }
 }
 
 TEST(MachineDialects, OriginAndPageOffsetMoveEveryPoint)

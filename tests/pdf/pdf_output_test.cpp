@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -23,6 +24,7 @@
 #include "platform/atomic_file.h"
 #include "pdf/pdf_document.h"
 #include "pdf/cut_fixtures.h"
+#include "pdf/font_collection.h"
 #include "pdf/pdf_fixtures.h"
 #include "pdf/pdf_object_painter.h"
 #include "pdf/pdf_renderer.h"
@@ -618,6 +620,59 @@ TEST_F(PdfOutputTest, SlantedTextOfAnUprightFaceStaysText)
     EXPECT_NEAR(leftInk(pages[0], uprightTop), leftInk(pages[0], uprightBottom), 2);
     // A fifth of the height: about 0.2 x 10 mm = 2 mm, some 24 pixels at 300 dpi.
     EXPECT_GT(leftInk(pages[1], slantTop) - leftInk(pages[1], slantBottom), 12);
+}
+
+// With the shipped settings, a face made bold by the program and a face
+// inside a font collection reach the page as text, each found once, their
+// fonts embedded, the file sound; the screen's outlines stay in their place.
+TEST_F(PdfOutputTest, BoldAndCollectionFacesStayTextWithTheShippedSettings)
+{
+    if (!MatchTrueTypeFont(QStringLiteral("DejaVu Math TeX Gyre"), 1).Embolden)
+        GTEST_SKIP() << "no face here is emboldened synthetically";
+    const QString sans = MatchTrueTypeFont(QStringLiteral("DejaVu Sans"), 0).File;
+    const QString serif = MatchTrueTypeFont(QStringLiteral("Liberation Serif"), 0).File;
+    if (!sans.endsWith(QLatin1String(".ttf")) || !serif.endsWith(QLatin1String(".ttf")))
+        GTEST_SKIP() << "DejaVu Sans and Liberation Serif are not installed";
+    const QString collection = root.filePath(QStringLiteral("pair.ttc"));
+    ASSERT_TRUE(WriteFontCollection(collection, {{sans, QStringLiteral("Ludex Pair Sans")},
+                                                 {serif, QStringLiteral("Ludex Pair Serif")}}));
+    ASSERT_GE(QFontDatabase::addApplicationFont(collection), 0);
+    ASSERT_EQ(MatchTrueTypeFont(QStringLiteral("Ludex Pair Serif"), 0).Index, 1);
+
+    LoadShippedSettings(QStringLiteral(LUDEX_SOURCE_DIR));
+    ASSERT_FALSE(HasFatalFailure());
+    options->PdfOptions.OUTPUTFILENAME = QStringLiteral("unbenannt.pdf");
+    options->PdfOptions.OutputDir = out;
+    options->PdfOptions.CREATESUBFOLDER = false;
+    options->CreatePrintData = true;
+    options->DirTemp = root.filePath(QStringLiteral("temp"));
+    Rows(1);
+    InstallTrueTypeHooks();
+    CurrentJob->AddObject(BlackText(QStringLiteral("DejaVu Math TeX Gyre"), 1, 500, 200, QStringLiteral("Fett")));
+    CurrentJob->AddObject(BlackText(QStringLiteral("Ludex Pair Serif"), 0, 500, 1000, QStringLiteral("Sammlung")));
+    ASSERT_EQ(OutputPdf(), OutputResult::Done);
+    const QString file = File(QStringLiteral("unbenannt - 001.pdf"));
+    QString check;
+    EXPECT_TRUE(QpdfCheck(file, &check)) << check.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_EQ(words.count(QStringLiteral("Fett")), 1) << words.toStdString();
+    EXPECT_EQ(words.count(QStringLiteral("Sammlung")), 1) << words.toStdString();
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {file});
+    ASSERT_TRUE(fonts.waitForFinished(60000));
+    const QStringList rows = QString::fromUtf8(fonts.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    QStringList embedded;
+    for (const QString &row : rows) {
+        const QStringList cells = row.split(u' ', Qt::SkipEmptyParts);
+        if (cells.value(cells.size() - 5) == QStringLiteral("yes"))
+            embedded << cells.first();
+    }
+    EXPECT_EQ(embedded.size(), 2) << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(embedded.join(u' ').contains(QStringLiteral("DejaVuMathTeXGyre"))) << embedded.join(u' ').toStdString();
+    EXPECT_TRUE(embedded.join(u' ').contains(QStringLiteral("LudexPairSerif"))) << embedded.join(u' ').toStdString();
 }
 
 // Labels with a variable Code 128: the readable texts reach the page as

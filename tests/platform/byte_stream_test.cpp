@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <memory>
 
 using lx::ByteReader;
 using lx::ByteWriter;
@@ -123,6 +126,151 @@ TEST(ByteStream, RepeatedShortStringsReadAsWritten)
     EXPECT_EQ(again[3], QStringLiteral("\u00C4rger"));
     EXPECT_EQ(again[11], QStringLiteral("\u00A5ablona")); // byte A5: a Polish letter there, the yen sign here
     EXPECT_TRUE(r.atEnd());
+}
+
+namespace {
+
+// A source over bytes that hands out at most piece bytes per call and claims
+// to hold claimed bytes.
+ByteReader::Fetch SourceOf(const QByteArray &bytes, qsizetype piece)
+{
+    auto at = std::make_shared<qsizetype>(0);
+    return [bytes, piece, at](char *into, qsizetype room) -> qsizetype {
+        const qsizetype n = std::min({room, piece, bytes.size() - *at});
+        std::memcpy(into, bytes.constData() + *at, std::size_t(n));
+        *at += n;
+        return n;
+    };
+}
+
+} // namespace
+
+// A reader fed piece by piece gives what a reader of the whole bytes gives,
+// wherever pieces and its window end: items across window ends, a block
+// larger than the window, steps back over a short string, a skip over
+// several windows. A source that ends before the size it claimed throws
+// there and keeps the position, and the next reader sees none of its bytes.
+TEST(ByteStream, ReaderOfASourceReadsAsTheWholeBytes)
+{
+    ByteWriter w;
+    for (int i = 0; i < 3000; ++i) {
+        w.u8(std::uint8_t(i));
+        w.i16(std::int16_t(-i));
+        w.i32(i * 7919);
+        w.real6(i * 0.5);
+        w.shortString(QString::number(i));
+        w.wideString(QString(i % 50, QChar(u'a' + i % 26)));
+    }
+    QByteArray block(300000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < block.size(); ++i)
+        block[i] = char(i * 31 % 251);
+    w.bytes(block);
+    w.i32(12345);
+    const QByteArray data = w.data();
+
+    auto readAll = [&block](ByteReader &r) {
+        QStringList seen;
+        for (int i = 0; i < 3000; ++i) {
+            const int byte = r.u8();
+            const int word = r.i16();
+            const int number = r.i32();
+            const double real = r.real6();
+            const QString item = QStringLiteral("%1 %2 %3 %4 ").arg(byte).arg(word).arg(number).arg(real);
+            const qsizetype before = r.pos();
+            const QString text = r.shortString();
+            if (i % 7 == 0) { // step back and read it again
+                r.seek(before);
+                EXPECT_EQ(r.shortString(), text) << i;
+            }
+            const QString wide = r.wideString();
+            seen.append(item + text + u' ' + wide);
+        }
+        EXPECT_EQ(r.bytes(block.size()), block);
+        seen.append(QString::number(r.i32()));
+        EXPECT_TRUE(r.atEnd());
+        return seen;
+    };
+    ByteReader whole(data);
+    const QStringList expected = readAll(whole);
+    ASSERT_EQ(expected.size(), 3001);
+    EXPECT_EQ(expected[1], QStringLiteral("1 -1 7919 0.5 1 b"));
+    EXPECT_EQ(expected[2999], QStringLiteral("183 -2999 23749081 1499.5 2999 ") + QString(49, u'j'));
+    for (qsizetype piece : {qsizetype(1), qsizetype(7), qsizetype(4096), qsizetype(1) << 20}) {
+        SCOPED_TRACE(piece);
+        ByteReader source(SourceOf(data, piece), data.size());
+        EXPECT_EQ(readAll(source), expected);
+        ByteReader skipping(SourceOf(data, piece), data.size());
+        skipping.seek(data.size() - 4);
+        EXPECT_EQ(skipping.i32(), 12345);
+    }
+
+    // The source claims more than it holds: the read at its end throws.
+    {
+        const QByteArray half = data.left(data.size() / 2 + 3);
+        ByteReader cut(SourceOf(half, 4096), data.size());
+        qsizetype read = 0;
+        try {
+            for (;; ++read)
+                cut.u8();
+        } catch (const lx::StreamError &) {
+        }
+        EXPECT_EQ(read, half.size());
+        EXPECT_EQ(cut.pos(), half.size());
+        EXPECT_THROW(cut.i32(), lx::StreamError);
+        EXPECT_EQ(cut.pos(), half.size());
+    }
+    // A reader after it starts on an empty window, not on the bytes before.
+    ByteReader empty(SourceOf(QByteArray(), 4096), 10);
+    EXPECT_THROW(empty.u8(), lx::StreamError);
+    EXPECT_EQ(empty.pos(), 0);
+}
+
+// Reading into a field gives the field what shortString() gives, whether
+// the field held the same text, another, a prefix, an empty or a null one,
+// or the same characters whose bytes mean another letter in this code page.
+TEST(ByteStream, ShortStringIntoAFieldReadsAsShortString)
+{
+    struct Case {
+        const char *name;
+        QString before;
+        QString stored;
+        CodePage page;
+    };
+    const Case cases[] = {
+        {"same", QStringLiteral("Arial"), QStringLiteral("Arial"), CodePage::Cp1252},
+        {"other", QStringLiteral("Arial"), QStringLiteral("Arian"), CodePage::Cp1252},
+        {"prefix", QStringLiteral("Arial"), QStringLiteral("Aria"), CodePage::Cp1252},
+        {"longer", QStringLiteral("Aria"), QStringLiteral("Arial"), CodePage::Cp1252},
+        {"emptied", QStringLiteral("Arial"), QString(), CodePage::Cp1252},
+        {"null field", QString(), QStringLiteral("x"), CodePage::Cp1252},
+        {"empty field", QStringLiteral(""), QString(), CodePage::Cp1252},
+        {"null stays", QString(), QString(), CodePage::Cp1252},
+        {"same letters", QStringLiteral("\u0104ablona"), QStringLiteral("\u0104ablona"), CodePage::Cp1250},
+        {"other page", QStringLiteral("\u0104ablona"), QStringLiteral("\u0104ablona"), CodePage::Cp1252},
+    };
+    for (const Case &c : cases) {
+        ByteWriter w;
+        w.setCodePage(CodePage::Cp1250);
+        w.shortString(c.stored, 30);
+        w.shortString(c.stored, 30);
+        ByteReader r(w.data());
+        r.setCodePage(c.page);
+        QString field = c.before;
+        r.shortStringInto(field, 30);
+        const QString expected = r.shortString(30);
+        EXPECT_EQ(field, expected) << c.name;
+        EXPECT_EQ(field.isNull(), expected.isNull()) << c.name;
+        EXPECT_TRUE(r.atEnd()) << c.name;
+    }
+    // Cp1250's byte for the Polish letter is the yen sign in Western European.
+    ByteWriter w;
+    w.setCodePage(CodePage::Cp1250);
+    w.shortString(QStringLiteral("\u0104"));
+    ByteReader r(w.data());
+    QString field = QStringLiteral("\u0104");
+    r.setCodePage(CodePage::Cp1252);
+    r.shortStringInto(field);
+    EXPECT_EQ(field, QStringLiteral("\u00A5"));
 }
 
 TEST(ByteStream, LayoutIsLittleEndianWithPascalStrings)

@@ -3,6 +3,7 @@
 #include "editor/group_invariants.h"
 #include "editor/object_selection.h"
 #include "editor/properties/object_properties_model.h"
+#include "editor/symbol_wizard.h"
 #include "editor/tool_selection.h"
 #include "editor/editor_test_job.h"
 #include "model/bm_job.h"
@@ -684,4 +685,44 @@ TEST_F(ObjectPropertiesModel, LoadingSetsTheFontToolbar)
     Load();
     EXPECT_FALSE(bar.KindItemsEnabled.value_or(true));
     EXPECT_EQ(bar.AlignmentFlags.value_or(1), 0u);
+}
+
+// The symbol wizard keeps the plain family ("D050000L") while the font list
+// names it with its foundries. The box must show that family, or nothing,
+// never the font it showed before: an apply writes the box's font.
+TEST_F(ObjectPropertiesModel, AFamilyWithoutFoundryIsFoundAndAnUnknownFontLeavesTheBoxEmpty)
+{
+    model.SetScreenFonts({QStringLiteral("DejaVu Sans"), QStringLiteral("D050000L [URW ]"),
+                          QStringLiteral("D050000L [urw]"), QStringLiteral("Alpha")});
+    TBMObject &text = AddFixedText(5, 0, 0, 3000, 1000, 1);
+    text.TrueType = 1;
+    text.FontType = FontKind::TrueType;
+    text.FontName = QStringLiteral("DejaVu Sans");
+    At(2).TrueType = 1;
+    At(2).FontType = FontKind::TrueType;
+    At(2).FontName = text.FontName;
+    MarkAllAndLoad();
+    ASSERT_EQ(model.Fields.FontText(), QStringLiteral("DejaVu Sans"));
+
+    struct Case {
+        const char *font;
+        const char *shown;
+    };
+    for (const Case &c : {Case{"D050000L", "D050000L [URW ]"}, Case{"No Such Font", ""}}) {
+        SCOPED_TRACE(c.font);
+        ObjectSelection->UnmarkAll();
+        TBMObject defaults;
+        defaults.Size = 600;
+        CreateSymbolObjects(Job(), defaults, {0x51, QString::fromLatin1(c.font), 2000});
+        const int header = Job().Count() - 2;
+        ObjectSelection->RecalcBoundsFromFrames();
+        Load();
+        EXPECT_EQ(model.Fields.FontText(), QString::fromLatin1(c.shown));
+
+        // A new character height applied keeps the symbol in its font.
+        model.Fields[F::FontHeight] = QStringLiteral("25");
+        ASSERT_TRUE(model.GenerateButtonClick());
+        for (int i = header; i < Job().Count(); ++i)
+            EXPECT_TRUE(At(i).FontName.startsWith(QString::fromLatin1(c.font))) << At(i).FontName.toStdString();
+    }
 }

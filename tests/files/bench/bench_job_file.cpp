@@ -3,8 +3,12 @@
 // reading the same bytes into memory already in use (goal: load within 3x;
 // the read into a fresh buffer, which pays for its page faults, is shown
 // too) and writing them durably, with fdatasync and rename (goal: save
-// within 1.5x).
-// Not a test: run build/bin/bench_job_file [objects].
+// within 1.5x). Beside the wall times, the median of each round's ratio in
+// processor time of this thread, which other builds on the machine disturb
+// far less. Each size has one round first that is not counted: a load that
+// grows the process (object pool, read buffer) pays for page faults once.
+// Not a test: run build/bin/bench_job_file [objects] [--loads N]; with
+// --loads only N loads of the file run after that round (for a profiler).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,11 +19,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "support/bench_clock.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "files/job_file.h"
@@ -73,13 +79,25 @@ std::unique_ptr<TBMJob> BigJob(int objects)
     return job;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
+using bench::ThreadCpuMs;
 
-double Millis(QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+// Wall and processor time of one step.
+struct Lap {
+    QElapsedTimer Wall;
+    double Cpu = 0;
+    void Start()
+    {
+        Cpu = ThreadCpuMs();
+        Wall.start();
+    }
+    // Wall milliseconds into wall, processor milliseconds into cpu.
+    void Stop(std::vector<double> &wall, std::vector<double> &cpu)
+    {
+        wall.push_back(Wall.nsecsElapsed() / 1e6);
+        cpu.push_back(ThreadCpuMs() - Cpu);
+    }
+};
 
 // The baseline of a load: the file's bytes read into memory.
 bool RawRead(const QString &path, QByteArray &into)
@@ -124,56 +142,89 @@ bool DurableWrite(const QString &path, const QByteArray &bytes)
     return ok && ::rename(tmp.constData(), QFile::encodeName(path).constData()) == 0;
 }
 
-bool Run(const QTemporaryDir &dir, int objects, int runs)
+// The job read is handed back, so that freeing it is not timed.
+bool LoadInto(const QString &fileName, int objects, std::unique_ptr<TBMJob> &read)
+{
+    read = std::make_unique<TBMJob>();
+    auto plate = std::make_unique<TBMObject>();
+    plate->Kind = ObjectKind::Plate;
+    read->AddObject(std::move(plate));
+    read->FileName = fileName;
+    return LoadFromFile(*read) && read->Count() == objects + 1;
+}
+
+// The median of the per-round ratios a[i] / b[i].
+double RatioMedian(const std::vector<double> &a, const std::vector<double> &b)
+{
+    std::vector<double> r;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        r.push_back(b[i] > 0 ? a[i] / b[i] : 0);
+    return Median(r);
+}
+
+bool Run(const QTemporaryDir &dir, int objects, int runs, int profileLoads)
 {
     std::unique_ptr<TBMJob> job = BigJob(objects);
     job->FileName = dir.filePath(QStringLiteral("big%1.qxf").arg(objects));
     const QString rawPath = dir.filePath(QStringLiteral("raw%1.qxf").arg(objects));
     std::vector<double> saves, loads, reads, inUse, writes;
+    std::vector<double> saveCpu, loadCpu, readCpu, inUseCpu, writeCpu;
     std::vector<char> buffer;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer t;
-        t.start();
+    std::unique_ptr<TBMJob> loaded;
+    if (profileLoads > 0) {
+        if (!SaveToFile(*job, {}) || !LoadInto(job->FileName, objects, loaded))
+            return false;
+        for (int i = 0; i < profileLoads; ++i) {
+            loaded.reset();
+            if (!LoadInto(job->FileName, objects, loaded))
+                return false;
+        }
+        return true;
+    }
+    // Round 0 warms the process up and is not counted.
+    for (int run = 0; run <= runs; ++run) {
+        Lap t;
+        std::vector<double> wall, cpu;
+        t.Start();
         if (!SaveToFile(*job, {}))
             return false;
-        saves.push_back(Millis(t));
+        t.Stop(run ? saves : wall, run ? saveCpu : cpu);
 
         QByteArray bytes;
-        t.restart();
+        t.Start();
         if (!RawRead(job->FileName, bytes))
             return false;
-        reads.push_back(Millis(t));
+        t.Stop(run ? reads : wall, run ? readCpu : cpu);
 
         if (buffer.empty() && !InUseRead(job->FileName, buffer))
             return false;
-        t.restart();
+        t.Start();
         if (!InUseRead(job->FileName, buffer))
             return false;
-        inUse.push_back(Millis(t));
+        t.Stop(run ? inUse : wall, run ? inUseCpu : cpu);
 
-        t.restart();
+        t.Start();
         if (!DurableWrite(rawPath, bytes))
             return false;
-        writes.push_back(Millis(t));
+        t.Stop(run ? writes : wall, run ? writeCpu : cpu);
 
-        auto read = std::make_unique<TBMJob>();
-        auto plate = std::make_unique<TBMObject>();
-        plate->Kind = ObjectKind::Plate;
-        read->AddObject(std::move(plate));
-        read->FileName = job->FileName;
-        t.restart();
-        if (!LoadFromFile(*read) || read->Count() != objects + 1)
+        loaded.reset();
+        t.Start();
+        if (!LoadInto(job->FileName, objects, loaded))
             return false;
-        loads.push_back(Millis(t));
+        t.Stop(run ? loads : wall, run ? loadCpu : cpu);
     }
     const double save = Median(saves), load = Median(loads), read = Median(reads), write = Median(writes);
     const double warm = Median(inUse);
-    std::printf("%d object records, %lld bytes, median of %d runs:\n", objects, QFileInfo(job->FileName).size(), runs);
-    std::printf("  load %8.1f ms   read into memory in use    %7.1f ms   ratio %5.2f (goal 3)\n", load, warm,
-                load / warm);
+    std::printf("%d object records, %lld bytes, median of %d runs (wall; processor time of the thread):\n", objects,
+                QFileInfo(job->FileName).size(), runs);
+    std::printf("  load %8.1f ms   read into memory in use    %7.1f ms   ratio %5.2f (goal 3)   "
+                "processor time %7.1f / %6.1f ms, per round %5.2f\n",
+                load, warm, load / warm, Median(loadCpu), Median(inUseCpu), RatioMedian(loadCpu, inUseCpu));
     std::printf("                  read into a fresh buffer   %7.1f ms   ratio %5.2f\n", read, load / read);
-    std::printf("  save %8.1f ms   write + fdatasync + rename %7.1f ms   ratio %5.2f (goal 1.5)\n", save, write,
-                save / write);
+    std::printf("  save %8.1f ms   write + fdatasync + rename %7.1f ms   ratio %5.2f (goal 1.5)   "
+                "processor time %7.1f / %6.1f ms, per round %5.2f\n",
+                save, write, save / write, Median(saveCpu), Median(writeCpu), RatioMedian(saveCpu, writeCpu));
     return true;
 }
 
@@ -185,10 +236,17 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     JobFileHooks.InstalledEngravingFonts = [] { return QStringList{QStringLiteral("Norm West 1L (1451-3).QV2")}; };
     DefaultObject = std::make_unique<TBMObject>();
-    if (argc > 1)
-        return Run(dir, std::atoi(argv[1]), 7) ? 0 : 1;
-    for (auto [objects, runs] : {std::pair{1000, 9}, std::pair{10000, 7}, std::pair{100000, 3}})
-        if (!Run(dir, objects, runs))
+    int only = 0, profileLoads = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--loads") == 0 && i + 1 < argc)
+            profileLoads = std::atoi(argv[++i]);
+        else
+            only = std::atoi(argv[i]);
+    }
+    if (only > 0)
+        return Run(dir, only, 7, profileLoads) ? 0 : 1;
+    for (auto [objects, runs] : {std::pair{1000, 9}, std::pair{10000, 7}, std::pair{100000, 5}})
+        if (!Run(dir, objects, runs, profileLoads))
             return 1;
     return 0;
 }

@@ -1,7 +1,11 @@
 // Writes QXF, HPGL, G-code and the binary machine file for a job of
 // 1,000,000 points and sets the speed beside a plain write of the same
-// bytes to a file. Each round times the send and the plain write one after
-// the other; besides the medians of wall time it prints the median of the
+// bytes written the way the send writes them: a file in a fresh folder of
+// its own, opened unbuffered, block by block of the writer's size, no sync
+// (the send's file is copied to its target afterwards). Both are timed from
+// creating the folder to the last block written; removing the file is left
+// out of both. Each round times the send and the plain write one after the
+// other; besides the medians of wall time it prints the median of the
 // rounds' ratios in processor time of this thread (user and system), which
 // a machine loaded by others disturbs far less. Not run by ctest.
 #include <QByteArray>
@@ -11,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include <time.h>
@@ -54,28 +60,35 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Returns the seconds of one send and the bytes it wrote. Without a file
-// the commands are formatted and dropped: the time of the formatting alone.
-double Send(std::uint8_t protocol, const std::vector<MachinePathObject> &job, QByteArray *bytes, bool file = true)
+struct Timing {
+    double Wall = -1;
+    double Cpu = -1;
+};
+
+// One send and the bytes it wrote. Without a file the commands are
+// formatted and dropped: the time of the formatting alone.
+Timing Send(std::uint8_t protocol, const std::vector<MachinePathObject> &job, QByteArray *bytes, bool file = true)
 {
+    const double c0 = ThreadCpuSeconds();
     QElapsedTimer t;
     t.start();
     MachineSendState state;
     state.ProtocolType = protocol;
+    state.HpglUnitFactor = 2.54; // as the send sets it for HPGL machines
     MachineOutputWriter out;
     if (file && !out.open())
-        return -1;
+        return {};
     const MachineOutputTexts texts;
     MachinePathWriter writer(state, out, texts);
     writer.OutputPasses(job, 1, 3, TEngraveParameters{});
     out.flush();
-    const double s = t.nsecsElapsed() / 1e9;
+    const Timing timing{t.nsecsElapsed() / 1e9, ThreadCpuSeconds() - c0};
     if (bytes) {
         QFile f(out.fileName());
         if (f.open(QIODevice::ReadOnly))
             *bytes = f.readAll();
     }
-    return s;
+    return timing;
 }
 
 // The tool-changing machines: G-code into the output file, the binary
@@ -108,26 +121,45 @@ double SendGrouped(std::uint8_t protocol, const std::vector<MachinePathObject> &
     return s;
 }
 
-double PlainWrite(const QByteArray &bytes, const QString &path)
+// The floor: the same bytes written as MachineOutputWriter writes them.
+Timing PlainWrite(const QByteArray &bytes)
 {
+    std::optional<QTemporaryDir> dir; // removed after the timing, as the send's
+    const double c0 = ThreadCpuSeconds();
     QElapsedTimer t;
     t.start();
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return -1;
-    f.write(bytes);
+    dir.emplace();
+    QFile f(dir->filePath(QStringLiteral("plain.dat")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return {};
+    const qsizetype block = qsizetype(MachineOutputWriter::BlockSize);
+    for (qsizetype at = 0; at < bytes.size(); at += block)
+        if (f.write(bytes.constData() + at, std::min(block, bytes.size() - at)) <= 0)
+            return {};
     f.close();
-    return t.nsecsElapsed() / 1e9;
+    return {t.nsecsElapsed() / 1e9, ThreadCpuSeconds() - c0};
 }
 
 } // namespace
 
-int main()
+// Arguments name the dialects to run (qxf, hpgl, gcode, nbf; all when none),
+// e.g. to profile one of them alone.
+int main(int argc, char **argv)
 {
+    auto wanted = [&](const char *name) {
+        if (argc < 2)
+            return true;
+        for (int i = 1; i < argc; ++i)
+            if (std::strcmp(argv[i], name) == 0)
+                return true;
+        return false;
+    };
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::vector<MachinePathObject> job = Job();
     QTemporaryDir dir;
     for (std::uint8_t protocol : {std::uint8_t(ProtocolQxf), std::uint8_t(ProtocolHpgl)}) {
+        if (!wanted(protocol == ProtocolQxf ? "qxf" : "hpgl"))
+            continue;
         QByteArray bytes;
         Send(protocol, job, &bytes);
         // The first sends of a process pay for fresh memory and page cache; keep that out.
@@ -135,13 +167,12 @@ int main()
             Send(protocol, job, nullptr);
         std::vector<double> send, plain, format, cpuRatio;
         for (int r = 0; r < Runs; ++r) {
-            const double c0 = ThreadCpuSeconds();
-            send.push_back(Send(protocol, job, nullptr));
-            const double c1 = ThreadCpuSeconds();
-            plain.push_back(PlainWrite(bytes, dir.filePath(QStringLiteral("plain.dat"))));
-            const double c2 = ThreadCpuSeconds();
-            cpuRatio.push_back((c1 - c0) / (c2 - c1));
-            format.push_back(Send(protocol, job, nullptr, false));
+            const Timing s = Send(protocol, job, nullptr);
+            const Timing p = PlainWrite(bytes);
+            send.push_back(s.Wall);
+            plain.push_back(p.Wall);
+            cpuRatio.push_back(s.Cpu / p.Cpu);
+            format.push_back(Send(protocol, job, nullptr, false).Wall);
         }
         const double mb = bytes.size() / 1e6;
         const double s = Median(send), p = Median(plain), f = Median(format);
@@ -151,6 +182,8 @@ int main()
                     Median(cpuRatio));
     }
     for (std::uint8_t protocol : {std::uint8_t(ProtocolGcode), std::uint8_t(ProtocolVevazoru)}) {
+        if (!wanted(protocol == ProtocolGcode ? "gcode" : "nbf"))
+            continue;
         const QString nbf = dir.filePath(QStringLiteral("job.nbf"));
         QByteArray bytes;
         SendGrouped(protocol, job, nbf, &bytes);
@@ -159,7 +192,7 @@ int main()
         std::vector<double> send, plain, atomic;
         for (int r = 0; r < Runs; ++r) {
             send.push_back(SendGrouped(protocol, job, nbf, nullptr));
-            plain.push_back(PlainWrite(bytes, dir.filePath(QStringLiteral("plain.dat"))));
+            plain.push_back(PlainWrite(bytes).Wall);
             // The machine file is saved atomically (synced, renamed): its own floor.
             QElapsedTimer t;
             t.start();

@@ -119,6 +119,35 @@ TEST_F(CounterWindow, ANewFolderAndNameTakeEffectWhenApplied)
     EXPECT_EQ(notifier.last().text, "Die Änderungen wurden gespeichert.");
 }
 
+// OK asks to apply and applies what the change page holds: the page shows
+// the stored value and digits, so looking and answering Yes changes nothing.
+TEST_F(CounterWindow, OkWithYesKeepsTheStoredValueWhenNothingWasTyped)
+{
+    TGlobalCounterValues &first = options.GlobalCounters[1];
+    first.StoredValue = 7;
+    first.NoOfDigits = 2;
+    WriteGlobalCounterFile(first);
+    options.CurrentCounter = 1;
+    test::ScriptedNotifier notifier;
+    TGlobalCounterPropDlg w(options, nullptr, store);
+    w.show();
+    EXPECT_EQ(w.NewCounterEdit->text(), "7");
+    EXPECT_EQ(w.NewDigitsEdit->text(), "2");
+    w.GlobalCounterListBox->setCurrentRow(3);
+    EXPECT_EQ(w.NewCounterEdit->text(), "42");
+    EXPECT_EQ(w.NewDigitsEdit->text(), "5");
+    w.GlobalCounterListBox->setCurrentRow(1);
+
+    notifier.answer(MessageButton::Yes);
+    w.OkButton->click();
+    EXPECT_EQ(notifier.last().text, "Die Änderungen wurden gespeichert.");
+    TGlobalCounterValues read = options.GlobalCounters[1];
+    read.StoredValue = read.NoOfDigits = -1;
+    ReadGlobalCounterFile(read, false);
+    EXPECT_EQ(read.StoredValue, 7);
+    EXPECT_EQ(read.NoOfDigits, 2);
+}
+
 // Pictures of the window in German and English.
 TEST_F(CounterWindow, WindowPictures)
 {
