@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 #include "import/dxf_import.h"
 #include "import/eps_import.h"
 #include "settings/dialog_controls_widget.h"
@@ -184,12 +186,17 @@ bool TImportFilterDialog::Execute(const QString &fileName)
 
 void TImportFilterDialog::OKButtonClick()
 {
-    // A field typed into may not have been left yet.
+    // Fields typed into may not have been left yet. All of them are taken
+    // before any is checked: a check shows the fields again, which would
+    // put the old text back into the others.
+    std::vector<const Binding *> typed;
     for (const Binding &b : m_bindings)
         if (m_model.Fields.*b.field != b.edit->text()) {
             m_model.Fields.*b.field = b.edit->text();
-            (m_model.*b.handler)();
+            typed.push_back(&b);
         }
+    for (const Binding *b : typed)
+        (m_model.*b->handler)();
     m_open = false;
     m_model.Accept();
     accept();

@@ -12,7 +12,6 @@
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "model/sheet_matrix.h"
-#include "output/material_refusal.h"
 #include "output/card_lines.h"
 #include "output/output_state.h"
 #include "output/sheet_composer.h"
@@ -96,26 +95,6 @@ private:
 
 } // namespace
 
-std::optional<MachineOutputRun> PrepareMachineOutputRun(TBMJob &job, bool noCopiesCancels)
-{
-    PaintFlags.OutputRunning = true;
-    for (int i = 1; i < job.Count(); ++i)
-        job.Items(i).Marked = 0;
-    TMatrixObj &m = SheetMatrix;
-    LoadLayout(m);
-    if (m.CopiesAcross <= 0 || m.CopiesDown <= 0) {
-        const TLanguagePropertyDialog &t = LanguagePropertyDialog();
-        ShowMessage({MaterialRefusalMessage(job, t), t.GetText(27702), MessageIcon::Information, MessageButton::Ok});
-        if (noCopiesCancels)
-            OutputState().OutputCancelled = true;
-        return std::nullopt;
-    }
-    const std::optional<TPrintRunInput> input = PrintRunInputFromPanel(m.CopiesAcross * m.CopiesDown);
-    if (!input)
-        return std::nullopt;
-    return MachineOutputRun{*input, PlanPrintRun(*input)};
-}
-
 OutputResult OutputEngravingData()
 {
     if (!CurrentJob || !ProgramOptions)
@@ -125,7 +104,7 @@ OutputResult OutputEngravingData()
     // then the plate and the options.
     EngravingRestore engraving(job);
     TPrintRunGuard run(job);
-    const std::optional<MachineOutputRun> prepared = PrepareMachineOutputRun(job, true);
+    const std::optional<TSheetOutputRun> prepared = PrepareSheetOutputRun(job, true);
     if (!prepared)
         return OutputResult::Cancelled;
     const TPrintRunInput *const input = &prepared->Input;

@@ -10,17 +10,6 @@ namespace lx {
 
 class TBMJob;
 
-struct MachineOutputRun {
-    TPrintRunInput Input;
-    TPrintRunPlan Plan;
-};
-// What the engraving and the laser output share before their sends: the
-// output running, nothing marked, the sheet laid out, the print panel's
-// range read. Nothing (after the material message) when no copy fits the
-// sheet, with noCopiesCancels also OutputState().OutputCancelled; nothing
-// when a panel value is no number.
-std::optional<MachineOutputRun> PrepareMachineOutputRun(TBMJob &job, bool noCopiesCancels);
-
 // Prepares the job like a printer run (range, copies, start label), sends
 // it to the machine and puts everything back on every way out: the border
 // line type and print marks options, the border tool correction of the

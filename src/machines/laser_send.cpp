@@ -427,7 +427,7 @@ OutputResult OutputLaser()
         bool value;
         ~RunningBack() { PaintFlags.OutputRunning = value; }
     } back{running};
-    const std::optional<MachineOutputRun> prepared = PrepareMachineOutputRun(job, false);
+    const std::optional<TSheetOutputRun> prepared = PrepareSheetOutputRun(job, false);
     if (!prepared)
         return OutputResult::Cancelled;
     const TPrintRunInput &input = prepared->Input;

@@ -20,31 +20,39 @@ QByteArray MachineText(const QString &text)
 }
 
 // v / f truncated toward zero, exactly as std::int64_t(double(v) / f), mostly
-// without a division: the product with the reciprocal lies within a few units
-// in the last place of the quotient, so both truncate alike unless the
-// quotient is within a hair of a whole number; only then is v divided.
+// without a division: |v| times 2^64 / f in whole numbers gives the quotient
+// in the high half and its fraction in the low half, within 2^-23 of the
+// true quotient, and the double quotient lies within 2^-13 of it (|v| below
+// 2^40). So both truncate alike unless the fraction is within 2^-10 of a
+// whole number; only then, or for a factor of 1 or less, is v divided.
 class HpglScale {
 public:
-    explicit HpglScale(double f) : m_f(f), m_inverse(1.0 / f), m_one(f == 1.0) {}
+    explicit HpglScale(double f)
+        : m_f(f), m_one(f == 1.0), m_inverse(f > 1.0 ? std::uint64_t(0x1p64L / static_cast<long double>(f)) : 0)
+    {
+    }
     std::int64_t operator()(std::int64_t v) const
     {
         constexpr std::int64_t exact = std::int64_t(1) << 53; // whole numbers a double holds
         if (m_one && v > -exact && v < exact)
             return v;
-        const double d = double(v);
-        const double r = d * m_inverse;
-        if (std::fabs(r) < 0x1p40) {
-            const std::int64_t whole = std::int64_t(r);
-            const double fraction = std::fabs(r - double(whole)); // exact
-            if (fraction > 0x1p-10 && fraction < 1 - 0x1p-10)
-                return whole;
+        const std::uint64_t a = v < 0 ? 0 - std::uint64_t(v) : std::uint64_t(v);
+        if (m_inverse != 0 && a < (std::uint64_t(1) << 40)) {
+            const unsigned __int128 product = static_cast<unsigned __int128>(a) * m_inverse;
+            const std::uint64_t fraction = std::uint64_t(product);
+            constexpr std::uint64_t margin = std::uint64_t(1) << 54; // 2^-10 of a whole number
+            if (fraction - margin < 0 - 2 * margin) {
+                const std::int64_t whole = std::int64_t(product >> 64);
+                return v < 0 ? -whole : whole;
+            }
         }
-        return std::int64_t(d / m_f);
+        return std::int64_t(double(v) / m_f);
     }
 
 private:
-    double m_f, m_inverse;
+    double m_f;
     bool m_one;
+    std::uint64_t m_inverse; // 2^64 / f, for factors above 1
 };
 
 } // namespace
@@ -191,36 +199,44 @@ void MachinePathWriter::writePoints(const MachinePathObject &object, int first, 
     std::int64_t machineX = s.MachineX, machineY = s.MachineY;
     std::int64_t lastX = s.LastMachineX, lastY = s.LastMachineY;
     bool penDown = s.PenDown;
-    const HpglScale scale(s.HpglUnitFactor > 0 ? s.HpglUnitFactor : 1.0);
 
-    constexpr std::size_t longest = MachineOutputWriter::LongestPoint;
-    char *p = m_out.room(longest);
-    const char *limit = m_out.roomEnd(longest);
-    int commands = 0;
-    for (; pt != end; ++pt) {
-        if (p > limit || commands == 256) {
-            m_out.commit(p, commands);
-            commands = 0;
-            p = m_out.room(longest);
-            limit = m_out.roomEnd(longest);
+    // One loop per dialect, so that each keeps its values in registers.
+    auto run = [&](auto format) {
+        constexpr std::size_t longest = MachineOutputWriter::LongestPoint;
+        char *p = m_out.room(longest);
+        const char *limit = m_out.roomEnd(longest);
+        int commands = 0;
+        for (; pt != end; ++pt) {
+            if (p > limit || commands == 256) {
+                m_out.commit(p, commands);
+                commands = 0;
+                p = m_out.room(longest);
+                limit = m_out.roomEnd(longest);
+            }
+            const bool draw = pt->Flag != 0;
+            const std::int64_t x = pt->X + originX, y = pt->Y + originY;
+            const std::int64_t dx = x - lastX, dy = y - lastY;
+            machineX += dx;
+            machineY += dy;
+            p = format(p, draw, x, y, dx, dy);
+            ++commands;
+            lastX = machineX;
+            lastY = machineY;
+            penDown = draw;
         }
-        const bool draw = pt->Flag != 0;
-        const std::int64_t x = pt->X + originX, y = pt->Y + originY;
-        const std::int64_t dx = x - lastX, dy = y - lastY;
-        machineX += dx;
-        machineY += dy;
-        if (qxf) {
+        m_out.commit(p, commands);
+    };
+    if (qxf) {
+        run([&penDown](char *p, bool draw, std::int64_t, std::int64_t, std::int64_t dx, std::int64_t dy) {
             const bool bridge = !draw && penDown && std::abs(dx) <= 1 && std::abs(dy) <= 1;
-            p = MachineOutputWriter::FormatQxfStep(p, !draw && !bridge, dx, dy);
-        } else {
-            p = MachineOutputWriter::FormatHpglPoint(p, draw, scale(x), scale(-y));
-        }
-        ++commands;
-        lastX = machineX;
-        lastY = machineY;
-        penDown = draw;
+            return MachineOutputWriter::FormatQxfStep(p, !draw && !bridge, dx, dy);
+        });
+    } else {
+        const HpglScale scale(s.HpglUnitFactor > 0 ? s.HpglUnitFactor : 1.0);
+        run([&scale](char *p, bool draw, std::int64_t x, std::int64_t y, std::int64_t, std::int64_t) {
+            return MachineOutputWriter::FormatHpglPoint(p, draw, scale(x), scale(-y));
+        });
     }
-    m_out.commit(p, commands);
     s.MachineX = machineX;
     s.MachineY = machineY;
     s.LastMachineX = lastX;

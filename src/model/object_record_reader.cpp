@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <array>
+#include <stdexcept>
 #include <string>
 
 #include "model/bm_object.h"
@@ -22,6 +23,13 @@ void Need(const ByteReader &in, qint64 count, qint64 itemSize, const char *what)
     if (count > 0 && count * itemSize > in.remaining())
         throw JobFileFormatError(std::string(what) + ": " + std::to_string(count) + " at byte " +
                                  std::to_string(in.pos()) + " need more bytes than the file holds");
+}
+
+// A stretch must be read to its end, no further: the record layout and its size agree.
+void CheckDone(const FixedBytes &in)
+{
+    if (!in.done())
+        throw std::logic_error("record stretch read to a different length than taken");
 }
 
 void ReadPixels(ByteReader &in, int w, int h, bool oneByte, const char *what, QImage &into)
@@ -69,7 +77,8 @@ void ReadPictureBlock(ByteReader &in, TBMObject &o, int v)
     }
 }
 
-void ReadEngraveParams(ByteReader &in, TEngraveParameters &p)
+// Read from a stretch taken at once (FixedBytes).
+void ReadEngraveParams(FixedBytes &in, TEngraveParameters &p)
 {
     p.TOOLWIDTH = in.i32();
     p.SPEED = in.i32();
@@ -156,8 +165,9 @@ void ReadExtension(ByteReader &in, TObjectExtension &e)
     }
 }
 
-TMachineGroupValues ReadMachineGroup(ByteReader &in)
+TMachineGroupValues ReadMachineGroup(ByteReader &reader)
 {
+    FixedBytes in(reader, 31);
     TMachineGroupValues m;
     m.DefaultIndex = in.i32();
     m.XOrigin = in.i32();
@@ -172,6 +182,7 @@ TMachineGroupValues ReadMachineGroup(ByteReader &in)
     m.MachineBufferedMultiple = in.u8();
     m.VertCondensing = in.u8();
     m.RotaryRadius = in.i32();
+    CheckDone(in);
     return m;
 }
 
@@ -255,99 +266,114 @@ void ReadRecord(ByteReader &in, TBMObject &o, ObjectRecordReadContext &ctx)
         Need(in, pointCount, 9, "points");
         if (pointCount > 0)
             o.Points.reserve(o.Points.size() + std::size_t(pointCount));
-        for (int i = 0; i < pointCount; ++i) {
-            TPolyPoint p;
-            p.X = in.i32();
-            p.Y = in.i32();
-            p.Flag = in.u8();
-            o.Points.push_back(p);
+        if (pointCount > 0) {
+            FixedBytes f(in, qsizetype(pointCount) * 9);
+            for (int i = 0; i < pointCount; ++i) {
+                TPolyPoint p;
+                p.X = f.i32();
+                p.Y = f.i32();
+                p.Flag = f.u8();
+                o.Points.push_back(p);
+            }
+            CheckDone(f);
         }
     }
     ReadPictureBlock(in, o, v);
 
-    o.FillColor = in.i32();
-    o.ImageMode = in.u8();
-    o.Rotation = in.i32();
-    o.NumLines = in.i32();
-    o.LineSpacing = in.real6();
-    o.SpareByte = in.u8();
-    o.Slant = in.i32();
-    o.GroupIndex = in.i32();
-    o.Group = in.i32();
-    o.SpareInt1 = in.i32();
-    o.SpareInt2 = in.i32();
-    o.Tool = in.u8();
-    o.EngraveBorder = in.u8();
-    o.BorderKind = in.u8();
-    o.TextOption = in.u8();
-    o.GroupOption = in.u8();
-    o.AnchorPos = in.u8();
-    o.TrueType = in.u8();
-    o.UXL = in.i32();
-    o.UXR = in.i32();
-    o.UYL = in.i32();
-    o.UYR = in.i32();
-    o.EngraveMode = in.u8();
     {
-        std::uint32_t bits = in.u8();
-        bits |= std::uint32_t(in.u8()) << 8;
-        if (v >= GD128) {
-            bits |= std::uint32_t(in.u8()) << 16;
-            o.TextFlags.Bits = bits;
-        } else {
-            o.TextFlags.Bits = bits;
-            for (int element = 15; element < 24; ++element)
-                o.TextFlags.Exclude(element);
+        // The fixed fields from the fill colour to the engraving parameters.
+        FixedBytes f(in, 64 + (v >= GD128 ? 3 : 2) + 22 + 55);
+        o.FillColor = f.i32();
+        o.ImageMode = f.u8();
+        o.Rotation = f.i32();
+        o.NumLines = f.i32();
+        o.LineSpacing = f.real6();
+        o.SpareByte = f.u8();
+        o.Slant = f.i32();
+        o.GroupIndex = f.i32();
+        o.Group = f.i32();
+        o.SpareInt1 = f.i32();
+        o.SpareInt2 = f.i32();
+        o.Tool = f.u8();
+        o.EngraveBorder = f.u8();
+        o.BorderKind = f.u8();
+        o.TextOption = f.u8();
+        o.GroupOption = f.u8();
+        o.AnchorPos = f.u8();
+        o.TrueType = f.u8();
+        o.UXL = f.i32();
+        o.UXR = f.i32();
+        o.UYL = f.i32();
+        o.UYR = f.i32();
+        o.EngraveMode = f.u8();
+        {
+            std::uint32_t bits = f.u8();
+            bits |= std::uint32_t(f.u8()) << 8;
+            if (v >= GD128) {
+                bits |= std::uint32_t(f.u8()) << 16;
+                o.TextFlags.Bits = bits;
+            } else {
+                o.TextFlags.Bits = bits;
+                for (int element = 15; element < 24; ++element)
+                    o.TextFlags.Exclude(element);
+            }
         }
+        o.MirrorFlags = f.u8();
+        o.AnchorX = f.i32();
+        o.AnchorY = f.i32();
+        f.u8();
+        o.NeedsRefresh = 1;
+        o.ScaleX = f.real6();
+        o.ScaleY = f.real6();
+        ReadEngraveParams(f, o.EngraveParams);
+        CheckDone(f);
     }
-    o.MirrorFlags = in.u8();
-    o.AnchorX = in.i32();
-    o.AnchorY = in.i32();
-    in.u8();
-    o.NeedsRefresh = 1;
-    o.ScaleX = in.real6();
-    o.ScaleY = in.real6();
-    ReadEngraveParams(in, o.EngraveParams);
-    if (v >= BM260) {
-        o.ToolpathCorrection = in.u8();
-        o.MillDirection = in.u8();
-    } else {
-        o.ToolpathCorrection = 0;
-        o.MillDirection = 0;
-    }
-    o.Radius = in.i32();
-    o.CenterX = in.i32();
-    o.CenterY = in.i32();
-    o.ArcStart = in.i32();
-    o.ArcEnd = in.i32();
-    if (v >= Build257)
-        o.ArcMode = in.u8();
-    if (v >= GD124) {
-        o.CharSpacing = in.real6();
-        o.SpareReal = in.real6();
-    } else {
-        in.skip(8);
-        o.CharSpacing = 1.0;
-        o.SpareReal = 1.0;
-    }
-    if (v >= GD128) {
-        o.PauseMode = in.u8();
-        o.CleaningDepth = in.i32();
-        o.MultiPass = in.u8();
-        o.CleaningPass = in.u8();
-    } else {
-        o.PauseMode = 0;
-        o.CleaningDepth = 0;
-        o.MultiPass = 0;
-        o.CleaningPass = 0;
-    }
-    o.IdealWidth = v >= GD166 ? in.real6() : 1.0;
-    if (v >= GD171) {
-        o.LayoutLine = in.i32();
-        o.LayoutField = in.i32();
-    } else {
-        o.LayoutLine = 0;
-        o.LayoutField = 0;
+    {
+        // The fixed fields from the tool path correction to the layout field.
+        FixedBytes f(in, (v >= BM260 ? 2 : 0) + 20 + (v >= Build257 ? 1 : 0) + (v >= GD124 ? 12 : 8) +
+                             (v >= GD128 ? 7 : 0) + (v >= GD166 ? 6 : 0) + (v >= GD171 ? 8 : 0));
+        if (v >= BM260) {
+            o.ToolpathCorrection = f.u8();
+            o.MillDirection = f.u8();
+        } else {
+            o.ToolpathCorrection = 0;
+            o.MillDirection = 0;
+        }
+        o.Radius = f.i32();
+        o.CenterX = f.i32();
+        o.CenterY = f.i32();
+        o.ArcStart = f.i32();
+        o.ArcEnd = f.i32();
+        if (v >= Build257)
+            o.ArcMode = f.u8();
+        if (v >= GD124) {
+            o.CharSpacing = f.real6();
+            o.SpareReal = f.real6();
+        } else {
+            f.skip(8);
+            o.CharSpacing = 1.0;
+            o.SpareReal = 1.0;
+        }
+        if (v >= GD128) {
+            o.PauseMode = f.u8();
+            o.CleaningDepth = f.i32();
+            o.MultiPass = f.u8();
+            o.CleaningPass = f.u8();
+        } else {
+            o.PauseMode = 0;
+            o.CleaningDepth = 0;
+            o.MultiPass = 0;
+            o.CleaningPass = 0;
+        }
+        o.IdealWidth = v >= GD166 ? f.real6() : 1.0;
+        if (v >= GD171) {
+            o.LayoutLine = f.i32();
+            o.LayoutField = f.i32();
+        } else {
+            o.LayoutLine = 0;
+            o.LayoutField = 0;
+        }
+        CheckDone(f);
     }
     const int linkCount = in.i16();
     Need(in, linkCount, 9, "links");

@@ -354,7 +354,18 @@ struct AtomicFileWriter::State {
     Pending pending;
     QString reason; // of the first failure
     bool failed = false;
+    qint64 written = 0;
+    qint64 handedToDisk = 0; // bytes whose write to the disk has been started
 };
+
+namespace {
+
+// A large file's bytes start on their way to the disk while the rest is
+// still being made, so that the sync at the end waits for the last few MB
+// only, not for the whole file.
+constexpr qint64 WriteBehind = 4 << 20;
+
+} // namespace
 
 AtomicFileWriter::AtomicFileWriter(const QString &path) : m_state(std::make_unique<State>())
 {
@@ -387,8 +398,16 @@ void AtomicFileWriter::write(const char *data, qsizetype size)
         s.reason = QStringLiteral("%1: not open for writing").arg(s.path);
         return;
     }
-    if (!WriteAll(s.pending, data, size, &s.reason))
+    if (!WriteAll(s.pending, data, size, &s.reason)) {
         s.failed = true;
+        return;
+    }
+    s.written += size;
+    if (s.written - s.handedToDisk >= WriteBehind) {
+        // Only starts the write; a failure shows in the sync of commit().
+        ::sync_file_range(s.pending.fd, s.handedToDisk, s.written - s.handedToDisk, SYNC_FILE_RANGE_WRITE);
+        s.handedToDisk = s.written;
+    }
 }
 
 bool AtomicFileWriter::commit(QString *error)

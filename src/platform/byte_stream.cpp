@@ -133,6 +133,14 @@ double ByteReader::real6()
     return DecodeReal6(b);
 }
 
+double FixedBytes::real6()
+{
+    Real6Bytes b;
+    std::memcpy(b.data(), m_p, 6);
+    m_p += 6;
+    return DecodeReal6(b);
+}
+
 QByteArray ByteReader::bytes(qsizetype n)
 {
     const unsigned char *p = need(n);

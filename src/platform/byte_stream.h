@@ -69,6 +69,14 @@ public:
     }
     double real6();
     QByteArray bytes(qsizetype n);
+    // The next n bytes at once, read past: a stretch of fixed fields checked
+    // once (see FixedBytes).
+    const unsigned char *take(qsizetype n)
+    {
+        const unsigned char *p = need(n);
+        m_cur += n;
+        return p;
+    }
     // Reads past the next bytes when they are these; otherwise reads nothing and gives false.
     bool skipIfEqual(const QByteArray &expected)
     {
@@ -127,6 +135,36 @@ private:
     static constexpr int RecentTexts = 8;
     RecentText m_recent[RecentTexts];
     int m_nextRecent = 0;
+};
+
+// The fields of a stretch of known size that a ByteReader handed out at
+// once: a record's fixed fields cost one check of the bytes left, not one
+// each. The caller reads exactly the bytes it took (done() tells).
+class FixedBytes {
+public:
+    FixedBytes(ByteReader &in, qsizetype n) : m_p(in.take(n)), m_end(m_p + n) {}
+
+    std::uint8_t u8() { return *m_p++; }
+    std::int16_t i16()
+    {
+        const auto v = std::uint16_t(m_p[0] | (m_p[1] << 8));
+        m_p += 2;
+        return std::int16_t(v);
+    }
+    std::int32_t i32()
+    {
+        const std::uint32_t v = std::uint32_t(m_p[0]) | (std::uint32_t(m_p[1]) << 8) |
+                                (std::uint32_t(m_p[2]) << 16) | (std::uint32_t(m_p[3]) << 24);
+        m_p += 4;
+        return std::int32_t(v);
+    }
+    double real6();
+    void skip(qsizetype n) { m_p += n; }
+    bool done() const { return m_p == m_end; }
+
+private:
+    const unsigned char *m_p;
+    const unsigned char *m_end;
 };
 
 // Writes into a buffer that grows by doubling; the bytes past size() are

@@ -971,6 +971,26 @@ std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet)
     return in;
 }
 
+std::optional<TSheetOutputRun> PrepareSheetOutputRun(TBMJob &job, bool noCopiesCancels)
+{
+    PaintFlags.OutputRunning = true;
+    for (int i = 1; i < job.Count(); ++i)
+        job.Items(i).Marked = 0;
+    TMatrixObj &m = SheetMatrix;
+    LoadLayout(m);
+    if (m.CopiesAcross <= 0 || m.CopiesDown <= 0) {
+        const TLanguagePropertyDialog &t = LanguagePropertyDialog();
+        ShowMessage({MaterialRefusalMessage(job, t), t.GetText(27702), MessageIcon::Information, MessageButton::Ok});
+        if (noCopiesCancels)
+            OutputState().OutputCancelled = true;
+        return std::nullopt;
+    }
+    const std::optional<TPrintRunInput> input = PrintRunInputFromPanel(m.CopiesAcross * m.CopiesDown);
+    if (!input)
+        return std::nullopt;
+    return TSheetOutputRun{*input, PlanPrintRun(*input)};
+}
+
 namespace {
 
 // The page is the material (or the multi-matrix page), turned for layouts 3 and 5.

@@ -192,6 +192,17 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
 // (after a message naming the field) when a panel value is no number.
 std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet);
 
+struct TSheetOutputRun {
+    TPrintRunInput Input;
+    TPrintRunPlan Plan;
+};
+// What the machine outputs and the script printer share before their
+// sends: the output running, nothing marked, the sheet laid out, the print
+// panel's range read. Nothing (after the material message) when no copy
+// fits the sheet, with noCopiesCancels also OutputState().OutputCancelled;
+// nothing when a panel value is no number.
+std::optional<TSheetOutputRun> PrepareSheetOutputRun(TBMJob &job, bool noCopiesCancels);
+
 // What a run over the print panel's range changes (the job's text lines,
 // the sheet record, the screen factors, the start label, the variable
 // fields switch, the copy count, the card lines), put back when it ends.

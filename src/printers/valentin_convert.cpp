@@ -13,7 +13,6 @@
 #include "model/program_state.h"
 #include "model/sheet_matrix.h"
 #include "output/card_lines.h"
-#include "output/material_refusal.h"
 #include "output/output_state.h"
 #include "output/sheet_composer.h"
 #include "platform/atomic_file.h"
@@ -323,21 +322,13 @@ OutputResult OutputScriptPrinter()
     TBMJob &job = *CurrentJob;
     TPrintRunGuard guard(job);
     ScriptPrinterRun running;
-    for (int i = 1; i < job.Count(); ++i)
-        job.Items(i).Marked = 0;
-
+    const std::optional<TSheetOutputRun> prepared = PrepareSheetOutputRun(job, false);
+    if (!prepared)
+        return OutputResult::Cancelled;
+    const TPrintRunInput *const input = &prepared->Input;
+    const TPrintRunPlan &plan = prepared->Plan;
     TMatrixObj &m = SheetMatrix;
-    LoadLayout(m);
-    if (m.CopiesAcross <= 0 || m.CopiesDown <= 0) {
-        const TLanguagePropertyDialog &t = LanguagePropertyDialog();
-        ShowMessage({MaterialRefusalMessage(job, t), t.GetText(27702), MessageIcon::Information, MessageButton::Ok});
-        return OutputResult::Cancelled;
-    }
     const std::int32_t perSheet = m.CopiesAcross * m.CopiesDown;
-    const std::optional<TPrintRunInput> input = PrintRunInputFromPanel(perSheet);
-    if (!input)
-        return OutputResult::Cancelled;
-    const TPrintRunPlan plan = PlanPrintRun(*input);
 
     SheetRunState().StartLabelNo = std::max<std::int32_t>(1, input->StartLabel);
     PaintFlags.VariableFieldsEnabled = true;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 
 #include <sys/fsuid.h>
@@ -197,6 +198,22 @@ TEST(AtomicFile, PiecesReplaceTheTargetOnlyOnCommit)
     QString error;
     ASSERT_TRUE(file.commit(&error)) << error.toStdString();
     EXPECT_EQ(ReadAll(path), QByteArray("new contents in pieces"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"job.qxf"});
+
+    // Large enough that its first MB start to the disk while the rest is
+    // written: still whole, and still in place only on commit.
+    QByteArray large(9 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char(i * 131 % 251);
+    {
+        lx::AtomicFileWriter big(path);
+        ASSERT_TRUE(big.open());
+        for (qsizetype at = 0; at < large.size(); at += 300000)
+            big.write(large.constData() + at, std::min<qsizetype>(300000, large.size() - at));
+        EXPECT_EQ(ReadAll(path), QByteArray("new contents in pieces")) << "replaced before commit";
+        ASSERT_TRUE(big.commit(&error)) << error.toStdString();
+    }
+    EXPECT_TRUE(ReadAll(path) == large);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"job.qxf"});
 
     lx::AtomicFileWriter nowhere(dir.filePath("no/such/file"));

@@ -24,7 +24,6 @@
 #include "platform/notifier.h"
 #include "render/object_transforms.h"
 #include "render/paint_flags.h"
-#include "render/truetype_face.h"
 #include "settings/number_field_check.h"
 #include "settings/program_option.h"
 
@@ -394,19 +393,15 @@ void TObjectPropertiesModel::LoadFontList(std::uint8_t kind, const QString &name
         && items[LastFontIndex].compare(name, Qt::CaseInsensitive) == 0) {
         Fields.FontIndex = LastFontIndex;
     } else {
-        // A font not in the list leaves the box empty (an apply keeps the
-        // objects' font), never showing the font shown before. A job may
-        // name a TrueType family without the foundry the list adds
-        // ("D050000L" for "D050000L [urw]").
+        // A font not in the list (the symbol wizard keeps "D050000L" where
+        // the list names "D050000L [urw]") leaves the box empty, so an apply
+        // keeps the objects' font; never the font the box showed before.
         Fields.FontIndex = -1;
-        for (int pass = 0; pass < 2 && Fields.FontIndex < 0; ++pass) {
-            for (int i = 0; i < items.size(); ++i) {
-                const QString item = pass == 0 || kind != 1 ? items[i] : TrueTypeFamilyOfName(items[i]);
-                if (item.compare(name, Qt::CaseInsensitive) == 0) {
-                    Fields.FontIndex = i;
-                    LastFontIndex = i;
-                    break;
-                }
+        for (int i = 0; i < items.size(); ++i) {
+            if (items[i].compare(name, Qt::CaseInsensitive) == 0) {
+                Fields.FontIndex = i;
+                LastFontIndex = i;
+                break;
             }
         }
     }

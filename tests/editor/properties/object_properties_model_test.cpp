@@ -688,9 +688,9 @@ TEST_F(ObjectPropertiesModel, LoadingSetsTheFontToolbar)
 }
 
 // The symbol wizard keeps the plain family ("D050000L") while the font list
-// names it with its foundries. The box must show that family, or nothing,
-// never the font it showed before: an apply writes the box's font.
-TEST_F(ObjectPropertiesModel, AFamilyWithoutFoundryIsFoundAndAnUnknownFontLeavesTheBoxEmpty)
+// names it with its foundries. The box must show nothing then, never the
+// font it showed before: an apply writes the box's font.
+TEST_F(ObjectPropertiesModel, AFontNotInTheListLeavesTheBoxEmptyAndAnApplyKeepsIt)
 {
     model.SetScreenFonts({QStringLiteral("DejaVu Sans"), QStringLiteral("D050000L [URW ]"),
                           QStringLiteral("D050000L [urw]"), QStringLiteral("Alpha")});
@@ -704,25 +704,21 @@ TEST_F(ObjectPropertiesModel, AFamilyWithoutFoundryIsFoundAndAnUnknownFontLeaves
     MarkAllAndLoad();
     ASSERT_EQ(model.Fields.FontText(), QStringLiteral("DejaVu Sans"));
 
-    struct Case {
-        const char *font;
-        const char *shown;
-    };
-    for (const Case &c : {Case{"D050000L", "D050000L [URW ]"}, Case{"No Such Font", ""}}) {
-        SCOPED_TRACE(c.font);
+    for (const char *font : {"D050000L", "No Such Font"}) {
+        SCOPED_TRACE(font);
         ObjectSelection->UnmarkAll();
         TBMObject defaults;
         defaults.Size = 600;
-        CreateSymbolObjects(Job(), defaults, {0x51, QString::fromLatin1(c.font), 2000});
+        CreateSymbolObjects(Job(), defaults, {0x51, QString::fromLatin1(font), 2000});
         const int header = Job().Count() - 2;
         ObjectSelection->RecalcBoundsFromFrames();
         Load();
-        EXPECT_EQ(model.Fields.FontText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(model.Fields.FontText(), QString());
 
         // A new character height applied keeps the symbol in its font.
         model.Fields[F::FontHeight] = QStringLiteral("25");
         ASSERT_TRUE(model.GenerateButtonClick());
         for (int i = header; i < Job().Count(); ++i)
-            EXPECT_TRUE(At(i).FontName.startsWith(QString::fromLatin1(c.font))) << At(i).FontName.toStdString();
+            EXPECT_EQ(At(i).FontName, QString::fromLatin1(font));
     }
 }

@@ -2,8 +2,9 @@
 // prints the median times beside their baselines measured in the same run:
 // reading the same bytes into memory already in use (goal: load within 3x;
 // the read into a fresh buffer, which pays for its page faults, is shown
-// too) and writing them durably, with fdatasync and rename (goal: save
-// within 1.5x). Beside the wall times, the median of each round's ratio in
+// too) and writing them with fsync and rename (goal: save within 1.5x);
+// beside it the same with the folder synced after the rename, as a save
+// does to make the rename itself durable. Beside the wall times, the median of each round's ratio in
 // processor time of this thread, which other builds on the machine disturb
 // far less. Each size has one round first that is not counted: a load that
 // grows the process (object pool, read buffer) pays for page faults once.
@@ -121,8 +122,9 @@ bool InUseRead(const QString &path, std::vector<char> &buffer)
     return f.read(buffer.data(), size) == size;
 }
 
-// The baseline of a save: the same bytes to a temporary file, fdatasync, rename.
-bool DurableWrite(const QString &path, const QByteArray &bytes)
+// The baseline of a save: the same bytes to a temporary file, fsync, rename,
+// and with syncFolder the folder synced after it.
+bool DurableWrite(const QString &path, const QByteArray &bytes, bool syncFolder)
 {
     const QByteArray tmp = QFile::encodeName(path + QStringLiteral(".raw~"));
     const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -137,9 +139,17 @@ bool DurableWrite(const QString &path, const QByteArray &bytes)
         }
         done += n;
     }
-    const bool ok = ::fdatasync(fd) == 0;
+    const bool ok = ::fsync(fd) == 0;
     ::close(fd);
-    return ok && ::rename(tmp.constData(), QFile::encodeName(path).constData()) == 0;
+    if (!ok || ::rename(tmp.constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    if (!syncFolder)
+        return true;
+    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    const bool synced = dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0)
+        ::close(dir);
+    return synced;
 }
 
 // The job read is handed back, so that freeing it is not timed.
@@ -167,8 +177,8 @@ bool Run(const QTemporaryDir &dir, int objects, int runs, int profileLoads)
     std::unique_ptr<TBMJob> job = BigJob(objects);
     job->FileName = dir.filePath(QStringLiteral("big%1.qxf").arg(objects));
     const QString rawPath = dir.filePath(QStringLiteral("raw%1.qxf").arg(objects));
-    std::vector<double> saves, loads, reads, inUse, writes;
-    std::vector<double> saveCpu, loadCpu, readCpu, inUseCpu, writeCpu;
+    std::vector<double> saves, loads, reads, inUse, writes, folderWrites;
+    std::vector<double> saveCpu, loadCpu, readCpu, inUseCpu, writeCpu, folderWriteCpu;
     std::vector<char> buffer;
     std::unique_ptr<TBMJob> loaded;
     if (profileLoads > 0) {
@@ -204,9 +214,14 @@ bool Run(const QTemporaryDir &dir, int objects, int runs, int profileLoads)
         t.Stop(run ? inUse : wall, run ? inUseCpu : cpu);
 
         t.Start();
-        if (!DurableWrite(rawPath, bytes))
+        if (!DurableWrite(rawPath, bytes, false))
             return false;
         t.Stop(run ? writes : wall, run ? writeCpu : cpu);
+
+        t.Start();
+        if (!DurableWrite(rawPath, bytes, true))
+            return false;
+        t.Stop(run ? folderWrites : wall, run ? folderWriteCpu : cpu);
 
         loaded.reset();
         t.Start();
@@ -222,9 +237,12 @@ bool Run(const QTemporaryDir &dir, int objects, int runs, int profileLoads)
                 "processor time %7.1f / %6.1f ms, per round %5.2f\n",
                 load, warm, load / warm, Median(loadCpu), Median(inUseCpu), RatioMedian(loadCpu, inUseCpu));
     std::printf("                  read into a fresh buffer   %7.1f ms   ratio %5.2f\n", read, load / read);
-    std::printf("  save %8.1f ms   write + fdatasync + rename %7.1f ms   ratio %5.2f (goal 1.5)   "
+    std::printf("  save %8.1f ms   write + fsync + rename     %7.1f ms   ratio %5.2f (goal 1.5)   "
                 "processor time %7.1f / %6.1f ms, per round %5.2f\n",
                 save, write, save / write, Median(saveCpu), Median(writeCpu), RatioMedian(saveCpu, writeCpu));
+    const double folderWrite = Median(folderWrites);
+    std::printf("                  and the folder synced      %7.1f ms   ratio %5.2f\n", folderWrite,
+                save / folderWrite);
     return true;
 }
 

@@ -9,13 +9,16 @@
 
 #include <cstring>
 
+#include "editor/drawing_surface_widget.h"
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
 #include "import/import_filter_dialog.h"
 #include "import/import_options_dialog.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "settings/configuration_dialog.h"
 #include "shell_fixture.h"
+#include "support/logo_font_writer.h"
 
 using namespace lx;
 using lx::test::ShellTest;
@@ -182,6 +185,77 @@ TEST_F(ShellTest, EngravingDataCommandAsksTheImportOptionsThenReadsTheFile)
     ASSERT_EQ(notifier.count(), 1u);
     EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("abgebrochen.plt")));
     EXPECT_EQ(CurrentJob->Count(), before + 2);
+}
+
+// A logo font through the Import command and the Import dialog, from the
+// shipped settings seed, in German and in English: each import adds the
+// font's drawn runs as one group at the chosen position, and they show.
+class LogoFontImport : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        UseShippedProgramFolder();
+        ASSERT_FALSE(HasFatalFailure());
+        ShellHooks.RunStartDialog = [] { return 2; };
+    }
+    static QImage Surface(TForm1 &form)
+    {
+        ObjectSelection->UnmarkAll();
+        form.RepaintSurface();
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(20);
+        return form.Zeichenflaeche()->grab().toImage();
+    }
+};
+
+TEST_F(LogoFontImport, FontIsMeasuredThenPlacedAsOneGroupThatShows)
+{
+    auto form = Launch();
+    ASSERT_TRUE(form);
+    form->resize(1200, 900);
+    QCoreApplication::processEvents();
+    const QString font = QDir(root.path()).filePath(QStringLiteral("LOGO.FT9"));
+    Write(font, lx::test::Ft9File("LOGO", lx::test::SampleLogo()));
+    const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    int y = 20;
+    for (const auto &[language, name] : {std::pair{1, "de"}, std::pair{0, "en"}}) {
+        LanguagePropertyDialog().SetLanguageChooser([language](int) { return language; });
+        form->ConfigurationDlg().OpenNode(form->ConfigurationDlg().MachineCount() + 8);
+        QCoreApplication::processEvents();
+        const QImage before = Surface(*form);
+        const int count = CurrentJob->Count();
+        notifier.clear();
+        fileDialogs.choose(font);
+        QString width;
+        lx::test::OnModal<TImportFilterDialog>([&, name = QString::fromLatin1(name)](TImportFilterDialog *dialog) {
+            width = dialog->EditBreiteGr->text();
+            dialog->EditPositionX->setText(QStringLiteral("20"));
+            dialog->EditPositionY->setText(QString::number(y));
+            if (!shots.isEmpty())
+                dialog->grab().save(QDir(shots).filePath(QStringLiteral("logo-font-dialog-%1.png").arg(name)));
+            dialog->OKButton->click();
+        });
+        form->RunCommand(QStringLiteral("Import"));
+        EXPECT_EQ(notifier.count(), 0u) << (notifier.count() ? notifier.last().text.toStdString() : "");
+        // 2100 by 500 thousandths of an inch, measured on opening.
+        EXPECT_EQ(width.toStdString(), "53.34") << name;
+        // "^", the two runs of "A", "L", "O", "^" and their group.
+        ASSERT_EQ(CurrentJob->Count(), count + 7) << name;
+        ObjectSelection->RecalcBounds();
+        EXPECT_NEAR(ObjectSelection->Left, 2000, 30) << name;
+        EXPECT_NEAR(ObjectSelection->Top, y * 100, 30) << name;
+        EXPECT_NEAR(ObjectSelection->Right - ObjectSelection->Left, 5334, 60) << name;
+        const QImage after = Surface(*form);
+        int changed = 0;
+        for (int py = 0; py < after.height(); ++py)
+            for (int px = 0; px < after.width(); ++px)
+                changed += after.pixel(px, py) != before.pixel(px, py);
+        EXPECT_GT(changed, 300) << name;
+        if (!shots.isEmpty())
+            form->grab().save(QDir(shots).filePath(QStringLiteral("logo-font-main-window-%1.png").arg(name)));
+        y += 30;
+    }
 }
 
 } // namespace
