@@ -59,26 +59,18 @@ const QSet<QString> kNotWalked = {
 };
 
 // The commands whose windows come with later work, as of this writing.
-// The walk fails when a command not named here shows the notice.
+// The walk fails when a command not named here shows the notice, and when a command named
+// here no longer does (then it is built: take it off the list).
 const std::set<QString> kStillLater = {
-    QStringLiteral("ClearSeparators"),
-    QStringLiteral("ColumnNames"),
     QStringLiteral("FAArticleNumbers"),
     QStringLiteral("FAEditArticle"),
     QStringLiteral("FAOptions"),
     QStringLiteral("FAOrderForm"),
     QStringLiteral("FAOrders"),
     QStringLiteral("FAResources"),
-    QStringLiteral("ImportTextList"),
-    QStringLiteral("InsertTextList"),
-    QStringLiteral("JobPassword"),
-    QStringLiteral("LaserSpooler"),
-    QStringLiteral("LoadTextList"),
     QStringLiteral("LockPdfObject"),
     QStringLiteral("MatrixNext"),
     QStringLiteral("MatrixPrevious"),
-    QStringLiteral("MergeTextLists"),
-    QStringLiteral("ModuleEditor"),
     QStringLiteral("PdfOptions"),
     QStringLiteral("PrintJobData"),
     QStringLiteral("PrintVariable"),
@@ -87,8 +79,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("PrintVariablePageSize"),
     QStringLiteral("PrintWithOrder"),
     QStringLiteral("Project"),
-    QStringLiteral("ReadBarcode"),
-    QStringLiteral("SearchAndPrint"),
     QStringLiteral("SendMirroredHorizontally"),
     QStringLiteral("SendMirroredVertically"),
     QStringLiteral("SendNormal"),
@@ -96,11 +86,7 @@ const std::set<QString> kStillLater = {
     QStringLiteral("SendToMachine"),
     QStringLiteral("SendTurnedLeft"),
     QStringLiteral("SendTurnedRight"),
-    QStringLiteral("SheetProperties"),
     QStringLiteral("TextEditor"),
-    QStringLiteral("TextListInsertCommand"),
-    QStringLiteral("TextListMeasuringPoints"),
-    QStringLiteral("TextListSearchReplace"),
     QStringLiteral("UnlockPlaceholders"),
 };
 
@@ -142,6 +128,8 @@ TEST_F(CommandWalk, EveryCommandRunsAndTheLaterOnesAreListed)
     EXPECT_FALSE(later.contains(QStringLiteral("StringResource")));
     for (const QString &c : later)
         EXPECT_TRUE(kStillLater.count(c)) << c.toStdString() << " shows the notice and is not a later window";
+    for (const QString &c : kStillLater)
+        EXPECT_TRUE(later.count(c) || kNotWalked.contains(c)) << c.toStdString() << " no longer shows the notice";
 }
 
 TEST_F(CommandWalk, OptimizeCurvesJoinsTheMarkedPolyline)
