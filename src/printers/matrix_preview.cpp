@@ -13,7 +13,6 @@
 #include "model/program_state.h"
 #include "model/sheet_matrix.h"
 #include "output/card_lines.h"
-#include "output/material_refusal.h"
 #include "output/output_state.h"
 #include "output/sheet_composer.h"
 #include "platform/notifier.h"
@@ -82,31 +81,25 @@ private:
 };
 
 // Lays the sheet out and fills the job with the page of the shown label;
-// false (after the message) when no label fits.
+// false (after the message) when no label fits. The running mark the
+// shared preparation sets is the page run's own and is put back with it.
 bool PreparePage(TBMJob &job)
 {
-    for (int i = 1; i < job.Count(); ++i)
-        job.Items(i).Marked = 0;
+    const std::optional<TSheetOutputRun> prepared = PrepareSheetOutputRun(job, false);
+    if (!prepared)
+        return false;
     TMatrixObj &m = SheetMatrix;
-    LoadLayout(m);
-    if (m.CopiesAcross <= 0 || m.CopiesDown <= 0) {
-        const TLanguagePropertyDialog &t = LanguagePropertyDialog();
-        ShowMessage({MaterialRefusalMessage(job, t), t.GetText(27702), MessageIcon::Information, MessageButton::Ok});
-        return false;
-    }
     const std::int32_t n = m.CopiesAcross * m.CopiesDown;
-    std::optional<TPrintRunInput> input = PrintRunInputFromPanel(n);
-    if (!input)
-        return false;
-    const TPrintRunPlan plan = PlanPrintRun(*input);
-    SheetRunState().StartLabelNo = std::max<std::int32_t>(1, input->StartLabel);
+    const TPrintRunInput &input = prepared->Input;
+    const TPrintRunPlan &plan = prepared->Plan;
+    SheetRunState().StartLabelNo = std::max<std::int32_t>(1, input.StartLabel);
     PaintFlags.VariableFieldsEnabled = true;
     PaintFlags.CopiesCounterUsed = false;
     ApplyTextListToJob(job, plan.FirstRow, plan.LastRow, plan.SkippedLabels);
     if (ProgramOptions)
         ProgramOptions->CopyCount = plan.Copies;
     if (plan.Copies > 1)
-        ExpandVariableTextCopies(job, input->StartLabel > 1);
+        ExpandVariableTextCopies(job, input.StartLabel > 1);
     m.RecordCount = plan.TotalCopies;
     const std::int32_t page = MatrixPageOfSign(OutputState().PresentSignNo, n);
     m.FirstCopy = FirstSignOfMatrixPage(page, n);

@@ -196,11 +196,12 @@ struct TSheetOutputRun {
     TPrintRunInput Input;
     TPrintRunPlan Plan;
 };
-// What the machine outputs and the script printer share before their
-// sends: the output running, nothing marked, the sheet laid out, the print
-// panel's range read. Nothing (after the material message) when no copy
-// fits the sheet, with noCopiesCancels also OutputState().OutputCancelled;
-// nothing when a panel value is no number.
+// What the machine outputs, the script printer and the matrix preview
+// share before their sends or the page: the output running, nothing
+// marked, the sheet laid out, the print panel's range read. Nothing (after
+// the material message) when no copy fits the sheet, with noCopiesCancels
+// also OutputState().OutputCancelled; nothing when a panel value is no
+// number.
 std::optional<TSheetOutputRun> PrepareSheetOutputRun(TBMJob &job, bool noCopiesCancels);
 
 // What a run over the print panel's range changes (the job's text lines,

@@ -11,8 +11,10 @@
 
 #include "model/sheet_matrix.h"
 #include "output/output_fixture.h"
+#include "output/output_state.h"
 #include "output/sheet_composer.h"
 #include "printers/matrix_preview.h"
+#include "printers/print_run.h"
 #include "render/paint_canvas.h"
 #include "render/screen_factors.h"
 
@@ -171,6 +173,65 @@ TEST_F(MatrixPageTest, NoLabelOnTheSheetGivesTheMessageAndPutsEverythingBack)
     EXPECT_TRUE(raster.isNull());
     EXPECT_EQ(Boxes(27700), 2);
     ExpectPutBack();
+}
+
+// The preview shares the outputs' sheet preparation: from the shipped
+// settings it refuses a sheet without copies with the outputs' message and
+// without cancelling an output, and shows the page of a sheet that fits.
+TEST_F(MatrixPageTest, FromTheShippedSettingsItRefusesAsTheOutputsDoAndShowsThePage)
+{
+    LoadShippedSettings(QStringLiteral(LUDEX_SOURCE_DIR));
+    TBMJob &job = *CurrentJob;
+    job.PrinterLayout.MaterialWidth = 4000; // narrower than the label
+    TBMObject &bar = AddObject(ObjectKind::Rectangle, 1000, 4000, 1);
+    bar.Marked = 1;
+    OutputState().OutputCancelled = false;
+    QImage small(200, 100, QImage::Format_RGB32);
+    {
+        TPaintCanvas canvas(small, CanvasKind::Surface);
+        EXPECT_EQ(PaintMatrixPreview(canvas), OutputResult::Cancelled);
+    }
+    ASSERT_EQ(notifier.count(), 1u);
+    const MessageBoxRequest preview = notifier.last();
+    EXPECT_FALSE(OutputState().OutputCancelled);
+    EXPECT_EQ(bar.Marked, 0);
+    EXPECT_FALSE(PaintFlags.OutputRunning.Load());
+    // A machine output of the same job is refused with the same box.
+    EXPECT_FALSE(PrepareSheetOutputRun(job, true).has_value());
+    EXPECT_TRUE(OutputState().OutputCancelled);
+    PaintFlags.OutputRunning = false;
+    OutputState().OutputCancelled = false;
+    ASSERT_EQ(notifier.count(), 2u);
+    EXPECT_EQ(preview.text, notifier.last().text);
+    EXPECT_EQ(preview.caption, notifier.last().caption);
+    EXPECT_EQ(preview.icon, notifier.last().icon);
+    EXPECT_TRUE(preview.text.startsWith(QStringLiteral("(27700)"))) << preview.text.toStdString();
+    EXPECT_EQ(preview.caption, QStringLiteral("(27702) "));
+
+    // The sheet that fits: the page with the 4 x 4 label outlines.
+    job.PrinterLayout.MaterialWidth = 20000;
+    QImage surface(1000, 400, QImage::Format_RGB32);
+    surface.fill(qRgb(128, 128, 128));
+    OutputState().PresentSignNo = 1;
+    {
+        TPaintCanvas canvas(surface, CanvasKind::Surface);
+        EXPECT_EQ(PaintMatrixPreview(canvas), OutputResult::Done);
+    }
+    EXPECT_EQ(notifier.count(), 2u);
+    const double s = std::min(1000.0 / 20150, 400.0 / 10150);
+    const auto [first, last] = SheetColumns(surface, 200);
+    EXPECT_EQ(first, int(std::trunc((1000 - s * 20000) / 2)));
+    // Every vertical label edge crosses the middle row in black.
+    const int y = int(std::trunc((400 - s * 10000) / 2)) + int(std::nearbyint(s * 1250));
+    for (int k = 1; k < 4; ++k) {
+        const int x = first + int(std::nearbyint(s * 5000 * k));
+        bool black = false;
+        for (int dx = -1; dx <= 1; ++dx)
+            black = black || surface.pixel(x + dx, y) == qRgb(0, 0, 0);
+        EXPECT_TRUE(black) << "edge " << k;
+    }
+    EXPECT_EQ(job.Count(), 2);
+    EXPECT_FALSE(PaintFlags.OutputRunning.Load());
 }
 
 TEST_F(MatrixPageTest, TheRasterPlotOfTheShownPage)
