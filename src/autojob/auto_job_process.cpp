@@ -453,11 +453,23 @@ void TAutoJobProcess::LetEventsRun(QElapsedTimer &slice)
 
 // ---- layout ----
 
+QString AutoJobLayoutPath(const QString &value)
+{
+    if (!ProgramOptions)
+        return {};
+    const QString path = ConfineScriptPath(value, ProgramOptions->DirJobs);
+    QString full = value.trimmed();
+    full.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!path.isEmpty() || !QDir::isAbsolutePath(full))
+        return path;
+    return ConfineScriptPath(value, ProgramOptions->DirLayouts);
+}
+
 bool TAutoJobProcess::LoadLayout(Run &run, const QString &file)
 {
-    const QString path = ConfineScriptPath(file, ProgramOptions->DirJobs);
+    const QString path = AutoJobLayoutPath(file);
     if (path.isEmpty())
-        run.Fail(99004, file);
+        run.Fail(99015, file);
     ResetTextList(true, TextList());
     ResetTextList(true, TLSaveList());
     TBMJob &job = RequireCurrentJob();

@@ -92,6 +92,12 @@ struct TAutoJobEdit {
 // scripts write for it.
 std::vector<TBMObject *> AutoJobFields(TBMJob &job, int type);
 
+// The layout a ":#layoutfile" value names: a bare or relative name below
+// the jobs folder, a full path when it lies inside the jobs or the layouts
+// folder (links followed, as ConfineScriptPath). Empty when it lies
+// elsewhere, so no script reads or saves back a job outside them.
+QString AutoJobLayoutPath(const QString &value);
+
 // Where a claimed script went.
 enum class ScriptOutcome { NotFound, Printed, Failed };
 

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -73,6 +74,7 @@ TJobEditorDlg::TJobEditorDlg(TAutoJobProcess &process, TProgramOptionValues &opt
     , ScanFieldList(Named(new QListWidget, "ScanFieldList"))
     , LoopModeCheckBox(Named(new QCheckBox, "LoopModeCheckBox"))
     , StatusPanel(Named(new QLabel, "StatusPanel"))
+    , LayoutNotice(Named(new QLabel, "LayoutNotice"))
     , m_process(process)
     , m_options(options)
     , m_hooks(std::move(hooks))
@@ -100,6 +102,9 @@ TJobEditorDlg::TJobEditorDlg(TAutoJobProcess &process, TProgramOptionValues &opt
     StatusPanel->setAlignment(Qt::AlignCenter);
     StatusPanel->setStyleSheet(QStringLiteral("background: #ffffc0; border: 1px solid gray; padding: 8px;"));
     StatusPanel->hide();
+    LayoutNotice->setWordWrap(true);
+    LayoutNotice->setStyleSheet(QStringLiteral("color: #a00000;"));
+    LayoutNotice->hide();
 
     auto *general = new QGridLayout(m_generalGroup);
     general->addWidget(LayoutCheckBox, 0, 0, 1, 3);
@@ -153,6 +158,7 @@ TJobEditorDlg::TJobEditorDlg(TAutoJobProcess &process, TProgramOptionValues &opt
 
     auto *left = new QVBoxLayout;
     left->addWidget(AutoJobEditMemo, 1);
+    left->addWidget(LayoutNotice);
     left->addWidget(StatusPanel);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(SaveButton);
@@ -256,6 +262,7 @@ void TJobEditorDlg::Translate()
     m_scanCaption->setText(m_store.GetText(99674));
     LoopModeCheckBox->setText(m_store.GetText(99675));
     StatusPanel->setText(m_store.GetText(99676));
+    LayoutNotice->setText(m_store.GetText(99016));
     // The placeholder entries of empty field lists follow the language.
     const std::pair<QListWidget *, int> empties[] = {
         {TextFieldList, 41050}, {GraphicFieldList, 41051}, {SymbolFieldList, 41052}, {ScanFieldList, 41053}};
@@ -344,6 +351,12 @@ void TJobEditorDlg::FillControls()
 void TJobEditorDlg::ShowScript()
 {
     AutoJobEditMemo->setPlainText(m_process.EditSettings.ScriptLines.join(u'\n'));
+    LayoutNotice->setVisible(LayoutOutsideFolders());
+}
+
+bool TJobEditorDlg::LayoutOutsideFolders() const
+{
+    return m_process.EditSettings.UseLayoutFile && AutoJobLayoutPath(RequireCurrentJob().FileName).isEmpty();
 }
 
 void TJobEditorDlg::ReadEditorSettings()
@@ -469,6 +482,11 @@ void TJobEditorDlg::RunScript()
         ShowInfo(m_store.GetText(45078), m_store.GetText(45079));
         return;
     }
+    if (LayoutOutsideFolders()) {
+        ShowError(m_store.GetText(99016) + QStringLiteral("\n\n") + QDir::toNativeSeparators(job.FileName),
+                  m_store.GetText(37223));
+        return;
+    }
     StatusPanel->show();
     QString error;
     if (!SaveToFile(job, QString(), &error)) {
@@ -478,7 +496,9 @@ void TJobEditorDlg::RunScript()
     }
     const QString path = SaveScriptAs(true);
     if (!path.isEmpty()) {
-        m_process.RunSavedScript(path, false);
+        const ScriptOutcome outcome = m_process.RunSavedScript(path, false);
+        if (outcome != ScriptOutcome::Printed)
+            ShowError(m_store.GetText(37222), m_store.GetText(37223));
         // The run leaves its layout open: read back with its counter and saved.
         TBMJob &after = RequireCurrentJob();
         const std::int32_t counter = after.PrintedCount;

@@ -70,6 +70,8 @@ public:
     QListWidget *const ScanFieldList;
     QCheckBox *const LoopModeCheckBox;
     QLabel *const StatusPanel;
+    // Shown while the script names a layout no Auto-Job loads.
+    QLabel *const LayoutNotice;
 
     // Fills the controls, shows the script and the window modally.
     void Execute();
@@ -89,6 +91,8 @@ private:
     void Translate();
     void FillFieldLists();
     void ShowScript();
+    // Whether the script names a layout outside the folders Auto-Jobs load from.
+    bool LayoutOutsideFolders() const;
     void ChooseSymbolFile(bool ticked);
     void ChooseFieldFile(QListWidget *list, QLineEdit *edit, int filter, const QString &folder);
     // The script view's lines as a file; the path, empty when not saved.

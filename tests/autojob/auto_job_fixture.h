@@ -176,6 +176,28 @@ protected:
     }
     static void SetField(const char *name, const QString &content) { Field(name).Placeholder = content; }
 
+    // The shipped settings of the program folder, as a new user's first
+    // start makes them, loaded into the options: the folders are the seed's
+    // below this test's data folder.
+    void LoadShippedSettings()
+    {
+        const QDir shipped(QStringLiteral(LUDEX_PROGRAM_DIR));
+        const QDir program(Dir("program"));
+        ASSERT_TRUE(program.mkpath(QStringLiteral("Default/Settings")));
+        ASSERT_TRUE(QFile::copy(shipped.filePath(QStringLiteral("LudexSettings.ini")),
+                                program.filePath(QStringLiteral("LudexSettings.ini"))));
+        const QDir seed(shipped.filePath(QStringLiteral("Default/Settings")));
+        for (const QString &f : seed.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(seed.filePath(f), program.filePath(QStringLiteral("Default/Settings/") + f)));
+        ASSERT_TRUE(PrepareSettingsFolder(UserConfigDir()));
+        options->LoadSettings();
+        jobs = options->DirJobs;
+        symbols = options->DirSymbol;
+        graphics = options->DirGraphics;
+        texts = options->DirText;
+        watched = options->DirAutoJob;
+    }
+
     // The program's texts of the shipped language files (1 German, else
     // English), without numbers, for this test.
     void UseLanguageFiles(int languageIndex)

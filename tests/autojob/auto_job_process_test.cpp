@@ -254,35 +254,53 @@ TEST_F(AutoJobFixture, ThreeEncodings)
 
 TEST_F(AutoJobFixture, PathsStayInsideTheirFolders)
 {
-    // A layout outside the jobs folder, reachable by "..", by a full path and by a link.
+    // A layout outside the jobs and layouts folders, reachable by "..", by a
+    // full path and by a link.
+    const QString layouts = options->DirLayouts = Dir("layouts");
+    QDir().mkpath(layouts);
     QDir().mkpath(Dir("outside"));
     ASSERT_TRUE(QFile::copy(jobs + QStringLiteral("/label.qxf"), Dir("outside") + QStringLiteral("/label.qxf")));
     ASSERT_TRUE(QFile::link(Dir("outside") + QStringLiteral("/label.qxf"), jobs + QStringLiteral("/link.qxf")));
+    ASSERT_TRUE(QFile::link(Dir("outside") + QStringLiteral("/label.qxf"), layouts + QStringLiteral("/link.qxf")));
     ASSERT_TRUE(WriteTestWorkbook(Dir("outside") + QStringLiteral("/t.xlsx"), {{"Name"}, {"x"}}));
-    const std::vector<std::pair<const char *, QString>> cases = {
-        {"dot dot", ":#layoutfile#../outside/label.qxf;\n"},
-        {"outside path", ":#layoutfile " + Dir("outside") + "/label.qxf;\n"},
-        {"link out", ":#layoutfile#link.qxf;\n"},
-        {"graphic dot dot", QString(Head) + ":$Name$../outside/p.bmp;\n"},
-        {"symbol outside", QString(Head) + ":#symbolfile " + Dir("outside") + "/s.bms;\n"},
-        {"table outside", ":#beginheader#;\n:#texttable#" + Dir("outside") + "/t.xlsx;\n:#endheader#;\n"},
-        {"table dot dot", ":#beginheader#;\n:#texttable#..\\outside\\t.xlsx;\n:#endheader#;\n"},
+    struct Case {
+        const char *what;
+        QString head;
+        int text; // the reason named after the line
     };
-    for (const auto &[what, head] : cases) {
-        SCOPED_TRACE(what);
+    const std::vector<Case> cases = {
+        {"dot dot", ":#layoutfile#../outside/label.qxf;\n", 99015},
+        {"outside path", ":#layoutfile " + Dir("outside") + "/label.qxf;\n", 99015},
+        {"out of the layouts folder by dot dot", ":#layoutfile " + layouts + "/../outside/label.qxf;\n", 99015},
+        {"link out", ":#layoutfile#link.qxf;\n", 99015},
+        {"link out of the layouts folder", ":#layoutfile " + layouts + "/link.qxf;\n", 99015},
+        {"graphic dot dot", QString(Head) + ":$Name$../outside/p.bmp;\n", 99004},
+        {"symbol outside", QString(Head) + ":#symbolfile " + Dir("outside") + "/s.bms;\n", 99004},
+        {"table outside", ":#beginheader#;\n:#texttable#" + Dir("outside") + "/t.xlsx;\n:#endheader#;\n", 99004},
+        {"table dot dot", ":#beginheader#;\n:#texttable#..\\outside\\t.xlsx;\n:#endheader#;\n", 99004},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         prints.clear();
         process.ClearStatus();
-        const QString script = head + ":#print#;\n:#eof#;\n";
+        const QString script = c.head + ":#print#;\n:#eof#;\n";
         EXPECT_FALSE(Run(script));
         EXPECT_TRUE(prints.empty());
-        const int line = int(head.count(QLatin1Char('\n')));
-        const bool named = StatusHas(QStringLiteral("(99000) %1: (99004)").arg(line))
-                           || StatusHas(QStringLiteral("(99000) 2: (99004)"));
+        const int line = int(c.head.count(QLatin1Char('\n')));
+        const bool named = StatusHas(QStringLiteral("(99000) %1: (%2)").arg(line).arg(c.text))
+                           || StatusHas(QStringLiteral("(99000) 2: (%1)").arg(c.text));
         EXPECT_TRUE(named) << Status().toStdString();
     }
-    // A link that stays inside is fine.
+    // A link that stays inside is fine, and so is a full path into the
+    // layouts folder.
     ASSERT_TRUE(QFile::link(jobs + QStringLiteral("/label.qxf"), jobs + QStringLiteral("/inside.qxf")));
     EXPECT_TRUE(Run(":#layoutfile#inside.qxf;\n:@Name@i;\n:#print#;\n:#eof#;\n"));
+    ASSERT_TRUE(QFile::copy(jobs + QStringLiteral("/label.qxf"), layouts + QStringLiteral("/Schild.qxf")));
+    prints.clear();
+    EXPECT_TRUE(Run(":#layoutfile " + layouts + "/schild.QXF;\n:@Name@L;\n:#print#;\n:#eof#;\n")) << Status().toStdString();
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(prints[0].name, QStringList{QStringLiteral("L")});
+    EXPECT_EQ(process.LayoutFile, QFileInfo(layouts + QStringLiteral("/Schild.qxf")).canonicalFilePath());
 }
 
 TEST_F(AutoJobFixture, SaveOnPrintingWritesOnlyTheLayout)

@@ -16,6 +16,7 @@
 #include "../auto_job_fixture.h"
 #include "autojob/job_editor_dialog.h"
 #include "autojob/script_text.h"
+#include "settings/program_paths.h"
 #include "platform/message_texts.h"
 
 namespace lx::test {
@@ -205,6 +206,98 @@ TEST_P(JobEditor, TestRunSavesTheScriptWhereChosenAndPrintsIt)
     d.SaveButton->click();
     EXPECT_TRUE(QFileInfo::exists(watched + QStringLiteral("/eigen.lpj")));
     EXPECT_EQ(prints.size(), 1u);
+}
+
+// From the shipped settings: the script the editor writes for a job in
+// the jobs or the layouts folder runs and prints it; for a job elsewhere
+// the editor says why no Auto-Job loads it and runs nothing.
+TEST_P(JobEditor, FromTheShippedSettingsTheEditorsScriptRunsItsLayout)
+{
+    const QString label = jobs + QStringLiteral("/label.qxf");
+    LoadShippedSettings();
+    ASSERT_TRUE(options->DirJobs.startsWith(UserDataDir())) << options->DirJobs.toStdString();
+    ASSERT_TRUE(QFileInfo(options->DirLayouts).isDir());
+    struct Case {
+        const char *where;
+        QString folder;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"jobs", options->DirJobs, true},
+        {"layouts", options->DirLayouts, true},
+        {"elsewhere", Dir("elsewhere"), false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_TRUE(QDir().mkpath(c.folder));
+        const QString layout = c.folder + QStringLiteral("/Schild.qxf");
+        ASSERT_TRUE(QFile::copy(label, layout));
+        CurrentJob->Clear();
+        CurrentJob->FileName = layout;
+        QString error;
+        ASSERT_TRUE(LoadFromFile(*CurrentJob, &error)) << error.toStdString();
+        SetField("Name", QString::fromLatin1(c.where));
+        prints.clear();
+        notifier.clear();
+        asked.clear();
+        const QDateTime written = QFileInfo(layout).lastModified();
+
+        TJobEditorDlg d(process, *options, Hooks());
+        d.FillControls();
+        EXPECT_TRUE(Memo(d).contains(QStringLiteral(":#layoutfile#\t\t\t") + layout + u';'));
+        EXPECT_EQ(d.LayoutNotice->isVisibleTo(&d), !c.runs);
+        EXPECT_EQ(d.LayoutNotice->text(), T(99016));
+        if (!c.runs)
+            Shot(d, QStringLiteral("job_editor_layout_elsewhere"));
+        const QString script = watched + QStringLiteral("/probe") + QString::number(++n);
+        saveNames = QStringList{script};
+        d.RunButton->click();
+        if (c.runs) {
+            ASSERT_EQ(prints.size(), 1u) << Status().toStdString();
+            EXPECT_EQ(prints[0].name, QStringList{QString::fromLatin1(c.where)});
+            EXPECT_EQ(notifier.count(), 0u);
+            EXPECT_EQ(process.LayoutFile, QFileInfo(layout).canonicalFilePath());
+            EXPECT_TRUE(QFileInfo::exists(script + QStringLiteral(".lpj")));
+        } else {
+            EXPECT_TRUE(prints.empty());
+            ASSERT_EQ(notifier.count(), 1u);
+            EXPECT_EQ(notifier.last().text, T(99016) + QStringLiteral("\n\n") + QDir::toNativeSeparators(layout));
+            EXPECT_EQ(notifier.last().caption, T(37223));
+            // Nothing asked, saved or run.
+            EXPECT_TRUE(asked.isEmpty());
+            EXPECT_EQ(QFileInfo(layout).lastModified(), written);
+            EXPECT_FALSE(QFileInfo::exists(script + QStringLiteral(".lpj")));
+            EXPECT_FALSE(QFileInfo::exists(watched + QStringLiteral("/Fehler")));
+        }
+        // The interpreter reads the saved script alone the same way.
+        const QString alone = watched + QStringLiteral("/alone.lpj");
+        QFile::remove(alone);
+        ASSERT_FALSE(SaveScriptFile(alone, Memo(d), true).isEmpty());
+        prints.clear();
+        process.ClearStatus();
+        EXPECT_EQ(process.ProcessJobFile(alone, true), c.runs) << Status().toStdString();
+        EXPECT_EQ(prints.size(), c.runs ? 1u : 0u);
+        if (!c.runs)
+            EXPECT_TRUE(StatusHas(T(99015) + QLatin1Char(' ') + layout)) << Status().toStdString();
+    }
+    // A run that does not complete its print says so.
+    CurrentJob->Clear();
+    CurrentJob->FileName = options->DirJobs + QStringLiteral("/Schild.qxf");
+    QString error;
+    ASSERT_TRUE(LoadFromFile(*CurrentJob, &error)) << error.toStdString();
+    answer = OutputResult::Failed;
+    notifier.clear();
+    saveNames = QStringList{watched + QStringLiteral("/failing")};
+    TJobEditorDlg d(process, *options, Hooks());
+    d.FillControls();
+    d.RunButton->click();
+    ASSERT_EQ(notifier.count(), 1u) << Status().toStdString();
+    EXPECT_EQ(notifier.last().text, T(37222));
+    EXPECT_EQ(QDir(watched + QStringLiteral("/Fehler")).entryList(QDir::Files).size(), 1);
+
+    const QString english = QStringLiteral("This job file lies outside the jobs folder and the layouts folder");
+    EXPECT_EQ(T(99016).startsWith(english), GetParam() == 0) << T(99016).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, JobEditor, ::testing::Values(1, 0),
