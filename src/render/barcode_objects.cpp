@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
@@ -425,6 +427,50 @@ void DrawBarcodeObject(TBMObject &o)
         }
     }
     painter->restore();
+}
+
+std::optional<QSize> BarcodeNaturalSize(const TBMObject &object)
+{
+    if (object.FontType != FontKind::Barcode || object.BarcodeFontName == QLatin1String("MatrixFont"))
+        return std::nullopt;
+    TBMObject scratch;
+    TBMJob::CopyObject(object, scratch);
+    scratch.Points.clear();
+    if (PainterHooks.BuildBarcodeText)
+        scratch.BarcodeData = PainterHooks.BuildBarcodeText(scratch);
+    else if (scratch.LineCount() > 0)
+        scratch.BarcodeData = scratch.GetLine(1);
+    // No fitting and no text band: the module size alone decides.
+    for (int e = 2; e <= 6; ++e)
+        scratch.TextFlags.Exclude(e);
+    scratch.XL = scratch.XR = scratch.YL = scratch.YR = 0;
+
+    TBarcodeForm &form = BarcodeForm();
+    TBMObject *const before = form.BarcodeObject;
+    form.BarcodeObject = &scratch;
+    std::uint8_t result = 1;
+    try {
+        result = form.EncodeObject();
+    } catch (const std::exception &) {
+        result = 1;
+    }
+    form.BarcodeObject = before;
+    form.LastWarning = 0;
+    if (result != 0)
+        return std::nullopt;
+
+    // The symbol is centred on the empty frame at (0, 0); its extent is
+    // twice the farthest bar edge from there, so that room the library
+    // keeps beside the bars (the first digit of an EAN) is kept too.
+    std::int64_t halfW = 0, halfH = 0;
+    for (const TPolyPoint &p : scratch.Points) {
+        halfW = std::max(halfW, std::abs(std::int64_t(p.X)));
+        halfH = std::max(halfH, std::abs(std::int64_t(p.Y)));
+    }
+    if (halfW <= 0 || halfH <= 0 || halfW > std::numeric_limits<std::int32_t>::max() / 2
+        || halfH > std::numeric_limits<std::int32_t>::max() / 2)
+        return std::nullopt;
+    return QSize(int(2 * halfW), int(2 * halfH));
 }
 
 bool ConvertOldBarcodeObjects(TBMJob &job)

@@ -21,9 +21,11 @@
 //   fit and align     TextFlags elements 2..6, 8, 9, 10, 12 (flag bits 0x04..0x1000)
 #include <QByteArray>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "model/barcode_marker.h"
@@ -123,6 +125,13 @@ std::vector<TBarcodeTextPiece> BarcodeTextPieces(const TBMObject &object, const 
 // rectangles, filled in the bar colour (the line twin) and outlined with
 // the border flag, then its human-readable text, rotated and oriented.
 void DrawBarcodeObject(TBMObject &object);
+
+// The size of the object's bars at its module size, stretched to nothing:
+// the frame a barcode takes when it was given none. Empty when there is
+// nothing to encode, the content is rejected or the symbol has no extent.
+// Uses the one barcode component, so not while a drawing relies on the
+// metrics of the encoding before.
+std::optional<QSize> BarcodeNaturalSize(const TBMObject &object);
 
 // Converts the job's barcode objects of the earlier engine; true when any changed.
 bool ConvertOldBarcodeObjects(TBMJob &job);

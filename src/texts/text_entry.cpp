@@ -53,6 +53,25 @@ std::optional<double> HeightNumber(const QString &text)
     return ReadFloatText(text);
 }
 
+// A barcode made by a click: a text takes its natural size from its
+// characters, a barcode has none, and stretched into a frame without size
+// its bars would have none either. It takes the size of its bars at its
+// module size instead, the frame growing from the anchor point.
+void GiveNaturalSize(TBMObject &header)
+{
+    const std::optional<QSize> size = BarcodeNaturalSize(header);
+    if (!size)
+        return;
+    header.Width = size->width();
+    header.Height = size->height();
+    header.UpdateAnchorPoint();
+    header.BoundsFromAnchor();
+    if (header.AnchorPos == 0) {
+        header.XR = header.XL + header.Width;
+        header.YR = header.YL + header.Height;
+    }
+}
+
 } // namespace
 
 std::int32_t FontTypeOf(TextRenderChoice choice)
@@ -199,7 +218,8 @@ TBMObject &CreateTextGroup(TBMJob &job, const TRectL &rect, const TTextEntryInpu
     header.XR = rect.Right;
     header.YR = rect.Bottom;
     header.UpdateAnchorPoint();
-    if (rect.Right - rect.Left < SmallestTextFrame || rect.Bottom - rect.Top < SmallestTextFrame) {
+    const bool frameless = rect.Right - rect.Left < SmallestTextFrame || rect.Bottom - rect.Top < SmallestTextFrame;
+    if (frameless) {
         header.TextOption = 0;
         header.Width = 0;
         header.Height = 0;
@@ -238,6 +258,8 @@ TBMObject &CreateTextGroup(TBMJob &job, const TRectL &rect, const TTextEntryInpu
     }
 
     RecalcGroupGeometry(job, group);
+    if (frameless && input.Choice == TextRenderChoice::Barcode)
+        GiveNaturalSize(header);
     if (header.TextOption == 0) {
         header.TextOption = 1;
         header.TextFlags.Bits |= StretchXFlag;

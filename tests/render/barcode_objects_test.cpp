@@ -504,3 +504,62 @@ TEST_F(BarcodeObjects, EverySymbologyOfTheTypesEncodesInsideItsBounds)
         }
     }
 }
+
+// A barcode given no frame takes the size of its bars at its module size:
+// stretched into that frame it draws the same bars as unstretched.
+TEST_F(BarcodeObjects, NaturalSizeIsTheBarsAtTheModuleSize)
+{
+    TBMObject qr = MakeBarcode(34, QStringLiteral("HELLO"));
+    qr.TextFlags.Include(2);
+    qr.TextFlags.Include(4);
+    // 21 modules of 20 units, whatever the fit flags and the frame.
+    EXPECT_EQ(BarcodeNaturalSize(qr), QSize(420, 420));
+    qr.ModuleSize = 40;
+    EXPECT_EQ(BarcodeNaturalSize(qr), QSize(840, 840));
+
+    for (int type : {11, 34, 8, 31}) {
+        TBMObject o = MakeBarcode(type, type == 8 ? QStringLiteral("401234567890") : QStringLiteral("4012345"));
+        const std::optional<QSize> size = BarcodeNaturalSize(o);
+        ASSERT_TRUE(size) << "type " << type;
+        EXPECT_GT(size->width(), 0) << "type " << type;
+        EXPECT_GT(size->height(), 0) << "type " << type;
+        // Stretched into a frame of that size from (1000, 1000), the bars
+        // are those at the module size, to a unit of rounding.
+        TBMObject natural = o;
+        ASSERT_EQ(Encode(natural), 0) << "type " << type;
+        const TBarcodeForm &n = BarcodeForm();
+        const int naturalWidth = n.SymbolRight - n.SymbolLeft;
+        const int naturalHeight = n.SymbolBottom - n.SymbolTop;
+        o.XL = 1000;
+        o.YL = 1000;
+        o.XR = 1000 + size->width();
+        o.YR = 1000 + size->height();
+        o.Width = size->width();
+        o.Height = size->height();
+        o.AnchorPos = 1;
+        o.UpdateAnchorPoint();
+        o.TextFlags.Include(2);
+        o.TextFlags.Include(4);
+        ASSERT_EQ(Encode(o), 0) << "type " << type;
+        const TBarcodeForm &f = BarcodeForm();
+        EXPECT_NEAR(f.SymbolRight - f.SymbolLeft, naturalWidth, 1) << "type " << type;
+        EXPECT_NEAR(f.SymbolBottom - f.SymbolTop, naturalHeight, 1) << "type " << type;
+        EXPECT_NEAR(f.SymbolRight, o.XR, 1) << "type " << type;
+        EXPECT_NEAR(f.SymbolTop, 1000, 1) << "type " << type;
+    }
+
+    // Nothing to draw: no size.
+    EXPECT_FALSE(BarcodeNaturalSize(MakeBarcode(34, QString())));
+    EXPECT_FALSE(BarcodeNaturalSize(MakeBarcode(8, QStringLiteral("ABC")))) << "rejected";
+    TBMObject matrixText = MakeBarcode(34, QStringLiteral("HELLO"));
+    matrixText.BarcodeFontName = QStringLiteral("MatrixFont");
+    EXPECT_FALSE(BarcodeNaturalSize(matrixText));
+    TBMObject noModule = MakeBarcode(34, QStringLiteral("HELLO"));
+    noModule.ModuleSize = 0;
+    EXPECT_FALSE(BarcodeNaturalSize(noModule));
+    // The caller's object stays with the form.
+    TBMObject other = MakeBarcode(34, QStringLiteral("X"));
+    BarcodeForm().BarcodeObject = &other;
+    BarcodeNaturalSize(qr);
+    EXPECT_EQ(BarcodeForm().BarcodeObject, &other);
+}

@@ -10,6 +10,7 @@
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
+#include "render/barcode_objects.h"
 #include "platform/message_texts.h"
 #include "support/scripted_notifier.h"
 #include "text_test_font.h"
@@ -143,6 +144,58 @@ TEST_F(TextEntryTest, SmallFrameKeepsNoSizeAndTheFrameFollowsTheText)
         // After the layout the frame is fixed.
         EXPECT_EQ(h.TextOption, 1);
     }
+}
+
+// A barcode made by a click has no frame to stretch into: it takes the size
+// of its bars, growing from the click by the reference point. A frame
+// drawn keeps its size.
+TEST_F(TextEntryTest, AClickGivesABarcodeTheSizeOfItsBars)
+{
+    TBMObject qr;
+    qr.FontType = FontKind::Barcode;
+    qr.Symbology = 34;
+    qr.ModuleSize = 20;
+    qr.AddLine(QStringLiteral("HELLO"));
+    const std::optional<QSize> bars = BarcodeNaturalSize(qr);
+    ASSERT_TRUE(bars);
+    ASSERT_GT(bars->height(), 0);
+
+    struct Case {
+        const char *what;
+        TRectL rect;
+        std::uint8_t anchor;
+        TRectL frame;
+    } cases[] = {
+        {"click, top left", {5000, 3000, 5000, 3000}, 1, {5000, 3000, 5000 + bars->width(), 3000 + bars->height()}},
+        {"click, centre",
+         {5000, 3000, 5000, 3000},
+         5,
+         {5000 - bars->width() / 2, 3000 - bars->height() / 2, 5000 - bars->width() / 2 + bars->width(),
+          3000 - bars->height() / 2 + bars->height()}},
+        {"click, bottom right", {5000, 3000, 5000, 3000}, 9, {5000 - bars->width(), 3000 - bars->height(), 5000, 3000}},
+        {"100 wide, top left", {5000, 3000, 5100, 6000}, 1, {5000, 3000, 5000 + bars->width(), 3000 + bars->height()}},
+        {"drawn", {1000, 1000, 9000, 4000}, 1, {1000, 1000, 9000, 4000}},
+        {"drawn, centre", {1000, 1000, 9000, 4000}, 5, {1000, 1000, 9000, 4000}},
+    };
+    for (const Case &c : cases) {
+        NewEditor();
+        DefaultObject->AnchorPos = c.anchor;
+        entry.TemplateObject().Symbology = 34;
+        entry.TemplateObject().ModuleSize = 20;
+        TBMObject &h = Create(Input({"HELLO"}, TextRenderChoice::Barcode), c.rect);
+        EXPECT_EQ((TRectL{h.XL, h.YL, h.XR, h.YR}), c.frame) << c.what;
+        EXPECT_EQ(h.Width, c.frame.Right - c.frame.Left) << c.what;
+        EXPECT_EQ(h.Height, c.frame.Bottom - c.frame.Top) << c.what;
+        EXPECT_EQ(h.TextOption, 1) << c.what;
+    }
+
+    // Content the symbology refuses has no bars to measure: the frame stays
+    // at the click, as the painter shows the reason there.
+    NewEditor();
+    entry.TemplateObject().Symbology = 8;
+    TBMObject &refused = Create(Input({"ABC"}, TextRenderChoice::Barcode), {5000, 3000, 5000, 3000});
+    EXPECT_EQ(refused.Width, 0);
+    EXPECT_EQ(refused.Height, 0);
 }
 
 TEST_F(TextEntryTest, AutoJobFieldsTakeTheirTexts)

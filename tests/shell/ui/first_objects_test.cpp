@@ -336,6 +336,113 @@ TEST_F(FirstObjects, ABarcodeChangedInTheBarcodeWindowShowsPrintsAndScans)
     EXPECT_EQ(LastHeader()->Symbology, 11);
 }
 
+// A new user's barcode made with one click of the text tool, no drag: it
+// takes the size of its bars around the click, shows, prints and scans; a
+// dragged frame keeps the size dragged.
+TEST_F(FirstObjects, ABarcodeMadeWithOneClickShowsPrintsAndScans)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    form->resize(1200, 900);
+    QCoreApplication::processEvents();
+    // The scanned pictures stay in LUDEX_SHOT_DIR when it is set.
+    QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    if (shots.isEmpty())
+        shots = QDir(root.path()).filePath(QStringLiteral("shots"));
+    QDir().mkpath(shots);
+    const int empty = CurrentJob->Count();
+
+    struct Case {
+        const char *what;
+        int type;
+        QRect at; // model units; one point for a click
+    } cases[] = {
+        {"Code 128, click", 11, QRect(QPoint(5000, 5000), QPoint(5000, 5000))},
+        {"QR Code, click", 34, QRect(QPoint(5000, 5000), QPoint(5000, 5000))},
+        {"Code 128, drag", 11, QRect(QPoint(1000, 2000), QPoint(9000, 6000))},
+    };
+    for (const Case &c : cases) {
+        const QRect at = OnSurface(c.at.left(), c.at.top(), c.at.right(), c.at.bottom());
+        const bool click = c.at.width() == 1;
+        TSurfaceTools &tools = form->Zeichenflaeche()->Tools();
+        tools.ChooseTool(Tool::FixedText, false);
+        QTimer::singleShot(0, [type = c.type] {
+            TTexteingabe &d = TexteingabeDialog();
+            d.BCButton->click();
+            d.Entry().TemplateObject().Symbology = std::uint8_t(type);
+            d.TextEingabeMemo->setPlainText(QStringLiteral("LUDEX44"));
+            d.OKButton->click();
+        });
+        tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, at.left(), at.top());
+        if (!click)
+            tools.MouseMove({Qt::NoModifier, Qt::LeftButton}, at.right(), at.bottom());
+        tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, at.right(), at.bottom());
+        tools.ChooseTool(Tool::Mark, false);
+
+        TBMObject *barcode = LastHeader();
+        ASSERT_TRUE(barcode) << c.what;
+        EXPECT_EQ(barcode->FontType, FontKind::Barcode) << c.what;
+        const TRectL given = TexteingabeDialog().Entry().TextRect;
+        if (click) {
+            ASSERT_EQ(given.Right, given.Left) << c.what << ": a click gives no frame";
+            ASSERT_EQ(given.Bottom, given.Top) << c.what;
+            EXPECT_GT(barcode->Width, 500) << c.what;
+            EXPECT_GT(barcode->Height, 500) << c.what;
+            // Around the click, by the shipped reference point (the middle).
+            EXPECT_LE(std::abs((barcode->XL + barcode->XR) / 2 - given.Left), 1) << c.what;
+            EXPECT_LE(std::abs((barcode->YL + barcode->YR) / 2 - given.Top), 1) << c.what;
+            if (c.type == 34)
+                EXPECT_EQ(barcode->Width, barcode->Height) << c.what << " is square";
+        } else {
+            EXPECT_EQ((TRectL{barcode->XL, barcode->YL, barcode->XR, barcode->YR}), given) << c.what;
+        }
+        EXPECT_EQ(barcode->XR - barcode->XL, barcode->Width) << c.what;
+        EXPECT_EQ(barcode->YR - barcode->YL, barcode->Height) << c.what;
+
+        const QImage surface = Surface(*form);
+        const QRect onSurface = OnSurface(barcode->XL, barcode->YL, barcode->XR, barcode->YR);
+        EXPECT_GT(Dark(surface, onSurface), onSurface.width() * onSurface.height() / 5) << c.what << ": bars";
+        // A QR Code of the shipped module size has under three pixels a
+        // module on this surface: enlarged for the scanner.
+        const QImage enlarged = surface.scaled(surface.size() * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_EQ(ScanBarcode(enlarged, shots, QStringLiteral("click-surface-%1").arg(int(&c - cases))), QStringLiteral("LUDEX44")) << c.what;
+        const QImage page = PrintedPage(*form);
+        ASSERT_FALSE(page.isNull()) << c.what;
+        const QRect onPage = OnPage(*barcode);
+        EXPECT_GT(Dark(page, onPage), onPage.width() * onPage.height() / 5) << c.what << " on the printed page";
+        EXPECT_EQ(ScanBarcode(page, shots, QStringLiteral("click-page-%1").arg(int(&c - cases))), QStringLiteral("LUDEX44")) << c.what;
+
+        // One undo takes it away for the next case.
+        QDirIterator printed(QDir(root.path()).filePath(QStringLiteral("data")), {QStringLiteral("*.pdf")},
+                             QDir::Files, QDirIterator::Subdirectories);
+        while (printed.hasNext())
+            QFile::remove(printed.next());
+        form->RunCommand(QStringLiteral("Undo"));
+        ASSERT_EQ(CurrentJob->Count(), empty) << c.what;
+    }
+
+    // Content the symbology refuses has no bars to measure: the reason shows
+    // at the click instead.
+    const QImage blank = Surface(*form);
+    const QRect at = OnSurface(5000, 5000, 5000, 5000);
+    TSurfaceTools &tools = form->Zeichenflaeche()->Tools();
+    tools.ChooseTool(Tool::FixedText, false);
+    QTimer::singleShot(0, [] {
+        TTexteingabe &d = TexteingabeDialog();
+        d.BCButton->click();
+        d.Entry().TemplateObject().Symbology = BarcodeType::EAN;
+        d.TextEingabeMemo->setPlainText(QStringLiteral("LUDEX44"));
+        d.OKButton->click();
+    });
+    tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, at.left(), at.top());
+    tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, at.left(), at.top());
+    tools.ChooseTool(Tool::Mark, false);
+    ASSERT_EQ(CurrentJob->Count(), empty + 1);
+    const QImage refused = Surface(*form);
+    EXPECT_GT(Changed(blank, refused), 100);
+    EXPECT_GT(Dark(refused, at.adjusted(-100, -20, 100, 20)), 100) << "next to the click";
+}
+
 // One character of a new user's text styled in the extended text editor
 // from the object popup: only that character changes, on the surface and on
 // the printed page, and one undo takes the change back.
