@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +25,7 @@
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
 #include "render/engraving_font_preview.h"
+#include "render/truetype_font_list.h"
 #include "settings/color_choice_dialog.h"
 #include "settings/length_fields.h"
 #include "settings/number_field_check.h"
@@ -485,7 +485,7 @@ QString TScaleWizDlg::FontListSelection() const
 void TScaleWizDlg::FillFontList(const QString &select, const QString &fallback)
 {
     FontComboBox->clear();
-    FontComboBox->addItems(TrueTypeButton->isChecked() ? QFontDatabase::families() : EngravingFonts());
+    FontComboBox->addItems(TrueTypeButton->isChecked() ? TrueTypeFontList() : EngravingFonts());
     const auto find = [this](const QString &name) {
         for (int i = 0; i < FontComboBox->count(); ++i)
             if (!name.isEmpty() && FontComboBox->itemText(i).compare(name, Qt::CaseInsensitive) == 0)
@@ -698,7 +698,7 @@ void TScaleWizDlg::SpeedButton1Click()
         return;
     }
     // The file's font only where it exists here; otherwise the choice stays.
-    const QStringList fonts = loaded.TrueType ? QFontDatabase::families() : EngravingFonts();
+    const QStringList fonts = loaded.TrueType ? TrueTypeFontList() : EngravingFonts();
     bool exists = false;
     for (const QString &f : fonts)
         exists = exists || f.compare(loaded.Font, Qt::CaseInsensitive) == 0;

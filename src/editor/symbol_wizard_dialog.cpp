@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,33 +19,19 @@
 #include "model/program_state.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
+#include "render/truetype_font_list.h"
 #include "settings/length_fields.h"
 #include "settings/number_field_check.h"
 #include "settings/program_option.h"
 
 namespace lx {
 
-namespace {
-
-// Font families without the foundry Qt adds where two foundries have one
-// family ("D050000L [urw]"): a job keeps the plain name.
-QStringList FontFamilies()
-{
-    QStringList families;
-    for (const QString &family : QFontDatabase::families())
-        families << family.section(QStringLiteral(" ["), 0, 0);
-    families.removeDuplicates();
-    return families;
-}
-
-} // namespace
-
 QString DefaultSymbolFont()
 {
     // The pictogram fonts of other systems first, then those Linux brings.
     static const char *const candidates[] = {"Wingdings", "Webdings", "D050000L", "Dingbats",
                                              "OpenSymbol", "Standard Symbols PS", "Symbol"};
-    const QStringList families = FontFamilies();
+    const QStringList families = TrueTypeFontList();
     for (const char *name : candidates)
         for (const QString &family : families)
             if (family.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
@@ -146,7 +131,7 @@ void TSymbolWizWin::FormShow()
     {
         const QSignalBlocker block(SymbolFontComboBox);
         SymbolFontComboBox->clear();
-        SymbolFontComboBox->addItems(FontFamilies());
+        SymbolFontComboBox->addItems(TrueTypeFontList());
     }
     SymbolFontComboBox->setCurrentText(chosen);
     MassLabel->setText(unit.name);

@@ -72,8 +72,10 @@ TTrueTypeMatch MatchTrueTypeFont(const QString &family, std::uint8_t style)
     FcPattern *match = FcFontMatch(nullptr, pattern, &res);
     if (match) {
         FcChar8 *text = nullptr;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &text) == FcResultMatch)
-            result.Family = QString::fromUtf8(reinterpret_cast<const char *>(text));
+        for (int n = 0; FcPatternGetString(match, FC_FAMILY, n, &text) == FcResultMatch; ++n)
+            result.Families.append(QString::fromUtf8(reinterpret_cast<const char *>(text)));
+        if (!result.Families.isEmpty())
+            result.Family = result.Families.first();
         if (FcPatternGetString(match, FC_FILE, 0, &text) == FcResultMatch)
             result.File = QString::fromUtf8(reinterpret_cast<const char *>(text));
         int index = 0;

@@ -7,6 +7,7 @@
 // family lacks is made synthetically where fontconfig asks for it.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,7 @@ namespace lx {
 // What fontconfig chose for a family name and style.
 struct TTrueTypeMatch {
     QString Family;  // the family the name is drawn with
+    QStringList Families; // every family name the matched face goes by, Family first
     QString File;    // empty when nothing matched
     int Index = 0;   // face index inside the file
     bool Embolden = false;

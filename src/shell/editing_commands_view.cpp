@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +48,7 @@
 #include "render/painter.h"
 #include "render/painter_settings.h"
 #include "render/pcx_image.h"
+#include "render/truetype_font_list.h"
 #include "settings/program_option.h"
 #include "settings/user_data.h"
 #include "shell/file_dialog_service.h"
@@ -304,7 +304,7 @@ void EditingCommands::FontKind(int kind)
     SetFontType(job, kind);
     QString name;
     if (kind == 1) {
-        const QStringList families = QFontDatabase::families();
+        const QStringList families = TrueTypeFontList();
         name = families.isEmpty() ? QString() : families.first();
     } else {
         name = EngravingFontFiles().isEmpty() ? QString() : EngravingFontFiles().first();

@@ -6,15 +6,16 @@
 #include <QTreeWidget>
 
 #include "editor/editor_state.h"
+#include "editor/properties/engraving_font_files.h"
 #include "editor/graph_grid.h"
 #include "editor/text_group_layout.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
-#include "files/job_file_fonts.h"
 #include "platform/ini_file.h"
 #include "platform/notifier.h"
 #include "render/engraving_font_preview.h"
+#include "render/truetype_font_list.h"
 #include "settings/configuration_dialog.h"
 #include "settings/display_options_dialog.h"
 #include "settings/editor_options_dialog.h"
@@ -51,7 +52,13 @@ TStandardWin &TSettingsWindows::ObjectDefaultsWin()
 {
     if (!m_standardWin) {
         m_standardWin = new TStandardWin(*ProgramOptions, LanguagePropertyDialog(), &m_form);
-        m_standardWin->EngravingFonts = [] { return InstalledEngravingFonts(ProgramOptions->DirQuvian); };
+        // The engraving fonts in the order the object-properties window keeps them.
+        m_standardWin->EngravingFonts = [] {
+            if (EngravingFontFiles().isEmpty())
+                ReadEngravingFontFiles(ProgramOptions->DirQuvian);
+            return EngravingFontFiles();
+        };
+        m_standardWin->TrueTypeFonts = [] { return TrueTypeFontList(); };
         m_standardWin->FontPreviewFile = [](const QString &font) {
             return FindFontPreview({ProgramOptions->DirQuvian, DefaultFontPreviewCacheFolder()}, font);
         };
@@ -95,6 +102,7 @@ TDisplaySetupWin &TSettingsWindows::DisplaySetupWin()
     if (!m_displaySetupWin) {
         m_displaySetupWin = new TDisplaySetupWin(*ProgramOptions, LanguagePropertyDialog(), &m_form);
         m_displaySetupWin->OptionsAreDefault = [] { return ProgramOptions->DisplaySettingsUnchanged(); };
+        m_displaySetupWin->ScreenFonts = [] { return TrueTypeFontList(); };
         m_displaySetupWin->TextListColumnWidths = [] {
             QList<int> widths;
             for (int c = 1; c < TextList().ColCount(); ++c)

@@ -1,12 +1,14 @@
 #include "texts/char_map_widget.h"
 
 #include <QComboBox>
-#include <QFontComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include "render/truetype_face.h"
+#include "render/truetype_font_list.h"
 
 namespace lx {
 
@@ -44,7 +46,7 @@ TCharMapPanel::TCharMapPanel(TLanguagePropertyDialog &store, QWidget *parent)
     : QWidget(parent)
     , CharMapMenuPanel(new QWidget)
     , FontLabel(new QLabel)
-    , CharmapFontComboBox(new QFontComboBox)
+    , CharmapFontComboBox(new QComboBox)
     , GroupLabel(new QLabel)
     , CharMapCharGroupComboBox(new QComboBox)
     , CharMapTNTStringGrid(new QTableView)
@@ -92,12 +94,18 @@ TCharMapPanel::TCharMapPanel(TLanguagePropertyDialog &store, QWidget *parent)
     CharMapPreviewStringGrid->setAutoFillBackground(true);
     CharMapCharCodeLabel->setMinimumWidth(110);
 
-    CharmapFontComboBox->setCurrentFont(QFont(QStringLiteral("Arial")));
+    // The screen's fonts with "Arial" chosen, or the family Arial is drawn with.
+    CharmapFontComboBox->addItems(TrueTypeFontList());
+    const QString arial = QStringLiteral("Arial");
+    int chosen = CharmapFontComboBox->findText(arial, Qt::MatchFixedString);
+    if (chosen < 0)
+        chosen = CharmapFontComboBox->findText(MatchTrueTypeFont(arial, 0).Family, Qt::MatchFixedString);
+    CharmapFontComboBox->setCurrentIndex(chosen >= 0 ? chosen : 0);
     CharMapCharGroupComboBox->setMaxVisibleItems(20);
     for (int i = 0; i <= UnicodeBlockCount; ++i)
         CharMapCharGroupComboBox->addItem(QString());
 
-    connect(CharmapFontComboBox, &QFontComboBox::currentFontChanged, this, [this] { BuildCharMap(); });
+    connect(CharmapFontComboBox, &QComboBox::currentIndexChanged, this, [this] { BuildCharMap(); });
     connect(CharMapCharGroupComboBox, &QComboBox::currentIndexChanged, this, [this] { BuildCharMap(); });
     connect(CharMapTNTStringGrid, &QTableView::clicked, this,
             [this](const QModelIndex &i) { CharClicked(i.column(), i.row(), false); });
@@ -121,7 +129,7 @@ void TCharMapPanel::BuildCharMap()
     const int s = CellSize ? std::max(CellSize(), 8) : 20;
     const int width = CharMapTNTStringGrid->viewport()->width();
     const int columns = CharMapColumnCount(width, s);
-    QFont font = CharmapFontComboBox->currentFont();
+    QFont font(CharmapFontComboBox->currentText());
     font.setPixelSize(std::max(s - 4, 4));
     CharMapTNTStringGrid->horizontalHeader()->setDefaultSectionSize(s);
     CharMapTNTStringGrid->verticalHeader()->setDefaultSectionSize(s);

@@ -13,7 +13,6 @@
 #include "texts/char_map.h"
 
 class QComboBox;
-class QFontComboBox;
 class QLabel;
 class QTableView;
 
@@ -52,7 +51,7 @@ public:
 
     QWidget *const CharMapMenuPanel;
     QLabel *const FontLabel;
-    QFontComboBox *const CharmapFontComboBox;
+    QComboBox *const CharmapFontComboBox;
     QLabel *const GroupLabel;
     QComboBox *const CharMapCharGroupComboBox;
     QTableView *const CharMapTNTStringGrid;

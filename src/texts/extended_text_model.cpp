@@ -1,7 +1,5 @@
 #include "texts/extended_text_model.h"
 
-#include <QFontDatabase>
-
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +13,7 @@
 #include "render/engraving_font.h"
 #include "render/engraving_text_strokes.h"
 #include "render/painter_settings.h"
+#include "render/truetype_font_list.h"
 #include "settings/number_field_check.h"
 #include "settings/program_option.h"
 
@@ -324,7 +323,7 @@ QStringList TExtendedTextEditor::FontItems(bool engraving) const
         return items;
     }
     if (!m_screenFontsRead) {
-        m_screenFonts = ScreenFonts ? ScreenFonts() : QFontDatabase::families();
+        m_screenFonts = ScreenFonts ? ScreenFonts() : TrueTypeFontList();
         m_screenFonts.sort(Qt::CaseInsensitive);
         m_screenFontsRead = true;
     }

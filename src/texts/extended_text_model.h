@@ -100,7 +100,7 @@ public:
 
     TTextObject Model;
     TExtendedTextStrokes Strokes;
-    // The fonts offered; empty hooks: the screen's families and EngravingFontFiles().
+    // The fonts offered; empty hooks: TrueTypeFontList() and EngravingFontFiles().
     std::function<QStringList()> ScreenFonts;
     std::function<QStringList()> EngravingFonts;
 

@@ -1,7 +1,5 @@
 #include "texts/text_entry.h"
 
-#include <QFontDatabase>
-
 #include <optional>
 
 #include "editor/editor_state.h"
@@ -16,6 +14,7 @@
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
 #include "render/barcode_objects.h"
+#include "render/truetype_font_list.h"
 #include "settings/number_field_check.h"
 #include "settings/program_option.h"
 #include "texts/right_to_left.h"
@@ -374,7 +373,7 @@ QStringList TTextEntry::FontItemsFor(TextRenderChoice choice) const
         items = Hooks.EngravingFonts ? Hooks.EngravingFonts() : EngravingFontFiles();
     } else {
         if (!m_screenFontsRead) {
-            m_screenFonts = Hooks.ScreenFonts ? Hooks.ScreenFonts() : QFontDatabase::families();
+            m_screenFonts = Hooks.ScreenFonts ? Hooks.ScreenFonts() : TrueTypeFontList();
             m_screenFonts.sort(Qt::CaseInsensitive);
             m_screenFontsRead = true;
         }

@@ -118,7 +118,7 @@ struct TFieldFileRequest {
 
 // Where the text entry reaches the windows around it. Each hook is optional.
 struct TTextEntryHooks {
-    // The system's font families (unsorted). Empty: Qt's font database.
+    // The system's font families (unsorted). Empty: TrueTypeFontList().
     std::function<QStringList()> ScreenFonts;
     // The engraving fonts offered (file names). Empty: EngravingFontFiles().
     std::function<QStringList()> EngravingFonts;

@@ -2,11 +2,14 @@
 // header hands to the options, the sheet composer, the text list, the
 // marker and the default object; refused files that change nothing.
 #include <QFontDatabase>
+#include <QTemporaryDir>
 
 #include "model/job_file_versions.h"
 #include "model/job_trailing_blocks.h"
 #include "files/job_file_fonts.h"
 #include "render/truetype_face.h"
+#include "render/truetype_font_list.h"
+#include "support/font_list_fonts.h"
 #include "texts/text_table_block.h"
 
 #include "files/job_file_test_fixture.h"
@@ -275,6 +278,56 @@ TEST_F(JobFileLoad, MissingFontsAreListedOnceAndTrueTypeNamesKept)
     CurrentJob->FileName = path;
     ASSERT_TRUE(LoadFromFile(*CurrentJob));
     EXPECT_EQ(shown, 1);
+}
+
+// What the font lists offer is what a job may name: every entry loads as
+// present and keeps its name. A name the lists gave before (with the
+// foundry) still finds the same file, and a missing family keeps its name
+// and is listed once with the family drawn in its place.
+TEST_F(JobFileLoad, EveryListedFamilyLoadsAsPresentAndAMissingOneKeepsItsName)
+{
+    if (!FontListFonts::Available())
+        GTEST_SKIP() << "Liberation Sans is not installed";
+    QTemporaryDir dir;
+    FontListFonts fonts;
+    QString why;
+    ASSERT_TRUE(fonts.Install(dir.path(), why)) << why.toStdString();
+    JobFileHooks.TrueTypeResolves = {}; // the system's own matching
+
+    const QStringList listed = TrueTypeFontList();
+    ASSERT_TRUE(listed.contains(fonts.Family));
+    const QString earlier = fonts.Family + QStringLiteral(" [LXBB]");
+    const QString missing = QStringLiteral("Nirgends Sans 4711");
+    const QStringList named = listed + QStringList{earlier, missing, missing};
+    TBMJob &job = *CurrentJob;
+    for (const QString &font : named) {
+        auto o = std::make_unique<TBMObject>();
+        o->Kind = ObjectKind::Character;
+        o->TrueType = 1;
+        o->FontType = FontKind::TrueType;
+        o->FontName = font;
+        job.AddObject(std::move(o));
+    }
+    const QString path = QDir(work).filePath(QStringLiteral("listed.qxf"));
+    job.FileName = path;
+    ASSERT_TRUE(SaveToFile(job, {}));
+
+    QStringList shown;
+    JobFileHooks.ShowMissingFontsWindow = [&](const QStringList &, const QStringList &t) { shown = t; };
+    CurrentJob = NewJob();
+    CurrentJob->FileName = path;
+    ASSERT_TRUE(LoadFromFile(*CurrentJob));
+    ASSERT_EQ(CurrentJob->Count(), int(named.size()) + 1);
+    for (int i = 0; i < named.size(); ++i) {
+        EXPECT_EQ(CurrentJob->Items(i + 1).FontName, named[i]);
+        EXPECT_EQ(CurrentJob->Items(i + 1).TrueType, 1);
+    }
+    QString drawnAs;
+    EXPECT_FALSE(TrueTypeFamilyResolves(missing, &drawnAs));
+    EXPECT_EQ(MissingTrueTypeFonts, QStringList{missing + QStringLiteral(" => ") + drawnAs});
+    EXPECT_EQ(shown, MissingTrueTypeFonts);
+    EXPECT_EQ(MatchTrueTypeFont(earlier, 1).File, fonts.BoldFile);
+    EXPECT_EQ(MatchTrueTypeFont(earlier, 0).File, fonts.BoldFile) << "the foundry's own file, as before";
 }
 
 TEST(JobFileFonts, SystemMatchingResolvesAliasesButNotUnknownNames)

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +15,7 @@
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
 #include "render/paint_canvas.h"
+#include "render/truetype_font_list.h"
 #include "settings/dialog_controls_widget.h"
 #include "settings/number_field_check.h"
 #include "settings/program_option.h"
@@ -296,11 +296,9 @@ bool TZintModuleSettings::Execute(TBMObject &object)
     if (ProgramOptions)
         m_options = {ProgramOptions->ViewBarcodeChecksum, ProgramOptions->KlartextDistance};
     {
-        QStringList families = QFontDatabase::families();
-        families.sort(Qt::CaseInsensitive);
         const QSignalBlocker block(FontComboBox);
         FontComboBox->clear();
-        FontComboBox->addItems(families);
+        FontComboBox->addItems(TrueTypeFontList());
     }
     if (DotShapeComboBox->currentIndex() < 0)
         DotShapeComboBox->setCurrentIndex(0);

@@ -393,9 +393,9 @@ void TObjectPropertiesModel::LoadFontList(std::uint8_t kind, const QString &name
         && items[LastFontIndex].compare(name, Qt::CaseInsensitive) == 0) {
         Fields.FontIndex = LastFontIndex;
     } else {
-        // A font not in the list (the symbol wizard keeps "D050000L" where
-        // the list names "D050000L [urw]") leaves the box empty, so an apply
-        // keeps the objects' font; never the font the box showed before.
+        // A font not in the list (a missing one, or "D050000L [urw]" as
+        // earlier lists named it) leaves the box empty, so an apply keeps
+        // the objects' font; never the font the box showed before.
         Fields.FontIndex = -1;
         for (int i = 0; i < items.size(); ++i) {
             if (items[i].compare(name, Qt::CaseInsensitive) == 0) {

@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +29,7 @@
 #include "model/program_state.h"
 #include "platform/base_dialog.h"
 #include "render/engraving_font_preview.h"
+#include "render/truetype_font_list.h"
 #include "settings/dialog_controls_widget.h"
 #include "settings/program_option.h"
 
@@ -129,8 +129,8 @@ TObjektSettings::TObjektSettings(QWidget *mainWindow, TLanguagePropertyDialog &s
     if (EngravingFontFiles().isEmpty() && ProgramOptions)
         ReadEngravingFontFiles(ProgramOptions->DirQuvian);
     m_model.SetEngravingFonts(EngravingFontFiles());
-    // The screen's families, sorted once and kept.
-    m_model.SetScreenFonts(QFontDatabase::families());
+    // The screen's families, each once, sorted once and kept.
+    m_model.SetScreenFonts(TrueTypeFontList());
     m_refPointPanelOpen = false;
     m_currentPage = 1;
     m_model.Fields.Relative = true;

@@ -687,9 +687,10 @@ TEST_F(ObjectPropertiesModel, LoadingSetsTheFontToolbar)
     EXPECT_EQ(bar.AlignmentFlags.value_or(1), 0u);
 }
 
-// The symbol wizard keeps the plain family ("D050000L") while the font list
-// names it with its foundries. The box must show nothing then, never the
-// font it showed before: an apply writes the box's font.
+// A symbol made in a font the list does not hold (here the list names it
+// with its foundries, as the screen's font database does). The box must
+// show nothing then, never the font it showed before: an apply writes the
+// box's font.
 TEST_F(ObjectPropertiesModel, AFontNotInTheListLeavesTheBoxEmptyAndAnApplyKeepsIt)
 {
     model.SetScreenFonts({QStringLiteral("DejaVu Sans"), QStringLiteral("D050000L [URW ]"),

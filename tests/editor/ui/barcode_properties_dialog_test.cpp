@@ -8,7 +8,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +26,7 @@
 #include "model/object_record.h"
 #include "model/program_state.h"
 #include "platform/byte_stream.h"
+#include "render/truetype_font_list.h"
 #include "settings/program_option.h"
 #include "settings/program_texts.h"
 #include "support/scripted_notifier.h"
@@ -204,7 +204,7 @@ TEST_F(BarcodeDialog, CancelLeavesTheObjectAndTheOptionsAsTheyWere)
 TEST_F(BarcodeDialog, TheFontIsChosenWithoutCaseAndAMissingOneStays)
 {
     TZintModuleSettings d;
-    const QString family = QFontDatabase::families().value(0);
+    const QString family = TrueTypeFontList().value(0);
     ASSERT_FALSE(family.isEmpty());
     TBMObject o = Barcode(11);
     o.BarcodeFontName = family.toUpper();

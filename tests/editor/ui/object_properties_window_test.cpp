@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -23,6 +24,8 @@
 #include "editor/editor_test_job.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "render/truetype_font_list.h"
+#include "support/font_list_fonts.h"
 #include "support/scripted_notifier.h"
 
 namespace lx::test {
@@ -189,6 +192,27 @@ TEST_F(ObjectPropertiesWindowTest, EngravingWindowLoadsAndWritesTheSelection)
     engrave.OkButtonClick();
     EXPECT_EQ(a.EngraveParams.TOOLWIDTH, 50);
     EXPECT_EQ(b.EngraveParams.SPEED, 700);
+}
+
+// The font box offers each TrueType family once, though the screen's font
+// database names one of them once per foundry.
+TEST_F(ObjectPropertiesWindowTest, TheTrueTypeFontBoxOffersEachFamilyOnce)
+{
+    if (!FontListFonts::Available())
+        GTEST_SKIP() << "Liberation Sans is not installed";
+    QTemporaryDir dir;
+    FontListFonts fonts;
+    QString why;
+    ASSERT_TRUE(fonts.Install(dir.path(), why)) << why.toStdString();
+    TObjektSettings fresh;
+    emit fresh.FontTypeComboBox->activated(1);
+    QStringList items;
+    for (int i = 0; i < fresh.FontComboBox->count(); ++i)
+        items << fresh.FontComboBox->itemText(i);
+    EXPECT_EQ(items.count(fonts.Family), 1) << items.join(u'|').toStdString();
+    EXPECT_FALSE(items.contains(fonts.MemoryFamily));
+    EXPECT_EQ(items, TrueTypeFontList());
+    EXPECT_EQ(fresh.FontComboBox->currentIndex(), 0);
 }
 
 } // namespace
