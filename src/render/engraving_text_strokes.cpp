@@ -489,6 +489,7 @@ void TEngravingText::ListFontFolder(const QString &folder)
 {
     m_listedFolder = folder;
     m_listedFolderOnDisk = FindFileIgnoringCase(folder);
+    m_folderWatch.Watch(m_listedFolderOnDisk);
     m_folderFiles.clear();
     m_folderExactNames.clear();
     const QStringList entries = QDir(m_listedFolderOnDisk)
@@ -500,8 +501,9 @@ void TEngravingText::ListFontFolder(const QString &folder)
     }
 }
 
-QString TEngravingText::ResolveFontPath(const QString &path)
+QString TEngravingText::ResolveFontPath(const QString &path, bool &inListedFolder)
 {
+    inListedFolder = false;
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString name = path.mid(slash + 1);
     if (slash <= 0 || path.contains(u'\\') || name.isEmpty() || name == u'.' || name == QLatin1String(".."))
@@ -513,11 +515,15 @@ QString TEngravingText::ResolveFontPath(const QString &path)
         listedNow = true;
     }
     for (;;) {
-        if (m_folderExactNames.contains(name))
+        if (m_folderExactNames.contains(name)) {
+            inListedFolder = true;
             return m_listedFolderOnDisk + u'/' + name;
+        }
         const auto found = m_folderFiles.constFind(name.toLower());
-        if (found != m_folderFiles.cend())
+        if (found != m_folderFiles.cend()) {
+            inListedFolder = true;
             return m_listedFolderOnDisk + u'/' + *found;
+        }
         if (listedNow)
             return path; // not there: loading it reports the missing file
         // A name not in the listing may have come since: list the folder again.
@@ -537,23 +543,45 @@ void TEngravingText::UseSlot(FontSlot &slot)
 
 void TEngravingText::LoadEngravingFontFile(const QString &path)
 {
-    // Inside a text build, a font whose file was looked at in it is taken as it is.
-    if (m_pass != 0)
+    // Inside a text build, a font whose file was looked at in it is taken as
+    // it is; so is one looked at in an earlier build while nothing in its
+    // folder changed since (one look at the folder per build, not a stat per font).
+    std::uint64_t look = 0;
+    if (m_pass != 0) {
         for (FontSlot &slot : m_slots)
             if (slot.Loaded && slot.CheckedInPass == m_pass && slot.Path == path) {
                 UseSlot(slot);
                 return;
             }
+        if (m_lookedInPass != m_pass) {
+            m_passLook = m_folderWatch.Look();
+            m_lookedInPass = m_pass;
+        }
+        look = m_passLook;
+        for (FontSlot &slot : m_slots)
+            if (slot.Loaded && slot.Watched && slot.Look == look && slot.Path == path) {
+                slot.CheckedInPass = m_pass;
+                UseSlot(slot);
+                return;
+            }
+    }
 
     // Size and time of change by one stat: a font file changed on disk is read again.
-    const QByteArray onDisk = QFile::encodeName(ResolveFontPath(path));
+    bool watched = false;
+    const QByteArray onDisk = QFile::encodeName(ResolveFontPath(path, watched));
     struct stat st {};
-    const bool exists = ::stat(onDisk.constData(), &st) == 0;
+    bool exists = ::lstat(onDisk.constData(), &st) == 0;
+    // The folder's queue tells of changes to a plain file of one link only.
+    watched = watched && exists && S_ISREG(st.st_mode) && st.st_nlink == 1 && m_folderWatch.Watching();
+    if (exists && S_ISLNK(st.st_mode))
+        exists = ::stat(onDisk.constData(), &st) == 0;
     const qint64 size = exists ? qint64(st.st_size) : -1;
     const qint64 modified = exists ? qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : -1;
     for (FontSlot &slot : m_slots)
         if (slot.Loaded && slot.Path == path && slot.Size == size && slot.Modified == modified) {
             slot.CheckedInPass = m_pass;
+            slot.Look = look;
+            slot.Watched = watched;
             UseSlot(slot);
             return;
         }
@@ -578,6 +606,8 @@ void TEngravingText::LoadEngravingFontFile(const QString &path)
     slot->Loaded = false;
     slot->LastUse = ++m_useClock;
     slot->CheckedInPass = m_pass;
+    slot->Look = look;
+    slot->Watched = watched;
     m_font = slot->Font.get();
     m_font->FileName = path;
     try {

@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QString>
 
+#include "platform/folder_change_watch.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -120,6 +122,10 @@ private:
         bool Loaded = false;
         std::uint64_t LastUse = 0;
         std::uint64_t CheckedInPass = 0; // the text build that last looked at the file
+        // Looked at after the font folder's look Look gave this (0: outside a
+        // build), and a file whose changes that folder's queue reports.
+        std::uint64_t Look = 0;
+        bool Watched = false;
         std::unique_ptr<TEngravingFontV2> Font;
     };
     // One text build: a font file looked at once in it is not looked at
@@ -154,14 +160,20 @@ private:
     void PickCurrentFont(const QString &fontName);
     void UseSlot(FontSlot &slot);
     // The path as found on disk without regard to case; the font folder is
-    // listed once per folder, not per font change.
-    QString ResolveFontPath(const QString &path);
+    // listed once per folder, not per font change. inListedFolder: found in
+    // the listed (and watched) folder.
+    QString ResolveFontPath(const QString &path, bool &inListedFolder);
     void ListFontFolder(const QString &folder);
     std::vector<FontSlot> m_slots;
     QString m_listedFolder;                    // as asked for
     QString m_listedFolderOnDisk;              // as found
     QHash<QString, QString> m_folderFiles;     // lower-case name -> name on disk (first by name)
     QSet<QString> m_folderExactNames;
+    // The listed folder's changes: a build after a quiet one takes the fonts
+    // looked at before without a stat of each.
+    TFolderChangeWatch m_folderWatch;
+    std::uint64_t m_passLook = 0;     // the watch's look in the build m_lookedInPass
+    std::uint64_t m_lookedInPass = 0;
     QString m_pathsFolder;                     // the font folder m_pathsByName belongs to
     QHash<QString, QString> m_pathsByName;     // font name asked for -> its path in that folder
     std::array<FontPick, PickCount> m_picks;

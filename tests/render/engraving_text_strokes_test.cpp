@@ -1,5 +1,6 @@
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "platform/atomic_file.h"
 #include "render/engraving_font.h"
 #include "render/engraving_font_path.h"
 #include "render/engraving_text_strokes.h"
@@ -12,9 +13,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <ostream>
+
+#include <unistd.h>
 
 using namespace lx;
+
+namespace lx {
+// Points in failure messages as numbers, not bytes.
+void PrintTo(const TPolyPoint &p, std::ostream *os) { *os << '(' << p.X << ' ' << p.Y << ' ' << int(p.Flag) << ')'; }
+} // namespace lx
 
 namespace {
 
@@ -660,5 +670,178 @@ TEST(EngravingText, FontNamesWithAFolderPartOpenNothingOutsideTheFontFolder)
         EXPECT_EQ(t.CurrentEngravingFont().UnitsPerEm, 0);
         t.SelectEngravingFont(name); // the same name again: nothing happens
         EXPECT_FALSE(drawn(name)) << "drawn as a missing font";
+    }
+}
+
+// Characters changing font per character get exactly the strokes the same
+// characters get in a text of their font alone, at every resolution; a name
+// that finds no file draws as it does alone (the missing-glyph points).
+TEST(EngravingText, TextChangingFontPerCharacterDrawsAsEachFontAlone)
+{
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath("fonts");
+    const QString fonts[] = {"Norm West 1L (1451-3).QV2", "Hershey Duplex.QV2", "Hershey Script.QV2",
+                             "hershey simplex.qv2", "Missing.QV2"};
+    for (int k = 0; k < 4; ++k)
+        ASSERT_TRUE(QFile::exists(QDir(folder).filePath(k == 3 ? "Hershey Simplex.QV2" : fonts[k])))
+            << "the build makes the engraving fonts";
+    const QString sample = QStringLiteral("Ärger über 25 °C, Maß 5 € – Nr. 1234 AaBbQqRrSs&@ <>");
+
+    // One text of the sample; fontOf gives each character's font.
+    const auto build = [&](int resolution, const std::function<int(int)> &fontOf) {
+        auto job = std::make_unique<TBMJob>();
+        auto plate = std::make_unique<TBMObject>();
+        plate->Kind = ObjectKind::Plate;
+        job->AddObject(std::move(plate));
+        for (int i = 0; i < sample.size(); ++i) {
+            auto c = std::make_unique<TBMObject>(Char(sample[i], 600 + 100 * (i % 3)));
+            c->Group = 1;
+            c->GroupIndex = i + 1;
+            c->FontName = fonts[fontOf(i)];
+            c->XL = 700 * i;
+            c->XR = c->XL + 650;
+            c->ScaleY = i % 4 == 1 ? 1.25 : 1.0;
+            if (i % 7 == 3)
+                c->FontStyle = 0x04; // underlined
+            job->AddObject(std::move(c));
+        }
+        TEngravingText t;
+        t.Settings.FontFolder = folder;
+        t.Settings.Resolution = resolution;
+        // Built again by the same builder, which then has every font loaded.
+        t.BuildTextStrokes(*job, job->Items(1), false);
+        job->ClearAllPoints();
+        t.BuildTextStrokes(*job, job->Items(1), false);
+        return job;
+    };
+    const int count = int(std::size(fonts));
+    for (int resolution : {0, 1, 2}) {
+        SCOPED_TRACE(resolution);
+        std::vector<std::unique_ptr<TBMJob>> alone;
+        for (int f = 0; f < count; ++f)
+            alone.push_back(build(resolution, [f](int) { return f; }));
+        // Per character in the three fonts (all kept loaded), with a name
+        // in other case besides, and in runs of two in all five names.
+        struct Mix {
+            int run, first, fonts;
+        };
+        for (const Mix mix : {Mix{1, 0, 3}, Mix{1, 1, 4}, Mix{2, 3, count}}) {
+            const auto fontOf = [&mix](int i) { return (mix.first + i / mix.run) % mix.fonts; };
+            const auto mixed = build(resolution, fontOf);
+            for (int i = 0; i < sample.size(); ++i) {
+                const TBMObject &got = mixed->Items(i + 1);
+                const TBMObject &want = alone[std::size_t(fontOf(i))]->Items(i + 1);
+                ASSERT_FALSE(want.Points.empty());
+                EXPECT_EQ(Points(got), Points(want)) << "character " << i << " in " << fonts[fontOf(i)].toStdString();
+            }
+        }
+        // The generated fonts draw something, the missing one only its two points.
+        EXPECT_TRUE(HasPenDownPoint(alone[0]->Items(1)));
+        EXPECT_EQ(alone[count - 1]->Items(1).Points.size(), 2u);
+    }
+}
+
+// Builds after quiet ones take the fonts they looked at before without
+// looking at each file again; every way a font file can change between two
+// builds is still seen by the next one, which draws what a fresh reader of
+// the files draws (a font gone: the missing-glyph points).
+TEST(EngravingText, TextMixingFontsSeesEveryKindOfChangeToAFontFileBeforeTheNextBuild)
+{
+    // Four strokes each, so that a change of coordinates keeps the file's size.
+    const auto bytes = [](int scale) {
+        TEngravingFontV2 f;
+        Basic(f);
+        for (int i = 1; i <= 4; ++i)
+            f.AddStroke('A', L6, scale * i, scale * (5 - i));
+        return EncodeQv2(f, Qv2Version::V42);
+    };
+    const auto put = [](const QString &path, const QByteArray &data) { // in place, as a copy over it does
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(data), data.size());
+    };
+    struct Change {
+        const char *what;
+        std::function<void(const QDir &fonts, const QDir &elsewhere)> before, change;
+    };
+    const auto none = [](const QDir &, const QDir &) {};
+    const Change changes[] = {
+        {"replaced by a new file", none,
+         [&](const QDir &fonts, const QDir &) {
+             ASSERT_TRUE(WriteFileAtomically(fonts.filePath("A.QV2"), bytes(30)));
+         }},
+        {"written over in place, same size", none,
+         [&](const QDir &fonts, const QDir &) { put(fonts.filePath("A.QV2"), bytes(30)); }},
+        {"deleted", none, [](const QDir &fonts, const QDir &) { ASSERT_TRUE(QFile::remove(fonts.filePath("A.QV2"))); }},
+        {"a link to a file in another folder, written over there",
+         [&](const QDir &fonts, const QDir &elsewhere) {
+             put(elsewhere.filePath("A.QV2"), bytes(10));
+             ASSERT_TRUE(QFile::remove(fonts.filePath("A.QV2")));
+             ASSERT_TRUE(QFile::link(elsewhere.filePath("A.QV2"), fonts.filePath("A.QV2")));
+         },
+         [&](const QDir &, const QDir &elsewhere) { put(elsewhere.filePath("A.QV2"), bytes(30)); }},
+        {"a second name in another folder, written over through it",
+         [&](const QDir &fonts, const QDir &elsewhere) {
+             ASSERT_EQ(::link(QFile::encodeName(fonts.filePath("A.QV2")).constData(),
+                              QFile::encodeName(elsewhere.filePath("A.QV2")).constData()),
+                       0);
+         },
+         [&](const QDir &, const QDir &elsewhere) { put(elsewhere.filePath("A.QV2"), bytes(30)); }},
+        {"the font folder moved away and another put in its place", none,
+         [&](const QDir &fonts, const QDir &elsewhere) {
+             ASSERT_TRUE(QDir().rename(fonts.path(), elsewhere.filePath("old")));
+             ASSERT_TRUE(QDir().mkpath(fonts.path()));
+             put(fonts.filePath("A.QV2"), bytes(30));
+             put(fonts.filePath("B.QV2"), bytes(20));
+         }},
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root, other;
+        const QDir fonts(QDir(root.path()).filePath("fonts")), elsewhere(other.path());
+        ASSERT_TRUE(QDir().mkpath(fonts.path()));
+        put(fonts.filePath("A.QV2"), bytes(10));
+        put(fonts.filePath("B.QV2"), bytes(20));
+        c.before(fonts, elsewhere);
+
+        TBMJob job;
+        auto plate = std::make_unique<TBMObject>();
+        plate->Kind = ObjectKind::Plate;
+        job.AddObject(std::move(plate));
+        for (int i = 0; i < 6; ++i) {
+            auto o = std::make_unique<TBMObject>(Char('A'));
+            o->Group = 1;
+            o->GroupIndex = i + 1;
+            o->FontName = QString::fromLatin1(i % 2 ? "B.QV2" : "A.QV2");
+            job.AddObject(std::move(o));
+        }
+        // What a reader that has seen nothing before draws from the files as they are.
+        const auto fresh = [&] {
+            TEngravingText reader;
+            reader.Settings.FontFolder = fonts.path();
+            reader.BuildTextStrokes(job, job.Items(1), false);
+            std::vector<std::vector<TPolyPoint>> points;
+            for (int i = 1; i < job.Count(); ++i)
+                points.push_back(Points(job.Items(i)));
+            job.ClearAllPoints();
+            return points;
+        };
+        TEngravingText t;
+        t.Settings.FontFolder = fonts.path();
+        const auto build = [&] {
+            t.BuildTextStrokes(job, job.Items(1), false);
+            std::vector<std::vector<TPolyPoint>> points;
+            for (int i = 1; i < job.Count(); ++i)
+                points.push_back(Points(job.Items(i)));
+            job.ClearAllPoints();
+            return points;
+        };
+        const auto first = fresh();
+        for (int quiet = 0; quiet < 3; ++quiet)
+            ASSERT_EQ(build(), first) << quiet;
+        c.change(fonts, elsewhere);
+        const auto changed = fresh();
+        ASSERT_NE(changed, first);
+        EXPECT_EQ(build(), changed);
+        EXPECT_EQ(build(), changed);
     }
 }
