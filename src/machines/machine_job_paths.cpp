@@ -6,6 +6,7 @@
 
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "model/character_font.h"
 #include "model/group_lookup.h"
 #include "render/paint_geometry.h"
 #include "render/painter.h"
@@ -112,9 +113,9 @@ bool MachinePathOfObject(const TBMJob &job, const TBMObject &object, const Machi
     }
     // Characters keep only the stretch along the text; an italic one leans 10 degrees more.
     double scaleX = o.ScaleX, scaleY = o.ScaleY;
-    const bool engravingCharacter = o.Kind == ObjectKind::Character && o.TrueType == 0;
+    const bool engravingCharacter = o.Kind == ObjectKind::Character && !IsTrueTypeCharacter(o);
     if (o.Kind == ObjectKind::Character) {
-        if (o.TrueType != 0)
+        if (!engravingCharacter)
             scaleX = scaleY = 1;
         else if (context.JobTurned)
             scaleX = 1;

@@ -3,6 +3,7 @@
 
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "model/character_font.h"
 #include "platform/atomic_file.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
@@ -763,7 +764,7 @@ void TEngravingText::BuildTextStrokes(TBMJob &job, const TBMObject &object, bool
     const std::int32_t group = object.Group;
     for (int k = 1; k < job.Count(); ++k) {
         TBMObject &o = job.Items(k);
-        if (o.Kind != ObjectKind::Character || o.Group != group || o.TrueType != 0)
+        if (o.Kind != ObjectKind::Character || o.Group != group || IsTrueTypeCharacter(o))
             continue;
         const std::int32_t top = o.YL, bottom = o.YR, h = o.Size;
         if (IsSuperscript(o)) {
@@ -919,7 +920,7 @@ void TEngravingText::KernText(TBMJob &job, TBMObject &header)
                               HasPenDownPoint(r);
             if (kern) {
                 bool pairKerning = false;
-                if (!l.TrueType) {
+                if (!IsTrueTypeCharacter(l)) {
                     try {
                         SelectEngravingFont(l.FontName);
                     } catch (const EngravingFontError &) {
@@ -948,7 +949,7 @@ void TEngravingText::KernText(TBMJob &job, TBMObject &header)
                         any = true;
                     }
                     double boxHeight = l.UYR - l.UYL;
-                    if ((n > 0 || l.TrueType) && l.LineSpacing > 0)
+                    if ((n > 0 || IsTrueTypeCharacter(l)) && l.LineSpacing > 0)
                         boxHeight /= l.LineSpacing;
                     const double target = l.CharSpacing * 0.2 * boxHeight;
                     if (any && double(gap) > target)

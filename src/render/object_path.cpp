@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/bm_job.h"
+#include "model/character_font.h"
 #include "model/group_lookup.h"
 #include "model/program_state.h"
 #include "platform/real6.h"
@@ -236,7 +237,7 @@ void Outliner(TPaintCanvas &canvas, const TBMObject &o, const Polygons &poly)
     const bool engravingCharacter = o.Kind == ObjectKind::Character && o.FontType == FontKind::Engraving;
     if (o.UseFillColor && !engravingCharacter) {
         // Characters of another font are filled only as TrueType outlines.
-        if (o.Kind == ObjectKind::Character && !o.TrueType)
+        if (o.Kind == ObjectKind::Character && !IsTrueTypeCharacter(o))
             return;
         canvas.SetBrush(o.FillColor, BrushStyle::Solid);
         canvas.PolyPolygon(poly.points, poly.counts);
@@ -390,7 +391,7 @@ void TEngrave::DrawObjectPath(std::int32_t xl, std::int32_t yl, std::int32_t xr,
     t.rotation = c.PaintAngle;
     t.cx = o.AnchorX;
     t.cy = o.AnchorY;
-    if (o.Kind == ObjectKind::Character && !o.TrueType) {
+    if (o.Kind == ObjectKind::Character && !IsTrueTypeCharacter(o)) {
         t.scaleCharacter = true;
         t.scaleX = c.PaintScaleX;
         t.scaleY = c.PaintScaleY;

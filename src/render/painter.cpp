@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "model/bm_job.h"
+#include "model/character_font.h"
 #include "render/debug_aids.h"
 #include "model/group_lookup.h"
 #include "model/program_state.h"
@@ -490,7 +491,7 @@ void TEngrave::PaintCharacter(TBMObject &o)
         o.UXR = o.XR;
         o.UYL = o.YL;
         o.UYR = o.YR;
-    } else if (o.TrueType) {
+    } else if (IsTrueTypeCharacter(o)) {
         if (o.Points.empty() && PainterHooks.BuildTrueTypeOutline)
             PainterHooks.BuildTrueTypeOutline(o);
         c.PaintScaleX = 1.0;

@@ -768,9 +768,14 @@ TEST_F(MachineSendTest, BarcodesAsPathsAndStretchedCharacters)
     c.FontStyle = 2;
     ASSERT_TRUE(MachinePathOfObject(job, c, context, path));
     EXPECT_NE(path.Points[1].X, 300);
-    // A TrueType character is not stretched.
+    // A TrueType character is not stretched, nor is the copy of one that
+    // output made without the TrueType flag: its font type still tells.
     c.FontStyle = 0;
     c.TrueType = 1;
+    ASSERT_TRUE(MachinePathOfObject(job, c, context, path));
+    EXPECT_EQ(path.Points[1], (TPolyPoint{200, 300, 1}));
+    c.TrueType = 0;
+    c.FontType = FontKind::TrueType;
     ASSERT_TRUE(MachinePathOfObject(job, c, context, path));
     EXPECT_EQ(path.Points[1], (TPolyPoint{200, 300, 1}));
 }

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -533,6 +534,80 @@ TEST_F(FirstObjects, ACharacterStyledInTheExtendedTextEditorShowsAndPrints)
     form->RunCommand(QStringLiteral("Undo"));
     for (int k = 1; k <= 5; ++k)
         EXPECT_EQ(character(k).FontStyle, 0) << "character " << k;
+}
+
+// A character of a new user's engraving text set to a TrueType font in the
+// extended text editor. The surface draws TrueType as filled text only
+// through a TrueType header, which an engraving text does not have; the
+// printed page and the machine get the character's TrueType outline.
+TEST_F(FirstObjects, ATrueTypeCharacterInAnEngravingTextPrintsAndEngraves)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    form->resize(1200, 900);
+    QCoreApplication::processEvents();
+    TextTool(*form, OnSurface(500, 500, 6500, 2500), QStringLiteral("Ludex"), {});
+    TBMObject *header = LastHeader();
+    ASSERT_TRUE(header);
+    ASSERT_EQ(header->FontType, FontKind::Engraving);
+    const std::int32_t group = header->Group;
+    const auto character = [group](int k) -> TBMObject & {
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            if (CurrentJob->Items(i).Group == group && CurrentJob->Items(i).GroupIndex == k
+                && CurrentJob->Items(i).Kind == ObjectKind::Character)
+                return CurrentJob->Items(i);
+        throw std::runtime_error("no such character");
+    };
+
+    ObjectSelection->UnmarkAll();
+    ObjectSelection->MarkGroup(group);
+    QString face;
+    OnModal<TExtendedTextEditWin>([&face](TExtendedTextEditWin *w) {
+        QTest::mouseClick(w->LetterDrawGrid, Qt::LeftButton, {}, QPoint(TLetterDrawGrid::CellSize + 25, 25));
+        w->TrueTypeSpeedButton->click();
+        const int i = w->FontComboBox->findText(QStringLiteral("DejaVu Sans"));
+        w->FontComboBox->setCurrentIndex(std::max(i, 0));
+        emit w->FontComboBox->activated(w->FontComboBox->currentIndex());
+        face = w->FontComboBox->currentText();
+        w->OKButton->click();
+    });
+    form->RunCommand(QStringLiteral("ExtendedTextEditor"));
+    const TBMObject &c1 = character(1);
+    const TBMObject &c2 = character(2);
+    ASSERT_EQ(c2.TrueType, 1);
+    ASSERT_EQ(c2.FontName, face);
+    ASSERT_GT(c2.XR - c2.XL, 500) << "laid out with its TrueType advance";
+
+    EXPECT_EQ(Dark(Surface(*form), OnSurface(c2.XL, c2.YL, c2.XR, c2.YR).adjusted(3, 0, -3, 0)), 0)
+        << "TrueType is drawn filled (2.60), and only by a TrueType header";
+
+    const QImage page = PrintedPage(*form);
+    EXPECT_GT(Dark(page, OnPage(c1)), 100) << "the engraving character prints";
+    EXPECT_GT(Dark(page, OnPage(c2)), 100) << "the TrueType character prints";
+
+    // To the machine, as HPGL into a file (the machine's "send to file").
+    ASSERT_FALSE(ProgramOptions->MachineList.empty());
+    ProgramOptions->MachineList[0].SendToFile = true;
+    ProgramOptions->MachineList[0].ProtocolType = 1;
+    const QString plot = QDir(root.path()).filePath(QStringLiteral("text.plt"));
+    OutputState().ForcedOutputFileName = plot;
+    CurrentJob->OutputMode = OutputMode::Engraving;
+    form->RunCommand(QStringLiteral("Print"));
+    QFile file(plot);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // Plotter units of 1/1016 inch from the plate's corner, y upwards.
+    int drawnInC1 = 0, drawnInC2 = 0;
+    const QRegularExpression pd(QStringLiteral("PD(-?\\d+) (-?\\d+);"));
+    for (auto m = pd.globalMatch(QString::fromLatin1(file.readAll())); m.hasNext();) {
+        const auto hit = m.next();
+        const double x = hit.captured(1).toInt() * 2.54, y = -hit.captured(2).toInt() * 2.54;
+        if (y < c2.YL || y > c2.YR + 100)
+            continue;
+        drawnInC1 += x > c1.XL && x < c1.XR;
+        drawnInC2 += x > c2.XL && x < c2.XR;
+    }
+    EXPECT_GE(drawnInC1, 2) << "the engraving character is engraved";
+    EXPECT_GT(drawnInC2, 20) << "the TrueType character is engraved along its outline";
 }
 
 TEST_F(FirstObjects, AFactoryResetKeepsTheColours)
