@@ -4,6 +4,9 @@
 #include <QStringList>
 
 #include "i18n/language_text_store.h"
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "platform/message_texts.h"
 #include "render/engraving_font_preview.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
@@ -47,10 +50,16 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     InstallMatrixPreview(*form);
     form->LanguageDialogWindow();
 
-    // 4.
+    // 4. The first job was named with the built-in (German) untitled name
+    // before the texts were read. Named as untitled in the chosen language,
+    // it counts as untouched for the language applied below, which gives it
+    // that language's info lines too.
     TLanguagePropertyDialog &store = LanguagePropertyDialog();
+    const QString builtInUntitledName = MessageText(90);
     store.OpenLanguageFiles();
     store.LoadMessageTexts();
+    if (CurrentJob && CurrentJob->FileName == builtInUntitledName)
+        CurrentJob->FileName = MessageText(90);
 
     // 5. to 7.
     auto splash = new TSplashWin(EditionState);
