@@ -103,10 +103,14 @@ const unsigned char *ByteReader::takeIfThereSlow(qsizetype n)
 {
     if (!canRead(n))
         return nullptr;
+    const qsizetype claimed = m_size;
     try {
         return take(n);
     } catch (const StreamError &) {
-        // The source held less than it said; the position is where it was.
+        // The source held less than it said. The position is where it was;
+        // the size it said stays until a field finds the end, as it would
+        // have without this try (a skip then stops where the data ends).
+        m_size = claimed;
         return nullptr;
     }
 }

@@ -245,15 +245,18 @@ TEST(ObjectRecord, ARecordCutShortIsRefusedAtTheFieldWhereItEnds)
     const qsizetype n = r.size();
     struct Case {
         qsizetype kept, field;
+        qsizetype fromSource = -1; // where a source that ends early stops, when not at the field
     } const cases[] = {
         {0, 0},          {2, 2},          {9, 6},          {25, 22},        // head fields
         {282, 282},      {283, 283},      {286, 283},                       // style, point size
         {n - 66, n - 66}, {n - 60, n - 64}, {n - 35, n - 36}, {n - 31, n - 34}, // PDF group
         {n - 30, n - 30}, {n - 25, n - 27}, {n - 12, n - 15}, {n - 5, n - 7}, {n - 1, n - 1}, // position group
+        {n - 18, n - 19, n - 18}, // in reserved bytes, which a source's reader skips up to its end
     };
     for (const Case &c : cases) {
-        const std::string expected =
-            "object record ends early: unexpected end of data at byte " + std::to_string(c.field);
+        auto message = [](qsizetype at) {
+            return "object record ends early: unexpected end of data at byte " + std::to_string(at);
+        };
         const QByteArray held = r.left(c.kept);
         ByteReader cut(held);
         qsizetype at = 0;
@@ -273,7 +276,8 @@ TEST(ObjectRecord, ARecordCutShortIsRefusedAtTheFieldWhereItEnds)
                 ReadObjectRecord(*in, read, ctx);
                 ADD_FAILURE() << "read " << c.kept << " bytes";
             } catch (const JobFileFormatError &e) {
-                EXPECT_EQ(std::string(e.what()), expected) << c.kept << (in == &cut ? " bytes" : " from a source");
+                const qsizetype at = in == &shrunk && c.fromSource >= 0 ? c.fromSource : c.field;
+                EXPECT_EQ(std::string(e.what()), message(at)) << c.kept << (in == &cut ? " bytes" : " from a source");
             }
         }
     }
