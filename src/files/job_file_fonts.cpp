@@ -77,6 +77,15 @@ bool TrueTypeFamilyResolves(const QString &family, QString *drawnAs)
         return false;
     const QSet<QString> &installed = InstalledFamilies();
     std::lock_guard lock(FontconfigMutex);
+    // The installed families are read once per run, so the answer for a
+    // name stays the same; asking fontconfig again cost every load of a job
+    // a good part of a millisecond.
+    static QHash<QString, std::pair<bool, QString>> answered;
+    if (const auto it = answered.constFind(family); it != answered.cend()) {
+        if (drawnAs)
+            *drawnAs = it->second;
+        return it->first;
+    }
     FcPattern *pattern = FcPatternCreate();
     // The font lists' "C059 [UKWN]" is the family "C059".
     const QByteArray utf8 = TrueTypeFamilyOfName(family).toUtf8();
@@ -102,8 +111,10 @@ bool TrueTypeFamilyResolves(const QString &family, QString *drawnAs)
     }
     FcPatternDestroy(pattern);
     // What the painter draws the name with, by the painter's own matching.
+    const QString drawn = MatchTrueTypeFont(family, 0).Family;
+    answered.insert(family, {present, drawn});
     if (drawnAs)
-        *drawnAs = MatchTrueTypeFont(family, 0).Family;
+        *drawnAs = drawn;
     return present;
 }
 
@@ -160,7 +171,9 @@ void TMissingFontReplacer::operator()(TBMObject &o)
         // No name to keep: the TrueType text gets the usual default family.
         o.FontName = QString::fromLatin1(DefaultTrueTypeFamily);
         AddOnce(TrueTypeEntries, QStringLiteral(" => ") + o.FontName);
-    } else if (o.TrueType != 0 && o.FontType < FontKind::Barcode) {
+    } else if (o.TrueType != 0 && o.FontType < FontKind::Barcode && o.FontName != m_lastTrueType) {
+        // A text repeats its family over each of its characters: a name
+        // just checked is listed already.
         auto it = m_trueTypeChecked.find(o.FontName);
         if (it == m_trueTypeChecked.end()) {
             QString drawnAs;
@@ -169,18 +182,25 @@ void TMissingFontReplacer::operator()(TBMObject &o)
         }
         if (!it->first)
             AddOnce(TrueTypeEntries, o.FontName + QStringLiteral(" => ") + it->second);
+        m_lastTrueType = o.FontName;
     }
     if (o.FontName.isEmpty()) {
         o.FontName = m_defaultEngravingFont;
         o.TrueType = 0;
     }
-    if (o.TrueType == 0 && o.FontType < FontKind::Barcode && !o.FontName.isEmpty() &&
-        !EngravingFontInstalled(o.FontName)) {
-        const QString replacement = EngravingReplacement(o.FontName);
-        AddOnce(EngravingEntries, o.FontName + QStringLiteral(" => ") + replacement);
+    if (o.TrueType == 0 && o.FontType < FontKind::Barcode && !o.FontName.isEmpty()) {
+        if (o.FontName != m_lastEngraving) {
+            m_lastEngraving = o.FontName;
+            m_lastEngravingReplacement.clear();
+            if (!EngravingFontInstalled(o.FontName)) {
+                const QString replacement = EngravingReplacement(o.FontName);
+                AddOnce(EngravingEntries, o.FontName + QStringLiteral(" => ") + replacement);
+                m_lastEngravingReplacement = replacement;
+            }
+        }
         // Without any installed font there is nothing to put in its place.
-        if (!replacement.isEmpty())
-            o.FontName = replacement;
+        if (!m_lastEngravingReplacement.isEmpty())
+            o.FontName = m_lastEngravingReplacement;
     }
 }
 

@@ -63,6 +63,10 @@ private:
     QHash<QString, QString> m_installedLower; // lower-case name -> name
     QHash<QString, std::pair<bool, QString>> m_trueTypeChecked;
     mutable QHash<QString, bool> m_engravingChecked; // name as found in the job -> installed
+    // The names of the record before: its checks and entries are done.
+    QString m_lastTrueType;
+    QString m_lastEngraving;
+    QString m_lastEngravingReplacement; // empty: installed, or no replacement
     std::unique_ptr<IniFile> m_replacements;
 };
 

@@ -5,7 +5,9 @@
 // carries travel in TMachineGroupValues, and the steps that need the
 // installed fonts are handed in by the caller.
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -59,6 +61,10 @@ struct ObjectRecordReadContext {
     bool HasBarcodes = false;               // a barcode object was read
     // Runs after each record of a character or fixed-text header (fonts).
     std::function<void(TBMObject &)> ReplaceMissingFonts;
+    // Short one-line texts read lately, by their units: the characters of
+    // a job repeat their letters, and a record that holds the same line
+    // shares the list instead of making its own.
+    std::array<QStringList, 64> RecentLines;
 };
 
 // Writes the record in the shape of the version. Throws JobFileWriteError

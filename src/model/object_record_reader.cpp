@@ -32,6 +32,8 @@ void CheckDone(const FixedBytes &in)
         throw std::logic_error("record stretch read to a different length than taken");
 }
 
+constexpr qsizetype MachineGroupSize = 31;
+
 void ReadPixels(ByteReader &in, int w, int h, bool oneByte, const char *what, QImage &into)
 {
     if (w <= 0 || h <= 0) {
@@ -165,9 +167,24 @@ void ReadExtension(ByteReader &in, TObjectExtension &e)
     }
 }
 
-TMachineGroupValues ReadMachineGroup(ByteReader &reader)
+// A stretch of n bytes of fixed fields: read at once when the data holds
+// all of it; otherwise field by field from the reader, so that a file
+// ending inside is refused at the field where it ends, as always.
+// fields(auto &in) reads the stretch through in.
+template <typename Fields>
+void ReadStretch(ByteReader &in, qsizetype n, Fields &&fields)
 {
-    FixedBytes in(reader, 31);
+    if (const unsigned char *p = in.takeIfThere(n)) {
+        FixedBytes f(p, n);
+        fields(f);
+        CheckDone(f);
+    } else {
+        fields(in);
+    }
+}
+
+TMachineGroupValues ReadMachineGroup(FixedBytes &in)
+{
     TMachineGroupValues m;
     m.DefaultIndex = in.i32();
     m.XOrigin = in.i32();
@@ -182,58 +199,61 @@ TMachineGroupValues ReadMachineGroup(ByteReader &reader)
     m.MachineBufferedMultiple = in.u8();
     m.VertCondensing = in.u8();
     m.RotaryRadius = in.i32();
+    return m;
+}
+
+// The group as a stretch of its own, where a longer one could not be taken.
+TMachineGroupValues ReadMachineGroup(ByteReader &reader)
+{
+    FixedBytes in(reader, MachineGroupSize);
+    const TMachineGroupValues m = ReadMachineGroup(in);
     CheckDone(in);
     return m;
 }
 
-void ReadPdfGroup(ByteReader &in, TPDFData &d)
+// The line of a one-line text into the object's empty list. A short line
+// that a record read lately held too is shared with that record's list.
+void ReadSingleLine(ByteReader &in, QStringList &lines, ObjectRecordReadContext &ctx)
 {
-    in.shortStringInto(d.FileName);
-    d.UsePDFPageSize = in.u8();
-    d.EmbedPDFData = in.u8();
-    d.ContentLeft = in.real6();
-    d.ContentTop = in.real6();
-    d.ContentWidth = in.real6();
-    d.ContentHeight = in.real6();
-    d.FileNameSource = in.i16();
-    d.PageNo = in.i16();
-    d.FileNameColumn = in.i16();
-    const std::int32_t length = in.i32();
-    if (length > 0) {
-        Need(in, length, 1, "embedded PDF file");
-        d.PDFData = in.bytes(length);
+    std::int32_t count = 0;
+    const unsigned char *units = in.wideStringUnits(count);
+    constexpr std::int32_t Shared = 8; // longer lines seldom repeat
+    if (count <= 0 || count > Shared) {
+        lines.append(count > 0 ? ByteReader::wideText(units, count) : QString());
+        return;
     }
-    d.Rotation = in.u8();
-}
-
-void ReadPositionGroup(ByteReader &in, TPDFData &d)
-{
-    d.JobPage = in.i16();
-    const std::int32_t number = in.i32();
-    const std::int32_t sub = in.i32();
-    in.skip(4);
-    d.PositionNoSide = in.i32();
-    in.skip(4);
-    const std::int32_t lock = in.i32();
-    d.ScaleToFrameSize = in.u8();
-    d.ShowPositionNo = in.u8();
-    d.PositionName = DecodePartPosition(number, sub);
-    d.Locked = lock > 0 && (lock & 256) && (lock & 1) ? 1 : 0;
+    std::array<char16_t, Shared> line;
+    unsigned hash = unsigned(count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        line[std::size_t(i)] = char16_t(units[2 * i] | units[2 * i + 1] << 8);
+        hash = hash * 31 + line[std::size_t(i)];
+    }
+    QStringList &recent = ctx.RecentLines[hash % ctx.RecentLines.size()];
+    if (!recent.isEmpty() && QStringView(recent.constFirst()) == QStringView(line.data(), count)) {
+        lines = recent;
+        return;
+    }
+    lines.append(ByteReader::wideText(units, count));
+    recent = lines;
 }
 
 void ReadRecordHead(ByteReader &in, TBMObject &o)
 {
-    o.Marked = in.u8();
-    o.Kind = in.u8();
-    o.XL = in.i32();
-    o.XR = in.i32();
-    o.YL = in.i32();
-    o.YR = in.i32();
-    o.Height = in.i32();
-    o.Width = in.i32();
+    ReadStretch(in, 26, [&o](auto &f) {
+        o.Marked = f.u8();
+        o.Kind = f.u8();
+        o.XL = f.i32();
+        o.XR = f.i32();
+        o.YL = f.i32();
+        o.YR = f.i32();
+        o.Height = f.i32();
+        o.Width = f.i32();
+    });
     in.shortStringInto(o.FontName);
-    o.FontStyle = in.u8();
-    o.Size = in.i32();
+    ReadStretch(in, 5, [&o](auto &f) {
+        o.FontStyle = f.u8();
+        o.Size = f.i32();
+    });
 }
 
 void ReadRecord(ByteReader &in, TBMObject &o, ObjectRecordReadContext &ctx)
@@ -248,13 +268,17 @@ void ReadRecord(ByteReader &in, TBMObject &o, ObjectRecordReadContext &ctx)
             o.Lines.append(in.shortString());
     } else {
         Need(in, lineCount, 4, "text lines");
-        if (lineCount > 0)
-            o.Lines.reserve(o.Lines.size() + lineCount);
-        for (int i = 0; i < lineCount; ++i) {
-            QString line = in.wideString();
-            // Only the first line of a record may hold a variable field.
-            if (i == 0 || !line.contains(QLatin1String("@#")))
-                o.Lines.append(std::move(line));
+        if (lineCount == 1 && o.Lines.isEmpty()) {
+            ReadSingleLine(in, o.Lines, ctx);
+        } else {
+            if (lineCount > 0)
+                o.Lines.reserve(o.Lines.size() + lineCount);
+            for (int i = 0; i < lineCount; ++i) {
+                QString line = in.wideString();
+                // Only the first line of a record may hold a variable field.
+                if (i == 0 || !line.contains(QLatin1String("@#")))
+                    o.Lines.append(std::move(line));
+            }
         }
     }
     const int quantityCount = in.i16();
@@ -377,60 +401,77 @@ void ReadRecord(ByteReader &in, TBMObject &o, ObjectRecordReadContext &ctx)
     }
     const int linkCount = in.i16();
     Need(in, linkCount, 9, "links");
-    for (int i = 0; i < linkCount; ++i) {
-        TGroupData link;
-        link.LinkGroup = in.i32();
-        link.LinkIndex = in.i32();
-        link.LinkOption = in.u8();
-        o.Links.push_back(link);
+    if (linkCount > 0) {
+        ReadStretch(in, qsizetype(linkCount) * 9, [&o, linkCount](auto &f) {
+            for (int i = 0; i < linkCount; ++i) {
+                TGroupData link;
+                link.LinkGroup = f.i32();
+                link.LinkIndex = f.i32();
+                link.LinkOption = f.u8();
+                o.Links.push_back(link);
+            }
+        });
     }
     if (v >= BM279) {
-        o.LineColor = in.i32();
-        o.SpareByte2 = in.u8();
+        ReadStretch(in, v >= BM281 ? 26 : 5, [&o, &ctx, v](auto &f) {
+            o.LineColor = f.i32();
+            o.SpareByte2 = f.u8();
+            if (v < BM281)
+                return;
+            o.SpareInt3 = f.i32();
+            o.SpareInt4 = f.i32();
+            o.SpareInt5 = f.i32();
+            o.SpareInt6 = f.i32();
+            o.FontType = f.i32();
+            if (o.FontType == FontKind::Barcode)
+                ctx.HasBarcodes = true;
+            // The flag marks an object the painter made for one drawing and
+            // deletes after it; one read from a file is the user's object.
+            f.u8();
+            o.DrawnFlag = 0;
+        });
     }
-    if (v >= BM281) {
-        o.SpareInt3 = in.i32();
-        o.SpareInt4 = in.i32();
-        o.SpareInt5 = in.i32();
-        o.SpareInt6 = in.i32();
-        o.FontType = in.i32();
-        if (o.FontType == FontKind::Barcode)
-            ctx.HasBarcodes = true;
-        // The flag marks an object the painter made for one drawing and
-        // deletes after it; one read from a file is the user's object.
-        in.u8();
-        o.DrawnFlag = 0;
+    if (v >= BM281)
         in.shortStringInto(o.Name);
-    }
     if (v >= Build290) {
         ReadExtension(in, o.Extension);
         in.shortStringInto(o.Font.Name);
-        o.Font.Height = in.i32();
-        o.Font.Style = in.u8();
-        o.BarColor = in.i32();
-        o.BarBackColor = in.i32();
-        o.SpareWord1 = in.i16();
+        ReadStretch(in, 15, [&o](auto &f) {
+            o.Font.Height = f.i32();
+            o.Font.Style = f.u8();
+            o.BarColor = f.i32();
+            o.BarBackColor = f.i32();
+            o.SpareWord1 = f.i16();
+        });
         o.BarcodeData = in.wideString();
     }
-    if (v >= Build299) {
-        o.UseLineColor = in.u8();
-        o.UseFillColor = in.u8();
-    }
-    if (v >= Build308)
-        o.VariableGraphic = in.u8();
-    if (v >= Build321)
-        o.ColumnOption1 = in.u8();
-    if (v >= Build326) {
-        const TMachineGroupValues stored = ReadMachineGroup(in);
-        ApplyMachineGroup(stored, ctx.Machines, ctx.Machine);
-        ctx.MachineGroupRead = true;
-    }
+    // From the colour switches to the word before the spare text.
+    const qsizetype middle = (v >= Build299 ? 2 : 0) + (v >= Build308 ? 1 : 0) + (v >= Build321 ? 1 : 0) +
+                             (v >= Build326 ? MachineGroupSize : 0) + (v >= Build402 ? 2 : 0);
+    ReadStretch(in, middle, [&o, &ctx, v](auto &f) {
+        if (v >= Build299) {
+            o.UseLineColor = f.u8();
+            o.UseFillColor = f.u8();
+        }
+        if (v >= Build308)
+            o.VariableGraphic = f.u8();
+        if (v >= Build321)
+            o.ColumnOption1 = f.u8();
+        if (v >= Build326) {
+            const TMachineGroupValues stored = ReadMachineGroup(f);
+            ApplyMachineGroup(stored, ctx.Machines, ctx.Machine);
+            ctx.MachineGroupRead = true;
+        }
+        if (v >= Build402)
+            o.SpareWord2 = f.i16();
+    });
     if (v >= Build402) {
-        o.SpareWord2 = in.i16();
         o.SpareText = in.wideString();
-        o.SpareInt7 = in.i32();
-        o.SpareWord3 = in.i16();
-        o.BarcodeInputMode = in.i32();
+        ReadStretch(in, 10, [&o](auto &f) {
+            o.SpareInt7 = f.i32();
+            o.SpareWord3 = f.i16();
+            o.BarcodeInputMode = f.i32();
+        });
     }
     if (v >= Build403) {
         in.shortStringInto(o.SeparatorText);
@@ -438,27 +479,66 @@ void ReadRecord(ByteReader &in, TBMObject &o, ObjectRecordReadContext &ctx)
         in.shortStringInto(o.DividerText);
     }
     if (v >= Build404) {
-        o.Symbology = in.u8();
-        o.ShowBarcodeText = in.u8();
-        o.ModuleSize = in.i16();
-        o.ModuleSize2 = in.i16();
-        o.FillColorCopy = in.i32();
-        o.LineColorCopy = in.i32();
-        o.BarcodeByte = in.u8();
+        ReadStretch(in, 15, [&o](auto &f) {
+            o.Symbology = f.u8();
+            o.ShowBarcodeText = f.u8();
+            o.ModuleSize = f.i16();
+            o.ModuleSize2 = f.i16();
+            o.FillColorCopy = f.i32();
+            o.LineColorCopy = f.i32();
+            o.BarcodeByte = f.u8();
+        });
         in.shortStringInto(o.BarcodeFontName);
-        o.BarcodeValue1 = in.i32();
-        o.ModuleChoice = in.i32();
-        o.SymbolVersion = in.i32();
-        if (o.Symbology == 8)
-            o.BarHeight = in.i32();
-        else
-            o.BarcodeValue2 = in.i32();
+        ReadStretch(in, 16, [&o](auto &f) {
+            o.BarcodeValue1 = f.i32();
+            o.ModuleChoice = f.i32();
+            o.SymbolVersion = f.i32();
+            if (o.Symbology == 8)
+                o.BarHeight = f.i32();
+            else
+                o.BarcodeValue2 = f.i32();
+        });
     }
-    if (v >= Build406)
-        ReadPdfGroup(in, o.PDFData);
-    if (v >= Build407) {
-        ReadPositionGroup(in, o.PDFData);
-        o.ColumnOption2 = in.u8();
+    if (v >= Build406) {
+        TPDFData &d = o.PDFData;
+        in.shortStringInto(d.FileName);
+        std::int32_t length = 0;
+        ReadStretch(in, 36, [&d, &length](auto &f) {
+            d.UsePDFPageSize = f.u8();
+            d.EmbedPDFData = f.u8();
+            d.ContentLeft = f.real6();
+            d.ContentTop = f.real6();
+            d.ContentWidth = f.real6();
+            d.ContentHeight = f.real6();
+            d.FileNameSource = f.i16();
+            d.PageNo = f.i16();
+            d.FileNameColumn = f.i16();
+            length = f.i32();
+        });
+        if (length > 0) {
+            Need(in, length, 1, "embedded PDF file");
+            d.PDFData = in.bytes(length);
+        }
+        // The rotation, then the part-list position and the second column option.
+        ReadStretch(in, v >= Build407 ? 30 : 1, [&o, &d, v](auto &f) {
+            d.Rotation = f.u8();
+            if (v < Build407)
+                return;
+            d.JobPage = f.i16();
+            const std::int32_t number = f.i32();
+            const std::int32_t sub = f.i32();
+            f.skip(4);
+            d.PositionNoSide = f.i32();
+            f.skip(4);
+            const std::int32_t lock = f.i32();
+            d.ScaleToFrameSize = f.u8();
+            d.ShowPositionNo = f.u8();
+            // No position (nearly every record) decodes to a null text.
+            if (number > 0 || !d.PositionName.isNull())
+                d.PositionName = DecodePartPosition(number, sub);
+            d.Locked = lock > 0 && (lock & 256) && (lock & 1) ? 1 : 0;
+            o.ColumnOption2 = f.u8();
+        });
     }
 
     if (o.FontType == FontKind::PdfPage)

@@ -3,6 +3,7 @@
 #include "platform/real6.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -98,6 +99,22 @@ const unsigned char *ByteReader::fetchMore(qsizetype n)
     return m_cur;
 }
 
+const unsigned char *ByteReader::takeIfThereSlow(qsizetype n)
+{
+    if (!canRead(n))
+        return nullptr;
+    const qsizetype claimed = m_size;
+    try {
+        return take(n);
+    } catch (const StreamError &) {
+        // The source held less than it said. The position is where it was;
+        // the size it said stays until a field finds the end, as it would
+        // have without this try (a skip then stops where the data ends).
+        m_size = claimed;
+        return nullptr;
+    }
+}
+
 void ByteReader::seek(qsizetype pos)
 {
     if (pos < 0 || pos > m_size)
@@ -124,23 +141,6 @@ void ByteReader::skip(qsizetype n)
     m_cur += n;
 }
 
-double ByteReader::real6()
-{
-    const unsigned char *p = need(6);
-    Real6Bytes b;
-    std::memcpy(b.data(), p, 6);
-    m_cur += 6;
-    return DecodeReal6(b);
-}
-
-double FixedBytes::real6()
-{
-    Real6Bytes b;
-    std::memcpy(b.data(), m_p, 6);
-    m_p += 6;
-    return DecodeReal6(b);
-}
-
 QByteArray ByteReader::bytes(qsizetype n)
 {
     const unsigned char *p = need(n);
@@ -164,10 +164,15 @@ void ByteReader::shortStringInto(QString &text, int maxLength)
     const int length = std::min<int>(p[0], maxLength);
     m_cur += maxLength + 1;
     const char *bytes = reinterpret_cast<const char *>(p + 1);
-    // An empty text stays only when it is as null as a decoded one.
-    static const bool emptyDecodesToNull = DecodeCodePage(CodePage::Cp1252, "", 0).isNull();
-    if (length == 0 ? text.isEmpty() && text.isNull() == emptyDecodesToNull
-                    : CodePageTextEquals(m_codePage, bytes, length, text))
+    if (length == 0) {
+        // What no bytes decode to, in any page; an empty text stays only
+        // when it is as null as that one.
+        static const QString empty = DecodeCodePage(CodePage::Cp1252, "", 0);
+        if (!text.isEmpty() || text.isNull() != empty.isNull())
+            text = empty;
+        return;
+    }
+    if (CodePageTextEquals(m_codePage, bytes, length, text))
         return;
     text = recentText(bytes, length);
 }
@@ -188,19 +193,37 @@ const QString &ByteReader::recentText(const char *bytes, int length)
 
 QString ByteReader::wideString()
 {
-    const std::int32_t count = i32();
-    if (count <= 0)
-        return {};
+    std::int32_t count = 0;
+    const unsigned char *units = wideStringUnits(count);
+    return count > 0 ? wideText(units, count) : QString();
+}
+
+const unsigned char *ByteReader::wideStringUnits(std::int32_t &count)
+{
+    count = i32();
+    if (count <= 0) {
+        count = 0;
+        return m_cur;
+    }
     if (!canRead(qsizetype(count) * 2)) {
         m_cur -= 4; // the count was read from the window just now
         throw StreamError("wide string longer than the data");
     }
     const unsigned char *p = need(qsizetype(count) * 2);
-    QString out(count, Qt::Uninitialized);
-    QChar *units = out.data();
-    for (std::int32_t i = 0; i < count; ++i)
-        units[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
     m_cur += qsizetype(count) * 2;
+    return p;
+}
+
+QString ByteReader::wideText(const unsigned char *units, std::int32_t count)
+{
+    QString out(count, Qt::Uninitialized);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out.data(), units, std::size_t(count) * 2);
+    } else {
+        QChar *to = out.data();
+        for (std::int32_t i = 0; i < count; ++i)
+            to[i] = QChar(char16_t(units[2 * i] | (units[2 * i + 1] << 8)));
+    }
     return out;
 }
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/code_page.h"
+#include "platform/real6.h"
 
 namespace lx {
 
@@ -44,30 +45,37 @@ public:
     void seek(qsizetype pos);
     void skip(qsizetype n);
 
-    // The fixed-size reads are inline: a record has hundreds of them.
-    std::uint8_t u8()
+    // The fixed-size reads are inline, even in a long record reader that
+    // the compiler would rather call them from: a record has hundreds.
+#define LX_READ_INLINE [[gnu::always_inline]] inline
+    LX_READ_INLINE std::uint8_t u8()
     {
         const unsigned char *p = need(1);
         ++m_cur;
         return p[0];
     }
-    bool boolean() { return u8() != 0; }
-    std::int16_t i16() { return std::int16_t(u16()); }
-    std::uint16_t u16()
+    LX_READ_INLINE bool boolean() { return u8() != 0; }
+    LX_READ_INLINE std::int16_t i16() { return std::int16_t(u16()); }
+    LX_READ_INLINE std::uint16_t u16()
     {
         const unsigned char *p = need(2);
         m_cur += 2;
         return std::uint16_t(p[0] | (p[1] << 8));
     }
-    std::int32_t i32() { return std::int32_t(u32()); }
-    std::uint32_t u32()
+    LX_READ_INLINE std::int32_t i32() { return std::int32_t(u32()); }
+    LX_READ_INLINE std::uint32_t u32()
     {
         const unsigned char *p = need(4);
         m_cur += 4;
         return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
                (std::uint32_t(p[3]) << 24);
     }
-    double real6();
+    LX_READ_INLINE double real6()
+    {
+        const unsigned char *p = need(6);
+        m_cur += 6;
+        return DecodeReal6At(p);
+    }
     QByteArray bytes(qsizetype n);
     // The next n bytes at once, read past: a stretch of fixed fields checked
     // once (see FixedBytes).
@@ -76,6 +84,18 @@ public:
         const unsigned char *p = need(n);
         m_cur += n;
         return p;
+    }
+    // The same when the data holds all n bytes; otherwise null, with
+    // nothing read (the caller then reads field by field, so that the
+    // error names the field where the data ends).
+    const unsigned char *takeIfThere(qsizetype n)
+    {
+        if (std::size_t(n) <= std::size_t(m_end - m_cur)) {
+            const unsigned char *p = m_cur;
+            m_cur += n;
+            return p;
+        }
+        return takeIfThereSlow(n);
     }
     // Reads past the next bytes when they are these; otherwise reads nothing and gives false.
     bool skipIfEqual(const QByteArray &expected)
@@ -97,6 +117,11 @@ public:
     void shortStringInto(QString &text, int maxLength = 255);
     // int32 count of UTF-16 units, then the units; empty for a count <= 0.
     QString wideString();
+    // The same undecoded: the stored units (little-endian pairs), read past;
+    // count receives their number, 0 for a stored count <= 0.
+    const unsigned char *wideStringUnits(std::int32_t &count);
+    // The text of count units as wideStringUnits() gives them.
+    static QString wideText(const unsigned char *units, std::int32_t count);
     // word count, then short strings of 256 bytes.
     QStringList stringList();
 
@@ -105,14 +130,16 @@ public:
 
 private:
     // The next n bytes, which stay where they are until the next read.
-    const unsigned char *need(qsizetype n)
+    LX_READ_INLINE const unsigned char *need(qsizetype n)
     {
         // Unsigned, so that a negative count fails too.
         if (std::size_t(n) > std::size_t(m_end - m_cur))
             return fetchMore(n);
         return m_cur;
     }
+#undef LX_READ_INLINE
     const unsigned char *fetchMore(qsizetype n);
+    const unsigned char *takeIfThereSlow(qsizetype n);
     [[noreturn]] void endOfData() const;
     const QString &recentText(const char *bytes, int length);
 
@@ -143,6 +170,7 @@ private:
 class FixedBytes {
 public:
     FixedBytes(ByteReader &in, qsizetype n) : m_p(in.take(n)), m_end(m_p + n) {}
+    FixedBytes(const unsigned char *p, qsizetype n) : m_p(p), m_end(p + n) {}
 
     std::uint8_t u8() { return *m_p++; }
     std::int16_t i16()
@@ -158,7 +186,12 @@ public:
         m_p += 4;
         return std::int32_t(v);
     }
-    double real6();
+    double real6()
+    {
+        const double v = DecodeReal6At(m_p);
+        m_p += 6;
+        return v;
+    }
     void skip(qsizetype n) { m_p += n; }
     bool done() const { return m_p == m_end; }
 

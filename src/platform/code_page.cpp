@@ -2,6 +2,9 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 namespace lx {
@@ -186,9 +189,27 @@ bool CodePageTextEquals(CodePage page, const char *data, qsizetype length, QStri
 {
     if (text.size() != length)
         return false;
+    const char16_t *units = text.utf16();
+    qsizetype i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Every page keeps the ASCII bytes as they are: four at a time, as
+        // long as they are ASCII (names and texts mostly are).
+        for (; i + 4 <= length; i += 4) {
+            std::uint32_t b;
+            std::memcpy(&b, data + i, 4);
+            if (b & 0x80808080u)
+                break;
+            std::uint64_t u;
+            std::memcpy(&u, units + i, 8);
+            const std::uint64_t widened = (b & 0xFFu) | std::uint64_t(b >> 8 & 0xFFu) << 16 |
+                                          std::uint64_t(b >> 16 & 0xFFu) << 32 | std::uint64_t(b >> 24) << 48;
+            if (u != widened)
+                return false;
+        }
+    }
     const char16_t *table = Table(page);
-    for (qsizetype i = 0; i < length; ++i)
-        if (text[i].unicode() != table[static_cast<unsigned char>(data[i])])
+    for (; i < length; ++i)
+        if (units[i] != table[static_cast<unsigned char>(data[i])])
             return false;
     return true;
 }

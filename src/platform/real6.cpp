@@ -12,21 +12,6 @@ constexpr int kFractionBits = 39;
 constexpr std::uint64_t kFractionLimit = std::uint64_t(1) << kFractionBits;
 }
 
-double DecodeReal6(const Real6Bytes &b)
-{
-    if (b[0] == 0)
-        return 0.0;
-    std::uint64_t fraction = 0;
-    for (int i = 5; i >= 1; --i)
-        fraction = (fraction << 8) | b[i];
-    const std::uint64_t negative = (fraction >> kFractionBits) & 1;
-    fraction &= kFractionLimit - 1;
-    // Every value of the format is a normal double: its fields go straight
-    // into a double's (records hold a dozen of these).
-    const auto exponent = std::uint64_t(int(b[0]) - kBias + 1023);
-    return std::bit_cast<double>(negative << 63 | exponent << 52 | fraction << (52 - kFractionBits));
-}
-
 Real6Bytes EncodeReal6(double value)
 {
     Real6Bytes out{};

@@ -234,6 +234,106 @@ TEST(ObjectRecord, CountsBeyondTheDataAreRefusedBeforeAllocating)
     EXPECT_THROW(ReadObjectRecord(in, read, ctx), JobFileFormatError);
 }
 
+// A record that ends early is refused at the field where the data ends,
+// whether the bytes end or a file ends before the size it claimed: in the
+// head, at the point size, in the PDF group and in the position group.
+TEST(ObjectRecord, ARecordCutShortIsRefusedAtTheFieldWhereItEnds)
+{
+    TBMObject o;
+    o.Kind = ObjectKind::Rectangle;
+    const QByteArray r = Record(o);
+    const qsizetype n = r.size();
+    struct Case {
+        qsizetype kept, field;
+        qsizetype fromSource = -1; // where a source that ends early stops, when not at the field
+    } const cases[] = {
+        {0, 0},          {2, 2},          {9, 6},          {25, 22},        // head fields
+        {282, 282},      {283, 283},      {286, 283},                       // style, point size
+        {n - 66, n - 66}, {n - 60, n - 64}, {n - 35, n - 36}, {n - 31, n - 34}, // PDF group
+        {n - 30, n - 30}, {n - 25, n - 27}, {n - 12, n - 15}, {n - 5, n - 7}, {n - 1, n - 1}, // position group
+        {n - 18, n - 19, n - 18}, // in reserved bytes, which a source's reader skips up to its end
+    };
+    for (const Case &c : cases) {
+        auto message = [](qsizetype at) {
+            return "object record ends early: unexpected end of data at byte " + std::to_string(at);
+        };
+        const QByteArray held = r.left(c.kept);
+        ByteReader cut(held);
+        qsizetype at = 0;
+        ByteReader shrunk(
+            [&](char *into, qsizetype room) {
+                const qsizetype got = std::min<qsizetype>(room, held.size() - at);
+                std::memcpy(into, held.constData() + at, std::size_t(got));
+                at += got;
+                return got;
+            },
+            n);
+        for (ByteReader *in : {&cut, &shrunk}) {
+            TBMObject read;
+            ObjectRecordReadContext ctx;
+            ctx.Version = JobVersion::Current;
+            try {
+                ReadObjectRecord(*in, read, ctx);
+                ADD_FAILURE() << "read " << c.kept << " bytes";
+            } catch (const JobFileFormatError &e) {
+                const qsizetype at = in == &shrunk && c.fromSource >= 0 ? c.fromSource : c.field;
+                EXPECT_EQ(std::string(e.what()), message(at)) << c.kept << (in == &cut ? " bytes" : " from a source");
+            }
+        }
+    }
+}
+
+// Texts of one line read as written, in any order and however often they
+// repeat: records with the same short line share it, longer, empty and
+// non-ASCII lines and lines that land in the same place of the reader's
+// memory read as their own, and changing one object's line leaves the others.
+TEST(ObjectRecord, OneLineTextsReadAsWrittenWhereverTheyRepeat)
+{
+    const QStringList texts = {
+        QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A"), QString(), QStringLiteral(""),
+        QStringLiteral("\u00c4"), QStringLiteral("12345678"), QStringLiteral("123456789"), QStringLiteral("12345678"),
+        QStringLiteral("\u20ac\u20ac"), QStringLiteral("AB"), QStringLiteral("BA"), QStringLiteral("@#1"),
+        QStringLiteral("123456789"), QStringLiteral("A"),
+    };
+    std::vector<QStringList> written;
+    ByteWriter w;
+    for (int round = 0; round < 70; ++round) { // more texts than the reader keeps
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            TBMObject o;
+            o.Kind = ObjectKind::Character;
+            o.Lines = {texts[i] + (round % 7 ? QString() : QString(QChar(u'a' + round % 26)))};
+            written.push_back(o.Lines);
+            WriteObjectRecord(w, o, JobVersion::Current, {});
+        }
+    }
+    ByteReader in(w.take());
+    ObjectRecordReadContext ctx;
+    ctx.Version = JobVersion::Current;
+    std::vector<std::unique_ptr<TBMObject>> read;
+    for (const QStringList &lines : written) {
+        read.push_back(std::make_unique<TBMObject>());
+        ReadObjectRecord(in, *read.back(), ctx);
+        EXPECT_EQ(read.back()->Lines, lines);
+        // A line of no units reads as a null text, as it always did.
+        EXPECT_EQ(read.back()->Lines.front().isNull(), lines.front().isEmpty()) << lines.front().toStdString();
+    }
+    EXPECT_TRUE(in.atEnd());
+    read[0]->Lines[0] = QStringLiteral("changed");
+    read[0]->SetLine(1, QStringLiteral("again"));
+    for (std::size_t i = 1; i < read.size(); ++i)
+        ASSERT_EQ(read[i]->Lines, written[i]) << i;
+
+    // Into an object that holds lines already, the record's line is appended.
+    TBMObject one;
+    one.Kind = ObjectKind::Character;
+    one.Lines = {QStringLiteral("A")};
+    ByteReader again(Record(one));
+    TBMObject holding;
+    holding.Lines = {QStringLiteral("before")};
+    ReadObjectRecord(again, holding, ctx);
+    EXPECT_EQ(holding.Lines, (QStringList{QStringLiteral("before"), QStringLiteral("A")}));
+}
+
 TEST(PrinterBlock, LayoutOfTheBlock)
 {
     TBMJob job;

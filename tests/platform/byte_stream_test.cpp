@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 using lx::ByteReader;
 using lx::ByteWriter;
@@ -417,5 +422,155 @@ TEST(ByteStream, WriterWithASinkHandsOnTheSameBytesInOrder)
             EXPECT_GT(pieces, 1) << chunk;
         else
             EXPECT_EQ(pieces, 1) << chunk;
+    }
+}
+
+namespace {
+
+// The reads as the format defines them, byte by byte: what the readers gave
+// before they took bytes in wider steps.
+QString ShortStringByBytes(const QByteArray &stored, int maxLength, CodePage page)
+{
+    const int length = std::min<int>(static_cast<unsigned char>(stored[0]), maxLength);
+    QString text(length, Qt::Uninitialized);
+    for (int i = 0; i < length; ++i)
+        text[i] = QChar(lx::CodePageChar(page, static_cast<unsigned char>(stored[1 + i])));
+    return text;
+}
+
+double Real6ByFormula(const lx::Real6Bytes &b)
+{
+    if (b[0] == 0)
+        return 0.0;
+    double fraction = 0;
+    for (int i = 1; i <= 5; ++i)
+        fraction += std::ldexp(double(i == 5 ? b[i] & 0x7F : b[i]), 8 * (i - 1));
+    const double value = std::ldexp(1.0 + std::ldexp(fraction, -39), int(b[0]) - 129);
+    return b[5] & 0x80 ? -value : value;
+}
+
+} // namespace
+
+// Short strings, wide strings and 6-byte reals read as their bytes say,
+// byte by byte: empty ones over leftover bytes, lengths beyond the room,
+// ASCII runs that end inside a word of four or eight, letters above 127 in
+// each code page, zero bytes inside, lone surrogates, counts of zero and
+// below, and reals at the ends of the range. A field that held a text one
+// character off (at any place) takes the stored one.
+TEST(ByteStream, TrickyFieldsReadAsTheirBytesSay)
+{
+    const CodePage pages[] = {CodePage::Cp1252, CodePage::Cp1250, CodePage::Cp850};
+    const QByteArray stored[] = {
+        QByteArray("\x00garbage", 8),
+        QByteArray("\x05" "ABCDE", 6),
+        QByteArray("\xFF" "0123456789ABCDEFGHIJ", 21), // length above the room of 20
+        QByteArray("\x04" "abcd", 5),
+        QByteArray("\x08" "abcdefgh", 9),
+        QByteArray("\x09" "abcdefgh\xE4", 10),
+        QByteArray("\x09" "abc\x8A" "defgh", 10),
+        QByteArray("\x0D" "MS Sans Serif", 14),
+        QByteArray("\x06" "a\x00" "b\x7F\x80\xFF", 7),
+        QByteArray("\x03" "\xA5\xB9\xE1", 4),
+        QByteArray("\x01\t", 2),
+    };
+    for (CodePage page : pages) {
+        for (const QByteArray &bytes : stored) {
+            const QByteArray padded = bytes + QByteArray(21 - bytes.size(), 'z');
+            const QString expected = ShortStringByBytes(padded, 20, page);
+            const std::string where = std::to_string(int(page)) + " " + padded.toHex().toStdString();
+            ByteReader whole(padded);
+            whole.setCodePage(page);
+            const QString read = whole.shortString(20);
+            EXPECT_EQ(read, expected) << where;
+            EXPECT_FALSE(read.isNull()) << where;
+            // Into fields that hold the text, nothing, or the text one character off.
+            std::vector<QString> before = {expected, QString(), QStringLiteral(""), QStringLiteral("Arial")};
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                QString off = expected;
+                off[i] = QChar(off[i].unicode() ^ 1);
+                before.push_back(off);
+            }
+            for (const QString &field : before) {
+                ByteReader in(padded);
+                in.setCodePage(page);
+                QString text = field;
+                in.shortStringInto(text, 20);
+                EXPECT_EQ(text, expected) << where << " " << field.toStdString();
+                EXPECT_FALSE(text.isNull()) << where;
+                EXPECT_TRUE(in.atEnd());
+                EXPECT_EQ(lx::CodePageTextEquals(page, padded.constData() + 1, expected.size(), field), field == expected)
+                    << where << " " << field.toStdString();
+            }
+        }
+    }
+
+    const std::vector<std::vector<char16_t>> wide = {
+        {}, {u'A'}, {0}, {0xD800}, {0xDC00, u'x'}, {0xFFFF, 0xFEFF}, {u'a', u'b', u'c', u'd', u'e', u'f', u'g', u'h'},
+        {u'a', u'b', u'c', u'd', u'e', u'f', u'g', u'h', 0x20AC},
+    };
+    for (const auto &units : wide) {
+        QByteArray bytes;
+        ByteWriter w;
+        w.i32(std::int32_t(units.size()));
+        for (char16_t u : units)
+            w.u16(u);
+        w.u8(0x5A);
+        bytes = w.take();
+        ByteReader in(bytes);
+        const QString read = in.wideString();
+        ASSERT_EQ(read.size(), qsizetype(units.size()));
+        for (std::size_t i = 0; i < units.size(); ++i)
+            EXPECT_EQ(read[qsizetype(i)].unicode(), units[i]) << i;
+        EXPECT_EQ(read.isNull(), units.empty());
+        EXPECT_EQ(in.u8(), 0x5A);
+    }
+    for (std::int32_t count : {0, -1, -70000, std::numeric_limits<std::int32_t>::min()}) {
+        ByteWriter w;
+        w.i32(count);
+        w.u8(0x5A);
+        ByteReader in(w.take());
+        std::int32_t held = 7;
+        in.wideStringUnits(held);
+        EXPECT_EQ(held, 0) << count;
+        EXPECT_EQ(in.u8(), 0x5A) << count;
+    }
+    // A count beyond the data throws and leaves the position before the count.
+    {
+        ByteWriter w;
+        w.i32(3);
+        w.u16(u'a');
+        ByteReader in(w.take());
+        std::int32_t held = 0;
+        EXPECT_THROW(in.wideStringUnits(held), lx::StreamError);
+        EXPECT_EQ(in.pos(), 0);
+    }
+
+    std::vector<lx::Real6Bytes> reals = {
+        {0, 0, 0, 0, 0, 0},          {0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, // zero exponent: zero whatever follows
+        {0x81, 0, 0, 0, 0, 0},       {0x81, 0, 0, 0, 0, 0x80},          // 1 and -1
+        {1, 0, 0, 0, 0, 0},          {1, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, // the smallest magnitudes
+        {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, // the largest
+        {0x87, 0, 0, 0, 0, 0x48},    {0x7D, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C}, // 100 and 0.1
+    };
+    std::mt19937 rng(46);
+    for (int i = 0; i < 2000; ++i) {
+        lx::Real6Bytes b;
+        for (auto &x : b)
+            x = std::uint8_t(rng());
+        reals.push_back(b);
+    }
+    for (const lx::Real6Bytes &b : reals) {
+        const double expected = Real6ByFormula(b);
+        ByteWriter w;
+        w.raw(reinterpret_cast<const char *>(b.data()), 6);
+        w.raw(reinterpret_cast<const char *>(b.data()), 6);
+        ByteReader in(w.take());
+        const double one = in.real6();
+        lx::FixedBytes f(in, 6);
+        const double other = f.real6();
+        EXPECT_EQ(one, expected);
+        EXPECT_EQ(other, expected);
+        EXPECT_EQ(std::signbit(one), std::signbit(expected)) << int(b[0]);
+        EXPECT_EQ(lx::DecodeReal6(b), expected);
     }
 }
