@@ -3,8 +3,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/atomic_file.h"
 
@@ -12,6 +22,20 @@ namespace lx {
 namespace {
 
 constexpr qint64 PumpIntervalMs = 50;
+// How long the writing thread waits for a worker's batch before it formats
+// the batch itself: a few batches' formatting.
+constexpr std::chrono::microseconds StallWait{500};
+// How long an idle worker looks for the next batch before it sleeps.
+constexpr std::chrono::microseconds IdleLook{50};
+
+inline void Pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
 
 QElapsedTimer &Clock()
 {
@@ -38,14 +62,412 @@ bool WriteFully(QFile &file, const char *data, qint64 size)
     return true;
 }
 
+// Batch buffers kept for the next send: fresh ones would be paid for in
+// page faults every time, more than the formatting they save.
+class BufferPool {
+public:
+    std::unique_ptr<char[]> Take(std::size_t size)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            for (auto it = m_free.begin(); it != m_free.end(); ++it) {
+                if (it->first == size) {
+                    std::unique_ptr<char[]> b = std::move(it->second);
+                    m_free.erase(it);
+                    return b;
+                }
+            }
+        }
+        return std::unique_ptr<char[]>(new char[size]);
+    }
+    void Give(std::unique_ptr<char[]> buffer, std::size_t size)
+    {
+        if (!buffer)
+            return;
+        const std::lock_guard lock(m_mutex);
+        if (m_free.size() >= MaxKept)
+            m_free.erase(m_free.begin());
+        m_free.emplace_back(size, std::move(buffer));
+    }
+
+private:
+    static constexpr std::size_t MaxKept = 24;
+    std::mutex m_mutex;
+    std::vector<std::pair<std::size_t, std::unique_ptr<char[]>>> m_free;
+};
+
+// Blocks and formatted batches apart, so that neither pushes the other out.
+BufferPool &Blocks()
+{
+    static BufferPool pool;
+    return pool;
+}
+
+BufferPool &Batches()
+{
+    static BufferPool pool;
+    return pool;
+}
+
+// Threads of their own, so that a send never waits behind other work;
+// idle ones end after the pool's expiry time.
+QThreadPool &FormatThreads()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
 } // namespace
+
+struct MachineOutputWriter::Parallel {
+    struct Piece {
+        std::size_t At; // where in the batch's block the commands go
+        DeferredRun Run;
+        std::size_t From, To;
+    };
+    struct Batch {
+        std::unique_ptr<char[]> Block; // what was written around the runs
+        std::size_t BlockUsed = 0;
+        std::vector<Piece> Pieces;
+        std::unique_ptr<char[]> Out; // the block with the runs formatted in
+        std::size_t OutSize = 0;
+        bool Done = false; // under Shared::Mutex while queued
+    };
+    // What the worker tasks hold: it outlives the section when a task starts
+    // late. Waking a sleeping thread costs the waker tens of microseconds
+    // on a virtual machine, as much as formatting a batch: so the writing
+    // thread wakes a worker only when none is awake, a worker that takes a
+    // batch wakes the next one, and an idle worker looks for work a while
+    // before it sleeps.
+    struct Shared {
+        std::mutex Mutex;
+        std::condition_variable WorkReady, BatchDone;
+        std::deque<Batch *> Queue; // sealed, not yet taken by a worker
+        std::atomic<std::size_t> Queued{0}; // Queue.size(), for the idle workers' look
+        std::atomic<bool> Closed{false};
+        int Started = 0, Sleeping = 0;
+        bool WriterWaiting = false;
+    };
+
+    static void Format(Batch &b) { b.OutSize = FormatInto(b, b.Out.get()); }
+    static std::size_t FormatInto(const Batch &b, char *const out)
+    {
+        char *p = out;
+        const char *block = b.Block.get();
+        std::size_t at = 0;
+        for (const Piece &piece : b.Pieces) {
+            std::memcpy(p, block + at, piece.At - at);
+            p += piece.At - at;
+            at = piece.At;
+            p = piece.Run.Format(piece.Run.Context, piece.From, piece.To, p);
+        }
+        std::memcpy(p, block + at, b.BlockUsed - at);
+        p += b.BlockUsed - at;
+        return std::size_t(p - out);
+    }
+
+    // One worker; it starts the next of the section itself (more of them),
+    // so the writing thread pays for one start only.
+    static void Work(const std::shared_ptr<Shared> &shared, int more)
+    {
+        if (more > 0 && !shared->Closed.load())
+            FormatThreads().start([shared, more] { Work(shared, more - 1); });
+        std::unique_lock lock(shared->Mutex);
+        ++shared->Started;
+        for (;;) {
+            if (!shared->Queue.empty()) {
+                Batch *b = shared->Queue.front();
+                shared->Queue.pop_front();
+                shared->Queued.store(shared->Queue.size(), std::memory_order_relaxed);
+                if (!shared->Queue.empty() && shared->Sleeping > 0)
+                    shared->WorkReady.notify_one();
+                lock.unlock();
+                Format(*b);
+                lock.lock();
+                b->Done = true;
+                if (shared->WriterWaiting)
+                    shared->BatchDone.notify_one();
+                continue;
+            }
+            if (shared->Closed.load()) {
+                if (shared->Sleeping > 0)
+                    shared->WorkReady.notify_one(); // the next one ends too
+                return;
+            }
+            lock.unlock();
+            const auto until = std::chrono::steady_clock::now() + IdleLook;
+            while (shared->Queued.load(std::memory_order_relaxed) == 0 && !shared->Closed.load(std::memory_order_relaxed)
+                   && std::chrono::steady_clock::now() < until)
+                Pause();
+            lock.lock();
+            if (!shared->Queue.empty() || shared->Closed.load())
+                continue;
+            ++shared->Sleeping;
+            shared->WorkReady.wait(lock);
+            --shared->Sleeping;
+        }
+    }
+
+    std::size_t OutSize() const { return BlockSize + BatchCommands * LongestPoint; }
+    // A written batch's buffers go back to the pools, the batch to the spares.
+    void Recycle(std::unique_ptr<Batch> b)
+    {
+        Blocks().Give(std::move(b->Block), BlockSize);
+        Batches().Give(std::move(b->Out), OutSize());
+        b->Pieces.clear();
+        b->BlockUsed = b->OutSize = 0;
+        b->Done = false;
+        Spare.push_back(std::move(b));
+    }
+    ~Parallel()
+    {
+        Batches().Give(std::move(Scratch), OutSize());
+    }
+
+    std::shared_ptr<Shared> Workers = std::make_shared<Shared>();
+    std::size_t BatchCommands = 0;
+    std::size_t Window = 0; // sealed batches waiting to be written, at most
+    std::unique_ptr<Batch> Current = std::make_unique<Batch>();
+    std::size_t CurrentCommands = 0;
+    std::deque<std::unique_ptr<Batch>> Pending; // sealed, in order, not yet written
+    std::vector<std::unique_ptr<Batch>> Spare;
+    // Written from Scratch while a worker still formats them.
+    std::vector<std::unique_ptr<Batch>> Parked;
+    std::unique_ptr<char[]> Scratch;
+};
 
 MachineOutputWriter::MachineOutputWriter(std::function<void()> pumpEvents)
     : m_pump(std::move(pumpEvents)), m_buffer(new char[BlockSize])
 {
 }
 
-MachineOutputWriter::~MachineOutputWriter() = default;
+MachineOutputWriter::~MachineOutputWriter()
+{
+    // The workers may still read the runs' points and the batches.
+    if (m_parallel)
+        endParallel();
+}
+
+int MachineOutputWriter::DefaultWorkers()
+{
+    // The writing thread formats too while it waits; more than four
+    // formatters outrun any disk.
+    return std::clamp(QThread::idealThreadCount() - 1, 0, 4);
+}
+
+void MachineOutputWriter::beginParallel(int workers, std::size_t batchCommands)
+{
+    if (m_parallel || workers <= 0 || batchCommands == 0)
+        return;
+    m_parallel = std::make_unique<Parallel>();
+    m_parallel->BatchCommands = batchCommands;
+    m_parallel->Window = std::size_t(2 * workers + 2);
+    QThreadPool &pool = FormatThreads();
+    if (pool.maxThreadCount() < workers)
+        pool.setMaxThreadCount(workers);
+    pool.start([shared = m_parallel->Workers, more = workers - 1] { Parallel::Work(shared, more); });
+}
+
+void MachineOutputWriter::endParallel()
+{
+    if (!m_parallel)
+        return;
+    drainBatches();
+    Parallel::Shared &shared = *m_parallel->Workers;
+    bool wake = false;
+    {
+        std::unique_lock lock(shared.Mutex);
+        shared.Closed = true;
+        wake = shared.Sleeping > 0;
+        // The parked batches' workers finish before the runs may go.
+        shared.WriterWaiting = true;
+        for (const std::unique_ptr<Parallel::Batch> &b : m_parallel->Parked)
+            shared.BatchDone.wait(lock, [&] { return b->Done; });
+        shared.WriterWaiting = false;
+    }
+    if (wake)
+        shared.WorkReady.notify_one(); // each one ending wakes the next
+    m_parallel.reset();
+}
+
+void MachineOutputWriter::writeDeferred(const DeferredRun &run)
+{
+    if (run.Count == 0)
+        return;
+    if (!m_parallel) {
+        for (std::size_t from = 0; from < run.Count;) {
+            const std::size_t room = (BlockSize - m_used) / LongestPoint;
+            if (room == 0) {
+                spill();
+                continue;
+            }
+            const std::size_t to = from + std::min(room, run.Count - from);
+            m_used = std::size_t(run.Format(run.Context, from, to, m_buffer.get() + m_used) - m_buffer.get());
+            from = to;
+        }
+    } else {
+        Parallel &par = *m_parallel;
+        for (std::size_t from = 0; from < run.Count;) {
+            const std::size_t to = from + std::min(run.Count - from, par.BatchCommands - par.CurrentCommands);
+            par.Current->Pieces.push_back({m_used, run, from, to});
+            par.CurrentCommands += to - from;
+            from = to;
+            if (par.CurrentCommands == par.BatchCommands)
+                sealBatch();
+        }
+    }
+    if (m_pump) {
+        m_sincePumpCheck = int(std::min<std::size_t>(std::size_t(m_sincePumpCheck) + run.Count, 1 << 20));
+        if (m_sincePumpCheck >= 256)
+            pumpNow();
+    }
+}
+
+void MachineOutputWriter::spill()
+{
+    if (m_parallel)
+        sealBatch();
+    else
+        flush();
+}
+
+void MachineOutputWriter::sealBatch()
+{
+    Parallel &par = *m_parallel;
+    if (par.Current->Pieces.empty() && m_used == 0)
+        return;
+    std::unique_ptr<Parallel::Batch> b = std::move(par.Current);
+    b->Block = std::move(m_buffer);
+    b->BlockUsed = m_used;
+    m_buffer = Blocks().Take(BlockSize);
+    m_used = 0;
+    if (!b->Pieces.empty()) {
+        b->Out = Batches().Take(par.OutSize());
+        Parallel::Shared &shared = *par.Workers;
+        bool wake = false;
+        {
+            const std::lock_guard lock(shared.Mutex);
+            shared.Queue.push_back(b.get());
+            shared.Queued.store(shared.Queue.size(), std::memory_order_relaxed);
+            wake = shared.Sleeping > 0 && shared.Sleeping == shared.Started;
+        }
+        if (wake)
+            shared.WorkReady.notify_one();
+    }
+    par.Pending.push_back(std::move(b));
+    if (par.Spare.empty()) {
+        par.Current = std::make_unique<Parallel::Batch>();
+    } else {
+        par.Current = std::move(par.Spare.back());
+        par.Spare.pop_back();
+    }
+    par.CurrentCommands = 0;
+    // Write what the workers have done; wait only when too much is pending.
+    while (!par.Pending.empty()) {
+        if (par.Pending.size() <= par.Window) {
+            const Parallel::Batch &oldest = *par.Pending.front();
+            if (!oldest.Pieces.empty()) {
+                const std::lock_guard lock(par.Workers->Mutex);
+                if (!oldest.Done)
+                    break;
+            }
+        }
+        writeOldestBatch();
+    }
+}
+
+void MachineOutputWriter::writeOldestBatch()
+{
+    Parallel &par = *m_parallel;
+    std::unique_ptr<Parallel::Batch> oldest = std::move(par.Pending.front());
+    par.Pending.pop_front();
+    Parallel::Batch &b = *oldest;
+    if (b.Pieces.empty()) {
+        writeOut(b.Block.get(), b.BlockUsed);
+        par.Recycle(std::move(oldest));
+        return;
+    }
+    std::unique_lock lock(par.Workers->Mutex);
+    // Rather than wait, format here what no worker has taken yet: this
+    // batch first, else the ones after it.
+    auto &queue = par.Workers->Queue;
+    bool again = false;
+    while (!b.Done) {
+        if (!queue.empty()) {
+            Parallel::Batch *next = queue.front();
+            queue.pop_front();
+            par.Workers->Queued.store(queue.size(), std::memory_order_relaxed);
+            lock.unlock();
+            Parallel::Format(*next);
+            lock.lock();
+            next->Done = true;
+            continue;
+        }
+        // A worker has it. On a busy machine the system may have put that
+        // worker aside for a while: after a short wait it is formatted here
+        // again, into a buffer of this thread (the same bytes).
+        par.Workers->WriterWaiting = true;
+        const bool done = par.Workers->BatchDone.wait_for(lock, StallWait, [&] { return b.Done; });
+        par.Workers->WriterWaiting = false;
+        if (done)
+            break;
+        lock.unlock();
+        if (!par.Scratch)
+            par.Scratch = Batches().Take(par.OutSize());
+        const std::size_t size = Parallel::FormatInto(b, par.Scratch.get());
+        lock.lock();
+        if (!b.Done) {
+            again = true;
+            b.OutSize = size;
+        }
+        break;
+    }
+    // Parked batches whose workers have let go of them.
+    for (auto it = par.Parked.begin(); it != par.Parked.end();) {
+        if ((*it)->Done) {
+            par.Recycle(std::move(*it));
+            it = par.Parked.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    lock.unlock();
+    ++m_parallelBatches;
+    if (again) {
+        writeOut(par.Scratch.get(), b.OutSize);
+        par.Parked.push_back(std::move(oldest)); // its worker still writes into it
+    } else {
+        writeOut(b.Out.get(), b.OutSize);
+        par.Recycle(std::move(oldest));
+    }
+}
+
+void MachineOutputWriter::drainBatches()
+{
+    sealBatch();
+    while (!m_parallel->Pending.empty())
+        writeOldestBatch();
+}
+
+bool MachineOutputWriter::writeOut(const char *data, std::size_t size)
+{
+    if (m_failed)
+        return false;
+    if (!m_file) {
+        m_failed = true;
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("output file not open");
+        return false;
+    }
+    for (std::size_t at = 0; at < size; at += BlockSize) {
+        if (!WriteFully(*m_file, data + at, qint64(std::min(BlockSize, size - at)))) {
+            m_failed = true;
+            m_error = m_file->fileName() + QStringLiteral(": ") + m_file->errorString();
+            return false;
+        }
+    }
+    return true;
+}
 
 bool MachineOutputWriter::open(QString *error)
 {
@@ -87,8 +509,10 @@ void MachineOutputWriter::write(const QByteArray &command)
 void MachineOutputWriter::append(const char *data, std::size_t size)
 {
     if (BlockSize - m_used < size) {
-        flush();
-        if (size > BlockSize) {
+        if (size <= BlockSize) {
+            spill();
+        } else {
+            flush(); // everything before it, in order
             // Longer than a block: straight to the file.
             if (!m_failed && (!m_file || !WriteFully(*m_file, data, qint64(size)))) {
                 m_failed = true;
@@ -114,6 +538,8 @@ void MachineOutputWriter::pumpNow()
 
 bool MachineOutputWriter::flush(QString *error)
 {
+    if (m_parallel)
+        drainBatches();
     if (!m_file) {
         m_failed = true;
         if (m_error.isEmpty())
@@ -132,6 +558,8 @@ bool MachineOutputWriter::flush(QString *error)
 
 bool MachineOutputWriter::truncate(QString *error)
 {
+    if (m_parallel)
+        drainBatches(); // the workers let go of the batches first
     m_used = 0;
     if (!m_file || !m_file->resize(0) || !m_file->seek(0)) {
         m_failed = true;

@@ -14,6 +14,16 @@ class QTemporaryDir;
 
 namespace lx {
 
+// A run of commands a worker thread may format: Format(context, from, to, p)
+// writes commands [from, to) at p, at most LongestPoint bytes each, and
+// returns the end. Any split of the run must give the same bytes as the
+// whole, so each part works out from the context what comes before it.
+struct DeferredRun {
+    char *(*Format)(const void *context, std::size_t from, std::size_t to, char *p) = nullptr;
+    const void *Context = nullptr;
+    std::size_t Count = 0;
+};
+
 class MachineOutputWriter {
 public:
     // pumpEvents (may be empty) runs at most every 50 ms while commands are written,
@@ -96,6 +106,23 @@ public:
         m_used += std::size_t(format(start) - start);
         pumpIfDue();
     }
+    // Long runs formatted on worker threads while this thread writes what
+    // comes before them. Between beginParallel() and endParallel() the runs
+    // given to writeDeferred() are cut into batches of batchCommands with
+    // the commands written around them; batches are formatted on up to
+    // workers threads into buffers of their own and written in order. What
+    // a run's context points to must stay as it is until endParallel(),
+    // which writes everything out (as flush() and truncate() do first).
+    void beginParallel(int workers, std::size_t batchCommands);
+    void endParallel();
+    bool parallel() const { return m_parallel != nullptr; }
+    // Batches with runs in them written so far (the parallel section was used).
+    std::size_t parallelBatches() const { return m_parallelBatches; }
+    // Outside the parallel section the run is formatted here and now.
+    void writeDeferred(const DeferredRun &run);
+    // Worker threads for the parallel section on this machine (0: none).
+    static int DefaultWorkers();
+
     // Writes the buffer out; false (and error) when the file is not open or a write failed.
     bool flush(QString *error = nullptr);
     // Empties the file (a send that must leave nothing behind).
@@ -104,14 +131,25 @@ public:
     bool failed() const { return m_failed; }
 
 private:
+    struct Parallel;
     void append(const char *data, std::size_t size);
     // Room for one formatted command at the end of the buffer.
     char *reserve(std::size_t size)
     {
         if (BlockSize - m_used < size)
-            flush();
+            spill();
         return m_buffer.get() + m_used;
     }
+    // The block is full: written out, or in the parallel section handed on as a batch.
+    void spill();
+    // Parallel section: the batch being filled goes to the workers; the
+    // oldest batches are written while more than the window are pending.
+    void sealBatch();
+    // Writes the oldest batch, formatting it here when no worker has taken it.
+    void writeOldestBatch();
+    void drainBatches();
+    // Writes data in blocks of at most BlockSize; false once the writer has failed.
+    bool writeOut(const char *data, std::size_t size);
     void pumpIfDue()
     {
         // Reading the clock per command would cost more than the command itself.
@@ -170,6 +208,8 @@ private:
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_used = 0;
+    std::unique_ptr<Parallel> m_parallel;
+    std::size_t m_parallelBatches = 0;
     qint64 m_lastPump = 0;
     int m_sincePumpCheck = 0;
     bool m_failed = false;

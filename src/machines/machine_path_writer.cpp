@@ -196,6 +196,24 @@ void MachinePathWriter::writePoints(const MachinePathObject &object, int first, 
     std::int64_t originY = s.OriginY;
     if (s.PagedOutput && object.Page >= 0 && std::size_t(object.Page) < s.PageYOffsets.size())
         originY -= s.PageYOffsets[std::size_t(object.Page)];
+    if (m_deferRuns && s.MachineX == s.LastMachineX && s.MachineY == s.LastMachineY) {
+        PointRun &run = m_runs.emplace_back();
+        run.Points = pt;
+        run.OriginX = originX;
+        run.OriginY = originY;
+        run.LastX = s.LastMachineX;
+        run.LastY = s.LastMachineY;
+        run.PenDown = s.PenDown;
+        run.Hpgl = !qxf;
+        run.HpglFactor = s.HpglUnitFactor > 0 ? s.HpglUnitFactor : 1.0;
+        m_out.writeDeferred({FormatPointRun, &run, std::size_t(end - pt)});
+        // Each step moves the machine to its point, so the run ends on its last one.
+        const TPolyPoint &last = end[-1];
+        s.MachineX = s.LastMachineX = last.X + originX;
+        s.MachineY = s.LastMachineY = last.Y + originY;
+        s.PenDown = last.Flag != 0;
+        return;
+    }
     std::int64_t machineX = s.MachineX, machineY = s.MachineY;
     std::int64_t lastX = s.LastMachineX, lastY = s.LastMachineY;
     bool penDown = s.PenDown;
@@ -242,6 +260,41 @@ void MachinePathWriter::writePoints(const MachinePathObject &object, int first, 
     s.LastMachineX = lastX;
     s.LastMachineY = lastY;
     s.PenDown = penDown;
+}
+
+// Points [from, to) of a run as writePoints writes them; a part that does
+// not start the run takes the position and pen from the point before it.
+char *MachinePathWriter::FormatPointRun(const void *context, std::size_t from, std::size_t to, char *p)
+{
+    const PointRun &run = *static_cast<const PointRun *>(context);
+    const TPolyPoint *pt = run.Points + from;
+    const TPolyPoint *const end = run.Points + to;
+    if (run.Hpgl) {
+        const HpglScale scale(run.HpglFactor);
+        for (; pt != end; ++pt) {
+            const std::int64_t x = pt->X + run.OriginX, y = pt->Y + run.OriginY;
+            p = MachineOutputWriter::FormatHpglPoint(p, pt->Flag != 0, scale(x), scale(-y));
+        }
+        return p;
+    }
+    std::int64_t lastX = run.LastX, lastY = run.LastY;
+    bool penDown = run.PenDown;
+    if (from > 0) {
+        lastX = pt[-1].X + run.OriginX;
+        lastY = pt[-1].Y + run.OriginY;
+        penDown = pt[-1].Flag != 0;
+    }
+    for (; pt != end; ++pt) {
+        const bool draw = pt->Flag != 0;
+        const std::int64_t x = pt->X + run.OriginX, y = pt->Y + run.OriginY;
+        const std::int64_t dx = x - lastX, dy = y - lastY;
+        const bool bridge = !draw && penDown && std::abs(dx) <= 1 && std::abs(dy) <= 1;
+        p = MachineOutputWriter::FormatQxfStep(p, !draw && !bridge, dx, dy);
+        lastX = x;
+        lastY = y;
+        penDown = draw;
+    }
+    return p;
 }
 
 void MachinePathWriter::OutputPath(const MachinePathObject &object)
@@ -302,6 +355,31 @@ void MachinePathWriter::OutputPasses(const std::vector<MachinePathObject> &objec
                                      const TEngraveParameters &defaults)
 {
     static constexpr std::uint8_t ModeOfPass[4] = {EngraveNone, EngraveNormal, EngraveCutOut, EngraveFrame};
+    // A long job's points are formatted on worker threads while this one
+    // writes; the bytes are the same.
+    const int workers = m_parallel.Workers >= 0 ? m_parallel.Workers : MachineOutputWriter::DefaultWorkers();
+    std::size_t points = 0;
+    for (const MachinePathObject &object : objects)
+        points += object.Points.size();
+    const bool parallel = workers > 0 && m_parallel.BatchPoints > 0 && points >= m_parallel.MinPoints
+                          && m_state.MachineOutputActive && !m_out.parallel()
+                          && (m_state.ProtocolType == ProtocolQxf || m_state.ProtocolType == ProtocolHpgl);
+    struct Section {
+        MachinePathWriter &w;
+        bool on;
+        ~Section()
+        {
+            if (on) {
+                w.m_out.endParallel(); // the workers are done with the runs after it
+                w.m_deferRuns = false;
+                w.m_runs.clear();
+            }
+        }
+    } section{*this, parallel};
+    if (parallel) {
+        m_out.beginParallel(workers, m_parallel.BatchPoints);
+        m_deferRuns = m_out.parallel();
+    }
     std::uint8_t previous = 0;
     for (int pass = std::max(first, 1); pass <= std::min(last, 3); ++pass) {
         const std::uint8_t mode = ModeOfPass[pass];

@@ -4,7 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -116,9 +118,17 @@ MachineStep StepToPoint(MachineSendState &state, std::int32_t px, std::int32_t p
 // The QXF parameter block "P<height>,<depth>,<down speed>,<delay x 10>,<speed>,".
 QByteArray QxfParameterBlock(std::int32_t height, std::int32_t depth, const TEngraveParameters &p);
 
+// How OutputPasses spreads the points of a long job over worker threads.
+struct MachineParallelOptions {
+    int Workers = -1; // -1: as many as the machine gives (MachineOutputWriter::DefaultWorkers)
+    std::size_t BatchPoints = 8192;
+    std::size_t MinPoints = 65536; // fewer points in the objects: all on the calling thread
+};
+
 class MachinePathWriter {
 public:
     MachinePathWriter(MachineSendState &state, MachineOutputWriter &out, const MachineOutputTexts &texts);
+    void setParallel(const MachineParallelOptions &options) { m_parallel = options; }
 
     void OutputPath(const MachinePathObject &object);
     // Writes the frame or cut-out line when the kind of pass changes; returns kind.
@@ -138,9 +148,26 @@ private:
     // Points first..last (1-based), none of them the first two of the path.
     void writePoints(const MachinePathObject &object, int first, int last);
 
+    // A run of points a worker formats (QXF or HPGL), from the send's
+    // position as it was before the first point.
+    struct PointRun {
+        const TPolyPoint *Points = nullptr;
+        std::int64_t OriginX = 0, OriginY = 0; // page offset included
+        std::int64_t LastX = 0, LastY = 0;
+        bool PenDown = false;
+        bool Hpgl = false;
+        double HpglFactor = 1.0;
+    };
+    static char *FormatPointRun(const void *run, std::size_t from, std::size_t to, char *p);
+
     MachineSendState &m_state;
     MachineOutputWriter &m_out;
     const MachineOutputTexts &m_texts;
+    MachineParallelOptions m_parallel;
+    // While the passes run in parallel: the runs handed to the writer, kept
+    // in place until it has written them.
+    bool m_deferRuns = false;
+    std::deque<PointRun> m_runs;
 };
 
 } // namespace lx

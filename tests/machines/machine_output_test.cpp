@@ -3,14 +3,23 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <QImage>
+
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
+#include "machines/bitmap_engraving.h"
 #include "machines/machine_output_writer.h"
 #include "machines/machine_path_writer.h"
 
@@ -377,6 +386,242 @@ TEST(MachineOutputWriter, PointNumbersAreWrittenInFullAtEveryLengthAndAcrossBloc
     }
     ASSERT_TRUE(out.flush());
     EXPECT_EQ(ReadAll(out.fileName()).toStdString(), expected);
+}
+
+// A job of every kind of object the passes write, for comparing the
+// threaded output with the one-thread output: parameter changes, tool
+// changes, multi-pass and cleaning passes, cut-outs, frames, a raster
+// picture, tiny steps (bridges, zero moves), negative and far coordinates,
+// paths of one and two points and paths far longer than a batch.
+std::vector<MachinePathObject> VariedJob()
+{
+    std::uint32_t seed = 777;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    auto points = [&](int n) {
+        std::vector<TPolyPoint> v;
+        for (int i = 0; i < n; ++i) {
+            TPolyPoint p;
+            const std::uint32_t r = next() % 6;
+            if (r == 0 && !v.empty()) {
+                p = v.back();
+                p.X += int(next() % 3) - 1;
+                p.Y += int(next() % 3) - 1;
+            } else if (r == 1) {
+                p = {std::int32_t(next()), std::int32_t(next()), 0};
+            } else {
+                p = {std::int32_t(next() % 200000) - 100000, std::int32_t(next() % 100000) - 50000, 0};
+            }
+            p.Flag = std::uint8_t(next() % 3 != 0);
+            v.push_back(p);
+        }
+        return v;
+    };
+    std::vector<MachinePathObject> job;
+    const int sizes[] = {1, 2, 3, 1500, 17, 40, 900, 3, 2600, 1, 60, 700, 2, 3100, 33};
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        const std::uint8_t modes[] = {EngraveNormal, EngraveNormal, EngraveCutOut, EngraveFrame, EngraveNone};
+        MachinePathObject o = Path(points(sizes[i]), modes[i % 5]);
+        o.Params.TOOLWIDTH = 50 + 10 * int(i % 3);
+        o.Params.DEPTH = 20 + int(i % 2) * 30;
+        o.Colour = std::int32_t(i % 4);
+        o.MultiPass = i % 4 == 1;
+        o.CleaningPass = i % 8 == 1;
+        o.CleaningDepth = 5;
+        o.PassPromptMode = std::uint8_t(i % 3);
+        o.Page = int(i % 3);
+        job.push_back(std::move(o));
+    }
+    job[4].FirstMark = 2;
+    auto raster = std::make_shared<MachineRasterPicture>();
+    raster->Bitmap = QImage(8, 3, QImage::Format_Grayscale8);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 8; ++x)
+            raster->Bitmap.setPixel(x, y, (x + y) % 3 == 0 ? 0xff000000 : 0xffffffff);
+    raster->Left = -3000;
+    raster->Top = 700;
+    raster->Width = 8000;
+    raster->Height = 300;
+    MachinePathObject picture;
+    picture.Mode = EngraveNormal;
+    picture.Params = Params();
+    picture.Raster = raster;
+    job.insert(job.begin() + 6, picture);
+    return job;
+}
+
+// The threaded passes give the bytes and the end state of the one-thread
+// passes, whatever the batch size and however many workers, over several
+// pages of the same send.
+TEST(MachinePasses, ThreadedOutputIsTheOneThreadOutputByteForByte)
+{
+    const std::vector<MachinePathObject> job = VariedJob();
+    struct Result {
+        QByteArray bytes;
+        std::int64_t x, y;
+        bool penDown;
+        std::size_t batches;
+    };
+    auto send = [&](std::uint8_t protocol, double factor, const MachineParallelOptions &options) {
+        MachineSendState state;
+        state.ProtocolType = protocol;
+        state.HpglUnitFactor = factor;
+        state.LastParameterBlock = Params();
+        state.OriginX = -1234;
+        state.OriginY = 987;
+        state.PagedOutput = true;
+        state.PageYOffsets = {0, 40000}; // page 2 has none
+        state.Tools[1].Size = 60;
+        MachineOutputWriter out;
+        EXPECT_TRUE(out.open());
+        const MachineOutputTexts texts = Texts();
+        MachinePathWriter writer(state, out, texts);
+        writer.setParallel(options);
+        for (int page = 0; page < 2; ++page) {
+            writer.OutputPasses(job, 1, 3, Params());
+            out.write(page == 0 ? "R0,0,end of page," : "end,");
+        }
+        writer.OutputPasses(job, 2, 3, Params()); // the cut-outs and frames again
+        EXPECT_TRUE(out.flush());
+        return Result{ReadAll(out.fileName()), state.MachineX, state.MachineY, state.PenDown, out.parallelBatches()};
+    };
+    const std::pair<std::uint8_t, double> dialects[] = {{ProtocolQxf, 2.54}, {ProtocolHpgl, 2.54}, {ProtocolHpgl, 0.37}};
+    for (const auto &[protocol, factor] : dialects) {
+        const Result one = send(protocol, factor, {0, 8192, 0});
+        ASSERT_GT(one.bytes.size(), 100000);
+        EXPECT_EQ(one.batches, 0u);
+        // Batches of one point split every run after its first point.
+        const std::pair<int, std::size_t> configs[] = {{3, 1}, {1, 7}, {3, 1000}, {1, 8192}, {4, 8192}};
+        for (const auto &[workers, batch] : configs) {
+            {
+                const Result threaded = send(protocol, factor, {workers, batch, 0});
+                const std::string what = std::string(protocol == ProtocolQxf ? "QXF" : "HPGL") + " factor "
+                                         + std::to_string(factor) + ", " + std::to_string(workers) + " workers, batch "
+                                         + std::to_string(batch);
+                EXPECT_GT(threaded.batches, 1u) << what;
+                // Compared as a whole first, so that a failure names the first difference.
+                if (threaded.bytes != one.bytes) {
+                    qsizetype at = 0;
+                    while (at < threaded.bytes.size() && at < one.bytes.size() && threaded.bytes[at] == one.bytes[at])
+                        ++at;
+                    ADD_FAILURE() << what << ": bytes differ from " << at << ": "
+                                  << one.bytes.mid(std::max<qsizetype>(0, at - 40), 80).toStdString() << " against "
+                                  << threaded.bytes.mid(std::max<qsizetype>(0, at - 40), 80).toStdString();
+                }
+                EXPECT_EQ(threaded.x, one.x) << what;
+                EXPECT_EQ(threaded.y, one.y) << what;
+                EXPECT_EQ(threaded.penDown, one.penDown) << what;
+            }
+        }
+    }
+    // Below the job size where threads pay, the passes stay on this thread.
+    const Result small = send(ProtocolQxf, 2.54, {3, 1000, 10000000});
+    EXPECT_EQ(small.batches, 0u);
+    EXPECT_EQ(small.bytes, send(ProtocolQxf, 2.54, {0, 1000, 0}).bytes);
+}
+
+// Numbered commands "PU<base+i> -<base+i>;" of a run, for the writer's own tests.
+char *FormatNumbers(const void *context, std::size_t from, std::size_t to, char *p)
+{
+    const std::int64_t base = *static_cast<const std::int64_t *>(context);
+    for (std::size_t i = from; i < to; ++i)
+        p = MachineOutputWriter::FormatHpglPoint(p, i % 2 != 0, base + std::int64_t(i), -(base + std::int64_t(i)));
+    return p;
+}
+
+std::string Numbers(std::int64_t base, std::size_t count)
+{
+    std::string s;
+    for (std::size_t i = 0; i < count; ++i)
+        s += std::string(i % 2 != 0 ? "PD" : "PU") + std::to_string(base + std::int64_t(i)) + " "
+             + std::to_string(-(base + std::int64_t(i))) + ";";
+    return s;
+}
+
+// Runs keep their place among the commands around them: short and long
+// runs, runs across batch ends, commands of every size up to longer than a
+// block, a flush in the middle of the section.
+TEST(MachineOutputWriter, ParallelRunsKeepTheirPlaceAmongOtherCommands)
+{
+    for (const int workers : {0, 1, 4}) {
+        for (const std::size_t batch : {std::size_t(1), std::size_t(5), std::size_t(700)}) {
+            MachineOutputWriter out;
+            ASSERT_TRUE(out.open());
+            std::string expected = "HEAD,";
+            out.write("HEAD,");
+            std::deque<std::int64_t> bases; // the runs' contexts, kept until the section ends
+            std::uint32_t seed = 99;
+            auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+            out.beginParallel(workers, batch);
+            EXPECT_EQ(out.parallel(), workers > 0);
+            for (int step = 0; step < 200; ++step) {
+                const std::uint32_t r = next() % 10;
+                if (r < 4) {
+                    const std::size_t counts[] = {0, 1, 3, batch - 1, batch, batch + 1, 2 * batch + 3, 20 * batch + 11};
+                    const std::size_t count = counts[next() % std::size(counts)];
+                    bases.push_back(std::int64_t(next() % 100000) - 50000);
+                    out.writeDeferred({FormatNumbers, &bases.back(), count});
+                    expected += Numbers(bases.back(), count);
+                } else if (r < 8) {
+                    const std::size_t sizes[] = {1, 7, 300, 40000, 70000};
+                    const qsizetype size = qsizetype(sizes[next() % std::size(sizes)]);
+                    const QByteArray command(size, char('a' + step % 26));
+                    out.write(command);
+                    expected += command.toStdString();
+                } else if (r == 8) {
+                    out.writeQxfStep(false, step, -step);
+                    expected += std::to_string(step) + "," + std::to_string(-step) + ",";
+                } else {
+                    ASSERT_TRUE(out.flush());
+                    ASSERT_EQ(ReadAll(out.fileName()).toStdString(), expected);
+                }
+            }
+            out.endParallel();
+            EXPECT_FALSE(out.parallel());
+            out.write("TAIL,");
+            expected += "TAIL,";
+            ASSERT_TRUE(out.flush());
+            EXPECT_EQ(ReadAll(out.fileName()).toStdString(), expected) << workers << " workers, batch " << batch;
+            EXPECT_EQ(out.parallelBatches() > 0, workers > 0);
+        }
+    }
+}
+
+// A write refused half-way (a file-size limit standing in for a full disk)
+// fails the writer with the system's reason; the section still ends, with
+// every worker done with the runs, and nothing after the failure is written.
+TEST(MachineOutputWriter, AFailedWriteInTheParallelSectionFailsTheWriter)
+{
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto *oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{300000, saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    bool flushed = true, failed = false;
+    qint64 written = -1;
+    {
+        MachineOutputWriter out;
+        if (out.open()) {
+            std::deque<std::int64_t> bases;
+            out.beginParallel(3, 1000);
+            for (int i = 0; i < 200; ++i) {
+                bases.push_back(i * 100000);
+                out.writeDeferred({FormatNumbers, &bases.back(), 1000});
+                out.write("between,");
+            }
+            out.endParallel();
+            flushed = out.flush(&error);
+            failed = out.failed();
+            written = QFileInfo(out.fileName()).size();
+        }
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(flushed);
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.toStdString();
+    EXPECT_GT(written, 0);
+    EXPECT_LE(written, 300000);
 }
 
 TEST(MachineOutputWriter, NotOpenedIsAFailure)

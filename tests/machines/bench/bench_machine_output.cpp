@@ -7,7 +7,10 @@
 // out of both. Each round times the send and the plain write one after the
 // other; besides the medians of wall time it prints the median of the
 // rounds' ratios in processor time of this thread (user and system), which
-// a machine loaded by others disturbs far less. Not run by ctest.
+// a machine loaded by others disturbs far less. Long jobs are formatted on
+// worker threads while this one writes, so it also prints the ratio in
+// processor time of the whole process, and the send on one thread alone
+// (the writer's workers turned off) beside the same floor. Not run by ctest.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -47,11 +50,21 @@ std::vector<MachinePathObject> Job()
     return objects;
 }
 
-double ThreadCpuSeconds()
+double CpuSeconds(clockid_t clock)
 {
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return double(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+double ThreadCpuSeconds()
+{
+    return CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+double ProcessCpuSeconds()
+{
+    return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 double Median(std::vector<double> v)
@@ -63,13 +76,16 @@ double Median(std::vector<double> v)
 struct Timing {
     double Wall = -1;
     double Cpu = -1;
+    double ProcessCpu = -1;
 };
 
 // One send and the bytes it wrote. Without a file the commands are
-// formatted and dropped: the time of the formatting alone.
-Timing Send(std::uint8_t protocol, const std::vector<MachinePathObject> &job, QByteArray *bytes, bool file = true)
+// formatted and dropped: the time of the formatting alone. With workers
+// 0, the send on this thread alone.
+Timing Send(std::uint8_t protocol, const std::vector<MachinePathObject> &job, QByteArray *bytes, bool file = true,
+            int workers = -1)
 {
-    const double c0 = ThreadCpuSeconds();
+    const double c0 = ThreadCpuSeconds(), p0 = ProcessCpuSeconds();
     QElapsedTimer t;
     t.start();
     MachineSendState state;
@@ -80,9 +96,11 @@ Timing Send(std::uint8_t protocol, const std::vector<MachinePathObject> &job, QB
         return {};
     const MachineOutputTexts texts;
     MachinePathWriter writer(state, out, texts);
+    if (workers >= 0)
+        writer.setParallel({workers});
     writer.OutputPasses(job, 1, 3, TEngraveParameters{});
     out.flush();
-    const Timing timing{t.nsecsElapsed() / 1e9, ThreadCpuSeconds() - c0};
+    const Timing timing{t.nsecsElapsed() / 1e9, ThreadCpuSeconds() - c0, ProcessCpuSeconds() - p0};
     if (bytes) {
         QFile f(out.fileName());
         if (f.open(QIODevice::ReadOnly))
@@ -125,7 +143,7 @@ double SendGrouped(std::uint8_t protocol, const std::vector<MachinePathObject> &
 Timing PlainWrite(const QByteArray &bytes)
 {
     std::optional<QTemporaryDir> dir; // removed after the timing, as the send's
-    const double c0 = ThreadCpuSeconds();
+    const double c0 = ThreadCpuSeconds(), p0 = ProcessCpuSeconds();
     QElapsedTimer t;
     t.start();
     dir.emplace();
@@ -137,7 +155,7 @@ Timing PlainWrite(const QByteArray &bytes)
         if (f.write(bytes.constData() + at, std::min(block, bytes.size() - at)) <= 0)
             return {};
     f.close();
-    return {t.nsecsElapsed() / 1e9, ThreadCpuSeconds() - c0};
+    return {t.nsecsElapsed() / 1e9, ThreadCpuSeconds() - c0, ProcessCpuSeconds() - p0};
 }
 
 } // namespace
@@ -166,20 +184,30 @@ int main(int argc, char **argv)
         for (int w = 0; w < 3; ++w)
             Send(protocol, job, nullptr);
         std::vector<double> send, plain, format, cpuRatio;
+        std::vector<double> processRatio, oneThread, oneThreadRatio, oneThreadFormat;
         for (int r = 0; r < Runs; ++r) {
             const Timing s = Send(protocol, job, nullptr);
             const Timing p = PlainWrite(bytes);
             send.push_back(s.Wall);
             plain.push_back(p.Wall);
             cpuRatio.push_back(s.Cpu / p.Cpu);
+            processRatio.push_back(s.ProcessCpu / p.ProcessCpu);
             format.push_back(Send(protocol, job, nullptr, false).Wall);
+            const Timing one = Send(protocol, job, nullptr, true, 0);
+            const Timing onePlain = PlainWrite(bytes);
+            oneThread.push_back(one.Wall);
+            oneThreadRatio.push_back(one.Wall / onePlain.Wall);
+            oneThreadFormat.push_back(Send(protocol, job, nullptr, false, 0).Wall);
         }
         const double mb = bytes.size() / 1e6;
         const double s = Median(send), p = Median(plain), f = Median(format);
         std::printf("%s, %d points, %.1f MB: send %.1f MB/s (%.3f s), plain write %.1f MB/s (%.3f s), ratio %.2f;"
-                    " formatting alone %.3f s; processor time per round, ratio %.2f\n",
+                    " formatting alone %.3f s; processor time of this thread per round, ratio %.2f\n",
                     protocol == ProtocolQxf ? "QXF" : "HPGL", PointCount, mb, mb / s, s, mb / p, p, s / p, f,
                     Median(cpuRatio));
+        std::printf("  processor time of the whole process (all threads) per round, ratio %.2f;"
+                    " on one thread: send %.3f s, ratio %.2f, formatting alone %.3f s\n",
+                    Median(processRatio), Median(oneThread), Median(oneThreadRatio), Median(oneThreadFormat));
     }
     for (std::uint8_t protocol : {std::uint8_t(ProtocolGcode), std::uint8_t(ProtocolVevazoru)}) {
         if (!wanted(protocol == ProtocolGcode ? "gcode" : "nbf"))
