@@ -174,6 +174,15 @@ protected:
                      QPoint(px(o.XR + l.BorderLeft), px(o.YR + l.BorderTop)));
     }
 
+    // Character k of the text group.
+    static TBMObject &Character(std::int32_t group, int k)
+    {
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            if (CurrentJob->Items(i).Group == group && CurrentJob->Items(i).GroupIndex == k
+                && CurrentJob->Items(i).Kind == ObjectKind::Character)
+                return CurrentJob->Items(i);
+        throw std::runtime_error("no such character");
+    }
     static TBMObject *LastHeader()
     {
         for (int i = CurrentJob->Count() - 1; i >= 1; --i)
@@ -458,13 +467,7 @@ TEST_F(FirstObjects, ACharacterStyledInTheExtendedTextEditorShowsAndPrints)
     ASSERT_TRUE(header);
     ASSERT_EQ(header->FontType, FontKind::Engraving);
     const std::int32_t group = header->Group;
-    const auto character = [group](int k) -> TBMObject & {
-        for (int i = 1; i < CurrentJob->Count(); ++i)
-            if (CurrentJob->Items(i).Group == group && CurrentJob->Items(i).GroupIndex == k
-                && CurrentJob->Items(i).Kind == ObjectKind::Character)
-                return CurrentJob->Items(i);
-        throw std::runtime_error("no such character");
-    };
+    const auto character = [group](int k) -> TBMObject & { return Character(group, k); };
     const QImage before = Surface(*form);
     const QStringList firstPrint = PrintOnPdfPrinter(*form);
     ASSERT_EQ(firstPrint.size(), 1);
@@ -551,13 +554,7 @@ TEST_F(FirstObjects, ATrueTypeCharacterInAnEngravingTextPrintsAndEngraves)
     ASSERT_TRUE(header);
     ASSERT_EQ(header->FontType, FontKind::Engraving);
     const std::int32_t group = header->Group;
-    const auto character = [group](int k) -> TBMObject & {
-        for (int i = 1; i < CurrentJob->Count(); ++i)
-            if (CurrentJob->Items(i).Group == group && CurrentJob->Items(i).GroupIndex == k
-                && CurrentJob->Items(i).Kind == ObjectKind::Character)
-                return CurrentJob->Items(i);
-        throw std::runtime_error("no such character");
-    };
+    const auto character = [group](int k) -> TBMObject & { return Character(group, k); };
 
     ObjectSelection->UnmarkAll();
     ObjectSelection->MarkGroup(group);
