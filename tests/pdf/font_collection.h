@@ -69,8 +69,9 @@ inline QByteArray NameTable(const QString &family, const QString &postscript)
     return table + records + strings;
 }
 
-// The faces as one collection file ("ttcf", version 1), tables 4-aligned.
-inline QByteArray Collection(const QList<SfntFace> &faces)
+// The face's table directory; its tables go onto bodies, 4-aligned, whose
+// first byte lies at bodiesAt in the file.
+inline QByteArray SfntDirectory(const SfntFace &face, qsizetype bodiesAt, QByteArray &bodies)
 {
     const auto put32 = [](QByteArray &to, quint32 v) {
         char b[4];
@@ -82,51 +83,60 @@ inline QByteArray Collection(const QList<SfntFace> &faces)
         qToBigEndian(v, b);
         to.append(b, 2);
     };
-    const auto checksum = [](const QByteArray &t) {
-        quint32 sum = 0;
-        QByteArray padded = t;
+    const int n = int(face.Tables.size());
+    int power = 1, log = 0;
+    while (power * 2 <= n) {
+        power *= 2;
+        ++log;
+    }
+    QByteArray head;
+    put32(head, face.Version);
+    for (const int v : {n, 16 * power, log, 16 * (n - power)})
+        put16(head, quint16(v));
+    for (const auto &[tag, data] : face.Tables) {
+        QByteArray padded = data;
         padded.append(QByteArray((4 - padded.size() % 4) % 4, '\0'));
+        quint32 sum = 0;
         for (qsizetype i = 0; i < padded.size(); i += 4)
             sum += qFromBigEndian<quint32>(padded.constData() + i);
-        return sum;
+        head += tag;
+        put32(head, sum);
+        put32(head, quint32(bodiesAt + bodies.size()));
+        put32(head, quint32(data.size()));
+        bodies += padded;
+    }
+    return head;
+}
+
+// The face as a font file of its own.
+inline QByteArray FontFile(const SfntFace &face)
+{
+    QByteArray bodies;
+    const QByteArray head = SfntDirectory(face, 12 + 16 * face.Tables.size(), bodies);
+    return head + bodies;
+}
+
+// The faces as one collection file ("ttcf", version 1).
+inline QByteArray Collection(const QList<SfntFace> &faces)
+{
+    const auto put32 = [](QByteArray &to, quint32 v) {
+        char b[4];
+        qToBigEndian(v, b);
+        to.append(b, 4);
     };
     QByteArray out("ttcf");
     put32(out, 0x00010000);
     put32(out, quint32(faces.size()));
     qsizetype at = out.size() + 4 * faces.size();
-    QList<quint32> directories;
     for (const SfntFace &face : faces) {
-        directories.append(quint32(at));
+        put32(out, quint32(at));
         at += 12 + 16 * face.Tables.size();
     }
-    for (const quint32 d : directories)
-        put32(out, d);
     QByteArray bodies;
-    QList<QByteArray> heads;
-    for (const SfntFace &face : faces) {
-        QByteArray head;
-        const int n = int(face.Tables.size());
-        int power = 1, log = 0;
-        while (power * 2 <= n) {
-            power *= 2;
-            ++log;
-        }
-        put32(head, face.Version);
-        for (const int v : {n, 16 * power, log, 16 * (n - power)})
-            put16(head, quint16(v));
-        for (const auto &[tag, data] : face.Tables) {
-            head += tag;
-            put32(head, checksum(data));
-            put32(head, quint32(at + bodies.size()));
-            put32(head, quint32(data.size()));
-            bodies += data;
-            bodies.append(QByteArray((4 - bodies.size() % 4) % 4, '\0'));
-        }
-        heads.append(head);
-    }
-    for (const QByteArray &h : heads)
-        out += h;
-    return out + bodies;
+    QByteArray heads;
+    for (const SfntFace &face : faces)
+        heads += SfntDirectory(face, at, bodies);
+    return out + heads + bodies;
 }
 
 // Writes a collection of the files' faces, each renamed to its family

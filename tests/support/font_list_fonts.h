@@ -18,46 +18,6 @@
 
 namespace lx::test {
 
-// The face as a font file of its own, tables 4-aligned.
-inline QByteArray FontFile(const SfntFace &face)
-{
-    const auto put16 = [](QByteArray &to, quint16 v) {
-        char b[2];
-        qToBigEndian(v, b);
-        to.append(b, 2);
-    };
-    const auto put32 = [](QByteArray &to, quint32 v) {
-        char b[4];
-        qToBigEndian(v, b);
-        to.append(b, 4);
-    };
-    const int n = int(face.Tables.size());
-    int power = 1, log = 0;
-    while (power * 2 <= n) {
-        power *= 2;
-        ++log;
-    }
-    QByteArray head;
-    put32(head, face.Version);
-    for (const int v : {n, 16 * power, log, 16 * (n - power)})
-        put16(head, quint16(v));
-    const qsizetype start = 12 + 16 * n;
-    QByteArray bodies;
-    for (const auto &[tag, data] : face.Tables) {
-        head += tag;
-        quint32 sum = 0;
-        QByteArray padded = data;
-        padded.append(QByteArray((4 - padded.size() % 4) % 4, '\0'));
-        for (qsizetype i = 0; i < padded.size(); i += 4)
-            sum += qFromBigEndian<quint32>(padded.constData() + i);
-        put32(head, sum);
-        put32(head, quint32(start + bodies.size()));
-        put32(head, quint32(data.size()));
-        bodies += padded;
-    }
-    return head + bodies;
-}
-
 // The file's face under another family and foundry (the vendor of its OS/2
 // table, which fontconfig takes as the foundry); empty when it is no sfnt.
 inline QByteArray RenamedFont(const QString &file, const QString &family, const QByteArray &vendor)

@@ -82,17 +82,14 @@ int Dark(const QImage &image, const QRect &area)
     return n;
 }
 
-class FirstObjects : public ShellTest {
+class FirstObjects : public ShippedStartTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        UseShippedProgramFolder();
+        ShippedStartTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         printers.names = {QString::fromLatin1(PdfPrinterName)};
         printers.defaultName = QString::fromLatin1(PdfPrinterName);
-        // The start dialog is cancelled: the empty job of a first start.
-        ShellHooks.RunStartDialog = [] { return 2; };
     }
 
     // The first start: no settings file of the user yet.
@@ -105,11 +102,7 @@ protected:
     static QImage Surface(TForm1 &form)
     {
         ObjectSelection->UnmarkAll();
-        form.RepaintSurface();
-        // Kerned texts are drawn by a second paint that the first one asks for.
-        for (int i = 0; i < 5; ++i)
-            QTest::qWait(20);
-        return form.Zeichenflaeche()->grab().toImage();
+        return SurfaceImage(form);
     }
 
     // The text tool over a rectangle of the surface (pixels); step runs in

@@ -33,17 +33,8 @@ const LanguageNames English{"English", {}, "Untitled.qxf", "new plate", "not spe
 const LanguageNames German{"German", "[PROGRAM]\r\nLANGUAGE=2\r\n", "Unbenannt.qxf", "neues Schild", "keine Angaben",
                            "Normal"};
 
-class FirstStartLanguage : public ShellTest {
+class FirstStartLanguage : public ShippedStartTest {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        UseShippedProgramFolder();
-        ASSERT_FALSE(HasFatalFailure());
-        // The start dialog is cancelled: the empty job of a first start.
-        ShellHooks.RunStartDialog = [] { return 2; };
-    }
-
     // The user's settings are the shipped seed, with the language chosen.
     std::unique_ptr<TForm1> FreshStart(const LanguageNames &names)
     {

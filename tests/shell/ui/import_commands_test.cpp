@@ -22,6 +22,7 @@
 
 using namespace lx;
 using lx::test::ShellTest;
+using lx::test::ShippedStartTest;
 
 namespace {
 
@@ -190,22 +191,12 @@ TEST_F(ShellTest, EngravingDataCommandAsksTheImportOptionsThenReadsTheFile)
 // A logo font through the Import command and the Import dialog, from the
 // shipped settings seed, in German and in English: each import adds the
 // font's drawn runs as one group at the chosen position, and they show.
-class LogoFontImport : public ShellTest {
+class LogoFontImport : public ShippedStartTest {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        UseShippedProgramFolder();
-        ASSERT_FALSE(HasFatalFailure());
-        ShellHooks.RunStartDialog = [] { return 2; };
-    }
     static QImage Surface(TForm1 &form)
     {
         ObjectSelection->UnmarkAll();
-        form.RepaintSurface();
-        for (int i = 0; i < 5; ++i)
-            QTest::qWait(20);
-        return form.Zeichenflaeche()->grab().toImage();
+        return SurfaceImage(form);
     }
 };
 

@@ -41,13 +41,7 @@ protected:
         job.PrinterLayout.MaterialLength = 10000;
         job.SurfaceColor = 0xC0FFFF;
     }
-    static QImage Surface(TForm1 &form)
-    {
-        form.RepaintSurface();
-        for (int i = 0; i < 5; ++i)
-            QTest::qWait(20);
-        return form.Zeichenflaeche()->grab().toImage();
-    }
+    static QImage Surface(TForm1 &form) { return SurfaceImage(form); }
 };
 
 TEST_F(MatrixPreviewViewTest, PageAndSignNumbersAcrossBothViews)

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/drawing_surface_widget.h"
 #include "i18n/language_text_store.h"
 #include "platform/message_texts.h"
 #include "platform/printer_service.h"
@@ -139,6 +140,28 @@ protected:
         for (const QString &file : seed.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(seed.filePath(file), program.filePath(QStringLiteral("Default/Settings/") + file)));
         ASSERT_TRUE(QFile::link(shipped.filePath(QStringLiteral("fonts")), program.filePath(QStringLiteral("fonts"))));
+    }
+
+    // The drawing surface as shown, after the second paint kerned texts ask for.
+    static QImage SurfaceImage(TForm1 &form)
+    {
+        form.RepaintSurface();
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(20);
+        return form.Zeichenflaeche()->grab().toImage();
+    }
+};
+
+// A first start from the program folder as shipped, its start dialog
+// cancelled: the empty job a new user sees.
+class ShippedStartTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        UseShippedProgramFolder();
+        ASSERT_FALSE(HasFatalFailure());
+        ShellHooks.RunStartDialog = [] { return 2; };
     }
 };
 

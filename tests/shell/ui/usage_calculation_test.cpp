@@ -17,17 +17,7 @@
 namespace lx::test {
 namespace {
 
-// A first start from the program folder as shipped (factory file, settings seed, fonts).
-class UsageCalculation : public ShellTest {
-protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        UseShippedProgramFolder();
-        ASSERT_FALSE(HasFatalFailure());
-        ShellHooks.RunStartDialog = [] { return 2; };
-    }
-};
+using UsageCalculation = ShippedStartTest;
 
 TEST_F(UsageCalculation, EndsInTheCalculationWindow)
 {
