@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include <cerrno>
+#include <sys/uio.h>
+#include <unistd.h>
+
 #include "platform/atomic_file.h"
 
 namespace lx {
@@ -23,10 +26,11 @@ namespace {
 
 constexpr qint64 PumpIntervalMs = 50;
 // How long the writing thread waits for a worker's batch before it formats
-// the batch itself: a few batches' formatting.
+// the batch itself: a few batches' formatting. It waits awake: on a virtual
+// machine a sleep and the wake-up cost as much as a block's write.
 constexpr std::chrono::microseconds StallWait{500};
 // How long an idle worker looks for the next batch before it sleeps.
-constexpr std::chrono::microseconds IdleLook{50};
+constexpr std::chrono::microseconds IdleLook{500};
 
 inline void Pause()
 {
@@ -36,6 +40,30 @@ inline void Pause()
     std::this_thread::yield();
 #endif
 }
+
+// The batch queue's lock is held for a few instructions; a thread that
+// finds it taken waits awake rather than asleep in the system, whose
+// wake-up costs as much as many batches' work on a virtual machine.
+class SpinLock {
+public:
+    void lock()
+    {
+        for (int spins = 0; m_taken.exchange(true, std::memory_order_acquire); ++spins) {
+            while (m_taken.load(std::memory_order_relaxed)) {
+                Pause();
+                if (++spins > 4096) {
+                    std::this_thread::yield(); // the holder may have lost its processor
+                    spins = 0;
+                }
+            }
+        }
+    }
+    bool try_lock() { return !m_taken.exchange(true, std::memory_order_acquire); }
+    void unlock() { m_taken.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> m_taken{false};
+};
 
 QElapsedTimer &Clock()
 {
@@ -70,10 +98,11 @@ public:
     {
         {
             const std::lock_guard lock(m_mutex);
-            for (auto it = m_free.begin(); it != m_free.end(); ++it) {
+            // The one given back last: its pages are mapped and likely cached.
+            for (auto it = m_free.rbegin(); it != m_free.rend(); ++it) {
                 if (it->first == size) {
                     std::unique_ptr<char[]> b = std::move(it->second);
-                    m_free.erase(it);
+                    m_free.erase(std::next(it).base());
                     return b;
                 }
             }
@@ -91,7 +120,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t MaxKept = 24;
+    static constexpr std::size_t MaxKept = 48; // a send's window of batches, and some
     std::mutex m_mutex;
     std::vector<std::pair<std::size_t, std::unique_ptr<char[]>>> m_free;
 };
@@ -109,30 +138,72 @@ BufferPool &Batches()
     return pool;
 }
 
-// Threads of their own, so that a send never waits behind other work;
-// idle ones end after the pool's expiry time.
-QThreadPool &FormatThreads()
-{
-    static QThreadPool pool;
-    return pool;
-}
+// Threads of their own, so that a send never waits behind other work,
+// kept asleep between sends. One call wakes them all: the writing thread
+// paid for a call per thread with a thread pool, a tenth of a millisecond
+// per send on a virtual machine.
+class FormatCrew {
+public:
+    static FormatCrew &Get()
+    {
+        static FormatCrew *crew = new FormatCrew; // never destroyed: its threads wait on it to the end
+        return *crew;
+    }
+    // Runs work on workers threads (started on first need).
+    void Start(std::function<void()> work, int workers)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_work = std::move(work);
+            m_wanted = workers;
+            ++m_round;
+            for (; m_threads < workers; ++m_threads)
+                std::thread([this, index = m_threads, seen = m_round - 1] { Run(index, seen); }).detach();
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    void Run(int index, std::uint64_t seen)
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_round != seen; });
+            seen = m_round; // a thread still busy with an earlier send joins only the latest
+            if (index >= m_wanted)
+                continue;
+            const std::function<void()> work = m_work;
+            lock.unlock();
+            work();
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::function<void()> m_work;
+    std::uint64_t m_round = 0;
+    int m_wanted = 0, m_threads = 0;
+};
 
 } // namespace
 
-struct MachineOutputWriter::Parallel {
+struct MachineOutputWriter::Batch {
     struct Piece {
         std::size_t At; // where in the batch's block the commands go
         DeferredRun Run;
         std::size_t From, To;
     };
-    struct Batch {
-        std::unique_ptr<char[]> Block; // what was written around the runs
-        std::size_t BlockUsed = 0;
-        std::vector<Piece> Pieces;
-        std::unique_ptr<char[]> Out; // the block with the runs formatted in
-        std::size_t OutSize = 0;
-        bool Done = false; // under Shared::Mutex while queued
-    };
+    std::unique_ptr<char[]> Block; // what was written around the runs
+    std::size_t BlockUsed = 0;
+    std::vector<Piece> Pieces;
+    std::unique_ptr<char[]> Out; // the block with the runs formatted in
+    std::size_t OutSize = 0;
+    std::atomic<bool> Done{false}; // set under Shared::Mutex; the writer may look without it
+};
+
+struct MachineOutputWriter::Parallel {
+    using Piece = MachineOutputWriter::Batch::Piece;
     // What the worker tasks hold: it outlives the section when a task starts
     // late. Waking a sleeping thread costs the waker tens of microseconds
     // on a virtual machine, as much as formatting a batch: so the writing
@@ -140,8 +211,8 @@ struct MachineOutputWriter::Parallel {
     // batch wakes the next one, and an idle worker looks for work a while
     // before it sleeps.
     struct Shared {
-        std::mutex Mutex;
-        std::condition_variable WorkReady, BatchDone;
+        SpinLock Mutex;
+        std::condition_variable_any WorkReady, BatchDone;
         std::deque<Batch *> Queue; // sealed, not yet taken by a worker
         std::atomic<std::size_t> Queued{0}; // Queue.size(), for the idle workers' look
         std::atomic<bool> Closed{false};
@@ -166,12 +237,10 @@ struct MachineOutputWriter::Parallel {
         return std::size_t(p - out);
     }
 
-    // One worker; it starts the next of the section itself (more of them),
-    // so the writing thread pays for one start only.
-    static void Work(const std::shared_ptr<Shared> &shared, int more)
+    // One worker. The writing thread starts them all at once: started one
+    // by another, the last came up a millisecond late on a virtual machine.
+    static void Work(const std::shared_ptr<Shared> &shared)
     {
-        if (more > 0 && !shared->Closed.load())
-            FormatThreads().start([shared, more] { Work(shared, more - 1); });
         std::unique_lock lock(shared->Mutex);
         ++shared->Started;
         for (;;) {
@@ -209,6 +278,18 @@ struct MachineOutputWriter::Parallel {
     }
 
     std::size_t OutSize() const { return BlockSize + BatchCommands * LongestPoint; }
+    // Done batches whose bytes are not all written yet: the file is written
+    // in whole blocks as the one-thread writer writes it, whatever the
+    // batches' sizes (a write call costs as much as copying many kilobytes).
+    struct Held {
+        std::unique_ptr<Batch> B;
+        const char *Data;
+        std::size_t Size;
+    };
+    std::deque<Held> Unwritten;
+    std::size_t UnwrittenFrom = 0; // bytes of the first one already written
+    std::size_t UnwrittenBytes = 0;
+
     // A written batch's buffers go back to the pools, the batch to the spares.
     void Recycle(std::unique_ptr<Batch> b)
     {
@@ -236,6 +317,51 @@ struct MachineOutputWriter::Parallel {
     std::unique_ptr<char[]> Scratch;
 };
 
+namespace {
+
+constexpr MachineDecimalDigits MakeDecimalDigits()
+{
+    MachineDecimalDigits d{};
+    for (int n = 0; n < 10000; ++n) {
+        const char all[4] = {char('0' + n / 1000), char('0' + n / 100 % 10), char('0' + n / 10 % 10), char('0' + n % 10)};
+        const int count = n >= 1000 ? 4 : n >= 100 ? 3 : n >= 10 ? 2 : 1;
+        for (int i = 0; i < count; ++i)
+            d.Short[n][i] = all[4 - count + i];
+        d.Short[n][7] = char(count);
+        for (int i = 0; i < 4; ++i)
+            d.Padded[n][i] = all[i];
+    }
+    for (int v = -9999; v <= 9999; ++v) {
+        char *step = d.Steps[v + 9999];
+        const int n = v < 0 ? -v : v;
+        int at = 0;
+        if (v < 0)
+            step[at++] = '-';
+        for (int i = 0; i < d.Short[n][7]; ++i)
+            step[at++] = d.Short[n][i];
+        step[at++] = ',';
+        step[7] = char(at);
+    }
+    return d;
+}
+
+} // namespace
+
+constinit const MachineDecimalDigits MachineOutputWriter::Digits = MakeDecimalDigits();
+
+char *MachineOutputWriter::WriteLongNumber(char *p, std::uint64_t u)
+{
+    char digits[20];
+    char *q = digits + sizeof digits;
+    do {
+        *--q = char('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    const std::size_t n = std::size_t(digits + sizeof digits - q);
+    std::memcpy(p, q, n);
+    return p + n;
+}
+
 MachineOutputWriter::MachineOutputWriter(std::function<void()> pumpEvents)
     : m_pump(std::move(pumpEvents)), m_buffer(new char[BlockSize])
 {
@@ -261,11 +387,8 @@ void MachineOutputWriter::beginParallel(int workers, std::size_t batchCommands)
         return;
     m_parallel = std::make_unique<Parallel>();
     m_parallel->BatchCommands = batchCommands;
-    m_parallel->Window = std::size_t(2 * workers + 2);
-    QThreadPool &pool = FormatThreads();
-    if (pool.maxThreadCount() < workers)
-        pool.setMaxThreadCount(workers);
-    pool.start([shared = m_parallel->Workers, more = workers - 1] { Parallel::Work(shared, more); });
+    m_parallel->Window = std::size_t(8 * workers + 2);
+    FormatCrew::Get().Start([shared = m_parallel->Workers] { Parallel::Work(shared); }, workers);
 }
 
 void MachineOutputWriter::endParallel()
@@ -281,8 +404,8 @@ void MachineOutputWriter::endParallel()
         wake = shared.Sleeping > 0;
         // The parked batches' workers finish before the runs may go.
         shared.WriterWaiting = true;
-        for (const std::unique_ptr<Parallel::Batch> &b : m_parallel->Parked)
-            shared.BatchDone.wait(lock, [&] { return b->Done; });
+        for (const std::unique_ptr<Batch> &b : m_parallel->Parked)
+            shared.BatchDone.wait(lock, [&] { return b->Done.load(); });
         shared.WriterWaiting = false;
     }
     if (wake)
@@ -336,7 +459,7 @@ void MachineOutputWriter::sealBatch()
     Parallel &par = *m_parallel;
     if (par.Current->Pieces.empty() && m_used == 0)
         return;
-    std::unique_ptr<Parallel::Batch> b = std::move(par.Current);
+    std::unique_ptr<Batch> b = std::move(par.Current);
     b->Block = std::move(m_buffer);
     b->BlockUsed = m_used;
     m_buffer = Blocks().Take(BlockSize);
@@ -356,7 +479,7 @@ void MachineOutputWriter::sealBatch()
     }
     par.Pending.push_back(std::move(b));
     if (par.Spare.empty()) {
-        par.Current = std::make_unique<Parallel::Batch>();
+        par.Current = std::make_unique<Batch>();
     } else {
         par.Current = std::move(par.Spare.back());
         par.Spare.pop_back();
@@ -365,7 +488,7 @@ void MachineOutputWriter::sealBatch()
     // Write what the workers have done; wait only when too much is pending.
     while (!par.Pending.empty()) {
         if (par.Pending.size() <= par.Window) {
-            const Parallel::Batch &oldest = *par.Pending.front();
+            const Batch &oldest = *par.Pending.front();
             if (!oldest.Pieces.empty()) {
                 const std::lock_guard lock(par.Workers->Mutex);
                 if (!oldest.Done)
@@ -379,12 +502,13 @@ void MachineOutputWriter::sealBatch()
 void MachineOutputWriter::writeOldestBatch()
 {
     Parallel &par = *m_parallel;
-    std::unique_ptr<Parallel::Batch> oldest = std::move(par.Pending.front());
+    std::unique_ptr<Batch> oldest = std::move(par.Pending.front());
     par.Pending.pop_front();
-    Parallel::Batch &b = *oldest;
+    Batch &b = *oldest;
     if (b.Pieces.empty()) {
-        writeOut(b.Block.get(), b.BlockUsed);
-        par.Recycle(std::move(oldest));
+        const char *data = b.Block.get();
+        const std::size_t size = b.BlockUsed;
+        hold(std::move(oldest), data, size);
         return;
     }
     std::unique_lock lock(par.Workers->Mutex);
@@ -392,9 +516,10 @@ void MachineOutputWriter::writeOldestBatch()
     // batch first, else the ones after it.
     auto &queue = par.Workers->Queue;
     bool again = false;
+    std::size_t scratchSize = 0; // not b.OutSize: the worker still sets that
     while (!b.Done) {
         if (!queue.empty()) {
-            Parallel::Batch *next = queue.front();
+            Batch *next = queue.front();
             queue.pop_front();
             par.Workers->Queued.store(queue.size(), std::memory_order_relaxed);
             lock.unlock();
@@ -406,20 +531,22 @@ void MachineOutputWriter::writeOldestBatch()
         // A worker has it. On a busy machine the system may have put that
         // worker aside for a while: after a short wait it is formatted here
         // again, into a buffer of this thread (the same bytes).
-        par.Workers->WriterWaiting = true;
-        const bool done = par.Workers->BatchDone.wait_for(lock, StallWait, [&] { return b.Done; });
-        par.Workers->WriterWaiting = false;
-        if (done)
-            break;
         lock.unlock();
+        const auto until = std::chrono::steady_clock::now() + StallWait;
+        for (int spins = 0; !b.Done.load(std::memory_order_acquire); ++spins) {
+            Pause();
+            if ((spins & 63) == 63 && std::chrono::steady_clock::now() >= until)
+                break;
+        }
+        if (b.Done.load(std::memory_order_acquire)) {
+            lock.lock();
+            break;
+        }
         if (!par.Scratch)
             par.Scratch = Batches().Take(par.OutSize());
-        const std::size_t size = Parallel::FormatInto(b, par.Scratch.get());
+        scratchSize = Parallel::FormatInto(b, par.Scratch.get());
         lock.lock();
-        if (!b.Done) {
-            again = true;
-            b.OutSize = size;
-        }
+        again = !b.Done; // else the worker was done first: its copy is written
         break;
     }
     // Parked batches whose workers have let go of them.
@@ -434,12 +561,105 @@ void MachineOutputWriter::writeOldestBatch()
     lock.unlock();
     ++m_parallelBatches;
     if (again) {
-        writeOut(par.Scratch.get(), b.OutSize);
+        // Scratch is reused by the next stall: written now, after what is held.
+        writeGathered(true);
+        writeOut(par.Scratch.get(), scratchSize);
         par.Parked.push_back(std::move(oldest)); // its worker still writes into it
     } else {
-        writeOut(b.Out.get(), b.OutSize);
-        par.Recycle(std::move(oldest));
+        const char *data = b.Out.get();
+        const std::size_t size = b.OutSize;
+        hold(std::move(oldest), data, size);
     }
+}
+
+void MachineOutputWriter::hold(std::unique_ptr<Batch> batch, const char *data, std::size_t size)
+{
+    Parallel &par = *m_parallel;
+    par.Unwritten.push_back({std::move(batch), data, size});
+    par.UnwrittenBytes += size;
+    if (par.UnwrittenBytes >= BlockSize)
+        writeGathered(false);
+}
+
+void MachineOutputWriter::writeGathered(bool all)
+{
+    Parallel &par = *m_parallel;
+    while (par.UnwrittenBytes >= BlockSize || (all && par.UnwrittenBytes > 0)) {
+        // One block from the front of the held batches, in one call.
+        constexpr int MaxPieces = 64;
+        iovec pieces[MaxPieces];
+        int count = 0;
+        std::size_t block = 0;
+        std::size_t from = par.UnwrittenFrom;
+        for (auto it = par.Unwritten.begin(); it != par.Unwritten.end() && block < BlockSize && count < MaxPieces;
+             ++it, from = 0) {
+            const std::size_t take = std::min(it->Size - from, BlockSize - block);
+            if (take == 0)
+                continue;
+            pieces[count++] = {const_cast<char *>(it->Data + from), take};
+            block += take;
+        }
+        if (!writePieces(pieces, count))
+            block = par.UnwrittenBytes; // failed: the rest is dropped
+        // Batches written to their end go back to the pools.
+        par.UnwrittenBytes -= block;
+        std::size_t left = block;
+        while (!par.Unwritten.empty()) {
+            Parallel::Held &front = par.Unwritten.front();
+            const std::size_t rest = front.Size - par.UnwrittenFrom;
+            if (left < rest) {
+                par.UnwrittenFrom += left;
+                break;
+            }
+            left -= rest;
+            par.Recycle(std::move(front.B));
+            par.Unwritten.pop_front();
+            par.UnwrittenFrom = 0;
+        }
+    }
+    if (all) {
+        for (Parallel::Held &held : par.Unwritten) // empty ones
+            par.Recycle(std::move(held.B));
+        par.Unwritten.clear();
+        par.UnwrittenFrom = 0;
+    }
+}
+
+bool MachineOutputWriter::writePieces(iovec *pieces, int count)
+{
+    if (m_failed)
+        return false;
+    const int fd = m_file ? m_file->handle() : -1;
+    if (fd < 0) {
+        m_failed = true;
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("output file not open");
+        return false;
+    }
+    // A write cut short is tried again for the rest, so that the failing
+    // call gives the system's reason.
+    while (count > 0) {
+        const ssize_t n = ::writev(fd, pieces, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            m_failed = true;
+            m_error = m_file->fileName() + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+            return false;
+        }
+        std::size_t done = std::size_t(n);
+        while (count > 0 && done >= pieces->iov_len) {
+            done -= pieces->iov_len;
+            ++pieces;
+            --count;
+        }
+        if (count > 0) {
+            pieces->iov_base = static_cast<char *>(pieces->iov_base) + done;
+            pieces->iov_len -= done;
+        }
+    }
+    return true;
 }
 
 void MachineOutputWriter::drainBatches()
@@ -447,6 +667,7 @@ void MachineOutputWriter::drainBatches()
     sealBatch();
     while (!m_parallel->Pending.empty())
         writeOldestBatch();
+    writeGathered(true);
 }
 
 bool MachineOutputWriter::writeOut(const char *data, std::size_t size)

@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 
 class QFile;
 class QTemporaryDir;
+struct iovec;
 
 namespace lx {
 
@@ -22,6 +24,15 @@ struct DeferredRun {
     char *(*Format)(const void *context, std::size_t from, std::size_t to, char *p) = nullptr;
     const void *Context = nullptr;
     std::size_t Count = 0;
+};
+
+// Short[n]: the digits of n (0 to 9999), their count in the last byte;
+// Padded[n]: n in four digits; Steps[n + 9999]: n (-9999 to 9999) and a
+// comma, their count in the last byte.
+struct MachineDecimalDigits {
+    char Short[10000][8];
+    char Padded[10000][4];
+    char Steps[19999][8];
 };
 
 class MachineOutputWriter {
@@ -67,11 +78,8 @@ public:
             return p;
         *p = 'M';
         p += move ? 1 : 0;
-        p = WriteNumber(p, dx);
-        *p++ = ',';
-        p = WriteNumber(p, dy);
-        *p++ = ',';
-        return p;
+        p = WriteStep(p, dx);
+        return WriteStep(p, dy);
     }
     static char *FormatHpglPoint(char *p, bool draw, std::int64_t x, std::int64_t y)
     {
@@ -147,6 +155,13 @@ private:
     void sealBatch();
     // Writes the oldest batch, formatting it here when no worker has taken it.
     void writeOldestBatch();
+    // A finished batch joins the ones held until a whole block is there.
+    struct Batch;
+    void hold(std::unique_ptr<Batch> batch, const char *data, std::size_t size);
+    // Writes the held batches block by block; all: the last part block too.
+    void writeGathered(bool all);
+    // One write call of the pieces; false once the writer has failed.
+    bool writePieces(::iovec *pieces, int count);
     void drainBatches();
     // Writes data in blocks of at most BlockSize; false once the writer has failed.
     bool writeOut(const char *data, std::size_t size);
@@ -157,52 +172,44 @@ private:
             pumpNow();
     }
     void pumpNow();
-    // Decimal digits of v at p; returns the end. Two digits a step, as the
-    // standard library does, but inline where the point is formatted.
+    // Decimal digits of v at p; returns the end. Up to eight digits come
+    // from the tables, four at a time (one load and one store each); it may
+    // write up to 9 bytes at p even for a shorter number.
     static char *WriteNumber(char *p, std::int64_t v)
     {
-        std::uint64_t u = std::uint64_t(v);
-        if (v < 0) {
-            *p++ = '-';
-            u = 0 - u;
+        *p = '-';
+        const bool negative = v < 0;
+        p += negative ? 1 : 0;
+        const std::uint64_t u = negative ? 0 - std::uint64_t(v) : std::uint64_t(v);
+        if (u < 10000)
+            return WriteShort(p, u);
+        if (u < 100000000) {
+            const std::uint64_t high = u / 10000, low = u % 10000;
+            p = WriteShort(p, high);
+            std::memcpy(p, Digits.Padded[low], 4);
+            return p + 4;
         }
-        int n = 1;
-        for (std::uint64_t w = u;; w /= 10000, n += 4) {
-            if (w < 10)
-                break;
-            if (w < 100) {
-                n += 1;
-                break;
-            }
-            if (w < 1000) {
-                n += 2;
-                break;
-            }
-            if (w < 10000) {
-                n += 3;
-                break;
-            }
-        }
-        char *const end = p + n;
-        char *q = end;
-        while (u >= 100) {
-            const unsigned r = unsigned(u % 100);
-            u /= 100;
-            q -= 2;
-            q[0] = DigitPairs[2 * r];
-            q[1] = DigitPairs[2 * r + 1];
-        }
-        if (u >= 10) {
-            q[-2] = DigitPairs[2 * u];
-            q[-1] = DigitPairs[2 * u + 1];
-        } else {
-            q[-1] = char('0' + u);
-        }
-        return end;
+        return WriteLongNumber(p, u);
     }
-    static constexpr char DigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                         "8081828384858687888990919293949596979899";
+    static char *WriteShort(char *p, std::uint64_t u)
+    {
+        std::memcpy(p, Digits.Short[u], 8);
+        return p + Digits.Short[u][7];
+    }
+    static char *WriteLongNumber(char *p, std::uint64_t u);
+    // v and a comma: steps are mostly short, and then one load and one store.
+    static char *WriteStep(char *p, std::int64_t v)
+    {
+        const std::uint64_t at = std::uint64_t(v) + 9999;
+        if (at < 19999) {
+            std::memcpy(p, Digits.Steps[at], 8);
+            return p + Digits.Steps[at][7];
+        }
+        p = WriteNumber(p, v);
+        *p = ',';
+        return p + 1;
+    }
+    static const MachineDecimalDigits Digits;
     std::function<void()> m_pump;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QFile> m_file;

@@ -367,7 +367,8 @@ TEST(MachineOutputWriter, DropsOnlyTheZeroMoveAndKeepsEverythingElse)
 
 TEST(MachineOutputWriter, PointNumbersAreWrittenInFullAtEveryLengthAndAcrossBlocks)
 {
-    const std::int64_t values[] = {0, 1, -1, 9, 10, -10, 99, 100, 999, 1000, 9999, 10000, -10001, 99999, 123456789,
+    const std::int64_t values[] = {0, 1, -1, 9, 10, -10, 99, 100, 999, 1000, 9999, -9999, 10000, -10001, 99999, 123456789,
+                                   99999999, -99999999, 100000000, -100000000, 10000001,
                                    -2147483648LL, 4294967296LL, INT64_MAX, INT64_MIN};
     MachineOutputWriter out;
     ASSERT_TRUE(out.open());

@@ -34,7 +34,7 @@ using namespace lx;
 namespace {
 
 constexpr int PointCount = 1000000;
-constexpr int Runs = 5;
+constexpr int Runs = 9;
 
 std::vector<MachinePathObject> Job()
 {
