@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -585,6 +588,65 @@ TEST(MachineOutputWriter, ParallelRunsKeepTheirPlaceAmongOtherCommands)
             EXPECT_EQ(out.parallelBatches() > 0, workers > 0);
         }
     }
+}
+
+// A run whose worker is held up: the first call off the main thread sleeps,
+// and each call is counted.
+struct SlowRun {
+    std::int64_t Base = 0;
+    std::thread::id Main = std::this_thread::get_id();
+    std::atomic<int> Calls{0};
+};
+
+char *FormatSlowly(const void *context, std::size_t from, std::size_t to, char *p)
+{
+    auto *run = static_cast<SlowRun *>(const_cast<void *>(context));
+    if (run->Calls++ == 0 && std::this_thread::get_id() != run->Main)
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    return FormatNumbers(&run->Base, from, to, p);
+}
+
+// A worker held up on its batch far longer than the writer waits: the
+// writer formats that batch itself, writes it after the batches held before
+// it (less than a block) and goes on; the worker's late copy is not written.
+TEST(MachineOutputWriter, ABatchHeldUpOnAWorkerIsWrittenFromTheWritersCopyInOrder)
+{
+    MachineOutputWriter out;
+    ASSERT_TRUE(out.open());
+    std::string expected;
+    std::deque<std::int64_t> bases;
+    out.beginParallel(1, 100);
+    for (int i = 0; i < 30; ++i) {
+        bases.push_back(i * 1000);
+        out.writeDeferred({FormatNumbers, &bases.back(), 100});
+        expected += Numbers(bases.back(), 100);
+    }
+    out.write("before,");
+    expected += "before,";
+    ASSERT_TRUE(out.flush());
+    for (int i = 0; i < 3; ++i) { // done before the slow one, held as less than a block
+        bases.push_back(500000 + i * 1000);
+        out.writeDeferred({FormatNumbers, &bases.back(), 100});
+        expected += Numbers(bases.back(), 100);
+    }
+    SlowRun slow;
+    slow.Base = 777000;
+    out.writeDeferred({FormatSlowly, &slow, 100}); // a batch of its own, sealed at once
+    expected += Numbers(slow.Base, 100);
+    for (int wait = 0; slow.Calls.load() == 0 && wait < 2000; ++wait) // until the worker has it
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(slow.Calls.load(), 1);
+    for (int i = 0; i < 30; ++i) {
+        bases.push_back(-i * 1000);
+        out.writeDeferred({FormatNumbers, &bases.back(), 100});
+        expected += Numbers(bases.back(), 100);
+    }
+    out.write("after,");
+    expected += "after,";
+    out.endParallel(); // waits for the held-up worker
+    ASSERT_TRUE(out.flush());
+    EXPECT_EQ(slow.Calls.load(), 2); // the worker's call and the writer's own
+    EXPECT_EQ(ReadAll(out.fileName()).toStdString(), expected);
 }
 
 // A write refused half-way (a file-size limit standing in for a full disk)

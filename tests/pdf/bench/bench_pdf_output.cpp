@@ -237,12 +237,11 @@ Figures Baseline(const QString &root, int labels, int run)
     return f;
 }
 
-// Medians of each figure over the runs.
-Figures Median(const std::function<Figures(int)> &run)
+// Medians of each figure over the runs. Each round runs the output and then
+// the baseline, so that a machine slowing down or speeding up for a while
+// meets both alike; time x is also given as the median of the rounds' ratios.
+Figures MedianOf(const std::vector<Figures> &all)
 {
-    std::vector<Figures> all;
-    for (int k = 0; k < g_runs; ++k)
-        all.push_back(run(k));
     auto median = [&](auto field) {
         std::vector<double> v;
         for (const Figures &f : all)
@@ -298,18 +297,27 @@ int main(int argc, char **argv)
             g_runs = std::max(1, std::atoi(argv[++i]));
     }
     std::printf("PDF output: %d x %d labels on A4 (two texts, a Code 128), one file per sheet, median of %d runs;\n"
-                "baseline: the same sheets straight on QPdfWriter with libzint, same run\n",
+                "baseline: the same sheets straight on QPdfWriter with libzint, run after each output run;\n"
+                "rounds: median of the rounds' time ratios\n",
                 Across, Down, g_runs);
-    std::printf("%-8s %6s | %9s %9s %8s | %9s %9s %8s | %6s %6s\n", "labels", "files", "output s", "MB", "peak MiB",
-                "base s", "base MB", "peak MiB", "time x", "bytes x");
+    std::printf("%-8s %6s | %9s %9s %8s | %9s %9s %8s | %6s %6s | %6s\n", "labels", "files", "output s", "MB",
+                "peak MiB", "base s", "base MB", "peak MiB", "time x", "bytes x", "rounds");
     std::vector<Figures> out, base;
     for (const int n : sizes) {
-        out.push_back(Median([&](int run) { return Output(root.path(), n, run); }));
-        base.push_back(Median([&](int run) { return Baseline(root.path(), n, run); }));
+        std::vector<Figures> outRuns, baseRuns;
+        std::vector<double> ratios;
+        for (int run = 0; run < g_runs; ++run) {
+            outRuns.push_back(Output(root.path(), n, run));
+            baseRuns.push_back(Baseline(root.path(), n, run));
+            ratios.push_back(outRuns.back().Seconds / baseRuns.back().Seconds);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        out.push_back(MedianOf(outRuns));
+        base.push_back(MedianOf(baseRuns));
         const Figures &o = out.back(), &b = base.back();
-        std::printf("%-8d %6d | %9.3f %9.2f %8.1f | %9.3f %9.2f %8.1f | %6.2f %6.2f\n", n, o.Files, o.Seconds,
-                    o.Bytes / 1e6, o.PeakMiB, b.Seconds, b.Bytes / 1e6, b.PeakMiB, o.Seconds / b.Seconds,
-                    double(o.Bytes) / b.Bytes);
+        std::printf("%-8d %6d | %9.3f %9.2f %8.1f | %9.3f %9.2f %8.1f | %6.2f %6.2f | %6.2f\n", n, o.Files,
+                    o.Seconds, o.Bytes / 1e6, o.PeakMiB, b.Seconds, b.Bytes / 1e6, b.PeakMiB, o.Seconds / b.Seconds,
+                    double(o.Bytes) / b.Bytes, ratios[ratios.size() / 2]);
         std::fflush(stdout);
     }
     for (std::size_t k = 1; k < sizes.size(); ++k)
