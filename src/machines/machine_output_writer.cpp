@@ -426,18 +426,21 @@ void MachineOutputWriter::writeDeferred(const DeferredRun &run)
             }
             const std::size_t to = from + std::min(room, run.Count - from);
             m_used = std::size_t(run.Format(run.Context, from, to, m_buffer.get() + m_used) - m_buffer.get());
+            // A long run keeps the window alive while it is written.
+            if (m_pump && (m_sincePumpCheck += int(to - from)) >= 256)
+                pumpNow();
             from = to;
         }
-    } else {
-        Parallel &par = *m_parallel;
-        for (std::size_t from = 0; from < run.Count;) {
-            const std::size_t to = from + std::min(run.Count - from, par.BatchCommands - par.CurrentCommands);
-            par.Current->Pieces.push_back({m_used, run, from, to});
-            par.CurrentCommands += to - from;
-            from = to;
-            if (par.CurrentCommands == par.BatchCommands)
-                sealBatch();
-        }
+        return;
+    }
+    Parallel &par = *m_parallel;
+    for (std::size_t from = 0; from < run.Count;) {
+        const std::size_t to = from + std::min(run.Count - from, par.BatchCommands - par.CurrentCommands);
+        par.Current->Pieces.push_back({m_used, run, from, to});
+        par.CurrentCommands += to - from;
+        from = to;
+        if (par.CurrentCommands == par.BatchCommands)
+            sealBatch();
     }
     if (m_pump) {
         m_sincePumpCheck = int(std::min<std::size_t>(std::size_t(m_sincePumpCheck) + run.Count, 1 << 20));

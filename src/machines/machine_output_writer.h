@@ -92,20 +92,6 @@ public:
         return p;
     }
     static constexpr std::size_t LongestPoint = 2 + 2 * 21;
-    // A loop writing many commands keeps the write position in a local
-    // (stores through the buffer would make the compiler reload the
-    // writer's fields after every byte): room(longest) gives the position
-    // with at least longest bytes free, roomEnd(longest) the last position
-    // with that much room in the block, and commit() hands the position
-    // back together with the number of commands written since.
-    char *room(std::size_t longest) { return reserve(longest); }
-    const char *roomEnd(std::size_t longest) const { return m_buffer.get() + BlockSize - longest; }
-    void commit(char *end, int commands)
-    {
-        m_used = std::size_t(end - m_buffer.get());
-        if (m_pump && (m_sincePumpCheck += commands) >= 256)
-            pumpNow();
-    }
     // A command formatted straight into the buffer by format(char *room),
     // which writes at most longest bytes and returns the end.
     template <class Format> void writeInPlace(std::size_t longest, Format format)

@@ -177,8 +177,9 @@ void MachinePathWriter::writePoint(const MachinePathObject &object, std::int32_t
     m_state.PenDown = draw;
 }
 
-// Each point as writePoint writes it, with the send's position kept in
-// locals for the run of points.
+// Each point as writePoint writes it. A run that starts where the machine
+// stands is formatted in one go: here and now, or by the writer's workers
+// while the passes run in parallel.
 void MachinePathWriter::writePoints(const MachinePathObject &object, int first, int last)
 {
     if (first > last)
@@ -187,7 +188,8 @@ void MachinePathWriter::writePoints(const MachinePathObject &object, int first, 
     const TPolyPoint *pt = object.Points.data() + (first - 1);
     const TPolyPoint *const end = object.Points.data() + last;
     const bool qxf = s.ProtocolType == ProtocolQxf;
-    if (!s.MachineOutputActive || (!qxf && s.ProtocolType != ProtocolHpgl)) {
+    if (!s.MachineOutputActive || (!qxf && s.ProtocolType != ProtocolHpgl) || s.MachineX != s.LastMachineX
+        || s.MachineY != s.LastMachineY) {
         for (; pt != end; ++pt)
             writePoint(object, pt->X, pt->Y, pt->Flag != 0);
         return;
@@ -196,74 +198,26 @@ void MachinePathWriter::writePoints(const MachinePathObject &object, int first, 
     std::int64_t originY = s.OriginY;
     if (s.PagedOutput && object.Page >= 0 && std::size_t(object.Page) < s.PageYOffsets.size())
         originY -= s.PageYOffsets[std::size_t(object.Page)];
-    if (m_deferRuns && s.MachineX == s.LastMachineX && s.MachineY == s.LastMachineY) {
-        PointRun &run = m_runs.emplace_back();
-        run.Points = pt;
-        run.OriginX = originX;
-        run.OriginY = originY;
-        run.LastX = s.LastMachineX;
-        run.LastY = s.LastMachineY;
-        run.PenDown = s.PenDown;
-        run.Hpgl = !qxf;
-        run.HpglFactor = s.HpglUnitFactor > 0 ? s.HpglUnitFactor : 1.0;
-        m_out.writeDeferred({FormatPointRun, &run, std::size_t(end - pt)});
-        // Each step moves the machine to its point, so the run ends on its last one.
-        const TPolyPoint &last = end[-1];
-        s.MachineX = s.LastMachineX = last.X + originX;
-        s.MachineY = s.LastMachineY = last.Y + originY;
-        s.PenDown = last.Flag != 0;
-        return;
-    }
-    std::int64_t machineX = s.MachineX, machineY = s.MachineY;
-    std::int64_t lastX = s.LastMachineX, lastY = s.LastMachineY;
-    bool penDown = s.PenDown;
-
-    // One loop per dialect, so that each keeps its values in registers.
-    auto run = [&](auto format) {
-        constexpr std::size_t longest = MachineOutputWriter::LongestPoint;
-        char *p = m_out.room(longest);
-        const char *limit = m_out.roomEnd(longest);
-        int commands = 0;
-        for (; pt != end; ++pt) {
-            if (p > limit || commands == 256) {
-                m_out.commit(p, commands);
-                commands = 0;
-                p = m_out.room(longest);
-                limit = m_out.roomEnd(longest);
-            }
-            const bool draw = pt->Flag != 0;
-            const std::int64_t x = pt->X + originX, y = pt->Y + originY;
-            const std::int64_t dx = x - lastX, dy = y - lastY;
-            machineX += dx;
-            machineY += dy;
-            p = format(p, draw, x, y, dx, dy);
-            ++commands;
-            lastX = machineX;
-            lastY = machineY;
-            penDown = draw;
-        }
-        m_out.commit(p, commands);
-    };
-    if (qxf) {
-        run([&penDown](char *p, bool draw, std::int64_t, std::int64_t, std::int64_t dx, std::int64_t dy) {
-            const bool bridge = !draw && penDown && std::abs(dx) <= 1 && std::abs(dy) <= 1;
-            return MachineOutputWriter::FormatQxfStep(p, !draw && !bridge, dx, dy);
-        });
-    } else {
-        const HpglScale scale(s.HpglUnitFactor > 0 ? s.HpglUnitFactor : 1.0);
-        run([&scale](char *p, bool draw, std::int64_t x, std::int64_t y, std::int64_t, std::int64_t) {
-            return MachineOutputWriter::FormatHpglPoint(p, draw, scale(x), scale(-y));
-        });
-    }
-    s.MachineX = machineX;
-    s.MachineY = machineY;
-    s.LastMachineX = lastX;
-    s.LastMachineY = lastY;
-    s.PenDown = penDown;
+    PointRun here;
+    PointRun &run = m_deferRuns ? m_runs.emplace_back() : here; // kept until the workers are done
+    run.Points = pt;
+    run.OriginX = originX;
+    run.OriginY = originY;
+    run.LastX = s.LastMachineX;
+    run.LastY = s.LastMachineY;
+    run.PenDown = s.PenDown;
+    run.Hpgl = !qxf;
+    run.HpglFactor = s.HpglUnitFactor > 0 ? s.HpglUnitFactor : 1.0;
+    m_out.writeDeferred({FormatPointRun, &run, std::size_t(end - pt)});
+    // Each step moves the machine to its point, so the run ends on its last one.
+    const TPolyPoint &lastPoint = end[-1];
+    s.MachineX = s.LastMachineX = lastPoint.X + originX;
+    s.MachineY = s.LastMachineY = lastPoint.Y + originY;
+    s.PenDown = lastPoint.Flag != 0;
 }
 
-// Points [from, to) of a run as writePoints writes them; a part that does
-// not start the run takes the position and pen from the point before it.
+// Points [from, to) of a run, each as writePoint writes it; a part that
+// does not start the run takes the position and pen from the point before it.
 char *MachinePathWriter::FormatPointRun(const void *context, std::size_t from, std::size_t to, char *p)
 {
     const PointRun &run = *static_cast<const PointRun *>(context);
