@@ -293,7 +293,7 @@ struct MachineOutputWriter::Parallel {
     // A written batch's buffers go back to the pools, the batch to the spares.
     void Recycle(std::unique_ptr<Batch> b)
     {
-        Blocks().Give(std::move(b->Block), BlockSize);
+        Blocks().Give(std::move(b->Block), BufferSize);
         Batches().Give(std::move(b->Out), OutSize());
         b->Pieces.clear();
         b->BlockUsed = b->OutSize = 0;
@@ -363,7 +363,7 @@ char *MachineOutputWriter::WriteLongNumber(char *p, std::uint64_t u)
 }
 
 MachineOutputWriter::MachineOutputWriter(std::function<void()> pumpEvents)
-    : m_pump(std::move(pumpEvents)), m_buffer(new char[BlockSize])
+    : m_pump(std::move(pumpEvents)), m_buffer(new char[BufferSize])
 {
 }
 
@@ -385,6 +385,9 @@ void MachineOutputWriter::beginParallel(int workers, std::size_t batchCommands)
 {
     if (m_parallel || workers <= 0 || batchCommands == 0)
         return;
+    if (m_used >= BlockSize)
+        spill();
+    m_room = BlockSize;
     m_parallel = std::make_unique<Parallel>();
     m_parallel->BatchCommands = batchCommands;
     m_parallel->Window = std::size_t(8 * workers + 2);
@@ -411,6 +414,7 @@ void MachineOutputWriter::endParallel()
     if (wake)
         shared.WorkReady.notify_one(); // each one ending wakes the next
     m_parallel.reset();
+    m_room = BufferSize;
 }
 
 void MachineOutputWriter::writeDeferred(const DeferredRun &run)
@@ -419,7 +423,7 @@ void MachineOutputWriter::writeDeferred(const DeferredRun &run)
         return;
     if (!m_parallel) {
         for (std::size_t from = 0; from < run.Count;) {
-            const std::size_t room = (BlockSize - m_used) / LongestPoint;
+            const std::size_t room = (m_room - m_used) / LongestPoint;
             if (room == 0) {
                 spill();
                 continue;
@@ -451,10 +455,17 @@ void MachineOutputWriter::writeDeferred(const DeferredRun &run)
 
 void MachineOutputWriter::spill()
 {
-    if (m_parallel)
+    if (m_parallel) {
         sealBatch();
-    else
+    } else if (m_used >= BlockSize) {
+        // A whole block out, the rest to the front: the file grows in
+        // block-sized writes whatever the commands' lengths.
+        if (writeOut(m_buffer.get(), BlockSize))
+            std::memmove(m_buffer.get(), m_buffer.get() + BlockSize, m_used - BlockSize);
+        m_used -= BlockSize;
+    } else {
         flush();
+    }
 }
 
 void MachineOutputWriter::sealBatch()
@@ -465,7 +476,7 @@ void MachineOutputWriter::sealBatch()
     std::unique_ptr<Batch> b = std::move(par.Current);
     b->Block = std::move(m_buffer);
     b->BlockUsed = m_used;
-    m_buffer = Blocks().Take(BlockSize);
+    m_buffer = Blocks().Take(BufferSize);
     m_used = 0;
     if (!b->Pieces.empty()) {
         b->Out = Batches().Take(par.OutSize());
@@ -732,7 +743,7 @@ void MachineOutputWriter::write(const QByteArray &command)
 
 void MachineOutputWriter::append(const char *data, std::size_t size)
 {
-    if (BlockSize - m_used < size) {
+    if (m_room - m_used < size) {
         if (size <= BlockSize) {
             spill();
         } else {

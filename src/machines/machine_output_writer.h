@@ -44,6 +44,10 @@ public:
     // while the send writes (growing and freeing it per block cost more
     // than the formatting).
     static constexpr std::size_t BlockSize = 64 * 1024;
+    // Room past a block for the command that crosses its end: the file is
+    // written in whole blocks and the rest moves to the front.
+    static constexpr std::size_t Slack = 4 * 1024;
+    static constexpr std::size_t BufferSize = BlockSize + Slack;
     ~MachineOutputWriter();
     MachineOutputWriter(const MachineOutputWriter &) = delete;
     MachineOutputWriter &operator=(const MachineOutputWriter &) = delete;
@@ -92,6 +96,56 @@ public:
         return p;
     }
     static constexpr std::size_t LongestPoint = 2 + 2 * 21;
+    // Decimal digits of v at p; returns the end. Up to eight digits come
+    // from the tables, four at a time (one load and one store each); it may
+    // write up to 9 bytes at p even for a shorter number.
+    static char *WriteNumber(char *p, std::int64_t v)
+    {
+        *p = '-';
+        const bool negative = v < 0;
+        p += negative ? 1 : 0;
+        const std::uint64_t u = negative ? 0 - std::uint64_t(v) : std::uint64_t(v);
+        if (u < 10000)
+            return WriteShort(p, u);
+        if (u < 100000000) {
+            const std::uint64_t high = u / 10000, low = u % 10000;
+            p = WriteShort(p, high);
+            std::memcpy(p, Digits.Padded[low], 4);
+            return p + 4;
+        }
+        return WriteLongNumber(p, u);
+    }
+    static char *WriteShort(char *p, std::uint64_t u)
+    {
+        std::memcpy(p, Digits.Short[u], 8);
+        return p + Digits.Short[u][7];
+    }
+    static char *WriteLongNumber(char *p, std::uint64_t u);
+    // v and a comma: steps are mostly short, and then one load and one store.
+    static char *WriteStep(char *p, std::int64_t v)
+    {
+        const std::uint64_t at = std::uint64_t(v) + 9999;
+        if (at < 19999) {
+            std::memcpy(p, Digits.Steps[at], 8);
+            return p + Digits.Steps[at][7];
+        }
+        p = WriteNumber(p, v);
+        *p = ',';
+        return p + 1;
+    }
+    // v / 100 with two decimals ("-12.05"); up to 26 bytes at p.
+    static char *WriteHundredths(char *p, std::int64_t v)
+    {
+        *p = '-';
+        const bool negative = v < 0;
+        p += negative ? 1 : 0;
+        const std::uint64_t u = negative ? 0 - std::uint64_t(v) : std::uint64_t(v);
+        p = WriteNumber(p, std::int64_t(u / 100));
+        *p = '.';
+        std::memcpy(p + 1, Digits.Padded[u % 100] + 2, 2);
+        return p + 3;
+    }
+    static const MachineDecimalDigits Digits;
     // A command formatted straight into the buffer by format(char *room),
     // which writes at most longest bytes and returns the end.
     template <class Format> void writeInPlace(std::size_t longest, Format format)
@@ -130,7 +184,7 @@ private:
     // Room for one formatted command at the end of the buffer.
     char *reserve(std::size_t size)
     {
-        if (BlockSize - m_used < size)
+        if (m_room - m_used < size)
             spill();
         return m_buffer.get() + m_used;
     }
@@ -158,48 +212,12 @@ private:
             pumpNow();
     }
     void pumpNow();
-    // Decimal digits of v at p; returns the end. Up to eight digits come
-    // from the tables, four at a time (one load and one store each); it may
-    // write up to 9 bytes at p even for a shorter number.
-    static char *WriteNumber(char *p, std::int64_t v)
-    {
-        *p = '-';
-        const bool negative = v < 0;
-        p += negative ? 1 : 0;
-        const std::uint64_t u = negative ? 0 - std::uint64_t(v) : std::uint64_t(v);
-        if (u < 10000)
-            return WriteShort(p, u);
-        if (u < 100000000) {
-            const std::uint64_t high = u / 10000, low = u % 10000;
-            p = WriteShort(p, high);
-            std::memcpy(p, Digits.Padded[low], 4);
-            return p + 4;
-        }
-        return WriteLongNumber(p, u);
-    }
-    static char *WriteShort(char *p, std::uint64_t u)
-    {
-        std::memcpy(p, Digits.Short[u], 8);
-        return p + Digits.Short[u][7];
-    }
-    static char *WriteLongNumber(char *p, std::uint64_t u);
-    // v and a comma: steps are mostly short, and then one load and one store.
-    static char *WriteStep(char *p, std::int64_t v)
-    {
-        const std::uint64_t at = std::uint64_t(v) + 9999;
-        if (at < 19999) {
-            std::memcpy(p, Digits.Steps[at], 8);
-            return p + Digits.Steps[at][7];
-        }
-        p = WriteNumber(p, v);
-        *p = ',';
-        return p + 1;
-    }
-    static const MachineDecimalDigits Digits;
     std::function<void()> m_pump;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<char[]> m_buffer;
+    // What the buffer may hold: BufferSize, or a block in the parallel section.
+    std::size_t m_room = BufferSize;
     std::size_t m_used = 0;
     std::unique_ptr<Parallel> m_parallel;
     std::size_t m_parallelBatches = 0;

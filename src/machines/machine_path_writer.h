@@ -98,10 +98,11 @@ struct MachineSendState {
     bool ToolChangeWritten = false;
     // The binary machine file of a VEVAZORU send.
     std::optional<TDorvoBinaryFile> MachineFile;
-    // G-code: the next block number, the last position as a block text and
-    // whether the next drawn point must lower the tool first.
+    // G-code: the next block number, the last position moved to (the tool
+    // change returns there) and whether the next drawn point must lower the
+    // tool first.
     int GCodeLineNumber = 5;
-    QByteArray GCodeReturnPosition;
+    std::int64_t GCodeReturnX = 0, GCodeReturnY = 0;
     bool PlungePending = true;
     QByteArray GCodeToolUp, GCodeToolDown, GCodeFeed, GCodeLaserFeed, GCodePower, GCodeDwell;
 };

@@ -15,28 +15,28 @@ namespace lx {
 
 NbfHooks NbfOutputHooks;
 
+void TDorvoBinaryFile::Extend(qsizetype n)
+{
+    m_data.resize(std::max<qsizetype>(2 * m_data.capacity(), m_size + n + 4096));
+}
+
 void TDorvoBinaryFile::Int16(std::int16_t v)
 {
-    const auto u = std::uint16_t(v);
-    Byte(std::uint8_t(u & 0xFF));
-    Byte(std::uint8_t(u >> 8));
+    qToLittleEndian(v, Grow(2));
 }
 
 void TDorvoBinaryFile::Int32(std::int32_t v)
 {
-    const auto u = std::uint32_t(v);
-    for (int shift = 0; shift < 32; shift += 8)
-        Byte(std::uint8_t((u >> shift) & 0xFF));
+    qToLittleEndian(v, Grow(4));
 }
 
 void TDorvoBinaryFile::Move(std::uint8_t opcode, std::int32_t dx, std::int32_t dy)
 {
-    // One append per record: a job writes one per point.
-    char record[9];
+    // One record per point of the job.
+    char *record = Grow(9);
     record[0] = char(opcode);
     qToLittleEndian(dx, record + 1);
     qToLittleEndian(dy, record + 5);
-    m_data.append(record, sizeof record);
 }
 
 void TDorvoBinaryFile::WriteTravelMove(std::int32_t dx, std::int32_t dy)

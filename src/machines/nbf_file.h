@@ -47,14 +47,32 @@ public:
     void WritePageCounter(std::int16_t page, std::int16_t pages);
     void WritePassPause(std::int16_t pass, std::int16_t passes);
 
-    const QByteArray &Data() const { return m_data; }
+    const QByteArray &Data() const
+    {
+        if (m_data.size() != m_size)
+            m_data.truncate(m_size);
+        return m_data;
+    }
 
 private:
-    void Byte(std::uint8_t v) { m_data.append(char(v)); }
+    // Room for n more bytes at the end. The array runs ahead of the records
+    // and at least doubles when it grows: appending record by record copied
+    // the whole file again and again.
+    char *Grow(qsizetype n)
+    {
+        if (m_data.size() - m_size < n)
+            Extend(n);
+        char *p = m_data.data() + m_size;
+        m_size += n;
+        return p;
+    }
+    void Extend(qsizetype n);
+    void Byte(std::uint8_t v) { *Grow(1) = char(v); }
     void Move(std::uint8_t opcode, std::int32_t dx, std::int32_t dy);
     void Int16(std::int16_t v);
     void Int32(std::int32_t v);
-    QByteArray m_data;
+    mutable QByteArray m_data; // cut to the records when read
+    qsizetype m_size = 0;
 };
 
 // The tool kind byte of an engraving mode: 1 for standard engraving (1),

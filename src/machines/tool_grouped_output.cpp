@@ -28,24 +28,16 @@ QByteArray TwoDigits(int v)
 
 constexpr char CrLf[] = "\r\n";
 
-// Formatting into a buffer on the stack: a G-code block is written per point.
+// A G-code block is written per point: digits from the writer's tables.
+// Both may write a few bytes past the number's end.
 char *PutInteger(char *p, std::int64_t v)
 {
-    return std::to_chars(p, p + 24, v).ptr;
+    return MachineOutputWriter::WriteNumber(p, v);
 }
 
 char *PutHundredths(char *p, std::int64_t hundredths)
 {
-    std::uint64_t u = std::uint64_t(hundredths);
-    if (hundredths < 0) {
-        *p++ = '-';
-        u = 0 - u;
-    }
-    p = std::to_chars(p, p + 24, u / 100).ptr;
-    *p++ = '.';
-    *p++ = char('0' + u % 100 / 10);
-    *p++ = char('0' + u % 10);
-    return p;
+    return MachineOutputWriter::WriteHundredths(p, hundredths);
 }
 
 char *PutText(char *p, const char *text, std::size_t size)
@@ -58,7 +50,7 @@ char *PutText(char *p, const char *text, std::size_t size)
 
 QByteArray HundredthsText(std::int64_t hundredths)
 {
-    char buffer[32];
+    char buffer[48];
     return QByteArray(buffer, PutHundredths(buffer, hundredths) - buffer);
 }
 
@@ -210,7 +202,7 @@ void ToolGroupedWriter::WriteToolRecord(const MachinePathObject &object)
         const double factor = m_options.DisplayUnitFactor > 0 ? m_options.DisplayUnitFactor : 100;
         const auto d = std::int64_t(std::nearbyint(double(width) * 100.0 / factor));
         WriteGCodeBlock(" T" + QByteArray::number(slot) + " D" + HundredthsText(d) + CrLf);
-        WriteGCodeBlock(" G00 " + s.GCodeReturnPosition);
+        WriteGCodeBlock(" G00 " + GCodePosition(s.GCodeReturnX, s.GCodeReturnY));
         s.ToolChangeWritten = true;
         break;
     }
@@ -319,21 +311,23 @@ char *ToolGroupedWriter::PutGCodePosition(char *p, std::int64_t mx, std::int64_t
 
 QByteArray ToolGroupedWriter::GCodePosition(std::int64_t mx, std::int64_t my) const
 {
-    char buffer[64];
+    char buffer[96];
     return QByteArray(buffer, PutGCodePosition(buffer, mx, my) - buffer);
 }
 
 void ToolGroupedWriter::WriteGCodeBlock(const char *text, std::size_t size)
 {
-    char buffer[96];
-    char *p = buffer;
-    *p++ = 'N';
-    p = PutInteger(p, m_state.GCodeLineNumber);
-    if (size <= sizeof buffer - std::size_t(p - buffer)) {
-        p = PutText(p, text, size);
-        m_out.write(QByteArray::fromRawData(buffer, p - buffer));
+    if (size <= 1024) {
+        m_out.writeInPlace(size + 32, [&](char *p) {
+            *p++ = 'N';
+            p = PutInteger(p, m_state.GCodeLineNumber);
+            return PutText(p, text, size);
+        });
     } else {
-        m_out.write(QByteArray(buffer, p - buffer) + QByteArray(text, qsizetype(size)));
+        char number[32];
+        number[0] = 'N';
+        char *const end = PutInteger(number + 1, m_state.GCodeLineNumber);
+        m_out.write(QByteArray(number, end - number) + QByteArray(text, qsizetype(size)));
     }
     ++m_state.GCodeLineNumber;
 }
@@ -343,22 +337,18 @@ void ToolGroupedWriter::WriteGCodeBlock(const QByteArray &text)
     WriteGCodeBlock(text.constData(), std::size_t(text.size()));
 }
 
-void ToolGroupedWriter::WriteGCodeMove(const char *code, std::int64_t mx, std::int64_t my)
+void ToolGroupedWriter::WriteGCodeMove(bool rapid, std::int64_t mx, std::int64_t my)
 {
     // "N<n> G01 X.. Y..": the block of every point, formatted where it is
     // written; the position is kept for a tool change.
-    const std::size_t codeSize = std::strlen(code);
-    QByteArray &kept = m_state.GCodeReturnPosition;
-    m_out.writeInPlace(codeSize + 96, [&](char *p) {
+    m_out.writeInPlace(128, [&](char *p) {
         *p++ = 'N';
         p = PutInteger(p, m_state.GCodeLineNumber);
-        p = PutText(p, code, codeSize);
-        char *const position = p;
-        p = PutGCodePosition(p, mx, my);
-        kept.resize(p - position); // keeps its room
-        std::memcpy(kept.data(), position, std::size_t(p - position));
-        return p;
+        p = PutText(p, rapid ? " G00 " : " G01 ", 5);
+        return PutGCodePosition(p, mx, my);
     });
+    m_state.GCodeReturnX = mx;
+    m_state.GCodeReturnY = my;
     ++m_state.GCodeLineNumber;
 }
 
@@ -373,7 +363,7 @@ QByteArray ToolGroupedWriter::GCodeHeader(std::int32_t spindleSpeed, bool coolin
         if (on)
             coolant += "N" + QByteArray::number(s.GCodeLineNumber++) + code + CrLf;
     s.PlungePending = true;
-    s.GCodeReturnPosition = GCodePosition(0, 0);
+    s.GCodeReturnX = s.GCodeReturnY = 0;
     const QByteArray spindle = m_options.UseZForPower ? QByteArray(" 0") : QByteArray::number(spindleSpeed);
     return "N1 G21\r\nN2 G90\r\nN3 M03\r\nN4 S" + spindle + CrLf + coolant;
 }
@@ -408,7 +398,7 @@ void ToolGroupedWriter::WriteGCodePoint(const MachinePathObject &object, bool dr
                 WriteGCodeBlock(" G42\r\n", 6);
             s.PlungePending = false;
         }
-        WriteGCodeMove(" G01 ", s.MachineX, s.MachineY);
+        WriteGCodeMove(false, s.MachineX, s.MachineY);
         if (power) {
             WriteGCodeBlock(s.GCodeLaserFeed);
             WriteGCodeBlock(s.GCodePower);
@@ -424,7 +414,7 @@ void ToolGroupedWriter::WriteGCodePoint(const MachinePathObject &object, bool dr
         s.PlungePending = true;
     }
     if (s.MachineX != s.LastMachineX || s.MachineY != s.LastMachineY) {
-        WriteGCodeMove(" G00 ", s.MachineX, s.MachineY);
+        WriteGCodeMove(true, s.MachineX, s.MachineY);
         if (power)
             WriteGCodeBlock(" S 0\r\n", 6);
     }

@@ -95,7 +95,7 @@ private:
     void WriteProgress(int percent, int pass, int passes);
     void WriteGCodePoint(const MachinePathObject &object, bool draw);
     // code + the position of (mx, my) as one block; the position is kept.
-    void WriteGCodeMove(const char *code, std::int64_t mx, std::int64_t my);
+    void WriteGCodeMove(bool rapid, std::int64_t mx, std::int64_t my);
     char *PutGCodePosition(char *p, std::int64_t mx, std::int64_t my) const;
     std::uint8_t Protocol() const { return m_state.ProtocolType; }
 

@@ -139,7 +139,6 @@ int main(int argc, char **argv)
         if (state.ProtocolType == ProtocolVevazoru)
             state.MachineFile.emplace();
         ToolGroupedWriter writer(state, out, texts, options);
-        state.GCodeReturnPosition = writer.GCodePosition(0, 0);
         int count = 0;
         for (const MachinePathObject &o : objects)
             count += o.Mode != EngraveNone && !o.Points.empty() ? 1 : 0;
