@@ -130,6 +130,12 @@ TImportFilterDialog::TImportFilterDialog(TImportFilter &model, TLanguageProperty
 
 TImportFilterDialog::~TImportFilterDialog()
 {
+    // The fields go in the base class's destructor, where the focused one is
+    // left once more: this part of the dialog is gone by then, so the fields
+    // must no longer reach it.
+    m_open = false;
+    for (QWidget *child : findChildren<QWidget *>())
+        child->disconnect(this);
     m_model.Hooks.FieldsChanged = nullptr;
 }
 
