@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <vector>
 
 #include "import/dxf_import.h"
@@ -146,7 +147,9 @@ void TImportFilterDialog::Take(QLineEdit *edit, QString TImportFields::*field, v
         if (!m_open)
             return;
         m_model.Fields.*field = edit->text();
-        (m_model.*handler)();
+        // Not (m_model.*handler)(): GCC 12 with the undefined-behaviour
+        // sanitizer builds that call in a lambda on a garbage object.
+        std::invoke(handler, m_model);
     });
 }
 
