@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <vector>
 
 #include "import/dxf_import.h"
@@ -130,6 +131,12 @@ TImportFilterDialog::TImportFilterDialog(TImportFilter &model, TLanguageProperty
 
 TImportFilterDialog::~TImportFilterDialog()
 {
+    // The fields go in the base class's destructor, where the focused one is
+    // left once more: this part of the dialog is gone by then, so the fields
+    // must no longer reach it.
+    m_open = false;
+    for (QWidget *child : findChildren<QWidget *>())
+        child->disconnect(this);
     m_model.Hooks.FieldsChanged = nullptr;
 }
 
@@ -140,7 +147,9 @@ void TImportFilterDialog::Take(QLineEdit *edit, QString TImportFields::*field, v
         if (!m_open)
             return;
         m_model.Fields.*field = edit->text();
-        (m_model.*handler)();
+        // Not (m_model.*handler)(): GCC 12 with the undefined-behaviour
+        // sanitizer builds that call in a lambda on a garbage object.
+        std::invoke(handler, m_model);
     });
 }
 

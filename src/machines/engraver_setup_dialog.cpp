@@ -483,8 +483,11 @@ bool TEngraverSetupDialog::Execute(TBMJob &job, TProgramOption &options)
     m_editing = &options;
     Load(job, options);
     const bool ok = exec() == QDialog::Accepted;
+    // The dialog outlives the options (it serves every program run): closed,
+    // it keeps no hold of them.
     m_job = nullptr;
     m_editing = nullptr;
+    m_options = nullptr;
     return ok;
 }
 

@@ -14,6 +14,7 @@
 #include "editor/editor_state.h"
 #include "editor/text_measure.h"
 #include "editor/graph_grid.h"
+#include "editor/properties/engraving_font_files.h"
 #include "editor/object_selection.h"
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
@@ -231,6 +232,7 @@ void ResetAllServices()
     SheetMatrix = TMatrixObj{};
     MaterialParameter.reset();
     ResetEditorState();
+    ForgetEngravingFontFiles();
     ResetProgramState();
     ScreenFactors = TScreenFactors{};
     ZoomHistoryDepth = 0;

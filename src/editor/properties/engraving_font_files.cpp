@@ -22,4 +22,9 @@ void ReadEngravingFontFiles(const QString &folder)
     Files() = ListEngravingFontFiles(folder);
 }
 
+void ForgetEngravingFontFiles()
+{
+    Files().clear();
+}
+
 } // namespace lx

@@ -12,5 +12,7 @@ namespace lx {
 const QStringList &EngravingFontFiles();
 // Reads the folder's font files into the list.
 void ReadEngravingFontFiles(const QString &folder);
+// Empties the list: the next program run reads its own folder.
+void ForgetEngravingFontFiles();
 
 } // namespace lx

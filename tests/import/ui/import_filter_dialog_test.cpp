@@ -1,5 +1,6 @@
 // The Import dialog offscreen: fields typed into, Cancel and OK after a plot.
 // With LUDEX_SHOT_DIR set it saves pictures of the dialog in German and English.
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -9,6 +10,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "editor/editor_state.h"
 #include "editor/editor_test_job.h"
@@ -103,6 +106,24 @@ TEST_F(ImportDialogTest, RefusedPercentagesComeBackToTheScale)
     EXPECT_DOUBLE_EQ(Num(dialog.EditHoeheSkal), 200);
     EXPECT_DOUBLE_EQ(Num(dialog.EditHoeheGr), 50.8);
     dialog.reject();
+}
+
+// The dialog goes while a field has the focus (its window closes under it):
+// the field is left only in the base class's destructor, when the dialog's
+// own part is gone, and must then reach neither the dialog nor the filter.
+TEST_F(ImportDialogTest, GoingWithAFieldFocusedLeavesTheFilterAlone)
+{
+    auto dialog = std::make_unique<TImportFilterDialog>(model);
+    ASSERT_TRUE(dialog->Prepare(plot));
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    dialog->EditHoeheSkal->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), dialog->EditHoeheSkal);
+    dialog->EditHoeheSkal->setText(QStringLiteral("0"));
+    const QString scale = model.Fields.ScaleY;
+    dialog.reset();
+    EXPECT_EQ(notifier.count(), 0u);
+    EXPECT_EQ(model.Fields.ScaleY, scale);
 }
 
 TEST_F(ImportDialogTest, CancelAfterAPlotRemovesEveryImportedObject)

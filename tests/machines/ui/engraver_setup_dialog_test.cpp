@@ -180,6 +180,26 @@ TEST_F(EngraverSetupTest, CancelAndAFieldThatIsNoNumberChangeNothing)
     EXPECT_EQ(CurrentJob->Plate().EngraveParams.START, 0);
 }
 
+// One dialog serves every program run, and the options it was opened on end
+// with theirs: once closed it reads them no more, not on a language switch.
+TEST_F(EngraverSetupTest, AClosedDialogNoLongerReadsTheOptionsItWasOpenedOn)
+{
+    ThirdMachineOnly();
+    TEngraverSetupDialog w;
+    QTimer::singleShot(0, &w, [&w] {
+        EXPECT_EQ(w.EngraveAreaLabel->text(), QStringLiteral("Engraving area: 300 mm x 200.50 mm"));
+        w.CancelButton->click();
+    });
+    EXPECT_FALSE(w.Execute(*CurrentJob, *options));
+    options->MachineList[2].XSize = 77700;
+    UseLanguage(GermanLanguage);
+    EXPECT_FALSE(w.EngraveAreaLabel->text().contains(QLatin1String("777"))) << w.EngraveAreaLabel->text().toStdString();
+    ProgramOptions = nullptr;
+    options.reset();
+    UseLanguage(EnglishLanguage);
+    EXPECT_EQ(w.windowTitle(), LanguagePropertyDialog().GetText(30500));
+}
+
 TEST_F(EngraverSetupTest, RasterSettingsTakeOverOnOkAndSaveAsDefaultWritesTheSection)
 {
     TEngraveRasterPropDlg w;

@@ -60,5 +60,33 @@ TEST_F(ShellTest, ObjectDefaultsOfferTheEngravingFontsInTheirOrderAndEachFamilyO
     EXPECT_EQ(trueTypeItems, TrueTypeFontList());
 }
 
+// Each program run reads the engraving fonts of its own font folder: a run
+// after another one (the window tests run in one process) does not offer the
+// fonts of a folder the earlier run had, long gone.
+TEST_F(ShellTest, EachRunOffersTheEngravingFontsOfItsOwnFolder)
+{
+    const QString shipped = QDir(QStringLiteral(LUDEX_PROGRAM_DIR)).filePath(QStringLiteral("fonts/Helvet1.qv2"));
+    const QByteArray base = settings;
+    QStringList offered;
+    for (const char *folder : {"erste", "zweite"}) {
+        const QDir engraving(root.filePath(QLatin1String(folder)));
+        ASSERT_TRUE(engraving.mkpath(QStringLiteral(".")));
+        ASSERT_TRUE(QFile::copy(shipped, engraving.filePath(QLatin1String(folder) + QStringLiteral(".QV2"))));
+        settings = "QUVIAN=" + engraving.path().toUtf8() + "\r\n" + base;
+        auto form = Start();
+        ASSERT_TRUE(form);
+        offered.clear();
+        OnModal<TStandardWin>([&](TStandardWin *w) {
+            w->EngraveFontButton->click();
+            offered = Items(*w->FontComboBox);
+            w->reject();
+        });
+        form->RunCommand(QStringLiteral("ObjectDefaults"));
+        EXPECT_EQ(offered, QStringList{QLatin1String(folder) + QStringLiteral(".QV2")}) << folder;
+        form.reset();
+        ResetAllServices();
+    }
+}
+
 } // namespace
 } // namespace lx::test
