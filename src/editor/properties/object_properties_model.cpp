@@ -811,8 +811,10 @@ void TObjectPropertiesModel::ApplyFields()
                 followers.erase(o.Group);
             } else {
                 w = o.Width;
-                if (hn != o.Height && o.Height > 0 && changes(F::Hoehe, o.Height))
-                    ScaleLetters(o.Group, double(hn) / o.Height);
+                // The letters' box is one unit higher than its lines: the
+                // height typed is the letters' height.
+                if (hn != o.Height && o.Height > 1 && changes(F::Hoehe, o.Height))
+                    ScaleLetters(o.Group, double(hn) / (o.Height - 1));
                 hn = o.Height;
             }
         }

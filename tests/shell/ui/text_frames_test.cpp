@@ -329,7 +329,7 @@ TEST_F(TextFrames, HeightsTypedInTheObjectPropertiesScaleTheLetters)
         properties->GenerateButton->click();
         h = LastHeader();
         for (const TBMObject *c : Characters(group))
-            EXPECT_NEAR(c->Size, 1500, 2) << kind << ": the letters grow";
+            EXPECT_EQ(c->Size, 1500) << kind << ": the letters take the height";
         EXPECT_NEAR(h->Height, 1500, Slack) << kind;
         EXPECT_NEAR(h->Width, width10 * 1.5, 3 * Slack) << kind << ": the frame keeps the letters' width";
         QImage surface = Surface(*form);
