@@ -11,6 +11,7 @@
 #include "editor/text_on_arc.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "model/character_font.h"
 #include "model/program_state.h"
 #include "platform/real6.h"
 
@@ -96,7 +97,7 @@ void PlaceCharacters(TBMObject &h, const TTextGroupChars &chars, TTextMeasurer &
                 continue;
             const char16_t ch = text[p].unicode();
             std::int32_t cw;
-            if (c->TrueType) {
+            if (IsTrueTypeCharacter(*c)) {
                 cw = ClampToInt32(std::int64_t(m.TrueTypeChar(*c, ch)) + ttExtra);
             } else {
                 // As in the line width: the last character adds no spacing.
@@ -232,6 +233,40 @@ TTextLayoutResult RecalcGroupGeometry(TBMJob &job, std::int32_t group, const TTe
     // 10.
     PlaceCharacters(h, chars, m, r, w);
     return r;
+}
+
+bool FrameFollowsLetters(TBMJob &job, std::int32_t group)
+{
+    const TTextGroupFound found = FindTextGroup(job, group);
+    if (!found.Header)
+        return false;
+    const TBMObject &h = *found.Header;
+    if (!IsFixedTextHeader(h) || h.Radius != 0 || h.FontType == FontKind::Barcode || h.FontType == FontKind::PdfPage)
+        return false;
+    for (int e = Flag::IdealWidth; e <= Flag::Proportional; ++e)
+        if (h.TextFlags.Has(e))
+            return false;
+    if (h.Width == 0 || h.Height == 0)
+        return true;
+    TTextMeasurer m;
+    // One model unit of rounding either way.
+    return h.Width <= m.TextWidth(h, found.Chars) + 1 && h.Height <= m.TextHeight(h, found.Chars) + 1;
+}
+
+TTextLayoutResult FitFrameToLetters(TBMJob &job, std::int32_t group)
+{
+    const TTextGroupFound found = FindTextGroup(job, group);
+    if (!found.Header)
+        return {};
+    TBMObject &h = *found.Header;
+    TTextMeasurer m;
+    const std::int32_t w = m.TextWidth(h, found.Chars);
+    const std::int32_t ht = m.TextHeight(h, found.Chars);
+    if (h.Width != 0 && h.Height != 0) {
+        h.Width = w;
+        h.Height = ht;
+    }
+    return RecalcGroupGeometry(job, group);
 }
 
 TTextLayoutResult RecalcGroupGeometry(std::int32_t group)

@@ -37,6 +37,16 @@ TTextLayoutResult RecalcGroupGeometry(std::int32_t group);
 // Fixed text headers: kind 2 with element 1 and without element 0.
 bool IsFixedTextHeader(const TBMObject &o);
 
+// Whether a straight fixed text's frame is its letters' box: no fit rule
+// of its own (elements 3 to 6 clear) and a frame no wider or higher than
+// its letters measure (more than that is a frame the user gave it). The
+// stretch element 2 a new text gets does not count.
+bool FrameFollowsLetters(TBMJob &job, std::int32_t group);
+
+// Lays the text out with its frame made its letters' size, about its
+// anchor point.
+TTextLayoutResult FitFrameToLetters(TBMJob &job, std::int32_t group);
+
 // The line height text fit compares: height / line count (rounded) for a
 // text fitted vertically both ways (elements 4 and 5) that has lines, else
 // its text size.

@@ -8,6 +8,7 @@
 
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "model/character_font.h"
 #include "platform/code_page.h"
 #include "render/engraving_font.h"
 #include "render/engraving_text_strokes.h"
@@ -230,13 +231,24 @@ std::int32_t TTextMeasurer::EngravingLine(const TBMObject &header, const TTextGr
         const TBMObject *c = chars.At(first + int(p));
         if (!c)
             continue;
+        if (IsTrueTypeCharacter(*c)) {
+            width += std::int64_t(TrueTypeChar(*c, text[p].unicode())) + TrueTypeExtra(header);
+            continue;
+        }
         const bool last = p + 1 == text.size();
         width += last ? EngravingChar(*c, text[p].unicode(), 1.0) : EngravingChar(*c, text[p].unicode());
     }
     return ClampToInt32(width);
 }
 
-std::int32_t TTextMeasurer::TrueTypeLine(const TBMObject &header, const TTextGroupChars &chars, int line) const
+std::int32_t TTextMeasurer::TrueTypeExtra(const TBMObject &header) const
+{
+    if (header.CharSpacing == 1.0)
+        return 0;
+    return RoundToInt32((header.CharSpacing - 1) * TrueTypeChar(header, u' '));
+}
+
+std::int32_t TTextMeasurer::TrueTypeLine(const TBMObject &header, const TTextGroupChars &chars, int line)
 {
     if (IsBarcode(header) || line < 1 || line > header.LineCount())
         return 0;
@@ -244,8 +256,18 @@ std::int32_t TTextMeasurer::TrueTypeLine(const TBMObject &header, const TTextGro
     const int first = FirstCharOfLine(header, line);
     std::int64_t width = 0;
     for (qsizetype p = 0; p < text.size(); ++p) {
-        if (const TBMObject *c = chars.At(first + int(p)))
+        const TBMObject *c = chars.At(first + int(p));
+        if (!c)
+            continue;
+        if (IsTrueTypeCharacter(*c)) {
             width += TrueTypeChar(*c, text[p].unicode());
+        } else {
+            // Without the TrueType spacing the caller adds per character.
+            const bool last = p + 1 == text.size();
+            width += std::int64_t(last ? EngravingChar(*c, text[p].unicode(), 1.0)
+                                       : EngravingChar(*c, text[p].unicode()))
+                     - TrueTypeExtra(header);
+        }
     }
     return ClampToInt32(width);
 }

@@ -101,9 +101,15 @@ public:
 
     // Widths of line i (from 1) of the header. The last character of a line
     // counts without its letter spacing; the character keeps its own value.
+    // Each character is measured in its own kind of font: a TrueType one in
+    // an engraving line with the TrueType letter spacing the layout gives it,
+    // an engraving one in a TrueType line with its own spacing.
     std::int32_t EngravingLine(const TBMObject &header, const TTextGroupChars &chars, int line);
     // 0 for a barcode header.
-    std::int32_t TrueTypeLine(const TBMObject &header, const TTextGroupChars &chars, int line) const;
+    std::int32_t TrueTypeLine(const TBMObject &header, const TTextGroupChars &chars, int line);
+    // The extra a TrueType character of the header's text gets after it:
+    // a space of the header's font times (letter spacing - 1).
+    std::int32_t TrueTypeExtra(const TBMObject &header) const;
     // The tallest character of line i: the header's text size for a
     // superscript or subscript character, its own otherwise; 0 when empty.
     std::int32_t LineHeight(const TBMObject &header, const TTextGroupChars &chars, int line) const;

@@ -14,6 +14,9 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "model/bm_job.h"
 #include "model/character_font.h"
@@ -66,6 +69,71 @@ constexpr double Pi = std::numbers::pi;
 constexpr TColor Black = 0x000000;
 
 int g_paintDepth = 0;
+
+// The text groups whose TrueType header draws their characters as text in
+// its own font: every character TrueType in the header's font, style and
+// height, none raised or lowered. The characters of the other texts are
+// drawn one by one, each in its own font.
+std::unordered_set<std::int32_t> g_drawnByHeader;
+
+bool DrawsItsTextFilled(const TBMObject &h)
+{
+    return h.Kind == ObjectKind::DataHeader && h.TrueType && h.FontType == FontKind::TrueType && !h.VariableGraphic
+           && PainterSettings.TextRenderType == 0;
+}
+
+bool LooksLikeItsHeader(const TBMObject &c, const TBMObject &h)
+{
+    return IsTrueTypeCharacter(c) && c.Size == h.Size && c.FontStyle == h.FontStyle && !c.TextFlags.Has(15)
+           && !c.TextFlags.Has(16) && c.FontName.compare(h.FontName, Qt::CaseInsensitive) == 0;
+}
+
+std::unordered_set<std::int32_t> GroupsDrawnByHeader(const TBMJob &job)
+{
+    std::unordered_map<std::int32_t, const TBMObject *> headers;
+    for (int i = 1; i < job.Count(); ++i) {
+        const TBMObject &o = job.Items(i);
+        if (o.Group != 0 && DrawsItsTextFilled(o))
+            headers.emplace(o.Group, &o);
+    }
+    std::unordered_set<std::int32_t> drawn;
+    if (headers.empty())
+        return drawn;
+    std::unordered_set<std::int32_t> mixed;
+    for (int i = 1; i < job.Count(); ++i) {
+        const TBMObject &o = job.Items(i);
+        if (o.Kind != ObjectKind::Character)
+            continue;
+        const auto h = headers.find(o.Group);
+        if (h != headers.end() && !LooksLikeItsHeader(o, *h->second))
+            mixed.insert(o.Group);
+    }
+    for (const auto &[group, header] : headers)
+        if (!mixed.contains(group))
+            drawn.insert(group);
+    return drawn;
+}
+
+// How far a TrueType character's outline is moved down to stand on its
+// line's baseline: the outline alone stands one text height below the top of
+// the character's box, which is the baseline only where the character is as
+// high as its line. In a line laid out for an engraving font the baseline is
+// the box's bottom; in a TrueType line it is the line's height below its top.
+std::int32_t TrueTypeBaselineShift(const TBMJob &job, const TBMObject &c)
+{
+    const int index = c.Group != 0 ? LookupGroupHeader(job, c.Group) : -1;
+    if (index < 0)
+        return 0;
+    const TBMObject &h = job.Items(index);
+    double baseline = c.YR;
+    if (h.TrueType || h.FontType == FontKind::TrueType) {
+        const double spacing = h.LineCount() > 1 && h.LineSpacing > 0 ? h.LineSpacing : 1.0;
+        baseline = c.YL + (double(c.YR) - c.YL) / spacing;
+    }
+    const double shift = baseline - (c.YL + c.ScaleY * c.Size);
+    // Rounding of the layout is no shift: outlines stay where they were.
+    return std::abs(shift) <= 1.0 ? 0 : std::int32_t(std::nearbyint(shift));
+}
 
 double TenthsToRadians(std::int32_t tenths) { return tenths * Pi / 1800.0; }
 
@@ -259,9 +327,14 @@ void TEngrave::PaintJob(QPaintDevice *dc)
     TPaintContext &c = PaintContext();
     RefreshPainterSettings();
 
-    // 1. Fresh group lookups; where text is measured.
+    // 1. Fresh group lookups; where text is measured; which texts their
+    // header draws (a nested paint keeps the running paint's).
     GroupLookupGroup = 0;
     GroupLookupIndex = 0;
+    struct KeepDrawnByHeader {
+        std::unordered_set<std::int32_t> saved;
+        ~KeepDrawnByHeader() { g_drawnByHeader = std::move(saved); }
+    } keepDrawnByHeader{std::exchange(g_drawnByHeader, GroupsDrawnByHeader(job))};
     c.PaintDC = dc ? dc : &ReferenceMeasureDevice();
     TPaintCanvas &canvas = CurrentCanvas();
     if (PainterHooks.SetStatusText)
@@ -485,15 +558,24 @@ void TEngrave::PaintCharacter(TBMObject &o)
 {
     TPaintContext &c = PaintContext();
     const bool sheetRule = !o.SheetOutputOnly || SheetOnPrinterOrLabel();
-    if (o.FontType >= 2 || (o.TrueType && PainterSettings.TextRenderType != 1)) {
-        // Barcode, PDF and filled TrueType characters draw nothing themselves.
+    const bool drawnByHeader =
+        o.TrueType && PainterSettings.TextRenderType != 1 && g_drawnByHeader.contains(o.Group);
+    if (o.FontType >= 2 || drawnByHeader) {
+        // Barcode and PDF characters draw nothing themselves, nor those
+        // their TrueType header draws as text.
         o.UXL = o.XL;
         o.UXR = o.XR;
         o.UYL = o.YL;
         o.UYR = o.YR;
     } else if (IsTrueTypeCharacter(o)) {
-        if (o.Points.empty() && PainterHooks.BuildTrueTypeOutline)
+        if (o.Points.empty() && PainterHooks.BuildTrueTypeOutline) {
+            const std::int32_t shift = CurrentJob ? TrueTypeBaselineShift(*CurrentJob, o) : 0;
+            o.YL += shift;
+            o.YR += shift;
             PainterHooks.BuildTrueTypeOutline(o);
+            o.YL -= shift;
+            o.YR -= shift;
+        }
         c.PaintScaleX = 1.0;
         c.PaintScaleY = 1.0;
         ContourOffsets(o);
@@ -636,8 +718,7 @@ void TEngrave::PaintDataObject(TBMJob &job, TBMObject &o)
     }
 
     // 2. TrueType text drawn filled.
-    if (o.TrueType && o.FontType == FontKind::TrueType && !o.VariableGraphic && PainterSettings.TextRenderType == 0
-        && PainterHooks.DrawTrueTypeText)
+    if (DrawsItsTextFilled(o) && (o.Group == 0 || g_drawnByHeader.contains(o.Group)) && PainterHooks.DrawTrueTypeText)
         PainterHooks.DrawTrueTypeText(o, PaintFlags.PdfOutputActive);
 
     // 3. Barcodes and dot-matrix texts.

@@ -42,20 +42,16 @@ QString TrueTypeFamilyOfName(const QString &name, QString *foundry)
     static const QRegularExpression bracketed(QStringLiteral("^(.*\\S)\\s*\\[([^\\[\\]]+)\\]\\s*$"));
     const QRegularExpressionMatch m = bracketed.match(name);
     if (foundry)
-        *foundry = m.hasMatch() ? m.captured(2).trimmed() : QString();
+        *foundry = m.hasMatch() ? m.captured(2) : QString();
     return m.hasMatch() ? m.captured(1) : name;
 }
 
-TTrueTypeMatch MatchTrueTypeFont(const QString &family, std::uint8_t style)
+namespace {
+
+// fontconfig's best face for a family (and a foundry, when not empty).
+TTrueTypeMatch MatchFamily(const QString &name, const QString &foundry, std::uint8_t style)
 {
     TTrueTypeMatch result;
-    QString foundry;
-    QString name = TrueTypeFamilyOfName(family, &foundry);
-    const qsizetype at = name.indexOf(QLatin1Char('@'));
-    if (at >= 0)
-        name.remove(at, 1);
-    if (name.trimmed().isEmpty())
-        return result;
     std::lock_guard lock(FontconfigMutex());
     FcPattern *pattern = FcPatternCreate();
     const QByteArray utf8 = name.toUtf8();
@@ -91,6 +87,42 @@ TTrueTypeMatch MatchTrueTypeFont(const QString &family, std::uint8_t style)
     }
     FcPatternDestroy(pattern);
     return result;
+}
+
+bool GoesBy(const TTrueTypeMatch &match, const QString &name)
+{
+    for (const QString &family : match.Families)
+        if (family.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TTrueTypeMatch MatchTrueTypeFont(const QString &family, std::uint8_t style)
+{
+    QString foundry;
+    QString name = TrueTypeFamilyOfName(family, &foundry);
+    const qsizetype at = name.indexOf(QLatin1Char('@'));
+    if (at >= 0)
+        name.remove(at, 1);
+    if (name.trimmed().isEmpty())
+        return {};
+    // The foundry as fontconfig stores it ("URW " with its space), then
+    // trimmed as older lists wrote it. fontconfig weighs the foundry above
+    // the family, so a foundry that does not make the family would bring
+    // another family: the name alone decides then.
+    QStringList foundries;
+    if (!foundry.isEmpty())
+        foundries << foundry;
+    if (!foundry.trimmed().isEmpty() && foundry.trimmed() != foundry)
+        foundries << foundry.trimmed();
+    for (const QString &f : foundries) {
+        TTrueTypeMatch m = MatchFamily(name, f, style);
+        if (GoesBy(m, name))
+            return m;
+    }
+    return MatchFamily(name, QString(), style);
 }
 
 struct TTrueTypeFace::Impl {

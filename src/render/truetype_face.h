@@ -26,12 +26,13 @@ struct TTrueTypeMatch {
 };
 
 // The font lists name a family that several foundries make with the
-// foundry in brackets ("C059 [UKWN]"): the family without it, and the
-// foundry (empty for none) when asked.
+// foundry in brackets ("C059 [UKWN]", "D050000L [URW ]"): the family
+// without it, and the foundry as written, spaces kept (empty for none).
 QString TrueTypeFamilyOfName(const QString &name, QString *foundry = nullptr);
 
 // Style bits as objects keep them: bit 0 bold, bit 1 italic. A leading "@"
-// (vertical-writing names) is dropped; a foundry in brackets is preferred.
+// (vertical-writing names) is dropped; a foundry in brackets is preferred
+// where it makes the family.
 TTrueTypeMatch MatchTrueTypeFont(const QString &family, std::uint8_t style);
 
 // Receives a glyph outline in font units, y up. Every contour starts with

@@ -48,6 +48,20 @@ QStringList TrueTypeFontList(const QStringList &screenFamilies)
     return list;
 }
 
+int FontListIndex(const QStringList &items, const QString &name)
+{
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    const QString family = TrueTypeFamilyOfName(name).trimmed();
+    if (family.isEmpty() || family == name)
+        return -1;
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i].compare(family, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 QStringList TrueTypeFontList()
 {
     static std::mutex mutex;

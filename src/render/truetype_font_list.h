@@ -20,6 +20,11 @@ bool TrueTypeFamilyDraws(const QString &family);
 // case.
 QStringList TrueTypeFontList(const QStringList &screenFamilies);
 
+// The item of a font list a stored name stands for: the item of that name
+// (without regard to case), else the item of its family when the name has a
+// foundry in brackets; -1 for none.
+int FontListIndex(const QStringList &items, const QString &name);
+
 // The list of the screen's families (QFontDatabase, private families left
 // out); worked out again only when those change.
 QStringList TrueTypeFontList();

@@ -26,6 +26,7 @@
 #include "model/program_state.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
+#include "render/truetype_font_list.h"
 #include "render/engraving_font_preview.h"
 #include "settings/number_field_check.h"
 
@@ -509,8 +510,11 @@ void TExtendedTextEditWin::FillFonts(bool engraving)
 
 void TExtendedTextEditWin::SelectFont(const QString &name)
 {
-    const int i = FontComboBox->findText(name, Qt::MatchFixedString);
-    FontComboBox->setCurrentIndex(i);
+    QStringList items;
+    for (int i = 0; i < FontComboBox->count(); ++i)
+        items << FontComboBox->itemText(i);
+    // A name kept with its foundry ("C059 [UKWN]") shows as its family.
+    FontComboBox->setCurrentIndex(FontListIndex(items, name));
 }
 
 void TExtendedTextEditWin::ShowLength(QLineEdit *edit, std::int32_t value)

@@ -150,6 +150,8 @@ void BuildTextObject(TTextObject &model, const TBMJob &job, const TBMObject &hea
 
 void WriteTextObject(const TTextObject &model, TBMJob &job)
 {
+    // A frame that was its letters' box stays so at their new sizes.
+    const bool follows = FrameFollowsLetters(job, model.Group);
     for (const TTextLine &line : model.Lines) {
         for (const TCharacter &c : line) {
             // The job is the one the model was built from; an index that
@@ -181,7 +183,10 @@ void WriteTextObject(const TTextObject &model, TBMJob &job)
             o.ClearPoints();
         }
     }
-    RecalcGroupGeometry(job, model.Group);
+    if (follows)
+        FitFrameToLetters(job, model.Group);
+    else
+        RecalcGroupGeometry(job, model.Group);
 }
 
 // ---- the editor ----

@@ -11,6 +11,7 @@
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
+#include "platform/int32_math.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
 #include "render/barcode_objects.h"
@@ -197,6 +198,12 @@ TBMObject &CreateTextGroup(TBMJob &job, const TRectL &rect, const TTextEntryInpu
     header.ClearLines();
     header.ClearQuantities();
     header.FontName = Short(input.FontName);
+    // The letters take the height typed before they are laid out, so the
+    // frame is made from them at that height.
+    if (const std::optional<double> typed = HeightNumber(input.HeightText); typed && *typed > 0) {
+        const double unit = job.UnitFactor > 0 ? job.UnitFactor : 100.0;
+        header.Size = std::max<std::int32_t>(1, RoundToInt32(*typed * unit));
+    }
     header.FontType = FontTypeOf(input.Choice);
     header.TrueType = TrueTypeFlagOf(input.Choice);
     if (input.Choice == TextRenderChoice::Barcode)
@@ -324,7 +331,8 @@ void ApplyToMarkedTexts(TBMJob &job, const TTextEntryInput &input, TBMObject &te
         if (!barcode || o.Kind == ObjectKind::Character)
             continue;
         o.FieldKind = AutoJobField::Text;
-        CopyBarcodeSettings(templateObject, o, false);
+        // All the barcode window set: module size, width and text height too.
+        CopyBarcodeSettings(templateObject, o, true);
         o.Name = Short(input.FieldName);
         o.ClearLines();
         o.ClearQuantities();
@@ -393,12 +401,8 @@ TTextEntryView TTextEntry::FormShow() const
     // hidden for a barcode or an Auto-Job field.
     v.FontItems = FontItemsFor(t.FontType == FontKind::Engraving ? TextRenderChoice::EngravingFont
                                                                  : TextRenderChoice::TrueType);
-    for (int i = 0; i < v.FontItems.size(); ++i) {
-        if (v.FontItems[i].compare(t.FontName, Qt::CaseInsensitive) == 0) {
-            v.FontIndex = i;
-            break;
-        }
-    }
+    // A name stored with its foundry ("C059 [UKWN]") stands for its family.
+    v.FontIndex = FontListIndex(v.FontItems, t.FontName);
     v.ScanLoop = v.Choice == TextRenderChoice::ScanField && TemplateAsksForScanLoop();
 
     const TBMJob *job = CurrentJob.get();

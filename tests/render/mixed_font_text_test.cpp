@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QImage>
 
+#include <limits>
 #include <memory>
 
 #include "model/bm_job.h"
@@ -124,8 +125,9 @@ TEST_F(MixedFontText, TheTrueTypeCharacterIsDrawnFromItsOutlineWhereItIsNotDrawn
         bool outline;
     };
     const Case cases[] = {
-        // Only a TrueType header draws it as text, and this text has none.
-        {"the job on the surface, TrueType filled (2.60)", 1, 0, false, false},
+        // Only a TrueType header draws its characters as text, and this
+        // text has none: the character draws itself.
+        {"the job on the surface, TrueType filled (2.60)", 1, 0, false, true},
         {"the job on the surface, TrueType as strokes (2.54)", 1, 1, false, true},
         {"a printed or previewed copy", 0, 0, false, true},
         {"a copy for the machine", 0, 0, true, true},
@@ -159,6 +161,58 @@ TEST_F(MixedFontText, TheTrueTypeCharacterIsDrawnFromItsOutlineWhereItIsNotDrawn
         }
         EXPECT_EQ(trueType->FontName, QStringLiteral("DejaVu Sans")) << c.what;
     }
+}
+
+// A TrueType text draws as text in its header's font while every character
+// has that font, style and height; once one has its own, each character is
+// drawn in its own font instead, at its place on the line's baseline.
+TEST_F(MixedFontText, ATrueTypeTextWithACharacterOfItsOwnDrawsEachCharacter)
+{
+    TBMObject &header = CurrentJob->Items(1);
+    header.TrueType = 1;
+    header.FontType = FontKind::TrueType;
+    header.FontName = QStringLiteral("DejaVu Sans");
+    header.Size = 2000;
+    header.UseFillColor = 1;
+    header.FillColor = 0;
+    for (TBMObject *c : {first, trueType, last}) {
+        c->TrueType = 1;
+        c->FontType = FontKind::TrueType;
+        c->FontName = QStringLiteral("DejaVu Sans");
+        c->UseFillColor = 1;
+        c->FillColor = 0;
+    }
+    header.XL = first->XL;
+    header.XR = last->XR;
+    header.YL = first->YL;
+    header.YR = first->YR;
+    header.Width = header.XR - header.XL;
+    header.Height = header.YR - header.YL;
+    PainterSettings.TextRenderType = 0;
+
+    const QImage whole = PaintOnSurface();
+    EXPECT_TRUE(trueType->Points.empty()) << "drawn as text by the header";
+    EXPECT_GT(NonWhite(whole, *first), 20);
+
+    // The middle character half as high in another face.
+    trueType->FontName = QStringLiteral("DejaVu Serif");
+    trueType->Size = 1000;
+    for (int i = 1; i < CurrentJob->Count(); ++i)
+        CurrentJob->Items(i).ClearPoints();
+    const QImage mixed = PaintOnSurface();
+    EXPECT_GT(DrawnPointsInBox(*trueType), 20) << "drawn from its own outline";
+    EXPECT_GE(DrawnPointsInBox(*first), 5) << "its neighbours too";
+    EXPECT_GT(NonWhite(mixed, *trueType), 20);
+    EXPECT_GT(NonWhite(mixed, *first), 20);
+    // On the line's baseline: the lowest point of the small "u" is as low as
+    // that of the "L" beside it.
+    const auto lowest = [](const TBMObject &o) {
+        std::int32_t y = std::numeric_limits<std::int32_t>::min();
+        for (const TPolyPoint &p : o.Points)
+            y = std::max(y, p.Y);
+        return y;
+    };
+    EXPECT_NEAR(lowest(*trueType), lowest(*first), 40);
 }
 
 // The engraving characters of the text look as they do without a TrueType

@@ -2,6 +2,8 @@
 // own name, and only families the painter draws.
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QMap>
 #include <QPainterPath>
 #include <QSet>
 #include <QTemporaryDir>
@@ -85,6 +87,58 @@ TEST(TrueTypeFontList, NamesNoFontGoesByAreLeftOutAndSpellingsMerged)
     if (!TrueTypeFamilyDraws(QStringLiteral("Liberation Serif")))
         GTEST_SKIP() << "Liberation Serif is not installed";
     EXPECT_EQ(TrueTypeFontList(names).join(u'|').toStdString(), expected.join(u'|').toStdString());
+}
+
+// A name kept with its foundry, in the form the screen's font database
+// gives it ("D050000L [URW ]", the foundry as fontconfig stores it, space
+// and all), finds that foundry's file of the family; a foundry that does not
+// make the family still finds the family.
+TEST(TrueTypeFontList, AStoredNameWithAFoundryFindsItsFamily)
+{
+    QMap<QString, QStringList> foundries; // family -> the names the database gives it
+    for (const QString &name : QFontDatabase::families()) {
+        QString foundry;
+        const QString family = TrueTypeFamilyOfName(name, &foundry);
+        if (!foundry.isEmpty())
+            foundries[family] << name;
+    }
+    if (foundries.isEmpty())
+        GTEST_SKIP() << "no family comes from several foundries here";
+    QString otherFoundry;
+    for (auto it = foundries.cbegin(); it != foundries.cend(); ++it) {
+        QStringList files;
+        for (const QString &name : it.value()) {
+            SCOPED_TRACE(name.toStdString());
+            const TTrueTypeMatch m = MatchTrueTypeFont(name, 0);
+            EXPECT_TRUE(m.Families.contains(it.key(), Qt::CaseInsensitive)) << m.Family.toStdString();
+            EXPECT_FALSE(files.contains(m.File)) << "two foundries, one file: " << m.File.toStdString();
+            files << m.File;
+            TrueTypeFamilyOfName(name, &otherFoundry);
+        }
+    }
+    // DejaVu Sans kept with a foundry that makes other families only.
+    if (MatchTrueTypeFont(QStringLiteral("DejaVu Sans"), 0).Family != QLatin1String("DejaVu Sans"))
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    const QString name = QStringLiteral("DejaVu Sans [%1]").arg(otherFoundry);
+    const TTrueTypeMatch m = MatchTrueTypeFont(name, 0);
+    EXPECT_EQ(m.Family, QStringLiteral("DejaVu Sans")) << name.toStdString();
+    EXPECT_EQ(m.File, MatchTrueTypeFont(QStringLiteral("DejaVu Sans"), 0).File);
+}
+
+// The font boxes show a name kept with its foundry as its family.
+TEST(TrueTypeFontList, AFontBoxFindsTheFamilyOfANameWithAFoundry)
+{
+    const QStringList items{QStringLiteral("C059"), QStringLiteral("DejaVu Sans"), QStringLiteral("Nimbus Sans")};
+    struct Case {
+        const char *name;
+        int index;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", 1}, {"dejavu sans", 1},    {"C059 [UKWN]", 0}, {"Nimbus Sans [URW ]", 2},
+        {"Nimbus Roman [urw]", -1}, {"", -1}, {"[UKWN]", -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FontListIndex(items, QString::fromLatin1(c.name)), c.index) << c.name;
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <string>
+
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
 #include "editor/properties/object_properties_model.h"
@@ -278,6 +282,8 @@ protected:
         model.Hooks.EditFixedText = [this](TBMObject &source) {
             return entry.OpenForEdit(source, [this] {
                 shown = LinesToShow(entry.TemplateObject().Lines);
+                if (inDialog)
+                    inDialog();
                 const QStringList lines = typed ? *typed : shown;
                 return entry.Confirm(lines, controls, {QString::fromLatin1(TestFontName)}, 0);
             });
@@ -291,6 +297,8 @@ protected:
     TTextEntryInput controls;
     std::optional<QStringList> typed;
     QStringList shown;
+    // What the user does in the window before OK.
+    std::function<void()> inDialog;
 };
 
 TEST_F(TextEntryEditTest, NewLinesAreLaidOut)
@@ -309,6 +317,29 @@ TEST_F(TextEntryEditTest, NewLinesAreLaidOut)
     EXPECT_LT(chars[1]->XL, chars[2]->XL);
     EXPECT_GT(chars[3]->YL, chars[0]->YL);
     EXPECT_GT(chars[4]->XR, chars[4]->XL);
+}
+
+// What the barcode window sets while the text entry is open reaches the
+// barcode: the module size, module width and text height too.
+TEST_F(TextEntryEditTest, SwitchingToBarcodeKeepsAllTheBarcodeWindowSet)
+{
+    const std::int32_t group = Create(Input({"AB"})).Group;
+    typed = QStringList{"12345"};
+    controls.Choice = TextRenderChoice::Barcode;
+    inDialog = [this] {
+        TBMObject &t = entry.TemplateObject();
+        t.Symbology = 20;
+        t.ModuleSize = 45;
+        t.ModuleSize2 = 90;
+        t.BarcodeValue1 = 320;
+    };
+    model.EditButtonClick();
+    const TBMObject &h = Header(group);
+    EXPECT_EQ(h.FontType, FontKind::Barcode);
+    EXPECT_EQ(h.Symbology, 20);
+    EXPECT_EQ(h.ModuleSize, 45);
+    EXPECT_EQ(h.ModuleSize2, 90);
+    EXPECT_EQ(h.BarcodeValue1, 320);
 }
 
 TEST_F(TextEntryEditTest, SwitchingToBarcodeRemovesTheCharacters)
@@ -440,6 +471,33 @@ TEST_F(TextEntryTest, OpeningShowsTheTemplate)
     EXPECT_EQ(v.Choice, TextRenderChoice::Barcode);
     EXPECT_TRUE(v.Controls.BarcodeButton);
     EXPECT_EQ(v.FontItems, (QStringList{"Arial", "Serif"}));
+
+    // A TrueType name kept with its foundry shows as its family, so OK
+    // does not leave the text without a font.
+    t.FontType = FontKind::TrueType;
+    t.FontName = QStringLiteral("Serif [UKWN]");
+    EXPECT_EQ(entry.FormShow().FontIndex, 1);
+}
+
+TEST_F(TextEntryTest, TheLettersTakeTheHeightTypedBeforeTheFrameIsMadeFromThem)
+{
+    for (const char *height : {"2.5", "10", "25"}) {
+        TTextEntryInput in = Input({"AB", "C"});
+        in.HeightText = QLatin1String(height);
+        const std::int32_t size = std::int32_t(std::nearbyint(std::stod(height) * 100));
+        // A click: no frame drawn.
+        TBMObject &h = Create(in, {2000, 2000, 2000, 2000});
+        EXPECT_EQ(h.Size, size) << height;
+        std::int32_t right = h.XL, bottom = h.YL;
+        for (const TBMObject *c : Characters(h.Group)) {
+            EXPECT_EQ(c->Size, size) << height;
+            right = std::max(right, c->XR);
+            bottom = std::max(bottom, c->YR);
+        }
+        EXPECT_NEAR(h.XL + h.Width, right, 1) << height << ": the frame ends with the letters";
+        EXPECT_NEAR(h.YL + h.Height, bottom, 1) << height;
+        EXPECT_NEAR(h.Height, 2 * size, 1) << height << ": two lines at the height typed";
+    }
 }
 
 TEST(TextEntryMemo, LinesAreCountedAsAMemoCountsThem)

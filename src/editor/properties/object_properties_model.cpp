@@ -657,6 +657,20 @@ void TObjectPropertiesModel::ApplyFields()
     const int count = job->Count();
     bool changed = false;
 
+    // Texts whose frame is their letters' box, as they stand before the
+    // apply: a new height scales their letters and the frame follows them.
+    std::set<std::int32_t> followers;
+    for (int i = 1; i < count; ++i) {
+        const TBMObject &o = job->Items(i);
+        if (o.Marked && IsHeader(o) && (o.TextFlags.Bits & PanelFlag::FixedText) && !NestedGroup(*job, o.Group)
+            && FrameFollowsLetters(*job, o.Group))
+            followers.insert(o.Group);
+    }
+    // A field still showing what the object holds asks for no change.
+    const auto changes = [&](F field, std::int32_t current) {
+        return !Fields[field].trimmed().isEmpty() && Fields[field] != Length(current);
+    };
+
     // Pass 1: text properties.
     std::uint32_t lastHeaderFlags = 0;
     for (int i = 1; i < count; ++i) {
@@ -791,6 +805,19 @@ void TObjectPropertiesModel::ApplyFields()
             hn = o.Height;
         if (w == 0)
             w = o.Width;
+        if (IsHeader(o) && followers.contains(o.Group)) {
+            if (w != o.Width && changes(F::Breite, o.Width)) {
+                // A width of its own: the frame rule holds from now on.
+                followers.erase(o.Group);
+            } else {
+                w = o.Width;
+                // The letters' box is one unit higher than its lines: the
+                // height typed is the letters' height.
+                if (hn != o.Height && o.Height > 1 && changes(F::Hoehe, o.Height))
+                    ScaleLetters(o.Group, double(hn) / (o.Height - 1));
+                hn = o.Height;
+            }
+        }
         if (w != o.Width || hn != o.Height || x != o.AnchorX || y != o.AnchorY)
             ApplyPositionAndSize(o, i, w, hn, x, y);
         o.ClearPoints();
@@ -801,7 +828,10 @@ void TObjectPropertiesModel::ApplyFields()
         TBMObject &o = job->Items(i);
         if (o.Marked && IsHeader(o) && (o.TextFlags.Bits & PanelFlag::FixedText) && !NestedGroup(*job, o.Group)
             && o.FontType < FontKind::PdfPage) {
-            RecalcGroupGeometry(*job, o.Group);
+            if (followers.contains(o.Group))
+                FitFrameToLetters(*job, o.Group);
+            else
+                RecalcGroupGeometry(*job, o.Group);
         }
         if (o.FontType == FontKind::PdfPage && Hooks.ApplyPDFPageSize)
             Hooks.ApplyPDFPageSize(o);
@@ -813,6 +843,20 @@ void TObjectPropertiesModel::ApplyFields()
     if (changed)
         job->Saved = 0;
     Changed();
+}
+
+void TObjectPropertiesModel::ScaleLetters(std::int32_t group, double factor)
+{
+    TBMJob *job = Job();
+    if (!job || !(factor > 0))
+        return;
+    for (int i = 1; i < job->Count(); ++i) {
+        TBMObject &o = job->Items(i);
+        if (o.Group != group || (o.Kind != ObjectKind::Character && !IsHeader(o)))
+            continue;
+        o.Size = std::max<std::int32_t>(1, RoundToInt32(o.Size * factor));
+        o.ClearPoints();
+    }
 }
 
 void TObjectPropertiesModel::ApplyPositionAndSize(TBMObject &o, int index, std::int32_t width, std::int32_t height,
@@ -1213,6 +1257,7 @@ void TObjectPropertiesModel::EditButtonClick()
         header.Name = templateObject.Name;
         header.FieldKind = templateObject.FieldKind;
         header.Placeholder = templateObject.Placeholder;
+        const bool follows = FrameFollowsLetters(*job, header.Group);
         if (ObjectSelection)
             ObjectSelection->DeleteGroupTexts(header.Group);
         else
@@ -1244,7 +1289,10 @@ void TObjectPropertiesModel::EditButtonClick()
         if (h.LineCount() == 0
             && (h.TextFlags.Bits & (PanelFlag::StretchX | PanelFlag::LimitX | PanelFlag::FittedY)) == 0)
             h.TextFlags.Bits |= PanelFlag::LimitX | PanelFlag::FittedY;
-        RecalcGroupGeometry(*job, h.Group);
+        if (follows)
+            FitFrameToLetters(*job, h.Group);
+        else
+            RecalcGroupGeometry(*job, h.Group);
         // Deleting characters moved the later objects up.
         i = job->IndexOf(&h);
     }

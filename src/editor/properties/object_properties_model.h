@@ -217,6 +217,8 @@ public:
     // anchor (x, y); x, y may be NoPositionValue. Saves no undo step.
     void ApplyPositionAndSize(TBMObject &o, int index, std::int32_t width, std::int32_t height, std::int32_t x,
                               std::int32_t y);
+    // The text height of group g's header and characters times factor.
+    void ScaleLetters(std::int32_t group, double factor);
     std::uint8_t SelectedRefPoint() const { return Fields.RefPoint <= 9 ? Fields.RefPoint : 0; }
     // The first field that is not empty and holds no number, or a length
     // outside what the model holds; nothing when all are sound.

@@ -533,9 +533,8 @@ TEST_F(FirstObjects, ACharacterStyledInTheExtendedTextEditorShowsAndPrints)
 }
 
 // A character of a new user's engraving text set to a TrueType font in the
-// extended text editor. The surface draws TrueType as filled text only
-// through a TrueType header, which an engraving text does not have; the
-// printed page and the machine get the character's TrueType outline.
+// extended text editor: the surface, the printed page and the machine get
+// the character's TrueType outline.
 TEST_F(FirstObjects, ATrueTypeCharacterInAnEngravingTextPrintsAndEngraves)
 {
     auto form = FirstStart();
@@ -568,8 +567,8 @@ TEST_F(FirstObjects, ATrueTypeCharacterInAnEngravingTextPrintsAndEngraves)
     ASSERT_EQ(c2.FontName, face);
     ASSERT_GT(c2.XR - c2.XL, 500) << "laid out with its TrueType advance";
 
-    EXPECT_EQ(Dark(Surface(*form), OnSurface(c2.XL, c2.YL, c2.XR, c2.YR).adjusted(3, 0, -3, 0)), 0)
-        << "TrueType is drawn filled (2.60), and only by a TrueType header";
+    EXPECT_GT(Dark(Surface(*form), OnSurface(c2.XL, c2.YL, c2.XR, c2.YR).adjusted(3, 0, -3, 0)), 10)
+        << "a text without a TrueType header draws its TrueType character itself";
 
     const QImage page = PrintedPage(*form);
     EXPECT_GT(Dark(page, OnPage(c1)), 100) << "the engraving character prints";

@@ -1,0 +1,481 @@
+// A new user's texts made and changed through the windows, with the settings
+// the program ships: a text's frame is its letters' box at the height typed,
+// a height typed in the object properties scales the letters, an edited text
+// gets a frame for its new letters, and every character the extended text
+// editor gives a font of its own is drawn, on the surface and on the page.
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "editor/drawing_surface_widget.h"
+#include "editor/editor_state.h"
+#include "editor/object_selection.h"
+#include "editor/properties/object_properties_window.h"
+#include "editor/surface_tools.h"
+#include "editor/tool_selection.h"
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "pdf/pdf_renderer.h"
+#include "render/screen_factors.h"
+#include "shell/object_properties_view.h"
+#include "shell_fixture.h"
+#include "texts/extended_text_editor_dialog.h"
+#include "texts/text_entry_dialog.h"
+
+namespace lx::test {
+namespace {
+
+const QString TrueTypeFace = QStringLiteral("DejaVu Sans");
+// Half a millimetre.
+constexpr std::int32_t Slack = 50;
+
+struct Box {
+    std::int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool Empty = true;
+    void Add(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b)
+    {
+        if (Empty) {
+            *this = {l, t, r, b, false};
+            return;
+        }
+        Left = std::min(Left, l);
+        Top = std::min(Top, t);
+        Right = std::max(Right, r);
+        Bottom = std::max(Bottom, b);
+    }
+};
+
+std::ostream &operator<<(std::ostream &out, const Box &b)
+{
+    return out << "(" << b.Left << ", " << b.Top << ") - (" << b.Right << ", " << b.Bottom << ")";
+}
+
+class TextFrames : public ShippedStartTest {
+protected:
+    void SetUp() override
+    {
+        ShippedStartTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        printers.names = {QString::fromLatin1(PdfPrinterName)};
+        printers.defaultName = QString::fromLatin1(PdfPrinterName);
+    }
+
+    // A first start from the seed; LUDEX_SHOT_LANGUAGE=2 starts it in German
+    // for pictures of the windows.
+    std::unique_ptr<TForm1> FirstStart()
+    {
+        if (qEnvironmentVariable("LUDEX_SHOT_LANGUAGE") == QLatin1String("2")) {
+            QFile seed(QDir(programDir).filePath(QStringLiteral("Default/Settings/Ludex.ini")));
+            EXPECT_TRUE(seed.open(QIODevice::ReadOnly));
+            Write(UserSettingsFile(), seed.readAll() + "\r\n[PROGRAM]\r\nLANGUAGE=2\r\n");
+        }
+        auto form = Launch();
+        if (form) {
+            form->resize(1400, 900);
+            QCoreApplication::processEvents();
+        }
+        return form;
+    }
+
+    // A click with the text tool at a point of the plate (model units); the
+    // text typed at the height typed in the engraving font or a TrueType one.
+    static void ClickText(TForm1 &form, std::int32_t x, std::int32_t y, const QString &text,
+                          const QString &height, bool trueType, const QString &shot = {})
+    {
+        TSurfaceTools &tools = form.Zeichenflaeche()->Tools();
+        tools.ChooseTool(Tool::FixedText, false);
+        QTimer::singleShot(0, [=] {
+            TTexteingabe &dialog = TexteingabeDialog();
+            if (trueType) {
+                dialog.TTFontButton->click();
+                const int i = dialog.FontComboBox->findText(TrueTypeFace);
+                EXPECT_GE(i, 0) << "the font list offers " << TrueTypeFace.toStdString();
+                dialog.FontComboBox->setCurrentIndex(std::max(i, 0));
+            } else {
+                dialog.EFFontButton->click();
+            }
+            dialog.FontSizeEdit->setText(height);
+            dialog.TextEingabeMemo->setPlainText(text);
+            if (!shot.isEmpty())
+                SaveShot(dialog.grab().toImage(), shot);
+            dialog.OKButton->click();
+        });
+        const QPoint p(ModelToPixels(x) + ScreenFactors.OriginX, ModelToPixels(y) + ScreenFactors.OriginY);
+        tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, p.x(), p.y());
+        tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, p.x(), p.y());
+        tools.ChooseTool(Tool::Mark, false);
+    }
+
+    // Typed over what the field shows, as a user types.
+    static void Type(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    // The middle of the plate, away from its edges.
+    static QPoint PlateMiddle() { return {CurrentJob->Plate().Width / 2, CurrentJob->Plate().Height / 2}; }
+
+    static TBMObject *LastHeader()
+    {
+        for (int i = CurrentJob->Count() - 1; i >= 1; --i)
+            if (CurrentJob->Items(i).Kind == ObjectKind::DataHeader)
+                return &CurrentJob->Items(i);
+        return nullptr;
+    }
+
+    static std::vector<TBMObject *> Characters(std::int32_t group)
+    {
+        std::vector<TBMObject *> out;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            if (CurrentJob->Items(i).Kind == ObjectKind::Character && CurrentJob->Items(i).Group == group)
+                out.push_back(&CurrentJob->Items(i));
+        std::sort(out.begin(), out.end(), [](auto *a, auto *b) { return a->GroupIndex < b->GroupIndex; });
+        return out;
+    }
+
+    static Box CharacterBoxes(std::int32_t group)
+    {
+        Box b;
+        for (const TBMObject *c : Characters(group))
+            b.Add(c->XL, c->YL, c->XR, c->YR);
+        return b;
+    }
+
+    static Box Frame(const TBMObject &h) { return {h.XL, h.YL, h.XR, h.YR, false}; }
+
+    // The surface as shown with nothing marked, after the second paint kerned texts ask for.
+    static QImage Surface(TForm1 &form)
+    {
+        ObjectSelection->UnmarkAll();
+        return SurfaceImage(form);
+    }
+
+    // The dark pixels of the surface inside a box of the plate, as model units.
+    static Box Ink(const QImage &image, const Box &around)
+    {
+        const QRect area = QRect(QPoint(ModelToPixels(around.Left) + ScreenFactors.OriginX,
+                                        ModelToPixels(around.Top) + ScreenFactors.OriginY),
+                                 QPoint(ModelToPixels(around.Right) + ScreenFactors.OriginX,
+                                        ModelToPixels(around.Bottom) + ScreenFactors.OriginY))
+                               .intersected(image.rect());
+        Box b;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    const std::int32_t mx = PixelsToModel(x - ScreenFactors.OriginX);
+                    const std::int32_t my = PixelsToModel(y - ScreenFactors.OriginY);
+                    b.Add(mx, my, mx + PixelsToModel(1), my + PixelsToModel(1));
+                }
+        return b;
+    }
+
+    static int Dark(const QImage &image, const QRect &area)
+    {
+        int n = 0;
+        const QRect r = area.intersected(image.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += qGray(image.pixel(x, y)) < 128;
+        return n;
+    }
+
+    static QRect OnSurface(const TBMObject &o)
+    {
+        return QRect(QPoint(ModelToPixels(o.XL) + ScreenFactors.OriginX, ModelToPixels(o.YL) + ScreenFactors.OriginY),
+                     QPoint(ModelToPixels(o.XR) + ScreenFactors.OriginX, ModelToPixels(o.YR) + ScreenFactors.OriginY));
+    }
+
+    // The frame is the letters' box, and what is drawn lies in it.
+    static void ExpectFrameFitsLetters(const TBMObject &h, const QImage &surface, const std::string &what)
+    {
+        const Box frame = Frame(h);
+        const Box letters = CharacterBoxes(h.Group);
+        ASSERT_FALSE(letters.Empty) << what;
+        EXPECT_NEAR(frame.Left, letters.Left, Slack) << what << ": frame " << frame << ", letters " << letters;
+        EXPECT_NEAR(frame.Top, letters.Top, Slack) << what << ": frame " << frame << ", letters " << letters;
+        EXPECT_NEAR(frame.Right, letters.Right, Slack) << what << ": frame " << frame << ", letters " << letters;
+        EXPECT_NEAR(frame.Bottom, letters.Bottom, Slack) << what << ": frame " << frame << ", letters " << letters;
+        // Two pixels of the surface (antialiased edges) beyond the half millimetre.
+        const std::int32_t pixel = 2 * PixelsToModel(1) + 1;
+        const Box ink = Ink(surface, {frame.Left - 1000, frame.Top - 1000, frame.Right + 1000, frame.Bottom + 1000});
+        ASSERT_FALSE(ink.Empty) << what << ": the text is drawn";
+        EXPECT_GE(ink.Left, frame.Left - Slack - pixel) << what << ": ink " << ink << ", frame " << frame;
+        EXPECT_GE(ink.Top, frame.Top - Slack - pixel) << what << ": ink " << ink << ", frame " << frame;
+        EXPECT_LE(ink.Right, frame.Right + Slack + pixel) << what << ": ink " << ink << ", frame " << frame;
+        EXPECT_LE(ink.Bottom, frame.Bottom + Slack + pixel) << what << ": ink " << ink << ", frame " << frame;
+        // The frame is no wider than the letters' advances: its sides within
+        // half the text height (a digit's side bearing) of the ink.
+        const std::int32_t room = h.Size / 2 + Slack;
+        EXPECT_LE(ink.Left - frame.Left, room) << what << ": ink " << ink << ", frame " << frame;
+        EXPECT_LE(frame.Right - ink.Right, room) << what << ": ink " << ink << ", frame " << frame;
+        EXPECT_LE(ink.Top - frame.Top, Slack + pixel) << what << ": ink " << ink << ", frame " << frame;
+    }
+
+    static void SaveShot(const QImage &image, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        image.save(QDir(dir).filePath(name));
+    }
+
+    // Prints the job on the PDF printer; its only page rendered at dpi.
+    QImage PrintedPage(TForm1 &form, double dpi)
+    {
+        CurrentJob->OutputMode = OutputMode::Printers;
+        CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+        form.RunCommand(QStringLiteral("Print"));
+        QStringList pdfs;
+        QDirIterator it(QDir(root.path()).filePath(QStringLiteral("data")), {QStringLiteral("*.pdf")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            pdfs << it.next();
+        EXPECT_EQ(pdfs.size(), 1) << pdfs.join(u' ').toStdString();
+        const QImage page = pdfs.size() == 1 ? RenderPdfPage(pdfs.first(), 1, dpi) : QImage();
+        for (const QString &pdf : pdfs)
+            QFile::remove(pdf);
+        return page;
+    }
+
+    static QRect OnPage(const TBMObject &o, double dpi)
+    {
+        const TPrinterLayout &l = CurrentJob->PrinterLayout;
+        const auto px = [dpi](std::int32_t model) { return int(model / 100.0 / 25.4 * dpi); };
+        return QRect(QPoint(px(o.XL + l.BorderLeft), px(o.YL + l.BorderTop)),
+                     QPoint(px(o.XR + l.BorderLeft), px(o.YR + l.BorderTop)));
+    }
+};
+
+TEST_F(TextFrames, ANewTextsFrameIsItsLettersBoxAtTheHeightTyped)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    struct Case {
+        bool trueType;
+        const char *height;
+        std::int32_t size;
+        const char *text; // the largest shorter, to stay on the plate
+    };
+    const Case cases[] = {
+        {false, "5", 500, "Room 101"}, {false, "10", 1000, "Room 101"}, {false, "30", 3000, "R1"},
+        {true, "5", 500, "Room 101"},  {true, "10", 1000, "Room 101"},  {true, "30", 3000, "R1"},
+    };
+    for (const Case &c : cases) {
+        const std::string what = std::string(c.trueType ? "TrueType" : "engraving font") + " at " + c.height + " mm";
+        ClickText(*form, PlateMiddle().x(), PlateMiddle().y(), QLatin1String(c.text), QLatin1String(c.height),
+                  c.trueType,
+                  c.size == 1000 ? QStringLiteral("text-entry-%1.png").arg(c.trueType ? "truetype" : "engraving")
+                                 : QString());
+        TBMObject *h = LastHeader();
+        ASSERT_TRUE(h) << what;
+        ASSERT_EQ(h->FontType, c.trueType ? FontKind::TrueType : FontKind::Engraving) << what;
+        for (const TBMObject *ch : Characters(h->Group))
+            EXPECT_EQ(ch->Size, c.size) << what;
+        EXPECT_NEAR(h->Height, c.size, Slack) << what;
+        const QImage surface = Surface(*form);
+        ExpectFrameFitsLetters(*h, surface, what);
+        if (c.size == 1000) {
+            ObjectSelection->MarkGroup(h->Group);
+            form->RepaintSurface();
+            QCoreApplication::processEvents();
+            SaveShot(form->grab().toImage(),
+                     QStringLiteral("new-text-%1-10mm.png").arg(c.trueType ? "truetype" : "engraving"));
+        }
+        // The next case on an empty plate.
+        ObjectSelection->UnmarkAll();
+        ObjectSelection->MarkGroup(h->Group);
+        form->RunCommand(QStringLiteral("Delete"));
+        ASSERT_FALSE(LastHeader()) << what;
+    }
+}
+
+// The height fields of the object properties on a new text: the text height
+// and the frame's height both make the letters that high, and the frame
+// follows them; an edited text gets the frame of its new letters.
+TEST_F(TextFrames, HeightsTypedInTheObjectPropertiesScaleTheLetters)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    TObjektSettings *properties = ObjectPropertiesOf(*form);
+    ASSERT_TRUE(properties);
+    properties->show();
+    for (const bool trueType : {false, true}) {
+        const std::string kind = trueType ? "TrueType" : "engraving font";
+        const QPoint middle = PlateMiddle();
+        ClickText(*form, middle.x(), middle.y(), QStringLiteral("R1"), QStringLiteral("10"), trueType);
+        TBMObject *h = LastHeader();
+        ASSERT_TRUE(h);
+        const std::int32_t group = h->Group;
+        const std::int32_t width10 = h->Width;
+
+        // The frame's height.
+        ObjectSelection->UnmarkAll();
+        ObjectSelection->MarkGroup(group);
+        properties->Refresh(true);
+        properties->PosSizeButton->click();
+        Type(properties->HoeheEdit, QStringLiteral("15"));
+        properties->GenerateButton->click();
+        h = LastHeader();
+        for (const TBMObject *c : Characters(group))
+            EXPECT_EQ(c->Size, 1500) << kind << ": the letters take the height";
+        EXPECT_NEAR(h->Height, 1500, Slack) << kind;
+        EXPECT_NEAR(h->Width, width10 * 1.5, 3 * Slack) << kind << ": the frame keeps the letters' width";
+        QImage surface = Surface(*form);
+        ExpectFrameFitsLetters(*h, surface, kind + ", height 15 in the frame's height");
+        ObjectSelection->MarkGroup(group);
+        properties->Refresh(true);
+        form->RepaintSurface();
+        QCoreApplication::processEvents();
+        SaveShot(form->grab().toImage(), QStringLiteral("height-15-%1.png").arg(trueType ? "truetype" : "engraving"));
+        SaveShot(properties->grab().toImage(),
+                 QStringLiteral("height-15-properties-%1.png").arg(trueType ? "truetype" : "engraving"));
+
+        // The text height.
+        ObjectSelection->MarkGroup(group);
+        properties->Refresh(true);
+        properties->TextButton->click();
+        Type(properties->FontHeightEdit, QStringLiteral("20"));
+        properties->GenerateButton->click();
+        h = LastHeader();
+        for (const TBMObject *c : Characters(group))
+            EXPECT_EQ(c->Size, 2000) << kind;
+        EXPECT_NEAR(h->Height, 2000, Slack) << kind;
+        ExpectFrameFitsLetters(*h, Surface(*form), kind + ", text height 20");
+
+        // Edited: a longer text.
+        ObjectSelection->MarkGroup(group);
+        properties->Refresh(true);
+        QTimer::singleShot(0, [] {
+            TTexteingabe &dialog = TexteingabeDialog();
+            dialog.TextEingabeMemo->setPlainText(QStringLiteral("R12"));
+            dialog.OKButton->click();
+        });
+        properties->EditButton->click();
+        h = LastHeader();
+        ASSERT_EQ(h->Lines, QStringList{QStringLiteral("R12")});
+        ExpectFrameFitsLetters(*h, Surface(*form), kind + ", edited");
+
+        ObjectSelection->UnmarkAll();
+        ObjectSelection->MarkGroup(group);
+        form->RunCommand(QStringLiteral("Delete"));
+    }
+}
+
+// Line 2 of a new user's engraving text set to a TrueType font in the
+// extended text editor: both lines show on the surface and on the printed
+// page, and the frame holds both.
+TEST_F(TextFrames, ATrueTypeLineOfAnEngravingTextShowsAndPrints)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    const QPoint middle = PlateMiddle();
+    ClickText(*form, middle.x(), middle.y(), QStringLiteral("Room 101\nFloor 2"), QStringLiteral("10"), false);
+    TBMObject *h = LastHeader();
+    ASSERT_TRUE(h);
+    const std::int32_t group = h->Group;
+    ObjectSelection->UnmarkAll();
+    ObjectSelection->MarkGroup(group);
+    bool opened = false;
+    OnModal<TExtendedTextEditWin>([&opened](TExtendedTextEditWin *w) {
+        opened = true;
+        w->TextStringGrid->selectRow(1);
+        w->SelectAllButton->click();
+        w->TrueTypeSpeedButton->click();
+        w->FontComboBox->setCurrentIndex(std::max(w->FontComboBox->findText(TrueTypeFace), 0));
+        emit w->FontComboBox->activated(w->FontComboBox->currentIndex());
+        if (const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR"); !dir.isEmpty()) {
+            QDir().mkpath(dir);
+            w->grab().save(QDir(dir).filePath(QStringLiteral("extended-text-editor-truetype-line.png")));
+        }
+        w->OKButton->click();
+    });
+    form->RunCommand(QStringLiteral("ExtendedTextEditor"));
+    ASSERT_TRUE(opened);
+    const std::vector<TBMObject *> chars = Characters(group);
+    ASSERT_EQ(chars.size(), 15u);
+    for (std::size_t k = 0; k < chars.size(); ++k) {
+        EXPECT_EQ(chars[k]->TrueType, k >= 8 ? 1 : 0) << "character " << k + 1;
+        EXPECT_EQ(chars[k]->FontName == TrueTypeFace, k >= 8) << "character " << k + 1;
+    }
+    h = LastHeader();
+    const QImage surface = Surface(*form);
+    SaveShot(surface, QStringLiteral("truetype-line-surface.png"));
+    // Every letter but the space shows, in both lines.
+    for (std::size_t k = 0; k < chars.size(); ++k) {
+        if (chars[k]->Lines.value(0) == QLatin1String(" "))
+            continue;
+        EXPECT_GT(Dark(surface, OnSurface(*chars[k])), 3) << "character " << k + 1 << " on the surface";
+    }
+    ExpectFrameFitsLetters(*h, surface, "a TrueType second line");
+
+    constexpr double dpi = 200;
+    const QImage page = PrintedPage(*form, dpi);
+    ASSERT_FALSE(page.isNull());
+    SaveShot(page, QStringLiteral("truetype-line-page.png"));
+    for (std::size_t k = 0; k < chars.size(); ++k) {
+        if (chars[k]->Lines.value(0) == QLatin1String(" "))
+            continue;
+        EXPECT_GT(Dark(page, OnPage(*chars[k], dpi)), 10) << "character " << k + 1 << " on the page";
+    }
+}
+
+// In a TrueType text, one character given another TrueType font and height
+// in the extended text editor: it is drawn in them, its neighbours stay.
+TEST_F(TextFrames, ACharacterOfATrueTypeTextShowsInItsOwnFontAndHeight)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    const QPoint plate = PlateMiddle();
+    ClickText(*form, plate.x(), plate.y(), QStringLiteral("MMM"), QStringLiteral("10"), true);
+    TBMObject *h = LastHeader();
+    ASSERT_TRUE(h);
+    const std::int32_t group = h->Group;
+    const QImage before = Surface(*form);
+    const QRect firstBefore = OnSurface(*Characters(group)[0]);
+    const int inkBefore = Dark(before, firstBefore);
+    ASSERT_GT(inkBefore, 20) << "the text shows";
+
+    const QString other = QStringLiteral("DejaVu Serif");
+    ObjectSelection->MarkGroup(group);
+    OnModal<TExtendedTextEditWin>([&other](TExtendedTextEditWin *w) {
+        QTest::mouseClick(w->LetterDrawGrid, Qt::LeftButton, {}, QPoint(TLetterDrawGrid::CellSize + 25, 25));
+        w->FontComboBox->setCurrentIndex(std::max(w->FontComboBox->findText(other), 0));
+        emit w->FontComboBox->activated(w->FontComboBox->currentIndex());
+        Type(w->TextHeightEdit, QStringLiteral("20"));
+        w->OKButton->click();
+    });
+    form->RunCommand(QStringLiteral("ExtendedTextEditor"));
+    const std::vector<TBMObject *> chars = Characters(group);
+    ASSERT_EQ(chars.size(), 3u);
+    ASSERT_EQ(chars[1]->FontName, other);
+    ASSERT_EQ(chars[1]->Size, 2000);
+    const QImage after = Surface(*form);
+    SaveShot(after, QStringLiteral("truetype-text-own-character.png"));
+    // The middle M: twice as high, so its ink reaches above the others'.
+    const Box middle = Ink(after, {chars[1]->XL, chars[1]->YL - 500, chars[1]->XR, chars[1]->YR + 500});
+    // Short of the side it shares with the wide middle character, and below
+    // the mark the surface puts at the frame's corner.
+    const std::int32_t quarter = (chars[0]->XR - chars[0]->XL) / 4;
+    const Box first = Ink(after, {chars[0]->XL, chars[0]->YR - 1500, chars[0]->XR - quarter, chars[0]->YR + 500});
+    ASSERT_FALSE(middle.Empty) << "the character in its own font shows";
+    ASSERT_FALSE(first.Empty) << "its neighbours show";
+    EXPECT_NEAR(middle.Bottom - middle.Top, 2000, 150);
+    EXPECT_NEAR(first.Bottom - first.Top, 1000, 150);
+    EXPECT_NEAR(middle.Bottom, first.Bottom, 100) << "on one baseline";
+    ExpectFrameFitsLetters(*LastHeader(), after, "a TrueType text with a character of its own");
+}
+
+} // namespace
+} // namespace lx::test
