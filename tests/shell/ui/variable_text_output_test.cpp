@@ -230,6 +230,17 @@ protected:
         ASSERT_EQ(CurrentJob->FileName, file);
     }
 
+    // With LUDEX_SHOT_DIR set, the PDFs are kept there to be looked at.
+    void KeepPdfs(const QString &prefix) const
+    {
+        const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        for (const QString &pdf : Pdfs())
+            QFile::copy(QDir(DataDir()).filePath(pdf), QDir(dir).filePath(prefix + QFileInfo(pdf).fileName()));
+    }
+
     void Shot(const QImage &image, const QString &name) const
     {
         const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR");
@@ -358,6 +369,7 @@ TEST_F(VariableTextOutput, ImportedNamesPrintOneAPageWithoutABlankPageAfterThem)
         EXPECT_EQ(Pdfs(), d.files);
         EXPECT_EQ(AllPageTexts().join(u'|').toStdString(), names.join(u'|').toStdString())
             << "one name a page, nothing else, no blank page";
+        KeepPdfs(QStringLiteral("mode%1-").arg(int(d.mode)));
         for (const QString &pdf : Pdfs())
             Shot(RenderPdfPage(QDir(DataDir()).filePath(pdf), 1, dpi),
                  QStringLiteral("names-%1-%2").arg(int(d.mode)).arg(QFileInfo(pdf).completeBaseName()));
@@ -388,6 +400,7 @@ TEST_F(VariableTextOutput, ImportedNamesPrintOneAPageWithoutABlankPageAfterThem)
                                 << AutoJobProcess->StatusLines().join(u'\n').toStdString();
     EXPECT_TRUE(Pdfs().first().startsWith(QStringLiteral("Jobs/names/names"))) << Pdfs().first().toStdString();
     EXPECT_EQ(AllPageTexts().join(u'|').toStdString(), "Dora|Emil|Fritz");
+    KeepPdfs(QStringLiteral("autojob-"));
 }
 
 } // namespace
