@@ -30,7 +30,7 @@ const QString kJobEnd = QStringLiteral("#JE");
 
 int LastRow()
 {
-    return TextList().RowCount() - 1;
+    return TextListRecordCount();
 }
 
 QString Cell(int col, int row)

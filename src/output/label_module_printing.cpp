@@ -12,6 +12,7 @@
 #include "platform/notifier.h"
 #include "render/paint_flags.h"
 #include "texts/text_list_grid.h"
+#include "texts/text_list_model.h"
 
 namespace lx {
 
@@ -206,7 +207,7 @@ OutputResult PrintControlLineSections()
 {
     TPrintPanel &panel = OutputServices().PanelRef();
     PanelRestore restore;
-    const int lastRow = TextList().RowCount() - 1;
+    const int lastRow = TextListRecordCount();
     PrintTally tally;
     const PrintRange range = panel.Range();
     if (range == PrintRange::All) {

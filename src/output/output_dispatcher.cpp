@@ -13,6 +13,7 @@
 #include "output/control_lines.h"
 #include "output/output_state.h"
 #include "platform/ini_file.h"
+#include "platform/message_texts.h"
 #include "platform/notifier.h"
 #include "render/paint_flags.h"
 #include "settings/global_counters.h"
@@ -404,11 +405,29 @@ OutputResult OutputMarker()
 // ---------------------------------------------------------------------------
 // PDF numbering
 
+QString JobOutputName(const QString &jobFileName)
+{
+    const QString untitled = MessageText(90);
+    const QString name = jobFileName.isEmpty() || jobFileName == untitled ? untitled : jobFileName;
+    const QString base = QFileInfo(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))).completeBaseName();
+    return base.isEmpty() ? QFileInfo(untitled).completeBaseName() : base;
+}
+
+QString PdfOutputFileName()
+{
+    if (!ProgramOptions)
+        return QString();
+    const QString chosen = ProgramOptions->PdfOptions.OUTPUTFILENAME.trimmed();
+    if (!chosen.isEmpty() && chosen.compare(QLatin1String("unbenannt.pdf"), Qt::CaseInsensitive) != 0)
+        return chosen;
+    return JobOutputName(CurrentJob ? CurrentJob->FileName : QString()) + QStringLiteral(".pdf");
+}
+
 QString PdfOutputBaseName()
 {
     if (!ProgramOptions)
         return QString();
-    const QString name = ProgramOptions->PdfOptions.OUTPUTFILENAME;
+    const QString name = PdfOutputFileName();
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     return dot < 0 ? name : name.left(dot);
 }

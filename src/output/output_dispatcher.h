@@ -71,6 +71,14 @@ OutputResult OutputMarker();
 // name exist, asks whether to trash them (Yes: numbering from 1), go on
 // numbering after the highest (No) or give up (Cancel: false).
 bool PreparePdfNumbering();
+// The name outputs give the files of a job: its file name without folder
+// and extension; for a job never saved (no name, or the untitled name) the
+// untitled name of the user's language.
+QString JobOutputName(const QString &jobFileName);
+// The PDF output's file name: the one chosen in the PDF options, or the
+// current job's name while the option holds the factory "unbenannt.pdf"
+// or nothing.
+QString PdfOutputFileName();
 // The folder the numbered PDF files go to (with CREATESUBFOLDER the
 // subfolder named after the output name) and that name without extension.
 QString PdfOutputBaseName();

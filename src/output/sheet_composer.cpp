@@ -526,7 +526,12 @@ struct Composition {
         const std::int32_t ft = copy.FontType;
         copy.TrueType = (ft != FontKind::Engraving && ft != FontKind::Barcode && ft != FontKind::PdfPage && !usage) ? 1 : 0;
         const bool renderType1 = opt && opt->TextRenderType == 1;
-        const bool turnedOrOutput = flags.MachineOutputActive || copy.Rotation != 0 || copy.Slant != 0 || layoutKind != 0;
+        // Only a TrueType text has a direct text to draw; a text in any other
+        // font (the engraving fonts) is drawn by its characters, on every
+        // output as on the screen, so it always gets characters of its own.
+        const bool noDirectText = ft != FontKind::TrueType && ft != FontKind::Barcode && ft != FontKind::PdfPage;
+        const bool turnedOrOutput = flags.MachineOutputActive || copy.Rotation != 0 || copy.Slant != 0
+                                    || layoutKind != 0 || noDirectText;
         if ((turnedOrOutput || renderType1 || usage) && ft != FontKind::Barcode) {
             int index = 0;
             const QStringList lines = copy.Lines;

@@ -722,7 +722,7 @@ OutputResult OutputPdf()
         tools->ClearOutPages();
         tools->SheetHasPDFPages = false;
     }
-    const QString outputPath = QDir(o.PdfOptions.OutputDir).filePath(o.PdfOptions.OUTPUTFILENAME);
+    const QString outputPath = QDir(o.PdfOptions.OutputDir).filePath(PdfOutputFileName());
     OutputResult result = OutputResult::Failed;
     if (MultiMatrixSwitch(job.PrinterLayout)) {
         result = MultiMatrixOutput(run, outputPath, transform);

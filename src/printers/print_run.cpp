@@ -370,10 +370,7 @@ std::function<QDateTime()> &PrintRunClock()
 
 namespace {
 
-QString JobBaseName(const QString &jobFileName)
-{
-    return jobFileName.isEmpty() ? QStringLiteral("unbenannt") : QFileInfo(jobFileName).completeBaseName();
-}
+QString JobBaseName(const QString &jobFileName) { return JobOutputName(jobFileName); }
 
 } // namespace
 
@@ -859,7 +856,7 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     TPrintRunInput in = input;
     in.PerSheet = n;
     if (in.Range == PrintRange::Selection)
-        in.Rows = std::max(0, TextList().RowCount() - 1);
+        in.Rows = TextListRecordCount();
     const TPrintRunPlan plan = PlanPrintRun(in);
     // The costing reads the pages and copies of the last sheet output.
     job.SheetPageCount = plan.Pages;
@@ -944,7 +941,7 @@ std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet)
     TPrintRunInput in;
     in.Range = panel.Range();
     in.PerSheet = perSheet;
-    in.Rows = std::max(0, TextList().RowCount() - 1);
+    in.Rows = TextListRecordCount();
     in.Copies = ProgramOptions ? std::max<std::int32_t>(1, ProgramOptions->CopyCount) : 1;
     const TLanguagePropertyDialog &t = LanguagePropertyDialog();
     struct Field {

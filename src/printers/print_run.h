@@ -156,8 +156,8 @@ std::function<QDateTime()> &PrintRunClock();
 // (the job's name with ".pdf"); the folder is made when missing. Empty
 // when it cannot be made.
 QString ControlPrintFileName(const QString &printVarDir, const QString &jobFileName, const QDateTime &now);
-// The PDF printer's file for a job: the job's name (without one
-// "unbenannt"), suffix and ".pdf" in the PDF output folder, or where that
+// The PDF printer's file for a job: the job's name (the untitled name of
+// the user's language without one), suffix and ".pdf" in the PDF output folder, or where that
 // is no full path in that folder ("PDF" when empty) below the user's data
 // folder, never the working directory. The folder is made when missing.
 QString PdfPrinterFileName(const QString &jobFileName, const QString &suffix = {});

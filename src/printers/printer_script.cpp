@@ -200,7 +200,7 @@ std::optional<QStringList> TPrinterScript::SheetFieldLines(const TBMJob &job, bo
         }
         fields.push_back({&h, TextFieldAnchor(h), column});
     }
-    const int rows = withData ? TextList().RowCount() - 1 : 1;
+    const int rows = withData ? TextListRecordCount() : 1;
     const std::int32_t plateWidth = job.Plate().Width;
     QStringList out;
     for (int row = 1; row <= rows; ++row) {

@@ -503,6 +503,14 @@ bool IsTextListRowEmpty(int row)
     return true;
 }
 
+int TextListRecordCount()
+{
+    int last = TextList().RowCount() - 1;
+    while (last > 1 && IsTextListRowEmpty(last))
+        --last;
+    return std::max(1, last);
+}
+
 bool IsTextListEmpty()
 {
     return TextList().RowCount() == 2 && IsTextListRowEmpty(1);

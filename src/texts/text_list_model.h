@@ -99,6 +99,10 @@ int GetVariableAnchorRow(int col, int row);
 
 bool IsTextListRowEmpty(int row);
 bool IsTextListEmpty();
+// The records an output takes from the text list: the data rows up to the
+// last one with a cell filled in (empty rows before it stay records), at
+// least one, so that a job without list data is output once.
+int TextListRecordCount();
 // The text of (col1, row1) into every cell of the rectangle up to (col2, row2).
 void FillTextListRange(int col1, int row1, int col2, int row2);
 

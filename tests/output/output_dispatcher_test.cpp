@@ -5,6 +5,7 @@
 
 #include "output/output_state.h"
 #include "platform/ini_file.h"
+#include "platform/message_texts.h"
 #include "settings/program_texts.h"
 
 using namespace lx;
@@ -396,9 +397,11 @@ protected:
         options->PdfOptions.OUTPUTFILENAME = QStringLiteral("unbenannt.pdf");
         options->PdfOptions.CREATESUBFOLDER = true;
         options->PdfOptions.OutputDir = root.filePath(QStringLiteral("pdf"));
-        folder = root.filePath(QStringLiteral("pdf/unbenannt"));
+        // A saved job: the files and their folder take its name.
+        CurrentJob->FileName = root.filePath(QStringLiteral("Schild.qxf"));
+        folder = root.filePath(QStringLiteral("pdf/Schild"));
         QDir().mkpath(folder);
-        for (const char *name : {"unbenannt - 001.pdf", "unbenannt - 002.pdf", "unbenannt-Notes.pdf"})
+        for (const char *name : {"Schild - 001.pdf", "Schild - 002.pdf", "Schild-Notes.pdf"})
             Touch(name);
         CurrentJob->OutputMode = OutputMode::Pdf;
     }
@@ -428,9 +431,9 @@ TEST_F(PdfNumbering, YesTrashesOnlyTheNumberedFilesAndStartsAtOne)
     OutputState().PdfOutputNumber = 9;
     EXPECT_EQ(OutputJob(false), OutputResult::Done);
     EXPECT_EQ(Boxes(45016), 1);
-    EXPECT_FALSE(Exists("unbenannt - 001.pdf"));
-    EXPECT_FALSE(Exists("unbenannt - 002.pdf"));
-    EXPECT_TRUE(Exists("unbenannt-Notes.pdf"));
+    EXPECT_FALSE(Exists("Schild - 001.pdf"));
+    EXPECT_FALSE(Exists("Schild - 002.pdf"));
+    EXPECT_TRUE(Exists("Schild-Notes.pdf"));
     // In the trash, not deleted.
     EXPECT_EQ(QDir(root.filePath(QStringLiteral("xdg/Trash/files"))).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(calls["pdf"], 1);
@@ -440,15 +443,15 @@ TEST_F(PdfNumbering, YesTrashesOnlyTheNumberedFilesAndStartsAtOne)
 
 TEST_F(PdfNumbering, NoContinuesAfterTheHighestNumber)
 {
-    Touch("unbenannt CUT - 007.pdf");
+    Touch("Schild CUT - 007.pdf");
     notifier.answer(MessageButton::No);
     OutputJob(false);
     EXPECT_EQ(OutputState().PdfOutputNumber, 8);
     EXPECT_EQ(OutputState().PdfOutputNumberText, "008");
-    EXPECT_TRUE(Exists("unbenannt - 001.pdf"));
+    EXPECT_TRUE(Exists("Schild - 001.pdf"));
     EXPECT_EQ(calls["pdf"], 1);
 
-    QFile::remove(QDir(folder).filePath(QStringLiteral("unbenannt CUT - 007.pdf")));
+    QFile::remove(QDir(folder).filePath(QStringLiteral("Schild CUT - 007.pdf")));
     notifier.answer(MessageButton::No);
     OutputJob(false);
     EXPECT_EQ(OutputState().PdfOutputNumberText, "003");
@@ -459,7 +462,7 @@ TEST_F(PdfNumbering, CancelWritesNothing)
     notifier.answer(MessageButton::Cancel);
     EXPECT_EQ(OutputJob(true), OutputResult::Cancelled);
     EXPECT_EQ(calls["pdf"], 0);
-    EXPECT_TRUE(Exists("unbenannt - 001.pdf"));
+    EXPECT_TRUE(Exists("Schild - 001.pdf"));
     EXPECT_EQ(Boxes(27701), 0);
 }
 
@@ -504,6 +507,43 @@ TEST_F(PdfNumbering, WithoutAFullOutputFolderNothingIsWritten)
     }
     EXPECT_EQ(Boxes(98620), 2);
     EXPECT_EQ(calls["pdf"], 0);
+}
+
+// The PDF output's files and folder take the job's name while the output
+// name is the factory one; a job never saved is untitled in the user's
+// language; a name chosen in the PDF options stays.
+TEST_F(PdfNumbering, TheOutputIsNamedAfterTheJob)
+{
+    struct Case {
+        const char *what;
+        QString job;        // empty: never saved
+        QString untitled;   // the untitled name of the language
+        QString chosen;     // OUTPUTFILENAME
+        QString file;
+    };
+    const QString german = QStringLiteral("Unbenannt.qxf"), english = QStringLiteral("Untitled.qxf");
+    const QString factory = QStringLiteral("unbenannt.pdf");
+    const Case cases[] = {
+        {"saved job", root.filePath(QStringLiteral("sign1.qxf")), german, factory, "sign1.pdf"},
+        {"saved job, English", root.filePath(QStringLiteral("sign1.qxf")), english, factory, "sign1.pdf"},
+        {"saved job, no output name", root.filePath(QStringLiteral("sign1.qxf")), german, QString(), "sign1.pdf"},
+        {"never saved, German", german, german, factory, "Unbenannt.pdf"},
+        {"never saved, English", english, english, factory, "Untitled.pdf"},
+        {"no file name", QString(), english, factory, "Untitled.pdf"},
+        {"a name of the user's", root.filePath(QStringLiteral("sign1.qxf")), german, QStringLiteral("Auftrag.pdf"),
+         "Auftrag.pdf"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetMessageText(90, c.untitled);
+        CurrentJob->FileName = c.job;
+        options->PdfOptions.OUTPUTFILENAME = c.chosen;
+        EXPECT_EQ(PdfOutputFileName(), c.file);
+        const QString base = c.file.left(c.file.size() - 4);
+        EXPECT_EQ(PdfOutputBaseName(), base);
+        EXPECT_EQ(PdfOutputFolder(), root.filePath(QStringLiteral("pdf/") + base));
+    }
+    ResetMessageTexts();
 }
 
 // ---------------------------------------------------------------------------

@@ -237,6 +237,92 @@ TEST_F(SheetComposerTest, LabelFramesFollowThePlateOutline)
     EXPECT_EQ(frames[4]->Kind, ObjectKind::Rectangle);
 }
 
+// Whatever its font, the copy of a variable text on a printer, PDF or
+// bitmap sheet is drawn: a TrueType text as its direct text, a text in an
+// engraving font (or turned, or with TEXTRENDERTYPE 1) by characters of
+// its own that spell the record.
+TEST_F(SheetComposerTest, EveryVariableTextCopyOnASheetIsADirectTextOrItsCharacters)
+{
+    struct Case {
+        const char *what;
+        std::int32_t font;
+        std::int32_t renderType;
+        std::int32_t rotation;
+        bool direct;
+    };
+    const Case cases[] = {
+        {"engraving font", FontKind::Engraving, 0, 0, false},
+        {"engraving font, turned", FontKind::Engraving, 0, 450, false},
+        {"engraving font, TEXTRENDERTYPE 1", FontKind::Engraving, 1, 0, false},
+        {"TrueType", FontKind::TrueType, 0, 0, true},
+        {"TrueType, turned", FontKind::TrueType, 0, 450, false},
+        {"TrueType, TEXTRENDERTYPE 1", FontKind::TrueType, 1, 0, false},
+    };
+    struct Target {
+        const char *what;
+        bool TPaintFlags::*flag;
+        TPaintCanvas *TSheetTargets::*canvas;
+    };
+    const Target targets[] = {
+        {"printer or PDF", &TPaintFlags::MatrixToGraphicCanvas, &TSheetTargets::GraphicCanvas},
+        {"label bitmap", &TPaintFlags::MatrixToValentinBitmap, &TSheetTargets::ValentinBitmap},
+        {"marker bitmap", &TPaintFlags::MatrixToMarkerBitmap, &TSheetTargets::MarkerBitmap},
+        {"raster bitmap", &TPaintFlags::MatrixToRasterBitmap, &TSheetTargets::RasterBitmap},
+    };
+    QImage image(200, 120, QImage::Format_RGB32);
+    TPaintCanvas canvas(image, CanvasKind::Other);
+    for (const Target &t : targets) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(t.what) + ", " + c.what);
+            TBMObject &text = CurrentJob->Items(2);
+            text.FontType = c.font;
+            text.Rotation = c.rotation;
+            options->TextRenderType = c.renderType;
+            SheetTargets() = TSheetTargets();
+            SheetTargets().*t.canvas = &canvas;
+            PaintFlags.*t.flag = true;
+            struct Seen {
+                std::int32_t copy;
+                std::uint8_t trueType;
+                QString characters;
+            };
+            std::vector<Seen> seen;
+            SheetComposerHooks().CopyDone = [&seen](std::int32_t copy) {
+                Seen s{copy, 0, QString()};
+                std::vector<std::pair<std::int32_t, QString>> chars;
+                for (const auto &o : CurrentJob->Objects()) {
+                    if (!o->Generated || o->Group != 1 + copy)
+                        continue;
+                    if (o->Kind == ObjectKind::DataHeader)
+                        s.trueType = o->TrueType;
+                    else if (o->Kind == ObjectKind::Character)
+                        chars.emplace_back(o->GroupIndex, o->Lines.value(0));
+                }
+                std::sort(chars.begin(), chars.end());
+                for (const auto &ch : chars)
+                    s.characters += ch.second;
+                seen.push_back(s);
+            };
+            Page(1, 3);
+            EXPECT_EQ(BuildPageCopies(SheetMatrix), OutputResult::Done);
+            PaintFlags.*t.flag = false;
+            ASSERT_EQ(seen.size(), 3u);
+            for (const Seen &s : seen) {
+                const QString record = QStringLiteral("Zeile %1").arg(s.copy);
+                if (c.direct) {
+                    EXPECT_EQ(s.trueType, 1) << s.copy;
+                    EXPECT_TRUE(s.characters.isEmpty()) << s.copy;
+                } else {
+                    EXPECT_EQ(s.trueType, 0) << s.copy;
+                    EXPECT_EQ(s.characters, record) << s.copy;
+                }
+            }
+        }
+    }
+    SheetComposerHooks() = TSheetComposerHooks();
+    SheetTargets() = TSheetTargets();
+}
+
 // ---- texts of copies ----
 
 TEST(TextForCopyTest, LinesServeCopiesByTheirQuantities)

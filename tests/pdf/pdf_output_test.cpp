@@ -197,9 +197,9 @@ TEST_F(PdfOutputTest, ThreeSheetsInTheSubfolderAtMaterialSize)
 {
     Rows(25);
     // An earlier file of the same name is replaced.
-    QDir().mkpath(File(QStringLiteral("unbenannt")));
+    QDir().mkpath(File(QStringLiteral("Unbenannt")));
     {
-        QFile old(File(QStringLiteral("unbenannt/unbenannt - 002.pdf")));
+        QFile old(File(QStringLiteral("Unbenannt/Unbenannt - 002.pdf")));
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("not a pdf");
     }
@@ -208,11 +208,11 @@ TEST_F(PdfOutputTest, ThreeSheetsInTheSubfolderAtMaterialSize)
     const TPrinterLayout layoutBefore = CurrentJob->PrinterLayout;
     const std::uint8_t plateFrame = CurrentJob->Plate().EngraveBorder;
     EXPECT_EQ(OutputJob(true), OutputResult::Done);
-    EXPECT_EQ(Pdfs(File(QStringLiteral("unbenannt"))),
-              (QStringList{"unbenannt - 001.pdf", "unbenannt - 002.pdf", "unbenannt - 003.pdf"}));
-    for (const QString &name : Pdfs(File(QStringLiteral("unbenannt")))) {
+    EXPECT_EQ(Pdfs(File(QStringLiteral("Unbenannt"))),
+              (QStringList{"Unbenannt - 001.pdf", "Unbenannt - 002.pdf", "Unbenannt - 003.pdf"}));
+    for (const QString &name : Pdfs(File(QStringLiteral("Unbenannt")))) {
         SCOPED_TRACE(name.toStdString());
-        const QString file = File(QStringLiteral("unbenannt/") + name);
+        const QString file = File(QStringLiteral("Unbenannt/") + name);
         EXPECT_EQ(Media(file), (PdfRect{0, 0, 283, 425}));
         QString check;
         EXPECT_TRUE(QpdfCheck(file, &check)) << check.toStdString();
@@ -220,13 +220,13 @@ TEST_F(PdfOutputTest, ThreeSheetsInTheSubfolderAtMaterialSize)
     }
     // The black box of plate 1 sits 2 mm in from the corner at true size:
     // at 72 dpi a point is a pixel; the box spans 2..22 mm x 2..17 mm.
-    const QImage page = RenderPdfPage(File(QStringLiteral("unbenannt/unbenannt - 001.pdf")), 1, 25.4);
+    const QImage page = RenderPdfPage(File(QStringLiteral("Unbenannt/Unbenannt - 001.pdf")), 1, 25.4);
     ASSERT_FALSE(page.isNull());
     EXPECT_TRUE(IsInk(page, 12, 9));
     EXPECT_TRUE(IsWhite(page, 24, 9));
     EXPECT_TRUE(IsInk(page, 50 + 12, 9));       // plate 2 beside it
     // Page 3 holds labels 21..25: row 3 is its last.
-    const QImage last = RenderPdfPage(File(QStringLiteral("unbenannt/unbenannt - 003.pdf")), 1, 25.4);
+    const QImage last = RenderPdfPage(File(QStringLiteral("Unbenannt/Unbenannt - 003.pdf")), 1, 25.4);
     EXPECT_TRUE(IsInk(last, 12, 60 + 9));
     EXPECT_TRUE(IsWhite(last, 50 + 12, 60 + 9));
     // Completed: one completion message, the switches back.
@@ -249,10 +249,10 @@ TEST_F(PdfOutputTest, CutAndCardNamesOfThePrintSides)
         const char *name;
     };
     const Case cases[] = {
-        {true, true, false, "unbenannt - 001.pdf"},
-        {false, true, false, "unbenannt CUT - 001.pdf"},
-        {false, true, true, "unbenannt CARD - 001.pdf"},
-        {false, false, true, "unbenannt - 001.pdf"},
+        {true, true, false, "Unbenannt - 001.pdf"},
+        {false, true, false, "Unbenannt CUT - 001.pdf"},
+        {false, true, true, "Unbenannt CARD - 001.pdf"},
+        {false, false, true, "Unbenannt - 001.pdf"},
     };
     options->PdfOptions.CREATESUBFOLDER = false;
     for (const Case &c : cases) {
@@ -279,11 +279,11 @@ TEST_F(PdfOutputTest, PrintAndCutPassesWriteEachSetAndPutTheSwitchesBack)
     options->PdfOptions.USECUTCONTOUR = true;
     const TPDFOptions pdfBefore = options->PdfOptions;
     EXPECT_EQ(OutputJob(true), OutputResult::Done);
-    EXPECT_EQ(Pdfs(out), (QStringList{"unbenannt - 001.pdf", "unbenannt CARD - 001.pdf", "unbenannt CUT - 001.pdf"}));
+    EXPECT_EQ(Pdfs(out), (QStringList{"Unbenannt - 001.pdf", "Unbenannt CARD - 001.pdf", "Unbenannt CUT - 001.pdf"}));
     // The engraved box is print data: on the print file, not on the cut or card files.
-    EXPECT_TRUE(IsInk(RenderPdfPage(File(QStringLiteral("unbenannt - 001.pdf")), 1, 25.4), 12, 9));
-    EXPECT_FALSE(IsInk(RenderPdfPage(File(QStringLiteral("unbenannt CUT - 001.pdf")), 1, 25.4), 12, 9));
-    EXPECT_FALSE(IsInk(RenderPdfPage(File(QStringLiteral("unbenannt CARD - 001.pdf")), 1, 25.4), 12, 9));
+    EXPECT_TRUE(IsInk(RenderPdfPage(File(QStringLiteral("Unbenannt - 001.pdf")), 1, 25.4), 12, 9));
+    EXPECT_FALSE(IsInk(RenderPdfPage(File(QStringLiteral("Unbenannt CUT - 001.pdf")), 1, 25.4), 12, 9));
+    EXPECT_FALSE(IsInk(RenderPdfPage(File(QStringLiteral("Unbenannt CARD - 001.pdf")), 1, 25.4), 12, 9));
     EXPECT_TRUE(options->CreateCutData);
     EXPECT_TRUE(options->CreatePrintData);
     EXPECT_TRUE(options->PrintBorderSingleCardToCutData);
@@ -310,7 +310,7 @@ TEST_F(PdfOutputTest, OutputFormatsAndQpdfCheck)
         options->PdfOptions.OUTPUTFORMAT = c.format;
         OutputState().PdfNumberingCheck = 0;
         ASSERT_EQ(OutputPdf(), OutputResult::Done);
-        const QString file = File(QStringLiteral("unbenannt - 001.pdf"));
+        const QString file = File(QStringLiteral("Unbenannt - 001.pdf"));
         const QByteArray bytes = Bytes(file);
         EXPECT_TRUE(bytes.startsWith(c.header)) << bytes.left(8).toStdString();
         EXPECT_EQ(bytes.contains("/ObjStm"), c.objectStreams);
@@ -340,12 +340,12 @@ TEST_F(PdfOutputTest, PlacedPdfWithTransformThreeIsTurned)
         SCOPED_TRACE(int(c.transform));
         CurrentJob->PrinterLayout.Orientation = c.transform;
         ASSERT_EQ(OutputPdf(), OutputResult::Done);
-        std::unique_ptr<PdfDocument> doc = PdfDocument::Open(File(QStringLiteral("unbenannt - 001.pdf")));
+        std::unique_ptr<PdfDocument> doc = PdfDocument::Open(File(QStringLiteral("Unbenannt - 001.pdf")));
         ASSERT_TRUE(doc);
         EXPECT_EQ(doc->PageRotation(1), c.rotation);
         EXPECT_EQ(CurrentJob->PrinterLayout.Orientation, c.transform);
         QString check;
-        EXPECT_TRUE(QpdfCheck(File(QStringLiteral("unbenannt - 001.pdf")), &check)) << check.toStdString();
+        EXPECT_TRUE(QpdfCheck(File(QStringLiteral("Unbenannt - 001.pdf")), &check)) << check.toStdString();
     }
     EXPECT_EQ(produced, 4);
     EXPECT_EQ(tools.GetOutPageCount(), 0);
@@ -361,7 +361,7 @@ TEST_F(PdfOutputTest, PlacedPagesAreDrawnByThePrintAndCutProducer)
     CurrentJob->Items(CurrentJob->Count() - 1).PDFData.FileName = black;
     options->PdfOptions.CREATESUBFOLDER = false;
     auto darkPixels = [this] {
-        const QImage image = RenderPdfPage(File(QStringLiteral("unbenannt - 001.pdf")), 1, 36);
+        const QImage image = RenderPdfPage(File(QStringLiteral("Unbenannt - 001.pdf")), 1, 36);
         int dark = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -374,7 +374,7 @@ TEST_F(PdfOutputTest, PlacedPagesAreDrawnByThePrintAndCutProducer)
     PrintAndCutFiles() = ProducePrintAndCutForOutput;
     ASSERT_EQ(OutputPdf(), OutputResult::Done);
     QString check;
-    EXPECT_TRUE(QpdfCheck(File(QStringLiteral("unbenannt - 001.pdf")), &check)) << check.toStdString();
+    EXPECT_TRUE(QpdfCheck(File(QStringLiteral("Unbenannt - 001.pdf")), &check)) << check.toStdString();
     // Two black pages of about 27 x 20 mm at 36 dpi, partly over the plates' black boxes.
     EXPECT_GT(darkPixels() - without, 1000) << "without " << without;
 }
@@ -385,7 +385,7 @@ TEST_F(PdfOutputTest, FailedStepIsReportedWithItsSheetAndKeepsTheOldFile)
     AddPlacedPdf();
     options->PdfOptions.CREATESUBFOLDER = false;
     QDir().mkpath(out);
-    for (const char *name : {"unbenannt - 001.pdf", "unbenannt - 002.pdf"}) {
+    for (const char *name : {"Unbenannt - 001.pdf", "Unbenannt - 002.pdf"}) {
         QFile old(File(QString::fromLatin1(name)));
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("earlier");
@@ -406,9 +406,9 @@ TEST_F(PdfOutputTest, FailedStepIsReportedWithItsSheetAndKeepsTheOldFile)
     EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("98000")));
     EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("library step failed")));
     EXPECT_TRUE(notifier.last().text.contains(QStringLiteral(" 2")));
-    EXPECT_EQ(Bytes(File(QStringLiteral("unbenannt - 002.pdf"))), QByteArray("earlier"));
-    EXPECT_TRUE(Bytes(File(QStringLiteral("unbenannt - 001.pdf"))).startsWith("%PDF"));
-    EXPECT_FALSE(QFileInfo::exists(File(QStringLiteral("unbenannt - 003.pdf"))));
+    EXPECT_EQ(Bytes(File(QStringLiteral("Unbenannt - 002.pdf"))), QByteArray("earlier"));
+    EXPECT_TRUE(Bytes(File(QStringLiteral("Unbenannt - 001.pdf"))).startsWith("%PDF"));
+    EXPECT_FALSE(QFileInfo::exists(File(QStringLiteral("Unbenannt - 003.pdf"))));
     EXPECT_EQ(CurrentJob->PrintedCount, 0);
     EXPECT_TRUE(options->UsePrintPageSize);
     // No work files are left behind.
@@ -454,7 +454,7 @@ TEST_F(PdfOutputTest, MissingCutContourIsReported)
     EXPECT_EQ(OutputJob(false), OutputResult::Done);
     ASSERT_EQ(notifier.count(), 1u);
     EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("98001")));
-    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("unbenannt CUT - 001.pdf")));
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("Unbenannt CUT - 001.pdf")));
     // A producer that writes the contour: it is laid over the cut file.
     notifier.clear();
     QStringList contours;
@@ -468,8 +468,8 @@ TEST_F(PdfOutputTest, MissingCutContourIsReported)
     EXPECT_EQ(OutputJob(false), OutputResult::Done);
     EXPECT_EQ(notifier.count(), 0u);
     // Asked of the print pass (the cut pass holds no print data), under the cut file's name.
-    EXPECT_EQ(contours, QStringList{QStringLiteral("unbenannt CUT - 001.pdf")});
-    std::unique_ptr<PdfDocument> cut = PdfDocument::Open(File(QStringLiteral("unbenannt CUT - 001.pdf")));
+    EXPECT_EQ(contours, QStringList{QStringLiteral("Unbenannt CUT - 001.pdf")});
+    std::unique_ptr<PdfDocument> cut = PdfDocument::Open(File(QStringLiteral("Unbenannt CUT - 001.pdf")));
     ASSERT_TRUE(cut);
     EXPECT_GE(cut->ContentStreamCount(1), 2); // the overlay adds its drawing
 }
@@ -490,9 +490,9 @@ TEST_F(PdfOutputTest, MultiMatrixPlacesTheSheetsAtTheListedPositions)
     options->UseDegridInCut = false;
     const TPrinterLayout before = l;
     EXPECT_EQ(OutputJob(true), OutputResult::Done);
-    const QString folder = File(QStringLiteral("unbenannt"));
-    EXPECT_EQ(Pdfs(folder), (QStringList{"unbenannt - 001.pdf", "unbenannt CUT - 001.pdf"}));
-    const QString page = QDir(folder).filePath(QStringLiteral("unbenannt - 001.pdf"));
+    const QString folder = File(QStringLiteral("Unbenannt"));
+    EXPECT_EQ(Pdfs(folder), (QStringList{"Unbenannt - 001.pdf", "Unbenannt CUT - 001.pdf"}));
+    const QString page = QDir(folder).filePath(QStringLiteral("Unbenannt - 001.pdf"));
     EXPECT_EQ(Media(page), (PdfRect{0, 0, 680, 935}));
     QString check;
     EXPECT_TRUE(QpdfCheck(page, &check)) << check.toStdString();
@@ -513,7 +513,7 @@ TEST_F(PdfOutputTest, MultiMatrixPlacesTheSheetsAtTheListedPositions)
     for (const Probe &p : probes)
         EXPECT_EQ(IsInk(image, p.x, p.y), p.ink) << p.x << "," << p.y;
     // The cut matrix is one page of the matrix size.
-    const QString cut = QDir(folder).filePath(QStringLiteral("unbenannt CUT - 001.pdf"));
+    const QString cut = QDir(folder).filePath(QStringLiteral("Unbenannt CUT - 001.pdf"));
     std::unique_ptr<PdfDocument> doc = PdfDocument::Open(cut);
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->PageCount(), 1);
@@ -540,7 +540,7 @@ TEST_F(PdfOutputTest, MultiMatrixPageCarriesItsPrintMarks)
         options->UsePrintMarks = marks;
         EXPECT_EQ(OutputJob(false), OutputResult::Done);
         EXPECT_EQ(options->UsePrintMarks, marks);
-        const QImage image = RenderPdfPage(File(QStringLiteral("unbenannt/unbenannt - 001.pdf")), 1, 50.8);
+        const QImage image = RenderPdfPage(File(QStringLiteral("Unbenannt/Unbenannt - 001.pdf")), 1, 50.8);
         int ink = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -559,7 +559,7 @@ TEST_F(PdfOutputTest, TrueTypeTextsCarryTheirFontEmbedded)
     CurrentJob->AddObject(BlackText(QStringLiteral("DejaVu Sans"), 0, 500, 2000, QStringLiteral("Muster")));
     options->PdfOptions.CREATESUBFOLDER = false;
     ASSERT_EQ(OutputPdf(), OutputResult::Done);
-    const QString file = File(QStringLiteral("unbenannt - 001.pdf"));
+    const QString file = File(QStringLiteral("Unbenannt - 001.pdf"));
     std::unique_ptr<PdfDocument> doc = PdfDocument::Open(file);
     ASSERT_TRUE(doc);
     bool embedded = false;
@@ -586,7 +586,7 @@ TEST_F(PdfOutputTest, SlantedTextOfAnUprightFaceStaysText)
                                         QStringLiteral("IIII")));
         options->PdfOptions.CREATESUBFOLDER = false;
         ASSERT_EQ(OutputPdf(), OutputResult::Done);
-        const QString file = File(QStringLiteral("unbenannt - 001.pdf"));
+        const QString file = File(QStringLiteral("Unbenannt - 001.pdf"));
         std::unique_ptr<PdfRenderer> text = PdfRenderer::Open(file);
         ASSERT_TRUE(text);
         EXPECT_TRUE(text->Text(1, QRectF(0, 0, 283, 425)).contains(QStringLiteral("IIII"))) << slant;
@@ -651,7 +651,7 @@ TEST_F(PdfOutputTest, BoldAndCollectionFacesStayTextWithTheShippedSettings)
     CurrentJob->AddObject(BlackText(QStringLiteral("DejaVu Math TeX Gyre"), 1, 500, 200, QStringLiteral("Fett")));
     CurrentJob->AddObject(BlackText(QStringLiteral("Ludex Pair Serif"), 0, 500, 1000, QStringLiteral("Sammlung")));
     ASSERT_EQ(OutputPdf(), OutputResult::Done);
-    const QString file = File(QStringLiteral("unbenannt - 001.pdf"));
+    const QString file = File(QStringLiteral("Unbenannt - 001.pdf"));
     QString check;
     EXPECT_TRUE(QpdfCheck(file, &check)) << check.toStdString();
     QProcess text;
@@ -715,10 +715,10 @@ TEST_F(PdfOutputTest, BarcodeLabelsKeepTheirTextsAsTextAndDecode)
     options->PdfOptions.CREATESUBFOLDER = false;
     ASSERT_EQ(OutputPdf(), OutputResult::Done);
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{"unbenannt - 001.pdf", "unbenannt - 002.pdf"}));
-    EXPECT_EQ(tools.ProducedFiles, (QStringList{File(QStringLiteral("unbenannt - 001.pdf")),
-                                                File(QStringLiteral("unbenannt - 002.pdf"))}));
-    const QString first = File(QStringLiteral("unbenannt - 001.pdf"));
+              (QStringList{"Unbenannt - 001.pdf", "Unbenannt - 002.pdf"}));
+    EXPECT_EQ(tools.ProducedFiles, (QStringList{File(QStringLiteral("Unbenannt - 001.pdf")),
+                                                File(QStringLiteral("Unbenannt - 002.pdf"))}));
+    const QString first = File(QStringLiteral("Unbenannt - 001.pdf"));
     QString check;
     EXPECT_TRUE(QpdfCheck(first, &check)) << check.toStdString();
     std::unique_ptr<PdfRenderer> text = PdfRenderer::Open(first);

@@ -355,6 +355,39 @@ TEST_F(PrintSheetsTest, ThePdfPrinterNeverWritesIntoTheWorkingDirectory)
     SetPrinterService(previous);
 }
 
+// Rows at the end of the list with every cell empty print no label, on the
+// whole list and on a selection; an empty row before a filled one does.
+TEST_F(PrintSheetsTest, EmptyRowsAtTheEndOfTheListPrintNoLabels)
+{
+    FakeQueues queues;
+    PrinterService *previous = SetPrinterService(&queues);
+    CurrentJob->FileName = root.filePath(QStringLiteral("sign1.qxf"));
+    CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+    options->PdfOptions.CREATESUBFOLDER = true;
+    struct Case {
+        const char *what;
+        PrintRange range;
+        const char *texts;
+    };
+    for (const Case c : {Case{"all", PrintRange::All, "R1||R3"}, Case{"selection", PrintRange::Selection, "R1||R3"}}) {
+        SCOPED_TRACE(c.what);
+        printed.clear();
+        FillList({{"1", "R1"}, {"2", ""}, {"3", "R3"}, {"4", ""}, {"5", ""}});
+        if (c.range == PrintRange::Selection)
+            for (int r = 1; r <= 5; ++r)
+                MarkTextListRow(r);
+        TLSaveList() = TextList();
+        panel.range = c.range;
+        CurrentJob->PrintedCount = 0;
+        EXPECT_EQ(PrintJobToPrinter(), OutputResult::Done);
+        EXPECT_EQ(Texts().join(QLatin1Char('|')), QLatin1String(c.texts));
+        EXPECT_EQ(CurrentJob->PrintedCount, 3);
+    }
+    SetPrinterService(previous);
+    // The PDF printer's file and its folder take the job's name.
+    EXPECT_TRUE(QFileInfo::exists(root.filePath(QStringLiteral("pdf/sign1/sign1.pdf"))));
+}
+
 TEST_F(PrintSheetsTest, APanelValueThatIsNoNumberIsNamed)
 {
     panel.range = PrintRange::Pages;

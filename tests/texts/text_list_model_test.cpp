@@ -36,6 +36,32 @@ TEST_F(TextListTest, FreshGridAndTheStoredLayoutInBothGrids)
     }
 }
 
+// Rows at the end whose cells are all empty are no records of an output;
+// empty rows before a filled one stay records; no data is one record.
+TEST_F(TextListTest, RecordCountLeavesOutOnlyTheEmptyRowsAtTheEnd)
+{
+    struct Case {
+        const char *what;
+        std::vector<QStringList> rows;
+        int records;
+    };
+    const Case cases[] = {
+        {"three rows", {{"a"}, {"b"}, {"c"}}, 3},
+        {"an empty last row", {{"a"}, {"b"}, {"c"}, {""}}, 3},
+        {"empty last rows of two columns", {{"a", "x"}, {"", ""}, {"", ""}}, 1},
+        {"an empty row in the middle", {{"a"}, {""}, {"c"}}, 3},
+        {"the last row filled in its second column", {{"a", ""}, {"", "y"}}, 2},
+        {"a space is no empty cell", {{"a"}, {" "}}, 2},
+        {"nothing but empty rows", {{""}, {""}}, 1},
+    };
+    for (const Case &c : cases) {
+        FillList(c.rows);
+        EXPECT_EQ(TextListRecordCount(), c.records) << c.what;
+    }
+    ResetTextList(false, TextList());
+    EXPECT_EQ(TextListRecordCount(), 1) << "a fresh list";
+}
+
 TEST_F(TextListTest, ResetWithItsFlagEmptiesVariableTextsWithAValidColumnList)
 {
     auto program = std::make_unique<TBMJob>();

@@ -1,0 +1,407 @@
+// A new user's variable texts on paper and in PDF files, from the settings
+// the program ships (in English, and in German for the list): a text made with the variable-text tool and its value
+// editor prints in the engraving font and in TrueType; a list of names
+// imported from a file and assigned to it prints one name a page on the PDF
+// printer, in PDF output mode and through an Auto-Job script, with no blank
+// page for the empty line at the end of the file. The files take the job's
+// name.
+#include <QAbstractButton>
+#include <QAction>
+#include <QDateTime>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "editor/editor_state.h"
+#include "editor/object_selection.h"
+#include "editor/surface_tools.h"
+#include "editor/tool_selection.h"
+#include "import/convert_text_dialog.h"
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "pdf/pdf_renderer.h"
+#include "platform/printer_service.h"
+#include "render/screen_factors.h"
+#include "settings/program_option.h"
+#include "shell/later_services.h"
+#include "shell_fixture.h"
+#include "texts/column_assignment_dialog.h"
+#include "texts/text_entry_dialog.h"
+#include "texts/text_list_model.h"
+#include "texts/variable_text_dialog.h"
+
+namespace lx::test {
+namespace {
+
+class VariableTextOutput : public ShippedStartTest {
+protected:
+    void SetUp() override
+    {
+        ShippedStartTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        printers.names = {QString::fromLatin1(PdfPrinterName)};
+        printers.defaultName = QString::fromLatin1(PdfPrinterName);
+    }
+
+    // The first start; with german, the seed with German chosen.
+    std::unique_ptr<TForm1> FirstStart(bool german = false)
+    {
+        EXPECT_FALSE(QFile::exists(UserSettingsFile()));
+        if (german) {
+            QFile seed(QDir(programDir).filePath(QStringLiteral("Default/Settings/Ludex.ini")));
+            EXPECT_TRUE(seed.open(QIODevice::ReadOnly));
+            Write(UserSettingsFile(), seed.readAll() + "\r\n[PROGRAM]\r\nLANGUAGE=2\r\n");
+        }
+        auto form = Launch();
+        if (form) {
+            form->resize(1200, 900);
+            QCoreApplication::processEvents();
+        }
+        return form;
+    }
+
+    static QPoint OnSurface(std::int32_t x, std::int32_t y)
+    {
+        return {ModelToPixels(x) + ScreenFactors.OriginX, ModelToPixels(y) + ScreenFactors.OriginY};
+    }
+
+    static void Drag(TSurfaceTools &tools, QPoint from, QPoint to)
+    {
+        tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, from.x(), from.y());
+        tools.MouseMove({Qt::NoModifier, Qt::LeftButton}, to.x(), to.y());
+        tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, to.x(), to.y());
+    }
+
+    // The variable-text tool over the plate's rectangle (model units); the
+    // value editor gets one row holding value.
+    static TBMObject *VariableTextTool(TForm1 &form, QRect at, const QString &value)
+    {
+        TSurfaceTools &tools = form.Zeichenflaeche()->Tools();
+        tools.ChooseTool(Tool::VariableText, false);
+        bool seen = false;
+        OnModal<TVTextEingabe>([&seen, value](TVTextEingabe *d) {
+            seen = true;
+            d->AddRowButton->click();
+            d->VarTextGrid->item(0, 1)->setText(value);
+            d->OkButton->click();
+        });
+        Drag(tools, OnSurface(at.left(), at.top()), OnSurface(at.right(), at.bottom()));
+        tools.ChooseTool(Tool::Mark, false);
+        EXPECT_TRUE(seen) << "the tool opens the value editor";
+        for (int i = CurrentJob->Count() - 1; i >= 1; --i)
+            if (CurrentJob->Items(i).Kind == ObjectKind::DataHeader && CurrentJob->Items(i).TextFlags.Has(0))
+                return &CurrentJob->Items(i);
+        return nullptr;
+    }
+
+    static void FixedTextTool(TForm1 &form, QRect at, const QString &text)
+    {
+        TSurfaceTools &tools = form.Zeichenflaeche()->Tools();
+        tools.ChooseTool(Tool::FixedText, false);
+        QTimer::singleShot(0, [text] {
+            TTexteingabe &dialog = TexteingabeDialog();
+            dialog.TextEingabeMemo->setPlainText(text);
+            dialog.OKButton->click();
+        });
+        Drag(tools, OnSurface(at.left(), at.top()), OnSurface(at.right(), at.bottom()));
+        tools.ChooseTool(Tool::Mark, false);
+    }
+
+    // The group's header, found again after edits that rebuild the job's list.
+    static TBMObject *Header(std::int32_t group)
+    {
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            if (CurrentJob->Items(i).Kind == ObjectKind::DataHeader && CurrentJob->Items(i).Group == group)
+                return &CurrentJob->Items(i);
+        return nullptr;
+    }
+
+    static void Mark(std::int32_t group)
+    {
+        ObjectSelection->UnmarkAll();
+        if (TBMObject *h = Header(group))
+            ObjectSelection->MarkObject(*h);
+    }
+
+    // Switched to a TrueType font with the font toolbar and filled in black,
+    // not outlined as the shipped defaults draw it: a text a PDF reader reads.
+    // The fill is set on the object: the engraving-properties window refuses
+    // its OK on this text (left to that window's owners).
+    static void FilledTrueType(TForm1 &form, std::int32_t group)
+    {
+        Mark(group);
+        form.RunCommand(QStringLiteral("FontTrueType"));
+        TBMObject *h = Header(group);
+        ASSERT_TRUE(h);
+        ASSERT_EQ(h->FontType, FontKind::TrueType);
+        h->UseFillColor = 1;
+        h->UseLineColor = 0;
+        h->FillColor = 0x000000;
+        ObjectSelection->UnmarkAll();
+    }
+
+    // A device button of the print panel.
+    static void ChooseDevice(TForm1 &form, const char *button, std::uint8_t mode)
+    {
+        auto *b = qobject_cast<QAbstractButton *>(form.Component(QLatin1String(button)));
+        ASSERT_TRUE(b) << button;
+        b->click();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(CurrentJob->OutputMode, mode) << button;
+        if (mode == OutputMode::Printers)
+            CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+    }
+
+    QString DataDir() const { return QDir(root.path()).filePath(QStringLiteral("data")); }
+
+    // Every PDF below the data folder, by name.
+    QStringList Pdfs() const
+    {
+        QStringList pdfs;
+        QDirIterator it(DataDir(), {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            pdfs << QDir(DataDir()).relativeFilePath(it.next());
+        std::sort(pdfs.begin(), pdfs.end());
+        return pdfs;
+    }
+
+    void RemovePdfs() const
+    {
+        for (const QString &pdf : Pdfs())
+            QFile::remove(QDir(DataDir()).filePath(pdf));
+    }
+
+    // The text of each page of a PDF of the data folder, as pdftotext reads it.
+    QStringList PageTexts(const QString &pdf) const
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QDir(DataDir()).filePath(pdf), QStringLiteral("-")});
+        if (!p.waitForFinished(60000))
+            return {QStringLiteral("(pdftotext did not finish)")};
+        QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QChar(u'\f'));
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast(); // after the last page's form feed
+        for (QString &page : pages)
+            page = page.simplified();
+        return pages;
+    }
+
+    // The page texts of all PDFs, one after the other.
+    QStringList AllPageTexts() const
+    {
+        QStringList texts;
+        for (const QString &pdf : Pdfs())
+            texts += PageTexts(pdf);
+        return texts;
+    }
+
+    static int Dark(const QImage &image, const QRect &area)
+    {
+        int n = 0;
+        const QRect r = area.intersected(image.rect());
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += qGray(image.pixel(x, y)) < 128;
+        return n;
+    }
+
+    static constexpr double dpi = 150;
+
+    // Where an object of the plate lies on a printed page of one plate.
+    static QRect OnPage(const TBMObject &o)
+    {
+        const TPrinterLayout &l = CurrentJob->PrinterLayout;
+        const auto px = [](std::int32_t model) { return int(model / 100.0 / 25.4 * dpi); };
+        return QRect(QPoint(px(o.XL + l.BorderLeft), px(o.YL + l.BorderTop)),
+                     QPoint(px(o.XR + l.BorderLeft), px(o.YR + l.BorderTop)));
+    }
+
+    void SaveAs(TForm1 &form, const QString &file)
+    {
+        fileDialogs.choose(file);
+        form.Action(QStringLiteral("SaveAsJob"))->trigger();
+        ASSERT_EQ(CurrentJob->FileName, file);
+    }
+
+    // With LUDEX_SHOT_DIR set, the PDFs are kept there to be looked at.
+    void KeepPdfs(const QString &prefix) const
+    {
+        const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        for (const QString &pdf : Pdfs())
+            QFile::copy(QDir(DataDir()).filePath(pdf), QDir(dir).filePath(prefix + QFileInfo(pdf).fileName()));
+    }
+
+    void Shot(const QImage &image, const QString &name) const
+    {
+        const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            image.save(QDir(dir).filePath(name + QStringLiteral(".png")));
+        }
+    }
+};
+
+TEST_F(VariableTextOutput, AVariableTextPrintsInTheEngravingFontAndInTrueType)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    TBMObject *text = VariableTextTool(*form, QRect(QPoint(500, 500), QPoint(6000, 2000)), QStringLiteral("HELLO"));
+    ASSERT_TRUE(text);
+    const std::int32_t group = text->Group;
+    EXPECT_EQ(text->FontType, FontKind::Engraving) << "the shipped default font";
+    EXPECT_EQ(text->Lines, QStringList{QStringLiteral("HELLO")});
+    FixedTextTool(*form, QRect(QPoint(500, 3000), QPoint(4000, 4500)), QStringLiteral("FIX"));
+
+    // Edited, never saved: the names of the language stay.
+    EXPECT_EQ(CurrentJob->FileName, QStringLiteral("Untitled.qxf"));
+    auto *fileName = qobject_cast<QLabel *>(form->Component(QStringLiteral("FileNameLabel")));
+    ASSERT_TRUE(fileName);
+    EXPECT_EQ(fileName->text(), QStringLiteral("Untitled.qxf"));
+    EXPECT_EQ(CurrentJob->JobInfo.value(4), QStringLiteral("new plate"));
+    ASSERT_NO_FATAL_FAILURE(ChooseDevice(*form, "LabelprinterButton", OutputMode::Printers));
+    form->RunCommand(QStringLiteral("Print"));
+    EXPECT_EQ(Pdfs(), QStringList{QStringLiteral("Jobs/Untitled/Untitled.pdf")});
+    SaveAs(*form, QDir(ProgramOptions->DirJobs).filePath(QStringLiteral("sign1.qxf")));
+
+    struct Device {
+        const char *what;
+        const char *button;
+        std::uint8_t mode;
+        const char *file; // below the data folder
+    };
+    const Device devices[] = {
+        {"PDF printer", "LabelprinterButton", OutputMode::Printers, "Jobs/sign1/sign1.pdf"},
+        {"PDF output", "LudexPDFRadioButton", OutputMode::Pdf, "Jobs/sign1/sign1 - 001.pdf"},
+    };
+    for (const bool trueType : {false, true}) {
+        if (trueType)
+            ASSERT_NO_FATAL_FAILURE(FilledTrueType(*form, group));
+        for (const Device &d : devices) {
+            SCOPED_TRACE(std::string(d.what) + (trueType ? ", TrueType" : ", engraving font"));
+            RemovePdfs();
+            ASSERT_NO_FATAL_FAILURE(ChooseDevice(*form, d.button, d.mode));
+            notifier.clear();
+            form->RunCommand(QStringLiteral("Print"));
+            ASSERT_EQ(Pdfs(), QStringList{QString::fromLatin1(d.file)});
+            const QImage page = RenderPdfPage(QDir(DataDir()).filePath(Pdfs().first()), 1, dpi);
+            ASSERT_FALSE(page.isNull());
+            Shot(page, QStringLiteral("variable-text-%1-%2").arg(int(d.mode)).arg(trueType ? "tt" : "engraving"));
+            const TBMObject *h = Header(group);
+            ASSERT_TRUE(h);
+            EXPECT_GT(Dark(page, OnPage(*h)), 100) << "the variable text on the page";
+            if (trueType) {
+                EXPECT_EQ(PageTexts(Pdfs().first()).join(u'|').toStdString(), "HELLO");
+            }
+        }
+    }
+}
+
+TEST_F(VariableTextOutput, ImportedNamesPrintOneAPageWithoutABlankPageAfterThem)
+{
+    auto form = FirstStart(true);
+    ASSERT_TRUE(form);
+    TBMObject *text = VariableTextTool(*form, QRect(QPoint(500, 500), QPoint(8000, 2500)), QStringLiteral("Name"));
+    ASSERT_TRUE(text);
+    const std::int32_t group = text->Group;
+    ASSERT_NO_FATAL_FAILURE(FilledTrueType(*form, group));
+
+    // The names from a file, the way a user loads a list: the last line of
+    // the file ends in an empty line.
+    const QString csv = QDir(root.path()).filePath(QStringLiteral("names.csv"));
+    Write(csv, "Anna\r\nBernd\r\nClara\r\n\r\n");
+    fileDialogs.choose(csv);
+    OnModal<TConvertTextDialog>([](TConvertTextDialog *d) { d->OKButton->click(); });
+    form->RunCommand(QStringLiteral("ImportTextList"));
+    ASSERT_EQ(TextList().Cell(1, 1), QStringLiteral("Anna"));
+    ASSERT_EQ(TextList().Cell(1, 3), QStringLiteral("Clara"));
+    // An empty last record, whichever way it came into the list.
+    if (!IsTextListRowEmpty(TextList().RowCount() - 1))
+        AppendTextListRow();
+
+    // Column 1 assigned to the marked text through the layout order.
+    Mark(group);
+    bool assigned = false;
+    OnModal<TSelectLayoutOrder>([&assigned](TSelectLayoutOrder *d) {
+        d->UseColsEdit->setText(QStringLiteral("1"));
+        d->OKButton->click();
+        assigned = true;
+    });
+    form->RunCommand(QStringLiteral("LayoutOrder"));
+    ASSERT_TRUE(assigned);
+    ASSERT_EQ(Header(group)->Name, QStringLiteral("1"));
+    ObjectSelection->UnmarkAll();
+    Shot(form->grab().toImage(), QStringLiteral("names-main-window"));
+
+    // Never saved: the untitled name of the language.
+    ASSERT_NO_FATAL_FAILURE(ChooseDevice(*form, "LabelprinterButton", OutputMode::Printers));
+    form->RunCommand(QStringLiteral("Print"));
+    EXPECT_EQ(Pdfs(), QStringList{QStringLiteral("Jobs/Unbenannt/Unbenannt.pdf")});
+    SaveAs(*form, QDir(ProgramOptions->DirJobs).filePath(QStringLiteral("names.qxf")));
+
+    const QStringList names = {"Anna", "Bernd", "Clara"};
+    struct Device {
+        const char *what;
+        const char *button;
+        std::uint8_t mode;
+        QStringList files;
+    };
+    const Device devices[] = {
+        {"PDF printer", "LabelprinterButton", OutputMode::Printers, {"Jobs/names/names.pdf"}},
+        {"PDF output", "LudexPDFRadioButton", OutputMode::Pdf,
+         {"Jobs/names/names - 001.pdf", "Jobs/names/names - 002.pdf", "Jobs/names/names - 003.pdf"}},
+    };
+    for (const Device &d : devices) {
+        SCOPED_TRACE(d.what);
+        RemovePdfs();
+        ASSERT_NO_FATAL_FAILURE(ChooseDevice(*form, d.button, d.mode));
+        notifier.clear();
+        form->RunCommand(QStringLiteral("Print"));
+        EXPECT_EQ(Pdfs(), d.files);
+        EXPECT_EQ(AllPageTexts().join(u'|').toStdString(), names.join(u'|').toStdString())
+            << "one name a page, nothing else, no blank page";
+        KeepPdfs(QStringLiteral("mode%1-").arg(int(d.mode)));
+        for (const QString &pdf : Pdfs())
+            Shot(RenderPdfPage(QDir(DataDir()).filePath(pdf), 1, dpi),
+                 QStringLiteral("names-%1-%2").arg(int(d.mode)).arg(QFileInfo(pdf).completeBaseName()));
+    }
+
+    // Through an Auto-Job script that loads the job with names of its own,
+    // the last of them an empty line, and prints it on the PDF printer.
+    ASSERT_NO_FATAL_FAILURE(ChooseDevice(*form, "LabelprinterButton", OutputMode::Printers));
+    form->RunCommand(QStringLiteral("Save"));
+    ASSERT_EQ(CurrentJob->Saved, 1);
+    const QString watched = QDir(root.path()).filePath(QStringLiteral("watched"));
+    QDir().mkpath(watched);
+    ProgramOptions->DirAutoJob = watched;
+    Write(QDir(watched).filePath(QStringLiteral("A1.lpj")),
+          ":#layoutfile#names.qxf;\r\n:#textdata#;\r\nDora\r\nEmil\r\nFritz\r\n\r\n:#enddata#;\r\n:#print#;\r\n"
+          ":#eof#;\r\n");
+    ASSERT_TRUE(AutoJobProcess);
+    AutoJobProcess->Services.Scan = [](const QString &, bool &stopped) {
+        stopped = false;
+        return QStringLiteral("A1");
+    };
+    RemovePdfs();
+    notifier.clear();
+    form->RunCommand(QStringLiteral("PrintOrderLabel"));
+    AutoJobProcess->Services.Scan = nullptr;
+    EXPECT_EQ(QFileInfo(CurrentJob->FileName).fileName(), QStringLiteral("names.qxf"));
+    ASSERT_EQ(Pdfs().size(), 1) << Pdfs().join(u' ').toStdString()
+                                << AutoJobProcess->StatusLines().join(u'\n').toStdString();
+    EXPECT_TRUE(Pdfs().first().startsWith(QStringLiteral("Jobs/names/names"))) << Pdfs().first().toStdString();
+    EXPECT_EQ(AllPageTexts().join(u'|').toStdString(), "Dora|Emil|Fritz");
+    KeepPdfs(QStringLiteral("autojob-"));
+}
+
+} // namespace
+} // namespace lx::test
