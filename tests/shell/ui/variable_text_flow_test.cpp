@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,7 +16,10 @@
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "shell_fixture.h"
+#include "import/convert_text_dialog.h"
+#include "render/paint_flags.h"
 #include "texts/system_variables_dialog.h"
+#include "texts/text_list_grid_view.h"
 #include "texts/text_list_model.h"
 #include "texts/variable_text_fill.h"
 #include "texts/variable_text_dialog.h"
@@ -126,6 +131,96 @@ TEST_F(ShellTest, TextListCommandPutsABuilderFieldIntoTheCellAndFillsItsRun)
     EXPECT_EQ(shownCell, QStringLiteral("@#CNT0_1_3_1#@"));
     EXPECT_EQ(TextList().Cell(1, 1), QStringLiteral("@#CNT0_1_3_1#@@#FN3#@"));
 }
+
+
+// A new user's list of three rooms and a variable text made with one click
+// of the tool: the surface shows the record of the row clicked, and of the
+// row the arrow keys move to.
+// A first start in English (1) or German (2).
+class ShippedStartIn : public ShippedStartTest, public ::testing::WithParamInterface<int> {
+protected:
+    std::unique_ptr<TForm1> LaunchInLanguage()
+    {
+        if (GetParam() == 2) {
+            QFile seed(QDir(programDir).filePath(QStringLiteral("Default/Settings/Ludex.ini")));
+            EXPECT_TRUE(seed.open(QIODevice::ReadOnly));
+            Write(UserSettingsFile(), seed.readAll() + "\r\n[PROGRAM]\r\nLANGUAGE=2\r\n");
+        }
+        return Launch();
+    }
+    std::string Shot(const char *name) const
+    {
+        return std::string(name) + (GetParam() == 2 ? "_de" : "_en");
+    }
+};
+
+TEST_P(ShippedStartIn, TheSurfaceShowsTheRecordOfTheCurrentRow)
+{
+    auto form = LaunchInLanguage();
+    ASSERT_TRUE(form);
+    form->resize(1400, 900);
+    form->show();
+    const QString file = QDir(root.path()).filePath(QStringLiteral("raeume.txt"));
+    Write(file, QStringLiteral("Raum 1\nKonferenzsaal Nord 22\nWC\n").toUtf8());
+    fileDialogs.choose(file);
+    OnModal<TConvertTextDialog>([](TConvertTextDialog *d) { d->OKButton->click(); });
+    form->RunCommand(QStringLiteral("ImportTextList"));
+    ASSERT_EQ(TextList().RowCount(), 4);
+
+    TSurfaceTools &tools = form->Zeichenflaeche()->Tools();
+    tools.ChooseTool(Tool::VariableText, false);
+    OnModal<TVTextEingabe>([](TVTextEingabe *d) {
+        VTextEingabe().Assignment.Columns = QStringLiteral("1"); // as "Datenübernahme" would
+        d->OkButton->click();
+    });
+    tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, 300, 300);
+    tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, 300, 300);
+    tools.ChooseTool(Tool::Mark, false);
+    ASSERT_TRUE(VariableTextHeader());
+
+    auto *grid = qobject_cast<TTextListView *>(form->Component(QStringLiteral("TextList")));
+    ASSERT_TRUE(grid);
+    if (!grid->isVisible())
+        form->RunCommand(QStringLiteral("TextContents"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(grid->isVisible());
+    const auto click = [&](int row) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->visualRect(grid->model()->index(row - 1, 0)).center());
+        QCoreApplication::processEvents();
+        return SurfaceImage(*form);
+    };
+    const QImage third = click(3);
+    EXPECT_EQ(CurrentSignNumber, 3);
+    EXPECT_EQ(PaintFlags.CurrentTextRow, 3);
+    auto *signNumber = qobject_cast<QLineEdit *>(form->Component(QStringLiteral("PresentSignNoEdit")));
+    ASSERT_TRUE(signNumber);
+    EXPECT_EQ(signNumber->text(), QStringLiteral("3"));
+    ShotOf(form.get(), Shot("surface_row_3").c_str());
+    const QImage first = click(1);
+    EXPECT_EQ(CurrentSignNumber, 1);
+    ShotOf(form.get(), Shot("surface_row_1").c_str());
+    EXPECT_NE(first, third) << "the surface follows the clicked row";
+    EXPECT_EQ(click(3), third);
+
+    // Arrow down from row 1 to row 2, then on to row 3.
+    click(1);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(TextList().CurrentRow(), 2);
+    EXPECT_EQ(CurrentSignNumber, 2);
+    EXPECT_EQ(signNumber->text(), QStringLiteral("2"));
+    const QImage second = SurfaceImage(*form);
+    ShotOf(form.get(), Shot("surface_row_2").c_str());
+    EXPECT_NE(second, first);
+    EXPECT_NE(second, third);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(CurrentSignNumber, 3);
+    EXPECT_EQ(SurfaceImage(*form), third);
+    EXPECT_EQ(TextList().RowCount(), 4) << "moving down inside the list appends no row";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedStartIn, ::testing::Values(1, 2),
+                         [](const auto &info) { return info.param == 2 ? "German" : "English"; });
 
 } // namespace
 } // namespace lx::test

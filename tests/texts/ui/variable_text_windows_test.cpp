@@ -287,25 +287,43 @@ TEST_F(VariableTextWindowsTest, ValueEditorCreatesAndKeepsValuesOnABadQuantity)
     EXPECT_EQ(h.Marked, 1);
 }
 
-TEST_F(VariableTextWindowsTest, EnterInAnEditedCellAcceptsTheValueEditor)
+// Enter takes the typed text into its cell and leaves the window open; OK,
+// also while a cell is still being typed, keeps what was typed.
+TEST_F(VariableTextWindowsTest, TypedValuesSurviveEnterAndOk)
 {
-    TVariableTextEditor editor;
-    TVTextEingabe d(editor, store);
-    editor.TextRect = {.Left = 1000, .Top = 1000, .Right = 9000, .Bottom = 3000};
-    d.show();
-    d.AddRowButton->click();
-    d.VarTextGrid->setCurrentCell(0, 1);
-    d.VarTextGrid->editItem(d.VarTextGrid->item(0, 1));
-    QCoreApplication::processEvents();
-    QWidget *cellEditor = QApplication::focusWidget();
-    ASSERT_TRUE(qobject_cast<QLineEdit *>(cellEditor));
-    QTest::keyClicks(cellEditor, "Halle");
-    QTest::keyClick(cellEditor, Qt::Key_Return);
-    for (int i = 0; i < 3; ++i)
+    for (const bool enterFirst : {true, false}) {
+        SCOPED_TRACE(enterFirst ? "Enter, then OK" : "OK while typing");
+        TVariableTextEditor editor;
+        TVTextEingabe d(editor, store);
+        editor.TextRect = {.Left = 1000, .Top = 1000, .Right = 9000, .Bottom = 3000};
+        d.show();
+        d.activateWindow();
+        d.AddRowButton->click();
+        d.VarTextGrid->setCurrentCell(0, 1);
+        d.VarTextGrid->editItem(d.VarTextGrid->item(0, 1));
         QCoreApplication::processEvents();
-    EXPECT_EQ(notifier.count(), 0u);
-    EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(CurrentJob->Items(CurrentJob->Count() - 1).Lines, QStringList({"Halle"}));
+        auto *cellEditor = d.VarTextGrid->viewport()->findChild<QLineEdit *>();
+        ASSERT_TRUE(cellEditor);
+        QTest::keyClicks(cellEditor, "Halle");
+        const int before = CurrentJob->Count();
+        if (enterFirst) {
+            QTest::keyClick(cellEditor, Qt::Key_Return);
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_NE(d.result(), QDialog::Accepted);
+            EXPECT_EQ(CurrentJob->Count(), before);
+            EXPECT_EQ(d.VarTextGrid->item(0, 1)->text(), "Halle");
+        }
+        d.OkButton->click();
+        EXPECT_EQ(notifier.count(), 0u);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        ASSERT_EQ(CurrentJob->Count(), before + 1);
+        EXPECT_EQ(CurrentJob->Items(before).Lines, QStringList({"Halle"}));
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(CurrentJob->Count(), before + 1) << "a late Enter makes no second text";
+    }
 }
 
 TEST_F(VariableTextWindowsTest, ValueEditorButtons)
