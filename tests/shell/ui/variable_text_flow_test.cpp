@@ -101,6 +101,41 @@ TEST_F(ShellTest, VariableTextToolCreatesAndThePopupEdits)
     EXPECT_EQ(header->Quantities, QStringList{"3"});
 }
 
+// A click, or a drag too flat for a frame, opens the value editor too and
+// makes a frame of the default size.
+TEST_F(ShellTest, AClickOrAFlatDragWithTheVariableTextToolMakesAFrame)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    TSurfaceTools &tools = form->Zeichenflaeche()->Tools();
+    struct Case {
+        const char *what;
+        QPoint to;
+    };
+    for (const Case &c : {Case{"a click", {200, 200}}, Case{"a flat drag", {400, 201}}}) {
+        SCOPED_TRACE(c.what);
+        if (TBMObject *old = VariableTextHeader())
+            CurrentJob->DeleteObject(CurrentJob->IndexOf(old));
+        tools.ChooseTool(Tool::VariableText, false);
+        bool seen = false;
+        OnModal<TVTextEingabe>([&seen](TVTextEingabe *d) {
+            seen = true;
+            d->AddRowButton->click();
+            d->VarTextGrid->item(0, 1)->setText(QStringLiteral("Raum 1"));
+            d->OkButton->click();
+        });
+        tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, 200, 200);
+        tools.MouseMove({Qt::NoModifier, Qt::LeftButton}, c.to.x(), c.to.y());
+        tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, c.to.x(), c.to.y());
+        ASSERT_TRUE(seen) << "the tool opens the value editor";
+        TBMObject *header = VariableTextHeader();
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->Lines, QStringList{"Raum 1"});
+        EXPECT_GE(header->XR - header->XL, 101);
+        EXPECT_GE(header->YR - header->YL, 101);
+    }
+}
+
 TEST_F(ShellTest, TextListCommandPutsABuilderFieldIntoTheCellAndFillsItsRun)
 {
     auto form = Start();
@@ -184,11 +219,16 @@ TEST_P(ShippedStartIn, TheSurfaceShowsTheRecordOfTheCurrentRow)
         form->RunCommand(QStringLiteral("TextContents"));
     QCoreApplication::processEvents();
     ASSERT_TRUE(grid->isVisible());
+    // The surface as the program left it: no repaint asked for here.
+    const auto shown = [&] {
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(20);
+        return form->Zeichenflaeche()->grab().toImage();
+    };
     const auto click = [&](int row) {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
                           grid->visualRect(grid->model()->index(row - 1, 0)).center());
-        QCoreApplication::processEvents();
-        return SurfaceImage(*form);
+        return shown();
     };
     const QImage third = click(3);
     EXPECT_EQ(CurrentSignNumber, 3);
@@ -209,14 +249,22 @@ TEST_P(ShippedStartIn, TheSurfaceShowsTheRecordOfTheCurrentRow)
     EXPECT_EQ(TextList().CurrentRow(), 2);
     EXPECT_EQ(CurrentSignNumber, 2);
     EXPECT_EQ(signNumber->text(), QStringLiteral("2"));
-    const QImage second = SurfaceImage(*form);
+    const QImage second = shown();
     ShotOf(form.get(), Shot("surface_row_2").c_str());
     EXPECT_NE(second, first);
     EXPECT_NE(second, third);
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(CurrentSignNumber, 3);
-    EXPECT_EQ(SurfaceImage(*form), third);
+    EXPECT_EQ(shown(), third);
     EXPECT_EQ(TextList().RowCount(), 4) << "moving down inside the list appends no row";
+
+    // A click on a row's number shows that row's record too.
+    QHeaderView *rows = grid->verticalHeader();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(5, rows->sectionViewportPosition(1) + 5));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CurrentSignNumber, 2);
+    EXPECT_EQ(shown(), second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedStartIn, ::testing::Values(1, 2),
