@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStringEncoder>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -223,6 +224,29 @@ TEST_F(VariableTextWindowsTest, AsciiImportFillsTheRangeAndChecksIt)
     EXPECT_FALSE(reader.Execute());
     EXPECT_EQ(notifier.count(), 2u);
     EXPECT_TRUE(notifier.last().text.contains("missing.txt"));
+}
+
+// The value editor's text files: UTF-8 (with or without its mark),
+// Windows-1252 and UTF-16 give the same lines, in every import mode.
+TEST_F(VariableTextWindowsTest, TextFilesReadAlikeInEveryEncoding)
+{
+    const QString text = QStringLiteral("\u00C4rger\r\nK\u00F6ln\r\n");
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const std::vector<std::pair<const char *, QByteArray>> files = {
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 with its mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+        {"Windows-1252", QByteArray("\xC4rger\r\nK\xF6ln\r\n")},
+        {"UTF-16 with its mark", QByteArray(utf16.encode(text))},
+    };
+    for (const auto &[what, bytes] : files) {
+        for (const TextImportMode mode : {TextImportMode::AnsiLines, TextImportMode::UnicodeLines}) {
+            SCOPED_TRACE(std::string(what) + (IsUnicodeMode(mode) ? ", Unicode mode" : ", ANSI mode"));
+            QString message;
+            const auto lines = ReadImportFileLines(WriteFile(bytes), mode, &message);
+            ASSERT_TRUE(lines) << message.toStdString();
+            EXPECT_EQ(*lines, QStringList({"\u00C4rger", "K\u00F6ln"}));
+        }
+    }
 }
 
 TEST_F(VariableTextWindowsTest, ColumnChoiceTakesTheChosenField)
