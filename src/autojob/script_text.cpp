@@ -2,31 +2,17 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include "platform/atomic_file.h"
 #include "platform/code_page.h"
+#include "platform/text_bytes.h"
 #include "platform/ini_file.h"
 #include "platform/notifier.h"
 
 namespace lx {
 
-QString DecodeScriptBytes(const QByteArray &bytes)
-{
-    if (const auto bom = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder decoder(*bom, QStringDecoder::Flag::ConvertInitialBom);
-        QString text = decoder.decode(bytes);
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        return text;
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return DecodeCodePage(CodePage::Cp1252, bytes);
-}
+QString DecodeScriptBytes(const QByteArray &bytes) { return DecodeTextBytes(bytes, CodePage::Cp1252); }
 
 QByteArray EncodeScriptLines(const QStringList &lines)
 {

@@ -91,6 +91,28 @@ std::unique_ptr<TBMObject> FromDefaults()
     return o;
 }
 
+// Below this a dragged side makes no text frame.
+constexpr std::int32_t SmallestDrawnTextFrame = 101;
+
+// Whether a dragged frame (model units) is large enough for a text frame;
+// a smaller one counts as a click.
+bool IsDrawnTextFrame(const TRectL &frame)
+{
+    return frame.Right - frame.Left >= SmallestDrawnTextFrame && frame.Bottom - frame.Top >= SmallestDrawnTextFrame;
+}
+
+// The frame a click with the variable-text tool makes, from left/top.
+TRectL DefaultTextFrame(std::int32_t left, std::int32_t top)
+{
+    // One line of the default text size, five times as wide as high.
+    const std::int32_t size = DefaultObject && DefaultObject->Size > 0 ? DefaultObject->Size : 500;
+    const std::int32_t height = std::max(size, SmallestDrawnTextFrame);
+    const std::int32_t width = DefaultObject && DefaultObject->Width >= SmallestDrawnTextFrame
+                                   ? DefaultObject->Width
+                                   : std::max(5 * size, SmallestDrawnTextFrame);
+    return {.Left = left, .Top = top, .Right = left + width, .Bottom = top + height};
+}
+
 } // namespace
 
 TSurfaceTools::TSurfaceTools() : m_ownHistory(std::make_unique<TZoomHistory>()), m_history(m_ownHistory.get()) {}
@@ -752,17 +774,16 @@ void TSurfaceTools::MouseUp(Qt::MouseButton button, TShiftState shift, int x, in
             }
             break;
         }
-        case Tool::VariableText:
+        case Tool::VariableText: {
             if (ObjectSelection)
                 ObjectSelection->UnmarkAll();
-            if (frame.Right > frame.Left && frame.Bottom > frame.Top) {
-                const bool show = frame.Right - frame.Left > 100 && frame.Bottom - frame.Top > 100;
-                if (Hooks.OpenVariableTextEntry)
-                    Hooks.OpenVariableTextEntry(frame, show);
-                else if (show)
-                    Notice(ToolStatusName(m_tool));
-            }
+            const TRectL box = IsDrawnTextFrame(frame) ? frame : DefaultTextFrame(frame.Left, frame.Top);
+            if (Hooks.OpenVariableTextEntry)
+                Hooks.OpenVariableTextEntry(box, true);
+            else
+                Notice(ToolStatusName(m_tool));
             break;
+        }
         case Tool::Measure: break;
         case Tool::ZoomIn: ReleaseZoom(x, y); break;
         case Tool::Drill: ReleaseDrill(); break;

@@ -440,7 +440,7 @@ void TConvertTextDialog::Prepare()
     MultiPageImportPanel->setVisible(true);
     LFPosEdit->setText(QStringLiteral("1"));
     FirstPosEdit->setText(QStringLiteral("1"));
-    LastPosEdit->setText(QString::number(Entries.size()));
+    LastPosEdit->setText(QString::number(RecordEntryCount(Entries, Delimiter)));
     PresentWorkSheetEdit->setText(QString::number(WorkbookNumber));
     if (!Delimiter.isEmpty()) {
         const TDelimiterShown shown = ShowDelimiter(Delimiter);
@@ -460,7 +460,7 @@ void TConvertTextDialog::Prepare()
     // The cells order shapes the entries of workbooks and the clipboard.
     if (cellsBefore != CellOrderRadioButton->isChecked()) {
         ReReadSource();
-        LastPosEdit->setText(QString::number(Entries.size()));
+        LastPosEdit->setText(QString::number(RecordEntryCount(Entries, Delimiter)));
     }
 }
 

@@ -63,6 +63,17 @@ TTextListGrid KeepRows(const TTextListGrid &from, const std::vector<int> &rows)
     return g;
 }
 
+// The last data row with a filled cell (0 for none): a sheet's empty rows
+// at its end are no records.
+int LastFilledRow(const TTextListGrid &g)
+{
+    for (int r = g.RowCount() - 1; r >= 1; --r)
+        for (int c = 1; c < g.ColCount(); ++c)
+            if (!g.Cell(c, r).isEmpty())
+                return r;
+    return 0;
+}
+
 void FilterRows(TTextListGrid &preview, const TTextListGrid &copy, TImportCounts &counts,
                 const std::function<bool(int row)> &keep)
 {
@@ -84,10 +95,10 @@ bool Placing(const TTextListGrid &preview, const TImportOptions &o, TTextListGri
         ResetTextList(base, defaults);
     int startRow = 1;
     int startCol = 1;
+    bool empty = base.RowCount() == 2;
+    for (int c = 1; empty && c < base.ColCount(); ++c)
+        empty = base.Cell(c, 1).isEmpty();
     if (o.Position == ImportPosition::End) {
-        bool empty = base.RowCount() == 2;
-        for (int c = 1; empty && c < base.ColCount(); ++c)
-            empty = base.Cell(c, 1).isEmpty();
         startRow = empty ? 1 : base.RowCount();
     } else if (o.Position == ImportPosition::Current) {
         startRow = std::max(base.CurrentRow(), 1);
@@ -97,7 +108,10 @@ bool Placing(const TTextListGrid &preview, const TImportOptions &o, TTextListGri
     const int colsIn = preview.ColCount() - 1;
     // Overwriting fills the existing rows and appends the rest; otherwise
     // every row is inserted at the current row, the rows below move down.
-    const int overwritten = o.Overwrite ? std::clamp(base.RowCount() - startRow, 0, rowsIn) : 0;
+    // The one empty row of an empty table takes the first row: an import
+    // leaves no empty record behind.
+    const bool fillsEmpty = empty && startRow == 1;
+    const int overwritten = o.Overwrite || fillsEmpty ? std::clamp(base.RowCount() - startRow, 0, rowsIn) : 0;
     const int inserted = rowsIn - overwritten;
     const int rows = base.RowCount() + inserted;
     const int cols = std::max(base.ColCount(), startCol + colsIn);
@@ -152,13 +166,30 @@ bool MatchesImportCondition(const QString &text, const QString &condition)
     return false;
 }
 
+qsizetype RecordEntryCount(const QStringList &entries, const QString &delimiter)
+{
+    qsizetype n = entries.size();
+    const auto empty = [&delimiter](const QString &entry) {
+        if (delimiter.isEmpty())
+            return entry.isEmpty();
+        for (qsizetype at = 0; at < entry.size(); at += delimiter.size())
+            if (QStringView(entry).mid(at, delimiter.size()) != delimiter)
+                return false;
+        return true;
+    };
+    while (n > 0 && empty(entries[n - 1]))
+        --n;
+    return n;
+}
+
 bool SplitEntries(const QStringList &entries, const QString &delimiter, bool firstRowNames, TTextListGrid &preview,
                   const TImportLimits &limits)
 {
+    const int n = int(RecordEntryCount(entries, delimiter));
     std::vector<QStringList> pieces;
-    pieces.reserve(size_t(entries.size()));
+    pieces.reserve(size_t(n));
     int cols = 2;
-    for (const QString &entry : entries) {
+    for (const QString &entry : entries.first(n)) {
         QStringList p;
         if (delimiter.isEmpty() || !entry.contains(delimiter))
             p.append(entry);
@@ -169,8 +200,8 @@ bool SplitEntries(const QStringList &entries, const QString &delimiter, bool fir
         cols = std::max(cols, need);
         pieces.push_back(std::move(p));
     }
-    const int n = int(entries.size());
-    const int rows = std::max(2, n + 1);
+    // With names the first entry is the header row, not a data row.
+    const int rows = std::max(2, firstRowNames ? n : n + 1);
     if (!Fits(cols, rows, limits))
         return false;
     preview = Fresh(cols, rows);
@@ -198,7 +229,8 @@ bool AppendAllSheets(int sheetCount, const ReadSheetFn &readSheet, const TImport
     for (int s = 0; s < sheetCount; ++s) {
         readSheet(s, preview);
         cols = std::max(cols, preview.ColCount());
-        for (int r = std::max(start, 1); r < preview.RowCount(); ++r) {
+        const int last = LastFilledRow(preview);
+        for (int r = std::max(start, 1); r <= last; ++r) {
             QStringList row;
             for (int c = 1; c < preview.ColCount(); ++c)
                 row.append(preview.Cell(c, r));
@@ -240,8 +272,8 @@ bool MergeSheetsByColumnNames(int sheetCount, const ReadSheetFn &readSheet, cons
         std::vector<int> to(size_t(preview.ColCount()), -1);
         for (int c = 1; c < preview.ColCount(); ++c)
             to[size_t(c)] = int(names.indexOf(preview.Cell(c, 0)));
-        // Up to the row before the last: splitting with names leaves that one empty.
-        for (int r = start; r < preview.RowCount() - 1; ++r) {
+        const int last = LastFilledRow(preview);
+        for (int r = start; r <= last; ++r) {
             QStringList row;
             row.resize(names.size());
             for (int c = 1; c < preview.ColCount(); ++c)

@@ -72,18 +72,23 @@ QString TrimControls(const QString &s);
 // (case-sensitive); an empty condition matches nothing.
 bool MatchesImportCondition(const QString &text, const QString &condition);
 
-// The entries split at delimiter into preview (see the import dialog):
-// entry i to row i + 1, or with names the first entry into the header row
-// and one empty data row at the end. An empty delimiter never splits; an
-// empty last piece adds no column. False when the preview would pass the
-// limits.
+// The number of entries up to the last one that holds more than
+// delimiters: empty entries at the end are no records.
+qsizetype RecordEntryCount(const QStringList &entries, const QString &delimiter);
+
+// The entries up to RecordEntryCount split at delimiter into preview (see
+// the import dialog): entry i to row i + 1, or with names the first entry
+// into the header row and entry i to row i. An empty delimiter never
+// splits; an empty last piece adds no column. False when the preview would
+// pass the limits.
 bool SplitEntries(const QStringList &entries, const QString &delimiter, bool firstRowNames, TTextListGrid &preview,
                   const TImportLimits &limits = {});
 
 // Reads sheet number i (from 0) into the preview (entries split).
 using ReadSheetFn = std::function<void(int sheet, TTextListGrid &preview)>;
 
-// Every sheet's preview rows from the start row on, one after the other.
+// Every sheet's preview rows from the start row to its last filled row,
+// one after the other.
 bool AppendAllSheets(int sheetCount, const ReadSheetFn &readSheet, const TImportOptions &options,
                      TTextListGrid &preview, TImportError *error, const TImportLimits &limits = {});
 // The sheets from the start sheet on, their columns merged by header name.

@@ -10,6 +10,7 @@
 
 #include "i18n/language_text_store.h"
 #include "platform/code_page.h"
+#include "platform/text_bytes.h"
 #include "platform/workbook_reader.h"
 #include "platform/zip_archive.h"
 
@@ -70,15 +71,6 @@ QList<Text> Lines(const Text &text)
     }
     if (start < n)
         lines.append(text.mid(start));
-    return lines;
-}
-
-// 8-bit lines, each converted on its own (a NUL stays in its line).
-QStringList AnsiLines(const QByteArray &bytes)
-{
-    QStringList lines;
-    for (const QByteArray &line : Lines(bytes))
-        lines.append(FromAnsi(line));
     return lines;
 }
 
@@ -174,33 +166,13 @@ QString SourceProblemMessage(const QString &path, const TSourceRefusal &refusal)
 
 QStringList SplitTextLines(const QString &text) { return Lines(text); }
 
-QString DecodeTextFileBytes(const QByteArray &bytes)
-{
-    const auto b = [&](int i) { return i < bytes.size() ? quint8(bytes[i]) : -1; };
-    const bool le = b(0) == 0xFF && b(1) == 0xFE;
-    const bool be = b(0) == 0xFE && b(1) == 0xFF;
-    if (!le && !be)
-        return FromAnsi(bytes);
-    const qsizetype units = bytes.size() / 2;
-    QString text(units, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
-    for (qsizetype i = 0; i < units; ++i)
-        out[i] = le ? char16_t(in[2 * i] | (in[2 * i + 1] << 8)) : char16_t((in[2 * i] << 8) | in[2 * i + 1]);
-    qsizetype skip = 0;
-    while (skip < text.size() && (text[skip] == QChar(0xFEFF) || text[skip] == QChar(0xFFFE)))
-        ++skip;
-    return text.mid(skip);
-}
-
 std::optional<QStringList> ReadTextFileEntries(const QString &path, TSourceRefusal *refusal,
                                                const TTableSourceLimits &limits)
 {
     const auto bytes = ReadCapped(path, refusal, limits);
     if (!bytes)
         return std::nullopt;
-    const bool utf16 = bytes->startsWith("\xFF\xFE") || bytes->startsWith("\xFE\xFF");
-    return Capped(utf16 ? SplitTextLines(DecodeTextFileBytes(*bytes)) : AnsiLines(*bytes), refusal, limits);
+    return Capped(SplitTextLines(DecodeTextBytes(*bytes, AnsiCodePage())), refusal, limits);
 }
 
 std::optional<QStringList> ReadTableFileEntries(const QString &path, TSourceRefusal *refusal,
@@ -209,7 +181,7 @@ std::optional<QStringList> ReadTableFileEntries(const QString &path, TSourceRefu
     const auto bytes = ReadCapped(path, refusal, limits);
     if (!bytes)
         return std::nullopt;
-    QStringList lines = AnsiLines(*bytes);
+    QStringList lines = SplitTextLines(DecodeTextBytes(*bytes, AnsiCodePage()));
     if (!lines.isEmpty()) {
         const qsizetype nul = lines[0].lastIndexOf(QChar(0));
         if (nul >= 0)

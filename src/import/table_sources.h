@@ -43,16 +43,13 @@ QString SourceProblemMessage(const QString &path, const TSourceRefusal &refusal)
 // empty line.
 QStringList SplitTextLines(const QString &text);
 
-// A text file: after the marks FF FE or FE FF the rest is UTF-16 (LE or
-// BE, every mark at the start dropped); any other file is 8-bit text in the
-// system code page (a UTF-8 mark stays as its three characters).
+// A text file, decoded by DecodeTextBytes (a byte-order mark, else UTF-8
+// when valid, else the system code page), split into lines.
 std::optional<QStringList> ReadTextFileEntries(const QString &path, TSourceRefusal *refusal,
                                                const TTableSourceLimits &limits = {});
-// QString the same way from bytes already read.
-QString DecodeTextFileBytes(const QByteArray &bytes);
 
-// A ".TBL" table file: 8-bit lines; the first line loses everything up to
-// and including its last NUL.
+// A ".TBL" table file: lines decoded as a text file; the first line loses
+// everything up to and including its last NUL.
 std::optional<QStringList> ReadTableFileEntries(const QString &path, TSourceRefusal *refusal,
                                                 const TTableSourceLimits &limits = {});
 

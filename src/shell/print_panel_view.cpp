@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "printers/matrix_preview.h"
 #include "printers/print_run.h"
 #include "printers/printer_output_dialog.h"
 #include "printers/raw_print.h"
@@ -155,8 +156,13 @@ void TPrintPanelView::OutputModeChanged()
         label->setText(CurrentJob->PrinterName);
 }
 
-void TPrintPanelView::ShowSignNumber(std::int32_t)
+void TPrintPanelView::ShowSignNumber(std::int32_t number)
 {
+    // The sheet preview counts pages, the single sign the signs.
+    if (auto *edit = qobject_cast<QLineEdit *>(m_form.Component(QStringLiteral("PresentSignNoEdit"))))
+        edit->setText(QString::number(PaintFlags.MatrixPreviewShown
+                                          ? MatrixPageOfSign(number, MatrixLabelsPerSheet())
+                                          : number));
     m_form.RepaintSurface();
 }
 

@@ -32,6 +32,7 @@
 #include "model/program_state.h"
 #include "output/control_lines.h"
 #include "output/output_services.h"
+#include "output/output_state.h"
 #include "platform/notifier.h"
 #include "render/paint_flags.h"
 #include "settings/browse_folder_dialog.h"
@@ -233,7 +234,10 @@ void TTextListPanel::Install()
     h.AppPasswordOn = [this] { m_form.RunCommand(QStringLiteral("LockProgram")); };
     h.Clicked = [this](int col, int row) { RowClicked(col, row); };
     h.Pressed = [] { DrawingSurfaceActive = false; };
-    h.CurrentChanged = [this](int col, int row) { ShowCellContent(col, row); };
+    h.CurrentChanged = [this](int col, int row) {
+        ShowCellContent(col, row);
+        CurrentRowChanged(row);
+    };
     h.PaintContext = [modulePrinting](TCellPaintContext &ctx) {
         ctx.ModuleLengthColumn = LabelEndState().ModuleLengthColumn;
         // The marker diameter column comes with the marker printers.
@@ -562,6 +566,7 @@ void TTextListPanel::RowClicked(int col, int row)
     const int current = TextList().CurrentRow();
     CurrentSignNumber = current;
     const bool header = row == 0 && col > 0;
+    OutputState().PresentSignNo = std::max(current, 1);
     OutputServices().PanelRef().ShowSignNumber(current);
     if (!header && ProgramOptions && ProgramOptions->UseVariableTLPrint)
         LoadVariablePrintJob(current);
@@ -587,6 +592,17 @@ void TTextListPanel::RowClicked(int col, int row)
     if (CurrentSignNumber != before || header)
         m_form.RepaintSurface();
     m_grid.RefreshList();
+}
+
+void TTextListPanel::CurrentRowChanged(int row)
+{
+    if (OutputRunning() || m_grid.CellFillMode || row < 1 || row == CurrentSignNumber)
+        return;
+    CurrentSignNumber = row;
+    PaintFlags.CurrentTextRow = row;
+    PaintFlags.ShownTextRow = row;
+    OutputState().PresentSignNo = row;
+    OutputServices().PanelRef().ShowSignNumber(row);
 }
 
 void TTextListPanel::LoadVariablePrintJob(int row)

@@ -51,6 +51,9 @@ public:
     void Refresh();
     // The click on a cell (row >= 1) or a column header (row 0).
     void RowClicked(int col, int row);
+    // The list's current row moved (keys, clicks): the surface shows that
+    // row's record.
+    void CurrentRowChanged(int row);
 
     // The handlers.
     void TBApplyTextButtonClick();

@@ -22,6 +22,7 @@
 #include "import/table_sources.h"
 #include "model/program_state.h"
 #include "platform/code_page.h"
+#include "platform/text_bytes.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
 #include "settings/dialog_controls_widget.h"
@@ -71,7 +72,7 @@ std::optional<QStringList> ReadImportFileLines(const QString &path, TextImportMo
     } else {
         const QByteArray bytes = file.readAll();
         if (file.error() == QFileDevice::NoError)
-            return SplitTextLines(FromAnsi(bytes));
+            return SplitTextLines(DecodeTextBytes(bytes, AnsiCodePage()));
         refusal = {SourceProblem::Unreadable, file.errorString()};
     }
     if (message)

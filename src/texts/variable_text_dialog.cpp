@@ -1,12 +1,14 @@
 #include "texts/variable_text_dialog.h"
 
-#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -47,11 +49,49 @@ QString DivString()
     return ProgramOptions ? ProgramOptions->DivString : QStringLiteral(" | ");
 }
 
+// Remembers the cell editor it made, so that the grid can take its text
+// before anything reads the grid.
+class TValueDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        Open = editor;
+        return editor;
+    }
+    mutable QPointer<QWidget> Open;
+};
+
+class TValueGrid : public QTableWidget {
+public:
+    TValueGrid(int rows, int cols)
+        : QTableWidget(rows, cols)
+    {
+        setItemDelegate(m_delegate);
+    }
+    // The text being typed goes into its cell and the typing ends; false
+    // when no cell is being typed.
+    bool CommitTyping()
+    {
+        QWidget *editor = m_delegate->Open;
+        if (state() != EditingState || !editor)
+            return false;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return true;
+    }
+
+private:
+    TValueDelegate *m_delegate = new TValueDelegate(this);
+};
+
 } // namespace
 
 TVTextEingabe::TVTextEingabe(TVariableTextEditor &editor, TLanguagePropertyDialog &store, QWidget *parent)
     : QDialog(parent)
-    , VarTextGrid(Named(new QTableWidget(1, 3), "VarTextGrid"))
+    , VarTextGrid(Named(new TValueGrid(1, 3), "VarTextGrid"))
     , NoOfElementsLabel(Named(new QLabel, "NoOfElementsLabel"))
     , NoTextLabel(Named(new QLabel, "NoTextLabel"))
     , UseVGraphicCheckBox(Named(new QCheckBox, "UseVGraphicCheckBox"))
@@ -114,12 +154,6 @@ TVTextEingabe::TVTextEingabe(TVariableTextEditor &editor, TLanguagePropertyDialo
     connect(LayoutOrderButton, &QToolButton::clicked, this, &TVTextEingabe::LayoutOrderButtonClick);
     connect(OkButton, &QPushButton::clicked, this, &TVTextEingabe::accept);
     connect(CancelButton, &QPushButton::clicked, this, &TVTextEingabe::reject);
-    // Enter in a cell being edited takes the value and accepts the window.
-    connect(VarTextGrid->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
-                if (hint == QAbstractItemDelegate::SubmitModelCache)
-                    QMetaObject::invokeMethod(this, &TVTextEingabe::accept, Qt::QueuedConnection);
-            });
     Translate();
     ShowGrid();
 }
@@ -162,8 +196,24 @@ void TVTextEingabe::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
+bool TVTextEingabe::CommitTyping() { return static_cast<TValueGrid *>(VarTextGrid)->CommitTyping(); }
+
+void TVTextEingabe::keyPressEvent(QKeyEvent *event)
+{
+    // Enter ends the typing in a cell and keeps its text; the window stays
+    // open (the dialog would otherwise take Enter for OK before the cell
+    // has its text).
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && CommitTyping()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TVTextEingabe::ReadGrid()
 {
+    CommitTyping();
     TVarTextValues &v = m_editor.Values;
     for (int i = 0; i < v.ValueCount() && i < VarTextGrid->rowCount(); ++i) {
         const QTableWidgetItem *value = VarTextGrid->item(i, 1);

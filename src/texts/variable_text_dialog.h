@@ -92,8 +92,11 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The text of a cell being typed into its cell; false when none is.
+    bool CommitTyping();
     void AppendLines(const QStringList &lines);
     TSysVarConfigDlg &SysVar();
     TComTxtImDlg &Reader();

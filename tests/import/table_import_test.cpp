@@ -59,10 +59,19 @@ TEST(TableImport, SplittingEntries)
     EXPECT_EQ(GridRows(p), QStringList{"a | b | c"});
     p = Split({"a | b | c"}, false, QString());
     EXPECT_EQ(GridRows(p), QStringList{"a | b | c"});
-    // Names: the header row, the data row and one empty row.
+    // Names: the header row and the data rows, no empty row after them.
     p = Split({"A;B", "1;2"}, true);
     EXPECT_EQ(Headers(p), (QStringList{"A", "B"}));
-    EXPECT_EQ(GridRows(p), (QStringList{"1,2", ","}));
+    EXPECT_EQ(GridRows(p), (QStringList{"1,2"}));
+    // Empty entries at the end are no records; one of delimiters only is empty.
+    for (const QStringList &trailing : {QStringList{"a", "", ""}, QStringList{"a", ";;"}, QStringList{"a", ";", ""}}) {
+        SCOPED_TRACE(trailing.join(QLatin1Char('/')).toStdString());
+        p = Split(trailing);
+        EXPECT_EQ(GridRows(p), QStringList{"a"});
+        EXPECT_EQ(RecordEntryCount(trailing, QStringLiteral(";")), 1);
+    }
+    EXPECT_EQ(RecordEntryCount({"a", ";x"}, QStringLiteral(";")), 2);
+    EXPECT_EQ(RecordEntryCount({"", ""}, QString()), 0);
     // Ragged rows: the widest sets the columns; an empty entry is an empty row.
     p = Split({"a", "", "b;c;d"});
     EXPECT_EQ(GridRows(p), (QStringList{"a,,", ",,", "b,c,d"}));
@@ -90,8 +99,10 @@ TEST(TableImport, StepsAndPlacingTable)
     const std::vector<Case> cases = {
         {"fresh table, overwrite: row 1 filled, no empty row left", {"a;b", "c;d"}, [](TImportOptions &) {},
          {"a,b", "c,d"}, {"1 / A", "2 / B"}},
-        {"fresh table without overwrite: the empty row moves below", {"a;b", "c;d"},
-         [](TImportOptions &o) { o.Overwrite = false; }, {"a,b", "c,d", ","}},
+        {"fresh table without overwrite: its empty row is taken too", {"a;b", "c;d"},
+         [](TImportOptions &o) { o.Overwrite = false; }, {"a,b", "c,d"}},
+        {"an empty row in the middle stays a record", {"a;b", "", "c;d"},
+         [](TImportOptions &o) { o.Overwrite = false; }, {"a,b", ",", "c,d"}},
         {"quantities 3, x and 0", {"a;3", "b;x", "c;0"},
          [](TImportOptions &o) {
              o.QuantityColumn = true;
@@ -140,20 +151,20 @@ TEST(TableImport, StepsAndPlacingTable)
              o.RangeTo = "3";
          },
          {"a", "", ""}},
-        {"names from row 1 and the trailing empty row", {"Name;Ort", "Anna;Bonn"},
-         [](TImportOptions &o) { o.FirstRowNames = true; }, {"Anna,Bonn", ","}, {"Name", "Ort"}},
+        {"names from row 1, no empty row after the data", {"Name;Ort", "Anna;Bonn"},
+         [](TImportOptions &o) { o.FirstRowNames = true; }, {"Anna,Bonn"}, {"Name", "Ort"}},
         {"a step empties the names", {"Name;Ort", "Anna;Bonn"},
          [](TImportOptions &o) {
              o.FirstRowNames = true;
              o.Trim = true;
          },
-         {"Anna,Bonn", ","}, {"1 / A", "2 / B"}},
+         {"Anna,Bonn"}, {"1 / A", "2 / B"}},
         {"transpose alone writes the former row numbers as names", {"a;b;c", "d;e;f"},
          [](TImportOptions &o) {
              o.Order = ImportOrder::Columns;
              o.FirstRowNames = true;
          },
-         {"d,", "e,", "f,"}, {"1", "2"}}, // the names went into the header column
+         {"d", "e", "f"}, {"1"}}, // the names went into the header column
         {"trim and empty rows", {" a\t;b ", " ; ", "c;"},
          [](TImportOptions &o) {
              o.Trim = true;
@@ -217,7 +228,7 @@ TEST(TableImport, PlacingIntoAFilledTable)
     // Replacing the table.
     o.Position = ImportPosition::Replace;
     run = Import({"a"}, o, target);
-    EXPECT_EQ(GridRows(run.target), (QStringList{"a", ""}));
+    EXPECT_EQ(GridRows(run.target), QStringList{"a"}); // the cleared table's empty row is taken
     o.Overwrite = true;
     run = Import({"a"}, o, target);
     EXPECT_EQ(GridRows(run.target), QStringList{"a"});
@@ -242,6 +253,15 @@ TEST(TableImport, SheetsCombined)
     o.StartSheet = "erste";
     EXPECT_FALSE(MergeSheetsByColumnNames(2, read, o, preview, &error));
     EXPECT_EQ(error.Field, ImportField::StartSheet);
+
+    // A sheet of nothing but its names adds no empty record at the end.
+    const std::vector<QStringList> namesOnly = {{"Name", "Anna"}, {"Name"}};
+    const ReadSheetFn readNamesOnly = [&](int s, TTextListGrid &p) {
+        ASSERT_TRUE(SplitEntries(namesOnly[size_t(s)], QStringLiteral(";"), true, p));
+    };
+    o.StartSheet = "1";
+    ASSERT_TRUE(MergeSheetsByColumnNames(2, readNamesOnly, o, preview, &error));
+    EXPECT_EQ(GridRows(preview), QStringList{"Anna"});
 
     o.FirstRowNames = false;
     ASSERT_TRUE(AppendAllSheets(2, read, o, preview, &error));

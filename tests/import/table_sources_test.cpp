@@ -40,7 +40,7 @@ QString Executable(const QString &path, const QByteArray &script)
 
 } // namespace
 
-TEST(TableSources, TextFilesByTheirFirstBytes)
+TEST(TableSources, TextFilesByTheirMarkOrTheirBytes)
 {
     QTemporaryDir dir;
     const QString text = QStringLiteral("a | b\r\n\u00C4 | c\r\n");
@@ -54,7 +54,9 @@ TEST(TableSources, TextFilesByTheirFirstBytes)
         {"UTF-16 BE after its mark", QByteArray("\xFE\xFF") + Utf16(text, false), {"a | b", "\u00C4 | c"}},
         {"8-bit text in the system code page", QByteArray("a | b\r\n\xC4 | c\r\n"), {"a | b", "\u00C4 | c"}},
         {"a repeated mark is dropped too", QByteArray("\xFF\xFE\xFF\xFE") + Utf16(QStringLiteral("x"), true), {"x"}},
-        {"a UTF-8 mark stays as three characters", QByteArray("\xEF\xBB\xBFx"), {"\u00EF\u00BB\u00BFx"}},
+        {"UTF-8 after its mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8(), {"a | b", "\u00C4 | c"}},
+        {"valid UTF-8 without a mark", text.toUtf8(), {"a | b", "\u00C4 | c"}},
+        {"bytes that are no UTF-8 stay in the code page", QByteArray("\xC3\x84\xC4"), {"\u00C3\u201E\u00C4"}},
         {"LF, CR and no final break", QByteArray("x\ny\rz"), {"x", "y", "z"}},
         {"empty lines stay", QByteArray("x\r\n\r\ny\n"), {"x", "", "y"}},
         {"a file shorter than four bytes", QByteArray("ab"), {"ab"}},

@@ -61,7 +61,7 @@ TEST(MainWindowTable, ToolbarCommandsAndGatedCommandsNameWhatExists)
 TEST(MainWindowTable, AssignmentsAreTheTranslationsOfTheWindow)
 {
     const auto assignments = MainWindowTextAssignments();
-    EXPECT_EQ(assignments.size(), 570u);
+    EXPECT_EQ(assignments.size(), 571u);
     // Every caption and hint the window shows follows the language, apart
     // from numbers and words that are the same in both.
     const QSet<QString> same = {QStringLiteral("LudexFAMenuItem"), QStringLiteral("TBXItem4"),
@@ -95,6 +95,7 @@ TEST(MainWindowTable, AssignmentsAreTheTranslationsOfTheWindow)
     EXPECT_TRUE(has("SearchForEdit", TextProperty::Text, 879));
     EXPECT_TRUE(has("ImportOpenDialog", TextProperty::Title, 655));
     EXPECT_TRUE(has("UndoKerningMenueItem", TextProperty::Hint, 798));
+    EXPECT_TRUE(has("ShowTextListItem", TextProperty::Caption, 88150));
     EXPECT_TRUE(has("MirrorToolbar", TextProperty::Caption, 712));
     EXPECT_TRUE(has("TBItem19", TextProperty::Caption, 712));
     for (const char *shared : {"EngraveSubMenu", "Senden1", "EngraverButton"})

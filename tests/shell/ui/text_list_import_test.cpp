@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringEncoder>
 #include <QTimer>
 
 #include "import/convert_text_dialog.h"
@@ -20,9 +21,11 @@
 #include "model/bm_job.h"
 #include "model/internal_clipboard.h"
 #include "model/program_state.h"
+#include "platform/code_page.h"
 #include "render/paint_flags.h"
 #include "settings/dialog_controls_widget.h"
 #include "settings/program_option.h"
+#include "support/xlsx_test_workbook.h"
 #include "texts/text_list_commands.h"
 #include "texts/text_list_grid.h"
 #include "texts/text_list_model.h"
@@ -280,3 +283,61 @@ TEST_P(ImportWindows, EveryControlShowsItsText)
 
 INSTANTIATE_TEST_SUITE_P(Languages, ImportWindows, ::testing::Values(1, 2),
                          [](const auto &info) { return info.param == 2 ? "German" : "English"; });
+
+// A list of three rows read by a new user: three records, whether its last
+// line ends with a break or not and whatever its encoding; umlauts come
+// through alike. Each file goes into the list the import found.
+TEST_F(ShippedStartTest, ThreeRowsGiveThreeRecordsInEveryFormat)
+{
+    auto form = Launch();
+    ASSERT_TRUE(form);
+    const QStringList rows{QStringLiteral("Äpfel"), QStringLiteral("Birnen"), QStringLiteral("Köln")};
+    const QString text = rows.join(QStringLiteral("\r\n"));
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const std::function<void(TConvertTextDialog *)> asIs = [](TConvertTextDialog *) {};
+    struct Case {
+        const char *what;
+        const char *name;
+        QByteArray bytes; // empty: a workbook of the rows
+        std::function<void(TConvertTextDialog *)> choose;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8 with a final line break", "liste.csv", (text + QStringLiteral("\r\n")).toUtf8(), asIs},
+        {"UTF-8 without a final line break", "liste.csv", text.toUtf8(), asIs},
+        {"UTF-8 with a byte-order mark", "liste.txt", QByteArray("\xEF\xBB\xBF") + text.toUtf8(), asIs},
+        {"Windows-1252", "liste.csv", EncodeCodePage(CodePage::Cp1252, text + QStringLiteral("\n")), asIs},
+        {"UTF-16 with a byte-order mark", "liste.txt", QByteArray(utf16.encode(text + QStringLiteral("\r\n"))), asIs},
+        {"an .xlsx workbook", "liste.xlsx", {}, asIs},
+        {"a line of names first", "liste.csv", ("Obst\n" + text + "\n").toUtf8(),
+         [](TConvertTextDialog *d) { d->UseFirstRowAsColNamesCheckBox->setChecked(true); }},
+        {"without overwriting", "liste.csv", text.toUtf8(),
+         [](TConvertTextDialog *d) { d->OverwriteTextCheckBox->setChecked(false); }},
+        {"replacing the list without overwriting", "liste.csv", text.toUtf8(),
+         [](TConvertTextDialog *d) {
+             d->DeleteTextListRadioButton->setChecked(true);
+             d->OverwriteTextCheckBox->setChecked(false);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = QDir(root.path()).filePath(QLatin1String(c.name));
+        QFile::remove(file);
+        if (c.bytes.isEmpty()) {
+            ASSERT_TRUE(WriteTestWorkbook(file, {{rows[0]}, {rows[1]}, {rows[2]}}));
+        } else {
+            Write(file, c.bytes);
+        }
+        // Each file goes into a fresh list, as after "Textliste löschen".
+        ResetTextList(TextList(), TTextListDefaults{});
+        fileDialogs.choose(file);
+        OnModal<TConvertTextDialog>([&c](TConvertTextDialog *d) {
+            c.choose(d);
+            d->OKButton->click();
+            d->UseFirstRowAsColNamesCheckBox->setChecked(false);
+            d->OverwriteTextCheckBox->setChecked(true);
+            d->InsertTextRadioButton->setChecked(true);
+        });
+        form->RunCommand(QStringLiteral("ImportTextList"));
+        EXPECT_EQ(GridRows(TextList()), rows);
+    }
+}

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
@@ -484,3 +486,52 @@ TEST_F(TextListPanelTest, ClosingTheWindowWhileTheListHasTheFocus)
 }
 
 } // namespace
+
+// A first start shows the button of the text list, and the text-list menu
+// shows and hides the list, in both languages.
+class FirstStartTextList : public lx::test::ShippedStartTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FirstStartTextList, ShowsTheWayToTheTextList)
+{
+    if (GetParam() == 2) {
+        QFile seed(QDir(programDir).filePath(QStringLiteral("Default/Settings/Ludex.ini")));
+        ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+        Write(UserSettingsFile(), seed.readAll() + "\r\n[PROGRAM]\r\nLANGUAGE=2\r\n");
+    }
+    auto form = Launch();
+    ASSERT_TRUE(form);
+    form->resize(1400, 900);
+    form->show();
+    QCoreApplication::processEvents();
+    const QString shots = qEnvironmentVariable("LUDEX_WINDOW_SHOTS");
+    if (!shots.isEmpty())
+        form->grab().save(QDir(shots).filePath(GetParam() == 2 ? QStringLiteral("first_start_de.png")
+                                                               : QStringLiteral("first_start_en.png")));
+    QToolBar *toolbar = form->Toolbar(QStringLiteral("MatrixToolbar"));
+    ASSERT_TRUE(toolbar);
+    EXPECT_TRUE(toolbar->isVisible());
+    QAction *button = form->Action(QStringLiteral("TextContentButton"));
+    ASSERT_TRUE(button);
+    QWidget *shown = toolbar->widgetForAction(button);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->isVisible());
+
+    QAction *entry = form->Action(QStringLiteral("ShowTextListItem"));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->text(), Text(88150));
+    auto *grid = qobject_cast<QWidget *>(form->Component(QStringLiteral("TextList")));
+    ASSERT_TRUE(grid);
+    const bool before = grid->isVisible();
+    entry->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_NE(grid->isVisible(), before);
+    entry->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->isVisible(), before);
+    if (!grid->isVisible())
+        entry->trigger();
+    EXPECT_TRUE(grid->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FirstStartTextList, ::testing::Values(1, 2),
+                         [](const auto &info) { return info.param == 2 ? "German" : "English"; });

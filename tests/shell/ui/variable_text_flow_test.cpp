@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,7 +16,10 @@
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "shell_fixture.h"
+#include "import/convert_text_dialog.h"
+#include "render/paint_flags.h"
 #include "texts/system_variables_dialog.h"
+#include "texts/text_list_grid_view.h"
 #include "texts/text_list_model.h"
 #include "texts/variable_text_fill.h"
 #include "texts/variable_text_dialog.h"
@@ -96,6 +101,41 @@ TEST_F(ShellTest, VariableTextToolCreatesAndThePopupEdits)
     EXPECT_EQ(header->Quantities, QStringList{"3"});
 }
 
+// A click, or a drag too flat for a frame, opens the value editor too and
+// makes a frame of the default size.
+TEST_F(ShellTest, AClickOrAFlatDragWithTheVariableTextToolMakesAFrame)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    TSurfaceTools &tools = form->Zeichenflaeche()->Tools();
+    struct Case {
+        const char *what;
+        QPoint to;
+    };
+    for (const Case &c : {Case{"a click", {200, 200}}, Case{"a flat drag", {400, 201}}}) {
+        SCOPED_TRACE(c.what);
+        if (TBMObject *old = VariableTextHeader())
+            CurrentJob->DeleteObject(CurrentJob->IndexOf(old));
+        tools.ChooseTool(Tool::VariableText, false);
+        bool seen = false;
+        OnModal<TVTextEingabe>([&seen](TVTextEingabe *d) {
+            seen = true;
+            d->AddRowButton->click();
+            d->VarTextGrid->item(0, 1)->setText(QStringLiteral("Raum 1"));
+            d->OkButton->click();
+        });
+        tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, 200, 200);
+        tools.MouseMove({Qt::NoModifier, Qt::LeftButton}, c.to.x(), c.to.y());
+        tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, c.to.x(), c.to.y());
+        ASSERT_TRUE(seen) << "the tool opens the value editor";
+        TBMObject *header = VariableTextHeader();
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->Lines, QStringList{"Raum 1"});
+        EXPECT_GE(header->XR - header->XL, 101);
+        EXPECT_GE(header->YR - header->YL, 101);
+    }
+}
+
 TEST_F(ShellTest, TextListCommandPutsABuilderFieldIntoTheCellAndFillsItsRun)
 {
     auto form = Start();
@@ -126,6 +166,109 @@ TEST_F(ShellTest, TextListCommandPutsABuilderFieldIntoTheCellAndFillsItsRun)
     EXPECT_EQ(shownCell, QStringLiteral("@#CNT0_1_3_1#@"));
     EXPECT_EQ(TextList().Cell(1, 1), QStringLiteral("@#CNT0_1_3_1#@@#FN3#@"));
 }
+
+
+// A new user's list of three rooms and a variable text made with one click
+// of the tool: the surface shows the record of the row clicked, and of the
+// row the arrow keys move to.
+// A first start in English (1) or German (2).
+class ShippedStartIn : public ShippedStartTest, public ::testing::WithParamInterface<int> {
+protected:
+    std::unique_ptr<TForm1> LaunchInLanguage()
+    {
+        if (GetParam() == 2) {
+            QFile seed(QDir(programDir).filePath(QStringLiteral("Default/Settings/Ludex.ini")));
+            EXPECT_TRUE(seed.open(QIODevice::ReadOnly));
+            Write(UserSettingsFile(), seed.readAll() + "\r\n[PROGRAM]\r\nLANGUAGE=2\r\n");
+        }
+        return Launch();
+    }
+    std::string Shot(const char *name) const
+    {
+        return std::string(name) + (GetParam() == 2 ? "_de" : "_en");
+    }
+};
+
+TEST_P(ShippedStartIn, TheSurfaceShowsTheRecordOfTheCurrentRow)
+{
+    auto form = LaunchInLanguage();
+    ASSERT_TRUE(form);
+    form->resize(1400, 900);
+    form->show();
+    const QString file = QDir(root.path()).filePath(QStringLiteral("raeume.txt"));
+    Write(file, QStringLiteral("Raum 1\nKonferenzsaal Nord 22\nWC\n").toUtf8());
+    fileDialogs.choose(file);
+    OnModal<TConvertTextDialog>([](TConvertTextDialog *d) { d->OKButton->click(); });
+    form->RunCommand(QStringLiteral("ImportTextList"));
+    ASSERT_EQ(TextList().RowCount(), 4);
+
+    TSurfaceTools &tools = form->Zeichenflaeche()->Tools();
+    tools.ChooseTool(Tool::VariableText, false);
+    OnModal<TVTextEingabe>([](TVTextEingabe *d) {
+        VTextEingabe().Assignment.Columns = QStringLiteral("1"); // as "Datenübernahme" would
+        d->OkButton->click();
+    });
+    tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, 300, 300);
+    tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, 300, 300);
+    tools.ChooseTool(Tool::Mark, false);
+    ASSERT_TRUE(VariableTextHeader());
+
+    auto *grid = qobject_cast<TTextListView *>(form->Component(QStringLiteral("TextList")));
+    ASSERT_TRUE(grid);
+    if (!grid->isVisible())
+        form->RunCommand(QStringLiteral("TextContents"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(grid->isVisible());
+    // The surface as the program left it: no repaint asked for here.
+    const auto shown = [&] {
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(20);
+        return form->Zeichenflaeche()->grab().toImage();
+    };
+    const auto click = [&](int row) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->visualRect(grid->model()->index(row - 1, 0)).center());
+        return shown();
+    };
+    const QImage third = click(3);
+    EXPECT_EQ(CurrentSignNumber, 3);
+    EXPECT_EQ(PaintFlags.CurrentTextRow, 3);
+    auto *signNumber = qobject_cast<QLineEdit *>(form->Component(QStringLiteral("PresentSignNoEdit")));
+    ASSERT_TRUE(signNumber);
+    EXPECT_EQ(signNumber->text(), QStringLiteral("3"));
+    ShotOf(form.get(), Shot("surface_row_3").c_str());
+    const QImage first = click(1);
+    EXPECT_EQ(CurrentSignNumber, 1);
+    ShotOf(form.get(), Shot("surface_row_1").c_str());
+    EXPECT_NE(first, third) << "the surface follows the clicked row";
+    EXPECT_EQ(click(3), third);
+
+    // Arrow down from row 1 to row 2, then on to row 3.
+    click(1);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(TextList().CurrentRow(), 2);
+    EXPECT_EQ(CurrentSignNumber, 2);
+    EXPECT_EQ(signNumber->text(), QStringLiteral("2"));
+    const QImage second = shown();
+    ShotOf(form.get(), Shot("surface_row_2").c_str());
+    EXPECT_NE(second, first);
+    EXPECT_NE(second, third);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(CurrentSignNumber, 3);
+    EXPECT_EQ(shown(), third);
+    EXPECT_EQ(TextList().RowCount(), 4) << "moving down inside the list appends no row";
+
+    // A click on a row's number shows that row's record too.
+    QHeaderView *rows = grid->verticalHeader();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(5, rows->sectionViewportPosition(1) + 5));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CurrentSignNumber, 2);
+    EXPECT_EQ(shown(), second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedStartIn, ::testing::Values(1, 2),
+                         [](const auto &info) { return info.param == 2 ? "German" : "English"; });
 
 } // namespace
 } // namespace lx::test

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStringEncoder>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -225,6 +226,29 @@ TEST_F(VariableTextWindowsTest, AsciiImportFillsTheRangeAndChecksIt)
     EXPECT_TRUE(notifier.last().text.contains("missing.txt"));
 }
 
+// The value editor's text files: UTF-8 (with or without its mark),
+// Windows-1252 and UTF-16 give the same lines, in every import mode.
+TEST_F(VariableTextWindowsTest, TextFilesReadAlikeInEveryEncoding)
+{
+    const QString text = QStringLiteral("\u00C4rger\r\nK\u00F6ln\r\n");
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const std::vector<std::pair<const char *, QByteArray>> files = {
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 with its mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+        {"Windows-1252", QByteArray("\xC4rger\r\nK\xF6ln\r\n")},
+        {"UTF-16 with its mark", QByteArray(utf16.encode(text))},
+    };
+    for (const auto &[what, bytes] : files) {
+        for (const TextImportMode mode : {TextImportMode::AnsiLines, TextImportMode::UnicodeLines}) {
+            SCOPED_TRACE(std::string(what) + (IsUnicodeMode(mode) ? ", Unicode mode" : ", ANSI mode"));
+            QString message;
+            const auto lines = ReadImportFileLines(WriteFile(bytes), mode, &message);
+            ASSERT_TRUE(lines) << message.toStdString();
+            EXPECT_EQ(*lines, QStringList({"\u00C4rger", "K\u00F6ln"}));
+        }
+    }
+}
+
 TEST_F(VariableTextWindowsTest, ColumnChoiceTakesTheChosenField)
 {
     TComTxtImDlg reader(store);
@@ -287,25 +311,43 @@ TEST_F(VariableTextWindowsTest, ValueEditorCreatesAndKeepsValuesOnABadQuantity)
     EXPECT_EQ(h.Marked, 1);
 }
 
-TEST_F(VariableTextWindowsTest, EnterInAnEditedCellAcceptsTheValueEditor)
+// Enter takes the typed text into its cell and leaves the window open; OK,
+// also while a cell is still being typed, keeps what was typed.
+TEST_F(VariableTextWindowsTest, TypedValuesSurviveEnterAndOk)
 {
-    TVariableTextEditor editor;
-    TVTextEingabe d(editor, store);
-    editor.TextRect = {.Left = 1000, .Top = 1000, .Right = 9000, .Bottom = 3000};
-    d.show();
-    d.AddRowButton->click();
-    d.VarTextGrid->setCurrentCell(0, 1);
-    d.VarTextGrid->editItem(d.VarTextGrid->item(0, 1));
-    QCoreApplication::processEvents();
-    QWidget *cellEditor = QApplication::focusWidget();
-    ASSERT_TRUE(qobject_cast<QLineEdit *>(cellEditor));
-    QTest::keyClicks(cellEditor, "Halle");
-    QTest::keyClick(cellEditor, Qt::Key_Return);
-    for (int i = 0; i < 3; ++i)
+    for (const bool enterFirst : {true, false}) {
+        SCOPED_TRACE(enterFirst ? "Enter, then OK" : "OK while typing");
+        TVariableTextEditor editor;
+        TVTextEingabe d(editor, store);
+        editor.TextRect = {.Left = 1000, .Top = 1000, .Right = 9000, .Bottom = 3000};
+        d.show();
+        d.activateWindow();
+        d.AddRowButton->click();
+        d.VarTextGrid->setCurrentCell(0, 1);
+        d.VarTextGrid->editItem(d.VarTextGrid->item(0, 1));
         QCoreApplication::processEvents();
-    EXPECT_EQ(notifier.count(), 0u);
-    EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(CurrentJob->Items(CurrentJob->Count() - 1).Lines, QStringList({"Halle"}));
+        auto *cellEditor = d.VarTextGrid->viewport()->findChild<QLineEdit *>();
+        ASSERT_TRUE(cellEditor);
+        QTest::keyClicks(cellEditor, "Halle");
+        const int before = CurrentJob->Count();
+        if (enterFirst) {
+            QTest::keyClick(cellEditor, Qt::Key_Return);
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_NE(d.result(), QDialog::Accepted);
+            EXPECT_EQ(CurrentJob->Count(), before);
+            EXPECT_EQ(d.VarTextGrid->item(0, 1)->text(), "Halle");
+        }
+        d.OkButton->click();
+        EXPECT_EQ(notifier.count(), 0u);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        ASSERT_EQ(CurrentJob->Count(), before + 1);
+        EXPECT_EQ(CurrentJob->Items(before).Lines, QStringList({"Halle"}));
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(CurrentJob->Count(), before + 1) << "a late Enter makes no second text";
+    }
 }
 
 TEST_F(VariableTextWindowsTest, ValueEditorButtons)
