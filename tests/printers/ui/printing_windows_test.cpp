@@ -103,8 +103,9 @@ TEST_F(PrintingWindowsTest, TheDialogPrintsThePictureAndTheReportOnTheDefaultPri
     dialog.Execute();
     EXPECT_EQ(notifier.count(), 0u);
 
-    const QString picture = QDir(root.filePath("pdf")).filePath("Schild - Bild.pdf");
-    const QString report = QDir(root.filePath("pdf")).filePath("Schild - Bericht.pdf");
+    // The PDF printer's files go into a folder named after the job.
+    const QString picture = QDir(root.filePath("pdf/Schild")).filePath("Schild - Bild.pdf");
+    const QString report = QDir(root.filePath("pdf/Schild")).filePath("Schild - Bericht.pdf");
     ASSERT_TRUE(QFile::exists(picture));
     ASSERT_TRUE(QFile::exists(report));
     // A4, and the report holds the comment lines.
