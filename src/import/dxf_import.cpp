@@ -37,6 +37,7 @@ constexpr double kClamp = 1e10;              // drawing values beyond are taken 
 constexpr int kMaxInsertDepth = 16;
 constexpr double kMaxArcSteps = 1 << 22;
 constexpr double kBulgeStep = 0.1;           // radians between the points of a bulge
+constexpr std::size_t kMaxLineLength = DL_DXF_MAXLINE - 1; // carriage return included
 
 // ---- the check before dxflib sees the file ----
 
@@ -147,6 +148,11 @@ bool CheckGroups(const QByteArray &data, const LineIndex &lines)
     std::string_view entity;
     int lastCode = -1;
     for (qsizetype i = 0; i < n; i += 2) {
+        // dxflib reads lines into a buffer of its own size; a longer line
+        // stops its stream without ending it, and it would read forever.
+        for (qsizetype k = i; k < std::min(i + 2, n); ++k)
+            if (line(k).size() > kMaxLineLength)
+                throw ImportFileError::AtLine(Reason::Damaged, k + 1);
         int code = 0;
         if (!Converts(line(i), code))
             throw ImportFileError::AtLine(Reason::Damaged, i + 1);

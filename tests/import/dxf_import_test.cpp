@@ -435,8 +435,12 @@ TEST_F(DxfImportTest, SmallFilesAskingForTooMuchAreRefusedBeforeTheMemoryIsTaken
         QByteArray bytes;
         ImportFileError::Reason reason;
     };
+    // A line longer than dxflib's buffer used to stop its reading without end.
+    const QByteArray longLine = "0\nSECTION\n2\nENTITIES\n0\nTEXT\n10\n0\n20\n0\n40\n1\n1\n" + QByteArray(1024, 'x')
+                                + "\n0\nENDSEC\n0\nEOF\n";
     const std::vector<Case> cases = {
         {"nested insertions", nested, ImportFileError::Reason::OverBudget},
+        {"a line longer than the reader's buffer", longLine, ImportFileError::Reason::Damaged},
         {"vertex count beyond the file", vertices, ImportFileError::Reason::Damaged},
         {"texts of too many characters", text, ImportFileError::Reason::OverBudget},
     };
