@@ -11,7 +11,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-600}"
 shift || true
 all=(fuzz_job_file fuzz_trailing_blocks fuzz_layout_file fuzz_symbol_file fuzz_material_file fuzz_ini_file
-     fuzz_qv2_font fuzz_zvf_font fuzz_hpgl_plot fuzz_foreign_job fuzz_pdf_read fuzz_pdf_render
+     fuzz_qv2_font fuzz_zvf_font fuzz_hpgl_plot fuzz_foreign_job fuzz_pdf_read fuzz_pdf_render fuzz_pdf_path_elements
      fuzz_hpgl_import fuzz_wmf_vectors fuzz_wmf_picture fuzz_dxf_import fuzz_logo_font fuzz_engraving_data
      fuzz_autojob_script fuzz_control_lines fuzz_workbook_reader fuzz_pcx_image fuzz_cab_import)
 targets=("$@")

@@ -39,7 +39,7 @@ void TPolylinePoints::SetObject(TBMObject &object)
 TPoint TPolylinePoints::Append(double x, double y, bool drawn)
 {
     if (m_budget && --*m_budget < 0)
-        throw ImportFileError(ImportFileError::Reason::TooLarge);
+        throw ImportFileError(ImportFileError::Reason::OverBudget);
     const TPoint p{CheckedRound(x), CheckedRound(y)};
     m_object->AddPoint(p, drawn ? 1 : 0);
     return p;

@@ -18,6 +18,7 @@
 #include "files/job_file_fonts.h"
 #include "i18n/language_text_store.h"
 #include "import/curve_flattening.h"
+#include "import/import_budget.h"
 #include "import/import_error.h"
 #include "import/imported_drawing.h"
 #include "model/bm_job.h"
@@ -34,10 +35,9 @@ using Reason = ImportFileError::Reason;
 
 constexpr double kClamp = 1e10;              // drawing values beyond are taken as this
 constexpr int kMaxInsertDepth = 16;
-constexpr std::int64_t kMaxPoints = 1 << 26; // over one import
-constexpr std::int64_t kMaxEntities = 1 << 24; // drawn, counting every insertion
 constexpr double kMaxArcSteps = 1 << 22;
 constexpr double kBulgeStep = 0.1;           // radians between the points of a bulge
+constexpr std::size_t kMaxLineLength = DL_DXF_MAXLINE - 1; // carriage return included
 
 // ---- the check before dxflib sees the file ----
 
@@ -116,6 +116,20 @@ private:
     std::vector<qsizetype> m_starts;
 };
 
+// Groups whose value dxflib takes as the number of items to come.
+bool IsCountOf(std::string_view entity, int code)
+{
+    if (entity == "LWPOLYLINE")
+        return code == 90;
+    if (entity == "SPLINE")
+        return code == 72 || code == 73 || code == 74;
+    if (entity == "LEADER")
+        return code == 76;
+    if (entity == "HATCH")
+        return code == 91 || code == 93 || code == 95 || code == 96;
+    return false;
+}
+
 // Every group has its code and value line, codes are integers, numeric
 // groups hold numbers written with a point, and the file ends with EOF
 // (or at the end of a section). dxflib reads what it can without saying
@@ -131,8 +145,14 @@ bool CheckGroups(const QByteArray &data, const LineIndex &lines)
     };
     bool section = false;
     std::string_view lastValue;
+    std::string_view entity;
     int lastCode = -1;
     for (qsizetype i = 0; i < n; i += 2) {
+        // dxflib reads lines into a buffer of its own size; a longer line
+        // stops its stream without ending it, and it would read forever.
+        for (qsizetype k = i; k < std::min(i + 2, n); ++k)
+            if (line(k).size() > kMaxLineLength)
+                throw ImportFileError::AtLine(Reason::Damaged, k + 1);
         int code = 0;
         if (!Converts(line(i), code))
             throw ImportFileError::AtLine(Reason::Damaged, i + 1);
@@ -143,6 +163,17 @@ bool CheckGroups(const QByteArray &data, const LineIndex &lines)
             throw ImportFileError::AtLine(Reason::BadNumber, i + 2);
         if (code == 0 && Trimmed(value) == "SECTION")
             section = true;
+        if (code == 0)
+            entity = Trimmed(value);
+        // dxflib takes the memory for as many vertices, knots or control
+        // points as such a count says, before reading them: a count the
+        // rest of the file cannot hold is refused here.
+        if (IsCountOf(entity, code)) {
+            double count = 0;
+            Converts(value, count);
+            if (count > double(n - i) / 2)
+                throw ImportFileError::AtLine(Reason::Damaged, i + 2);
+        }
         lastCode = code;
         lastValue = Trimmed(value);
     }
@@ -250,6 +281,7 @@ public:
         if (!m_polyline || Current().empty())
             return;
         Entity &e = Current().back();
+        Count(m_points);
         e.Points.push_back({d.x, d.y, d.bulge});
         e.Line = Here();
     }
@@ -273,6 +305,7 @@ public:
     {
         if (!m_hatch || Current().empty() || Current().back().Loops.empty())
             return;
+        Count(m_points, std::int64_t(d.vertices.size()) + 1);
         Current().back().Loops.back().Edges.push_back(d);
     }
     void addText(const DL_TextData &d) override
@@ -299,8 +332,17 @@ public:
 private:
     std::vector<Entity> &Current() { return m_block ? m_block->Entities : Model; }
     std::int64_t Here() const { return m_lines.LineAt(std::int64_t(m_stream.tellg())); }
+    // Entities and vertices as read, before any insertion: a file with
+    // more than one import may make is refused before it is all held.
+    void Count(std::int64_t &counter, std::int64_t n = 1)
+    {
+        counter += n;
+        if (m_entities > kImportMaxObjects || m_points > kImportMaxPoints)
+            throw ImportFileError::AtLine(Reason::OverBudget, Here());
+    }
     Entity &Add(EntityKind kind)
     {
+        Count(m_entities);
         m_polyline = m_hatch = false;
         Entity &e = Current().emplace_back();
         e.Kind = kind;
@@ -313,6 +355,64 @@ private:
     Block *m_block = nullptr;
     bool m_polyline = false;
     bool m_hatch = false;
+    std::int64_t m_entities = 0, m_points = 0;
+};
+
+// The objects the drawing makes with every insertion expanded (each text
+// one per character and its header), counted before any is made; a block
+// that inserts itself or nests too deep is refused as in the expansion.
+class ExpansionCount {
+public:
+    explicit ExpansionCount(const Collector &c) : m_c(c) {}
+
+    void Check()
+    {
+        std::int64_t total = 0;
+        for (const Entity &e : m_c.Model) {
+            total += Cost(e, 0);
+            if (total > kImportMaxObjects)
+                throw ImportFileError::AtLine(Reason::OverBudget, e.Line);
+        }
+    }
+
+private:
+    std::int64_t Cost(const Entity &e, int depth)
+    {
+        switch (e.Kind) {
+        case EntityKind::Text:
+            return 1 + std::int64_t(e.Text.size());
+        case EntityKind::Insert:
+            return 1 + BlockCost(e, depth);
+        default:
+            return 1;
+        }
+    }
+
+    std::int64_t BlockCost(const Entity &insert, int depth)
+    {
+        const auto it = m_c.Blocks.find(insert.Block);
+        if (it == m_c.Blocks.end())
+            return 0;
+        const auto known = m_cost.find(insert.Block);
+        if (known != m_cost.end()) {
+            if (known->second < 0) // still being counted: it inserts itself
+                throw ImportFileError::AtLine(Reason::Damaged, insert.Line);
+            return known->second;
+        }
+        if (depth >= kMaxInsertDepth)
+            throw ImportFileError::AtLine(Reason::Damaged, insert.Line);
+        m_cost[insert.Block] = -1;
+        std::int64_t sum = 0;
+        for (const Entity &child : it->second.Entities) {
+            // Capped one past the budget, so no sum leaves the range.
+            sum = std::min(sum + Cost(child, depth + 1), kImportMaxObjects + 1);
+        }
+        m_cost[insert.Block] = sum;
+        return sum;
+    }
+
+    const Collector &m_c;
+    std::map<std::string, std::int64_t> m_cost; // -1 while counting
 };
 
 // ---- making the objects ----
@@ -336,15 +436,36 @@ struct Affine {
     double Scale() const { return std::sqrt(std::fabs(A * D - B * C)); }
 };
 
+// The drawing's own lower-left corner in model units (smallest x, largest
+// y with y down), for a file whose header gives no extent.
+struct DrawnExtent {
+    double MinX = HUGE_VAL, MaxY = -HUGE_VAL;
+    std::int64_t MinXLine = 0, MaxYLine = 0;
+    std::int64_t Line = 0; // of the entity being made
+    void Take(double x, double y)
+    {
+        if (x < MinX) {
+            MinX = x;
+            MinXLine = Line;
+        }
+        if (y > MaxY) {
+            MaxY = y;
+            MaxYLine = Line;
+        }
+    }
+    bool Empty() const { return MinX == HUGE_VAL; }
+};
+
 class DxfSink : public TPointSink {
 public:
-    DxfSink(TPolylinePoints &points, const Affine &t, double offX, double offY)
-        : m_points(points), m_t(t), m_offX(offX), m_offY(offY)
+    DxfSink(TPolylinePoints &points, const Affine &t, double offX, double offY, DrawnExtent &extent)
+        : m_points(points), m_t(t), m_offX(offX), m_offY(offY), m_extent(extent)
     {
     }
     void AddPoint(double x, double y, bool drawn) override
     {
         m_t.Apply(x, y);
+        m_extent.Take(x, y);
         m_points.AddPoint(x - m_offX, y - m_offY, drawn);
     }
 
@@ -352,7 +473,16 @@ private:
     TPolylinePoints &m_points;
     const Affine &m_t;
     double m_offX, m_offY;
+    DrawnExtent &m_extent;
 };
+
+std::int32_t Shifted(std::int32_t v, std::int64_t by, std::int64_t line)
+{
+    const std::int64_t r = std::int64_t(v) + by;
+    if (r < -2147483647 || r > 2147483647)
+        throw ImportFileError::AtLine(Reason::TooLarge, line);
+    return std::int32_t(r);
+}
 
 double Clamped(double v) { return std::clamp(v, -kClamp, kClamp); }
 
@@ -426,6 +556,7 @@ public:
         const double f = s.UnitFactor;
         // An empty drawing's extent is written as 1e20: that is no extent.
         if (c.HasExtMin && std::fabs(c.ExtMinX) < kClamp && std::fabs(c.ExtMinY) < kClamp) {
+            m_hasExtent = true;
             m_offX = f * Clamped(c.ExtMinX);
             m_offY = -f * Clamped(c.ExtMinY) - s.PlateHeight;
         }
@@ -437,14 +568,32 @@ public:
         std::vector<std::string> inserting;
         for (const Entity &e : m_c.Model)
             Make(e, model, inserting);
+        // Without an extent in the header the drawing's own one takes its
+        // place: its lower-left corner lands on the plate's, as with one.
+        if (!m_hasExtent && !m_extent.Empty())
+            ShiftAll(-std::int64_t(std::nearbyint(m_extent.MinX)), m_extent.MinXLine,
+                     std::int64_t(m_s.PlateHeight) - std::int64_t(std::nearbyint(m_extent.MaxY)), m_extent.MaxYLine);
         return std::move(m_result);
     }
 
 private:
+    void ShiftAll(std::int64_t dx, std::int64_t xLine, std::int64_t dy, std::int64_t yLine)
+    {
+        for (auto &o : m_result.Objects) {
+            for (std::int32_t *x : {&o->XL, &o->XR, &o->UXL, &o->UXR, &o->AnchorX})
+                *x = Shifted(*x, dx, xLine);
+            for (std::int32_t *y : {&o->YL, &o->YR, &o->UYL, &o->UYR, &o->AnchorY})
+                *y = Shifted(*y, dy, yLine);
+            for (TPolyPoint &p : o->Points) {
+                p.X = Shifted(p.X, dx, xLine);
+                p.Y = Shifted(p.Y, dy, yLine);
+            }
+        }
+    }
+
     void Make(const Entity &e, const Affine &t, std::vector<std::string> &inserting)
     {
-        if (++m_entities > kMaxEntities)
-            throw ImportFileError::AtLine(Reason::TooLarge, e.Line);
+        m_extent.Line = e.Line;
         try {
             switch (e.Kind) {
             case EntityKind::Text:
@@ -469,7 +618,7 @@ private:
     {
         auto o = NewObject(ObjectKind::Polyline);
         TPolylinePoints points(*o, &m_budget);
-        DxfSink sink(points, t, m_offX, m_offY);
+        DxfSink sink(points, t, m_offX, m_offY, m_extent);
         switch (e.Kind) {
         case EntityKind::Line:
             sink.AddPoint(Clamped(e.Points[0].X), Clamped(e.Points[0].Y), false);
@@ -668,6 +817,7 @@ private:
             return;
         double x = Clamped(e.Points[0].X), y = Clamped(e.Points[0].Y);
         t.Apply(x, y);
+        m_extent.Take(x, y);
         const std::int32_t px = CheckedRound(x - m_offX, e.Line);
         const std::int32_t py = CheckedRound(y - m_offY, e.Line);
         const std::int32_t group = m_group++;
@@ -729,8 +879,9 @@ private:
     std::int32_t m_group;
     double m_offX = 0, m_offY = 0;
     double m_rotation = 0, m_heightScale = 1;
-    std::int64_t m_budget = kMaxPoints;
-    std::int64_t m_entities = 0;
+    bool m_hasExtent = false;
+    DrawnExtent m_extent;
+    std::int64_t m_budget = kImportMaxPoints;
     TDxfImport m_result;
 };
 
@@ -747,6 +898,7 @@ TDxfImport ReadDxfDrawing(const QByteArray &dxf, const TBMObject &defaults, cons
     Collector collector(stream, lines);
     DL_Dxf reader;
     reader.in(stream, &collector);
+    ExpansionCount(collector).Check();
     return Builder(collector, defaults, settings).Run();
 }
 
@@ -770,6 +922,9 @@ bool ImportDxfFile(const QString &fileName)
         reading = ReadDxfDrawing(ReadWholeFile(fileName), DefaultObject ? *DefaultObject : plain, settings);
     } catch (const ImportFileError &e) {
         ShowImportError(e, fileName);
+        return false;
+    } catch (const std::bad_alloc &) {
+        ShowImportError(ImportFileError(Reason::OverBudget), fileName);
         return false;
     }
     if (reading.Objects.empty()) {

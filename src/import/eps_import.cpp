@@ -7,13 +7,18 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <new>
 
 #include "editor/editor_state.h"
 #include "i18n/language_text_store.h"
 #include "import/curve_flattening.h"
+#include "import/import_budget.h"
 #include "import/import_error.h"
 #include "import/imported_drawing.h"
+#include "import/tool_arguments.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "render/debug_aids.h"
@@ -27,7 +32,11 @@ namespace lx {
 namespace {
 
 constexpr double kMmPerPoint = 25.4 / 72;
-constexpr std::int64_t kMaxPoints = 1 << 26;
+// Ghostscript's address space: a PostScript program that allocates without
+// end meets a VMerror there instead of the machine's memory running out.
+constexpr rlim_t kGhostscriptMemory = rlim_t(384) << 20;
+// Path elements of the converted page; each subpath becomes one object.
+constexpr std::size_t kMaxElements = std::size_t(1) << 20;
 
 QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
 
@@ -79,7 +88,7 @@ std::vector<std::unique_ptr<TBMObject>> BuildEpsObjects(const std::vector<TEpsEl
                                                         const TBMObject &defaults)
 {
     std::vector<std::unique_ptr<TBMObject>> objects;
-    std::int64_t budget = kMaxPoints;
+    std::int64_t budget = kImportMaxPoints;
     auto make = [&defaults] {
         auto o = std::make_unique<TBMObject>();
         TBMJob::CopyObject(defaults, *o);
@@ -96,6 +105,8 @@ std::vector<std::unique_ptr<TBMObject>> BuildEpsObjects(const std::vector<TEpsEl
     // A subpath that draws nothing (a lone move) is no object.
     auto finish = [&] {
         if (drawn) {
+            if (std::int64_t(objects.size()) >= kImportMaxObjects)
+                throw ImportFileError(ImportFileError::Reason::OverBudget);
             current->BoundsFromPoints();
             current->UXL = current->XL;
             current->UYL = current->YL;
@@ -171,12 +182,19 @@ EpsConvertResult ConvertEpsToPdf(const QString &epsPath, const QString &pdfPath,
     for (const char *name : {"TMPDIR", "TEMP", "TMP"})
         environment.insert(QString::fromLatin1(name), work);
     process.setProcessEnvironment(environment);
-    // -dSAFER: the PostScript may not open other files or run commands;
-    // -f ends the options, whatever the file's name looks like.
+    process.setChildProcessModifier([] {
+        const rlimit limit{kGhostscriptMemory, kGhostscriptMemory};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    // -dSAFER: the PostScript may not open other files or run commands.
+    // The input is named by an absolute path (a leading "-" would be read
+    // as a switch); "%" in the output name would be a format or a device.
+    QString output = ToolFileArgument(pdfPath);
+    output.replace(QLatin1Char('%'), QStringLiteral("%%"));
     process.start(gs, {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
                        QStringLiteral("-dNOPAUSE"), QStringLiteral("-dEPSCrop"), QStringLiteral("-dNoOutputFonts"),
-                       QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-sOutputFile=") + pdfPath,
-                       QStringLiteral("-f"), epsPath});
+                       QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-sOutputFile=") + output,
+                       QStringLiteral("-f"), ToolFileArgument(epsPath)});
     process.closeWriteChannel();
     if (!process.waitForStarted(10000)) {
         if (detail)
@@ -195,10 +213,13 @@ EpsConvertResult ConvertEpsToPdf(const QString &epsPath, const QString &pdfPath,
             return cancelled ? EpsConvertResult::Cancelled : EpsConvertResult::TimedOut;
         }
     }
-    const QByteArray output = process.readAll();
+    const QByteArray said = process.readAll();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !QFileInfo(pdfPath).isFile()) {
         if (detail)
-            *detail = QString::fromLocal8Bit(output).trimmed().left(400);
+            *detail = QString::fromLocal8Bit(said).trimmed().left(400);
+        // Its memory ran out at the limit set above.
+        if (said.contains("VMerror") || said.contains("Last OS error: 12"))
+            return EpsConvertResult::TooLarge;
         return EpsConvertResult::Refused;
     }
     return EpsConvertResult::Done;
@@ -228,8 +249,12 @@ EpsConvertResult ReadEpsElements(const QString &epsPath, int timeLimitMs, Progre
     if (result != EpsConvertResult::Done)
         return result;
     std::vector<TPdfPathElement> path;
-    if (!ReadPdfPathElements(pdf, path, detail))
-        return EpsConvertResult::Refused;
+    TPdfPathLimits limits;
+    limits.MaxElements = kMaxElements;
+    limits.MaxSubpaths = std::size_t(kImportMaxObjects);
+    bool tooLarge = false;
+    if (!ReadPdfPathElements(pdf, path, detail, limits, &tooLarge))
+        return tooLarge ? EpsConvertResult::TooLarge : EpsConvertResult::Refused;
     elements.reserve(path.size());
     for (const TPdfPathElement &p : path) {
         TEpsElement e;
@@ -265,9 +290,18 @@ bool ImportEpsFile(const QString &fileName, int timeLimitMs)
     QString detail;
     {
         ProgressScope scope(Text(256), Text(257), 0);
-        const EpsConvertResult result = ReadEpsElements(fileName, timeLimitMs, *scope, elements, &detail);
+        EpsConvertResult result = EpsConvertResult::TooLarge;
+        try {
+            result = ReadEpsElements(fileName, timeLimitMs, *scope, elements, &detail);
+        } catch (const std::bad_alloc &) {
+            elements = {};
+        }
         if (result == EpsConvertResult::Cancelled)
             return false;
+        if (result == EpsConvertResult::TooLarge) {
+            ShowError(ImportErrorMessage(ImportFileError(ImportFileError::Reason::OverBudget), fileName), Text(51));
+            return false;
+        }
         if (result == EpsConvertResult::TimedOut) {
             ShowError(Text(17538).arg(name).arg(timeLimitMs / 1000), Text(51));
             return false;
@@ -286,6 +320,9 @@ bool ImportEpsFile(const QString &fileName, int timeLimitMs)
             objects = BuildEpsObjects(elements, maxima.MaxY, DefaultObject ? *DefaultObject : plain);
         } catch (const ImportFileError &e) {
             ShowError(ImportErrorMessage(e, fileName), Text(51));
+            return false;
+        } catch (const std::bad_alloc &) {
+            ShowError(ImportErrorMessage(ImportFileError(ImportFileError::Reason::OverBudget), fileName), Text(51));
             return false;
         }
     }

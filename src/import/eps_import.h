@@ -40,7 +40,8 @@ TEpsMaxima MeasureEpsElements(const std::vector<TEpsElement> &elements);
 std::vector<std::unique_ptr<TBMObject>> BuildEpsObjects(const std::vector<TEpsElement> &elements, double maxY,
                                                         const TBMObject &defaults);
 
-enum class EpsConvertResult { Done, Refused, TimedOut, Cancelled };
+// TooLarge: Ghostscript's memory limit or the element budget was reached.
+enum class EpsConvertResult { Done, Refused, TimedOut, Cancelled, TooLarge };
 
 // Ghostscript: gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -dNoOutputFonts
 // -sDEVICE=pdfwrite into pdfPath, started without a shell. The progress'

@@ -18,6 +18,7 @@ QString ImportErrorMessage(const ImportFileError &error, const QString &fileName
         case ImportFileError::Reason::BadNumber: return texts.GetText(17533).arg(name, offset);
         case ImportFileError::Reason::Truncated: return texts.GetText(17534).arg(name, offset);
         case ImportFileError::Reason::TooLarge: return texts.GetText(17536).arg(name, offset);
+        case ImportFileError::Reason::OverBudget: return texts.GetText(88350).arg(name, offset);
         default: return texts.GetText(17535).arg(name, offset);
         }
     }
@@ -32,6 +33,7 @@ QString ImportErrorMessage(const ImportFileError &error, const QString &fileName
     case ImportFileError::Reason::FontCutOff: return texts.GetText(17550).arg(name, offset);
     case ImportFileError::Reason::FontTooLarge: return texts.GetText(17551).arg(name);
     case ImportFileError::Reason::FontEmpty: return texts.GetText(17552).arg(name);
+    case ImportFileError::Reason::OverBudget: return texts.GetText(88351).arg(name);
     }
     return texts.GetText(17530).arg(name);
 }

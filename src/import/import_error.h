@@ -23,6 +23,7 @@ public:
         FontCutOff,     // a logo font ending inside its tables (offset set)
         FontTooLarge,   // a logo font drawing beyond the range or work the import accepts
         FontEmpty,      // a logo font whose glyphs draw nothing
+        OverBudget,     // more objects, points or memory than one import may take
     };
     ImportFileError(Reason reason, std::int64_t offset = -1)
         : std::runtime_error("import file error"), What(reason), Offset(offset)

@@ -6,7 +6,9 @@
 #include <QMimeData>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <new>
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
@@ -14,6 +16,7 @@
 #include "editor/text_group_layout.h"
 #include "i18n/language_text_store.h"
 #include "import/hpgl_import.h"
+#include "import/import_budget.h"
 #include "import/import_error.h"
 #include "import/logo_font.h"
 #include "import/metafile_picture.h"
@@ -31,7 +34,6 @@ namespace lx {
 
 namespace {
 
-constexpr std::int64_t kMaxPicturePixels = 64 << 20;
 constexpr std::int32_t kPixelSize = 20; // model units a raster pixel counts by default
 
 QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
@@ -40,10 +42,26 @@ QImage ReadPicture(const QString &fileName, const char *format)
 {
     if (!QFileInfo(fileName).isFile())
         throw ImportFileError(ImportFileError::Reason::Unreadable);
+    // Qt's reader gives no size for a bitmap header too large for it; the
+    // header's own sizes are checked first, so such a file is called large.
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray head = file.read(26);
+        if (head.size() == 26 && head.startsWith("BM")) {
+            const auto dword = [&head](int at) {
+                return std::int32_t(std::uint8_t(head[at]) | std::uint8_t(head[at + 1]) << 8
+                                    | std::uint8_t(head[at + 2]) << 16 | std::uint32_t(std::uint8_t(head[at + 3])) << 24);
+            };
+            // Only the information headers of 40 bytes and more hold 32-bit sizes.
+            if (dword(14) >= 40
+                && std::abs(std::int64_t(dword(18))) * std::abs(std::int64_t(dword(22))) > kImportMaxPixels)
+                throw ImportFileError(ImportFileError::Reason::TooLarge);
+        }
+    }
     QImageReader reader(fileName, format);
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
-    if (size.isValid() && std::int64_t(size.width()) * size.height() > kMaxPicturePixels)
+    if (size.isValid() && std::int64_t(size.width()) * size.height() > kImportMaxPixels)
         throw ImportFileError(ImportFileError::Reason::TooLarge);
     const QImage image = reader.read();
     if (image.isNull())
@@ -181,11 +199,20 @@ TImportFilter::OpenResult TImportFilter::Open(const QString &fileName)
             break;
         case ImportFileKind::Metafile: {
             m_metafile = ReadWholeFile(fileName);
-            // A file that OK could not read is refused now, before the dialog shows.
-            if (ProgramOptions && !ProgramOptions->ImportWMFAsBMP)
-                ReadMetafileVectors(m_metafile, Defaults(), {});
-            else if (MetafilePictureSize(m_metafile).isEmpty())
+            // A file that OK could not read is refused now, before the dialog
+            // shows; a long one shows its progress and may be cancelled.
+            CheckMetafileBudget(m_metafile);
+            if (ProgramOptions && !ProgramOptions->ImportWMFAsBMP) {
+                ProgressScope progress(Text(88353), Text(88354), 100);
+                TMetafileVectorSettings settings;
+                settings.Progress = &*progress;
+                if (ReadMetafileVectors(m_metafile, Defaults(), settings).Cancelled) {
+                    m_metafile.clear();
+                    return OpenResult::Cancelled;
+                }
+            } else if (MetafilePictureSize(m_metafile).isEmpty()) {
                 throw ImportFileError(ImportFileError::Reason::BadPicture);
+            }
             if (!PlaceableMetafileSize(m_metafile, ImportOriginalWidth, ImportOriginalHeight)) {
                 // Without the placeable header: libwmf's size at 96 dpi.
                 const QSize size = MetafilePictureSize(m_metafile);
@@ -209,6 +236,12 @@ TImportFilter::OpenResult TImportFilter::Open(const QString &fileName)
     } catch (const ImportFileError &e) {
         ShowImportError(e, fileName);
         return OpenResult::Failed;
+    } catch (const std::bad_alloc &) {
+        m_picture = QImage();
+        m_metafile.clear();
+        m_logoFont.clear();
+        ShowImportError(ImportFileError(ImportFileError::Reason::OverBudget), fileName);
+        return OpenResult::Failed;
     }
     FillFields();
     return OpenResult::Ready;
@@ -224,6 +257,9 @@ TImportFilter::OpenResult TImportFilter::ImportPlotData(const QByteArray &plot, 
         return ReadPlot(plot) ? OpenResult::Ready : OpenResult::Cancelled;
     } catch (const ImportFileError &e) {
         ShowImportError(e, nameForMessages);
+        return OpenResult::Failed;
+    } catch (const std::bad_alloc &) {
+        ShowImportError(ImportFileError(ImportFileError::Reason::OverBudget), nameForMessages);
         return OpenResult::Failed;
     }
 }
@@ -474,6 +510,8 @@ bool TImportFilter::Accept()
         }
     } catch (const ImportFileError &e) {
         ShowImportError(e, ImportFileName);
+    } catch (const std::bad_alloc &) {
+        ShowImportError(ImportFileError(ImportFileError::Reason::OverBudget), ImportFileName);
     }
     m_picture = QImage();
     m_metafile.clear();
@@ -547,11 +585,19 @@ bool TImportFilter::ImportMetafileVectors(const QByteArray &metafile, const QStr
     settings.FirstGroup = job.NextFreeGroup();
     TMetafileVectors reading;
     try {
+        ProgressScope progress(Text(88353), Text(88354), 100);
+        settings.Progress = &*progress;
         reading = ReadMetafileVectors(metafile, Defaults(), settings);
     } catch (const ImportFileError &e) {
         ShowImportError(e, nameForMessages);
         return false;
+    } catch (const std::bad_alloc &) {
+        ShowImportError(ImportFileError(ImportFileError::Reason::OverBudget), nameForMessages);
+        return false;
     }
+    // Cancelled: nothing was kept and nothing is added.
+    if (reading.Cancelled)
+        return false;
     selection.UnmarkAll();
     if (reading.Objects.empty())
         return true;
@@ -574,6 +620,9 @@ bool TImportFilter::ImportMetafileVectors(const QString &fileName)
         return ImportMetafileVectors(ReadWholeFile(fileName), fileName);
     } catch (const ImportFileError &e) {
         ShowImportError(e, fileName);
+        return false;
+    } catch (const std::bad_alloc &) {
+        ShowImportError(ImportFileError(ImportFileError::Reason::OverBudget), fileName);
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "import/import_tools.h"
 
 #include <limits>
+#include <new>
 
 #include "import/import_error.h"
 #include "machines/engraver_setup.h"
@@ -295,6 +296,9 @@ bool TImportTools::ImportEngravingDataFile(const QString &fileName)
         objects = ReadEngravingData(ReadWholeFile(fileName), DefaultObject ? *DefaultObject : plain, settings);
     } catch (const ImportFileError &e) {
         ShowImportError(e, fileName);
+        return false;
+    } catch (const std::bad_alloc &) {
+        ShowImportError(ImportFileError(ImportFileError::Reason::OverBudget), fileName);
         return false;
     }
     // The new objects join the job as they are: not marked, not grouped.

@@ -195,6 +195,8 @@ QByteArray MetafileToSvg(const QByteArray &metafile)
 
 QImage RenderMetafilePicture(const QByteArray &metafile, int resolution)
 {
+    // libwmf's picture of every record is held as text, then drawn.
+    CheckMetafileBudget(metafile);
     const QSize size = MetafilePictureSize(metafile);
     if (size.width() <= 0 || size.height() <= 0)
         throw ImportFileError(ImportFileError::Reason::BadPicture);

@@ -10,11 +10,13 @@
 #include <cstring>
 #include <limits>
 
+#include "import/import_budget.h"
 #include "import/import_error.h"
 #include "import/imported_drawing.h"
 #include "model/bm_job.h"
 #include "platform/code_page.h"
 #include "platform/int32_math.h"
+#include "settings/progress_reporter.h"
 
 namespace lx {
 
@@ -45,6 +47,8 @@ bool HasKey(const QByteArray &d)
     throw ImportFileError(reason, offset);
 }
 
+struct Cancelled {};
+
 class MetafileReader {
 public:
     MetafileReader(const QByteArray &data, const TBMObject &defaults, const TMetafileVectorSettings &s)
@@ -63,8 +67,15 @@ public:
         m_inch = Word(m_data, 14);
         if (m_inch == 0)
             Fail(ImportFileError::Reason::Damaged, 14);
+        CheckMetafileBudget(m_data);
         qsizetype pos = kHeaderBytes;
+        std::int64_t records = 0;
         while (pos < m_data.size()) {
+            if (m_s.Progress && ++records % 4096 == 0) {
+                m_s.Progress->SetPosition(int(pos * 100 / m_data.size()));
+                if (m_s.Progress->PollCancel())
+                    throw Cancelled();
+            }
             if (pos + 6 > m_data.size())
                 Fail(ImportFileError::Reason::Truncated, pos);
             const std::uint32_t words = DWord(m_data, pos);
@@ -106,7 +117,20 @@ private:
     }
     TPoint Map(int x, int y) const { return {MapX(x - m_ox), MapY(y - m_oy)}; }
 
-    std::unique_ptr<TBMObject> NewObject(std::uint8_t kind) const { return NewImportObject(m_defaults, kind); }
+    std::unique_ptr<TBMObject> NewObject(std::uint8_t kind) const
+    {
+        Room(1);
+        return NewImportObject(m_defaults, kind);
+    }
+
+    // Before an object is made: a file of more objects than one import may
+    // take is refused (the records' count bounds this already, but a text
+    // makes one object per character).
+    void Room(std::int64_t objects) const
+    {
+        if (std::int64_t(m_objects.size()) + objects > kImportMaxObjects)
+            Fail(ImportFileError::Reason::OverBudget, m_record);
+    }
 
     void Add(std::unique_ptr<TBMObject> o)
     {
@@ -268,6 +292,7 @@ private:
     {
         // A positive height is a cell height; its magnitude serves as well.
         const std::int32_t k = RoundToInt32(std::fabs(double(m_fontHeight)) * 2540 / m_inch * 0.78);
+        Room(1 + text.size());
         const std::int32_t group = m_group++;
         auto h = NewObject(ObjectKind::DataHeader);
         h->Group = group;
@@ -380,11 +405,39 @@ bool PlaceableMetafileSize(const QByteArray &metafile, std::int32_t &width, std:
     return true;
 }
 
+void CheckMetafileBudget(const QByteArray &d)
+{
+    qsizetype pos = HasKey(d) ? 22 : 0;
+    if (d.size() < pos + 18)
+        return;
+    pos += 18;
+    std::int64_t records = 0, points = 0;
+    // A damaged record is left to the reader to name.
+    while (pos + 6 <= d.size()) {
+        const std::uint32_t words = DWord(d, pos);
+        const std::uint16_t function = Word(d, pos + 4);
+        if (function == 0 || words < 3 || std::int64_t(words) * 2 > std::int64_t(d.size()) - pos)
+            return;
+        if ((function == 0x0325 || function == 0x0324 || function == 0x0538) && words > 3)
+            points += std::min<std::int64_t>(Word(d, pos + 6), (words - 3) / 2);
+        if (++records > kMetafileMaxRecords || points > kImportMaxPoints)
+            Fail(ImportFileError::Reason::OverBudget, pos);
+        pos += qsizetype(words) * 2;
+    }
+}
+
 TMetafileVectors ReadMetafileVectors(const QByteArray &metafile, const TBMObject &defaults,
                                      const TMetafileVectorSettings &settings)
 {
     MetafileReader reader(metafile, defaults, settings);
-    return reader.Run();
+    try {
+        return reader.Run();
+    } catch (const Cancelled &) {
+        TMetafileVectors none;
+        none.Placeable = true;
+        none.Cancelled = true;
+        return none;
+    }
 }
 
 std::int64_t CheckDib(const QByteArray &dib, std::int64_t offsetForErrors)

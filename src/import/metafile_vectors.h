@@ -16,16 +16,21 @@
 
 namespace lx {
 
+class ProgressReporter;
+
 struct TMetafileVectorSettings {
     double ScaleX = 1.0;
     double ScaleY = 1.0;
     std::int32_t PositionX = 0;
     std::int32_t PositionY = 0;
     std::int32_t FirstGroup = 1; // the job's next free group number, for the texts
+    // Its position follows the records read; its Cancel stops the reading.
+    ProgressReporter *Progress = nullptr;
 };
 
 struct TMetafileVectors {
     bool Placeable = false; // the key was there; otherwise nothing was read
+    bool Cancelled = false; // the progress' Cancel stopped it; nothing was kept
     std::vector<std::unique_ptr<TBMObject>> Objects; // every one marked
     std::vector<std::int32_t> TextGroups;            // for their layout
 };
@@ -33,6 +38,13 @@ struct TMetafileVectors {
 // The placeable header's size in model units (bounding box / units per
 // inch * 2540). False without the key or with 0 units per inch.
 bool PlaceableMetafileSize(const QByteArray &metafile, std::int32_t &width, std::int32_t &height);
+
+// The records of a metafile (placeable or not) against what one import may
+// take: records, and the points their polylines and polygons carry.
+// ImportFileError (OverBudget, at the record's offset) beyond; no
+// allocation grows with the file before this check.
+void CheckMetafileBudget(const QByteArray &metafile);
+inline constexpr std::int64_t kMetafileMaxRecords = 1 << 18;
 
 // Reads every record. A record ending past the file, a bitmap whose sizes
 // point past its record or one too large throws ImportFileError with the

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "i18n/language_text_store.h"
+#include "import/tool_arguments.h"
 #include "platform/code_page.h"
 #include "platform/text_bytes.h"
 #include "platform/workbook_reader.h"
@@ -85,9 +86,10 @@ std::optional<QStringList> AntiwordEntries(const QString &path, TSourceRefusal *
         return Refuse(refusal, SourceProblem::ToolMissing, limits.Antiword);
     QProcess p;
     p.setProgram(program);
-    // Arguments as a list: the file name never passes a shell.
+    // Arguments as a list: the file name never passes a shell; absolute,
+    // it is never read as a switch either.
     p.setArguments({QStringLiteral("-m"), QStringLiteral("UTF-8.txt"), QStringLiteral("-w"), QStringLiteral("0"),
-                    QStringLiteral("--"), path});
+                    QStringLiteral("--"), ToolFileArgument(path)});
     p.setStandardInputFile(QProcess::nullDevice());
     p.start();
     if (!p.waitForStarted(limits.ToolTimeoutMs))

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <new>
+
 #include "import/import_error.h"
 #include "import/import_filter.h"
 #include "import/metafile_picture.h"
@@ -61,6 +63,8 @@ bool LoadMetafile(const QString &path, QImage &bitmap)
     try {
         bitmap = RenderMetafilePicture(metafile, ProgramOptions ? ProgramOptions->WMFResolution : 10);
     } catch (const ImportFileError &) {
+        return false;
+    } catch (const std::bad_alloc &) {
         return false;
     }
     return true;

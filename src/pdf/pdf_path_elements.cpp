@@ -21,9 +21,13 @@ namespace {
 
 constexpr int kMaxFormDepth = 8;
 
+struct LimitReached : std::runtime_error {
+    LimitReached() : std::runtime_error("page too large") {}
+};
+
 class PathWalker {
 public:
-    explicit PathWalker(std::vector<TPdfPathElement> &out) : m_out(out) {}
+    PathWalker(std::vector<TPdfPathElement> &out, const TPdfPathLimits &limits) : m_out(out), m_limits(limits) {}
 
     void Walk(const std::string &content, QPDFObjectHandle resources, int depth)
     {
@@ -54,6 +58,9 @@ public:
             if (type != QPDFTokenizer::tt_word)
                 continue;
             const std::string &op = token.getValue();
+            // Forms drawing forms multiply the work without adding elements.
+            if (++m_operators > m_limits.MaxOperators)
+                throw LimitReached();
             Operator(op, numbers, name, resources, depth);
             if (op == "ID") {
                 char skip = 0;
@@ -73,6 +80,8 @@ private:
         p1 = m_ctm.map(p1);
         p2 = m_ctm.map(p2);
         p3 = m_ctm.map(p3);
+        if (m_out.size() >= m_limits.MaxElements || (kind == TPdfPathElement::Move && ++m_subpaths > m_limits.MaxSubpaths))
+            throw LimitReached();
         m_out.push_back({kind, p1.x(), p1.y(), p2.x(), p2.y(), p3.x(), p3.y()});
     }
 
@@ -135,23 +144,30 @@ private:
 
     // Adds the line back to its start to every subpath of the path being
     // painted that draws something and ends elsewhere.
+    // The path is copied once, so many subpaths cost no more than their elements.
     void CloseSubpaths()
     {
-        for (std::size_t i = m_pathBegin; i < m_out.size(); ++i) {
-            if (m_out[i].Kind != TPdfPathElement::Move)
-                continue;
+        std::vector<TPdfPathElement> path(m_out.begin() + std::ptrdiff_t(m_pathBegin), m_out.end());
+        m_out.resize(m_pathBegin);
+        for (std::size_t i = 0; i < path.size();) {
             std::size_t end = i + 1;
-            while (end < m_out.size() && m_out[end].Kind != TPdfPathElement::Move)
+            while (end < path.size() && path[end].Kind != TPdfPathElement::Move)
                 ++end;
-            const TPdfPathElement &start = m_out[i];
-            const TPdfPathElement &last = m_out[end - 1];
-            if (end - 1 > i && (last.X3 != start.X3 || last.Y3 != start.Y3)) {
-                TPdfPathElement line{TPdfPathElement::Line, 0, 0, 0, 0, start.X3, start.Y3};
-                m_out.insert(m_out.begin() + std::ptrdiff_t(end), line);
-                ++end;
-            }
-            i = end - 1;
+            for (std::size_t k = i; k < end; ++k)
+                Keep(path[k]);
+            const TPdfPathElement &start = path[i];
+            const TPdfPathElement &last = path[end - 1];
+            if (start.Kind == TPdfPathElement::Move && end - 1 > i && (last.X3 != start.X3 || last.Y3 != start.Y3))
+                Keep({TPdfPathElement::Line, 0, 0, 0, 0, start.X3, start.Y3});
+            i = end;
         }
+    }
+
+    void Keep(const TPdfPathElement &e)
+    {
+        if (m_out.size() >= m_limits.MaxElements)
+            throw LimitReached();
+        m_out.push_back(e);
     }
 
     void DrawForm(const std::string &name, QPDFObjectHandle &resources, int depth)
@@ -186,6 +202,8 @@ private:
     }
 
     std::vector<TPdfPathElement> &m_out;
+    const TPdfPathLimits &m_limits;
+    std::size_t m_operators = 0, m_subpaths = 0;
     QTransform m_ctm;
     std::vector<QTransform> m_stack;
     QPointF m_current, m_start;
@@ -194,9 +212,12 @@ private:
 
 } // namespace
 
-bool ReadPdfPathElements(const QString &path, std::vector<TPdfPathElement> &elements, QString *error)
+bool ReadPdfPathElements(const QString &path, std::vector<TPdfPathElement> &elements, QString *error,
+                         const TPdfPathLimits &limits, bool *tooLarge)
 {
     elements.clear();
+    if (tooLarge)
+        *tooLarge = false;
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
@@ -211,9 +232,17 @@ bool ReadPdfPathElements(const QString &path, std::vector<TPdfPathElement> &elem
             content.append(reinterpret_cast<const char *>(data->getBuffer()), data->getSize());
             content += '\n'; // streams join at token boundaries
         }
-        PathWalker walker(elements);
+        PathWalker walker(elements, limits);
         walker.Walk(content, page.getAttribute("/Resources", false), 0);
         return true;
+    } catch (const LimitReached &e) {
+        elements.clear();
+        elements.shrink_to_fit();
+        if (tooLarge)
+            *tooLarge = true;
+        if (error)
+            *error = QString::fromStdString(e.what());
+        return false;
     } catch (const std::exception &e) {
         elements.clear();
         if (error)

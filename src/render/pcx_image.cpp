@@ -120,6 +120,7 @@ int PcxErrorText(PcxError error)
     case PcxError::InvalidPalette: return 96856;
     case PcxError::EmptyBitmap: return 96857;
     case PcxError::FileError: return 96858;
+    case PcxError::TooManyPixels: return 88352;
     }
     return 0;
 }
@@ -179,6 +180,8 @@ PcxError TPCXFile::LoadFromBytes(const QByteArray &bytes)
         return PcxError::IllegalHeight;
     if (width > PcxMaxWidth)
         return PcxError::WidthTooLarge;
+    if (std::int64_t(width) * height > PcxMaxPixels)
+        return PcxError::TooManyPixels;
     const int planeBits = std::uint8_t(bytes[3]);
     const int planes = std::uint8_t(bytes[65]);
     const int bits = planeBits * planes;

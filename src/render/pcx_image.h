@@ -33,11 +33,15 @@ enum class PcxError : std::uint8_t {
     InvalidPalette,        // "Invalid palette signature found"
     EmptyBitmap,           // "The bitmap is empty"
     FileError,             // the file could not be read or written
+    TooManyPixels,         // width times height beyond PcxMaxPixels
 };
 // The language text of an error (German and English in the text table).
 int PcxErrorText(PcxError error);
 
 inline constexpr int PcxMaxWidth = 4095;
+// A header may name a size its few bytes never fill (missing rows stay
+// white): reading stops at 64 megapixels, at most 192 MB decoded.
+inline constexpr std::int64_t PcxMaxPixels = std::int64_t(64) << 20;
 inline constexpr std::uint8_t PcxPaletteMarker = 12;
 
 // One run-length encoded row: runs of up to 63 equal bytes as 192 + n and

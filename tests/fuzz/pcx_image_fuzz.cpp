@@ -76,6 +76,20 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     for (const auto &[name, bytes] : {std::pair{"netpbm_1.pcx", one}, {"netpbm_8.pcx", eight}, {"netpbm_24.pcx", rgb}})
         if (!bytes.isEmpty())
             seeds.push_back({QLatin1String(name), bytes});
+    // A 192-byte header naming 4095 x 65535 pixels at 24 bits.
+    QByteArray huge(128, '\0');
+    huge[0] = 10;
+    huge[1] = 5;
+    huge[2] = 1;
+    huge[3] = 8;
+    huge[8] = char(0xFE);
+    huge[9] = 0x0F;
+    huge[10] = char(0xFE);
+    huge[11] = char(0xFF);
+    huge[65] = 3;
+    huge[66] = char(0xFF);
+    huge[67] = 0x0F;
+    seeds.push_back({QStringLiteral("huge_24.pcx"), huge + QByteArray(64, '\0')});
     fuzz::WriteSeeds(seeds);
     return 0;
 }

@@ -10,12 +10,15 @@
 #include "import/import_error.h"
 #include "import/metafile_picture.h"
 
+#include "fuzz_seeds.h"
 
 using namespace lx;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QGuiApplication app(*argc, *argv);
+    fuzz::WriteSeeds({{QStringLiteral("many_records.wmf"), fuzz::ManyLineRecords(300000)},
+                      {QStringLiteral("some_records.wmf"), fuzz::ManyLineRecords(2000)}});
     return 0;
 }
 

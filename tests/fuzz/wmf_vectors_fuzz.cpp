@@ -8,11 +8,14 @@
 #include "import/metafile_vectors.h"
 #include "model/bm_object.h"
 
+#include "fuzz_seeds.h"
 
 using namespace lx;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
+    fuzz::WriteSeeds({{QStringLiteral("many_records.wmf"), fuzz::ManyLineRecords(int(kMetafileMaxRecords) + 1)},
+                      {QStringLiteral("some_records.wmf"), fuzz::ManyLineRecords(2000)}});
     return 0;
 }
 

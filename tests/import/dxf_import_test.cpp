@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -62,15 +63,19 @@ protected:
         return all.mid(codeStart, end + 6 - codeStart) + "\n  0\nEOF\n";
     }
 
-    TDxfImport Read(const QByteArray &bytes, double factor = 100)
+    // A plate height of 0 keeps the drawing's y mirrored about 0.
+    TDxfImport Read(const QByteArray &bytes, double factor = 100, std::int32_t plateHeight = 0)
     {
         TDxfImportSettings s;
         s.UnitFactor = factor;
-        s.PlateHeight = 40000;
+        s.PlateHeight = plateHeight;
         s.FirstGroup = 7;
         return ReadDxfDrawing(bytes, *DefaultObject, s);
     }
-    TDxfImport Read(const char *name, double factor = 100) { return Read(Bytes(name), factor); }
+    TDxfImport Read(const char *name, double factor = 100, std::int32_t plateHeight = 0)
+    {
+        return Read(Bytes(name), factor, plateHeight);
+    }
 
     static std::vector<TPolyPoint> Points(const TBMObject &o)
     {
@@ -104,21 +109,15 @@ TEST_F(DxfImportTest, LinesBecomeMovePlusDrawnPointWithTheOffsetsOfTheHeader)
         std::vector<TPolyPoint> points;
     };
     const std::vector<Case> cases = {
-        // Without a header: X = f·v, Y = -f·v.
-        {"line_r12.dxf", true, 100, {{100, -200, 0}, {300, -400, 1}}},
-        {"line_r2000.dxf", true, 100, {{100, -200, 0}, {300, -400, 1}}},
-        // ezdxf's unset extent (1e20) is no extent: no offsets either.
-        {"line_r12.dxf", false, 100, {{100, -200, 0}, {300, -400, 1}}},
         // $EXTMIN (10, 20): (xmin, ymin) lands on (0, H), (xmin + 1, ymin + 1) on (f, H - f).
         {"extmin.dxf", false, 100, {{0, 40000, 0}, {100, 39900, 1}}},
         {"line_extmin0.dxf", false, 100, {{0, 40000, 0}, {1000, 40000, 1}}},
         // The inch system multiplies by 2540.
-        {"line_r12.dxf", true, 2540, {{2540, -5080, 0}, {7620, -10160, 1}}},
         {"extmin.dxf", false, 2540, {{0, 40000, 0}, {2540, 37460, 1}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " f=" + std::to_string(c.factor));
-        const TDxfImport r = Read(c.entitiesOnly ? EntitiesOnly(c.name) : Bytes(c.name), c.factor);
+        const TDxfImport r = Read(c.entitiesOnly ? EntitiesOnly(c.name) : Bytes(c.name), c.factor, 40000);
         ASSERT_EQ(r.Objects.size(), 1u);
         const TBMObject &o = *r.Objects[0];
         EXPECT_EQ(o.Kind, ObjectKind::Polyline);
@@ -216,8 +215,9 @@ TEST_F(DxfImportTest, TextsBecomeEngravingFontGroups)
     EXPECT_EQ(big.FontName, QStringLiteral("UNIVRS55.QV2"));
     EXPECT_EQ(big.GetLine(1), QStringLiteral("Ab"));
     EXPECT_EQ(big.AnchorPos, 7);
-    EXPECT_EQ(big.AnchorX, 100);
-    EXPECT_EQ(big.AnchorY, -200);
+    // No extent in the file: the first text's anchor is the drawing's corner.
+    EXPECT_EQ(big.AnchorX, 0);
+    EXPECT_EQ(big.AnchorY, 0);
     for (int m : {1, 3, 5, 8, 12})
         EXPECT_TRUE(big.TextFlags.Has(m)) << m;
     const TBMObject &b = *r.Objects[2];
@@ -403,6 +403,127 @@ TEST_F(DxfImportTest, ImportAddsOneMarkedGroupOrNothingWithAMessage)
     EXPECT_FALSE(ImportDxfFile(Write(QStringLiteral("empty.dxf"), "  0\nEOF\n")));
     EXPECT_EQ(CurrentJob->Count(), count);
     EXPECT_EQ(notifier.count(), 2u);
+}
+
+// Small files asking for more than memory holds: refused before anything
+// of that size is taken, in seconds, naming a line; the job stays.
+TEST_F(DxfImportTest, SmallFilesAskingForTooMuchAreRefusedBeforeTheMemoryIsTaken)
+{
+    // B1 draws 15 lines, every later block inserts the one before 15
+    // times, the model space inserts B5 15 times: 15^6 lines from 3 KB.
+    QByteArray nested = "  0\nSECTION\n  2\nBLOCKS\n";
+    for (int b = 1; b <= 5; ++b) {
+        nested += "  0\nBLOCK\n  8\n0\n  2\nB" + QByteArray::number(b) + "\n 70\n0\n 10\n0\n 20\n0\n";
+        for (int i = 0; i < 15; ++i)
+            nested += b == 1 ? "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n"
+                             : "  0\nINSERT\n  8\n0\n  2\nB" + QByteArray::number(b - 1) + "\n 10\n1\n 20\n0\n";
+        nested += "  0\nENDBLK\n";
+    }
+    nested += "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n";
+    for (int i = 0; i < 15; ++i)
+        nested += "  0\nINSERT\n  8\n0\n  2\nB5\n 10\n0\n 20\n0\n";
+    nested += "  0\nENDSEC\n  0\nEOF\n";
+    // One polyline whose vertex count dxflib would allocate up front.
+    const QByteArray vertices = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n90\n200000000\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
+    // 300 texts of 1000 characters: one object each.
+    QByteArray text = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 300; ++i)
+        text += "0\nTEXT\n10\n0\n20\n0\n40\n1\n1\n" + QByteArray(1000, 'x') + "\n";
+    text += "0\nENDSEC\n0\nEOF\n";
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        ImportFileError::Reason reason;
+    };
+    // A line longer than dxflib's buffer used to stop its reading without end.
+    const QByteArray longLine = "0\nSECTION\n2\nENTITIES\n0\nTEXT\n10\n0\n20\n0\n40\n1\n1\n" + QByteArray(1024, 'x')
+                                + "\n0\nENDSEC\n0\nEOF\n";
+    const std::vector<Case> cases = {
+        {"nested insertions", nested, ImportFileError::Reason::OverBudget},
+        {"a line longer than the reader's buffer", longLine, ImportFileError::Reason::Damaged},
+        {"vertex count beyond the file", vertices, ImportFileError::Reason::Damaged},
+        {"texts of too many characters", text, ImportFileError::Reason::OverBudget},
+    };
+    EXPECT_LT(nested.size(), 4000);
+    EXPECT_LT(vertices.size(), 100);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QElapsedTimer clock;
+        clock.start();
+        ImportFileError error(ImportFileError::Reason::Unreadable);
+        try {
+            Read(c.bytes);
+            ADD_FAILURE() << "no error";
+        } catch (const ImportFileError &e) {
+            error = e;
+        }
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_EQ(error.What, c.reason);
+        EXPECT_TRUE(error.OffsetIsLine);
+        EXPECT_GT(error.Offset, 0);
+
+        // Through the main window's import: the message, the job unchanged.
+        const int count = CurrentJob->Count();
+        const std::size_t messages = notifier.count();
+        const QString file = Write(QStringLiteral("big.dxf"), c.bytes);
+        EXPECT_FALSE(ImportDxfFile(file));
+        EXPECT_EQ(CurrentJob->Count(), count);
+        ASSERT_EQ(notifier.count(), messages + 1);
+        EXPECT_EQ(notifier.last().text, ImportErrorMessage(error, file));
+        EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("big.dxf"))) << notifier.last().text.toStdString();
+    }
+    // The budget's own words, in both languages.
+    for (int language : {0, 1}) {
+        test::UseProgramLanguage(LanguagePropertyDialog(), language);
+        const QString message = ImportErrorMessage(ImportFileError::AtLine(ImportFileError::Reason::OverBudget, 9), QStringLiteral("a.dxf"));
+        EXPECT_TRUE(message.contains(QStringLiteral("a.dxf")) && message.contains(QStringLiteral("9"))) << message.toStdString();
+        EXPECT_NE(message, ImportErrorMessage(ImportFileError::AtLine(ImportFileError::Reason::TooLarge, 9), QStringLiteral("a.dxf")));
+    }
+}
+
+// ezdxf saves an unset extent ($EXTMIN 1e20): the drawing's own lower-left
+// corner takes its place and lands on the plate's, as with an extent.
+TEST_F(DxfImportTest, DrawingsWithoutAnExtentLandOnThePlate)
+{
+    struct Case {
+        const char *name;
+        bool entitiesOnly;
+        double factor;
+        std::vector<TPolyPoint> points;
+    };
+    const std::vector<Case> cases = {
+        // (1, 2)-(3, 4): (1, 2) is the corner.
+        {"line_r12.dxf", false, 100, {{0, 40000, 0}, {200, 39800, 1}}},
+        {"line_r2000.dxf", false, 100, {{0, 40000, 0}, {200, 39800, 1}}},
+        {"line_r12.dxf", true, 100, {{0, 40000, 0}, {200, 39800, 1}}},
+        {"line_r12.dxf", true, 2540, {{0, 40000, 0}, {5080, 34920, 1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.entitiesOnly ? " entities only" : ""));
+        const TDxfImport r = Read(c.entitiesOnly ? EntitiesOnly(c.name) : Bytes(c.name), c.factor, 40000);
+        ASSERT_EQ(r.Objects.size(), 1u);
+        EXPECT_EQ(Points(*r.Objects[0]), c.points) << Dump(Points(*r.Objects[0]));
+        EXPECT_EQ(r.Objects[0]->XL, c.points[1].X);
+        EXPECT_EQ(r.Objects[0]->YL, c.points[1].Y);
+    }
+    // A text's anchor counts: two texts, the lower one's anchor on (0, H).
+    const TDxfImport t = Read("text.dxf", 100, 40000);
+    ASSERT_EQ(t.Objects.size(), 6u);
+    EXPECT_EQ(t.Objects[0]->AnchorX, 0);
+    EXPECT_EQ(t.Objects[0]->AnchorY, 40000);
+    EXPECT_EQ(t.Objects[3]->AnchorY, 40000 - 800);
+
+    // The main window's import of a whole ezdxf file lands inside the plate.
+    ASSERT_TRUE(ImportDxfFile(Fixture("line_r12.dxf")));
+    const TBMObject &plate = CurrentJob->Plate();
+    const TBMObject *line = nullptr;
+    for (int i = 1; i < CurrentJob->Count(); ++i)
+        if (CurrentJob->Items(i).Kind == ObjectKind::Polyline)
+            line = &CurrentJob->Items(i);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetPoint(1), (TPolyPoint{0, plate.Height, 0}));
+    EXPECT_EQ(line->XR, 200);
+    EXPECT_EQ(line->YL, plate.Height - 200);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -279,6 +280,57 @@ TEST_F(EpsImportTest, CancelTimeLimitAndRefusedFilesLeaveTheJob)
     EXPECT_FALSE(ImportEpsFile(Write(QStringLiteral("empty.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n")));
     EXPECT_EQ(notifier.count(), before + 1);
     EXPECT_EQ(CurrentJob->Count(), count);
+}
+
+// Small files asking for more than memory holds: Ghostscript meets its
+// own memory limit, the page its element budget; a clear message in
+// seconds and the job as it was.
+TEST_F(EpsImportTest, SmallFilesAskingForTooMuchAreRefusedWithinBounds)
+{
+    struct Case {
+        const char *name;
+        QByteArray postscript;
+    };
+    const std::vector<Case> cases = {
+        {"allocating.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n/a [] def { /a [ a 1000000 array ] def } loop\n"},
+        {"strokes.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
+                        "0 1 2999999 { 100 mod 0 moveto 10 10 rlineto stroke } for\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.postscript.size(), 130);
+        const QString file = Write(QString::fromLatin1(c.name), c.postscript);
+        const int count = CurrentJob->Count();
+        const std::size_t messages = notifier.count();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(ImportEpsFile(file));
+        EXPECT_LT(clock.elapsed(), 40000);
+        EXPECT_EQ(CurrentJob->Count(), count);
+        ASSERT_EQ(notifier.count(), messages + 1);
+        EXPECT_EQ(notifier.last().text,
+                  ImportErrorMessage(ImportFileError(ImportFileError::Reason::OverBudget), file));
+    }
+}
+
+// A relative name beginning with "-" reaches Ghostscript as a file, not as
+// a switch (this one would have its output run "touch").
+TEST_F(EpsImportTest, NamesLikeSwitchesAreReadAsFiles)
+{
+    const QString name = QStringLiteral("-sOutputFile=%pipe%touch x.eps");
+    Write(name, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\nnewpath 10 10 moveto 50 50 lineto stroke\n");
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    std::vector<TEpsElement> elements;
+    QuietProgressReporter quiet;
+    QString detail;
+    const EpsConvertResult result = ReadEpsElements(name, kEpsTimeLimitMs, quiet, elements, &detail);
+    QDir::setCurrent(previous);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("x.eps"))));
+    ASSERT_EQ(result, EpsConvertResult::Done) << detail.toStdString();
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_EQ(elements[0].Kind, TEpsElement::Move);
+    EXPECT_EQ(elements[1].Kind, TEpsElement::Line);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "editor/editor_test_job.h"
 #include "editor/object_selection.h"
 #include "i18n/language_text_store.h"
+#include "import/import_error.h"
 #include "import/import_filter.h"
 #include "import/import_test_fixture.h"
 #include "model/program_state.h"
@@ -177,6 +178,31 @@ TEST_F(ImportFilterTest, RasterPicturesCountFivePixelsAMillimetre)
         EXPECT_TRUE(o.Marked);
         filter.Fields.Inverted = false;
     }
+}
+
+// A 54-byte bitmap header naming 30000 x 30000 pixels (2.7 GB) is refused
+// by its size before any pixel is decoded.
+TEST_F(ImportFilterTest, BitmapNamingTooManyPixelsIsRefusedBeforeDecoding)
+{
+    QByteArray bmp(54, '\0');
+    const auto put32 = [&bmp](int at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bmp[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, 54);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 30000);
+    put32(22, 30000);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    const QString path = Write(QStringLiteral("huge.bmp"), bmp);
+    EXPECT_EQ(filter.Open(path), TImportFilter::OpenResult::Failed);
+    EXPECT_EQ(Objects(), 0);
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, ImportErrorMessage(ImportFileError(ImportFileError::Reason::TooLarge), path));
 }
 
 TEST_F(ImportFilterTest, UndecodablePictureIsReportedAndAddsNothing)

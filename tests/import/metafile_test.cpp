@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
 #include "settings/program_texts.h"
+#include "settings/progress_reporter.h"
 #include "support/scripted_notifier.h"
 #include "wmf_test_writer.h"
 
@@ -424,6 +426,86 @@ TEST_F(MetafileImportTest, DialogRefusesADamagedMetafileBeforeItShows)
         EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("cut.wmf")));
         EXPECT_EQ(Objects(), 0);
     }
+}
+
+// The header of a small file and n copies of its line record after it.
+QByteArray ManyLines(int n)
+{
+    const QByteArray small = WmfTestWriter(2000, 2000).LineTo(100, 100).Finish();
+    const QByteArray line = small.mid(40, 10);
+    EXPECT_EQ(line.mid(4, 2), QByteArray("\x13\x02", 2)); // LineTo
+    QByteArray wmf = small.left(40);
+    wmf.reserve(40 + qsizetype(n) * 10 + 6);
+    for (int i = 0; i < n; ++i)
+        wmf += line;
+    return wmf + QByteArray("\x03\x00\x00\x00\x00\x00", 6);
+}
+
+// 40 MB of line records (4 million objects) are refused before any is
+// made, as vectors and as a picture, in seconds; the job stays.
+TEST_F(MetafileImportTest, FilesOfMoreRecordsThanAnImportTakesAreRefusedUpFront)
+{
+    const QByteArray big = ManyLines(4'000'000);
+    EXPECT_GE(big.size(), 40'000'000);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        ReadMetafileVectors(big, *DefaultObject, {});
+        ADD_FAILURE() << "no error";
+    } catch (const ImportFileError &e) {
+        EXPECT_EQ(e.What, ImportFileError::Reason::OverBudget);
+        EXPECT_EQ(e.Offset, 40 + 10 * kMetafileMaxRecords);
+    }
+    EXPECT_THROW(RenderMetafilePicture(big, 10), ImportFileError);
+    EXPECT_LT(clock.elapsed(), 10000);
+    // Fewer are read.
+    EXPECT_EQ(ReadMetafileVectors(ManyLines(1000), *DefaultObject, {}).Objects.size(), 1000u);
+
+    const QString path = Write(QStringLiteral("big.wmf"), big);
+    for (const bool raster : {true, false}) {
+        SCOPED_TRACE(raster ? "picture" : "vectors");
+        options->ImportWMFAsBMP = raster;
+        notifier.clear();
+        EXPECT_EQ(filter.Open(path), TImportFilter::OpenResult::Failed);
+        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_EQ(notifier.last().text,
+                  ImportErrorMessage(ImportFileError(ImportFileError::Reason::OverBudget), path));
+        EXPECT_EQ(Objects(), 0);
+    }
+    notifier.clear();
+    EXPECT_FALSE(filter.ImportMetafileVectors(path));
+    EXPECT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(Objects(), 0);
+}
+
+class CancellingProgress : public ProgressReporter {
+public:
+    int polls = 0;
+    void Begin(const QString &, const QString &, int) override {}
+    void SetAction(const QString &) override {}
+    void SetProgressText(const QString &) override {}
+    void SetPosition(int) override {}
+    void SetCancelAllowed(bool) override {}
+    bool PollCancel() override { return ++polls > 1; }
+    void End() override {}
+};
+
+// A long vector import shows its progress; Cancel stops it, adds nothing
+// and says nothing.
+TEST_F(MetafileImportTest, CancelStopsALongVectorImport)
+{
+    options->ImportWMFAsBMP = false;
+    const QString path = Write(QStringLiteral("long.wmf"), ManyLines(100'000));
+    CancellingProgress cancelling;
+    ProgressReporter *previous = SetProgressReporter(&cancelling);
+    EXPECT_EQ(filter.Open(path), TImportFilter::OpenResult::Cancelled);
+    EXPECT_EQ(cancelling.polls, 2);
+    cancelling.polls = 0;
+    EXPECT_FALSE(filter.ImportMetafileVectors(path));
+    SetProgressReporter(previous);
+    EXPECT_EQ(cancelling.polls, 2);
+    EXPECT_EQ(notifier.count(), 0u);
+    EXPECT_EQ(Objects(), 0);
 }
 
 TEST_F(MetafileImportTest, DialogImportsVectorsWhenMetafilesAreNotRastered)

@@ -177,6 +177,16 @@ TEST(TableSources, DocThroughAntiword)
     EXPECT_EQ(*entries, (QStringList{"Zeile 1", "", "Datei: " + doc}));
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
 
+    // A relative name that looks like a switch reaches it as a path.
+    ASSERT_TRUE(WriteBytes(dir.filePath(QStringLiteral("-m.doc")), QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(512, '\0')));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QString absolute = QDir::current().filePath(QStringLiteral("-m.doc"));
+    auto relative = ReadWordEntries(QStringLiteral("-m.doc"), &refusal, limits);
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(relative) << refusal.Detail.toStdString();
+    EXPECT_EQ(relative->last(), "Datei: " + absolute);
+
     limits.Antiword = Executable(dir.filePath(QStringLiteral("slow")), "#!/bin/sh\nexec sleep 20\n");
     limits.ToolTimeoutMs = 300;
     EXPECT_FALSE(ReadWordEntries(doc, &refusal, limits));

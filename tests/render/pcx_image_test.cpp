@@ -337,6 +337,8 @@ TEST(PcxImage, RefusedFilesLeaveThePictureAlone)
         {"1-bit marker 11", HandMade(1, 1, 8, 1, row, true, 11), PcxError::InvalidPalette, 96856},
         {"8-bit no block", HandMade(8, 1, 1, 1, row, false), PcxError::InvalidPalette, 96856},
         {"short header", QByteArray(60, '\x0A'), PcxError::IllegalIdentification, 96850},
+        // 192 bytes naming 805 MB of pixels (missing rows would stay white).
+        {"4095 x 65535 at 24 bits", HandMade(8, 3, 4095, 65535, QByteArray(64, '\x00'), false), PcxError::TooManyPixels, 88352},
     };
     const QImage before = Pattern(24, 3, 3, 1);
     for (const Case &c : cases) {

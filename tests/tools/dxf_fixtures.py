@@ -3,14 +3,16 @@
 # space `m` of a new document `d` of one DXF version and saves it.
 import sys, ezdxf
 out = sys.argv[1]
-def doc(version, extmin=None):
+# Most drawings carry an extent at the origin, so their coordinates map
+# straight; None leaves ezdxf's unset extent (1e20).
+def doc(version, extmin=(0, 0, 0)):
     d = ezdxf.new(version)
     if extmin is not None:
         d.modelspace().dxf.extmin = extmin
     return d, d.modelspace()
 
-d, m = doc('R12'); m.add_line((1, 2), (3, 4)); d.saveas(out + '/line_r12.dxf')
-d, m = doc('R2000'); m.add_line((1, 2), (3, 4)); d.saveas(out + '/line_r2000.dxf')
+d, m = doc('R12', None); m.add_line((1, 2), (3, 4)); d.saveas(out + '/line_r12.dxf')
+d, m = doc('R2000', None); m.add_line((1, 2), (3, 4)); d.saveas(out + '/line_r2000.dxf')
 d, m = doc('R12', (10, 20, 0)); m.add_line((10, 20), (11, 21)); d.saveas(out + '/extmin.dxf')
 d, m = doc('R12', (0, 0, 0)); m.add_line((0, 0), (10, 0)); d.saveas(out + '/line_extmin0.dxf')
 d, m = doc('R2000'); m.add_lwpolyline([(0, 0), (10, 0), (10, 5)], close=True); d.saveas(out + '/lwclosed.dxf')
@@ -20,7 +22,7 @@ d, m = doc('R2000'); m.add_lwpolyline([(3, 3, 0, 0, 1), (3, 3, 0, 0, 0), (5, 3)]
 d, m = doc('R12'); m.add_arc((0, 0), 10, 350, 10); d.saveas(out + '/arc.dxf')
 d, m = doc('R12'); m.add_arc((0, 0), 0, 0, 90); m.add_arc((0, 0), 5, 45, 45); d.saveas(out + '/arc_zero.dxf')
 d, m = doc('R12'); m.add_circle((20, 30), 10); d.saveas(out + '/circle.dxf')
-d, m = doc('R2000'); m.add_text('Ab', dxfattribs={'height': 5, 'insert': (1, 2)}); m.add_text('Cd', dxfattribs={'height': 3, 'insert': (1, 10)}); d.saveas(out + '/text.dxf')
+d, m = doc('R2000', None); m.add_text('Ab', dxfattribs={'height': 5, 'insert': (1, 2)}); m.add_text('Cd', dxfattribs={'height': 3, 'insert': (1, 10)}); d.saveas(out + '/text.dxf')
 d, m = doc('R2000'); m.add_text('%%176C', dxfattribs={'height': 2.5}); d.saveas(out + '/degree.dxf')
 d, m = doc('R2000'); m.add_text('M\u00fcller', dxfattribs={'height': 2.5}); d.saveas(out + '/umlaut_r2000.dxf')
 d, m = doc('R2018'); m.add_text('M\u00fcller \u0141\u00f3d\u017a', dxfattribs={'height': 2.5}); d.saveas(out + '/umlaut_r2018.dxf')

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 
 #include <cstring>
@@ -246,6 +247,61 @@ TEST_F(LogoFontImport, FontIsMeasuredThenPlacedAsOneGroupThatShows)
         if (!shots.isEmpty())
             form->grab().save(QDir(shots).filePath(QStringLiteral("logo-font-main-window-%1.png").arg(name)));
         y += 30;
+    }
+}
+
+// A drawing saved by ezdxf has no extent in its header ($EXTMIN unset):
+// its own lower-left corner lands on the plate's, wherever it was drawn,
+// and it shows there.
+class DrawingImport : public LogoFontImport {};
+
+TEST_F(DrawingImport, DrawingWithoutAnExtentLandsOnThePlate)
+{
+    auto form = Launch();
+    ASSERT_TRUE(form);
+    form->resize(1200, 900);
+    QCoreApplication::processEvents();
+    const QString drawing = QDir(root.path()).filePath(QStringLiteral("plan.dxf"));
+    QProcess ezdxf;
+    ezdxf.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, ezdxf\n"
+                                "d = ezdxf.new('R2000'); m = d.modelspace()\n"
+                                "m.add_lwpolyline([(500, 800), (560, 800), (560, 830), (500, 830)], close=True)\n"
+                                "m.add_circle((530, 815), 10)\n"
+                                "d.saveas(sys.argv[1])\n"),
+                 drawing});
+    ASSERT_TRUE(ezdxf.waitForFinished(60000));
+    ASSERT_EQ(ezdxf.exitCode(), 0) << ezdxf.readAllStandardError().toStdString();
+    const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    for (const auto &[language, name] : {std::pair{1, "de"}, std::pair{0, "en"}}) {
+        LanguagePropertyDialog().SetLanguageChooser([language](int) { return language; });
+        form->ConfigurationDlg().OpenNode(form->ConfigurationDlg().MachineCount() + 8);
+        QCoreApplication::processEvents();
+        if (CurrentJob->Count() > 1) {
+            ObjectSelection->MarkAll();
+            ObjectSelection->DeleteMarked();
+        }
+        const QImage before = Surface(*form);
+        notifier.clear();
+        fileDialogs.choose(drawing);
+        form->RunCommand(QStringLiteral("Import"));
+        EXPECT_EQ(notifier.count(), 0u) << (notifier.count() ? notifier.last().text.toStdString() : "");
+        const TBMObject &plate = CurrentJob->Plate();
+        ObjectSelection->RecalcBounds();
+        // 60 by 30 mm, its lower-left corner on the plate's.
+        EXPECT_EQ(ObjectSelection->Left, 0) << name;
+        EXPECT_EQ(ObjectSelection->Bottom, plate.Height) << name;
+        EXPECT_EQ(ObjectSelection->Right, 6000) << name;
+        EXPECT_EQ(ObjectSelection->Top, plate.Height - 3000) << name;
+        const QImage after = Surface(*form);
+        int changed = 0;
+        for (int py = 0; py < after.height(); ++py)
+            for (int px = 0; px < after.width(); ++px)
+                changed += after.pixel(px, py) != before.pixel(px, py);
+        EXPECT_GT(changed, 300) << name;
+        if (!shots.isEmpty())
+            form->grab().save(QDir(shots).filePath(QStringLiteral("dxf-on-plate-%1.png").arg(name)));
     }
 }
 
