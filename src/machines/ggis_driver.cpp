@@ -222,7 +222,7 @@ OutputResult GgisSendJob(const MachineSendSettings &s, TBMJob &job, std::int32_t
     DriverPageSteps steps;
     steps.head = [&](int page) {
         if (page > 1 && !toFile)
-            ShowNextPlateNotice(page);
+            ShowNextPlateNotice(page, SerialPortLabel(s.Port, s.SerialDevices));
         out.write(GgisPageStart(plate));
         writer.StartPage(plate);
     };

@@ -1,5 +1,6 @@
 #include "machines/machine_send.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -135,11 +136,23 @@ TEngrave &MachinePainter()
     return own;
 }
 
-void ShowNextPlateNotice(int page)
+void ShowNextPlateNotice(int page, const QString &where)
 {
-    const QString text = Text(217).left(15) + QStringLiteral(" ") + QString::number(page - 1) + QStringLiteral(" ")
-                         + Text(218).left(50) + QStringLiteral("\r\r") + Text(219).left(50);
+    QString text = Text(217).left(15) + QStringLiteral(" ") + QString::number(page - 1) + QStringLiteral(" ")
+                   + Text(218).left(50);
+    // Without the place, a send into a port with nothing on it reads as done.
+    if (!where.isEmpty())
+        text += QStringLiteral("\r") + WithName(Text(88250), where);
+    text += QStringLiteral("\r\r") + Text(219).left(50);
     ShowMessage({text, Text(51), MessageIcon::Information, MessageButton::Ok});
+}
+
+QString SerialPortLabel(int portIndex, const QStringList &deviceNames)
+{
+    const QString device = SerialDeviceForPort(portIndex, deviceNames);
+    if (device.isEmpty())
+        return {};
+    return QStringLiteral("COM%1 (%2)").arg(portIndex + 1).arg(device);
 }
 
 MachineSendHooks &MachineSendHooksRef()
@@ -308,6 +321,7 @@ private:
     int passFirst = 1, passLast = 3; // what the composer's machine passes write
     SplitPlate split;
     bool paged = false;
+    QString lastPlace; // where the last delivery went, for the next-plate box
 };
 
 void MachineSend::WritePasses(int first, int last, int fromIndex, int step)
@@ -509,9 +523,11 @@ OutputResult MachineSend::Deliver(int page, int pages, bool &stop, bool &deliver
             return OutputResult::Failed;
         }
         OutputState().WrittenFiles << target;
+        lastPlace = QDir::toNativeSeparators(target);
         return OutputResult::Done;
     }
     const OutputResult sent = SendOutputFile(s, out.fileName());
+    lastPlace = SerialPortLabel(s.Port, s.SerialDevices);
     stop = sent != OutputResult::Done;
     return sent;
 }
@@ -539,11 +555,12 @@ OutputResult MachineSend::Run(std::int32_t total)
     if (s.SendToFile && !s.UseNetwork && s.Protocol != ProtocolDml2) {
         destination = OutputState().ForcedOutputFileName;
         if (destination.isEmpty()) {
-            const QString filter = Gcode()      ? QStringLiteral("CNC Program|*.nc")
-                                   : s.Trumpf() ? QStringLiteral("PlotFile|*.hpg")
-                                                : QStringLiteral("PlotFile|*.plt");
-            const std::optional<QString> chosen =
-                OutputServices().SaveFileName({QStringLiteral("dat"), s.SendFolder, filter});
+            // A typed name without an extension gets the one the filter shows.
+            const QString suffix = Gcode()      ? QStringLiteral("nc")
+                                   : s.Trumpf() ? QStringLiteral("hpg")
+                                                : QStringLiteral("plt");
+            const QString filter = (Gcode() ? QStringLiteral("CNC Program|*.") : QStringLiteral("PlotFile|*.")) + suffix;
+            const std::optional<QString> chosen = OutputServices().SaveFileName({suffix, s.SendFolder, filter});
             if (!chosen || chosen->isEmpty())
                 return OutputResult::Cancelled;
             destination = *chosen;
@@ -624,7 +641,7 @@ OutputResult MachineSend::Run(std::int32_t total)
     bool groupDelivered = false; // the previous page ended a delivered group
     for (int page = 1; page <= pages; ++page) {
         if (page > 1 && !s.BufferedMultiple && !plainFile) {
-            ShowNextPlateNotice(page);
+            ShowNextPlateNotice(page, lastPlace);
         }
         const bool newFile = page == 1 || !(s.BufferedMultiple || multiMatrix) || groupDelivered;
         if (newFile && !out.truncate(&error)) {
@@ -728,6 +745,7 @@ OutputResult SendOutputFile(const MachineSendSettings &s, const QString &fileNam
         MachineError(Text(216));
         return OutputResult::Failed;
     }
+    const QString port = SerialPortLabel(s.Port, s.SerialDevices);
     std::unique_ptr<SerialLink> link = hooks.OpenSerialLink ? hooks.OpenSerialLink(device)
                                                             : line ? MakeSerialPortLink(device, *line)
                                                                    : MakeSerialPortLink(device);
@@ -739,7 +757,7 @@ OutputResult SendOutputFile(const MachineSendSettings &s, const QString &fileNam
     h.cancelled = hooks.SerialCancelled;
     h.progress = hooks.SerialProgress;
     if (hooks.SerialSendStarted)
-        hooks.SerialSendStarted(data.size());
+        hooks.SerialSendStarted(data.size(), port);
     QString error;
     SerialSendResult sent = SerialSendResult::Failed;
     try {
@@ -753,11 +771,15 @@ OutputResult SendOutputFile(const MachineSendSettings &s, const QString &fileNam
     if (hooks.SerialSendEnded)
         hooks.SerialSendEnded();
     switch (sent) {
-    case SerialSendResult::Done: return OutputResult::Done;
+    case SerialSendResult::Done:
+        // The completion message names the port, as it names written files.
+        if (!OutputState().SentTo.contains(port))
+            OutputState().SentTo << port;
+        return OutputResult::Done;
     case SerialSendResult::Cancelled: return OutputResult::Cancelled;
     case SerialSendResult::Failed: break;
     }
-    MachineError(Text(31) + QStringLiteral("\n") + error);
+    MachineError(Text(31) + QStringLiteral("\n") + WithName(Text(88252), port) + QStringLiteral("\n") + error);
     return OutputResult::Failed;
 }
 

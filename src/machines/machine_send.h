@@ -83,9 +83,9 @@ struct MachineSendHooks {
     std::function<std::unique_ptr<SerialLink>(const QString &device)> OpenSerialLink;
     std::function<std::int64_t()> NowMs;         // monotonic clock; empty: QElapsedTimer
     std::function<bool()> SerialCancelled;       // the send window's cancel button
-    // The send window of a serial delivery: shown with the file's size,
-    // told the bytes sent, closed on every way out.
-    std::function<void(qint64 size)> SerialSendStarted;
+    // The send window of a serial delivery: shown with the file's size and
+    // the port it goes to, told the bytes sent, closed on every way out.
+    std::function<void(qint64 size, const QString &port)> SerialSendStarted;
     std::function<void(qint64 sent)> SerialProgress;
     std::function<void()> SerialSendEnded;
     // The network file of the laser control; empty: none is set.
@@ -106,8 +106,12 @@ MachineSendHooks &MachineSendHooksRef();
 
 // The painter that builds the point lists of machine output.
 TEngrave &MachinePainter();
-// The box before plate page (page >= 2) when the pages go out one by one.
-void ShowNextPlateNotice(int page);
+// The box before plate page (page >= 2) when the pages go out one by one;
+// where: the port or file the finished plate went to (empty: not named).
+void ShowNextPlateNotice(int page, const QString &where = QString());
+// "COM1 (/dev/ttyS0)": the port of index 0..3 with its device; empty for
+// an index outside 0..3.
+QString SerialPortLabel(int portIndex, const QStringList &deviceNames);
 
 // The part of a W x H sheet that lies beyond the origin for start point 0..8.
 TPoint StartPointExtent(int start, std::int32_t width, std::int32_t height);

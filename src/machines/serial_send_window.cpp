@@ -45,13 +45,14 @@ void InstallSerialSendWindow(QWidget *mainWindow)
 {
     MainWindow() = mainWindow;
     MachineSendHooks &h = MachineSendHooksRef();
-    h.SerialSendStarted = [](qint64 size) {
+    h.SerialSendStarted = [](qint64 size, const QString &port) {
         // A window of its own, not a child: disabling the main window must not disable it.
         if (!Window())
             Window() = new TSendProgressWin(LanguagePropertyDialog());
         TSendProgressWin &w = *Window();
         const TLanguagePropertyDialog &t = LanguagePropertyDialog();
-        w.Begin(t.GetText(153), QString(), int(std::min<qint64>(size, INT_MAX)));
+        w.Begin(port.isEmpty() ? t.GetText(153) : t.GetText(88251).arg(port), QString(),
+                int(std::min<qint64>(size, INT_MAX)));
         w.setWindowTitle(t.GetText(152));
         w.SetCancelAllowed(true);
         SetProgramEnabled(false);

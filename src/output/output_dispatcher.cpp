@@ -190,9 +190,14 @@ bool ResetPrintCounterOnNewDay()
     return true;
 }
 
-QString OutputDoneText(const QStringList &written)
+QString OutputDoneText(const QStringList &written, const QStringList &sentTo)
 {
     QString text = Text(27701);
+    if (!sentTo.isEmpty()) {
+        const QString sent = Text(88250);
+        const QString ports = sentTo.join(QStringLiteral(", "));
+        text += QStringLiteral("\n\n") + (sent.contains(QLatin1String("%1")) ? sent.arg(ports) : sent + u' ' + ports);
+    }
     if (written.size() == 1)
         text += QStringLiteral("\n\n") + Text(27704).arg(QDir::toNativeSeparators(written.first()));
     else if (written.size() > 1)
@@ -214,6 +219,7 @@ OutputResult OutputJob(bool showDoneMessage)
 
     // 2.
     state.WrittenFiles.clear();
+    state.SentTo.clear();
     OutputServices().Sink().ClearSpooler();
     CollectCellCounters();
     CounterRun counters;
@@ -243,7 +249,7 @@ OutputResult OutputJob(bool showDoneMessage)
         const bool multiMatrixPdf = job.PrinterLayout.CopyMode != 0 && job.OutputMode == OutputMode::Pdf
                                     && !state.CardOutputPending;
         if (!PaintFlags.UsageCalcActive && (showDoneMessage || multiMatrixPdf))
-            ShowMessage({OutputDoneText(state.WrittenFiles), Text(27702), MessageIcon::Information,
+            ShowMessage({OutputDoneText(state.WrittenFiles, state.SentTo), Text(27702), MessageIcon::Information,
                          MessageButton::Ok});
         if (ProgramOptions && ProgramOptions->ResetNoOfCopies)
             ProgramOptions->CopyCount = 1;

@@ -24,9 +24,9 @@ namespace lx {
 
 class TBMObject;
 
-// The completion message: text 27701 and the file written, or the first
-// of several and how many more.
-QString OutputDoneText(const QStringList &written);
+// The completion message: text 27701, the ports sent to, and the file
+// written, or the first of several and how many more.
+QString OutputDoneText(const QStringList &written, const QStringList &sentTo = {});
 
 // Produces the current job on its device; the result of the device's
 // path (Cancelled also for a nested call and for nothing to do).

@@ -59,6 +59,8 @@ struct TOutputState {
 
     // The files the run wrote, in order, for the completion message.
     QStringList WrittenFiles;
+    // The ports the run sent to ("COM1 (/dev/ttyS0)"), for the same message.
+    QStringList SentTo;
 
     // Module printing, read by the sheet composer.
     bool ModulePrintActive = false;

@@ -79,13 +79,20 @@ void THelpDocuments::SetCategory(int index)
     LoadDocList();
 }
 
-void THelpDocuments::LoadDocList()
+QStringList THelpDocuments::DocumentFolders() const
 {
     const QStringList folders = CategoryFolders();
     const QString sub = m_category > 0 && m_category <= folders.size() ? folders[m_category - 1] : QString();
+    QStringList out;
+    for (const QString &docs : m_docs)
+        out << (sub.isEmpty() ? docs : ChildFolder(docs, sub));
+    return out;
+}
+
+void THelpDocuments::LoadDocList()
+{
     std::map<QString, QString> names;
-    for (const QString &docs : m_docs) {
-        const QString folder = sub.isEmpty() ? docs : ChildFolder(docs, sub);
+    for (const QString &folder : DocumentFolders()) {
         for (const QString &file : QDir(folder).entryList(QDir::Files, QDir::Name)) {
             if (IsPdfName(file))
                 names.emplace(file.chopped(4).toCaseFolded(), file.chopped(4));

@@ -33,6 +33,9 @@ public:
     // name stays, dots and all), in name order.
     QStringList Documents() const { return m_documents; }
     QString DocumentPath(int index) const;
+    // The folders the current category's documents are read from, in the
+    // order they are looked in.
+    QStringList DocumentFolders() const;
 
     // Loads a document and goes to page 1; false with the reader's message.
     bool Show(int index, QString *error = nullptr);

@@ -38,6 +38,8 @@ constexpr int kCannotLoad = 40520;
 constexpr int kCannotCopy = 40521;
 constexpr int kZoomIn = 40522;
 constexpr int kZoomOut = 40523;
+constexpr int kNoFilesIn = 88253;
+constexpr int kOr = 88254;
 
 QString Filled(const QString &text, const QString &a, const QString &b = QString())
 {
@@ -80,6 +82,9 @@ THelpDocCenter::THelpDocCenter(TLanguagePropertyDialog &store, QWidget *parent, 
     ScrollBox1->setWidgetResizable(true);
     ScrollBox1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     ScrollBox1->setBackgroundRole(QPalette::Dark);
+    DocsFolderLabel = NamedLabel("DocsFolderLabel", QString());
+    DocsFolderLabel->setWordWrap(true);
+    DocsFolderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_dirLabel = NamedLabel("Label1", QString());
     m_docLabel = NamedLabel("Label2", QString());
     m_dirLabel->setBuddy(DirComboBox);
@@ -94,6 +99,7 @@ THelpDocCenter::THelpDocCenter(TLanguagePropertyDialog &store, QWidget *parent, 
     grid->addWidget(DocComboBox, 1, 1);
     grid->addWidget(RefreshDocumentButton, 1, 2);
     grid->addWidget(CancelButton, 1, 3);
+    grid->addWidget(DocsFolderLabel, 2, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     auto *pages = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{SpeedButton1, SpeedButton2, DecPageNoButton, NoOfPageLabel,
@@ -176,9 +182,30 @@ void THelpDocCenter::Translate()
     SpeedButton2->setToolTip(m_store.GetText(kZoomOut));
     if (DirComboBox->count() > 0)
         DirComboBox->setItemText(0, m_store.GetText(kGeneral));
-    if (!HasDocumentChosen() && DocComboBox->count() == 1)
+    if (!HasDocumentChosen() && DocComboBox->count() == 1) {
         DocComboBox->setItemText(0, m_store.GetText(kNoFiles));
+        DocComboBox->setPlaceholderText(m_store.GetText(kNoFiles)); // shown while nothing is chosen
+    }
+    ShowFoldersWhenEmpty();
     ShowPageDisplay();
+}
+
+void THelpDocCenter::ShowFoldersWhenEmpty()
+{
+    // "No files found" alone leaves the user guessing where to put them.
+    const bool empty = m_docs->Documents().isEmpty();
+    DocsFolderLabel->setVisible(empty);
+    if (!empty) {
+        DocsFolderLabel->clear();
+        return;
+    }
+    QStringList folders;
+    for (const QString &folder : m_docs->DocumentFolders())
+        folders << QDir::toNativeSeparators(folder);
+    QString where = folders.value(0);
+    for (int i = 1; i < folders.size(); ++i)
+        where = Filled(m_store.GetText(kOr), where, folders[i]);
+    DocsFolderLabel->setText(Filled(m_store.GetText(kNoFilesIn), where));
 }
 
 void THelpDocCenter::LoadDocList()
@@ -189,10 +216,12 @@ void THelpDocCenter::LoadDocList()
         DocComboBox->addItem(m_store.GetText(kNoFiles));
         DocComboBox->setCurrentIndex(-1);
         DocComboBox->setPlaceholderText(m_store.GetText(kNoFiles));
+        ShowFoldersWhenEmpty();
         return;
     }
     DocComboBox->addItems(docs);
     DocComboBox->setCurrentIndex(0);
+    ShowFoldersWhenEmpty();
 }
 
 bool THelpDocCenter::HasDocumentChosen() const

@@ -46,12 +46,15 @@ public:
     QToolButton *SpeedButton1, *SpeedButton2, *DecPageNoButton, *IncPageNoButton, *SpeedButton3;
     QLineEdit *SetPageNoEdit;
     QLabel *NoOfPageLabel, *PDFImage;
+    // Below the document list when it is empty: the folders looked in.
+    QLabel *DocsFolderLabel;
     QScrollArea *ScrollBox1;
 
 private:
     void Reset();
     void Render(bool showPage);
     void ShowPageDisplay();
+    void ShowFoldersWhenEmpty();
     bool HasDocumentChosen() const;
 
     TLanguagePropertyDialog &m_store;

@@ -780,25 +780,27 @@ void TProgramOption::LoadFolders()
     const auto folder = [&](const char *key, const QString &def = QString()) {
         return FolderValue(r.Str(d, key, def));
     };
-    DirProgram = folder("PROGRAM");
+    // A key the file lacks takes the folder a new settings folder starts
+    // with; a key written empty stays empty.
+    DirProgram = folder("PROGRAM", QStringLiteral("%PROGRAM%"));
     DirProjects = folder("PROJECTS");
     DirProjectsTemplate = folder("PROJECTSTEMPLATE");
-    DirQuvian = folder("QUVIAN");
-    DirJobs = folder("JOBS");
-    DirLayouts = folder("LAYOUTS");
-    DirText = folder("TEXT");
-    DirGraphics = folder("GRAPHICS");
-    DirSend = folder("SEND");
-    DirSymbol = folder("SYMBOL");
-    DirTemplate = folder("TEMPLATE");
-    DirAutoJob = folder("AUTOJOB");
-    DirCommon = folder("COMMON");
-    DirPartsList = folder("PARTSLIST");
-    DirGlobalCounter = folder("GLOBALCOUNTER");
+    DirQuvian = folder("QUVIAN", QStringLiteral("%PROGRAM%/fonts"));
+    DirJobs = folder("JOBS", QStringLiteral("%DATA%/Jobs"));
+    DirLayouts = folder("LAYOUTS", QStringLiteral("%DATA%/Layouts"));
+    DirText = folder("TEXT", QStringLiteral("%DATA%/Text"));
+    DirGraphics = folder("GRAPHICS", QStringLiteral("%PROGRAM%/Graphics"));
+    DirSend = folder("SEND", QStringLiteral("%DATA%/Output"));
+    DirSymbol = folder("SYMBOL", QStringLiteral("%PROGRAM%/Symbols"));
+    DirTemplate = folder("TEMPLATE", QStringLiteral("%PROGRAM%/Template"));
+    DirAutoJob = folder("AUTOJOB", QStringLiteral("%DATA%/AutoJob"));
+    DirCommon = folder("COMMON", QStringLiteral("%DATA%/Common"));
+    DirPartsList = folder("PARTSLIST", QStringLiteral("%DATA%/PartsLists"));
+    DirGlobalCounter = folder("GLOBALCOUNTER", QStringLiteral("%DATA%/Counters"));
     DirPdfOutput = folder("PDFOUTPUTDIR", DirJobs);
     DirTextListImport = folder("TEXTLISTIMPORTDIR", DirJobs);
     // An empty TEMP keeps the folder in force.
-    const QString temp = folder("TEMP");
+    const QString temp = folder("TEMP", QStringLiteral("%DATA%/Temp"));
     if (!temp.isEmpty())
         DirTemp = temp;
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include "platform/ini_file.h"
@@ -105,6 +106,14 @@ void SetUserDataDirOverride(const QString &dir)
     DataDirOverride() = dir;
 }
 
+void KeepToolkitSettingsIn(const QString &folder)
+{
+    // Qt writes them as the user-scope "QtProject" settings of both formats.
+    const QString dir = Clean(folder);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir);
+}
+
 QString ExpandPathPlaceholders(const QString &value)
 {
     static const struct {
@@ -143,19 +152,19 @@ QString ResolveSettingsFileName()
     return FindFileIgnoringCase(QDir::cleanPath(name));
 }
 
-bool PrepareSettingsFolder(const QString &settingsDir)
-{
-    QDir().mkpath(UserDataDir());
-    if (!QDir().mkpath(settingsDir))
-        return false;
-    if (SameFolder(settingsDir, ProgramDir()))
-        return true;
+namespace {
 
-    const QDir shipped(FindFileIgnoringCase(QDir(ProgramDir()).filePath(QLatin1String(ShippedSettingsFolder))));
+// Copies every file of the program folder's shipped folder that target
+// lacks; target is made when there is something to copy.
+void SeedFolder(const char *shippedFolder, const QString &targetDir)
+{
+    const QDir shipped(FindFileIgnoringCase(QDir(ProgramDir()).filePath(QLatin1String(shippedFolder))));
     if (!shipped.exists())
-        return true;
-    const QDir target(settingsDir);
+        return;
     const QStringList files = shipped.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    if (files.isEmpty() || !QDir().mkpath(targetDir))
+        return;
+    const QDir target(targetDir);
     for (const QString &file : files) {
         // A file the user already has, in any spelling, stays as it is.
         if (QFileInfo::exists(FindFileIgnoringCase(target.filePath(file))))
@@ -165,6 +174,20 @@ bool PrepareSettingsFolder(const QString &settingsDir)
         if (QFile::copy(shipped.filePath(file), copy))
             QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ReadOwner | QFile::WriteOwner);
     }
+}
+
+} // namespace
+
+bool PrepareSettingsFolder(const QString &settingsDir)
+{
+    QDir().mkpath(UserDataDir());
+    if (!QDir().mkpath(settingsDir))
+        return false;
+    // The calculation reads its material list from the user's data folder.
+    SeedFolder(ShippedResourcesFolder, ResourceDir());
+    if (SameFolder(settingsDir, ProgramDir()))
+        return true;
+    SeedFolder(ShippedSettingsFolder, settingsDir);
     return true;
 }
 

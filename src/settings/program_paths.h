@@ -17,6 +17,9 @@ namespace lx {
 inline constexpr const char *FactorySettingsFileName = "LudexSettings.ini";
 // Below the program folder: the files a new settings folder starts with.
 inline constexpr const char *ShippedSettingsFolder = "Default/Settings";
+// Below the program folder: the material list and its resource files a new
+// resource folder (ResourceDir) starts with.
+inline constexpr const char *ShippedResourcesFolder = "Default/Ressourcen";
 
 // QCoreApplication::applicationDirPath() unless overridden.
 QString ProgramDir();
@@ -42,6 +45,11 @@ void SetProgramDirOverride(const QString &dir);
 void SetUserConfigDirOverride(const QString &dir);
 void SetUserDataDirOverride(const QString &dir);
 
+// Qt's own settings (what the file dialogs remember: last folder, history,
+// view) go into folder as "QtProject.conf" instead of the desktop's
+// configuration folder. Applies to settings opened afterwards.
+void KeepToolkitSettingsIn(const QString &folder);
+
 // Replaces the placeholders above; a value without one is returned as is.
 QString ExpandPathPlaceholders(const QString &value);
 
@@ -53,7 +61,8 @@ QString ResolveSettingsFileName();
 
 // First start: creates the settings folder and the user's data folder when
 // missing and copies into the settings folder every shipped default that is
-// not there yet. Never overwrites; does nothing to the program folder itself.
+// not there yet, and into the resource folder the shipped material list.
+// Never overwrites; does nothing to the program folder itself.
 // Returns false when the settings folder does not exist afterwards.
 bool PrepareSettingsFolder(const QString &settingsDir);
 

@@ -42,6 +42,8 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     form->CommandLine = arguments;
     if (!form->FormCreate())
         return nullptr;
+    // Nothing of the program is written outside its own folders.
+    KeepToolkitSettingsIn(SettingsDir.isEmpty() ? UserConfigDir() : SettingsDir);
     InstallFileCommands(*form);
     InstallOutputCommands(*form);
     InstallTextListPanel(*form);

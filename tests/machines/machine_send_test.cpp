@@ -27,6 +27,7 @@
 #include "machines/split_plate.h"
 #include "model/sheet_matrix.h"
 #include "output/output_device.h"
+#include "output/output_dispatcher.h"
 #include "output/output_fixture.h"
 #include "output/sheet_composer.h"
 #include "platform/atomic_file.h"
@@ -570,6 +571,80 @@ TEST_F(MachineSendTest, SerialDeliveryAndItsFailures)
     s.Port = 5;
     EXPECT_EQ(Send(1), OutputResult::Failed);
     EXPECT_EQ(Boxes(216), 1);
+}
+
+// The save window's filter and the extension a typed name gets agree:
+// what the window shows is what is written.
+TEST_F(MachineSendTest, FileOutputSavesWithTheExtensionItsWindowOffers)
+{
+    struct Case {
+        std::uint8_t protocol;
+        const char *machine;
+        const char *filter;
+        const char *suffix;
+    };
+    const Case cases[] = {
+        {ProtocolQxf, "LX Engraver", "PlotFile|*.plt", "plt"},
+        {ProtocolHpgl, "HPGL Plotter", "PlotFile|*.plt", "plt"},
+        {ProtocolHpgl, "Trumpf TC", "PlotFile|*.hpg", "hpg"},
+        {ProtocolGcode, "Mill", "CNC Program|*.nc", "nc"},
+    };
+    OutputState().ForcedOutputFileName.clear();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.machine);
+        s.Protocol = c.protocol;
+        s.MachineName = QLatin1String(c.machine);
+        TSaveFileRequest asked;
+        const QString chosen = root.filePath(QStringLiteral("send/chosen.") + QLatin1String(c.suffix));
+        OutputServices().ChooseSaveFile = [&](const TSaveFileRequest &r) -> std::optional<QString> {
+            asked = r;
+            return chosen;
+        };
+        ASSERT_EQ(Send(1), OutputResult::Done);
+        EXPECT_EQ(asked.Filter, QLatin1String(c.filter));
+        EXPECT_EQ(asked.DefaultSuffix, QLatin1String(c.suffix));
+        EXPECT_TRUE(QFileInfo(chosen).size() > 0);
+    }
+}
+
+// Where a plate went is named: in the box before the next plate, in the
+// send window and in the completion message's list; a port that cannot be
+// opened ends the send as a failure that names it.
+TEST_F(MachineSendTest, SerialSendNamesItsPortAndAnAbsentPortFails)
+{
+    s.SendToFile = false;
+    QByteArray received;
+    MachineSendHooksRef().OpenSerialLink = [&](const QString &) { return std::make_unique<FakeLink>(&received); };
+    QString windowText;
+    MachineSendHooksRef().SerialSendStarted = [&](qint64, const QString &port) { windowText = port; };
+    s.Port = 1;
+    s.SerialDevices = {QStringLiteral("/dev/ttyUSB0"), QStringLiteral("/dev/pts/7")};
+    const QString port = QStringLiteral("COM2 (/dev/pts/7)");
+    EXPECT_EQ(SerialPortLabel(1, s.SerialDevices), port);
+    EXPECT_EQ(SerialPortLabel(0, {}), QStringLiteral("COM1 (/dev/ttyS0)"));
+    EXPECT_EQ(SerialPortLabel(4, s.SerialDevices), QString());
+    ASSERT_EQ(Send(5), OutputResult::Done); // three pages of two
+    ASSERT_EQ(Boxes(217), 2);
+    for (const MessageBoxRequest &box : notifier.boxes())
+        EXPECT_TRUE(box.text.contains(port)) << box.text.toStdString();
+    EXPECT_EQ(windowText, port);
+    EXPECT_EQ(OutputState().SentTo, QStringList{port});
+    EXPECT_TRUE(OutputDoneText({}, OutputState().SentTo).contains(port));
+
+    // No such device: the real port is tried and refused.
+    MachineSendHooksRef() = MachineSendHooks();
+    OutputState().SentTo.clear();
+    notifier.clear();
+    const QString absent = root.filePath(QStringLiteral("ttyAbsent"));
+    s.Port = 0;
+    s.SerialDevices = {absent};
+    EXPECT_EQ(Send(3), OutputResult::Failed);
+    ASSERT_EQ(Boxes(31), 1);
+    EXPECT_TRUE(notifier.boxes().front().text.contains(QStringLiteral("COM1 (%1)").arg(absent)))
+        << notifier.boxes().front().text.toStdString();
+    EXPECT_EQ(Boxes(217), 0); // no "next plate" after a plate that went nowhere
+    EXPECT_TRUE(OutputState().SentTo.isEmpty());
+    EXPECT_EQ(CurrentJob->Count(), 2);
 }
 
 TEST_F(MachineSendTest, NetworkWithoutTargetFails)

@@ -119,7 +119,7 @@ TEST_F(PdfOptionSets, EveryKeyOfASetRoundTrips)
     EXPECT_EQ(options.PrintPageMarkSizes[1], 607);
     EXPECT_EQ(options.PdfOptions.OUTPUTFORMAT, 1);
     EXPECT_EQ(options.PdfOptions.OUTPUTFILENAME, QStringLiteral("unbenannt.pdfx"));
-    EXPECT_EQ(options.DirPdfOutput, QStringLiteral("x"));
+    EXPECT_EQ(options.DirPdfOutput, options.DirJobs + QStringLiteral("x")); // a missing folder is the jobs folder
     EXPECT_TRUE(options.EngBor);
     EXPECT_FALSE(options.UseDegrid);
 }

@@ -10,6 +10,7 @@
 #include "platform/ini_file.h"
 #include "settings/machine_config.h"
 #include "settings/program_option.h"
+#include "settings/program_paths.h"
 #include "settings_fixture.h"
 
 namespace lx::test {
@@ -67,8 +68,8 @@ QString Expected(Conv conv, const QString &text)
     case Conv::Byte: return QString::number(n & 0xFF);
     case Conv::Short: return QString::number(std::int16_t(n & 0xFFFF));
     case Conv::Bool: return Text(n != 0);
+    case Conv::Folder: return ExpandPathPlaceholders(text); // missing folders: the shipped ones
     case Conv::Str:
-    case Conv::Folder:
     case Conv::PlateType: return text;
     case Conv::Quoted: return QString(text).remove(kAcute);
     case Conv::Language: {
@@ -233,7 +234,7 @@ std::vector<KeyCase> AllKeys()
         {"TEXTLIST", "LAYOUTFILENAMECOL", none, Conv::Str, true, FIELD(LayoutFileNameCol)},
         {"TEXTLIST", "SORTVARIABLETLPRINT", "0", Conv::Bool, true, FIELD(SortVariableTLPrint)},
         {"TEXTLIST", "USEVARIABLETLPRINT", "0", Conv::Bool, true, FIELD(UseVariableTLPrint)},
-        {"TEXTLIST", "PRINTVARDIR", none, Conv::Folder, true, FIELD(PrintVarDir)},
+        {"TEXTLIST", "PRINTVARDIR", "%DATA%/Jobs", Conv::Folder, true, FIELD(PrintVarDir)},
 
         {"CONVERTTEXT", "OPTION", "0", Conv::Byte, true, FIELD(ConvertTextOption)},
         {"CONVERTTEXT", "POSITION", "0", Conv::Byte, true, FIELD(ConvertTextPosition)},
@@ -336,24 +337,24 @@ std::vector<KeyCase> AllKeys()
         {"LAYOUT", "ELOPTION", "0", Conv::Int, true, FIELD(ELOption)},
         {"LAYOUT", "ELFACTOR", "10000", Conv::Int, true, FIELD(ELFactor)},
 
-        {"DIR", "PROGRAM", none, Conv::Folder, true, FIELD(DirProgram)},
-        {"DIR", "QUVIAN", none, Conv::Folder, true, FIELD(DirQuvian)},
-        {"DIR", "JOBS", none, Conv::Folder, true, FIELD(DirJobs)},
-        {"DIR", "LAYOUTS", none, Conv::Folder, true, FIELD(DirLayouts)},
-        {"DIR", "TEXT", none, Conv::Folder, true, FIELD(DirText)},
-        {"DIR", "GRAPHICS", none, Conv::Folder, true, FIELD(DirGraphics)},
-        {"DIR", "SEND", none, Conv::Folder, true, FIELD(DirSend)},
-        {"DIR", "SYMBOL", none, Conv::Folder, true, FIELD(DirSymbol)},
-        {"DIR", "TEMPLATE", none, Conv::Folder, true, FIELD(DirTemplate)},
-        {"DIR", "AUTOJOB", none, Conv::Folder, true, FIELD(DirAutoJob)},
-        {"DIR", "COMMON", none, Conv::Folder, false, FIELD(DirCommon)},
+        {"DIR", "PROGRAM", "%PROGRAM%", Conv::Folder, true, FIELD(DirProgram)},
+        {"DIR", "QUVIAN", "%PROGRAM%/fonts", Conv::Folder, true, FIELD(DirQuvian)},
+        {"DIR", "JOBS", "%DATA%/Jobs", Conv::Folder, true, FIELD(DirJobs)},
+        {"DIR", "LAYOUTS", "%DATA%/Layouts", Conv::Folder, true, FIELD(DirLayouts)},
+        {"DIR", "TEXT", "%DATA%/Text", Conv::Folder, true, FIELD(DirText)},
+        {"DIR", "GRAPHICS", "%PROGRAM%/Graphics", Conv::Folder, true, FIELD(DirGraphics)},
+        {"DIR", "SEND", "%DATA%/Output", Conv::Folder, true, FIELD(DirSend)},
+        {"DIR", "SYMBOL", "%PROGRAM%/Symbols", Conv::Folder, true, FIELD(DirSymbol)},
+        {"DIR", "TEMPLATE", "%PROGRAM%/Template", Conv::Folder, true, FIELD(DirTemplate)},
+        {"DIR", "AUTOJOB", "%DATA%/AutoJob", Conv::Folder, true, FIELD(DirAutoJob)},
+        {"DIR", "COMMON", "%DATA%/Common", Conv::Folder, false, FIELD(DirCommon)},
         {"DIR", "PROJECTS", none, Conv::Folder, false, FIELD(DirProjects)},
         {"DIR", "PROJECTSTEMPLATE", none, Conv::Folder, false, FIELD(DirProjectsTemplate)},
-        {"DIR", "GLOBALCOUNTER", none, Conv::Folder, true, FIELD(DirGlobalCounter)},
-        {"DIR", "PARTSLIST", none, Conv::Folder, true, FIELD(DirPartsList)},
-        {"DIR", "PDFOUTPUTDIR", none, Conv::Folder, true, FIELD(DirPdfOutput)},
-        {"DIR", "TEXTLISTIMPORTDIR", none, Conv::Folder, true, FIELD(DirTextListImport)},
-        {"DIR", "TEMP", none, Conv::Folder, true, FIELD(DirTemp)},
+        {"DIR", "GLOBALCOUNTER", "%DATA%/Counters", Conv::Folder, true, FIELD(DirGlobalCounter)},
+        {"DIR", "PARTSLIST", "%DATA%/PartsLists", Conv::Folder, true, FIELD(DirPartsList)},
+        {"DIR", "PDFOUTPUTDIR", "%DATA%/Jobs", Conv::Folder, true, FIELD(DirPdfOutput)},
+        {"DIR", "TEXTLISTIMPORTDIR", "%DATA%/Jobs", Conv::Folder, true, FIELD(DirTextListImport)},
+        {"DIR", "TEMP", "%DATA%/Temp", Conv::Folder, true, FIELD(DirTemp)},
 
         {"Drill Wizard", "DrillType", "1", Conv::Byte, true, FIELD(DrillType)},
         {"Drill Wizard", "DrillLayout", "1", Conv::Byte, true, FIELD(DrillLayout)},

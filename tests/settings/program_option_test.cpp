@@ -150,7 +150,8 @@ TEST_F(ProgramOptionTest, WithoutFoldersNothingIsCreated)
     const QStringList before = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     TProgramOption options;
     options.LoadSettings();
-    EXPECT_EQ(options.DirTemp, QString());
+    // Folders come from the defaults, below the user's data folder.
+    EXPECT_EQ(options.DirTemp, QDir(dataDir).filePath("Temp"));
     EXPECT_EQ(QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     EXPECT_EQ(QFileInfo::exists(QStringLiteral("/PDFComp")), rootHadIt);
 }

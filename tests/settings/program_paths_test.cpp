@@ -139,5 +139,77 @@ TEST_F(ProgramPathsTest, TheShippedFilesGiveAFreshStartItsFolders)
         EXPECT_EQ(factory.ReadString("DIR", key, "<missing>"), user.ReadString("DIR", key, {})) << key.toStdString();
 }
 
+// A settings file that holds only the language starts like a new user's:
+// every folder it lacks is the one the shipped file names.
+TEST_F(ProgramPathsTest, MissingFolderKeysTakeTheShippedFolders)
+{
+    const QDir built(QCoreApplication::applicationDirPath());
+    const QString shipped = built.filePath(QString(ShippedSettingsFolder) + "/Ludex.ini");
+    ASSERT_TRUE(QFileInfo::exists(shipped));
+    WriteFactoryFile();
+    ASSERT_TRUE(QDir().mkpath(configDir));
+    ASSERT_TRUE(QFile::copy(shipped, UserSettingsFile()));
+    QFile::setPermissions(UserSettingsFile(), QFile::ReadOwner | QFile::WriteOwner);
+    TProgramOption full;
+    full.LoadSettings();
+
+    WriteFile(UserSettingsFile(), "[PROGRAM]\r\nLANGUAGE=2\r\n");
+    TProgramOption bare;
+    bare.LoadSettings();
+    ASSERT_EQ(bare.DirProgram, programDir) << "the program folder must be known";
+    const struct {
+        const char *key;
+        QString TProgramOptionValues::*field;
+    } folders[] = {
+        {"PROGRAM", &TProgramOptionValues::DirProgram},
+        {"QUVIAN", &TProgramOptionValues::DirQuvian},
+        {"JOBS", &TProgramOptionValues::DirJobs},
+        {"LAYOUTS", &TProgramOptionValues::DirLayouts},
+        {"TEXT", &TProgramOptionValues::DirText},
+        {"GRAPHICS", &TProgramOptionValues::DirGraphics},
+        {"SEND", &TProgramOptionValues::DirSend},
+        {"SYMBOL", &TProgramOptionValues::DirSymbol},
+        {"TEMPLATE", &TProgramOptionValues::DirTemplate},
+        {"AUTOJOB", &TProgramOptionValues::DirAutoJob},
+        {"COMMON", &TProgramOptionValues::DirCommon},
+        {"GLOBALCOUNTER", &TProgramOptionValues::DirGlobalCounter},
+        {"PARTSLIST", &TProgramOptionValues::DirPartsList},
+        {"TEXTLISTIMPORTDIR", &TProgramOptionValues::DirTextListImport},
+        {"TEMP", &TProgramOptionValues::DirTemp},
+    };
+    for (const auto &f : folders) {
+        EXPECT_FALSE((full.*f.field).isEmpty()) << f.key;
+        EXPECT_EQ(bare.*f.field, full.*f.field) << f.key;
+    }
+    // A missing PDF folder is the jobs folder, as it always was.
+    EXPECT_EQ(bare.DirPdfOutput, bare.DirJobs);
+    // Written empty on purpose, a key stays empty.
+    WriteFile(UserSettingsFile(), "[DIR]\r\nPROGRAM=\r\n");
+    TProgramOption emptied;
+    emptied.LoadSettings();
+    EXPECT_EQ(emptied.DirProgram, QString());
+}
+
+// The calculation's material list and resource files shipped beside the
+// program reach the user's resource folder on the first start; the
+// user's own copies stay.
+TEST_F(ProgramPathsTest, FirstStartSeedsTheMaterialListWithoutOverwriting)
+{
+    WriteFactoryFile();
+    const QDir shipped(QDir(programDir).filePath(ShippedResourcesFolder));
+    WriteFile(shipped.filePath("Ludex Materialliste V2.xlsx"), "shipped list");
+    WriteFile(shipped.filePath("KS-WS.mc"), "shipped mc");
+    WriteFile(QDir(ResourceDir()).filePath("KS-WS.mc"), "user's mc");
+
+    TProgramOption options;
+    EXPECT_EQ(Contents(QDir(ResourceDir()).filePath("Ludex Materialliste V2.xlsx")), QByteArray("shipped list"));
+    EXPECT_EQ(Contents(QDir(ResourceDir()).filePath("KS-WS.mc")), QByteArray("user's mc"));
+    EXPECT_TRUE(ResourceDir().startsWith(dataDir));
+
+    // The build's program folder holds the list.
+    const QDir built(QCoreApplication::applicationDirPath());
+    EXPECT_TRUE(QFileInfo(built.filePath(QString(ShippedResourcesFolder) + "/Ludex Materialliste V2.xlsx")).size() > 0);
+}
+
 } // namespace
 } // namespace lx::test

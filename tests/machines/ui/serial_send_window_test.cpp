@@ -100,7 +100,9 @@ TEST_F(SerialSendWindowTest, WholeFileWithTheWindowUp)
     EXPECT_EQ(maximum, 10000);
     EXPECT_TRUE(locked);
     EXPECT_EQ(caption, LanguagePropertyDialog().GetText(152));
-    EXPECT_EQ(action, LanguagePropertyDialog().GetText(153));
+    // The window says where the data goes.
+    EXPECT_EQ(action, LanguagePropertyDialog().GetText(88251).arg(SerialPortLabel(settings.Port, settings.SerialDevices)));
+    EXPECT_TRUE(action.contains(far.name)) << action.toStdString();
     EXPECT_FALSE(caption.isEmpty());
     EXPECT_TRUE(main.isEnabled());
     EXPECT_FALSE(SerialSendWindow()->isVisible());

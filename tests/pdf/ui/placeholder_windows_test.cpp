@@ -378,5 +378,46 @@ TEST_F(HelpCentreTest, ListsShowsAndOpensDocuments)
     EXPECT_TRUE(notifier.last().text.contains("Kaputt.pdf"));
 }
 
+// "No files found" says where the window looked: both DOCS folders, or
+// the category's folder in each; a list with documents says nothing more.
+TEST_F(HelpCentreTest, AnEmptyListNamesTheFoldersItReads)
+{
+    THelpDocCenter window(LanguagePropertyDialog(), nullptr, {user, program});
+    QString general, empty, english;
+    bool hiddenWithDocuments = false;
+    QTimer::singleShot(0, &window, [&] {
+        hiddenWithDocuments = window.DocsFolderLabel->isHidden() && window.DocsFolderLabel->text().isEmpty();
+        window.DirComboBox->setCurrentIndex(window.DirComboBox->findText("Leer"));
+        emit window.DirComboBox->activated(window.DirComboBox->currentIndex());
+        EXPECT_EQ(window.DocComboBox->itemText(0), Text(40516));
+        empty = window.DocsFolderLabel->isHidden() ? QString() : window.DocsFolderLabel->text();
+        Shot(window, "help_centre_empty_de");
+        UseProgramLanguage(LanguagePropertyDialog(), 0);
+        LanguagePropertyDialog().ApplyLanguage();
+        english = window.DocsFolderLabel->text();
+        EXPECT_EQ(window.DocComboBox->placeholderText(), Text(40516)) << "the empty list in the new language";
+        Shot(window, "help_centre_empty_en");
+        window.CancelButton->click();
+    });
+    window.Execute();
+    EXPECT_TRUE(hiddenWithDocuments);
+    for (const QString &folder : {user + "/Leer", program + "/Leer"}) {
+        EXPECT_TRUE(empty.contains(QDir::toNativeSeparators(folder))) << empty.toStdString();
+        EXPECT_TRUE(english.contains(QDir::toNativeSeparators(folder))) << english.toStdString();
+    }
+    EXPECT_NE(empty, english) << "the words follow the language";
+
+    // No DOCS folder at all: both are named where the documents belong.
+    ASSERT_TRUE(QDir(program).removeRecursively());
+    QTimer::singleShot(0, &window, [&] {
+        general = window.DocsFolderLabel->isHidden() ? QString() : window.DocsFolderLabel->text();
+        window.CancelButton->click();
+    });
+    window.Execute();
+    EXPECT_TRUE(general.contains(QDir::toNativeSeparators(user))) << general.toStdString();
+    EXPECT_TRUE(general.contains(QDir::toNativeSeparators(program))) << general.toStdString();
+    EXPECT_EQ(notifier.count(), 0u);
+}
+
 } // namespace
 } // namespace lx::test

@@ -2,6 +2,7 @@
 // main window, and the document centre behind F1.
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -94,6 +95,11 @@ TEST_F(PdfWindowsTest, F1OpensTheDocumentCentre)
     OnModal<THelpDocCenter>([&](THelpDocCenter *w) {
         opened = true;
         EXPECT_EQ(w->DocComboBox->itemText(0), Text(40516)) << "no DOCS folder here";
+        // The folders it reads are named: the user's and the program's.
+        EXPECT_FALSE(w->DocsFolderLabel->isHidden());
+        for (const QString &dir : {UserDataDir(), programDir})
+            EXPECT_TRUE(w->DocsFolderLabel->text().contains(QDir::toNativeSeparators(QDir(dir).filePath("DOCS"))))
+                << w->DocsFolderLabel->text().toStdString();
         w->reject();
     });
     notifier.clear();

@@ -127,7 +127,8 @@ protected:
 
     static QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
 
-    // The program folder as shipped: factory file, settings seed, fonts.
+    // The program folder as shipped: factory file, settings seed, fonts,
+    // material list.
     void UseShippedProgramFolder() const
     {
         const QDir shipped(QStringLiteral(LUDEX_PROGRAM_DIR));
@@ -140,6 +141,13 @@ protected:
         for (const QString &file : seed.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(seed.filePath(file), program.filePath(QStringLiteral("Default/Settings/") + file)));
         ASSERT_TRUE(QFile::link(shipped.filePath(QStringLiteral("fonts")), program.filePath(QStringLiteral("fonts"))));
+        // The calculation's material list and its resource files.
+        ASSERT_TRUE(program.mkpath(QLatin1String(ShippedResourcesFolder)));
+        const QDir resources(shipped.filePath(QLatin1String(ShippedResourcesFolder)));
+        ASSERT_FALSE(resources.entryList(QDir::Files).isEmpty()) << "the build writes the material list";
+        for (const QString &file : resources.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(resources.filePath(file),
+                                    program.filePath(QLatin1String(ShippedResourcesFolder) + QLatin1Char('/') + file)));
     }
 
     // The drawing surface as shown, after the second paint kerned texts ask for.

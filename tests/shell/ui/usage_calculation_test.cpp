@@ -38,6 +38,8 @@ TEST_F(UsageCalculation, EndsInTheCalculationWindow)
     box->Height = 1500;
     box->EngraveMode = 1;
     job.AddObject(std::move(box));
+    // Without its material list the window still opens and names the file.
+    ASSERT_TRUE(QFile::remove(QDir(ResourceDir()).filePath(QStringLiteral("Ludex Materialliste V2.xlsx"))));
     TTextListGrid &list = TextList();
     list.SetSize(2, 3);
     for (int r = 1; r <= 2; ++r)
