@@ -97,6 +97,10 @@ std::vector<TBMObject *> AutoJobFields(TBMJob &job, int type);
 // folder (links followed, as ConfineScriptPath). Empty when it lies
 // elsewhere, so no script reads or saves back a job outside them.
 QString AutoJobLayoutPath(const QString &value);
+// The job's file name as the editor's script names its layout: a full path
+// without "." and ".." steps, so that one leading into the jobs or layouts
+// folder is taken there; a bare name stays as it is.
+QString ScriptLayoutName(const QString &jobFileName);
 
 // Where a claimed script went.
 enum class ScriptOutcome { NotFound, Printed, Failed };

@@ -356,7 +356,9 @@ void TJobEditorDlg::ShowScript()
 
 bool TJobEditorDlg::LayoutOutsideFolders() const
 {
-    return m_process.EditSettings.UseLayoutFile && AutoJobLayoutPath(RequireCurrentJob().FileName).isEmpty();
+    // Judged by the name the script carries, which the run reads.
+    return m_process.EditSettings.UseLayoutFile
+           && AutoJobLayoutPath(ScriptLayoutName(RequireCurrentJob().FileName)).isEmpty();
 }
 
 void TJobEditorDlg::ReadEditorSettings()

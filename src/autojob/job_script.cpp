@@ -1,6 +1,9 @@
 // The job editor's script: what the editor's choices, the open job's
 // fields and the text list make of an Auto-Job script.
 #include "autojob/auto_job_process.h"
+
+#include <QDir>
+
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
@@ -10,6 +13,11 @@
 #include "texts/variable_text_fill.h"
 
 namespace lx {
+
+QString ScriptLayoutName(const QString &jobFileName)
+{
+    return QDir::isAbsolutePath(jobFileName) ? QDir::cleanPath(jobFileName) : jobFileName;
+}
 
 std::vector<TBMObject *> AutoJobFields(TBMJob &job, int type)
 {
@@ -43,7 +51,7 @@ void TAutoJobProcess::BuildJobScript()
 
     if (e.UseLayoutFile) {
         comments(39900, 39902);
-        out.append(QStringLiteral(":#layoutfile#") + gap + job.FileName + u';');
+        out.append(QStringLiteral(":#layoutfile#") + gap + ScriptLayoutName(job.FileName) + u';');
     }
     if (e.UseCopies) {
         comments(39903, 39903);

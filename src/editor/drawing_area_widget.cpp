@@ -83,6 +83,7 @@ TDrawingAreaWidget::TDrawingAreaWidget(QWidget *parent) : QWidget(parent)
     };
     m_xRuler->ViewSource = [view] { return view(true); };
     m_yRuler->ViewSource = [view] { return view(false); };
+    m_surface->ViewMoved = [this] { RefreshRulers(); };
 
     connect(m_hScroll, &QScrollBar::valueChanged, this, [this](int v) { ScrollBarMoved(true, v); });
     connect(m_vScroll, &QScrollBar::valueChanged, this, [this](int v) { ScrollBarMoved(false, v); });

@@ -94,6 +94,7 @@ bool TDrawingSurfaceWidget::RenderFrameNow()
     // The zoom tool keeps the view it set while it is in use.
     const bool fit = m_tools.ToolInUse() != Tool::ZoomIn;
     m_dirty = false;
+    const TScreenFactors before = ScreenFactors;
     bool rendered = false;
     {
         const QScopedValueRollback<bool> busy(m_rendering, true);
@@ -104,6 +105,9 @@ bool TDrawingSurfaceWidget::RenderFrameNow()
         return false;
     }
     m_frame.swap(m_back);
+    if (ViewMoved && (before.ScaleFactor != ScreenFactors.ScaleFactor || before.OriginX != ScreenFactors.OriginX
+                      || before.OriginY != ScreenFactors.OriginY))
+        ViewMoved();
     // Asked for again while it was drawn (from inside the painter).
     if (m_dirty)
         Invalidate();

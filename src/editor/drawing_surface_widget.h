@@ -41,6 +41,9 @@ public:
     // True while nothing may be drawn (the window is closing, an output or
     // Auto-Job runs).
     std::function<bool()> Suppressed;
+    // Called after a drawing that changed the scale or the origin (a resize
+    // refits the plate), so that the rulers follow.
+    std::function<void()> ViewMoved;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

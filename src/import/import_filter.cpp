@@ -108,7 +108,8 @@ void MeasureSelection(TMarkObj &selection, std::int32_t group)
 ImportFileKind ImportKindOf(const QString &fileName)
 {
     const QString e = fileName.right(3).toUpper();
-    if (e == QLatin1String("PLT"))
+    // ".hpg" is the name the plot output gives some machines' files.
+    if (e == QLatin1String("PLT") || e == QLatin1String("HPG"))
         return ImportFileKind::Plot;
     if (e == QLatin1String("FNT") || e == QLatin1String("FT9"))
         return ImportFileKind::LogoFont;

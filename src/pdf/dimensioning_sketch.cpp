@@ -239,6 +239,11 @@ TLabelFit FitLabelToPage(const TBMJob &job, QSize page, bool maximize, double pe
     const double h = double(job.Plate().Height) + DimExtraY;
     if (maximize && w > 0 && h > 0)
         fit.Scale = std::min(page.width() / w, page.height() / h) * percent;
+    // True size that would run off the page is scaled down to it, inside
+    // the 10 mm a printer cannot reach.
+    constexpr double margin = 1000;
+    if (!maximize && w > 0 && h > 0 && (w > page.width() - 2 * margin || h > page.height() - 2 * margin))
+        fit.Scale = std::min((page.width() - 2 * margin) / w, (page.height() - 2 * margin) / h);
     // The room of the dimensioning lies left of and below the plate (the
     // radius above it): the plate sits where that room leaves it.
     fit.OriginX = Round(fit.Scale * DimExtraLeft) + Round((page.width() - fit.Scale * w) / 2);

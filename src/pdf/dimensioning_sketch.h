@@ -46,7 +46,8 @@ struct TLabelFit {
 };
 // The plate with the room its dimensioning needs (DimExtra*, painter.h)
 // centred on the page, moved up by bottomBorder; scaled to the page times
-// percent when maximize is set.
+// percent when maximize is set, otherwise at true size or, when that does
+// not fit 10 mm inside the page's edges, scaled down to fit there.
 TLabelFit FitLabelToPage(const TBMJob &job, QSize page, bool maximize, double percent, std::int32_t bottomBorder);
 
 // The material sketch onto a painter in 1/100 mm.

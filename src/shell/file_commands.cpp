@@ -723,7 +723,7 @@ void TFileCommands::ImportTBXItemClick()
     TFileDialogRequest r;
     r.Name = QStringLiteral("ImportOpenDialog");
     r.Title = Text(655);
-    r.Filter = Text(91556);
+    r.Filter = Text(88300);
     r.InitialFolder = InitialFolder(Options().DirGraphics, false);
     const TFileDialogAnswer a = FileDialogs().Run(r);
     if (!a.Accepted)

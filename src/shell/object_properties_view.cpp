@@ -2,6 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+#include "editor/drawing_area_widget.h"
+#include "editor/drawing_surface_widget.h"
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
@@ -30,6 +37,65 @@ void SetBusy(bool busy)
     else
         QApplication::restoreOverrideCursor();
 }
+
+// Without a place of its own (0, 0 is none) the window stands at the top
+// of the drawing surface, just right of it or over its right edge where the
+// screen ends, and follows the main window's own placing and sizing until
+// the user moves it.
+class BesideSurface final : public QObject {
+public:
+    BesideSurface(TForm1 &form, QWidget &window) : QObject(&window), m_form(form), m_window(window)
+    {
+        m_surface = form.DrawingArea() ? form.DrawingArea()->Surface() : nullptr;
+        form.installEventFilter(this);
+        if (m_surface)
+            m_surface->installEventFilter(this);
+        Place();
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+            // Placed again once the layout has settled.
+            if (!m_queued) {
+                m_queued = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_queued = false;
+                    if (m_window.pos() == m_placed)
+                        Place();
+                });
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Place()
+    {
+        if (!m_surface)
+            return;
+        const QPoint topRight = m_surface->mapToGlobal(QPoint(m_surface->width(), 0));
+        int left = topRight.x();
+        if (const QScreen *screen = m_form.screen() ? m_form.screen() : QApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            left = std::max(area.left(), std::min(left, area.right() + 1 - m_window.width()));
+        }
+        m_window.move(left, topRight.y());
+        m_placed = m_window.pos();
+    }
+
+    TForm1 &m_form;
+    QWidget &m_window;
+    QPointer<QWidget> m_surface;
+    QPoint m_placed;
+    bool m_queued = false;
+};
 
 } // namespace
 
@@ -94,6 +160,9 @@ void InstallObjectPropertyWindows(TForm1 &form)
         if (ProgramOptions)
             ProgramOptions->WindowHooks.takeWindowState = previous;
     });
+
+    if (ProgramOptions && ProgramOptions->ObjPropWinX == 0 && ProgramOptions->ObjPropWinY == 0)
+        new BesideSurface(form, *window);
 
     // At start: shown, loaded, then closed or rolled up as the options say.
     window->show();

@@ -221,8 +221,6 @@ TPlateDialog::TPlateDialog(TLanguagePropertyDialog &store, QWidget *parent)
     content->addWidget(PageControl);
     content->addWidget(ShowCommentHintCheckBox);
 
-    connect(BreiteEdit, &QLineEdit::editingFinished, this, [this] { BreiteEditExit(); });
-    connect(HoeheEdit, &QLineEdit::editingFinished, this, [this] { HoeheEditExit(); });
     connect(modeGroup, &QButtonGroup::idClicked, this, [this](int id) {
         m_values.Mode = id;
         ShowMarginPage();
@@ -423,19 +421,6 @@ bool TPlateDialog::StoreToOptions()
     if (!refused.isEmpty())
         ShowError(RefusedMaterialFileMessage(refused));
     return true;
-}
-
-void TPlateDialog::BreiteEditExit()
-{
-    // A text that is no number: the plate's width again, without a message.
-    if (!ReadFloatText(BreiteEdit->text()) && CurrentJob)
-        BreiteEdit->setText(LengthText(CurrentJob->Plate().Width, m_values.Unit));
-}
-
-void TPlateDialog::HoeheEditExit()
-{
-    if (!ReadFloatText(HoeheEdit->text()) && CurrentJob)
-        HoeheEdit->setText(LengthText(CurrentJob->Plate().Height, m_values.Unit));
 }
 
 void TPlateDialog::ChangeBorderLineColorButtonClick()

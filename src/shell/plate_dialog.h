@@ -73,8 +73,6 @@ public:
     // The values the dialog holds (for tests and the handlers).
     const TPlateDialogValues &Values() const { return m_values; }
 
-    void BreiteEditExit();
-    void HoeheEditExit();
     void ChangeBorderLineColorButtonClick();
     void LoadBackgroundPicButtonClick();
     void MaterialTypeComboBoxChange(int index);

@@ -198,6 +198,36 @@ TEST_F(DimensioningSketchTest, LabelWithItsDimensioningIsCentredAndScales)
     EXPECT_GT(dark, int(30 / 25.4 * fine));
 }
 
+// A plate that with its chains is wider than the page at true size is
+// scaled down to lie inside the page, on A4 upright and A4 across.
+TEST_F(DimensioningSketchTest, AWidePlateAtTrueSizeIsScaledToFitThePage)
+{
+    ASSERT_FALSE(options->DimMaximizePrint) << "the shipped default";
+    const double dpi = 72;
+    const struct {
+        int paper;
+        std::int32_t width, height;
+        double pageW, pageH;
+    } cases[] = {{0, 20000, 5000, 210, 297}, {0, 10000, 32000, 210, 297}, {1, 30000, 8000, 297, 210}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        CurrentJob->Plate().Width = CurrentJob->Plate().XR = c.width;
+        CurrentJob->Plate().Height = CurrentJob->Plate().YR = c.height;
+        TSketchRequest r;
+        r.PaperIndex = c.paper;
+        const QRectF ink = InkMm(Page(Make(r), dpi), dpi, NotWhite);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GE(ink.left(), 9);
+        EXPECT_GE(ink.top(), 9);
+        EXPECT_LE(ink.right(), c.pageW - 9);
+        EXPECT_LE(ink.bottom(), c.pageH - 9);
+        // Scaled no further than it needs: the limiting side fills the page
+        // but for its margins.
+        EXPECT_TRUE(ink.width() > c.pageW - 30 || ink.height() > c.pageH - 30) << ink.width() << " x " << ink.height();
+        EXPECT_NEAR(ink.center().x(), c.pageW / 2, 2.5);
+    }
+}
+
 TEST_F(DimensioningSketchTest, MaterialAtFullPageFitFillsTheLimitingSide)
 {
     const double dpi = 72;

@@ -303,5 +303,44 @@ TEST_P(JobEditor, FromTheShippedSettingsTheEditorsScriptRunsItsLayout)
 INSTANTIATE_TEST_SUITE_P(Languages, JobEditor, ::testing::Values(1, 0),
                          [](const ::testing::TestParamInfo<int> &i) { return i.param == 1 ? "German" : "English"; });
 
+
+// A job whose path takes a way round ("sub/..", "./") is where the path
+// leads: in the jobs folder no notice and the script runs; a way out of it
+// still gets the notice.
+TEST_P(JobEditor, AJobReachedByAWayRoundIsJudgedWhereItLies)
+{
+    const QString label = jobs + QStringLiteral("/label.qxf");
+    LoadShippedSettings();
+    ASSERT_TRUE(QDir().mkpath(jobs + QStringLiteral("/sub")));
+    ASSERT_TRUE(QDir().mkpath(Dir("elsewhere")));
+    ASSERT_TRUE(QFile::copy(label, jobs + QStringLiteral("/Schild.qxf")));
+    ASSERT_TRUE(QFile::copy(label, Dir("elsewhere") + QStringLiteral("/Schild.qxf")));
+    const QString outside = QDir(jobs).relativeFilePath(Dir("elsewhere"));
+    struct Case {
+        QString file;
+        bool inside;
+    };
+    const Case cases[] = {
+        {jobs + QStringLiteral("/sub/../Schild.qxf"), true},
+        {jobs + QStringLiteral("/./Schild.qxf"), true},
+        {jobs + QStringLiteral("//Schild.qxf"), true},
+        {jobs + u'/' + outside + QStringLiteral("/Schild.qxf"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        CurrentJob->FileName = c.file;
+        TJobEditorDlg d(process, *options, Hooks());
+        d.FillControls();
+        EXPECT_EQ(d.LayoutNotice->isVisibleTo(&d), !c.inside);
+        const QString alone = watched + QStringLiteral("/alone.lpj");
+        QFile::remove(alone);
+        ASSERT_FALSE(SaveScriptFile(alone, Memo(d), true).isEmpty());
+        prints.clear();
+        process.ClearStatus();
+        EXPECT_EQ(process.ProcessJobFile(alone, true), c.inside) << Status().toStdString();
+        EXPECT_EQ(prints.size(), c.inside ? 1u : 0u);
+    }
+}
+
 } // namespace
 } // namespace lx::test
