@@ -310,3 +310,47 @@ TEST_F(UnattendedTest, OnlyAScriptThatCrashedTheProgramGoesToFehler)
     EXPECT_EQ(FilesIn(processing), QStringList());
     EXPECT_EQ(process.ProcessFoundScript(QStringLiteral("normal.lpj")), ScriptOutcome::Printed);
 }
+
+// The same with the program's own output from the shipped settings: a
+// script prints the label on the PDF printer, then scripts without a layout
+// print it again; each print is a PDF file of its own, and a second start
+// writes over none of them.
+TEST_F(UnattendedTest, ShippedSettingsPrintEveryScriptIntoAPdfOfItsOwn)
+{
+    OpenLabel();
+    LoadShippedSettings();
+    // The label laid out as a new job is: one plate on a sheet of its size.
+    TPrinterLayout &layout = CurrentJob->PrinterLayout;
+    layout = TPrinterLayout();
+    layout.MaterialWidth = layout.MultiMatrixWidth = CurrentJob->Plate().Width;
+    layout.MaterialLength = layout.MultiMatrixLength = CurrentJob->Plate().Height;
+    layout.MultiMatrixPos = layout.MatrixPerPageX = layout.MatrixPerPageY = 1;
+    CurrentJob->FileName = jobs + QStringLiteral("/label.qxf");
+    QString error;
+    ASSERT_TRUE(SaveToFile(*CurrentJob, QString(), &error)) << error.toStdString();
+    CurrentJob->Saved = 1;
+    ResetOutputServices();
+    InstallPrinterOutput();
+    process.Services.Output = {};
+    process.Services.Printer = nullptr;
+    options->AutoJobPrinterTab[2] = {QStringLiteral("PDF"), QStringLiteral("Ludex PDF")};
+    const QString first = QString(Head) + ":#printer#PDF;\n:@Name@1;\n:#print#;\n:#eof#;\n";
+    for (int start = 0; start < 2; ++start) {
+        TAutoJobProcess run;
+        run.Services = process.Services;
+        for (int i = 1; i <= 8; ++i) {
+            const QString name = QStringLiteral("p%1-%2.lpj").arg(start).arg(i);
+            WriteScript(name, i == 1 ? first : Layoutless(i));
+            ASSERT_EQ(run.ProcessFoundScript(name), ScriptOutcome::Printed)
+                << name.toStdString() << "\n" << run.StatusLines().join(u'\n').toStdString();
+        }
+    }
+    EXPECT_EQ(notifier.count(), 0u);
+    QStringList pdfs = FilesIn(QFileInfo(PdfPrinterFileName(QStringLiteral("x"))).path());
+    pdfs.removeAll(QStringLiteral("x.pdf"));
+    EXPECT_EQ(pdfs.size(), 16) << pdfs.join(u',').toStdString();
+    for (const QString &pdf : pdfs)
+        EXPECT_LT(pdf.toUtf8().size(), 60) << pdf.toStdString();
+    ResetOutputServices();
+    OutputPaths().PrintJobToPrinter = {};
+}
