@@ -294,7 +294,8 @@ TEST_F(UnattendedTest, OnlyAScriptThatCrashedTheProgramGoesToFehler)
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV);
+    // Died of it (a sanitizer reports the signal and exits instead).
+    ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     // "normal" claimed by a run killed from outside, three times over.
     for (int kill = 0; kill < 3; ++kill) {
         ASSERT_TRUE(QFile::rename(watched + QStringLiteral("/normal.lpj"), processing + QStringLiteral("/normal.lpj")));
