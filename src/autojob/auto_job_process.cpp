@@ -1,18 +1,24 @@
 #include "autojob/auto_job_process.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "autojob/script_text.h"
 #include "editor/text_group_layout.h"
@@ -26,10 +32,13 @@
 #include "output/output_dispatcher.h"
 #include "output/variable_objects_painter.h"
 #include "platform/atomic_file.h"
+#include "platform/notifier.h"
 #include "platform/printer_service.h"
 #include "platform/workbook_reader.h"
+#include "printers/print_run.h"
 #include "printers/printer_settings.h"
 #include "settings/program_option.h"
+#include "settings/program_paths.h"
 #include "texts/text_list_grid.h"
 #include "texts/text_list_model.h"
 #include "texts/text_entry.h"
@@ -44,6 +53,9 @@ constexpr qint64 MaxScriptBytes = 16ll * 1024 * 1024;
 // table, and no more columns than ":#exttextCol" may name.
 constexpr int MaxDataRows = 65535;
 constexpr int MaxDataColumns = 16384;
+// Copies and table passes a script may ask for: a typing error must not
+// print for ever.
+constexpr int MaxScriptCount = 10000;
 // How long a data block may keep the event loop waiting.
 constexpr qint64 EventSliceMs = 40;
 
@@ -209,6 +221,15 @@ struct TAutoJobProcess::Run {
         const int v = text.trimmed().toInt(&ok);
         if (!ok)
             Fail(99003, text.trimmed());
+        return v;
+    }
+    // A count of copies or passes: a number up to MaxScriptCount.
+    int Count(const QString &text) const
+    {
+        const int v = Number(text);
+        if (v < 0 || v > MaxScriptCount)
+            throw ScriptError{lineNo, Text(88400).replace(QStringLiteral("%1"), QString::number(MaxScriptCount))
+                                             + QLatin1Char(' ') + text.trimmed()};
         return v;
     }
     QString Next()
@@ -470,6 +491,7 @@ bool TAutoJobProcess::LoadLayout(Run &run, const QString &file)
     const QString path = AutoJobLayoutPath(file);
     if (path.isEmpty())
         run.Fail(99015, file);
+    KeepUnsavedJob();
     ResetTextList(true, TextList());
     ResetTextList(true, TLSaveList());
     TBMJob &job = RequireCurrentJob();
@@ -519,8 +541,13 @@ void TAutoJobProcess::WriteProtocol(Run &run)
     const QString stamp = Stamp(Now());
     QDir().mkpath(PrintedFolder());
     TBMJob &job = RequireCurrentJob();
-    // Built from the layout's name every time, so the name never grows.
-    const QString baseName = QFileInfo(LayoutFile.isEmpty() ? job.FileName : LayoutFile).fileName();
+    // Built from the layout's name every time, so the name never grows; a
+    // job without one keeps the name it had before its first protocol.
+    QString baseName = QFileInfo(LayoutFile.isEmpty() ? job.FileName : LayoutFile).fileName();
+    if (LayoutFile.isEmpty() && QFileInfo(job.FileName).absolutePath() == QFileInfo(PrintedFolder()).absoluteFilePath()) {
+        static const QRegularExpression stamped(QStringLiteral("^\\d\\d-\\d\\d-\\d{4} \\d\\d-\\d\\d (\\d+ )?"));
+        baseName.remove(stamped);
+    }
     job.FileName = FreeStampedName(PrintedFolder(), stamp, baseName);
     if (ProgramOptions->AutoJobCreateJobFile && !run.loadOnly) {
         QString error;
@@ -584,7 +611,11 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
     const bool createPrintData = opt.CreatePrintData;
     const bool saveJobOnPrinting = opt.SaveJobOnPrinting;
     const bool missingFonts = ShowMissingFonts;
+    // A PDF of an earlier run is never written over.
+    const bool numberedPdf = NumberedPdfFileNames();
+    NumberedPdfFileNames() = true;
     auto finish = [&](bool result) {
+        NumberedPdfFileNames() = numberedPdf;
         opt.DivString = divString;
         opt.CreatePrintData = createPrintData;
         opt.SaveJobOnPrinting = saveJobOnPrinting;
@@ -650,7 +681,7 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
                     run.rows = std::min(run.table->LastRow, 65535);
                 }
             } else if (l.contains(QStringLiteral("#tablecopies#"))) {
-                run.repeat = run.Number(FormA(l));
+                run.repeat = run.Count(FormA(l));
             }
         }
 
@@ -857,7 +888,7 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
                         }
                         if (line.contains(QStringLiteral(":#copies"))) {
                             line = FormB(line, 8);
-                            opt.CopyCount = run.Number(line);
+                            opt.CopyCount = run.Count(line);
                             AddStatus(Text(37709) + QLatin1Char(' ') + line.trimmed());
                         }
                         if (line.contains(QStringLiteral(":#print")) && !line.contains(QStringLiteral(":#printer"))) {
@@ -965,88 +996,217 @@ ScriptOutcome TAutoJobProcess::ProcessFoundScript(const QString &name)
 
 namespace {
 
-// Scripts put back once, by their contents (a script is renamed on every
-// claim): a script that stalled or crashed the program is not put back a
-// second time to block the queue again.
+// Scripts whose run crashed the program, one name a line; written by the
+// fatal-signal handler while a claimed script runs.
+QString CrashedListFile() { return TAutoJobProcess::ProcessingFolder() + QStringLiteral("/.crashed"); }
+// An older program's list of scripts put back; no longer used.
 QString RecoveredListFile() { return TAutoJobProcess::ProcessingFolder() + QStringLiteral("/.recovered"); }
 
-QByteArray ScriptDigest(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&f);
-    return hash.result().toHex();
-}
+// What the handler writes, prepared before the run: it may not allocate.
+char gCrashedList[4096];
+char gCrashedName[1024];
+std::size_t gCrashedNameLength = 0;
+constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction gPreviousActions[std::size(FatalSignals)];
 
-QList<QByteArray> ReadRecoveredList()
+void NoteCrashedScript(int signal)
 {
-    QFile f(RecoveredListFile());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll().split('\n');
-}
-
-void WriteRecoveredList(QList<QByteArray> digests)
-{
-    digests.removeAll(QByteArray());
-    if (digests.isEmpty()) {
-        QFile::remove(RecoveredListFile());
-        return;
+    const int fd = ::open(gCrashedList, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(fd, gCrashedName, gCrashedNameLength);
+        ::close(fd);
     }
-    WriteFileAtomically(RecoveredListFile(), digests.join('\n') + '\n');
+    // The previous handling (a core dump, another handler) happens as before.
+    for (std::size_t i = 0; i < std::size(FatalSignals); ++i)
+        if (FatalSignals[i] == signal)
+            ::sigaction(signal, &gPreviousActions[i], nullptr);
+    ::raise(signal);
+}
+
+// While it lives, a fatal signal notes the script's name before the program
+// ends. A SIGKILL notes nothing: such a script is simply run again.
+class CrashNote {
+public:
+    explicit CrashNote(const QString &processingPath)
+    {
+        const QByteArray list = QFile::encodeName(CrashedListFile());
+        const QByteArray name = QFile::encodeName(QFileInfo(processingPath).fileName()) + '\n';
+        m_armed = list.size() < qsizetype(sizeof gCrashedList) && name.size() <= qsizetype(sizeof gCrashedName);
+        if (!m_armed)
+            return;
+        std::memcpy(gCrashedList, list.constData(), std::size_t(list.size()) + 1);
+        std::memcpy(gCrashedName, name.constData(), std::size_t(name.size()));
+        gCrashedNameLength = std::size_t(name.size());
+        struct sigaction action {};
+        action.sa_handler = NoteCrashedScript;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(FatalSignals); ++i)
+            ::sigaction(FatalSignals[i], &action, &gPreviousActions[i]);
+    }
+    ~CrashNote()
+    {
+        if (!m_armed)
+            return;
+        for (std::size_t i = 0; i < std::size(FatalSignals); ++i)
+            ::sigaction(FatalSignals[i], &gPreviousActions[i], nullptr);
+    }
+    CrashNote(const CrashNote &) = delete;
+    CrashNote &operator=(const CrashNote &) = delete;
+
+private:
+    bool m_armed = false;
+};
+
+QStringList ReadCrashedList()
+{
+    QFile f(CrashedListFile());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList names;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (!line.isEmpty())
+            names.append(QFile::decodeName(line));
+    return names;
+}
+
+// Messages of a run nobody watches go into the status list (and so the
+// protocol); a question gets the answer that changes nothing.
+class StatusNotifier final : public Notifier {
+public:
+    explicit StatusNotifier(TAutoJobProcess &process) : m_process(process) {}
+    MessageButton show(const MessageBoxRequest &request) override
+    {
+        m_process.AddStatus(WithValue(88401, request.text.simplified()));
+        for (MessageButton b : {MessageButton::Cancel, MessageButton::No, MessageButton::Abort})
+            if (request.buttons.contains(b))
+                return b;
+        return DefaultButton(request);
+    }
+
+private:
+    TAutoJobProcess &m_process;
+};
+
+// The extension a save dialog's filter ("PlotFile|*.plt") offers, else its default.
+QString OfferedSuffix(const TSaveFileRequest &request)
+{
+    const int star = int(request.Filter.indexOf(QStringLiteral("*.")));
+    if (star >= 0) {
+        QString suffix = request.Filter.mid(star + 2);
+        const int end = int(suffix.indexOf(QRegularExpression(QStringLiteral("[;| ]"))));
+        if (end >= 0)
+            suffix.truncate(end);
+        if (!suffix.isEmpty() && !suffix.contains(QLatin1Char('*')))
+            return suffix;
+    }
+    return request.DefaultSuffix;
 }
 
 } // namespace
 
+QString UnattendedSaveFileName(const TSaveFileRequest &request, const QString &jobFileName)
+{
+    QString folder = request.Folder.isEmpty() ? QStringLiteral("Ausgabe") : request.Folder;
+    if (QDir::isRelativePath(folder))
+        folder = QDir(UserDataDir()).filePath(folder);
+    QDir().mkpath(folder);
+    const QString base = jobFileName.isEmpty() ? QStringLiteral("unbenannt") : QFileInfo(jobFileName).completeBaseName();
+    const QString suffix = OfferedSuffix(request);
+    const QString dot = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+    QString path = QDir(folder).filePath(base + dot);
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = QDir(folder).filePath(base + QLatin1Char(' ') + QString::number(n) + dot);
+    return path;
+}
+
 int TAutoJobProcess::RecoverClaimedScripts(QStringList *putBack)
 {
+    const QStringList crashed = ReadCrashedList();
+    // Oldest first, so that they keep their order behind the waiting ones.
     const QFileInfoList left =
         QDir(ProcessingFolder()).entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Time | QDir::Reversed);
-    QList<QByteArray> recovered = ReadRecoveredList();
-    const qsizetype knownBefore = recovered.size();
     int count = 0;
     for (const QFileInfo &info : left) {
-        if (info.filePath() == RecoveredListFile())
+        if (info.filePath() == CrashedListFile() || info.filePath() == RecoveredListFile())
             continue;
-        const QByteArray digest = ScriptDigest(info.filePath());
-        if (!digest.isEmpty() && recovered.contains(digest)) {
+        if (crashed.contains(info.fileName())) {
             QDir().mkpath(ErrorFolder());
             const QString target = FreeStampedName(ErrorFolder(), Stamp(Now()), info.fileName());
             if (QFile::rename(info.filePath(), target)) {
-                recovered.removeAll(digest);
-                AddStatus(WithValue(99014, info.fileName()));
+                AddStatus(WithValue(88404, info.fileName()));
                 AddStatus(WithValue(99011, QFileInfo(target).fileName()));
             }
             continue;
         }
         const QString target = FreeName(AutoJobFolder(), info.fileName());
         if (QFile::rename(info.filePath(), target)) {
-            if (!digest.isEmpty())
-                recovered.append(digest);
+            // Behind the scripts waiting: one that stalled does not hold them up.
+            QFile touched(target);
+            if (touched.open(QIODevice::ReadWrite))
+                touched.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
             AddStatus(WithValue(99010, info.fileName()));
             if (putBack)
                 putBack->append(QFileInfo(target).fileName());
             ++count;
         }
     }
-    if (recovered.size() != knownBefore || count > 0)
-        WriteRecoveredList(recovered);
+    QFile::remove(CrashedListFile());
+    QFile::remove(RecoveredListFile());
     return count;
+}
+
+QString TAutoJobProcess::KeepUnsavedJob()
+{
+    if (!CurrentJob || CurrentJob->Saved || CurrentJob->Count() <= 1)
+        return {};
+    TBMJob &job = *CurrentJob;
+    const QString folder = QDir(UserDataDir()).filePath(QStringLiteral("Wiederherstellung"));
+    QDir().mkpath(folder);
+    QString base = QFileInfo(job.FileName).completeBaseName();
+    if (base.isEmpty())
+        base = QStringLiteral("unbenannt");
+    const QString target = FreeStampedName(folder, Stamp(Now()), base.left(120) + QStringLiteral(".qxf"));
+    const QString kept = job.FileName;
+    job.FileName = target;
+    QString error;
+    const bool saved = SaveToFile(job, QString(), &error);
+    job.FileName = kept;
+    if (!saved) {
+        AddStatus(error);
+        return {};
+    }
+    job.Saved = 1;
+    AddStatus(WithValue(88402, target));
+    return target;
+}
+
+bool TAutoJobProcess::RunUnattended(const QString &path)
+{
+    StatusNotifier notifier(*this);
+    ScopedNotifier messages(&notifier);
+    TOutputServices &services = OutputServices();
+    auto chooser = services.ChooseSaveFile;
+    services.ChooseSaveFile = [this](const TSaveFileRequest &request) -> std::optional<QString> {
+        const QString name = UnattendedSaveFileName(request, CurrentJob ? CurrentJob->FileName : QString());
+        AddStatus(WithValue(88403, name));
+        return name;
+    };
+    const CrashNote note(path);
+    bool ok = false;
+    try {
+        ok = ProcessJobFile(path, false);
+    } catch (...) {
+        ok = false;
+    }
+    services.ChooseSaveFile = std::move(chooser);
+    return ok;
 }
 
 ScriptOutcome TAutoJobProcess::RunClaimedScript(const QString &processingPath)
 {
     if (m_running)
         return ScriptOutcome::NotFound; // stays claimed; the caller tries again
-    bool ok = false;
-    try {
-        ok = ProcessJobFile(processingPath, false);
-    } catch (...) {
-        ok = false;
-    }
-    return FileAway(processingPath, ok);
+    return FileAway(processingPath, RunUnattended(processingPath));
 }
 
 ScriptOutcome TAutoJobProcess::RunUserScript(const QByteArray &script, const QString &name)
@@ -1093,12 +1253,6 @@ ScriptOutcome TAutoJobProcess::RunSavedScript(const QString &path, bool saveJobO
 ScriptOutcome TAutoJobProcess::FileAway(const QString &processingPath, bool ok, bool mayHalt)
 {
     const QString name = QFileInfo(processingPath).fileName();
-    // A recovered script that ran to its end is a script like any other again.
-    if (QFileInfo::exists(RecoveredListFile())) {
-        QList<QByteArray> recovered = ReadRecoveredList();
-        if (recovered.removeAll(ScriptDigest(processingPath)) > 0)
-            WriteRecoveredList(recovered);
-    }
     const QString stamp = Stamp(Now());
     if (ok) {
         if (ProgramOptions->AutoJobDeleteJobFile) {

@@ -102,6 +102,12 @@ QString AutoJobLayoutPath(const QString &value);
 // folder is taken there; a bare name stays as it is.
 QString ScriptLayoutName(const QString &jobFileName);
 
+// The file a save dialog takes in an unattended run: the folder it offers
+// (the machine's send folder; relative ones below the data folder), the
+// job's name and the extension of its filter, numbered " 2", " 3", ... when
+// that name is taken.
+QString UnattendedSaveFileName(const TSaveFileRequest &request, const QString &jobFileName);
+
 // Where a claimed script went.
 enum class ScriptOutcome { NotFound, Printed, Failed };
 
@@ -161,12 +167,20 @@ public:
     // when it cannot be read.
     ScriptOutcome RunSavedScript(const QString &path, bool saveJobOnPrinting);
 
-    // When processing starts: scripts left in "Processing/" (a crash) go
-    // back to the watched folder, each with a status line; a label may print
-    // twice, never not at all. A script left there a second time goes to
-    // "Fehler/" instead. The number put back; putBack gets their names in
-    // the watched folder.
+    // When processing starts: scripts left in "Processing/" (the program
+    // was killed or crashed) go back to the watched folder behind the
+    // scripts waiting there, each with a status line; a label may print
+    // twice, never not at all. Only a script whose run crashed the program
+    // itself (a fatal signal, noted while it ran) goes to "Fehler/" instead,
+    // so that it does not crash every restart. The number put back; putBack
+    // gets their names in the watched folder.
     int RecoverClaimedScripts(QStringList *putBack = nullptr);
+
+    // The open job, when it has changes not saved, saved as a recovery copy
+    // below the data folder ("Wiederherstellung/") with a status line; the
+    // copy's path, empty when there was nothing to keep or it failed (a
+    // status line says why). A script's layout replaces the job only after it.
+    QString KeepUnsavedJob();
 
     // The output with SAVEJOBONPRINTING off for the call.
     OutputResult OutputWithoutSaving();
@@ -210,6 +224,9 @@ private:
     void WriteProtocol(Run &run);
     bool LoadLayout(Run &run, const QString &file);
     ScriptOutcome FileAway(const QString &processingPath, bool ok, bool mayHalt = true);
+    // A claimed script run without anyone at the screen: messages go to the
+    // status list, save dialogs take a free name in the folder they offer.
+    bool RunUnattended(const QString &path);
 
     QStringList m_status;
     bool m_running = false;

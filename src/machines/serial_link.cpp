@@ -1,16 +1,20 @@
 #include "machines/serial_link.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QStringList>
 
 #include "i18n/language_text_store.h"
 
+#include <sys/ioctl.h>
+
 namespace lx {
 namespace {
 
 constexpr qint64 MaxQueued = 512;
 constexpr std::int64_t RtsDropDelayMs = 500;
+constexpr std::int64_t CancelDrainMs = 250;
 
 class SerialPortLink final : public SerialLink {
 public:
@@ -51,6 +55,18 @@ public:
     }
     bool writeByte(char byte) override { return m_port.write(&byte, 1) == 1; }
     qint64 bytesToWrite() const override { return m_port.bytesToWrite(); }
+    qint64 unsentBytes() const override
+    {
+        int held = 0;
+        if (m_port.handle() < 0 || ::ioctl(m_port.handle(), TIOCOUTQ, &held) != 0)
+            held = 0;
+        return m_port.bytesToWrite() + held;
+    }
+    void discardPending() override
+    {
+        m_port.clear(QSerialPort::Output);
+        m_port.clearError();
+    }
     void waitForWritten(int ms) override { m_port.waitForBytesWritten(ms); }
     QString errorText() const override
     {
@@ -142,7 +158,23 @@ SerialSendResult SendOverSerialLink(SerialLink &link, const QByteArray &data, bo
         link.setRequestToSend(false);
     }
 
-    SerialSendResult result = SerialSendResult::Done;
+    auto endCancelled = [&] {
+        link.writeByte(';');
+        QElapsedTimer clock;
+        clock.start();
+        auto now = [&] { return hooks.nowMs ? hooks.nowMs() : clock.elapsed(); };
+        const std::int64_t since = now();
+        while (link.unsentBytes() > 0 && now() - since < CancelDrainMs && link.errorText().isEmpty()) {
+            link.waitForWritten(20);
+            pump();
+        }
+        // What the far end has not taken by now it will not take.
+        if (link.unsentBytes() > 0)
+            link.discardPending();
+        link.close();
+        return SerialSendResult::Cancelled;
+    };
+
     for (qsizetype i = 0; i < data.size(); ++i) {
         while (link.bytesToWrite() >= MaxQueued && !isCancelled()) {
             link.waitForWritten(20);
@@ -150,11 +182,8 @@ SerialSendResult SendOverSerialLink(SerialLink &link, const QByteArray &data, bo
             if (const QString e = link.errorText(); !e.isEmpty())
                 return fail(e);
         }
-        if (isCancelled()) {
-            link.writeByte(';');
-            result = SerialSendResult::Cancelled;
-            break;
-        }
+        if (isCancelled())
+            return endCancelled();
         if (!link.writeByte(data[i]))
             return fail(link.errorText().isEmpty() ? QStringLiteral("write refused") : link.errorText());
         if (hooks.progress)
@@ -165,14 +194,16 @@ SerialSendResult SendOverSerialLink(SerialLink &link, const QByteArray &data, bo
                 return fail(e);
         }
     }
-    while (link.bytesToWrite() > 0 && (result == SerialSendResult::Cancelled || !isCancelled())) {
+    while (link.bytesToWrite() > 0) {
+        if (isCancelled())
+            return endCancelled();
         link.waitForWritten(20);
         pump();
         if (const QString e = link.errorText(); !e.isEmpty())
             return fail(e);
     }
     link.close();
-    return result;
+    return SerialSendResult::Done;
 }
 
 } // namespace lx

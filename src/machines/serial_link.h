@@ -19,6 +19,10 @@ public:
     virtual qint64 bytesToWrite() const = 0;
     // Lets queued bytes go out for up to ms milliseconds.
     virtual void waitForWritten(int ms) = 0;
+    // Bytes not yet gone out: the queue and what the system still holds.
+    virtual qint64 unsentBytes() const { return bytesToWrite(); }
+    // Drops the bytes queued and not yet taken by the far end.
+    virtual void discardPending() {}
     // Empty while the line is sound.
     virtual QString errorText() const = 0;
     virtual void close() = 0;
@@ -58,7 +62,9 @@ struct SerialSendHooks {
 
 // Sends data byte by byte with at most 512 bytes queued on the line. For
 // QXF the line's RTS drops 500 ms after opening, before the first byte. A
-// cancel sends one ";" so that the machine ends its current command.
+// cancel sends one ";" so that the machine ends its current command, lets
+// the queue go out for at most a quarter of a second, drops the rest and releases
+// the port: a far end that reads nothing does not hold the send.
 SerialSendResult SendOverSerialLink(SerialLink &link, const QByteArray &data, bool dropRtsAfterOpen,
                                     const SerialSendHooks &hooks, QString *error = nullptr);
 

@@ -389,7 +389,17 @@ QString PdfPrinterFileName(const QString &jobFileName, const QString &suffix)
     if (QDir::isRelativePath(folder))
         folder = QDir(UserDataDir()).filePath(folder.isEmpty() ? QStringLiteral("PDF") : folder);
     QDir().mkpath(folder);
-    return QDir(folder).filePath(JobBaseName(jobFileName) + suffix + QStringLiteral(".pdf"));
+    const QString base = JobBaseName(jobFileName) + suffix;
+    QString path = QDir(folder).filePath(base + QStringLiteral(".pdf"));
+    for (int n = 2; NumberedPdfFileNames() && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()); ++n)
+        path = QDir(folder).filePath(base + QLatin1Char(' ') + QString::number(n) + QStringLiteral(".pdf"));
+    return path;
+}
+
+bool &NumberedPdfFileNames()
+{
+    static bool numbered = false;
+    return numbered;
 }
 
 // ---- the run ----

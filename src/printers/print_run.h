@@ -161,6 +161,9 @@ QString ControlPrintFileName(const QString &printVarDir, const QString &jobFileN
 // is no full path in that folder ("PDF" when empty) below the user's data
 // folder, never the working directory. The folder is made when missing.
 QString PdfPrinterFileName(const QString &jobFileName, const QString &suffix = {});
+// While set (Auto-Job runs), PdfPrinterFileName never names a file that
+// exists: the first of "name.pdf", "name 2.pdf", "name 3.pdf", ... that is free.
+bool &NumberedPdfFileNames();
 
 struct TPrintRunResult {
     OutputResult Result = OutputResult::Failed;

@@ -182,6 +182,28 @@ void BreakStaleLock(const QString &lockFile, const QByteArray &staleContents)
     QFile::remove(breakFile);
 }
 
+// Temporary files of writers killed before they renamed them into place:
+// "." + name + "." and six letters beside the counter file, its lock and its
+// break file. Only old ones go; a writer at work renames its own in
+// milliseconds.
+void RemoveLeftTemporaries(const QString &lockFile)
+{
+    const QFileInfo lock(lockFile);
+    const QString lockName = lock.fileName();
+    const QString counterName = lockName.chopped(5); // ".lock"
+    const QDir folder = lock.dir();
+    const QStringList found = folder.entryList(
+        {u'.' + counterName + QStringLiteral(".??????"), u'.' + lockName + QStringLiteral(".??????"),
+         u'.' + lockName + QStringLiteral(".break.??????")},
+        QDir::Files | QDir::Hidden | QDir::System);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    for (const QString &name : found) {
+        const QString path = folder.filePath(name);
+        if (now - ModifiedMs(path) > std::chrono::milliseconds(kBreakFileStaleAfter).count())
+            QFile::remove(path);
+    }
+}
+
 } // namespace
 
 CounterFileLock::~CounterFileLock()
@@ -256,6 +278,7 @@ CounterFileLock::Attempt CounterFileLock::TryOnce(const QString &lockFile, const
         QString error;
         switch (CreateExclusively(lockFile, HolderContents(me), &error)) {
         case CreateResult::Created:
+            RemoveLeftTemporaries(lockFile);
             m_lockFile = lockFile;
             m_token = me.token;
             m_held = true;
@@ -293,6 +316,10 @@ CounterFileLock::Attempt CounterFileLock::TryOnce(const QString &lockFile, const
         }
 
         bool stale = false;
+        // The file's own date, not when this program first saw it: a lock
+        // left days ago is stale at the first look.
+        const qint64 age = QDateTime::currentMSecsSinceEpoch() - modified;
+        const bool oldFile = modified > 0 && age >= qint64(options.remoteStaleAfter.count());
         const bool holderless = holder.host.isEmpty() || holder.pid <= 0;
         const bool sameHost = !holder.host.isEmpty() && holder.pid > 0
                               && holder.host.compare(ThisProcess().host, Qt::CaseInsensitive) == 0;
@@ -302,13 +329,16 @@ CounterFileLock::Attempt CounterFileLock::TryOnce(const QString &lockFile, const
             else if (!holder.start.isEmpty()) {
                 const QString start = ProcessStart(holder.pid);
                 stale = !start.isEmpty() && start != holder.start;
+            } else {
+                // Without a start time a reused pid looks alive: the
+                // holder's heartbeat keeps a live lock fresh.
+                stale = oldFile;
             }
         } else if (holderless) {
-            const qint64 age = QDateTime::currentMSecsSinceEpoch() - modified;
             stale = age >= std::chrono::milliseconds(kHolderlessStaleAfter).count()
                     || now - m_seenSince >= kHolderlessStaleAfter;
         } else {
-            stale = now - m_seenSince >= options.remoteStaleAfter;
+            stale = oldFile || now - m_seenSince >= options.remoteStaleAfter;
         }
         if (!stale)
             return Attempt::Busy;

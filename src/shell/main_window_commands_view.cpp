@@ -296,6 +296,10 @@ void TForm1::RegisterCommands()
     }
     new TAutoJobWindows(*this);
     on("AutoJobStart", [this] {
+        // The first script's layout replaces the open job: changes are saved
+        // or given up first, as for a new job.
+        if (CurrentJob && !CurrentJob->Saved && CurrentJob->Count() > 1 && !AskSaveChanges())
+            return;
         if (ObjectSelection)
             ObjectSelection->UnmarkAll();
         if (AutoJobThread && AutoJobProcess && ProgramOptions)

@@ -1,6 +1,5 @@
 // Scripts that try to stall or half-run the interpreter: long data blocks,
-// lines with endless parts, scripts cut short, scripts that keep coming
-// back from "Processing/".
+// lines with endless parts, scripts cut short.
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -152,39 +151,4 @@ TEST_F(AutoJobFixture, AScriptCutShortGoesToFehlerUnprinted)
     EXPECT_TRUE(prints.empty());
     EXPECT_TRUE(QFileInfo::exists(watched + QStringLiteral("/Fehler/14-03-2026 10-15 halb.lpj")));
     EXPECT_TRUE(StatusHas(QStringLiteral("(99001)"))) << Status().toStdString();
-}
-
-// A script that stalled or crashed the program is put back once; left in
-// "Processing/" a second time it goes to Fehler/ and says why, so that it
-// does not block the queue after every restart.
-TEST_F(AutoJobFixture, AScriptRecoveredTwiceGoesToFehler)
-{
-    const QString processing = watched + QStringLiteral("/Processing");
-    QDir().mkpath(processing);
-    const QString text = QString(Head) + ":@Name@h;\n:#print#;\n:#eof#;\n";
-    WriteScript(QStringLiteral("haengt.lpj"), text.toUtf8(), processing);
-    WriteScript(QStringLiteral("anders.lpj"), (QString(Head) + ":@Name@a;\n:#print#;\n:#eof#;\n").toUtf8(), processing);
-    QStringList putBack;
-    EXPECT_EQ(process.RecoverClaimedScripts(&putBack), 2);
-    putBack.sort();
-    EXPECT_EQ(putBack, (QStringList{"anders.lpj", "haengt.lpj"}));
-
-    // "anders" runs to its end; "haengt" is claimed and the program dies.
-    process.JobFile = QStringLiteral("anders.lpj");
-    EXPECT_EQ(process.ProcessNextJob(), ScriptOutcome::Printed);
-    ASSERT_TRUE(QFile::rename(watched + QStringLiteral("/haengt.lpj"), processing + QStringLiteral("/haengt.lpj")));
-    // A new start: "haengt" is not put back again.
-    process.ClearStatus();
-    putBack.clear();
-    EXPECT_EQ(process.RecoverClaimedScripts(&putBack), 0);
-    EXPECT_TRUE(putBack.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(watched + QStringLiteral("/haengt.lpj")));
-    EXPECT_TRUE(QFileInfo::exists(watched + QStringLiteral("/Fehler/14-03-2026 10-15 haengt.lpj")));
-    EXPECT_TRUE(StatusHas(QStringLiteral("(99014) haengt.lpj"))) << Status().toStdString();
-    EXPECT_TRUE(QDir(processing).entryList(QDir::Files | QDir::Hidden).isEmpty());
-
-    // "anders" ran to its end: the same script left once more is put back.
-    WriteScript(QStringLiteral("anders.lpj"), (QString(Head) + ":@Name@a;\n:#print#;\n:#eof#;\n").toUtf8(), processing);
-    EXPECT_EQ(process.RecoverClaimedScripts(), 1);
-    EXPECT_TRUE(QFileInfo::exists(watched + QStringLiteral("/anders.lpj")));
 }

@@ -5,6 +5,11 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
@@ -58,6 +63,7 @@ public:
         queued = std::max<qint64>(0, queued - ms); // about one byte per millisecond at 9600 baud
     }
     QString errorText() const override { return error; }
+    void discardPending() override { queued = 0; }
     void close() override { opened = false; }
 };
 
@@ -194,6 +200,76 @@ TEST(SerialSend, EveryByteReachesTheFarEndOfAPseudoTerminal)
     }
     EXPECT_EQ(received.size(), data.size());
     EXPECT_EQ(received, data);
+}
+
+// A far end that reads nothing, its line buffer full: Cancel ends the send
+// within a second, whether it is pressed while bytes still wait to be
+// queued or during the last wait for the queue, and the port is free again.
+TEST(SerialSend, CancelEndsTheSendWhenTheFarEndReadsNothing)
+{
+    struct Case {
+        const char *when;
+        int bytes;
+    };
+    for (const Case c : {Case{"while queueing", 100000}, Case{"in the last wait", 100}}) {
+        SCOPED_TRACE(c.when);
+        Pty pty;
+        ASSERT_FALSE(pty.slaveName.isEmpty());
+        QElapsedTimer clock;
+        clock.start();
+        std::int64_t cancelAt = -1;
+        SerialSendHooks hooks;
+        hooks.nowMs = [&] { return clock.elapsed(); };
+        // Once the port is open, the line's buffer is filled: nothing more goes out.
+        hooks.progress = [&](qint64 sent) {
+            if (sent != 1)
+                return;
+            fcntl(pty.slave, F_SETFL, fcntl(pty.slave, F_GETFL) | O_NONBLOCK);
+            const QByteArray fill(4096, 'x');
+            // The system moves bytes on to the far end's buffer a little
+            // later: full once a pause makes no more room.
+            for (int full = 0; full < 3;) {
+                bool wrote = false;
+                while (::write(pty.slave, fill.constData(), size_t(fill.size())) > 0)
+                    wrote = true;
+                full = wrote ? 0 : full + 1;
+                usleep(10000);
+            }
+        };
+        hooks.cancelled = [&] {
+            if (cancelAt < 0 && clock.elapsed() >= 300)
+                cancelAt = clock.elapsed();
+            return cancelAt >= 0;
+        };
+        // Without a limit the send would wait for ever: the far end goes
+        // away after 8 s so that the test ends all the same.
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        std::atomic<int> master{pty.master};
+        std::thread watchdog([&] {
+            std::unique_lock lock(mutex);
+            if (!done.wait_for(lock, std::chrono::seconds(8), [&] { return finished; }))
+                ::close(master.exchange(-1));
+        });
+        auto link = MakeSerialPortLink(pty.slaveName, {9600, SerialLineSettings::Flow::None, {}});
+        QString error;
+        const SerialSendResult result = SendOverSerialLink(*link, Data(c.bytes), false, hooks, &error);
+        const std::int64_t ended = clock.elapsed();
+        {
+            std::lock_guard lock(mutex);
+            finished = true;
+        }
+        done.notify_all();
+        watchdog.join();
+        pty.master = master.load();
+        EXPECT_EQ(result, SerialSendResult::Cancelled) << error.toStdString();
+        ASSERT_GE(cancelAt, 0);
+        EXPECT_LT(ended - cancelAt, 1000);
+        auto again = MakeSerialPortLink(pty.slaveName);
+        EXPECT_TRUE(again->open(&error)) << error.toStdString();
+        again->close();
+    }
 }
 
 TEST(SerialSend, AMissingDeviceFails)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -172,4 +173,71 @@ TEST_F(CounterLockTest, AnEmptyOrGarbledLockFileIsBrokenOnceItIsAFewSecondsOld)
     ASSERT_TRUE(a.TryAcquire(counter));
     a.Release();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 0);
+}
+
+namespace {
+
+void SetAge(const QString &path, int seconds)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << path.toStdString();
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+// A lock's age is the file's: a lock of another host left two days ago, and
+// one of this host whose pid is alive (this process) but that names no start
+// time, are broken at the first look once older than the stale time; the same
+// locks written just now are not.
+TEST_F(CounterLockTest, OldLocksAreStaleByTheirFileDate)
+{
+    const CounterLockHolder me = CounterFileLock::ThisProcess();
+    const struct {
+        const char *what;
+        QByteArray contents;
+    } cases[] = {
+        {"another host", "host=far-away-bench\npid=12\nstart=\ntoken=remote\n"},
+        {"this host, no start", "host=" + me.host.toUtf8() + "\npid=" + QByteArray::number(me.pid) + "\nstart=\ntoken=x\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteLock(c.contents);
+        CounterFileLock a;
+        EXPECT_FALSE(a.TryAcquire(counter)) << "fresh: its holder may be at work";
+        SetAge(lockFile, 2 * 24 * 3600);
+        const auto begin = std::chrono::steady_clock::now();
+        EXPECT_EQ(a.Acquire(counter, [](const CounterLockWait &w) { return w.waited < 3s; }), CounterLockResult::Acquired);
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
+        a.Release();
+    }
+}
+
+// Writers killed between writing and renaming leave ".name.XXXXXX" files
+// beside the counter and its lock; old ones are cleared when the lock is
+// taken, fresh ones (a writer at work) and other files stay.
+TEST_F(CounterLockTest, TemporaryFilesOfKilledWritersAreClearedByAge)
+{
+    const QString lockName = QFileInfo(lockFile).fileName();
+    const QStringList old = {QStringLiteral(".GLOBAL.ini.a1B2c3"), u'.' + lockName + QStringLiteral(".Zz9yX8"),
+                             u'.' + lockName + QStringLiteral(".break.q1w2e3")};
+    const QStringList kept = {QStringLiteral(".GLOBAL.ini.fresh1"), QStringLiteral("GLOBAL.ini.backup1"),
+                              QStringLiteral(".GLOBAL.ini.longer-name")};
+    for (const QString &name : old + kept) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    for (const QString &name : old)
+        SetAge(dir.filePath(name), 3600);
+    SetAge(dir.filePath(kept[1]), 3600);
+    SetAge(dir.filePath(kept[2]), 3600);
+    CounterFileLock a;
+    ASSERT_TRUE(a.TryAcquire(counter));
+    a.Release();
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    left.sort();
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(left, expected);
 }

@@ -6,9 +6,12 @@
 #include <QPushButton>
 
 #include "autojob/auto_job_manual_dialog.h"
+#include "autojob/auto_job_process_dialog.h"
 #include "autojob/auto_job_thread.h"
 #include "files/job_file.h"
 #include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "platform/message_texts.h"
 #include "model/program_state.h"
 #include "output/output_services.h"
 #include "settings/program_option.h"
@@ -133,6 +136,44 @@ TEST_F(AutoJobStart, OrderLabelsLoadOrPrintTheScannedScript)
     EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("B2.lpj")));
     EXPECT_EQ(outputs, 1);
     AutoJobProcess->Services = TAutoJobServices{};
+}
+
+// The first script's layout replaces the open job: a start from the menu
+// asks to save unsaved changes first, as a new job does; Cancel starts
+// nothing, No opens the window.
+TEST_F(AutoJobStart, AMenuStartAsksToSaveAnUnsavedJobFirst)
+{
+    StartSettings(1, false);
+    settings.replace("AUTOSTART=1", "AUTOSTART=0");
+    auto form = Start();
+    ASSERT_TRUE(form);
+    auto circle = std::make_unique<TBMObject>();
+    circle->Kind = ObjectKind::Circle;
+    CurrentJob->AddObject(std::move(circle));
+    CurrentJob->Saved = 0;
+    const int objects = CurrentJob->Count();
+    int opened = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *window = qobject_cast<TAutoJobProcessDlg *>(QApplication::activeModalWidget())) {
+            ++opened;
+            window->CloseButton->click();
+        }
+    });
+    closer.start();
+    for (const MessageButton answer : {MessageButton::Cancel, MessageButton::No}) {
+        notifier.clear();
+        notifier.answer(answer);
+        form->RunCommand(QStringLiteral("AutoJobStart"));
+        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_EQ(notifier.last().text, MessageText(41));
+        EXPECT_EQ(opened, answer == MessageButton::Cancel ? 0 : 1);
+        EXPECT_EQ(CurrentJob->Count(), objects);
+    }
+    closer.stop();
+    if (AutoJobThread)
+        AutoJobThread->Pause();
 }
 
 } // namespace
