@@ -68,6 +68,30 @@ TAutoJobThread::TAutoJobThread(std::function<void(const QString &)> handOver, QO
     : QObject(parent)
     , m_handOver(std::move(handOver))
 {
+    connect(this, &TAutoJobThread::HandOverRequested, this, &TAutoJobThread::RunHandOver, Qt::QueuedConnection);
+}
+
+void TAutoJobThread::RunHandOver()
+{
+    QString name;
+    bool go = false;
+    {
+        std::lock_guard lock(m_mutex);
+        name = m_pendingName;
+        go = !m_stop && !m_paused;
+    }
+    if (go) {
+        try {
+            m_handOver(name);
+        } catch (...) {
+        }
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_handOverRan = go;
+        m_handOverDone = true;
+    }
+    m_cv.notify_all();
 }
 
 TAutoJobThread::~TAutoJobThread() { Stop(); }
@@ -213,22 +237,21 @@ void TAutoJobThread::Loop()
             Busy = false;
             continue;
         }
+        // The hand-over goes through a plain queued signal and comes back
+        // under our own lock: no functor is built here and freed there, and
+        // every value crossing threads is behind m_mutex.
         bool ran = false;
-        QMetaObject::invokeMethod(
-            this,
-            [this, name, &ran] {
-                {
-                    std::lock_guard lock(m_mutex);
-                    if (m_stop || m_paused)
-                        return;
-                }
-                ran = true;
-                try {
-                    m_handOver(name);
-                } catch (...) {
-                }
-            },
-            Qt::BlockingQueuedConnection);
+        {
+            std::lock_guard lock(m_mutex);
+            m_pendingName = name;
+            m_handOverDone = false;
+        }
+        emit HandOverRequested();
+        {
+            std::unique_lock lock(m_mutex);
+            m_cv.wait(lock, [&] { return m_handOverDone; });
+            ran = m_handOverRan;
+        }
         Busy = false;
         if (ran)
             WaitFor(control.Restart, false);

@@ -65,7 +65,12 @@ public:
     // Wakes the thread for an early search.
     void Wake();
 
+signals:
+    // Emitted by the polling thread; RunHandOver answers on the main thread.
+    void HandOverRequested();
+
 private:
+    void RunHandOver();
     void Loop();
     // Waits up to ms; false when stopping or pausing cut it short.
     // wakeable: a Wake() ends it early as well.
@@ -79,6 +84,9 @@ private:
     bool m_paused = true;
     bool m_stop = false;
     bool m_woken = false;
+    QString m_pendingName;
+    bool m_handOverDone = true;
+    bool m_handOverRan = false;
     std::thread m_thread;
     QFileSystemWatcher *m_watcher = nullptr;
     bool m_watcherEnabled = true;
