@@ -90,6 +90,8 @@ private:
     void WriteToolRecord(const MachinePathObject &object);
     void WriteParameterCommand(const MachinePathObject &object, std::int32_t depth);
     void OutputObjectPoints(const MachinePathObject &object);
+    void WriteGCodeRun(const MachinePathObject &object, int first, int last);
+    void WriteMachineFileRun(const MachinePathObject &object, int first, int last);
     // The pause before pass (of passes), or before the last one.
     void WritePause(int pass, int passes, bool last);
     void WriteProgress(int percent, int pass, int passes);

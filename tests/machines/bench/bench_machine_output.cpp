@@ -110,33 +110,47 @@ Timing Send(std::uint8_t protocol, const std::vector<MachinePathObject> &job, QB
 }
 
 // The tool-changing machines: G-code into the output file, the binary
-// machine file in memory and then saved as the send saves it.
-double SendGrouped(std::uint8_t protocol, const std::vector<MachinePathObject> &job, const QString &nbfPath,
-                   QByteArray *bytes)
+// machine file in memory and then saved as the send saves it. Without a
+// file the commands are formatted and dropped (the machine file is built
+// but not saved): the time of the formatting alone.
+Timing SendGrouped(std::uint8_t protocol, const std::vector<MachinePathObject> &job, const QString &nbfPath,
+                   QByteArray *bytes, bool file = true)
 {
+    const double c0 = ThreadCpuSeconds(), p0 = ProcessCpuSeconds();
     QElapsedTimer t;
     t.start();
     MachineSendState state;
     state.ProtocolType = protocol;
     MachineOutputWriter out;
-    if (!out.open())
-        return -1;
+    if (file && !out.open())
+        return {};
     if (protocol == ProtocolVevazoru)
         state.MachineFile.emplace();
     const MachineOutputTexts texts;
     const ToolGroupedOptions options;
     ToolGroupedWriter writer(state, out, texts, options);
     writer.OutputByToolAndDepth(job, 1, 3, TEngraveParameters{}, int(job.size()));
-    out.flush();
-    if (state.MachineFile)
+    if (file)
+        out.flush();
+    if (state.MachineFile && file)
         WriteFileAtomically(nbfPath, state.MachineFile->Data());
-    const double s = t.nsecsElapsed() / 1e9;
+    const Timing timing{t.nsecsElapsed() / 1e9, ThreadCpuSeconds() - c0, ProcessCpuSeconds() - p0};
     if (bytes) {
         QFile f(state.MachineFile ? nbfPath : out.fileName());
         if (f.open(QIODevice::ReadOnly))
             *bytes = f.readAll();
     }
-    return s;
+    return timing;
+}
+
+// The machine file's floor: the same bytes, already in memory, saved atomically.
+Timing AtomicSave(const QString &path, const QByteArray &bytes)
+{
+    const double c0 = ThreadCpuSeconds(), p0 = ProcessCpuSeconds();
+    QElapsedTimer t;
+    t.start();
+    WriteFileAtomically(path, bytes);
+    return {t.nsecsElapsed() / 1e9, ThreadCpuSeconds() - c0, ProcessCpuSeconds() - p0};
 }
 
 // The floor: the same bytes written as MachineOutputWriter writes them.
@@ -213,27 +227,38 @@ int main(int argc, char **argv)
         if (!wanted(protocol == ProtocolGcode ? "gcode" : "nbf"))
             continue;
         const QString nbf = dir.filePath(QStringLiteral("job.nbf"));
+        const bool machineFile = protocol == ProtocolVevazoru;
         QByteArray bytes;
         SendGrouped(protocol, job, nbf, &bytes);
         for (int w = 0; w < 3; ++w)
             SendGrouped(protocol, job, nbf, nullptr);
-        std::vector<double> send, plain, atomic;
+        // Rounds alternate the send and its floor: G-code beside a plain
+        // write, the machine file (saved atomically, synced and renamed)
+        // beside an atomic save of the same bytes.
+        std::vector<double> send, floor, format, cpuRatio, processRatio;
+        const QString atomicPath = dir.filePath(QStringLiteral("atomic.nbf"));
         for (int r = 0; r < Runs; ++r) {
-            send.push_back(SendGrouped(protocol, job, nbf, nullptr));
-            plain.push_back(PlainWrite(bytes).Wall);
-            // The machine file is saved atomically (synced, renamed): its own floor.
-            QElapsedTimer t;
-            t.start();
-            WriteFileAtomically(dir.filePath(QStringLiteral("atomic.nbf")), bytes);
-            atomic.push_back(t.nsecsElapsed() / 1e9);
+            const bool floorFirst = r % 2 == 1;
+            Timing f;
+            if (floorFirst)
+                f = machineFile ? AtomicSave(atomicPath, bytes) : PlainWrite(bytes);
+            const Timing s = SendGrouped(protocol, job, nbf, nullptr);
+            if (!floorFirst)
+                f = machineFile ? AtomicSave(atomicPath, bytes) : PlainWrite(bytes);
+            send.push_back(s.Wall);
+            floor.push_back(f.Wall);
+            cpuRatio.push_back(s.Cpu / f.Cpu);
+            processRatio.push_back(s.ProcessCpu / f.ProcessCpu);
+            format.push_back(SendGrouped(protocol, job, nbf, nullptr, false).Wall);
         }
         const double mb = bytes.size() / 1e6;
-        const double s = Median(send), p = Median(plain), a = Median(atomic);
-        std::printf("%s, %d points, %.1f MB: send %.1f MB/s (%.3f s), plain write %.1f MB/s (%.3f s), ratio %.2f",
-                    protocol == ProtocolGcode ? "G-code" : "NBF", PointCount, mb, mb / s, s, mb / p, p, s / p);
-        if (protocol == ProtocolVevazoru)
-            std::printf("; atomic save of the same bytes %.1f MB/s (%.3f s), ratio %.2f", mb / a, a, s / a);
-        std::printf("\n");
+        const double s = Median(send), f = Median(floor);
+        std::printf("%s, %d points, %.1f MB (one thread): send %.1f MB/s (%.3f s), %s %.1f MB/s (%.3f s), ratio %.2f;"
+                    " formatting alone %.3f s\n",
+                    machineFile ? "NBF" : "G-code", PointCount, mb, mb / s, s,
+                    machineFile ? "atomic save of the same bytes" : "plain write", mb / f, f, s / f, Median(format));
+        std::printf("  processor time per round: this thread, ratio %.2f; whole process, ratio %.2f\n",
+                    Median(cpuRatio), Median(processRatio));
     }
     return 0;
 }
