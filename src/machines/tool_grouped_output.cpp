@@ -318,18 +318,18 @@ QByteArray ToolGroupedWriter::GCodePosition(std::int64_t mx, std::int64_t my) co
 void ToolGroupedWriter::WriteGCodeBlock(const char *text, std::size_t size)
 {
     if (size <= 1024) {
-        m_out.writeInPlace(size + 32, [&](char *p) {
-            *p++ = 'N';
-            p = PutInteger(p, m_state.GCodeLineNumber);
-            return PutText(p, text, size);
-        });
+        m_out.writeInPlace(size + 32, [&](char *p) { return PutText(PutBlockNumber(p), text, size); });
     } else {
-        char number[32];
-        number[0] = 'N';
-        char *const end = PutInteger(number + 1, m_state.GCodeLineNumber);
+        char number[48];
+        char *const end = PutBlockNumber(number);
         m_out.write(QByteArray(number, end - number) + QByteArray(text, qsizetype(size)));
     }
-    ++m_state.GCodeLineNumber;
+}
+
+char *ToolGroupedWriter::PutBlockNumber(char *p)
+{
+    *p = 'N';
+    return PutInteger(p + 1, m_state.GCodeLineNumber++);
 }
 
 void ToolGroupedWriter::WriteGCodeBlock(const QByteArray &text)
@@ -342,14 +342,11 @@ void ToolGroupedWriter::WriteGCodeMove(bool rapid, std::int64_t mx, std::int64_t
     // "N<n> G01 X.. Y..": the block of every point, formatted where it is
     // written; the position is kept for a tool change.
     m_out.writeInPlace(128, [&](char *p) {
-        *p++ = 'N';
-        p = PutInteger(p, m_state.GCodeLineNumber);
-        p = PutText(p, rapid ? " G00 " : " G01 ", 5);
+        p = PutText(PutBlockNumber(p), rapid ? " G00 " : " G01 ", 5);
         return PutGCodePosition(p, mx, my);
     });
     m_state.GCodeReturnX = mx;
     m_state.GCodeReturnY = my;
-    ++m_state.GCodeLineNumber;
 }
 
 QByteArray ToolGroupedWriter::GCodeHeader(std::int32_t spindleSpeed, bool cooling, bool sprayCooling,
@@ -606,15 +603,12 @@ void ToolGroupedWriter::WriteGCodeRun(const MachinePathObject &object, int first
         if (draw && s.PenDown && !s.PlungePending && !power) {
             // Drawing on: the move alone, as WriteGCodeMove writes it.
             m_out.writeInPlace(128, [&](char *p) {
-                *p++ = 'N';
-                p = PutInteger(p, s.GCodeLineNumber);
-                p = PutText(p, " G01 X", 6);
+                p = PutText(PutBlockNumber(p), " G01 X", 6);
                 p = PutHundredths(p, y + addA);
                 p = PutText(p, " Y", 2);
                 p = PutHundredths(p, x + addB);
                 return PutText(p, CrLf, 2);
             });
-            ++s.GCodeLineNumber;
             s.GCodeReturnX = x;
             s.GCodeReturnY = y;
         } else {

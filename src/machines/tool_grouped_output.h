@@ -99,6 +99,8 @@ private:
     // code + the position of (mx, my) as one block; the position is kept.
     void WriteGCodeMove(bool rapid, std::int64_t mx, std::int64_t my);
     char *PutGCodePosition(char *p, std::int64_t mx, std::int64_t my) const;
+    // "N<n>" of the next block number, which goes up by one; up to 12 bytes at p.
+    char *PutBlockNumber(char *p);
     std::uint8_t Protocol() const { return m_state.ProtocolType; }
 
     MachineSendState &m_state;
