@@ -4,13 +4,17 @@
 // its own, opened unbuffered, block by block of the writer's size, no sync
 // (the send's file is copied to its target afterwards). Both are timed from
 // creating the folder to the last block written; removing the file is left
-// out of both. Each round times the send and the plain write one after the
-// other; besides the medians of wall time it prints the median of the
-// rounds' ratios in processor time of this thread (user and system), which
-// a machine loaded by others disturbs far less. Long jobs are formatted on
-// worker threads while this one writes, so it also prints the ratio in
-// processor time of the whole process, and the send on one thread alone
-// (the writer's workers turned off) beside the same floor. Not run by ctest.
+// out of both. The machine file, which the send saves atomically, is set
+// beside an atomic save (write, fsync, rename) of the same bytes. Each
+// round times the send and its floor one after the other, which of them
+// first alternating from round to round; besides the medians of wall time
+// it prints the median of the rounds' ratios in processor time of this
+// thread (user and system), which a machine loaded by others disturbs far
+// less. Long QXF and HPGL jobs are formatted on worker threads while this
+// one writes, so for them it also prints the ratio in processor time of the
+// whole process, and the send on one thread alone (the writer's workers
+// turned off) beside the same floor. Not run by ctest; to hold it to one
+// core, run it under taskset -c 0.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -200,15 +204,24 @@ int main(int argc, char **argv)
         std::vector<double> send, plain, format, cpuRatio;
         std::vector<double> processRatio, oneThread, oneThreadRatio, oneThreadFormat;
         for (int r = 0; r < Runs; ++r) {
+            // Rounds alternate which of the send and its floor goes first.
+            Timing p;
+            if (r % 2 == 1)
+                p = PlainWrite(bytes);
             const Timing s = Send(protocol, job, nullptr);
-            const Timing p = PlainWrite(bytes);
+            if (r % 2 == 0)
+                p = PlainWrite(bytes);
             send.push_back(s.Wall);
             plain.push_back(p.Wall);
             cpuRatio.push_back(s.Cpu / p.Cpu);
             processRatio.push_back(s.ProcessCpu / p.ProcessCpu);
             format.push_back(Send(protocol, job, nullptr, false).Wall);
+            Timing onePlain;
+            if (r % 2 == 0)
+                onePlain = PlainWrite(bytes);
             const Timing one = Send(protocol, job, nullptr, true, 0);
-            const Timing onePlain = PlainWrite(bytes);
+            if (r % 2 == 1)
+                onePlain = PlainWrite(bytes);
             oneThread.push_back(one.Wall);
             oneThreadRatio.push_back(one.Wall / onePlain.Wall);
             oneThreadFormat.push_back(Send(protocol, job, nullptr, false, 0).Wall);
