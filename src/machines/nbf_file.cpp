@@ -32,11 +32,7 @@ void TDorvoBinaryFile::Int32(std::int32_t v)
 
 void TDorvoBinaryFile::Move(std::uint8_t opcode, std::int32_t dx, std::int32_t dy)
 {
-    // One record per point of the job.
-    char *record = Grow(9);
-    record[0] = char(opcode);
-    qToLittleEndian(dx, record + 1);
-    qToLittleEndian(dy, record + 5);
+    PutMove(Grow(9), opcode, dx, dy);
 }
 
 void TDorvoBinaryFile::WriteTravelMove(std::int32_t dx, std::int32_t dy)

@@ -5,6 +5,7 @@
 // 2 with the tool up, as the machine program reads them.
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -46,6 +47,16 @@ public:
     void WriteToolWidthRecord(std::uint8_t mode, std::int32_t toolWidth);
     void WritePageCounter(std::int16_t page, std::int16_t pages);
     void WritePassPause(std::int16_t pass, std::int16_t passes);
+
+    // Room for count move records at the end, each to be filled by PutMove.
+    char *AppendMoves(qsizetype count) { return Grow(9 * count); }
+    static char *PutMove(char *p, std::uint8_t opcode, std::int32_t dx, std::int32_t dy)
+    {
+        p[0] = char(opcode);
+        qToLittleEndian(dx, p + 1);
+        qToLittleEndian(dy, p + 5);
+        return p + 9;
+    }
 
     const QByteArray &Data() const
     {

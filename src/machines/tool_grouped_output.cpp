@@ -318,18 +318,18 @@ QByteArray ToolGroupedWriter::GCodePosition(std::int64_t mx, std::int64_t my) co
 void ToolGroupedWriter::WriteGCodeBlock(const char *text, std::size_t size)
 {
     if (size <= 1024) {
-        m_out.writeInPlace(size + 32, [&](char *p) {
-            *p++ = 'N';
-            p = PutInteger(p, m_state.GCodeLineNumber);
-            return PutText(p, text, size);
-        });
+        m_out.writeInPlace(size + 32, [&](char *p) { return PutText(PutBlockNumber(p), text, size); });
     } else {
-        char number[32];
-        number[0] = 'N';
-        char *const end = PutInteger(number + 1, m_state.GCodeLineNumber);
+        char number[48];
+        char *const end = PutBlockNumber(number);
         m_out.write(QByteArray(number, end - number) + QByteArray(text, qsizetype(size)));
     }
-    ++m_state.GCodeLineNumber;
+}
+
+char *ToolGroupedWriter::PutBlockNumber(char *p)
+{
+    *p = 'N';
+    return PutInteger(p + 1, m_state.GCodeLineNumber++);
 }
 
 void ToolGroupedWriter::WriteGCodeBlock(const QByteArray &text)
@@ -342,14 +342,11 @@ void ToolGroupedWriter::WriteGCodeMove(bool rapid, std::int64_t mx, std::int64_t
     // "N<n> G01 X.. Y..": the block of every point, formatted where it is
     // written; the position is kept for a tool change.
     m_out.writeInPlace(128, [&](char *p) {
-        *p++ = 'N';
-        p = PutInteger(p, m_state.GCodeLineNumber);
-        p = PutText(p, rapid ? " G00 " : " G01 ", 5);
+        p = PutText(PutBlockNumber(p), rapid ? " G00 " : " G01 ", 5);
         return PutGCodePosition(p, mx, my);
     });
     m_state.GCodeReturnX = mx;
     m_state.GCodeReturnY = my;
-    ++m_state.GCodeLineNumber;
 }
 
 QByteArray ToolGroupedWriter::GCodeHeader(std::int32_t spindleSpeed, bool cooling, bool sprayCooling,
@@ -568,8 +565,89 @@ void ToolGroupedWriter::OutputObjectPoints(const MachinePathObject &object)
 {
     const int start = object.FirstPathPoint();
     const int count = int(object.Points.size());
-    for (int i = start; i <= count; ++i)
-        OutputPoint(object, i);
+    if (start > count)
+        return;
+    // The first point may start where the machine does not stand; behind
+    // it the machine is at each point in turn, and the rest of the path is
+    // formatted in one loop.
+    OutputPoint(object, start);
+    if (Protocol() == ProtocolGcode)
+        WriteGCodeRun(object, start + 1, count);
+    else if (Protocol() == ProtocolVevazoru && m_state.MachineFile)
+        WriteMachineFileRun(object, start + 1, count);
+    else
+        for (int i = start + 1; i <= count; ++i)
+            OutputPoint(object, i);
+}
+
+// Points first..last (1-based, first > 1) as OutputPoint writes them, the
+// machine standing at the point before first.
+void ToolGroupedWriter::WriteGCodeRun(const MachinePathObject &object, int first, int last)
+{
+    MachineSendState &s = m_state;
+    const std::int64_t originX = s.OriginX;
+    std::int64_t originY = s.OriginY;
+    if (s.PagedOutput && object.Page >= 0 && std::size_t(object.Page) < s.PageYOffsets.size())
+        originY -= s.PageYOffsets[std::size_t(object.Page)];
+    const bool power = m_options.UseZForPower;
+    const std::uint8_t coor = m_options.GCodeCoor <= 3 ? m_options.GCodeCoor : 1;
+    // The machine's X axis takes the model's Y.
+    const std::int64_t addA = coor == 2 || coor == 3 ? m_options.GCodeTableWidth : 0;
+    const std::int64_t addB = coor == 1 || coor == 3 ? m_options.GCodeTableHeight : 0;
+    const TPolyPoint *pt = object.Points.data() + (first - 1);
+    for (int i = first; i <= last; ++i, ++pt) {
+        const bool draw = pt->Flag != 0 && i != object.FirstMark && i != object.SecondMark;
+        const std::int64_t x = pt->X + originX, y = pt->Y + originY;
+        s.MachineX = x;
+        s.MachineY = y;
+        if (draw && s.PenDown && !s.PlungePending && !power) {
+            // Drawing on: the move alone, as WriteGCodeMove writes it.
+            m_out.writeInPlace(128, [&](char *p) {
+                p = PutText(PutBlockNumber(p), " G01 X", 6);
+                p = PutHundredths(p, y + addA);
+                p = PutText(p, " Y", 2);
+                p = PutHundredths(p, x + addB);
+                return PutText(p, CrLf, 2);
+            });
+            s.GCodeReturnX = x;
+            s.GCodeReturnY = y;
+        } else {
+            WriteGCodePoint(object, draw);
+        }
+        s.LastMachineX = x;
+        s.LastMachineY = y;
+        s.PenDown = draw;
+    }
+}
+
+// The same for the binary machine file: one record per point.
+void ToolGroupedWriter::WriteMachineFileRun(const MachinePathObject &object, int first, int last)
+{
+    MachineSendState &s = m_state;
+    if (first > last)
+        return;
+    const std::int64_t originX = s.OriginX;
+    std::int64_t originY = s.OriginY;
+    if (s.PagedOutput && object.Page >= 0 && std::size_t(object.Page) < s.PageYOffsets.size())
+        originY -= s.PageYOffsets[std::size_t(object.Page)];
+    std::int64_t lastX = s.LastMachineX, lastY = s.LastMachineY;
+    bool penDown = s.PenDown;
+    char *p = s.MachineFile->AppendMoves(last - first + 1);
+    const TPolyPoint *pt = object.Points.data() + (first - 1);
+    for (int i = first; i <= last; ++i, ++pt) {
+        const bool draw = pt->Flag != 0 && i != object.FirstMark && i != object.SecondMark;
+        const std::int64_t x = pt->X + originX, y = pt->Y + originY;
+        const std::int64_t dx = x - lastX, dy = y - lastY;
+        const bool bridge = !draw && penDown && std::abs(dx) <= 1 && std::abs(dy) <= 1;
+        p = TDorvoBinaryFile::PutMove(p, draw || bridge ? NbfOpcode::WorkMove : NbfOpcode::TravelMove,
+                                      std::int32_t(dx), std::int32_t(dy));
+        lastX = x;
+        lastY = y;
+        penDown = draw;
+    }
+    s.MachineX = s.LastMachineX = lastX;
+    s.MachineY = s.LastMachineY = lastY;
+    s.PenDown = penDown;
 }
 
 } // namespace lx

@@ -90,6 +90,8 @@ private:
     void WriteToolRecord(const MachinePathObject &object);
     void WriteParameterCommand(const MachinePathObject &object, std::int32_t depth);
     void OutputObjectPoints(const MachinePathObject &object);
+    void WriteGCodeRun(const MachinePathObject &object, int first, int last);
+    void WriteMachineFileRun(const MachinePathObject &object, int first, int last);
     // The pause before pass (of passes), or before the last one.
     void WritePause(int pass, int passes, bool last);
     void WriteProgress(int percent, int pass, int passes);
@@ -97,6 +99,8 @@ private:
     // code + the position of (mx, my) as one block; the position is kept.
     void WriteGCodeMove(bool rapid, std::int64_t mx, std::int64_t my);
     char *PutGCodePosition(char *p, std::int64_t mx, std::int64_t my) const;
+    // "N<n>" of the next block number, which goes up by one; up to 12 bytes at p.
+    char *PutBlockNumber(char *p);
     std::uint8_t Protocol() const { return m_state.ProtocolType; }
 
     MachineSendState &m_state;

@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <array>
+#include <cstddef>
 #include <cstring>
-#include <list>
 
 namespace lx {
 
@@ -176,17 +177,69 @@ QString SymbologyDisplayName(int symbology)
 
 // ---- the library's symbol, deleted with its owner ----
 
+// One symbol per TBarcode, cleared and set back to the library's defaults
+// for each encoding: creating one per barcode cost more in allocation and
+// clearing its tens of kilobytes than encoding a short Code 128.
 struct TBarcode::Symbol {
     zint_symbol *S = ZBarcode_Create();
+    bool Dirty = false;       // encoded into since it was last made ready
+    bool AllModules = false; // an encoding failed: which modules it set is unknown
     ~Symbol()
     {
         if (S)
             ZBarcode_Delete(S);
     }
+    // The input fields of a fresh symbol and an empty output, as ZBarcode_Create gives them.
+    void Ready()
+    {
+        if (!Dirty)
+            return;
+        static const zint_symbol *const fresh = ZBarcode_Create(); // kept for the process
+        const int rows = std::clamp(S->rows, 0, 200);
+        ZBarcode_Clear(S); // frees the raster and vectors, unsets the modules of rows x width
+        if (AllModules)
+            std::memset(S->encoded_data, 0, sizeof S->encoded_data);
+        else
+            std::memset(S->encoded_data, 0, sizeof S->encoded_data[0] * std::size_t(rows));
+        std::memcpy(static_cast<void *>(S), fresh, offsetof(zint_symbol, text));
+        S->fgcolor = S->fgcolour;
+        S->bgcolor = S->bgcolour;
+        Dirty = AllModules = false;
+    }
+};
+
+TBarcode::Symbol *TBarcode::ReadySymbol()
+{
+    if (!m_symbol)
+        m_symbol = std::make_unique<Symbol>();
+    if (!m_symbol->S)
+        return nullptr;
+    m_symbol->Ready();
+    m_symbol->Dirty = true;
+    return m_symbol.get();
+}
+
+// Results by their settings in slots chosen by the settings' hash, each
+// slot holding the last result that fell into it: a miss costs the hash
+// and a copy into memory the slot already holds, nothing allocated once
+// the slots are in use.
+struct TBarcode::CacheKeyData {
+    std::array<char, 256> Fields{};
+    int FieldsSize = 0;
+    QByteArray Primary, Input; // shared, not copied
+    std::size_t Hash = 0;
+    bool operator==(const CacheKeyData &o) const
+    {
+        return Hash == o.Hash && FieldsSize == o.FieldsSize
+               && std::memcmp(Fields.data(), o.Fields.data(), std::size_t(FieldsSize)) == 0 && Primary == o.Primary
+               && Input == o.Input;
+    }
 };
 
 struct TBarcode::CacheStore {
     struct Entry {
+        bool Used = false;
+        CacheKeyData Key;
         std::vector<TBarcodePolyPoint> PolyLine;
         int ErrorVal = 0;
         int OffSet = 0, Outer = 0, Inner = 0, FirstWidth = 0;
@@ -194,9 +247,9 @@ struct TBarcode::CacheStore {
         int Rows = 0, Width = 0;
         QImage Bitmap; // the raster of the matrix symbols, which fits them
     };
-    static constexpr int Capacity = 512;
-    QHash<QByteArray, Entry> Entries;
-    std::list<QByteArray> Order; // oldest first
+    static constexpr std::size_t Slots = 512;
+    std::vector<Entry> Entries = std::vector<Entry>(Slots);
+    Entry &Slot(const CacheKeyData &key) { return Entries[key.Hash % Slots]; }
 };
 
 TBarcode::TBarcode() = default;
@@ -428,9 +481,10 @@ void TBarcode::RenderBitmap(const QString &fileName)
 {
     if (!m_needsEncoding)
         return;
-    Symbol sym;
-    if (!sym.S)
+    Symbol *ready = ReadySymbol();
+    if (!ready)
         return;
+    Symbol &sym = *ready;
     if (!fileName.isEmpty()) {
         const QByteArray name = fileName.toLocal8Bit();
         if (name.size() >= 256)
@@ -443,8 +497,10 @@ void TBarcode::RenderBitmap(const QString &fileName)
     ++gEncodeCount;
     int r = ZBarcode_Encode(sym.S, reinterpret_cast<const unsigned char *>(data.constData()),
                             int(m_inputText.size()));
-    if (r >= ZINT_ERROR)
+    if (r >= ZINT_ERROR) {
+        sym.AllModules = true;
         throw EBarcodeError(sym.S->errtxt);
+    }
     m_symbolRows = sym.S->rows;
     m_symbolWidth = sym.S->width;
     m_humanReadableText = QString::fromUtf8(reinterpret_cast<const char *>(sym.S->text));
@@ -514,31 +570,65 @@ void AppendSquare(std::vector<TBarcodePolyPoint> &out, int x0, int y0, int dx, i
 
 } // namespace
 
+bool TBarcode::BarsFromRows(const Symbol &sym) const
+{
+    // A one-row symbol with nothing around it: the library's vectors would be
+    // the runs of its modules, a module two units wide at scale 1, as high as the row.
+    const zint_symbol *s = sym.S;
+    const bool plain = m_rotation == 0 && m_borderWidth == 0 && m_whiteSpace == 0 && m_outputOptions == 0
+                       && m_scale == 1.0f && m_rowBars;
+    return plain && (s->symbology == BARCODE_CODE128 || s->symbology == BARCODE_CODE128B) && s->rows == 1
+           && s->width > 0 && s->width <= 144 * 8;
+}
+
 void TBarcode::RectanglesToPolyLine(Symbol &sym, const QRect &r)
 {
     zint_symbol *s = sym.S;
-    if (ZBarcode_Buffer_Vector(s, m_rotation) >= ZINT_ERROR)
-        throw EBarcodeError(s->errtxt);
+    std::vector<Bar> &bars = m_bars;
+    bars.clear();
+    const bool fromRows = BarsFromRows(sym);
+    if (fromRows) {
+        const float rowHeight = (s->row_height[0] > 0 ? s->row_height[0] : s->height) * float(ZintUnitsPerModule);
+        const unsigned char *row = s->encoded_data[0];
+        auto set = [row](int i) { return (row[i >> 3] >> (i & 7)) & 1; };
+        for (int i = 0, width = s->width; i < width;) {
+            const int fill = set(i);
+            int run = 1;
+            while (i + run < width && set(i + run) == fill)
+                ++run;
+            if (fill)
+                bars.push_back({float(i) * float(ZintUnitsPerModule), 0.0f, float(run) * float(ZintUnitsPerModule),
+                                rowHeight});
+            i += run;
+        }
+    } else {
+        if (ZBarcode_Buffer_Vector(s, m_rotation) >= ZINT_ERROR)
+            throw EBarcodeError(s->errtxt);
+        for (const zint_vector_rect *q = s->vector->rectangles; q; q = q->next)
+            bars.push_back({q->x, q->y, q->width, q->height});
+    }
     const double unit = ZintUnitsPerModule * m_scale;
     double w = 0, h = 0;
-    if (IsMatrix()) {
+    if (IsMatrix() && !fromRows) {
         // The extent of the raster image, which the vector header gives
         // without rendering one.
         w = std::nearbyint(s->vector->width) / unit;
         h = std::nearbyint(s->vector->height) / unit;
     } else {
-        for (const zint_vector_rect *q = s->vector->rectangles; q; q = q->next) {
-            w = std::max(w, (q->x + q->width) / unit);
-            h = std::max(h, (q->y + q->height) / unit);
+        for (const Bar &q : bars) {
+            w = std::max(w, (q.x + q.width) / unit);
+            h = std::max(h, (q.y + q.height) / unit);
         }
-        for (const zint_vector_hexagon *x = s->vector->hexagons; x; x = x->next) {
-            w = std::max(w, (x->x + x->diameter / 2) / unit);
-            h = std::max(h, (x->y + x->diameter / 2) / unit);
+        if (!fromRows) {
+            for (const zint_vector_hexagon *x = s->vector->hexagons; x; x = x->next) {
+                w = std::max(w, (x->x + x->diameter / 2) / unit);
+                h = std::max(h, (x->y + x->diameter / 2) / unit);
+            }
         }
     }
     double hs = h;
-    for (const zint_vector_rect *q = s->vector->rectangles; q; q = q->next)
-        hs = std::min(hs, q->height / unit);
+    for (const Bar &q : bars)
+        hs = std::min(hs, q.height / unit);
 
     const bool band = KlarTextFontHeight > 0;
     double sx = 0, sy = 0;
@@ -549,28 +639,31 @@ void TBarcode::RectanglesToPolyLine(Symbol &sym, const QRect &r)
     const int ox = r.left() + Round((rw - w * sx) / 2);
     const int oy = band ? r.top() + Round((rh - hs * sy - bandHeight) / 2) : r.top() + Round((rh - h * sy) / 2);
 
-    const zint_vector_rect *first = s->vector->rectangles;
+    const Bar *first = bars.empty() ? nullptr : &bars.front();
     SymbolOffSet = first ? Round(sx * first->x / unit) : 0;
     SymbolOuterHeight = Round(h * sy) + oy;
     SymbolInnerHeight = SymbolOuterHeight;
-    for (const zint_vector_rect *q = first; q; q = q->next) {
-        const int x0 = Round(sx * q->x / unit) + ox;
-        const int y0 = Round(sy * q->y / unit) + oy;
-        const int dx = Round(sx * q->width / unit);
-        const int dy = Round(sy * q->height / unit);
+    m_polyLine.reserve(m_polyLine.size() + 5 * bars.size());
+    for (const Bar &q : bars) {
+        const int x0 = Round(sx * q.x / unit) + ox;
+        const int y0 = Round(sy * q.y / unit) + oy;
+        const int dx = Round(sx * q.width / unit);
+        const int dy = Round(sy * q.height / unit);
         SymbolInnerHeight = std::min(SymbolInnerHeight, oy + dy);
         AppendSquare(m_polyLine, x0, y0, dx, dy);
     }
     // Hexagonal modules (MaxiCode) as the squares inside them.
-    for (const zint_vector_hexagon *x = s->vector->hexagons; x; x = x->next) {
-        const double side = x->diameter * 0.8660254 / unit;
-        const int x0 = Round(sx * (x->x / unit - side / 2)) + ox;
-        const int y0 = Round(sy * (x->y / unit - side / 2)) + oy;
-        AppendSquare(m_polyLine, x0, y0, Round(sx * side), Round(sy * side));
+    if (!fromRows) {
+        for (const zint_vector_hexagon *x = s->vector->hexagons; x; x = x->next) {
+            const double side = x->diameter * 0.8660254 / unit;
+            const int x0 = Round(sx * (x->x / unit - side / 2)) + ox;
+            const int y0 = Round(sy * (x->y / unit - side / 2)) + oy;
+            AppendSquare(m_polyLine, x0, y0, Round(sx * side), Round(sy * side));
+        }
     }
     SymbolFirstWidth = first ? Round(sx * first->width / unit) : 0;
-    if (first && first->next && first->next->height == first->height)
-        SymbolFirstWidth += Round(sx * (first->next->x + first->next->width - first->x) / unit);
+    if (first && bars.size() > 1 && bars[1].height == first->height)
+        SymbolFirstWidth += Round(sx * (bars[1].x + bars[1].width - first->x) / unit);
 }
 
 void TBarcode::DotsToPolyLine(Symbol &sym, const QRect &r)
@@ -599,11 +692,13 @@ void TBarcode::DotsToPolyLine(Symbol &sym, const QRect &r)
     }
 }
 
-QByteArray TBarcode::CacheKey(const QRect &r) const
+void TBarcode::MakeCacheKey(const QRect &r, CacheKeyData &k) const
 {
-    QByteArray k;
-    k.reserve(m_inputText.size() + m_primary.size() + 128);
-    auto put = [&k](auto v) { k.append(reinterpret_cast<const char *>(&v), sizeof v); };
+    char *p = k.Fields.data();
+    auto put = [&p](auto v) {
+        std::memcpy(p, &v, sizeof v);
+        p += sizeof v;
+    };
     put(m_backColor); put(m_borderWidth); put(m_columns); put(m_dataMatrix); put(m_dotSize);
     put(m_encodingMode); put(m_fontSize); put(m_foreColor); put(m_height); put(m_inputEscape);
     put(m_inputMode); put(m_outputOptions); put(m_rotation); put(m_rows); put(m_scale);
@@ -612,10 +707,10 @@ QByteArray TBarcode::CacheKey(const QRect &r) const
     put(KlarTextDistance); put(FitStretchWidth); put(FitShrinkWidth); put(FitStretchHeight);
     put(FitShrinkHeight); put(FitKeepAspect);
     put(r.left()); put(r.top()); put(r.right()); put(r.bottom());
-    put(int(m_primary.size()));
-    k.append(m_primary);
-    k.append(m_inputText);
-    return k;
+    k.FieldsSize = int(p - k.Fields.data());
+    k.Primary = m_primary;
+    k.Input = m_inputText;
+    k.Hash = qHashMulti(qHashBits(k.Fields.data(), std::size_t(k.FieldsSize)), m_primary, m_inputText);
 }
 
 void TBarcode::SetCacheEnabled(bool on)
@@ -628,14 +723,13 @@ void TBarcode::SetCacheEnabled(bool on)
 void TBarcode::CreatePolyLine(const QRect &r)
 {
     m_polyLine.clear();
-    QByteArray key;
+    CacheKeyData key;
     if (m_cacheEnabled) {
         if (!m_cache)
             m_cache = std::make_unique<CacheStore>();
-        key = CacheKey(r);
-        const auto it = m_cache->Entries.constFind(key);
-        if (it != m_cache->Entries.cend()) {
-            const CacheStore::Entry &e = it.value();
+        MakeCacheKey(r, key);
+        const CacheStore::Entry &e = m_cache->Slot(key);
+        if (e.Used && e.Key == key) {
             m_polyLine = e.PolyLine;
             BCErrorVal = e.ErrorVal;
             SymbolOffSet = e.OffSet;
@@ -656,14 +750,17 @@ void TBarcode::CreatePolyLine(const QRect &r)
         }
     }
 
-    Symbol sym;
-    if (!sym.S)
+    Symbol *ready = ReadySymbol();
+    if (!ready)
         return;
+    Symbol &sym = *ready;
     FillSymbol(sym);
     const QByteArray data = m_inputText.isEmpty() ? QByteArray(1, '\0') : m_inputText;
     ++gEncodeCount;
     BCErrorVal = ZBarcode_Encode(sym.S, reinterpret_cast<const unsigned char *>(data.constData()),
                                  int(m_inputText.size()));
+    if (BCErrorVal >= ZINT_ERROR)
+        sym.AllModules = true;
     bool rendered = false;
     if (BCErrorVal == 0 || Warning(BCErrorVal)) {
         m_symbolRows = sym.S->rows;
@@ -688,13 +785,10 @@ void TBarcode::CreatePolyLine(const QRect &r)
         rendered = !m_needsEncoding && !wasFresh;
     }
     if (m_cacheEnabled) {
-        CacheStore &c = *m_cache;
-        if (int(c.Order.size()) >= CacheStore::Capacity) {
-            c.Entries.remove(c.Order.front());
-            c.Order.pop_front();
-        }
-        CacheStore::Entry e;
-        e.PolyLine = m_polyLine;
+        CacheStore::Entry &e = m_cache->Slot(key);
+        e.Used = true;
+        e.Key = std::move(key);
+        e.PolyLine.assign(m_polyLine.begin(), m_polyLine.end()); // into the slot's memory
         e.ErrorVal = BCErrorVal;
         e.OffSet = SymbolOffSet;
         e.Outer = SymbolOuterHeight;
@@ -703,10 +797,7 @@ void TBarcode::CreatePolyLine(const QRect &r)
         e.Text = m_humanReadableText;
         e.Rows = m_symbolRows;
         e.Width = m_symbolWidth;
-        if (rendered)
-            e.Bitmap = m_bitmap;
-        c.Entries.insert(key, std::move(e));
-        c.Order.push_back(key);
+        e.Bitmap = rendered ? m_bitmap : QImage();
     }
 }
 

@@ -184,6 +184,9 @@ public:
     // Repaints encode the same symbol again and again: CreatePolyLine keeps
     // its last results by settings and rectangle. On by default.
     void SetCacheEnabled(bool on);
+    // Bars of plain one-row symbols read from the encoded modules (on), or
+    // always from the library's vectors (tests compare the two).
+    void SetRowBarsEnabled(bool on) { m_rowBars = on; }
     // Encodings the library really ran, counted over the process (tests).
     static long LibraryEncodeCount();
     static long RasterRenderCount();
@@ -192,12 +195,17 @@ private:
     struct CacheStore;
     struct Symbol;
     void Changed();
+    // The symbol kept for encoding, cleared to the library's defaults; null when none can be made.
+    Symbol *ReadySymbol();
     void FillSymbol(Symbol &s) const;
     void FitSymbol(double w, double h, const QRect &r, double &sx, double &sy) const;
     void RectanglesToPolyLine(Symbol &s, const QRect &r);
+    // The bars can be read from the symbol's one row of modules, without the library's vectors.
+    bool BarsFromRows(const Symbol &s) const;
     void DotsToPolyLine(Symbol &s, const QRect &r);
     void KeepRaster(Symbol &s);
-    QByteArray CacheKey(const QRect &r) const;
+    struct CacheKeyData;
+    void MakeCacheKey(const QRect &r, CacheKeyData &key) const;
     bool IsMatrix() const;
 
     TColor m_backColor = 0xFFFFFF;
@@ -232,6 +240,12 @@ private:
     std::vector<TBarcodePolyPoint> m_polyLine;
     bool m_cacheEnabled = true;
     std::unique_ptr<CacheStore> m_cache;
+    std::unique_ptr<Symbol> m_symbol;
+    struct Bar {
+        float x, y, width, height; // in the library's vector units
+    };
+    std::vector<Bar> m_bars; // kept: no allocation per barcode
+    bool m_rowBars = true;
 };
 
 } // namespace lx

@@ -264,6 +264,8 @@ std::uint8_t TBarcodeForm::SymbolToPoints(std::vector<TPolyPoint> &points, const
         return 1;
     LastWarning = c.BCErrorVal;
     const auto &line = c.BCPolyLine();
+    // Grown once: growing point by point cost a fifth of a Code 128's encoding.
+    points.reserve(points.size() + line.size() + 1);
     if (!line.empty())
         points.push_back({line.front().X, line.front().Y, 0});
     std::int32_t minX = r.right(), minY = r.bottom(), maxX = r.left(), maxY = r.top();

@@ -113,6 +113,115 @@ TEST_F(ToolGroupedTest, CutOutsOfNoColourInUseAreCounted)
     EXPECT_EQ(state.ObjectsOutput, 2);
 }
 
+// An object's path is written in one loop behind its first point; it must
+// give what writing the points one by one gives, in every state the loop
+// takes a point in: path-start markers inside the path, drawn points,
+// moves and bridges, a page's offset, the laser's power blocks, numbers
+// past eight digits, and a first point where the machine does not stand.
+TEST(ToolGroupedPathRun, SameAsPointByPoint)
+{
+    struct Case {
+        const char *name;
+        std::uint8_t protocol;
+        bool power;
+        bool paged;
+        int firstMark, secondMark;
+        bool penDown;
+    };
+    const Case cases[] = {
+        {"G-code", ProtocolGcode, false, false, -1, -1, false},
+        {"G-code, markers, pen down", ProtocolGcode, false, false, 5, 9, true},
+        {"G-code, laser power, page", ProtocolGcode, true, true, -1, 7, false},
+        {"machine file", ProtocolVevazoru, false, false, -1, -1, false},
+        {"machine file, markers, page, pen down", ProtocolVevazoru, false, true, 4, 12, true},
+    };
+    MachinePathObject object;
+    object.Mode = EngraveNormal;
+    object.Page = 1;
+    object.CutterCompensation = 1;
+    object.Params.DEPTH = 30;
+    object.Params.HEIGHT = 250;
+    object.Params.SPEED = 12;
+    object.Params.DOWNSPEED = 7;
+    object.Params.DELAY = 3;
+    // Draws, a one-unit step after drawing (a bridge), a zero move, moves,
+    // negative and very large positions.
+    object.Points = {{0, 0, 0},        {100, 0, 1},       {101, 1, 0},          {101, 1, 0},  {200, -50, 1},
+                     {250, -50, 1},    {-3000, 400, 0},   {-2999, 400, 1},      {5000, 5000, 1}, {5001, 5000, 0},
+                     {5001, 5001, 0},  {1900000000, 7, 1}, {1900000000, -1900000000, 1}, {12, 12, 0}, {13, 13, 1},
+                     {14, 13, 1},      {15, 40, 0},       {16, 41, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        object.FirstMark = c.firstMark;
+        object.SecondMark = c.secondMark;
+        ToolGroupedOptions options;
+        options.UseZForPower = c.power;
+        MachineSendState start;
+        start.ProtocolType = c.protocol;
+        start.OriginX = 40;
+        start.OriginY = -70;
+        start.PagedOutput = c.paged;
+        start.PageYOffsets = {0, 1000};
+        start.MachineX = 17; // not where the last point was: the first step takes the difference
+        start.LastMachineX = 3;
+        start.MachineY = start.LastMachineY = -9;
+        start.PenDown = c.penDown;
+        start.PlungePending = !c.penDown;
+        start.GCodeLineNumber = 9998; // into five digits on the way
+        if (c.protocol == ProtocolVevazoru)
+            start.MachineFile.emplace();
+        const MachineOutputTexts texts;
+
+        MachineSendState runState = start;
+        MachineOutputWriter runOut;
+        ASSERT_TRUE(runOut.open());
+        ToolGroupedWriter run(runState, runOut, texts, options);
+        run.OutputDepthPasses(object);
+        ASSERT_TRUE(runOut.flush());
+
+        // One pass of a normal object: its parameters, then each point.
+        MachineSendState pointState = start;
+        MachineOutputWriter pointOut;
+        ASSERT_TRUE(pointOut.open());
+        ToolGroupedWriter points(pointState, pointOut, texts, options);
+        TEngraveParameters &current = pointState.CurrentParams;
+        current.SPEED = object.Params.SPEED;
+        current.DOWNSPEED = object.Params.DOWNSPEED;
+        current.HEIGHT = object.Params.HEIGHT;
+        current.DELAY = object.Params.DELAY;
+        current.DEPTH = object.Params.DEPTH;
+        if (pointState.MachineFile) {
+            pointState.MachineFile->WriteStepRecord(0);
+            pointState.MachineFile->WriteParameterRecord(current.SPEED, current.DOWNSPEED, current.HEIGHT,
+                                                         current.DEPTH, current.DELAY);
+        }
+        for (int i = object.FirstPathPoint(); i <= int(object.Points.size()); ++i)
+            points.OutputPoint(object, i);
+        ASSERT_TRUE(pointOut.flush());
+
+        auto read = [](const MachineOutputWriter &out) {
+            QFile f(out.fileName());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
+        };
+        EXPECT_EQ(read(runOut), read(pointOut));
+        if (c.protocol == ProtocolGcode)
+            EXPECT_GT(read(runOut).count("\r\n"), 10);
+        if (runState.MachineFile) {
+            EXPECT_EQ(runState.MachineFile->Data().toHex(), pointState.MachineFile->Data().toHex());
+            EXPECT_GT(runState.MachineFile->Data().size(), 9 * 10);
+        }
+        EXPECT_EQ(runState.MachineX, pointState.MachineX);
+        EXPECT_EQ(runState.MachineY, pointState.MachineY);
+        EXPECT_EQ(runState.LastMachineX, pointState.LastMachineX);
+        EXPECT_EQ(runState.LastMachineY, pointState.LastMachineY);
+        EXPECT_EQ(runState.PenDown, pointState.PenDown);
+        EXPECT_EQ(runState.PlungePending, pointState.PlungePending);
+        EXPECT_EQ(runState.GCodeLineNumber, pointState.GCodeLineNumber);
+        EXPECT_EQ(runState.GCodeReturnX, pointState.GCodeReturnX);
+        EXPECT_EQ(runState.GCodeReturnY, pointState.GCodeReturnY);
+    }
+}
+
 TEST(ToolGroupedObjects, CountAndPaths)
 {
     TBMJob job;

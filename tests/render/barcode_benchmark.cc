@@ -1,7 +1,7 @@
 // Barcodes: 10,000 Code 128 and 10,000 QR Code contents encoded into point
 // lists by EncodeObject, beside libzint encoding the same contents in
 // process into its vectors in the same run. Prints the medians and the ratio.
-// Not a test: run build/bin/barcode_benchmark [picture.png]; with a picture
+// Not a test: run build/bin/barcode_benchmark [code128|qr] [picture.png]; with a picture
 // name it also draws a Code 128, a QR Code and an EAN-13 on the surface.
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "model/bm_job.h"
@@ -146,10 +147,20 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc > 1)
-        DrawPicture(argv[1]);
+    // Arguments: "code128" or "qr" runs that type alone (to profile it); any other is the picture's name.
+    bool only128 = false, onlyQr = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "code128") == 0)
+            only128 = true;
+        else if (std::strcmp(argv[i], "qr") == 0)
+            onlyQr = true;
+        else
+            DrawPicture(argv[i]);
+    }
     test::ResetPaintState();
     for (int type : {11, BarcodeType::QRCode}) {
+        if ((only128 && type != 11) || (onlyQr && type == 11))
+            continue;
         std::vector<double> own, lib;
         for (int i = 0; i < Runs; ++i) {
             own.push_back(OwnRun(type));

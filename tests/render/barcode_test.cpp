@@ -308,3 +308,127 @@ TEST(Barcode, RepeatedPolylinesComeFromTheCache)
     EXPECT_EQ(TBarcode::LibraryEncodeCount(), before + 3);
     EXPECT_EQ(c.GetText(), QStringLiteral("Other"));
 }
+
+namespace {
+
+struct Encoded {
+    int Error = 0;
+    std::vector<TBarcodePolyPoint> Points;
+    QString Text;
+    int OffSet = 0, Outer = 0, Inner = 0, FirstWidth = 0;
+};
+
+void ExpectSame(const Encoded &a, const Encoded &b)
+{
+    EXPECT_EQ(a.Error, b.Error);
+    EXPECT_EQ(a.Points, b.Points);
+    EXPECT_EQ(a.Text, b.Text);
+    if (b.Error >= 5)
+        return; // a refused content leaves the measures of the one before
+    EXPECT_EQ(a.OffSet, b.OffSet);
+    EXPECT_EQ(a.Outer, b.Outer);
+    EXPECT_EQ(a.Inner, b.Inner);
+    EXPECT_EQ(a.FirstWidth, b.FirstWidth);
+}
+
+Encoded Encode(TBarcode &c, const QRect &r)
+{
+    c.CreatePolyLine(r);
+    Encoded e{c.BCErrorVal, c.BCPolyLine(), {}, c.SymbolOffSet, c.SymbolOuterHeight, c.SymbolInnerHeight,
+              c.SymbolFirstWidth};
+    if (c.BCErrorVal < 5)
+        e.Text = c.GetText();
+    return e;
+}
+
+} // namespace
+
+// Plain Code 128 bars are read from the symbol's row of modules instead of
+// the library's vectors: the same points and measures, in every subset,
+// with and without a text band, stretched or kept at the module size.
+TEST(Barcode, Code128BarsFromRowsAreTheLibrarysVectors)
+{
+    struct Case {
+        int symbology;
+        const char *content;
+        int textHeight;
+        bool stretch;
+    };
+    const Case cases[] = {
+        {Symbology::Code128, "ART-000042", 0, false},
+        {Symbology::Code128, "1234567890123456", 300, false}, // subset C
+        {Symbology::Code128, "a", 0, true},
+        {Symbology::Code128, "Mixed 12345 text\tand ~ signs", 250, true},
+        {38, "Subset B 0042", 300, false}, // Code 128 in subset B alone
+    };
+    const QRect r(QPoint(100, 50), QPoint(9000, 3000));
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.content);
+        Encoded both[2];
+        for (int rows = 0; rows < 2; ++rows) {
+            TBarcode c;
+            c.SetCacheEnabled(false);
+            c.SetRowBarsEnabled(rows == 1);
+            c.SetSymbology(k.symbology);
+            c.SetInputText(k.content);
+            c.BCOutputMode = 1;
+            c.BarcodePixSize = 20;
+            c.KlarTextFontHeight = k.textHeight;
+            c.KlarTextDistance = 30;
+            c.FitStretchWidth = c.FitStretchHeight = k.stretch;
+            both[rows] = Encode(c, r);
+        }
+        ASSERT_EQ(both[0].Error, 0);
+        EXPECT_GE(both[0].Points.size(), 5u * 10);
+        ExpectSame(both[1], both[0]);
+    }
+}
+
+// One component encodes barcode after barcode into the library symbol it
+// keeps: nothing of the one before (a QR version, an ECI, a failed content,
+// a taller EAN) shows in the next.
+TEST(Barcode, KeptSymbolEncodesAsAFreshOne)
+{
+    struct Step {
+        int symbology;
+        const char *content;
+        int version;
+        TEciEncoding eci;
+        int height;
+    };
+    const Step steps[] = {
+        {Symbology::QRCode, "https://example.org/1", 7, TEciEncoding::enUtf8, 0},
+        {Symbology::Code128, "after a QR", 0, TEciEncoding::enDefault, 0},
+        {Symbology::EAN, "12345678901X", 0, TEciEncoding::enDefault, 0}, // refused
+        {Symbology::EAN, "400638133393", 0, TEciEncoding::enDefault, 80},
+        {Symbology::Code128, "after an EAN", 0, TEciEncoding::enDefault, 0},
+        {Symbology::QRCode, "short", 0, TEciEncoding::enDefault, 0},
+        {Symbology::DataMatrix, "DM 1", 0, TEciEncoding::enDefault, 0},
+        {Symbology::Code128, "x", 0, TEciEncoding::enDefault, 0},
+    };
+    const QRect r(QPoint(0, 0), QPoint(6000, 3000));
+    auto set = [](TBarcode &c, const Step &s) {
+        c.ResetToDefaults();
+        c.SetCacheEnabled(false);
+        c.SetSymbology(s.symbology);
+        c.SetSymbolVersion(s.version);
+        c.EciEncoding = s.eci;
+        if (s.height > 0)
+            c.SetHeight(s.height);
+        c.SetInputText(s.content);
+        c.BCOutputMode = 1;
+        c.BarcodePixSize = 20;
+    };
+    TBarcode kept;
+    int refused = 0;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.content);
+        TBarcode fresh;
+        set(fresh, s);
+        set(kept, s);
+        const Encoded expected = Encode(fresh, r);
+        refused += expected.Error >= 5 ? 1 : 0;
+        ExpectSame(Encode(kept, r), expected);
+    }
+    EXPECT_EQ(refused, 1);
+}

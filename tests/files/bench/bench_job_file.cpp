@@ -1,8 +1,7 @@
 // Loads and saves jobs of 1,000, 10,000 and 100,000 object records and
 // prints the median times beside their baselines measured in the same run:
-// reading the same bytes into memory already in use (goal: load within 3x;
-// the read into a fresh buffer, which pays for its page faults, is shown
-// too) and writing them with fsync and rename (goal: save within 1.5x);
+// reading the same bytes into memory already in use (goal: load within 3x)
+// and writing them with fsync and rename (goal: save within 1.5x);
 // beside it the same with the folder synced after the rename, as a save
 // does to make the rename itself durable. Beside the wall times, the median of each round's ratio in
 // processor time of this thread, which other builds on the machine disturb
@@ -177,8 +176,8 @@ bool Run(const QTemporaryDir &dir, int objects, int runs, int profileLoads)
     std::unique_ptr<TBMJob> job = BigJob(objects);
     job->FileName = dir.filePath(QStringLiteral("big%1.qxf").arg(objects));
     const QString rawPath = dir.filePath(QStringLiteral("raw%1.qxf").arg(objects));
-    std::vector<double> saves, loads, reads, inUse, writes, folderWrites;
-    std::vector<double> saveCpu, loadCpu, readCpu, inUseCpu, writeCpu, folderWriteCpu;
+    std::vector<double> saves, loads, inUse, writes, folderWrites;
+    std::vector<double> saveCpu, loadCpu, inUseCpu, writeCpu, folderWriteCpu;
     std::vector<char> buffer;
     std::unique_ptr<TBMJob> loaded;
     if (profileLoads > 0) {
@@ -200,11 +199,9 @@ bool Run(const QTemporaryDir &dir, int objects, int runs, int profileLoads)
             return false;
         t.Stop(run ? saves : wall, run ? saveCpu : cpu);
 
-        QByteArray bytes;
-        t.Start();
+        QByteArray bytes; // what the floors write
         if (!RawRead(job->FileName, bytes))
             return false;
-        t.Stop(run ? reads : wall, run ? readCpu : cpu);
 
         if (buffer.empty() && !InUseRead(job->FileName, buffer))
             return false;
@@ -229,14 +226,13 @@ bool Run(const QTemporaryDir &dir, int objects, int runs, int profileLoads)
             return false;
         t.Stop(run ? loads : wall, run ? loadCpu : cpu);
     }
-    const double save = Median(saves), load = Median(loads), read = Median(reads), write = Median(writes);
+    const double save = Median(saves), load = Median(loads), write = Median(writes);
     const double warm = Median(inUse);
     std::printf("%d object records, %lld bytes, median of %d runs (wall; processor time of the thread):\n", objects,
                 QFileInfo(job->FileName).size(), runs);
     std::printf("  load %8.1f ms   read into memory in use    %7.1f ms   ratio %5.2f (goal 3)   "
                 "processor time %7.1f / %6.1f ms, per round %5.2f\n",
                 load, warm, load / warm, Median(loadCpu), Median(inUseCpu), RatioMedian(loadCpu, inUseCpu));
-    std::printf("                  read into a fresh buffer   %7.1f ms   ratio %5.2f\n", read, load / read);
     std::printf("  save %8.1f ms   write + fsync + rename     %7.1f ms   ratio %5.2f (goal 1.5)   "
                 "processor time %7.1f / %6.1f ms, per round %5.2f\n",
                 save, write, save / write, Median(saveCpu), Median(writeCpu), RatioMedian(saveCpu, writeCpu));

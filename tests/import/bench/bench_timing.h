@@ -30,6 +30,26 @@ inline double Time(int runs, const std::function<void()> &work)
     return Median(seconds);
 }
 
+// The medians of the works, run in rounds that each start with the next
+// work, so that none is always the one after the others.
+inline std::vector<double> TimeAlternating(int runs, const std::vector<std::function<void()>> &works)
+{
+    std::vector<std::vector<double>> seconds(works.size());
+    for (int round = 0; round < runs; ++round) {
+        for (std::size_t k = 0; k < works.size(); ++k) {
+            const std::size_t w = (k + std::size_t(round)) % works.size();
+            QElapsedTimer t;
+            t.start();
+            works[w]();
+            seconds[w].push_back(t.nsecsElapsed() / 1e9);
+        }
+    }
+    std::vector<double> medians;
+    for (const std::vector<double> &s : seconds)
+        medians.push_back(Median(s));
+    return medians;
+}
+
 inline QByteArray ReadFile(const QString &path, QByteArray &buffer)
 {
     QFile f(path);

@@ -4,13 +4,17 @@
 // its own, opened unbuffered, block by block of the writer's size, no sync
 // (the send's file is copied to its target afterwards). Both are timed from
 // creating the folder to the last block written; removing the file is left
-// out of both. Each round times the send and the plain write one after the
-// other; besides the medians of wall time it prints the median of the
-// rounds' ratios in processor time of this thread (user and system), which
-// a machine loaded by others disturbs far less. Long jobs are formatted on
-// worker threads while this one writes, so it also prints the ratio in
-// processor time of the whole process, and the send on one thread alone
-// (the writer's workers turned off) beside the same floor. Not run by ctest.
+// out of both. The machine file, which the send saves atomically, is set
+// beside an atomic save (write, fsync, rename) of the same bytes. Each
+// round times the send and its floor one after the other, which of them
+// first alternating from round to round; besides the medians of wall time
+// it prints the median of the rounds' ratios in processor time of this
+// thread (user and system), which a machine loaded by others disturbs far
+// less. Long QXF and HPGL jobs are formatted on worker threads while this
+// one writes, so for them it also prints the ratio in processor time of the
+// whole process, and the send on one thread alone (the writer's workers
+// turned off) beside the same floor. Not run by ctest; to hold it to one
+// core, run it under taskset -c 0.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -110,33 +114,47 @@ Timing Send(std::uint8_t protocol, const std::vector<MachinePathObject> &job, QB
 }
 
 // The tool-changing machines: G-code into the output file, the binary
-// machine file in memory and then saved as the send saves it.
-double SendGrouped(std::uint8_t protocol, const std::vector<MachinePathObject> &job, const QString &nbfPath,
-                   QByteArray *bytes)
+// machine file in memory and then saved as the send saves it. Without a
+// file the commands are formatted and dropped (the machine file is built
+// but not saved): the time of the formatting alone.
+Timing SendGrouped(std::uint8_t protocol, const std::vector<MachinePathObject> &job, const QString &nbfPath,
+                   QByteArray *bytes, bool file = true)
 {
+    const double c0 = ThreadCpuSeconds(), p0 = ProcessCpuSeconds();
     QElapsedTimer t;
     t.start();
     MachineSendState state;
     state.ProtocolType = protocol;
     MachineOutputWriter out;
-    if (!out.open())
-        return -1;
+    if (file && !out.open())
+        return {};
     if (protocol == ProtocolVevazoru)
         state.MachineFile.emplace();
     const MachineOutputTexts texts;
     const ToolGroupedOptions options;
     ToolGroupedWriter writer(state, out, texts, options);
     writer.OutputByToolAndDepth(job, 1, 3, TEngraveParameters{}, int(job.size()));
-    out.flush();
-    if (state.MachineFile)
+    if (file)
+        out.flush();
+    if (state.MachineFile && file)
         WriteFileAtomically(nbfPath, state.MachineFile->Data());
-    const double s = t.nsecsElapsed() / 1e9;
+    const Timing timing{t.nsecsElapsed() / 1e9, ThreadCpuSeconds() - c0, ProcessCpuSeconds() - p0};
     if (bytes) {
         QFile f(state.MachineFile ? nbfPath : out.fileName());
         if (f.open(QIODevice::ReadOnly))
             *bytes = f.readAll();
     }
-    return s;
+    return timing;
+}
+
+// The machine file's floor: the same bytes, already in memory, saved atomically.
+Timing AtomicSave(const QString &path, const QByteArray &bytes)
+{
+    const double c0 = ThreadCpuSeconds(), p0 = ProcessCpuSeconds();
+    QElapsedTimer t;
+    t.start();
+    WriteFileAtomically(path, bytes);
+    return {t.nsecsElapsed() / 1e9, ThreadCpuSeconds() - c0, ProcessCpuSeconds() - p0};
 }
 
 // The floor: the same bytes written as MachineOutputWriter writes them.
@@ -186,15 +204,24 @@ int main(int argc, char **argv)
         std::vector<double> send, plain, format, cpuRatio;
         std::vector<double> processRatio, oneThread, oneThreadRatio, oneThreadFormat;
         for (int r = 0; r < Runs; ++r) {
+            // Rounds alternate which of the send and its floor goes first.
+            Timing p;
+            if (r % 2 == 1)
+                p = PlainWrite(bytes);
             const Timing s = Send(protocol, job, nullptr);
-            const Timing p = PlainWrite(bytes);
+            if (r % 2 == 0)
+                p = PlainWrite(bytes);
             send.push_back(s.Wall);
             plain.push_back(p.Wall);
             cpuRatio.push_back(s.Cpu / p.Cpu);
             processRatio.push_back(s.ProcessCpu / p.ProcessCpu);
             format.push_back(Send(protocol, job, nullptr, false).Wall);
+            Timing onePlain;
+            if (r % 2 == 0)
+                onePlain = PlainWrite(bytes);
             const Timing one = Send(protocol, job, nullptr, true, 0);
-            const Timing onePlain = PlainWrite(bytes);
+            if (r % 2 == 1)
+                onePlain = PlainWrite(bytes);
             oneThread.push_back(one.Wall);
             oneThreadRatio.push_back(one.Wall / onePlain.Wall);
             oneThreadFormat.push_back(Send(protocol, job, nullptr, false, 0).Wall);
@@ -213,27 +240,38 @@ int main(int argc, char **argv)
         if (!wanted(protocol == ProtocolGcode ? "gcode" : "nbf"))
             continue;
         const QString nbf = dir.filePath(QStringLiteral("job.nbf"));
+        const bool machineFile = protocol == ProtocolVevazoru;
         QByteArray bytes;
         SendGrouped(protocol, job, nbf, &bytes);
         for (int w = 0; w < 3; ++w)
             SendGrouped(protocol, job, nbf, nullptr);
-        std::vector<double> send, plain, atomic;
+        // Rounds alternate the send and its floor: G-code beside a plain
+        // write, the machine file (saved atomically, synced and renamed)
+        // beside an atomic save of the same bytes.
+        std::vector<double> send, floor, format, cpuRatio, processRatio;
+        const QString atomicPath = dir.filePath(QStringLiteral("atomic.nbf"));
         for (int r = 0; r < Runs; ++r) {
-            send.push_back(SendGrouped(protocol, job, nbf, nullptr));
-            plain.push_back(PlainWrite(bytes).Wall);
-            // The machine file is saved atomically (synced, renamed): its own floor.
-            QElapsedTimer t;
-            t.start();
-            WriteFileAtomically(dir.filePath(QStringLiteral("atomic.nbf")), bytes);
-            atomic.push_back(t.nsecsElapsed() / 1e9);
+            const bool floorFirst = r % 2 == 1;
+            Timing f;
+            if (floorFirst)
+                f = machineFile ? AtomicSave(atomicPath, bytes) : PlainWrite(bytes);
+            const Timing s = SendGrouped(protocol, job, nbf, nullptr);
+            if (!floorFirst)
+                f = machineFile ? AtomicSave(atomicPath, bytes) : PlainWrite(bytes);
+            send.push_back(s.Wall);
+            floor.push_back(f.Wall);
+            cpuRatio.push_back(s.Cpu / f.Cpu);
+            processRatio.push_back(s.ProcessCpu / f.ProcessCpu);
+            format.push_back(SendGrouped(protocol, job, nbf, nullptr, false).Wall);
         }
         const double mb = bytes.size() / 1e6;
-        const double s = Median(send), p = Median(plain), a = Median(atomic);
-        std::printf("%s, %d points, %.1f MB: send %.1f MB/s (%.3f s), plain write %.1f MB/s (%.3f s), ratio %.2f",
-                    protocol == ProtocolGcode ? "G-code" : "NBF", PointCount, mb, mb / s, s, mb / p, p, s / p);
-        if (protocol == ProtocolVevazoru)
-            std::printf("; atomic save of the same bytes %.1f MB/s (%.3f s), ratio %.2f", mb / a, a, s / a);
-        std::printf("\n");
+        const double s = Median(send), f = Median(floor);
+        std::printf("%s, %d points, %.1f MB (one thread): send %.1f MB/s (%.3f s), %s %.1f MB/s (%.3f s), ratio %.2f;"
+                    " formatting alone %.3f s\n",
+                    machineFile ? "NBF" : "G-code", PointCount, mb, mb / s, s,
+                    machineFile ? "atomic save of the same bytes" : "plain write", mb / f, f, s / f, Median(format));
+        std::printf("  processor time per round: this thread, ratio %.2f; whole process, ratio %.2f\n",
+                    Median(cpuRatio), Median(processRatio));
     }
     return 0;
 }

@@ -1,11 +1,12 @@
 // Start-up time of the program up to its first shown main window: the
 // services, the settings, the language files, the window with its menus and
-// toolbars, and its first paint. Runs the start several times in one
-// process with a settings folder of its own (the first run includes what
-// the process loads once: fonts, printer list, plugins; the later ones
-// restart inside a warm process), then as fresh processes, each started
-// and timed up to its shown main window, beside fresh processes that show
-// an empty window (the floor of any Qt program's start). Medians of 5 or more.
+// toolbars, and its first paint. The headline is the start a user waits
+// for: fresh processes, each started and timed up to its shown main window,
+// beside fresh processes that show an empty window (the floor of any Qt
+// program's start), in alternating rounds, medians of 5 or more. With a
+// display (run it under xvfb-run) the windows are real X windows; without
+// one it says so and draws offscreen. After the headline, one start inside
+// this process, for profiling what the start itself does.
 #include <QApplication>
 #include <QProcess>
 #include <QWidget>
@@ -77,7 +78,8 @@ double FreshProcess(const char *self, const char *kind, const QString &root)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 3 && QByteArray(argv[1]) == "--child")
         return Child(argc, argv);
@@ -85,45 +87,27 @@ int main(int argc, char **argv)
     appTimer.start();
     QApplication app(argc, argv);
     const double appMs = appTimer.nsecsElapsed() / 1e6;
+    const QString platform = QGuiApplication::platformName();
+    std::printf("platform: %s%s\n", qPrintable(platform),
+                platform == QLatin1String("offscreen")
+                    ? " (no display: windows are drawn into memory, not as a user starts the program;"
+                      " run under xvfb-run for that)"
+                    : "");
 
     QTemporaryDir root;
     lx::bench::LayOutProgramFolders(root.path(), QStringLiteral(LUDEX_PROGRAM_DIR));
-
     const int runs = argc > 1 ? std::max(5, atoi(argv[1])) : 7;
-    std::vector<double> times;
-    std::printf("QApplication: %.1f ms\n", appMs);
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        std::unique_ptr<lx::TForm1> form = lx::StartProgram({QStringLiteral("ludex")});
-        if (!form) {
-            std::printf("the start stopped\n");
-            return 1;
-        }
-        if (!QTest::qWaitForWindowExposed(form.get())) {
-            std::printf("the window was not shown\n");
-            return 1;
-        }
-        QCoreApplication::processEvents();
-        const double ms = timer.nsecsElapsed() / 1e6;
-        times.push_back(ms);
-        std::printf("run %d: %.1f ms to the shown main window\n", i + 1, ms);
-        form->setAttribute(Qt::WA_DeleteOnClose, false);
-        form->close();
-        form.reset();
-        lx::ResetAllServices();
-        lx::ResetMessageTexts();
-    }
-    std::vector<double> later(times.begin() + (times.size() > 1 ? 1 : 0), times.end());
-    std::printf("in one process: first start %.1f ms; median of the later (warm) restarts: %.1f ms\n",
-                times.front(), Median(later));
 
-    // Fresh processes: the start a user waits for.
+    // Fresh processes: the start a user waits for. Rounds alternate which
+    // of the two starts first.
     std::vector<double> program, empty;
     for (int i = 0; i < runs; ++i) {
         QTemporaryDir folders;
+        if (i % 2 == 1)
+            empty.push_back(FreshProcess(argv[0], "window", folders.path()));
         program.push_back(FreshProcess(argv[0], "program", folders.path()));
-        empty.push_back(FreshProcess(argv[0], "window", folders.path()));
+        if (i % 2 == 0)
+            empty.push_back(FreshProcess(argv[0], "window", folders.path()));
         if (program.back() < 0 || empty.back() < 0) {
             std::printf("a fresh process did not show its window\n");
             return 1;
@@ -131,8 +115,25 @@ int main(int argc, char **argv)
     }
     const double p = Median(program), e = Median(empty);
     std::printf("fresh process to the shown main window: median %.1f ms (first %.1f ms); "
-                "empty Qt window: median %.1f ms; ratio %.2f (median of %d)\n",
+                "empty Qt window: median %.1f ms; ratio %.2f (goal 2, median of %d)\n",
                 p, program.front(), e, p / e, runs);
+
+    // One start inside this process (QApplication already made), for profiling.
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<lx::TForm1> form = lx::StartProgram({QStringLiteral("ludex")});
+    if (!form || !QTest::qWaitForWindowExposed(form.get())) {
+        std::printf("the start in this process did not show its window\n");
+        return 1;
+    }
+    QCoreApplication::processEvents();
+    std::printf("in this process: QApplication %.1f ms, then the start to the shown main window %.1f ms\n", appMs,
+                timer.nsecsElapsed() / 1e6);
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form->close();
+    form.reset();
+    lx::ResetAllServices();
+    lx::ResetMessageTexts();
 
     // Baseline: the bytes of the files the start reads (settings and language files), read raw.
     const QDir dir(root.path());
@@ -143,15 +144,15 @@ int main(int argc, char **argv)
     std::vector<double> raw;
     qint64 bytes = 0;
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
+        QElapsedTimer rawTimer;
+        rawTimer.start();
         bytes = 0;
         for (const QString &name : files) {
             QFile f(name);
             if (f.open(QIODevice::ReadOnly))
                 bytes += f.readAll().size();
         }
-        raw.push_back(timer.nsecsElapsed() / 1e6);
+        raw.push_back(rawTimer.nsecsElapsed() / 1e6);
     }
     std::printf("baseline, the settings and language files read raw (%lld bytes): median %.2f ms\n",
                 static_cast<long long>(bytes), Median(raw));
