@@ -148,13 +148,12 @@ OutputResult RunPrintOutputButton(const TPrintOutputHooks &hooks)
     TBMJob &job = *CurrentJob;
     TProgramOption &o = *ProgramOptions;
     TPrintPanel &panel = OutputServices().PanelRef();
-    // 2.
+    // A running output keeps its work files.
+    if (PaintFlags.OutputRunning)
+        return OutputResult::Cancelled;
     CleanWork();
     const std::int32_t copies = o.CopyCount;
     const QString firstLabel = panel.StartLabelText();
-    // 3.
-    if (PaintFlags.OutputRunning)
-        return OutputResult::Cancelled;
     OutputResult result = OutputResult::Cancelled;
     {
         // What the runs switch comes back on every way out.
@@ -179,7 +178,6 @@ OutputResult RunPrintOutputButton(const TPrintOutputHooks &hooks)
             o.CreatePrintData = true;
             SheetRunState().PdfPrintSide = true;
         }
-        // 4.
         if (!cancelled && !OutputState().OutputCancelled) {
             TPrintProgress &progress = ProgressDlg();
             try {
@@ -200,7 +198,6 @@ OutputResult RunPrintOutputButton(const TPrintOutputHooks &hooks)
             progress.CloseProgress();
         }
     }
-    // 5.
     OutputState().OutputCancelled = false;
     CleanWork();
     PaintFlags.OutputJobActive = false;

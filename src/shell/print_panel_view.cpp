@@ -11,6 +11,7 @@
 #include "printers/print_area_offset_dialog.h"
 #include "printers/printer_info_window.h"
 #include "printers/progress_dialog.h"
+#include "printers/print_progress.h"
 #include "printers/rv2_test_dialog.h"
 #include "printers/valentin_convert.h"
 #include "printers/valentin_property_dialog.h"
@@ -85,6 +86,12 @@ constexpr TDeviceButton kDeviceButtons[] = {{OutputMode::Printers, "Labelprinter
 QAbstractButton *Button(const TForm1 &form, const char *name)
 {
     return qobject_cast<QAbstractButton *>(form.Component(QLatin1String(name)));
+}
+
+QString EditTextOf(const TForm1 &form, const char *name)
+{
+    auto *edit = qobject_cast<QLineEdit *>(form.Component(QLatin1String(name)));
+    return edit ? edit->text() : QString();
 }
 
 } // namespace
@@ -298,7 +305,7 @@ void TPrintPanelView::UpdatePrintPanel()
     SetLabel(m_form, "POCLabelSizeLabel", SizeText(job.Plate().Width, job.Plate().Height));
     SetLabel(m_form, "POCMaterialSizeLabel", SizeText(l.MaterialWidth, l.MaterialLength));
     SetLabel(m_form, "POCMaterialMaxLabel", t.GetText(89403).arg(perSheet));
-    SetLabel(m_form, "POCMaterialInXYLabel", t.GetText(787) + QLatin1Char(' ') + QString::number(in.Across)
+    SetLabel(m_form, "POCMaterialInXYLabel", t.GetText(787) + QString::number(in.Across)
                                                  + QStringLiteral(" / ") + t.GetText(788) + QString::number(in.Down));
     SetLabel(m_form, "POCPageSizeLabel",
              multi ? SizeText(l.MultiMatrixWidth, l.MultiMatrixLength) : SizeText(l.MaterialWidth, l.MaterialLength));
@@ -377,6 +384,13 @@ void TPrintPanelView::ConnectControls()
     for (const TNumberField &field : fields)
         if (auto *edit = qobject_cast<QLineEdit *>(m_form.Component(QLatin1String(field.edit))))
             QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, field] { NumberFieldLeft(field); });
+    // The range the output reads without a choice is all rows: show it so.
+    bool chosen = false;
+    for (const TRangeButton &b : kRangeButtons)
+        if (QAbstractButton *button = Button(m_form, b.name))
+            chosen = chosen || button->isChecked();
+    if (!chosen)
+        SetRange(PrintRange::All);
     for (const TRangeButton &b : kRangeButtons)
         if (QAbstractButton *button = Button(m_form, b.name))
             QObject::connect(button, &QAbstractButton::clicked, button, [this] {
@@ -432,6 +446,7 @@ void UninstallOutputCommands()
     NbfOutputHooks = NbfHooks();
     JobFileHooks.CounterField = nullptr;
     JobFileHooks.SetCounterField = nullptr;
+    UsageCalcHooks() = TUsageCalcHooks();
     InstalledPanel().reset();
 }
 
@@ -499,13 +514,37 @@ void InstallOutputCommands(TForm1 &form)
         RunPrintOutputButton(hooks);
     });
     form.SetCommandHandler(QStringLiteral("PrinterSetup"), [] { SetupPrinterAndMarker(false); });
-    form.SetCommandHandler(QStringLiteral("PrintStatistics"), [] { CalcUsagePdf(); });
+    form.SetCommandHandler(QStringLiteral("PrintStatistics"), [&form] {
+        if (!ProgramOptions || PaintFlags.OutputRunning)
+            return;
+        // The copies as typed, left or not; anything else counts as one.
+        bool ok = false;
+        const int copies = EditTextOf(form, "NoOfCopiesEdit").trimmed().toInt(&ok);
+        ProgramOptions->CopyCount = ok && copies >= 1 ? copies : 1;
+        const TLanguagePropertyDialog &t = LanguagePropertyDialog();
+        TPrintProgress &progress = ProgressDlg();
+        form.setEnabled(false);
+        progress.Start(0, 1, t.GetText(89414), t.GetText(89415));
+        struct Back {
+            TForm1 &form;
+            TPrintProgress &progress;
+            ~Back()
+            {
+                progress.CloseProgress();
+                form.setEnabled(true);
+            }
+        } back{form, progress};
+        CalcUsagePdf();
+    });
     // The statistics start empty for each calculation and end in the calculation window.
     UsageCalcHooks().ResetStatistics = [] {
         if (CalcTools)
             CalcTools->ResetStatistics();
     };
-    UsageCalcHooks().ShowReport = [] {
+    UsageCalcHooks().ShowReport = [&form] {
+        // The pass is over: the report window takes input again.
+        ProgressDlg().CloseProgress();
+        form.setEnabled(true);
         if (CalcTools)
             ShowUsageCalculation(*CalcTools);
     };
@@ -594,8 +633,13 @@ bool SetupPrinterAndMarker(bool fileNameRequired)
     if (!CurrentJob || PaintFlags.OutputRunning)
         return false;
     TBMJob &job = *CurrentJob;
+    OutputServices().PanelRef().ShowSingleLabelView();
     bool cancelled = false;
     switch (job.OutputMode) {
+    case OutputMode::Laser:
+        if (TPrintPanelView *panel = InstalledPanel().get())
+            panel->Form().RunCommand(QStringLiteral("LaserParameters"));
+        break;
     case OutputMode::Engraving:
         if (ProgramOptions) {
             cancelled = !EngraverSetupDialog().Execute(job, *ProgramOptions);

@@ -46,6 +46,7 @@ public:
     // The edits take their values on Enter and when left; the range
     // buttons and the order box refresh the panel.
     void ConnectControls();
+    TForm1 &Form() const { return m_form; }
 
 private:
     // A number field left: a whole number (at least min) is stored and the

@@ -5,7 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <QDir>
+
 #include "model/bm_job.h"
+#include "pdf/pdf_output.h"
+#include "printers/print_progress.h"
+#include "production/calc_memo_dialog.h"
 #include "model/program_state.h"
 #include "settings/program_option.h"
 #include "shell_fixture.h"
@@ -76,6 +81,9 @@ protected:
 
 TEST_F(PrintPanel, CountsTheLabelsAndSheetsOfEachRange)
 {
+    auto *all = qobject_cast<QAbstractButton *>(form->Component(QStringLiteral("PrintAllButton")));
+    ASSERT_TRUE(all);
+    EXPECT_TRUE(all->isChecked()) << "the range the output uses is shown";
     struct Case {
         const char *name;
         const char *button;
@@ -145,6 +153,60 @@ TEST_F(PrintPanel, AnEditThatHoldsNoNumberIsUndoneWithItsName)
     EXPECT_EQ(ProgramOptions->FirstPrintValue, 2);
     EXPECT_EQ(ProgramOptions->LastPrintValue, 6);
     EXPECT_EQ(Edit("StartWithLabelEdit")->text(), "4");
+}
+
+// Remembers the headlines and whether the main window took input then.
+class RecordingProgress : public TPrintProgress {
+public:
+    QWidget *window = nullptr;
+    QStringList headlines;
+    QList<bool> windowEnabled;
+    void Start(int, int, const QString &headline, const QString &) override
+    {
+        headlines << headline;
+        windowEnabled << (window && window->isEnabled());
+    }
+    void SetPosition(int) override {}
+    int GetPosition() const override { return 0; }
+    void SetAction(const QString &) override {}
+    void SetHeadline(const QString &) override {}
+    void ShowProgress() override {}
+    void CloseProgress() override {}
+    bool CancelRequested() override { return false; }
+};
+
+TEST_F(PrintPanel, TheUsageCalculationTakesTheCopiesAsTypedAndShowsItsProgress)
+{
+    RecordingProgress progress;
+    progress.window = form.get();
+    TPrintProgress *previous = SetProgressDlg(&progress);
+    struct Case {
+        const char *typed;
+        int sheets;
+    };
+    // 10 rows on 12-up sheets: one sheet for one copy, three for three.
+    for (const Case c : {Case{"3", 3}, Case{"drei", 1}}) {
+        SCOPED_TRACE(c.typed);
+        progress.headlines.clear();
+        progress.windowEnabled.clear();
+        Edit("NoOfCopiesEdit")->setText(QLatin1String(c.typed)); // typed, not left
+        bool reportTakesInput = false;
+        OnModal<TCalcMemoDlg>([&reportTakesInput](TCalcMemoDlg *w) {
+            reportTakesInput = w->isEnabled();
+            w->close();
+        });
+        form->RunCommand(QStringLiteral("PrintStatistics"));
+        const QStringList files = QDir(CalcUsageFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        EXPECT_EQ(files.size(), c.sheets) << files.join(u' ').toStdString();
+        ASSERT_FALSE(progress.headlines.isEmpty());
+        EXPECT_EQ(progress.headlines.first(), Text(89414));
+        EXPECT_FALSE(progress.windowEnabled.first()) << "the window takes no input meanwhile";
+        EXPECT_TRUE(reportTakesInput);
+        EXPECT_TRUE(form->isEnabled());
+        EXPECT_EQ(ProgramOptions->CopyCount, 1);
+        EXPECT_EQ(Edit("NoOfCopiesEdit")->text(), "1") << "the panel shows the copies after";
+    }
+    SetProgressDlg(previous);
 }
 
 } // namespace
