@@ -30,6 +30,7 @@
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "output/output_dispatcher.h"
+#include "output/sheet_composer.h"
 #include "platform/notifier.h"
 #include "settings/dialog_controls_widget.h"
 #include "settings/program_option.h"
@@ -488,6 +489,9 @@ void TAutoJobManualDlg::PrintJobWithCsv()
         TProgramOptionValues &o = m_options;
         const bool createPrintData = o.CreatePrintData;
         o.CreatePrintData = true;
+        // The scanned job's labels are printed: its print side counts them.
+        const bool side = SheetRunState().PdfPrintSide;
+        SheetRunState().PdfPrintSide = true;
         ResetTextList(true, TextList());
         ResetTextList(true, TLSaveList());
         QFile csv(ScanData);
@@ -504,6 +508,7 @@ void TAutoJobManualDlg::PrintJobWithCsv()
             ShowError(QString::fromUtf8(e.what()));
         }
         o.CreatePrintData = createPrintData;
+        SheetRunState().PdfPrintSide = side;
     }
     if (m_hooks.Changed)
         m_hooks.Changed();

@@ -30,6 +30,7 @@
 #include "model/program_state.h"
 #include "output/output_device.h"
 #include "output/output_dispatcher.h"
+#include "output/sheet_composer.h"
 #include "output/variable_objects_painter.h"
 #include "platform/atomic_file.h"
 #include "platform/notifier.h"
@@ -584,14 +585,20 @@ OutputResult TAutoJobProcess::OutputWithoutSaving()
 {
     const bool save = ProgramOptions->SaveJobOnPrinting;
     ProgramOptions->SaveJobOnPrinting = false;
+    // An Auto-Job output prints the labels: its print side counts them.
+    bool &printSide = SheetRunState().PdfPrintSide;
+    const bool side = printSide;
+    printSide = true;
     OutputResult result = OutputResult::Failed;
     try {
         result = Services.Output ? Services.Output() : OutputJob(false);
     } catch (...) {
         ProgramOptions->SaveJobOnPrinting = save;
+        printSide = side;
         throw;
     }
     ProgramOptions->SaveJobOnPrinting = save;
+    printSide = side;
     return result;
 }
 

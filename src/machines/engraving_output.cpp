@@ -95,7 +95,7 @@ private:
 
 } // namespace
 
-OutputResult OutputEngravingData()
+OutputResult OutputEngravingData(int machineIndex)
 {
     if (!CurrentJob || !ProgramOptions)
         return OutputResult::Cancelled;
@@ -120,7 +120,7 @@ OutputResult OutputEngravingData()
         ExpandVariableTextCopies(job, input->StartLabel > 1);
     m.RecordCount = plan.TotalCopies;
 
-    ProgramOptions->SelectMachine(ProgramOptions->MachineDefaultIndex);
+    ProgramOptions->SelectMachine(machineIndex > 0 ? machineIndex : ProgramOptions->MachineDefaultIndex);
     const OutputResult result =
         SendJobToMachine(MachineSendSettingsFromOptions(*ProgramOptions), plan.LastCopyLimit);
     if (result == OutputResult::Done) {

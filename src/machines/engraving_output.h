@@ -15,7 +15,8 @@ class TBMJob;
 // line type and print marks options, the border tool correction of the
 // plate, generated and temporary objects, the job's text lines. The print
 // counter grows by labels x copies, and only when the send was done.
-OutputResult OutputEngravingData();
+// machineIndex: the machine to send to (1-based); 0 the default machine.
+OutputResult OutputEngravingData(int machineIndex = 0);
 
 // Installs it as OutputPaths().EngravingData.
 void InstallEngravingOutput();

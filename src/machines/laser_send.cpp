@@ -1,5 +1,7 @@
 #include "machines/laser_send.h"
 
+#include "output/output_device.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include "model/sheet_matrix.h"
 #include "output/card_lines.h"
 #include "output/material_refusal.h"
+#include "output/output_device.h"
 #include "output/output_dispatcher.h"
 #include "output/output_state.h"
 #include "output/sheet_composer.h"
@@ -251,9 +254,13 @@ void LaserSend::WritePageTail(int page, int pages)
     const std::int16_t copies = job.LaserParameters.Copies;
     if (m.BufferedMultiple && page < pages) {
         out.write("M" + Num(x) + "," + Num(y) + ",");
+        // The pages of one multi-matrix sheet go on without a prompt; the
+        // user is asked only before the first page of the next sheet.
+        const int perMatrix = std::max<int>(1, job.PrinterLayout.MultiMatrixPos);
+        const bool cycleStarts = !MultiMatrixSwitch(job.PrinterLayout) || page % perMatrix == 0;
         if (m.AutoFeeder)
             out.write("AF," + Num(sheetW) + ",");
-        else
+        else if (cycleStarts)
             out.write(QxfPageChange(page, pages, Text(242), Text(243), Text(235)));
     } else if (copies < 2 || pages > 1) {
         if (m.AutoFeeder)

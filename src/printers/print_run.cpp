@@ -935,10 +935,14 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
         ShowError(PrinterMissingText());
         return r;
     }
-    // Counted only for a completed document.
-    const std::int64_t grown = PaintFlags.CopiesCounterUsed ? std::int64_t(plan.TotalCopies)
-                                                            : std::int64_t(plan.TotalCopies) * plan.Copies;
-    job.PrintedCount = std::int32_t(std::min<std::int64_t>(std::int64_t(job.PrintedCount) + grown, INT32_MAX));
+    // Counted only for a completed document, and only on the print side:
+    // the cut-data and single-card passes of the same labels count nothing,
+    // nor does the usage calculation's pass.
+    if (options.Reduced || (SheetRunState().PdfPrintSide && !PaintFlags.UsageCalcActive)) {
+        const std::int64_t grown = PaintFlags.CopiesCounterUsed ? std::int64_t(plan.TotalCopies)
+                                                                : std::int64_t(plan.TotalCopies) * plan.Copies;
+        job.PrintedCount = std::int32_t(std::min<std::int64_t>(std::int64_t(job.PrintedCount) + grown, INT32_MAX));
+    }
     if (options.PrinterRun)
         SaveAfterPrinting(job);
     r.Result = OutputResult::Done;

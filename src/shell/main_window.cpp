@@ -55,6 +55,7 @@
 #include "shell/job_defaults.h"
 #include "shell/later_services.h"
 #include "shell/layout_windows_view.h"
+#include "shell/machine_menu_view.h"
 #include "shell/main_window_layout.h"
 #include "shell/main_window_texts.h"
 #include "shell/settings_windows_view.h"
@@ -268,6 +269,7 @@ void TForm1::FinishStartup()
     }
     ProgramOptions->LoadMachineList();
     ProgramOptions->SelectMachine(ProgramOptions->MachineDefaultIndex);
+    RebuildMachineMenu(*this);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "shell/print_panel_view.h"
 
 #include <QLabel>
+#include <QTabWidget>
 
 #include "printers/matrix_preview.h"
 #include "printers/print_run.h"
@@ -10,6 +11,7 @@
 #include "printers/print_area_offset_dialog.h"
 #include "printers/printer_info_window.h"
 #include "printers/progress_dialog.h"
+#include "printers/print_progress.h"
 #include "printers/rv2_test_dialog.h"
 #include "printers/valentin_convert.h"
 #include "printers/valentin_property_dialog.h"
@@ -21,7 +23,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "machines/engraver_setup_dialog.h"
 #include "machines/engraving_output.h"
@@ -38,9 +42,15 @@
 #include "model/program_state.h"
 #include "output/output_device.h"
 #include "output/output_dispatcher.h"
+#include "output/print_panel_counts.h"
+#include "files/job_file.h"
+#include "platform/notifier.h"
+#include "texts/text_list_marks.h"
+#include "texts/text_list_model.h"
 #include "output/output_state.h"
 #include "pdf/pdf_options_dialog.h"
 #include "pdf/pdf_output.h"
+#include "pdf/print_output_button.h"
 #include "production/calc_memo_dialog.h"
 #include "production/calc_tools.h"
 #include "shell/later_services.h"
@@ -78,9 +88,18 @@ QAbstractButton *Button(const TForm1 &form, const char *name)
     return qobject_cast<QAbstractButton *>(form.Component(QLatin1String(name)));
 }
 
+QString EditTextOf(const TForm1 &form, const char *name)
+{
+    auto *edit = qobject_cast<QLineEdit *>(form.Component(QLatin1String(name)));
+    return edit ? edit->text() : QString();
+}
+
 } // namespace
 
-TPrintPanelView::TPrintPanelView(TForm1 &form) : m_form(form) {}
+TPrintPanelView::TPrintPanelView(TForm1 &form)
+    : m_form(form), m_translation(LanguagePropertyDialog(), TranslationSlot::MainWindow, [this] { UpdatePrintPanel(); })
+{
+}
 
 TPrintPanelView::~TPrintPanelView() = default;
 
@@ -120,6 +139,10 @@ QString TPrintPanelView::StartValueText() const
 void TPrintPanelView::SetStartValueText(const QString &text)
 {
     SetEditText("StartPrintValueEdit", text);
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (ok && ProgramOptions)
+        ProgramOptions->FirstPrintValue = v;
 }
 
 QString TPrintPanelView::LastValueText() const
@@ -130,6 +153,30 @@ QString TPrintPanelView::LastValueText() const
 void TPrintPanelView::SetLastValueText(const QString &text)
 {
     SetEditText("LastPrintValueEdit", text);
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (ok && ProgramOptions)
+        ProgramOptions->LastPrintValue = v;
+}
+
+QString TPrintPanelView::StartLabelText() const
+{
+    return EditText("StartWithLabelEdit");
+}
+
+void TPrintPanelView::SetStartLabelText(const QString &text)
+{
+    SetEditText("StartWithLabelEdit", text);
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (ok && v >= 1)
+        m_startLabel = v;
+}
+
+bool TPrintPanelView::RefreshStartLabel() const
+{
+    QAbstractButton *box = Button(m_form, "RefreshStartWithCheckBox");
+    return box && box->isChecked();
 }
 
 void TPrintPanelView::ShowPrintedCount(const QString &text)
@@ -143,19 +190,6 @@ void TPrintPanelView::RepaintTextList()
         list->update();
 }
 
-void TPrintPanelView::OutputModeChanged()
-{
-    // The full panel update comes with the print panel; until then the
-    // device button and the counter.
-    if (!CurrentJob)
-        return;
-    ShowOutputMode(CurrentJob->OutputMode);
-    ShowPrintedCount(QString::number(CurrentJob->PrintedCount));
-    // The device tab names the printer the job prints on now.
-    if (auto *label = qobject_cast<QLabel *>(m_form.Component(QStringLiteral("PrinterNameLabel"))))
-        label->setText(CurrentJob->PrinterName);
-}
-
 void TPrintPanelView::ShowSignNumber(std::int32_t number)
 {
     // The sheet preview counts pages, the single sign the signs.
@@ -166,14 +200,219 @@ void TPrintPanelView::ShowSignNumber(std::int32_t number)
     m_form.RepaintSurface();
 }
 
+namespace {
+
+void SetLabel(const TForm1 &form, const char *name, const QString &text)
+{
+    if (auto *label = qobject_cast<QLabel *>(form.Component(QLatin1String(name))))
+        label->setText(text);
+}
+
+// 1/100 mm as millimetres.
+QString Mm(std::int32_t value)
+{
+    return QString::number(value / 100.0, 'f', 2);
+}
+
+QString SizeText(std::int32_t width, std::int32_t length)
+{
+    return Mm(width) + QStringLiteral(" mm x ") + Mm(length) + QStringLiteral(" mm");
+}
+
+struct TModeCaption {
+    std::uint8_t mode;
+    int text; // 0: the PDF caption
+};
+constexpr TModeCaption kModeCaptions[] = {{OutputMode::Engraving, 31501}, {OutputMode::Laser, 31502},
+                                          {OutputMode::Printers, 31503},  {OutputMode::PrinterScript, 31505},
+                                          {OutputMode::Marker, 31504},    {OutputMode::Pdf, 89402}};
+
+} // namespace
+
+TPrintPanelCountInput TPrintPanelView::CountInput() const
+{
+    TPrintPanelCountInput in;
+    if (!CurrentJob)
+        return in;
+    const TBMJob &job = *CurrentJob;
+    in.Range = Range();
+    in.Rows = TextListRecordCount();
+    in.MarkedRows = CountMarkedTextListRows();
+    if (ProgramOptions) {
+        in.Start = ProgramOptions->FirstPrintValue;
+        in.Last = ProgramOptions->LastPrintValue;
+        in.Copies = ProgramOptions->CopyCount;
+    }
+    in.StartLabel = m_startLabel;
+    in.Across = CountPlatesAcross(job);
+    in.Down = CountPlatesDown(job);
+    return in;
+}
+
+void TPrintPanelView::UpdatePrintPanel()
+{
+    // Before the language texts are read there is nothing to show.
+    if (m_frozen || !CurrentJob || LanguagePropertyDialog().GetText(89404).isEmpty())
+        return;
+    const bool updating = m_updating;
+    m_updating = true;
+    const TBMJob &job = *CurrentJob;
+    const TPrinterLayout &l = job.PrinterLayout;
+    const TLanguagePropertyDialog &t = LanguagePropertyDialog();
+    const TPrintPanelCountInput in = CountInput();
+    const std::int64_t perSheet = std::int64_t(std::max(0, in.Across)) * std::max(0, in.Down);
+
+    const QString device = GetOutputDeviceName(job);
+    SetLabel(m_form, "PrinterNameLabel", device);
+    SetLabel(m_form, "PrinterNameLabel2", t.GetText(27036) + QLatin1Char(' ') + device);
+
+    if (ProgramOptions) {
+        SetEditText("StartPrintValueEdit", QString::number(ProgramOptions->FirstPrintValue));
+        SetEditText("LastPrintValueEdit", QString::number(ProgramOptions->LastPrintValue));
+        SetEditText("NoOfCopiesEdit", QString::number(ProgramOptions->CopyCount));
+        if (auto *order = qobject_cast<QComboBox *>(m_form.Component(QStringLiteral("SortPrintOutputComboBox"))))
+            order->setCurrentIndex(ProgramOptions->PrintSortMode == 1 ? 1 : 0);
+        if (QAbstractButton *reverse = Button(m_form, "ChangePrintOrderCheckBox"))
+            reverse->setChecked(ProgramOptions->ChangePrintOrder);
+    }
+    ShowPrintedCount(QString::number(job.PrintedCount));
+
+    const TPrintPanelCounts counts = CountPrintPanel(in);
+    if (counts.LastIsLabels) {
+        SetEditText("LastPrintValueEdit", QString::number(counts.Labels));
+        if (ProgramOptions)
+            ProgramOptions->LastPrintValue = std::int32_t(std::min<std::int64_t>(counts.Labels, INT32_MAX));
+    }
+    if (counts.RangeIsOne) {
+        SetEditText("StartPrintValueEdit", QStringLiteral("1"));
+        SetEditText("LastPrintValueEdit", QStringLiteral("1"));
+    }
+
+    const QString inXY = t.GetText(787) + QString::number(in.Across) + QStringLiteral(" / ") + t.GetText(788)
+                         + QString::number(in.Down);
+    const QString matMax = t.GetText(789) + QString::number(perSheet);
+    SetLabel(m_form, "MaterialInXInYLabel", inXY);
+    SetLabel(m_form, "MatMaxLabel", matMax);
+    const bool multi = MultiMatrixSwitch(l);
+    const std::int64_t perPage =
+        !multi ? perSheet
+               : (AutoGridSwitch(l) ? std::int64_t(l.MatrixPerPageX) * l.MatrixPerPageY : std::int64_t(l.MultiMatrixPos))
+                     * perSheet;
+    SetLabel(m_form, "PageInXInYLabel", inXY);
+    SetLabel(m_form, "PageMaxLabel", t.GetText(789) + QString::number(perPage));
+    SetLabel(m_form, "PageSizeOutputLabel",
+             t.GetText(89404).arg(Mm(l.MaterialWidth), Mm(l.MaterialLength), QString::number(perSheet)));
+    SetLabel(m_form, "POCLabelSizeLabel", SizeText(job.Plate().Width, job.Plate().Height));
+    SetLabel(m_form, "POCMaterialSizeLabel", SizeText(l.MaterialWidth, l.MaterialLength));
+    SetLabel(m_form, "POCMaterialMaxLabel", t.GetText(89403).arg(perSheet));
+    SetLabel(m_form, "POCMaterialInXYLabel", t.GetText(787) + QString::number(in.Across)
+                                                 + QStringLiteral(" / ") + t.GetText(788) + QString::number(in.Down));
+    SetLabel(m_form, "POCPageSizeLabel",
+             multi ? SizeText(l.MultiMatrixWidth, l.MultiMatrixLength) : SizeText(l.MaterialWidth, l.MaterialLength));
+    SetLabel(m_form, "POCPageMaxLabel", multi ? t.GetText(789) + QString::number(perPage) : t.GetText(89403).arg(perSheet));
+    SetLabel(m_form, "MaxNoLabel",
+             QString::number(counts.Labels) + t.GetText(759) + QString::number(counts.Sheets) + t.GetText(89401)
+                 + QString::number(counts.SheetsToPrint));
+
+    ShowOutputMode(job.OutputMode);
+    if (auto *tabs = qobject_cast<QTabWidget *>(m_form.Component(QStringLiteral("PrintOutputControl"))))
+        if (auto *page = qobject_cast<QWidget *>(m_form.Component(QStringLiteral("PrintTabSheet"))))
+            for (const TModeCaption &c : kModeCaptions)
+                if (c.mode == job.OutputMode)
+                    tabs->setTabText(tabs->indexOf(page), t.GetText(c.text));
+    m_updating = updating;
+}
+
+struct TPrintPanelView::TNumberField {
+    const char *edit;
+    int fieldText;
+    std::int32_t min;
+    std::function<std::int32_t()> get;
+    std::function<void(std::int32_t)> set;
+};
+
+void TPrintPanelView::NumberFieldLeft(const TNumberField &field)
+{
+    bool ok = false;
+    const QString text = EditText(field.edit).trimmed();
+    const int v = text.toInt(&ok);
+    if (!ok || v < field.min) {
+        SetEditText(field.edit, QString::number(field.get()));
+        const TLanguagePropertyDialog &t = LanguagePropertyDialog();
+        ShowError(t.GetText(ok ? 89407 : 89400).arg(t.GetText(field.fieldText)));
+        return;
+    }
+    field.set(v);
+    RefreshAfterEdit();
+}
+
+void TPrintPanelView::RefreshAfterEdit()
+{
+    if (PaintFlags.OutputRunning)
+        return;
+    UpdatePrintPanel();
+    QCoreApplication::processEvents();
+    m_form.RepaintSurface();
+}
+
+void TPrintPanelView::ConnectControls()
+{
+    static const auto options = [] { return ProgramOptions; };
+    const std::vector<TNumberField> fields = {
+        {"StartPrintValueEdit", 97003, INT32_MIN, [] { return options() ? options()->FirstPrintValue : 1; },
+         [](std::int32_t v) {
+             if (options())
+                 options()->FirstPrintValue = v;
+         }},
+        {"LastPrintValueEdit", 97004, INT32_MIN, [] { return options() ? options()->LastPrintValue : 1; },
+         [](std::int32_t v) {
+             if (options())
+                 options()->LastPrintValue = v;
+         }},
+        {"NoOfCopiesEdit", 89405, 1, [] { return options() ? options()->CopyCount : 1; },
+         [](std::int32_t v) {
+             if (options())
+                 options()->CopyCount = v;
+         }},
+        {"PrintedEdit", 89406, INT32_MIN, [] { return CurrentJob ? CurrentJob->PrintedCount : 0; },
+         [](std::int32_t v) {
+             if (CurrentJob)
+                 CurrentJob->PrintedCount = v;
+         }},
+        {"StartWithLabelEdit", 97002, 1, [this] { return m_startLabel; }, [this](std::int32_t v) { m_startLabel = v; }},
+    };
+    for (const TNumberField &field : fields)
+        if (auto *edit = qobject_cast<QLineEdit *>(m_form.Component(QLatin1String(field.edit))))
+            QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, field] { NumberFieldLeft(field); });
+    // The range the output reads without a choice is all rows: show it so.
+    bool chosen = false;
+    for (const TRangeButton &b : kRangeButtons)
+        if (QAbstractButton *button = Button(m_form, b.name))
+            chosen = chosen || button->isChecked();
+    if (!chosen)
+        SetRange(PrintRange::All);
+    for (const TRangeButton &b : kRangeButtons)
+        if (QAbstractButton *button = Button(m_form, b.name))
+            QObject::connect(button, &QAbstractButton::clicked, button, [this] {
+                if (!m_updating)
+                    RefreshAfterEdit();
+            });
+    if (QAbstractButton *reverse = Button(m_form, "ChangePrintOrderCheckBox"))
+        QObject::connect(reverse, &QAbstractButton::toggled, reverse, [this](bool on) {
+            if (ProgramOptions && !m_updating)
+                ProgramOptions->ChangePrintOrder = on;
+        });
+}
+
 void TPrintPanelView::ShowOutputMode(std::uint8_t outputMode)
 {
+    const bool updating = m_updating;
     m_updating = true;
     for (const TDeviceButton &b : kDeviceButtons)
         if (b.mode == outputMode)
             if (QAbstractButton *button = Button(m_form, b.name))
                 button->setChecked(true);
-    m_updating = false;
+    m_updating = updating;
 }
 
 namespace {
@@ -205,6 +444,9 @@ void UninstallOutputCommands()
     UninstallLaserWindows();
     MachineSendHooksRef().NetworkTarget = nullptr;
     NbfOutputHooks = NbfHooks();
+    JobFileHooks.CounterField = nullptr;
+    JobFileHooks.SetCounterField = nullptr;
+    UsageCalcHooks() = TUsageCalcHooks();
     InstalledPanel().reset();
 }
 
@@ -260,21 +502,49 @@ void InstallOutputCommands(TForm1 &form)
             return std::nullopt;
         return WithDefaultExtension(answer.FileName, request.DefaultSuffix);
     };
-    form.SetCommandHandler(QStringLiteral("Print"), [] {
+    form.SetCommandHandler(QStringLiteral("Print"), [&form] {
+        TPrintOutputHooks hooks;
         // With "show printer settings" the set-up comes first; Cancel there outputs nothing.
-        if (CurrentJob && ProgramOptions && ProgramOptions->ShowPrinterSettings && !PaintFlags.OutputRunning
-            && SetupPrinterAndMarker(true))
-            return;
-        OutputJob(true);
+        hooks.SetupPrinterAndMarker = [] { return SetupPrinterAndMarker(true); };
+        hooks.CutDataPrinterSetup = [] { return ProcessLabelPrinterSetup(2, LudexPrinterDlg()); };
+        hooks.EnableWindow = [&form](bool enabled) { form.setEnabled(enabled); };
+        hooks.RefreshTextList = [] { OutputServices().PanelRef().RepaintTextList(); };
+        hooks.ShowWholeDocument = [&form] { form.RunCommand(QStringLiteral("ZoomFullPage")); };
+        hooks.AskAppPassword = [&form] { form.AskAppPassword(); };
+        RunPrintOutputButton(hooks);
     });
     form.SetCommandHandler(QStringLiteral("PrinterSetup"), [] { SetupPrinterAndMarker(false); });
-    form.SetCommandHandler(QStringLiteral("PrintStatistics"), [] { CalcUsagePdf(); });
+    form.SetCommandHandler(QStringLiteral("PrintStatistics"), [&form] {
+        if (!ProgramOptions || PaintFlags.OutputRunning)
+            return;
+        // The copies as typed, left or not; anything else counts as one.
+        bool ok = false;
+        const int copies = EditTextOf(form, "NoOfCopiesEdit").trimmed().toInt(&ok);
+        ProgramOptions->CopyCount = ok && copies >= 1 ? copies : 1;
+        const TLanguagePropertyDialog &t = LanguagePropertyDialog();
+        TPrintProgress &progress = ProgressDlg();
+        form.setEnabled(false);
+        progress.Start(0, 1, t.GetText(89414), t.GetText(89415));
+        struct Back {
+            TForm1 &form;
+            TPrintProgress &progress;
+            ~Back()
+            {
+                progress.CloseProgress();
+                form.setEnabled(true);
+            }
+        } back{form, progress};
+        CalcUsagePdf();
+    });
     // The statistics start empty for each calculation and end in the calculation window.
     UsageCalcHooks().ResetStatistics = [] {
         if (CalcTools)
             CalcTools->ResetStatistics();
     };
-    UsageCalcHooks().ShowReport = [] {
+    UsageCalcHooks().ShowReport = [&form] {
+        // The pass is over: the report window takes input again.
+        ProgressDlg().CloseProgress();
+        form.setEnabled(true);
         if (CalcTools)
             ShowUsageCalculation(*CalcTools);
     };
@@ -285,8 +555,8 @@ void InstallOutputCommands(TForm1 &form)
         QObject::connect(order, &QComboBox::currentIndexChanged, order, [panel, &form](int index) {
             if (ProgramOptions && index >= 0)
                 ProgramOptions->PrintSortMode = std::uint8_t(index == 1 ? 1 : 0);
-            if (!PaintFlags.OutputRunning) {
-                panel->OutputModeChanged();
+            if (!PaintFlags.OutputRunning && !panel->Updating()) {
+                panel->UpdatePrintPanel();
                 form.RepaintSurface();
             }
         });
@@ -341,8 +611,20 @@ void InstallOutputCommands(TForm1 &form)
                 SelectOutputDevice(mode);
         });
     }
-    if (CurrentJob)
-        panel->ShowOutputMode(CurrentJob->OutputMode);
+    panel->ConnectControls();
+    // The job file keeps the first label position and its refresh switch.
+    JobFileHooks.CounterField = [panel, &form] {
+        TCounterField field;
+        field.StartWith = panel->StartLabelText();
+        field.RefreshAfterOutput = panel->RefreshStartLabel();
+        return field;
+    };
+    JobFileHooks.SetCounterField = [panel, &form](const TCounterField &field) {
+        panel->SetStartLabelText(field.StartWith);
+        if (QAbstractButton *box = Button(form, "RefreshStartWithCheckBox"))
+            box->setChecked(field.RefreshAfterOutput);
+    };
+    panel->UpdatePrintPanel();
     QObject::connect(&form, &QObject::destroyed, [] { UninstallOutputCommands(); });
 }
 
@@ -351,8 +633,13 @@ bool SetupPrinterAndMarker(bool fileNameRequired)
     if (!CurrentJob || PaintFlags.OutputRunning)
         return false;
     TBMJob &job = *CurrentJob;
+    OutputServices().PanelRef().ShowSingleLabelView();
     bool cancelled = false;
     switch (job.OutputMode) {
+    case OutputMode::Laser:
+        if (TPrintPanelView *panel = InstalledPanel().get())
+            panel->Form().RunCommand(QStringLiteral("LaserParameters"));
+        break;
     case OutputMode::Engraving:
         if (ProgramOptions) {
             cancelled = !EngraverSetupDialog().Execute(job, *ProgramOptions);

@@ -4,6 +4,8 @@
 // the device buttons. Installed into OutputServices() while the main
 // window lives.
 #include "output/output_services.h"
+#include "output/print_panel_counts.h"
+#include "i18n/language_text_store.h"
 
 namespace lx {
 
@@ -24,20 +26,43 @@ public:
     void SetLastValueText(const QString &text) override;
     void ShowPrintedCount(const QString &text) override;
     void RepaintTextList() override;
-    void OutputModeChanged() override;
+    // Every text of the panel: values, totals, sizes, device, tab caption.
+    void OutputModeChanged() override { UpdatePrintPanel(); }
     bool Updating() const override { return m_updating; }
     void ShowSingleLabelView() override {}
     void ShowSignNumber(std::int32_t number) override;
 
+    QString StartLabelText() const override;
+    void SetStartLabelText(const QString &text) override;
+    bool RefreshStartLabel() const override;
+
     // Checks the device button of the job's output mode without choosing it.
     void ShowOutputMode(std::uint8_t outputMode);
+    void UpdatePrintPanel();
+    // What the panel counts from: range, rows, values, labels across and down.
+    TPrintPanelCountInput CountInput() const;
+    // While frozen the refresh does nothing.
+    void SetFrozen(bool frozen) { m_frozen = frozen; }
+    // The edits take their values on Enter and when left; the range
+    // buttons and the order box refresh the panel.
+    void ConnectControls();
+    TForm1 &Form() const { return m_form; }
 
 private:
+    // A number field left: a whole number (at least min) is stored and the
+    // panel refreshed; anything else is named in a message and undone.
+    struct TNumberField;
+    void NumberFieldLeft(const TNumberField &field);
+    void RefreshAfterEdit();
     QString EditText(const char *name) const;
     void SetEditText(const char *name, const QString &text);
 
     TForm1 &m_form;
     bool m_updating = false;
+    bool m_frozen = false;
+    std::int32_t m_startLabel = 1;
+    // The computed texts follow the language.
+    TranslationStepRegistration m_translation;
 };
 
 // Wires the print command, the device buttons, the save dialog of the

@@ -18,6 +18,7 @@
 #include "shell/printing_windows_view.h"
 #include "shell/print_panel_view.h"
 #include "shell/text_list_panel_view.h"
+#include "shell/machine_menu_view.h"
 #include "shell/main_window.h"
 #include "shell/editing_commands_view.h"
 #include "shell/object_properties_view.h"
@@ -46,6 +47,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     KeepToolkitSettingsIn(SettingsDir.isEmpty() ? UserConfigDir() : SettingsDir);
     InstallFileCommands(*form);
     InstallOutputCommands(*form);
+    InstallSendCommands(*form);
     InstallTextListPanel(*form);
     InstallLayoutWindows(*form);
     InstallPrintingWindows(*form);

@@ -27,6 +27,7 @@
 #include "settings/object_defaults_dialog.h"
 #include "settings/program_option.h"
 #include "shell/edition.h"
+#include "shell/machine_menu_view.h"
 #include "shell/main_window.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_state.h"
@@ -162,8 +163,9 @@ void TSettingsWindows::WireConfiguration(TPrgConfigDialog &dialog)
         // The marker set-up comes with the marker output.
         ShowLaterWindowNotice(d->NodeAt(d->MachineCount() + 11)->text(0));
     };
-    dialog.AfterOk = [] {
+    dialog.AfterOk = [this] {
         ProgramOptions->SelectMachine(ProgramOptions->MachineDefaultIndex);
+        RebuildMachineMenu(m_form);
         // The machines edited here are kept at once: the main settings are
         // saved only on request, and the edits would be lost at the end.
         try {

@@ -370,6 +370,33 @@ TEST_F(LaserSendTest, PageTailsByCopiesFeederAndPages)
     EXPECT_EQ(TLaserSpoolList(send).EntryCount(), 3);
 }
 
+TEST_F(LaserSendTest, AMultiMatrixSheetPromptsOnlyBeforeItsFirstPage)
+{
+    CurrentJob->PrinterLayout.MaterialWidth = 30000;
+    CurrentJob->PrinterLayout.MaterialLength = 20000;
+    CurrentJob->PrinterLayout.MultiMatrixPos = 2;
+    s.Machine.BufferedMultiple = true;
+    s.Machine.AutoFeeder = false;
+    struct Case {
+        const char *name;
+        std::uint8_t multi;
+        int prompts;
+    } cases[] = {
+        {"every page a sheet of its own", 0, 3},
+        {"two pages to a sheet", 1, 1},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CurrentJob->PrinterLayout.CopyMode = c.multi;
+        ASSERT_EQ(Send(4), OutputResult::Done);
+        const QByteArray bytes = Job(n == 0 ? QStringLiteral("143005") : QStringLiteral("143005-%1").arg(n + 1));
+        ++n;
+        EXPECT_EQ(bytes.count("W0,S0,D"), c.prompts) << bytes.toStdString();
+        EXPECT_EQ(bytes.count("R-3000,-1000," + JobLine()) + bytes.count("M-3000,-1000,"), 4);
+    }
+}
+
 TEST_F(LaserSendTest, CutOutsTakeTheLaserPassesAtOneStepEach)
 {
     TBMObject &cut = AddObject(ObjectKind::Polyline, 5000, 9000, 3);

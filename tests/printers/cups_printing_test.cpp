@@ -59,6 +59,8 @@ protected:
         labelsFile = cupsd.AddRawQueue(QStringLiteral("labels"), &error, cupsd.Folder() + QStringLiteral("/out.prn"));
         ASSERT_FALSE(labelsFile.isEmpty()) << error.toStdString();
         ResetSheetComposer();
+        // As the print command starts it: the print side, which counts.
+        SheetRunState().PdfPrintSide = true;
         SheetMatrix = TMatrixObj();
         TBMJob &job = *CurrentJob;
         job.Plate().Width = job.Plate().XR = 3000;

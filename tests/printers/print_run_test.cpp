@@ -17,6 +17,7 @@
 #include "platform/printer_service.h"
 #include "printers/print_progress.h"
 #include "render/paint_canvas.h"
+#include "render/paint_flags.h"
 #include "render/painter.h"
 #include "render/screen_factors.h"
 #include "settings/program_paths.h"
@@ -162,6 +163,8 @@ protected:
     {
         OutputFixture::SetUp();
         ResetSheetComposer();
+        // As the print command starts it: the print side, which counts.
+        SheetRunState().PdfPrintSide = true;
         SheetMatrix = TMatrixObj();
         TBMJob &job = *CurrentJob;
         job.Plate().Width = job.Plate().XR = 5000;
@@ -263,6 +266,34 @@ TEST_F(PrintSheetsTest, CopiesInBothOrdersAndTheLinesComeBack)
         EXPECT_EQ(CurrentJob->Items(1).Lines, linesBefore);
         EXPECT_EQ(options->CopyCount, 3);
         EXPECT_EQ(CurrentJob->Count(), 2); // no copy left behind
+    }
+}
+
+TEST_F(PrintSheetsTest, OnlyTheCompletedPrintSideCounts)
+{
+    Rows(4);
+    struct Case {
+        const char *name;
+        bool printSide, usageCalc, reduced;
+        std::int32_t counted;
+    };
+    const Case cases[] = {
+        {"print side", true, false, false, 4},
+        {"cut data of the same labels", false, false, false, 0},
+        {"the usage calculation's pass", true, true, false, 0},
+        {"the two-colour sequence always", false, false, true, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CurrentJob->PrintedCount = 10;
+        SheetRunState().PdfPrintSide = c.printSide;
+        PaintFlags.UsageCalcActive = c.usageCalc;
+        TPrintRunOptions o;
+        o.Reduced = c.reduced;
+        const TPrintRunResult r = PrintSheets(device, Input(4), QString(), o);
+        PaintFlags.UsageCalcActive = false;
+        EXPECT_EQ(r.Result, OutputResult::Done);
+        EXPECT_EQ(CurrentJob->PrintedCount, 10 + c.counted);
     }
 }
 

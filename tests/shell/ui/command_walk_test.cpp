@@ -79,13 +79,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("PrintVariablePageSize"),
     QStringLiteral("PrintWithOrder"),
     QStringLiteral("Project"),
-    QStringLiteral("SendMirroredHorizontally"),
-    QStringLiteral("SendMirroredVertically"),
-    QStringLiteral("SendNormal"),
-    QStringLiteral("SendToLaser"),
-    QStringLiteral("SendToMachine"),
-    QStringLiteral("SendTurnedLeft"),
-    QStringLiteral("SendTurnedRight"),
     QStringLiteral("TextEditor"),
     QStringLiteral("UnlockPlaceholders"),
 };

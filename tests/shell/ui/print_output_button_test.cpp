@@ -1,0 +1,221 @@
+// The print panel's output button from the shipped settings: the first
+// label position reaches the run, print-and-cut counts its labels once,
+// the PDF file steps leave their files, and the job-end sections each make
+// an output of their own while the panel's range comes back.
+#include <QAbstractButton>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QProcess>
+
+#include <algorithm>
+
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "output/output_services.h"
+#include "output/sheet_composer.h"
+#include "platform/printer_service.h"
+#include "render/paint_flags.h"
+#include "settings/program_option.h"
+#include "shell_fixture.h"
+#include "texts/text_list_grid.h"
+
+namespace lx::test {
+namespace {
+
+class OutputButton : public ShippedStartTest {
+protected:
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override
+    {
+        ShippedStartTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        form = Launch();
+        ASSERT_TRUE(form);
+        // 2 x 5 labels of 30 x 20 mm on 60 x 100 mm.
+        TBMJob &job = *CurrentJob;
+        job.Plate().Width = job.Plate().XR = 3000;
+        job.Plate().Height = job.Plate().YR = 2000;
+        TPrinterLayout &l = job.PrinterLayout;
+        l.MaterialWidth = 6000;
+        l.MaterialLength = 10000;
+        l.BorderLeft = l.BorderTop = l.BorderRight = l.BorderBottom = 0;
+        l.RowDistance = l.ColDistance = 0;
+        l.Orientation = 0;
+        Rows(20);
+        Click("LudexPDFRadioButton");
+        ASSERT_EQ(job.OutputMode, OutputMode::Pdf);
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        ShippedStartTest::TearDown();
+    }
+
+    static void Rows(int count, const QList<int> &jobEnds = {})
+    {
+        TTextListGrid &list = TextList();
+        list.SetSize(2, count + 1);
+        for (int r = 1; r <= count; ++r) {
+            list.SetCell(1, r, QStringLiteral("R%1").arg(r));
+            list.SetCell(0, r, jobEnds.contains(r) ? QStringLiteral("#JE") : QString());
+        }
+    }
+
+    QLineEdit *Edit(const char *name) const { return qobject_cast<QLineEdit *>(form->Component(QLatin1String(name))); }
+    QAbstractButton *Button(const char *name) const
+    {
+        return qobject_cast<QAbstractButton *>(form->Component(QLatin1String(name)));
+    }
+    void Click(const char *name) const
+    {
+        QAbstractButton *button = Button(name);
+        ASSERT_TRUE(button) << name;
+        button->click();
+        QCoreApplication::processEvents();
+    }
+    void Type(const char *name, const QString &text) const
+    {
+        QLineEdit *edit = Edit(name);
+        ASSERT_TRUE(edit) << name;
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    QString DataDir() const { return QDir(root.path()).filePath(QStringLiteral("data")); }
+    // Every PDF below the data folder, by name.
+    QStringList Pdfs() const
+    {
+        QStringList pdfs;
+        QDirIterator it(DataDir(), {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            pdfs << QDir(DataDir()).relativeFilePath(it.next());
+        std::sort(pdfs.begin(), pdfs.end());
+        return pdfs;
+    }
+    QStringList PdfsWith(const QString &part) const
+    {
+        QStringList r;
+        for (const QString &p : Pdfs())
+            if (QFileInfo(p).fileName().contains(part))
+                r << p;
+        return r;
+    }
+    void RemovePdfs() const
+    {
+        for (const QString &pdf : Pdfs())
+            QFile::remove(QDir(DataDir()).filePath(pdf));
+    }
+    // Pages of one PDF of the data folder, by qpdf; -1 when it is damaged.
+    int CheckedPages(const QString &pdf) const
+    {
+        const QString path = QDir(DataDir()).filePath(pdf);
+        QProcess check;
+        check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+        if (!check.waitForFinished(60000) || check.exitCode() != 0)
+            return -1;
+        QProcess pages;
+        pages.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), path});
+        if (!pages.waitForFinished(60000) || pages.exitCode() != 0)
+            return -1;
+        return QString::fromLatin1(pages.readAllStandardOutput()).trimmed().toInt();
+    }
+};
+
+TEST_F(OutputButton, TheFirstLabelPositionReachesTheRunAndFollowsIt)
+{
+    Type("StartWithLabelEdit", "5");
+    Button("RefreshStartWithCheckBox")->setChecked(true);
+    CurrentJob->PrintedCount = 0;
+    form->RunCommand(QStringLiteral("Print"));
+    // Positions 5 to 24 of 10-up sheets: three sheets, one file each.
+    EXPECT_EQ(PdfsWith(QStringLiteral(" - 00")).size(), 3) << Pdfs().join(u' ').toStdString();
+    EXPECT_EQ(CurrentJob->PrintedCount, 20);
+    EXPECT_EQ(Edit("StartWithLabelEdit")->text(), "5") << "the position after the last label";
+    EXPECT_FALSE(PaintFlags.OutputRunning);
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_FALSE(SheetRunState().PdfPrintSide);
+}
+
+TEST_F(OutputButton, PrintAndCutCountsItsLabelsOnceAndAFailedRunNotAtAll)
+{
+    TProgramOption &o = *ProgramOptions;
+    o.CreatePrintData = true;
+    o.CreateCutData = true;
+    o.PrintBorderSingleCardToCutData = true;
+    CurrentJob->PrintedCount = 3;
+    form->RunCommand(QStringLiteral("Print"));
+    ASSERT_FALSE(PdfsWith(QStringLiteral("CUT")).isEmpty()) << Pdfs().join(u' ').toStdString();
+    ASSERT_FALSE(PdfsWith(QStringLiteral("CARD")).isEmpty()) << Pdfs().join(u' ').toStdString();
+    EXPECT_EQ(CurrentJob->PrintedCount, 23) << "print, cut and card passes of the same 20 labels";
+    EXPECT_EQ(Edit("PrintedEdit")->text(), "23");
+
+    // An output folder that cannot be made: nothing is counted.
+    const QString blocker = QDir(root.path()).filePath(QStringLiteral("blocker"));
+    Write(blocker, "a file where the folder should be");
+    o.PdfOptions.OutputDir = QDir(blocker).filePath(QStringLiteral("pdf"));
+    notifier.clear();
+    form->RunCommand(QStringLiteral("Print"));
+    EXPECT_GE(notifier.count(), 1u);
+    EXPECT_EQ(CurrentJob->PrintedCount, 23);
+}
+
+TEST_F(OutputButton, CheckCopiesAndTheMergedFileStayAndOnlyTheRunsWorkGoes)
+{
+    TProgramOption &o = *ProgramOptions;
+    o.CreatePrintData = true;
+    o.CreateCutData = true;
+    o.UseCheckFileCreation = true;
+    o.CreateMergedPdf = true;
+    o.PdfOptions.OPENREADERAFTERPRINT = false;
+    o.PdfOptions.OPENREADERAFTERCHECK = false;
+    o.PdfOptions.CREATEMERGEPDFOPTIONS = 0;
+    form->RunCommand(QStringLiteral("Print"));
+    const QStringList first = Pdfs();
+    ASSERT_FALSE(first.isEmpty());
+    const QString folder = QFileInfo(QDir(DataDir()).filePath(first.first())).absolutePath();
+    RemovePdfs();
+    // A file of the user's beside the output stays.
+    Write(QDir(folder).filePath(QStringLiteral("mine.pdf")), "%PDF-1.4 not ours\n");
+    notifier.clear();
+    form->RunCommand(QStringLiteral("Print"));
+    const QStringList checks = PdfsWith(QStringLiteral("CHECK "));
+    const QStringList merged = PdfsWith(QStringLiteral("(merged)"));
+    ASSERT_EQ(checks.size(), 2) << Pdfs().join(u' ').toStdString();
+    ASSERT_EQ(merged.size(), 1) << Pdfs().join(u' ').toStdString();
+    for (const QString &c : checks)
+        EXPECT_EQ(CheckedPages(c), 1) << c.toStdString();
+    EXPECT_EQ(CheckedPages(merged.first()), 2) << "the two print sheets, no cut data";
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("mine.pdf"))));
+}
+
+TEST_F(OutputButton, EachJobEndSectionIsAnOutputAndTheRangeComesBack)
+{
+    printers.names << QString::fromLatin1(PdfPrinterName);
+    Click("LabelprinterButton");
+    CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+    // Rows 1-3, 4-8 and 9-12: three outputs.
+    Rows(12, {3, 8});
+    Click("PrintPagesButton");
+    Type("StartPrintValueEdit", "2");
+    Type("LastPrintValueEdit", "4");
+    CurrentJob->PrintedCount = 0;
+    notifier.clear();
+    form->RunCommand(QStringLiteral("Print"));
+    EXPECT_EQ(CurrentJob->PrintedCount, 12);
+    // Each section starts a document of its own: the last one, rows 9 to
+    // 12, is left on one sheet (all rows in one run would fill two).
+    ASSERT_EQ(Pdfs().size(), 1) << Pdfs().join(u' ').toStdString();
+    EXPECT_EQ(CheckedPages(Pdfs().first()), 1);
+    // Only the last section reports its end.
+    EXPECT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(Button("PrintPagesButton")->isChecked());
+    EXPECT_EQ(Edit("StartPrintValueEdit")->text(), "2");
+    EXPECT_EQ(Edit("LastPrintValueEdit")->text(), "4");
+}
+
+} // namespace
+} // namespace lx::test
