@@ -1,6 +1,7 @@
 #include "texts/text_table_dialog.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -198,7 +199,7 @@ TTextEdit::TTextEdit(TLanguagePropertyDialog &store, QWidget *parent)
     Model->Refused = [this](const QString &text) { ShowError(text); };
 
     TextTab2 = MakeGrid(TextGrid::Text, {50, 287, 93, 75, 61});
-    LayoutTab = MakeGrid(TextGrid::Layout, {64, 64, 64, 64, 64, 64, 97, 85});
+    LayoutTab = MakeGrid(TextGrid::Layout, {64, 64, 64, 64, 64, 90, 97, 85});
     ParameterTab = MakeGrid(TextGrid::Parameter, {64, 101, 105, 70, 110, 118});
     EffekteTab = MakeGrid(TextGrid::Effects, {50, 56, 63, 50});
     KreisTab = MakeGrid(TextGrid::Arc, {50, 50, 50, 50, 50, 54});
@@ -224,7 +225,8 @@ TTextEdit::TTextEdit(TLanguagePropertyDialog &store, QWidget *parent)
     Label3 = new QLabel(page0);
     IdealWidthEdit = new QLineEdit(page0);
     IdealWidthEdit->setObjectName(QStringLiteral("IdealWidthEdit"));
-    IdealWidthEdit->setMaximumWidth(60);
+    IdealWidthEdit->setMinimumWidth(64);
+    IdealWidthEdit->setMaximumWidth(70);
     AllEqSpeedButton = Tool(page0, "AllEqSpeedButton", QStringLiteral("=="), true);
     SizeEqSpeedButton = Tool(page0, "SizeEqSpeedButton", QStringLiteral("=h"), true);
     IndSpeedButton = Tool(page0, "IndSpeedButton", QStringLiteral("≠"), true);
@@ -309,7 +311,7 @@ TTextEdit::TTextEdit(TLanguagePropertyDialog &store, QWidget *parent)
     DeleteSpeedButton = Tool(this, "DeleteSpeedButton", QStringLiteral("−"));
     AsciiSpeedButton = Tool(this, "AsciiSpeedButton", QStringLiteral("TXT"));
     SpeedButton1 = Tool(this, "SpeedButton1", QStringLiteral("ABC✓"));
-    ClipboardSpeedButton = Tool(this, "ClipboardSpeedButton", QStringLiteral("📋"));
+    ClipboardSpeedButton = Tool(this, "ClipboardSpeedButton", QStringLiteral("▤"));
     DelimiterSpeedButton = Tool(this, "DelimiterSpeedButton", QStringLiteral("|←"));
     for (QToolButton *b :
          {AddSpeedButton, DeleteSpeedButton, AsciiSpeedButton, SpeedButton1, ClipboardSpeedButton, DelimiterSpeedButton})
@@ -412,7 +414,13 @@ TTextEdit::TTextEdit(TLanguagePropertyDialog &store, QWidget *parent)
     Translate();
 }
 
-TTextEdit::~TTextEdit() = default;
+TTextEdit::~TTextEdit()
+{
+    // The table goes before the window's children: they must no longer ask it.
+    hide();
+    for (QTableView *v : Grids)
+        v->setModel(nullptr);
+}
 
 QTableView *TTextEdit::MakeGrid(TextGrid grid, const std::vector<int> &widths)
 {
@@ -434,6 +442,7 @@ QTableView *TTextEdit::MakeGrid(TextGrid grid, const std::vector<int> &widths)
         view->setColumnHidden(c, c < first || c >= first + count);
     for (int c = 0; c < count; ++c)
         view->setColumnWidth(first + c, widths[std::size_t(c)]);
+    m_widths[std::size_t(grid)] = widths;
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this, grid](const QModelIndex &current) { CurrentChanged(grid, current); });
     view->viewport()->installEventFilter(this);
@@ -584,9 +593,27 @@ void TTextEdit::FormShow()
                         QAbstractItemView::PositionAtTop);
 }
 
+void TTextEdit::FitColumns()
+{
+    // At least the form's widths; wider where a header in the user's language needs it.
+    for (int g = 0; g < TextGridCount; ++g) {
+        QTableView *view = Grids[std::size_t(g)];
+        QFont bold = view->horizontalHeader()->font();
+        bold.setBold(true);
+        const QFontMetrics fm(bold);
+        const int first = TTextTableModel::ColumnOffset(TextGrid(g));
+        const std::vector<int> &widths = m_widths[std::size_t(g)];
+        for (int c = 0; c < int(widths.size()); ++c) {
+            const QString header = Model->headerData(first + c, Qt::Horizontal, Qt::DisplayRole).toString();
+            view->setColumnWidth(first + c, std::max(widths[std::size_t(c)], fm.horizontalAdvance(header) + 14));
+        }
+    }
+}
+
 void TTextEdit::Refresh()
 {
     Model->Reload();
+    FitColumns();
     SchildNrEdit->setText(QString::number(Table.PlateNumber));
     TextTab2->setEnabled(Table.TextGridEnabled);
     m_syncing = true;
@@ -779,7 +806,7 @@ void TTextEdit::SpellCheckClick()
     }
     TSpellChecker checker;
     const QString name = CurrentSpellDictionaryName();
-    if (!checker.Open(SpellDictionaryFolder(), name)) {
+    if (!OpenUserSpellChecker(checker)) {
         ShowMessage({m_store.GetText(95000) + u' ' + name, m_store.GetText(276), MessageIcon::Warning,
                      MessageButton::Ok});
         return;

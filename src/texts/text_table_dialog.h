@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "i18n/language_text_store.h"
 #include "texts/spell_checker.h"
@@ -138,11 +139,13 @@ private:
     void PageChanged(int page);
     bool Allowed(int page) const;
     void Refresh();
+    void FitColumns();
     void ShowError(const QString &text);
     void ReadSettings();
 
     TLanguagePropertyDialog &m_store;
     TranslationStepRegistration m_translation;
+    std::array<std::vector<int>, TextGridCount> m_widths;
     bool m_syncing = false;
     bool m_cancelled = false;
     Qt::KeyboardModifiers m_pressModifiers;

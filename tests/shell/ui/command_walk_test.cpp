@@ -86,7 +86,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("SendToMachine"),
     QStringLiteral("SendTurnedLeft"),
     QStringLiteral("SendTurnedRight"),
-    QStringLiteral("TextEditor"),
     QStringLiteral("UnlockPlaceholders"),
 };
 

@@ -1,6 +1,11 @@
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -16,8 +21,10 @@
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
+#include "settings/program_paths.h"
 #include "settings/program_texts.h"
 #include "support/scripted_notifier.h"
+#include "texts/spell_settings_dialog.h"
 #include "texts/text_table_dialog.h"
 
 using namespace lx;
@@ -185,6 +192,116 @@ TEST_F(TextTableDialogTest, ApplyWithACellThatIsNoNumberKeepsTheWindowUsable)
     d.CancelButton->click();
     EXPECT_TRUE(d.Cancelled());
     EXPECT_FALSE(d.isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextTableDialogTest, TheSpellCheckCorrectsOnlyTheGridAndKeepsOtherRows)
+{
+    QTemporaryDir dictionaries, config;
+    const QDir d(dictionaries.path());
+    for (const auto &[name, bytes] : {std::pair{"tt.aff", QByteArray("SET UTF-8\nTRY ei\n")},
+                                      std::pair{"tt.dic", QByteArray("4\neins\nzwei\ndrei\nGröße\n")}}) {
+        QFile f(d.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const QByteArray previous = qgetenv("LUDEX_SPELL_DICTIONARIES");
+    qputenv("LUDEX_SPELL_DICTIONARIES", dictionaries.path().toLocal8Bit());
+    SetUserConfigDirOverride(config.path());
+    TSpellSettings settings;
+    settings.Dictionary = QStringLiteral("tt");
+    ASSERT_TRUE(SaveSpellSettings(settings, nullptr));
+
+    AddText(1, QStringLiteral("eins"));
+    TBMObject &second = AddText(2, QStringLiteral("zwie"));
+    AddText(3, QStringLiteral("Größe"));
+    AddText(4, QStringLiteral("drei"));
+    TTextEdit d2;
+    d2.PageAllowed = [](int) { return true; };
+    std::vector<QString> asked;
+    d2.SpellQuestion = [&](const TSpellQuestion &q) {
+        asked.push_back(q.Word);
+        return TSpellDecision{TSpellDecision::Action::Replace,
+                              q.Suggestions.isEmpty() ? QString() : q.Suggestions.first()};
+    };
+    d2.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d2));
+    d2.SpellCheckClick();
+    EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("zwie")});
+    const QStringList expected = {"eins", "zwei", QStringLiteral("Größe"), "drei"};
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(d2.Table.Cell(TextGrid::Text, 1, r), expected.at(r - 1)) << r;
+    EXPECT_EQ(second.Lines, QStringList{"zwie"}) << "the objects take it at the next write-back";
+    EXPECT_EQ(notifier.count(), 0u);
+
+    SetUserConfigDirOverride(QString());
+    if (previous.isEmpty())
+        qunsetenv("LUDEX_SPELL_DICTIONARIES");
+    else
+        qputenv("LUDEX_SPELL_DICTIONARIES", previous);
+}
+
+} // namespace
+
+namespace {
+
+// The dialog with its open choice pop-up drawn where it stands.
+QImage WithMenu(TTextEdit &d)
+{
+    QImage image = d.grab().toImage();
+    if (d.ChoiceMenu) {
+        QPainter p(&image);
+        p.drawImage(d.mapFromGlobal(d.ChoiceMenu->pos()), d.ChoiceMenu->grab().toImage());
+    }
+    return image;
+}
+
+TEST_F(TextTableDialogTest, WindowPictures)
+{
+    if (qEnvironmentVariableIsEmpty("LUDEX_SHOT_DIR"))
+        GTEST_SKIP() << "LUDEX_SHOT_DIR not set";
+    const QDir shots(qEnvironmentVariable("LUDEX_SHOT_DIR"));
+    const QStringList lines = {"Ausgang", "Notausgang", QStringLiteral("Brandschutztür"), "Raum 101"};
+    for (int g = 1; g <= lines.size(); ++g) {
+        TBMObject &t = AddText(g, lines.at(g - 1));
+        t.TextFlags.Bits = g == 4 ? TextTableFlag::Variable : TextTableFlag::Fixed | TextTableFlag::Centred;
+        t.AnchorY = 1500 * g;
+        t.EngraveParams.DEPTH = 20;
+    }
+    for (int language : {GermanLanguage, EnglishLanguage}) {
+        UseProgramLanguage(LanguagePropertyDialog(), language);
+        LanguagePropertyDialog().ApplyLanguage();
+        const QString suffix = language == GermanLanguage ? QStringLiteral("_de") : QStringLiteral("_en");
+        TTextEdit d;
+        d.PageAllowed = [](int) { return true; };
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        for (int page = 0; page < 4; ++page) {
+            d.ObjNotebook->setCurrentIndex(page);
+            QApplication::processEvents();
+            d.grab().save(shots.filePath(QStringLiteral("text_table_page%1%2.png").arg(page + 1).arg(suffix)));
+        }
+        d.ObjNotebook->setCurrentIndex(1);
+        Click(d, G::Layout, 5, 2);
+        Click(d, G::Layout, 5, 4, Qt::ShiftModifier);
+        Click(d, G::Layout, 5, 2);
+        WithMenu(d).save(shots.filePath(QStringLiteral("text_table_anchor_choice") + suffix + ".png"));
+        if (d.ChoiceMenu)
+            d.ChoiceMenu->close();
+        d.ObjNotebook->setCurrentIndex(2);
+        Click(d, G::Parameter, 5, 3);
+        WithMenu(d).save(shots.filePath(QStringLiteral("text_table_pause_choice") + suffix + ".png"));
+        if (d.ChoiceMenu)
+            d.ChoiceMenu->close();
+        TSpellSettingsDialog spell(nullptr);
+        spell.WordsMemo->setPlainText(QStringLiteral("Ludex\nBrandschutztür"));
+        spell.show();
+        QApplication::processEvents();
+        spell.grab().save(shots.filePath(QStringLiteral("spell_settings") + suffix + ".png"));
+    }
 }
 
 } // namespace
