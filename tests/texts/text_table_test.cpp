@@ -213,6 +213,29 @@ TEST_F(TextTableTest, EngravingParametersAreStoredByTheirCells)
     }
 }
 
+TEST_F(TextTableTest, PauseAndCleaningSurviveTheWriteBackInEnglish)
+{
+    TLanguagePropertyDialog english;
+    test::UseProgramLanguage(english, EnglishLanguage);
+    TTextTable t(english);
+    TBMObject &o = AddText(1, {"a"});
+    o.PauseMode = 1;
+    o.CleaningPass = 1;
+    t.Load();
+    EXPECT_EQ(t.Cell(G::Parameter, 5, 1), QStringLiteral("always"));
+    EXPECT_EQ(t.Cell(G::Parameter, 3, 1), QStringLiteral("yes"));
+    ASSERT_TRUE(t.StoreRows());
+    EXPECT_EQ(o.PauseMode, 1);
+    EXPECT_EQ(o.CleaningPass, 1);
+    for (int mode : {0, 1, 2}) {
+        t.ChoosePause(mode);
+        t.ChooseCleaning(mode == 1);
+        ASSERT_TRUE(t.StoreRows());
+        EXPECT_EQ(o.PauseMode, mode);
+        EXPECT_EQ(o.CleaningPass, mode == 1 ? 1 : 0);
+    }
+}
+
 TEST_F(TextTableTest, UnknownNamesKeepTheAnchorAndMakeTheTextBlockAligned)
 {
     TBMObject &t = AddText(1, {"a"}, F::Fixed | F::Left);

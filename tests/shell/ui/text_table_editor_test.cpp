@@ -10,6 +10,7 @@
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
+#include "render/paint_flags.h"
 #include "settings/configuration_dialog.h"
 #include "shell/text_table_copy.h"
 #include "shell_fixture.h"
@@ -171,6 +172,22 @@ TEST_F(TextTableEditorTest, TwoEditorsKeepCopiesOfTheirOwnAndAnUnreadableCopyCha
     }
     EXPECT_FALSE(QFile::exists(firstName)) << "removed with its editor";
     ResetProgramState();
+}
+
+TEST_F(TextTableEditorTest, TheEditorLeavesTheSheetPreviewFirst)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    AddText(1, QStringLiteral("eins"));
+    PaintFlags.MatrixPreviewShown = true;
+    bool previewWhileOpen = true;
+    OnModal<TTextEdit>([&](TTextEdit *d) {
+        previewWhileOpen = PaintFlags.MatrixPreviewShown;
+        d->CancelButton->click();
+    });
+    form->RunCommand(QStringLiteral("TextEditor"));
+    EXPECT_FALSE(previewWhileOpen);
+    EXPECT_FALSE(PaintFlags.MatrixPreviewShown);
 }
 
 TEST_F(TextTableEditorTest, TheSpellCheckingNodeOpensItsSettingsForTheUser)
