@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 #include "platform/notifier.h"
 #include "settings/user_data.h"
 #include "texts/spell_check_dialog.h"
+#include "texts/right_to_left.h"
 #include "texts/text_import_dialog.h"
 #include "texts/variable_text_dialog.h"
 #include "texts/variable_text_values.h"
@@ -199,6 +201,7 @@ TTextEdit::TTextEdit(TLanguagePropertyDialog &store, QWidget *parent)
     Model->Refused = [this](const QString &text) { ShowError(text); };
 
     TextTab2 = MakeGrid(TextGrid::Text, {50, 287, 93, 75, 61});
+    TextTab2->installEventFilter(this);
     LayoutTab = MakeGrid(TextGrid::Layout, {64, 64, 64, 64, 64, 90, 97, 85});
     ParameterTab = MakeGrid(TextGrid::Parameter, {64, 101, 105, 70, 110, 118});
     EffekteTab = MakeGrid(TextGrid::Effects, {50, 56, 63, 50});
@@ -464,6 +467,18 @@ bool TTextEdit::eventFilter(QObject *watched, QEvent *event)
     // The modifiers of the click that selects a cell decide the row marks.
     if (event->type() == QEvent::MouseButtonPress)
         m_pressModifiers = static_cast<QMouseEvent *>(event)->modifiers();
+    // Enter in the text grid starts a new line of the text: the separator
+    // goes on the cell, the next write-back makes it a line.
+    // (While a cell is edited its editor, not the grid, takes the keys.)
+    if (watched == TextTab2 && event->type() == QEvent::KeyPress && Table.TextCount > 0) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Table.SetCell(TextGrid::Text, 1, Table.CurrentRow,
+                          Table.Cell(TextGrid::Text, 1, Table.CurrentRow) + TextSeparator());
+            Model->Reload();
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -185,6 +185,16 @@ TEST_F(TextTableDialogTest, ApplyWithACellThatIsNoNumberKeepsTheWindowUsable)
     EXPECT_TRUE(d.isVisible());
     EXPECT_TRUE(d.ApplyButton->isEnabled());
     EXPECT_EQ(t.Lines, QStringList{"alt"});
+    // Enter in the text grid appends the separator; the next write-back makes it a line.
+    d.Table.SetCell(G::Effects, 2, 1, QStringLiteral("0"));
+    notifier.clear();
+    t.TextFlags.Bits = TextTableFlag::Fixed;
+    d.Table.SetCell(G::Text, 1, 1, QStringLiteral("neu | "));
+    Click(d, G::Text, 1, 1);
+    QTest::keyClick(d.TextTab2, Qt::Key_Return);
+    EXPECT_EQ(d.Table.Cell(G::Text, 1, 1), QStringLiteral("neu |  | "));
+    ASSERT_TRUE(d.Table.StoreRows());
+    EXPECT_EQ(t.Lines, QStringList({"neu", ""}));
     // The variable-text button on a fixed row says so.
     t.TextFlags.Bits = TextTableFlag::Fixed;
     d.VarTextButtonClick();
