@@ -26,6 +26,7 @@
 #include "shell/pdf_windows_view.h"
 #include "shell/picture_commands_view.h"
 #include "shell/text_entry_view.h"
+#include "shell/text_table_view.h"
 #include "shell/variable_text_view.h"
 #include "shell/start_splash_window.h"
 
@@ -88,6 +89,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     InstallMaterialImport(*form);
     InstallTextEntryWindow(*form);
     InstallVariableTextWindows(*form);
+    InstallTextTableEditor(*form);
     InstallPdfWindows(*form);
     return form;
 }

@@ -32,6 +32,7 @@
 #include "shell/shell_hooks.h"
 #include "shell/shell_state.h"
 #include "texts/text_list_grid.h"
+#include "texts/spell_settings_dialog.h"
 
 namespace lx {
 
@@ -157,7 +158,8 @@ void TSettingsWindows::WireConfiguration(TPrgConfigDialog &dialog)
     };
     dialog.EditGgisSettings = [this] { GGISPropertyDialog().EditSerialSettings(); };
     dialog.SpellCheckSetup = [d] {
-        ShowLaterWindowNotice(d->NodeAt(d->MachineCount() + 10)->text(0));
+        TSpellSettingsDialog settings(d);
+        settings.exec();
     };
     dialog.TwoColourPrinterSetup = [d] {
         // The marker set-up comes with the marker output.

@@ -1,11 +1,14 @@
 #include "texts/spell_checker.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <hunspell.hxx>
 
 #include "i18n/language_text_store.h"
+#include "settings/program_paths.h"
 
 namespace lx {
 
@@ -34,7 +37,80 @@ QString SpellDictionaryName(SpellUiLanguage language)
 
 QString CurrentSpellDictionaryName()
 {
+    const QString chosen = LoadSpellSettings().Dictionary;
+    if (!chosen.isEmpty() && AvailableSpellDictionaries(SpellDictionaryFolder()).contains(chosen))
+        return chosen;
     return SpellDictionaryName(LanguagePropertyDialog().SpellCheckUiLanguage());
+}
+
+QStringList AvailableSpellDictionaries(const QString &folder)
+{
+    const QDir dir(folder);
+    QStringList names;
+    for (const QFileInfo &aff : dir.entryInfoList({QStringLiteral("*.aff")}, QDir::Files, QDir::Name))
+        if (dir.exists(aff.completeBaseName() + QStringLiteral(".dic")))
+            names << aff.completeBaseName();
+    return names;
+}
+
+QString SpellSettingsFile()
+{
+    return QDir(UserConfigDir()).filePath(QStringLiteral("spelling.ini"));
+}
+
+TSpellSettings LoadSpellSettings()
+{
+    TSpellSettings s;
+    QFile file(SpellSettingsFile());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return s;
+    // "[DICTIONARY]" then "NAME=...", "[WORDS]" then one word a line.
+    QString section;
+    for (const QString &raw : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.mid(1, line.size() - 2).toUpper();
+        } else if (section == QLatin1String("DICTIONARY") && line.startsWith(QLatin1String("NAME="))) {
+            s.Dictionary = line.mid(5).trimmed();
+        } else if (section == QLatin1String("WORDS") && !s.PersonalWords.contains(line)) {
+            s.PersonalWords << line;
+        }
+    }
+    return s;
+}
+
+bool SaveSpellSettings(const TSpellSettings &settings, QString *error)
+{
+    QDir().mkpath(UserConfigDir());
+    QSaveFile file(SpellSettingsFile());
+    QByteArray bytes = "[DICTIONARY]\nNAME=" + settings.Dictionary.toUtf8() + "\n[WORDS]\n";
+    for (const QString &w : settings.PersonalWords)
+        if (!w.trimmed().isEmpty())
+            bytes += w.trimmed().toUtf8() + '\n';
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool OpenUserSpellChecker(TSpellChecker &checker)
+{
+    if (!checker.Open(SpellDictionaryFolder(), CurrentSpellDictionaryName()))
+        return false;
+    checker.AddWords(LoadSpellSettings().PersonalWords);
+    return true;
+}
+
+void TSpellChecker::AddWords(const QStringList &words)
+{
+    if (!m_impl->Speller)
+        return;
+    for (const QString &w : words)
+        m_impl->Speller->add(w.toStdString());
 }
 
 TSpellChecker::TSpellChecker() : m_impl(std::make_unique<Impl>()) {}

@@ -19,8 +19,25 @@ enum class SpellUiLanguage;
 QString SpellDictionaryFolder();
 // The dictionary for the program's language (its spell-check language).
 QString SpellDictionaryName(SpellUiLanguage language);
-// The same for the language in use now.
+// The dictionary the user chose in the spell-check settings when the
+// folder holds it, else the one for the language in use now.
 QString CurrentSpellDictionaryName();
+// The dictionaries of the folder: the names that have both a .aff and a
+// .dic file, sorted.
+QStringList AvailableSpellDictionaries(const QString &folder);
+
+// The user's spell-check settings, kept in "spelling.ini" of the user's
+// settings folder: the dictionary and the personal word list, which all
+// text editors share.
+struct TSpellSettings {
+    QString Dictionary;       // empty: by the program's language
+    QStringList PersonalWords;
+    bool operator==(const TSpellSettings &) const = default;
+};
+QString SpellSettingsFile();
+TSpellSettings LoadSpellSettings();
+// Written whole or not at all; false with the reason otherwise.
+bool SaveSpellSettings(const TSpellSettings &settings, QString *error);
 
 class TSpellChecker {
 public:
@@ -36,6 +53,8 @@ public:
     const QString &Name() const { return m_name; }
 
     bool IsCorrect(const QString &word) const;
+    // Words taken as correct for the checker's lifetime.
+    void AddWords(const QStringList &words);
     QStringList Suggestions(const QString &word) const;
 
 private:
@@ -59,6 +78,10 @@ struct TSpellQuestion {
 };
 
 using SpellAsk = std::function<TSpellDecision(const TSpellQuestion &question)>;
+
+// Opens the user's dictionary (CurrentSpellDictionaryName) with his personal
+// words; false when it is not installed.
+bool OpenUserSpellChecker(TSpellChecker &checker);
 
 // Walks the words of text (letters, and apostrophes or hyphens inside a
 // word), asks about each misspelt one and applies the replacements. Cancel

@@ -380,7 +380,7 @@ void TTexteingabe::SpellCheckingButtonClick()
 {
     TSpellChecker checker;
     const QString name = CurrentSpellDictionaryName();
-    if (!checker.Open(SpellDictionaryFolder(), name)) {
+    if (!OpenUserSpellChecker(checker)) {
         ShowMessage({m_store.GetText(95000) + u' ' + name, m_store.GetText(276), MessageIcon::Warning,
                      MessageButton::Ok});
         return;

@@ -76,24 +76,30 @@ void TVarTextValues::DeleteRow(int i)
         Rows.erase(Rows.begin() + i);
 }
 
+QString CleanTextSeparators(QString s, const QString &separator)
+{
+    const qsizetype n = separator.size();
+    if (n == 0 || !s.contains(separator))
+        return s;
+    for (;;) {
+        const bool starts = s.startsWith(separator);
+        const bool ends = s.endsWith(separator);
+        if (!starts && !ends)
+            break;
+        if (starts)
+            s.remove(0, n);
+        // The ending was taken before the start came off; fewer characters
+        // left than a separator means it was the same one.
+        if (ends && s.size() >= n)
+            s.chop(n);
+    }
+    return s;
+}
+
 void TVarTextValues::CleanSeparators(const QString &separator)
 {
-    if (separator.isEmpty())
-        return;
-    for (TVarTextValue &row : Rows) {
-        QString &v = row.Value;
-        for (;;) {
-            const bool starts = v.startsWith(separator);
-            const bool ends = v.endsWith(separator);
-            if (!starts && !ends)
-                break;
-            if (starts)
-                v.remove(0, separator.size());
-            // The ending was tested before the start came off.
-            if (ends && v.size() >= separator.size() && v.endsWith(separator))
-                v.chop(separator.size());
-        }
-    }
+    for (TVarTextValue &row : Rows)
+        row.Value = CleanTextSeparators(row.Value, separator);
 }
 
 QStringList TVarTextValues::ValueTexts() const

@@ -19,6 +19,10 @@
 
 namespace lx {
 
+// Leading and trailing separators off a line, repeatedly; separators inside
+// stay. The value editor and the text table clean lines by this one rule.
+QString CleanTextSeparators(QString line, const QString &separator);
+
 class TBMJob;
 class TBMObject;
 

@@ -79,7 +79,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("PrintVariablePageSize"),
     QStringLiteral("PrintWithOrder"),
     QStringLiteral("Project"),
-    QStringLiteral("TextEditor"),
     QStringLiteral("UnlockPlaceholders"),
 };
 

@@ -1,0 +1,11 @@
+#pragma once
+// The text table editor joined to the main window: "TextEditor" leaves the
+// sheet preview, writes a safety copy of the job, shows the editor modally
+// and reads the copy back when the editor was cancelled.
+namespace lx {
+
+class TForm1;
+
+void InstallTextTableEditor(TForm1 &form);
+
+} // namespace lx
