@@ -12,6 +12,7 @@
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "model/sheet_matrix.h"
+#include "output/control_lines.h"
 #include "output/output_device.h"
 #include "output/output_dispatcher.h"
 #include "output/output_state.h"
@@ -314,10 +315,20 @@ private:
     TTextListGrid m_saveList;
 };
 
+// The printers path, its refusals as the dispatcher shows them.
 OutputResult PrintOnPrinter()
 {
     const OutputPath &path = OutputPaths().PrintJobToPrinter;
-    return path ? path() : PrintJobToPrinter();
+    try {
+        return path ? path() : PrintJobToPrinter();
+    } catch (const ControlLineError &e) {
+        ShowError(e.Message());
+        return OutputResult::Failed;
+    } catch (const FieldCounterError &e) {
+        if (!e.Cancelled)
+            ShowError(QString::fromUtf8(e.what()));
+        return e.Cancelled ? OutputResult::Cancelled : OutputResult::Failed;
+    }
 }
 
 } // namespace

@@ -48,6 +48,7 @@
 #include "settings/program_option.h"
 #include "shell/file_dialog_service.h"
 #include "shell/main_window.h"
+#include "shell/special_print_runs_view.h"
 
 namespace lx {
 
@@ -154,6 +155,7 @@ void TPrintPanelView::OutputModeChanged()
     // The device tab names the printer the job prints on now.
     if (auto *label = qobject_cast<QLabel *>(m_form.Component(QStringLiteral("PrinterNameLabel"))))
         label->setText(CurrentJob->PrinterName);
+    FillColumnNameCombo(m_form);
 }
 
 void TPrintPanelView::ShowSignNumber(std::int32_t number)
@@ -343,6 +345,7 @@ void InstallOutputCommands(TForm1 &form)
     }
     if (CurrentJob)
         panel->ShowOutputMode(CurrentJob->OutputMode);
+    InstallSpecialPrintRuns(form);
     QObject::connect(&form, &QObject::destroyed, [] { UninstallOutputCommands(); });
 }
 
