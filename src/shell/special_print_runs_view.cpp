@@ -52,6 +52,12 @@ QString EditText(const TForm1 &form, const char *name)
 // The controls are being filled from the options: their handlers store nothing.
 bool g_filling = false;
 
+void ShowPrintVarDir(TForm1 &form)
+{
+    if (auto *label = Find<QLabel>(form, "PrintVarDirLabel"))
+        label->setText(ProgramOptions ? ProgramOptions->PrintVarDir : QString());
+}
+
 TSpecialRunHooks Hooks(TForm1 &form)
 {
     TSpecialRunHooks hooks;
@@ -68,15 +74,10 @@ TSpecialRunHooks Hooks(TForm1 &form)
         if (TPrintPanel *panel = OutputServices().Panel)
             panel->OutputModeChanged();
         FillColumnNameCombo(form);
+        ShowPrintVarDir(form);
         form.RepaintSurface();
     };
     return hooks;
-}
-
-void ShowPrintVarDir(TForm1 &form)
-{
-    if (auto *label = Find<QLabel>(form, "PrintVarDirLabel"))
-        label->setText(ProgramOptions ? ProgramOptions->PrintVarDir : QString());
 }
 
 void ShowMissingLayouts(TForm1 &form, const QStringList &missing)

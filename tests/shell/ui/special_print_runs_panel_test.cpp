@@ -128,6 +128,9 @@ TEST_P(SpecialRunsPanel, TheVariableTabFollowsTheTextListsColumns)
     EXPECT_EQ(CurrentJob.get(), jobBefore);
     EXPECT_EQ(CurrentJob->FileName, fileBefore);
     EXPECT_TRUE(form->centralWidget()->isEnabled());
+    auto *folder = Get<QLabel>(*form, "PrintVarDirLabel");
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->text(), ProgramOptions->PrintVarDir);
 
     tabs->setCurrentWidget(page);
     QTest::qWait(50);
