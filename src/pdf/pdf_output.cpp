@@ -409,6 +409,15 @@ struct TLoopResult {
     std::int32_t Pages = 0;
 };
 
+int PdfProgressHeadlineText(const QString &base)
+{
+    if (base.contains(QLatin1String("CARD")))
+        return 89712;
+    if (base.contains(QLatin1String("CUT")))
+        return 89713;
+    return 89711;
+}
+
 // The PDF page loop: the print run over the panel's range on the page device.
 TLoopResult PageLoop(TPdfRun &run, const TPageLoopSetup &setup)
 {
@@ -428,7 +437,13 @@ TLoopResult PageLoop(TPdfRun &run, const TPageLoopSetup &setup)
     const std::uint8_t format = ProgramOptions ? ProgramOptions->PdfOptions.OUTPUTFORMAT : 0;
     TPdfPageDevice device(run, setup, points, format);
     const std::int32_t printedBefore = job.PrintedCount;
-    const TPrintRunResult r = PrintSheets(device, *input, QFileInfo(job.FileName).fileName());
+    // Its own progress window: a printer run would also paint the
+    // printers' background and save the job.
+    TPrintRunOptions options;
+    options.ShowProgress = true;
+    options.ProgressCaption = Text(89710);
+    options.ProgressHeadline = Text(PdfProgressHeadlineText(setup.Names.Base));
+    const TPrintRunResult r = PrintSheets(device, *input, QFileInfo(job.FileName).fileName(), options);
     out.Pages = device.PagesWritten();
     if (device.Failed()) {
         // Nothing of this run counts; the earlier files of the failed names stay.

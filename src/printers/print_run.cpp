@@ -533,7 +533,8 @@ struct PageRun {
     TPrintProgress &Progress() const
     {
         static TQuietPrintProgress quiet;
-        return options.Reduced || !options.PrinterRun ? static_cast<TPrintProgress &>(quiet) : ProgressDlg();
+        const bool shown = options.PrinterRun || options.ShowProgress;
+        return options.Reduced || !shown ? static_cast<TPrintProgress &>(quiet) : ProgressDlg();
     }
     const TProgramOption *Opt() const { return ProgramOptions; }
     bool UseFrame() const { return Opt() && Opt()->UsePrintPageSize; }
@@ -902,6 +903,8 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     if (!options.Reduced && options.PrinterRun) {
         const TLanguagePropertyDialog &t = LanguagePropertyDialog();
         run.Progress().Start(0, plan.Pages, t.GetText(97251), t.GetText(97250));
+    } else if (!options.Reduced && options.ShowProgress) {
+        run.Progress().Start(0, plan.Pages, options.ProgressHeadline, options.ProgressCaption);
     }
     OutputState().LastModuleLabel = false;
     bool completed = false;
@@ -942,11 +945,20 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
         const std::int64_t grown = PaintFlags.CopiesCounterUsed ? std::int64_t(plan.TotalCopies)
                                                                 : std::int64_t(plan.TotalCopies) * plan.Copies;
         job.PrintedCount = std::int32_t(std::min<std::int64_t>(std::int64_t(job.PrintedCount) + grown, INT32_MAX));
+        // Counter printing ends at the last value it printed.
+        if (input.CounterPrint && CounterPrintState().Active)
+            job.PrintedCount = CounterPrintState().LastValue;
     }
     if (options.PrinterRun)
         SaveAfterPrinting(job);
     r.Result = OutputResult::Done;
     return r;
+}
+
+TCounterPrintState &CounterPrintState()
+{
+    static TCounterPrintState state;
+    return state;
 }
 
 std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet)
@@ -957,6 +969,10 @@ std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet)
     in.PerSheet = perSheet;
     in.Rows = TextListRecordCount();
     in.Copies = ProgramOptions ? std::max<std::int32_t>(1, ProgramOptions->CopyCount) : 1;
+    if (const TCounterPrintState &counter = CounterPrintState(); counter.Active) {
+        in.CounterPrint = true;
+        in.CounterTotal = counter.Total;
+    }
     const TLanguagePropertyDialog &t = LanguagePropertyDialog();
     struct Field {
         QString text;

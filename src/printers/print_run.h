@@ -179,7 +179,21 @@ struct TPrintRunOptions {
     // The two-colour sequence's run: no progress window, page numbers,
     // print marks or card frames; the print counter always grows.
     bool Reduced = false;
+    // The progress window without the rest of a printer run (the PDF
+    // pages): this headline and caption; Cancel stops after the page.
+    bool ShowProgress = false;
+    QString ProgressHeadline;
+    QString ProgressCaption;
 };
+
+// Counter printing: the run prints Total labels whose counters come from
+// the counter value list, and the print counter ends at LastValue.
+struct TCounterPrintState {
+    bool Active = false;
+    std::int32_t Total = 0;
+    std::int32_t LastValue = 0;
+};
+TCounterPrintState &CounterPrintState();
 
 // Prints the current job's label sheets on the device with the plan of
 // the input: normal sheets, module strips copy by copy, or the matrices of

@@ -58,6 +58,7 @@
 #include "settings/program_option.h"
 #include "shell/file_dialog_service.h"
 #include "shell/main_window.h"
+#include "shell/special_print_runs_view.h"
 
 namespace lx {
 
@@ -188,6 +189,12 @@ void TPrintPanelView::RepaintTextList()
 {
     if (auto *list = qobject_cast<QWidget *>(m_form.Component(QStringLiteral("TextList"))))
         list->update();
+}
+
+void TPrintPanelView::OutputModeChanged()
+{
+    UpdatePrintPanel();
+    FillColumnNameCombo(m_form);
 }
 
 void TPrintPanelView::ShowSignNumber(std::int32_t number)
@@ -624,6 +631,7 @@ void InstallOutputCommands(TForm1 &form)
         if (QAbstractButton *box = Button(form, "RefreshStartWithCheckBox"))
             box->setChecked(field.RefreshAfterOutput);
     };
+    InstallSpecialPrintRuns(form);
     panel->UpdatePrintPanel();
     QObject::connect(&form, &QObject::destroyed, [] { UninstallOutputCommands(); });
 }

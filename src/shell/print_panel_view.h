@@ -27,7 +27,7 @@ public:
     void ShowPrintedCount(const QString &text) override;
     void RepaintTextList() override;
     // Every text of the panel: values, totals, sizes, device, tab caption.
-    void OutputModeChanged() override { UpdatePrintPanel(); }
+    void OutputModeChanged() override;
     bool Updating() const override { return m_updating; }
     void ShowSingleLabelView() override {}
     void ShowSignNumber(std::int32_t number) override;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <sys/resource.h>
@@ -30,6 +31,10 @@
 #include "pdf/pdf_renderer.h"
 #include "pdf/pdf_tools.h"
 #include "pdf/print_and_cut.h"
+#include "printers/print_progress.h"
+#include "printers/print_run.h"
+#include "printers/special_print_runs.h"
+#include "texts/variable_text_fill.h"
 #include "render/barcode_objects.h"
 #include "render/painter.h"
 #include "render/truetype_face.h"
@@ -796,6 +801,184 @@ TEST_F(PdfOutputTest, UsageCalculationPutsModeRecordAndCopiesBack)
     EXPECT_EQ(options->CopyCount, 1);
     EXPECT_EQ(notifier.count(), 0u);
     EXPECT_EQ(resets, 1);
+}
+
+TEST_F(PdfOutputTest, CounterPrintingEndsAtTheLastValuePrinted)
+{
+    Rows(1);
+    options->PdfOptions.CREATESUBFOLDER = false;
+    CurrentJob->PrintedCount = 10;
+    options->CopyCount = 1;
+    TCounterOrderInput in;
+    in.CountText = QStringLiteral("3");
+    in.CopiesText = QStringLiteral("1");
+    in.OrderLines = {QStringLiteral("12;3")};
+    EXPECT_EQ(PrintWithOrder(in), OutputResult::Done);
+    // Six labels, 11 to 14: the counter ends at 14, not at 10 + 6.
+    EXPECT_EQ(CurrentJob->PrintedCount, 14);
+    EXPECT_EQ(Pdfs(out), (QStringList{"Unbenannt - 001.pdf"}));
+    EXPECT_EQ(options->CopyCount, 1);
+    EXPECT_FALSE(CounterPrintState().Active);
+}
+
+// What the page loop shows in the progress window; asks to stop once the
+// bar has reached cancelAt (0: never).
+class RecordingProgress final : public TPrintProgress {
+public:
+    QStringList headlines, captions, actions;
+    int cancelAt = 0;
+    int position = 0;
+    void Start(int p, int, const QString &headline, const QString &caption) override
+    {
+        position = p;
+        headlines << headline;
+        captions << caption;
+    }
+    void SetPosition(int p) override { position = p; }
+    int GetPosition() const override { return position; }
+    void SetAction(const QString &text) override { actions << text; }
+    void SetHeadline(const QString &text) override { headlines << text; }
+    void ShowProgress() override {}
+    void CloseProgress() override {}
+    bool CancelRequested() override { return cancelAt > 0 && position >= cancelAt; }
+};
+
+class PdfProgressTest : public PdfOutputTest {
+protected:
+    RecordingProgress progress;
+    TPrintProgress *previous = nullptr;
+    void SetUp() override
+    {
+        PdfOutputTest::SetUp();
+        previous = SetProgressDlg(&progress);
+        options->PdfOptions.CREATESUBFOLDER = false;
+    }
+    void TearDown() override
+    {
+        SetProgressDlg(previous);
+        PdfOutputTest::TearDown();
+    }
+};
+
+TEST_F(PdfProgressTest, ThePagesAreCountedInTheirOwnWindowWithTheHeadlineOfThePass)
+{
+    Rows(25); // three sheets of ten
+    options->CreateCutData = true;
+    EXPECT_EQ(OutputJob(true), OutputResult::Done);
+    const QString caption = LanguagePropertyDialog().GetText(89710);
+    EXPECT_TRUE(caption.contains(QStringLiteral("89710")));
+    EXPECT_EQ(progress.captions, (QStringList{caption, caption}));
+    // The print pass, then the cut pass.
+    EXPECT_EQ(progress.headlines,
+              (QStringList{LanguagePropertyDialog().GetText(89711), LanguagePropertyDialog().GetText(89713)}));
+    EXPECT_EQ(progress.actions, (QStringList{"1/3", "2/3", "3/3", "1/3", "2/3", "3/3"}));
+    EXPECT_EQ(Pdfs(out).size(), 6);
+}
+
+TEST_F(PdfProgressTest, CancelAfterThePageKeepsThatPageAloneAndCountsNothing)
+{
+    Rows(25);
+    CurrentJob->PrintedCount = 7;
+    progress.cancelAt = 1;
+    EXPECT_EQ(OutputJob(true), OutputResult::Cancelled);
+    EXPECT_EQ(progress.actions, (QStringList{"1/3"}));
+    // The finished first page, nothing of the second: no staged or partial file.
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), (QStringList{"Unbenannt - 001.pdf"}));
+    QString check;
+    EXPECT_TRUE(QpdfCheck(File(QStringLiteral("Unbenannt - 001.pdf")), &check)) << check.toStdString();
+    EXPECT_EQ(CurrentJob->PrintedCount, 7);
+    EXPECT_FALSE(PaintFlags.OutputRunning);
+    // No completion message for a stopped output.
+    EXPECT_EQ(Boxes(27701), 0);
+}
+
+// A text as long as its text-list row, for the page that follows it.
+class VariablePageSizeTest : public PdfOutputTest {
+protected:
+    TBMObject *text = nullptr;
+    void SetUp() override
+    {
+        PdfOutputTest::SetUp();
+        LoadShippedSettings(QStringLiteral(LUDEX_SOURCE_DIR));
+        ASSERT_FALSE(HasFatalFailure());
+        options->PdfOptions.OUTPUTFILENAME = QStringLiteral("unbenannt.pdf");
+        options->PdfOptions.OutputDir = out;
+        options->PdfOptions.CREATESUBFOLDER = false;
+        options->CreatePrintData = false;
+        options->CreateCutData = false;
+        options->DirTemp = root.filePath(QStringLiteral("temp"));
+        InstallTrueTypeHooks();
+        InstallVariableObjectHooks();
+        VariableObjectServices.CopyCountOfText = [](const TBMObject &o) { return CopyCountOfText(o); };
+        VariableObjectServices.TextForCopy = [](TBMObject &o, std::int32_t n) { return TextForCopy(o, n); };
+        // Only the text: the box of the fixture would reach into every page.
+        while (CurrentJob->Count() > 1)
+            CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+        std::unique_ptr<TBMObject> t = BlackText(QStringLiteral("DejaVu Sans"), 0, 500, 500, QString());
+        t->TextFlags.Include(0);
+        TColumnSettings columns;
+        columns.Columns = QStringLiteral("1");
+        WriteColumnSettings(*t, columns);
+        text = t.get();
+        CurrentJob->AddObject(std::move(t));
+        FillList({{"1", "MMMMMMMMMM"}, {"2", ""}, {"3", "II"}});
+        panel.range = PrintRange::All;
+    }
+    void TearDown() override
+    {
+        PainterHooks = TPainterHooks();
+        VariableObjectServices = TVariableObjectServices();
+        PdfOutputTest::TearDown();
+    }
+    static double PdfinfoWidthMm(const QString &file)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), {file});
+        p.waitForFinished(30000);
+        const QString info = QString::fromUtf8(p.readAllStandardOutput());
+        const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
+        const QRegularExpressionMatch m = size.match(info);
+        return m.hasMatch() ? m.captured(1).toDouble() * 25.4 / 72.0 : -1;
+    }
+};
+
+TEST_F(VariablePageSizeTest, ARowReachingEightyMillimetresGetsAPageThatWideAndAnEmptyRowNone)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+    // Moved so that row 1's texts end at 80 mm.
+    ApplyTextListToJob(*CurrentJob, 1, 3, 0);
+    const std::int32_t reach = RowTextExtent(1);
+    ASSERT_GT(reach, 0);
+    text->XL += 8000 - reach;
+    text->XR += 8000 - reach;
+    ASSERT_EQ(RowTextExtent(1), 8000);
+    EXPECT_EQ(RowTextExtent(2), 0);
+    const std::int32_t shortRow = RowTextExtent(3);
+    ASSERT_GT(shortRow, 0);
+    ASSERT_LT(shortRow, 8000);
+    LoadLayout(SheetMatrix);
+    const std::int32_t margins = SheetMatrix.LeftBorder + SheetMatrix.RightBorder;
+    const TPrinterLayout layoutBefore = CurrentJob->PrinterLayout;
+    const std::int32_t plateBefore = CurrentJob->Plate().Width;
+    panel.startValue = QStringLiteral("4");
+    panel.lastValue = QStringLiteral("9");
+
+    EXPECT_EQ(PrintWithVariablePageSize(), 2);
+    // Rows 1 and 3, each a file of its own at its own width.
+    const QStringList files = Pdfs(out);
+    ASSERT_EQ(files, (QStringList{"Unbenannt - 001.pdf", "Unbenannt - 002.pdf"}))
+        << "written: " << files.join(u' ').toStdString();
+    EXPECT_NEAR(PdfinfoWidthMm(File(files.at(0))), (8000 + margins) / 100.0, 0.5);
+    EXPECT_NEAR(PdfinfoWidthMm(File(files.at(1))), (shortRow + margins) / 100.0, 0.5);
+    // Everything as it was.
+    EXPECT_EQ(CurrentJob->PrinterLayout.MaterialWidth, layoutBefore.MaterialWidth);
+    EXPECT_EQ(CurrentJob->Plate().Width, plateBefore);
+    EXPECT_EQ(panel.range, PrintRange::All);
+    EXPECT_EQ(panel.startValue, QStringLiteral("4"));
+    EXPECT_EQ(panel.lastValue, QStringLiteral("9"));
+    EXPECT_FALSE(PaintFlags.OutputRunning);
+    EXPECT_FALSE(options->CreatePrintData);
 }
 
 } // namespace

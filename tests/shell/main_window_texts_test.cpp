@@ -61,7 +61,7 @@ TEST(MainWindowTable, ToolbarCommandsAndGatedCommandsNameWhatExists)
 TEST(MainWindowTable, AssignmentsAreTheTranslationsOfTheWindow)
 {
     const auto assignments = MainWindowTextAssignments();
-    EXPECT_EQ(assignments.size(), 571u);
+    EXPECT_EQ(assignments.size(), 574u);
     // Every caption and hint the window shows follows the language, apart
     // from numbers and words that are the same in both.
     const QSet<QString> same = {QStringLiteral("LudexFAMenuItem"), QStringLiteral("TBXItem4"),

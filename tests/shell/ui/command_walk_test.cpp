@@ -73,11 +73,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("MatrixPrevious"),
     QStringLiteral("PdfOptions"),
     QStringLiteral("PrintJobData"),
-    QStringLiteral("PrintVariable"),
-    QStringLiteral("PrintVariableDefault"),
-    QStringLiteral("PrintVariableFolder"),
-    QStringLiteral("PrintVariablePageSize"),
-    QStringLiteral("PrintWithOrder"),
     QStringLiteral("Project"),
     QStringLiteral("UnlockPlaceholders"),
 };

@@ -1,0 +1,226 @@
+// The special print runs in the running program, in English and German:
+// the variable text-list tab with its column box, the counter tab with its
+// order memo, and the PDF output's progress window with Cancel.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "model/sheet_matrix.h"
+#include "output/output_state.h"
+#include "output/sheet_composer.h"
+#include "platform/printer_service.h"
+#include "printers/print_run.h"
+#include "printers/printer_output_dialog.h"
+#include "printers/progress_dialog.h"
+#include "render/paint_flags.h"
+#include "settings/program_option.h"
+#include "shell/special_print_runs_view.h"
+#include "shell_fixture.h"
+#include "texts/text_list_grid_view.h"
+
+namespace lx::test {
+namespace {
+
+class SpecialRunsPanel : public ShippedStartTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        ShippedStartTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        printers.names = {QString::fromLatin1(PdfPrinterName)};
+        printers.defaultName = QString::fromLatin1(PdfPrinterName);
+    }
+    bool German() const { return GetParam() == 2; }
+    // The first start from the shipped seed, in the language of the test.
+    std::unique_ptr<TForm1> FirstStart()
+    {
+        QFile seed(QDir(programDir).filePath(QStringLiteral("Default/Settings/Ludex.ini")));
+        EXPECT_TRUE(seed.open(QIODevice::ReadOnly));
+        Write(UserSettingsFile(), seed.readAll() + "\r\n[PROGRAM]\r\nLANGUAGE=" + QByteArray::number(GetParam()) + "\r\n");
+        auto form = Launch();
+        if (form) {
+            form->resize(1400, 900);
+            form->show();
+            form->RunCommand(QStringLiteral("TextListViewShared"));
+            QCoreApplication::processEvents();
+        }
+        return form;
+    }
+    void Shot(QWidget *w, const QString &name) const
+    {
+        const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+        if (!dir.isEmpty())
+            w->grab().save(QDir(dir).filePath(name + (German() ? QStringLiteral("-de.png") : QStringLiteral("-en.png"))));
+    }
+    template <class W>
+    static W *Get(TForm1 &form, const char *name)
+    {
+        return qobject_cast<W *>(form.Component(QLatin1String(name)));
+    }
+    static void Headers(TForm1 &form, const QStringList &headers, int rows)
+    {
+        TTextListGrid &g = TextList();
+        g.SetSize(int(headers.size()) + 1, rows + 1);
+        for (int c = 0; c < headers.size(); ++c)
+            g.SetCell(c + 1, 0, headers.at(c));
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 0; c < headers.size(); ++c)
+                g.SetCell(c + 1, r, QStringLiteral("R%1").arg(r));
+        TLSaveList() = g;
+        Get<TTextListView>(form, "TextList")->RefreshList();
+    }
+};
+
+TEST_P(SpecialRunsPanel, TheVariableTabFollowsTheTextListsColumns)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    auto *tabs = Get<QTabWidget>(*form, "PrintOutputControl");
+    auto *page = Get<QWidget>(*form, "VariableTLPrintPage");
+    auto *columns = Get<QComboBox>(*form, "TLColNamesComboBox");
+    auto *printerBox = Get<QAbstractButton>(*form, "UsePrinterOrderFromTabCheckBox");
+    ASSERT_TRUE(tabs && page && columns && printerBox);
+    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(page)));
+    EXPECT_EQ(printerBox->text(), German() ? QStringLiteral("Druckerzuweisung übernehmen")
+                                           : QStringLiteral("Take the printer from the list"));
+
+    ProgramOptions->LayoutFileNameCol = QStringLiteral("Printer");
+    Headers(*form, {QStringLiteral("*Layout"), QStringLiteral("Name"), QStringLiteral("Printer")}, 3);
+    ASSERT_EQ(columns->count(), 3);
+    EXPECT_EQ(columns->itemText(0), QStringLiteral("Layout")) << "without the column mark";
+    EXPECT_EQ(columns->currentText(), QStringLiteral("Printer")) << "the saved column";
+    columns->setCurrentIndex(0);
+    EXPECT_EQ(ProgramOptions->LayoutFileNameCol, QStringLiteral("Layout"));
+    // A header renamed: the box follows, the saved name no longer there gives the first.
+    TextList().SetCell(1, 0, QStringLiteral("Schild"));
+    Get<TTextListView>(*form, "TextList")->RefreshList();
+    EXPECT_EQ(columns->itemText(0), QStringLiteral("Schild"));
+    EXPECT_EQ(columns->currentIndex(), 0);
+
+    // No layout file in the folder: the row is listed, nothing printed.
+    ProgramOptions->LayoutFileNameCol = QStringLiteral("Name");
+    ProgramOptions->PrintVarDir = root.filePath(QStringLiteral("layouts"));
+    QDir().mkpath(ProgramOptions->PrintVarDir);
+    const QString fileBefore = CurrentJob->FileName;
+    TBMJob *jobBefore = CurrentJob.get();
+    notifier.clear();
+    // Without a printer column the label printer's set-up comes first.
+    bool setUp = false;
+    OnModal<TLudexPrinterDlg>([&setUp](TLudexPrinterDlg *d) {
+        setUp = true;
+        d->accept();
+    });
+    form->RunCommand(QStringLiteral("PrintVariable"));
+    EXPECT_TRUE(setUp);
+    auto *missing = Get<QComboBox>(*form, "ErrorListVariablePrintComboBox");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->count(), 3);
+    EXPECT_EQ(missing->itemText(0), QStringLiteral("R1"));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("R1, R2, R3"))) << notifier.last().text.toStdString();
+    EXPECT_EQ(CurrentJob.get(), jobBefore);
+    EXPECT_EQ(CurrentJob->FileName, fileBefore);
+    EXPECT_TRUE(form->centralWidget()->isEnabled());
+    auto *folder = Get<QLabel>(*form, "PrintVarDirLabel");
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->text(), ProgramOptions->PrintVarDir);
+
+    tabs->setCurrentWidget(page);
+    QTest::qWait(50);
+    Shot(tabs, QStringLiteral("variable-tab"));
+}
+
+TEST_P(SpecialRunsPanel, TheCounterTabRefusesAWrongOrderLineAndPrintsNothing)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    auto *tabs = Get<QTabWidget>(*form, "PrintOutputControl");
+    auto *page = Get<QWidget>(*form, "CounterOutPutTabSheet");
+    auto *memo = Get<QPlainTextEdit>(*form, "PrintDocWithOrderMemo");
+    auto *count = Get<QAbstractButton>(*form, "PrintOrderToNoCheck");
+    auto *upTo = Get<QAbstractButton>(*form, "PrintOrderToEndCheck");
+    auto *countEdit = Get<QLineEdit>(*form, "PrintNoCounterEdit");
+    ASSERT_TRUE(tabs && page && memo && count && upTo && countEdit);
+    EXPECT_EQ(count->text(), German() ? QStringLiteral("Anzahl:") : QStringLiteral("Quantity:"));
+    EXPECT_TRUE(count->isChecked());
+    upTo->click();
+    EXPECT_FALSE(count->isChecked()) << "one of the two";
+    count->click();
+
+    CurrentJob->PrintedCount = 10;
+    countEdit->setText(QStringLiteral("3"));
+    memo->setPlainText(QStringLiteral("12;3\n12x;3"));
+    notifier.clear();
+    form->RunCommand(QStringLiteral("PrintWithOrder"));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("12x;3"))) << notifier.last().text.toStdString();
+    EXPECT_TRUE(notifier.last().text.startsWith(German() ? QStringLiteral("Die Auftragszeile")
+                                                         : QStringLiteral("The order line")));
+    EXPECT_EQ(CurrentJob->PrintedCount, 10);
+    EXPECT_FALSE(PaintFlags.CounterValueListActive);
+
+    tabs->setCurrentWidget(page);
+    QTest::qWait(50);
+    Shot(tabs, QStringLiteral("counter-tab"));
+}
+
+TEST_P(SpecialRunsPanel, ThePdfProgressWindowCountsAndItsCancelKeepsTheFinishedPage)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    auto *pdf = Get<QAbstractButton>(*form, "LudexPDFRadioButton");
+    ASSERT_TRUE(pdf);
+    pdf->setVisible(true);
+    pdf->click();
+    ASSERT_EQ(CurrentJob->OutputMode, OutputMode::Pdf);
+    ProgramOptions->ShowPrinterSettings = false;
+    ProgramOptions->PdfOptions.OutputDir = root.filePath(QStringLiteral("pdf"));
+    ProgramOptions->PdfOptions.OUTPUTFILENAME = QStringLiteral("Schild.pdf");
+    ProgramOptions->PdfOptions.CREATESUBFOLDER = false;
+    LoadLayout(SheetMatrix);
+    const int perSheet = SheetMatrix.CopiesAcross * SheetMatrix.CopiesDown;
+    ASSERT_GT(perSheet, 0);
+    Headers(*form, {QStringLiteral("Name")}, 2 * perSheet + 1);
+    const std::int32_t counted = CurrentJob->PrintedCount;
+
+    // While the first page is out: the window as the user sees it, then Cancel.
+    QString action, caption, headline;
+    int position = -1;
+    auto *progress = dynamic_cast<TProgressDlg *>(&ProgressDlg());
+    ASSERT_TRUE(progress);
+    const QMetaObject::Connection watch =
+        QObject::connect(progress->ProgressBar, &QProgressBar::valueChanged, progress, [&](int value) {
+            if (value < 1 || !action.isEmpty())
+                return;
+            action = progress->ActionLabel->text();
+            caption = progress->windowTitle();
+            headline = progress->HeadLineLabel->text();
+            position = value;
+            QCoreApplication::processEvents();
+            Shot(progress, QStringLiteral("pdf-progress"));
+            progress->CancelButton->click();
+        });
+    notifier.clear();
+    form->RunCommand(QStringLiteral("Print"));
+    QObject::disconnect(watch);
+    EXPECT_EQ(action, QStringLiteral("1/3"));
+    EXPECT_EQ(position, 1);
+    EXPECT_EQ(caption, German() ? QStringLiteral("PDF - Ausgabe") : QStringLiteral("PDF output"));
+    EXPECT_EQ(headline, German() ? QStringLiteral("Erstelle PDF ...") : QStringLiteral("Creating PDF ..."));
+    EXPECT_EQ(QDir(root.filePath(QStringLiteral("pdf"))).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"Schild - 001.pdf"}));
+    EXPECT_EQ(CurrentJob->PrintedCount, counted);
+    EXPECT_FALSE(PaintFlags.OutputRunning);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SpecialRunsPanel, ::testing::Values(1, 2));
+
+} // namespace
+} // namespace lx::test
