@@ -26,7 +26,9 @@ public:
     void RepaintTextList() override;
     void OutputModeChanged() override;
     bool Updating() const override { return m_updating; }
-    void ShowSingleLabelView() override {}
+    // The marker's material layout view of the current job.
+    void ShowSingleLabelView() override;
+    void ShowMaterialLayoutView() override;
     void ShowSignNumber(std::int32_t number) override;
 
     // Checks the device button of the job's output mode without choosing it.
