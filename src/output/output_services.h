@@ -75,6 +75,8 @@ public:
     virtual bool Updating() const = 0;
     // Leaves the material layout view when it is shown (ShowSingleLabelView).
     virtual void ShowSingleLabelView() = 0;
+    // Enters the marker's material layout view (nothing when it is shown).
+    virtual void ShowMaterialLayoutView() {}
     // After a marker output: the single-sign preview with the sign number.
     virtual void ShowSignNumber(std::int32_t number) = 0;
     // The first label position of the first sheet, and whether it follows
@@ -95,6 +97,7 @@ public:
     int modeChanges = 0;
     int textListRepaints = 0;
     int singleLabelViews = 0;
+    int materialLayoutViews = 0;
     std::int32_t signNumber = 0;
     QString startLabel = QStringLiteral("1");
     bool refreshStartLabel = false;
@@ -110,6 +113,7 @@ public:
     void OutputModeChanged() override { ++modeChanges; }
     bool Updating() const override { return updating; }
     void ShowSingleLabelView() override { ++singleLabelViews; }
+    void ShowMaterialLayoutView() override { ++materialLayoutViews; }
     void ShowSignNumber(std::int32_t number) override { signNumber = number; }
     QString StartLabelText() const override { return startLabel; }
     void SetStartLabelText(const QString &text) override { startLabel = text; }

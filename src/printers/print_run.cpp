@@ -1093,15 +1093,17 @@ OutputResult PrintPagesOnJobPrinter()
 {
     const bool active = PaintFlags.PrinterOutputActive;
     PaintFlags.PrinterOutputActive = true;
+    TPrintPanel &panel = OutputServices().PanelRef();
     OutputResult result = OutputResult::Failed;
     try {
+        panel.ShowMaterialLayoutView();
         result = RunOnPrinter(true);
     } catch (...) {
         PaintFlags.PrinterOutputActive = active;
+        panel.ShowSingleLabelView();
         throw;
     }
     PaintFlags.PrinterOutputActive = active;
-    TPrintPanel &panel = OutputServices().PanelRef();
     if (CurrentJob)
         panel.ShowPrintedCount(QString::number(CurrentJob->PrintedCount));
     panel.ShowSingleLabelView();

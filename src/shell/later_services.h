@@ -17,26 +17,13 @@
 #include "printers/printer_script.h" // TPrinterScript: the printer-language scripts
 #include "printers/raw_print.h" // TSpooler and the global Spooler
 #include "printers/valentin_convert.h" // TValentinConvert and the global ValentinConverter
-#include "settings/marker_gen2.h"
+#include "printers/marker.h" // TMarker: the two-colour cable marker
 #include "production/calc_tools.h"
 #include "production/material_parameter.h"
 
 namespace lx {
 
 struct TProgramOptionValues;
-
-// The marker settings object of the label and marker printers.
-class TMarker {
-public:
-    std::int32_t LabelWidth = 0;    // 1/100 mm
-    std::int32_t LabelLength = 0;   // 1/100 mm
-    std::int32_t CableDiameter = 0; // 1/100 mm
-    std::int32_t PlateWidth = 0;    // set when the main window is first shown
-    std::int32_t PlateHeight = 0;
-    TMarkerGen2 Settings;
-
-    void LoadFromOptions(const TProgramOptionValues &options);
-};
 
 class TPDFListTools {};
 class TLudexFAProject {};

@@ -318,8 +318,8 @@ void TForm1::FormShow()
     // 7. and 8.
     InitialisePrintPage(*CurrentJob, *ProgramOptions);
     CurrentJob->PrinterName = CurrentPrinterService().DefaultPrinterName().left(kPrinterNameLength);
-    Marker->PlateWidth = CurrentJob->Plate().Width;
-    Marker->PlateHeight = CurrentJob->Plate().Height;
+    Marker->LabelWidth = CurrentJob->Plate().Width;
+    Marker->LabelLength = CurrentJob->Plate().Height;
 
     // 10. Dropped files are taken by the file commands (file_commands_view);
     // nothing is registered for messages from other processes.

@@ -89,6 +89,7 @@ void OnScreenSingleSignPreviewButtonClick(TForm1 &form)
     QCoreApplication::processEvents();
     if (PaintFlags.OutputRunning)
         return;
+    OutputServices().PanelRef().ShowSingleLabelView();
     PaintFlags.MatrixPreviewShown = false;
     SetChecked(form, false);
     ShowNumber(form, 30571, OutputState().PresentSignNo);
@@ -108,6 +109,8 @@ void OnScreenMatrixPreviewButtonClick(TForm1 &form)
     QCoreApplication::processEvents();
     if (PaintFlags.OutputRunning || !CurrentJob)
         return;
+    if (CurrentJob->OutputMode == OutputMode::Marker)
+        OutputServices().PanelRef().ShowMaterialLayoutView();
     for (int i = 1; i < CurrentJob->Count(); ++i)
         CurrentJob->Items(i).Marked = 0;
     form.UpdateObjectInfo();

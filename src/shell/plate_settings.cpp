@@ -27,14 +27,6 @@ QString Line(const QStringList &lines, int i)
 
 } // namespace
 
-std::int32_t DiameterFromLength(std::int32_t labelLength)
-{
-    std::int32_t a = Round(labelLength / std::numbers::pi);
-    if (a % 100 != 0)
-        a = (a / 100) * 100 + 100;
-    return std::clamp(a, 300, 3000);
-}
-
 void RefillMaterialLists(TPlateDialogValues &v, const TMaterialDatabase &db)
 {
     v.Lists = FillMaterialLists(db, v.MaterialTypeNo, v.MaterialColorNo);
@@ -266,7 +258,7 @@ bool ApplyPlateSettings(const TPlateDialogValues &v, TBMJob &job, TProgramOption
     if (targets.Marker) {
         targets.Marker->LabelWidth = w;
         targets.Marker->LabelLength = h;
-        targets.Marker->CableDiameter = DiameterFromLength(h);
+        targets.Marker->Diameter = targets.Marker->GetDiameterFromLength();
     }
     // 19. The picture loaded in the dialog comes in now.
     if (v.BackgroundLoaded) {

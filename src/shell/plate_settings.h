@@ -112,8 +112,4 @@ bool ApplyPlateSettings(const TPlateDialogValues &v, TBMJob &job, TProgramOption
                         const TMaterialDatabase &db, const TPlateApplyTargets &targets = {},
                         QString *refusedFile = nullptr);
 
-// The marker's cable diameter for a label length: length / pi rounded,
-// raised to whole millimetres, limited to 3 to 30 mm (1/100 mm).
-std::int32_t DiameterFromLength(std::int32_t labelLength);
-
 } // namespace lx

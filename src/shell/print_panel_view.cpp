@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTabWidget>
 
+#include "printers/marker_heads.h"
 #include "printers/matrix_preview.h"
 #include "printers/print_run.h"
 #include "printers/printer_output_dialog.h"
@@ -38,6 +39,7 @@
 #include "machines/split_plate.h"
 #include "machines/split_plate_dialog.h"
 #include "machines/usb_machine_link.h"
+#include "editor/editor_state.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "output/output_device.h"
@@ -195,6 +197,22 @@ void TPrintPanelView::OutputModeChanged()
 {
     UpdatePrintPanel();
     FillColumnNameCombo(m_form);
+}
+
+void TPrintPanelView::ShowMaterialLayoutView()
+{
+    if (!CurrentJob || !Marker)
+        return;
+    lx::ShowMaterialLayoutView(*CurrentJob, *Marker, MainMaterialLayoutView(), ObjectSelection.get());
+    m_form.RepaintSurface();
+}
+
+void TPrintPanelView::ShowSingleLabelView()
+{
+    if (!CurrentJob || !Marker || !MainMaterialLayoutView().Shown)
+        return;
+    lx::ShowSingleLabelView(*CurrentJob, *Marker, MainMaterialLayoutView(), ObjectSelection.get());
+    m_form.RepaintSurface();
 }
 
 void TPrintPanelView::ShowSignNumber(std::int32_t number)

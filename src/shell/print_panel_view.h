@@ -29,7 +29,9 @@ public:
     // Every text of the panel: values, totals, sizes, device, tab caption.
     void OutputModeChanged() override;
     bool Updating() const override { return m_updating; }
-    void ShowSingleLabelView() override {}
+    // The marker's material layout view of the current job.
+    void ShowSingleLabelView() override;
+    void ShowMaterialLayoutView() override;
     void ShowSignNumber(std::int32_t number) override;
 
     QString StartLabelText() const override;

@@ -70,11 +70,6 @@ void Create(std::unique_ptr<T> &slot, const char *name, Args &&...args)
 
 } // namespace
 
-void TMarker::LoadFromOptions(const TProgramOptionValues &options)
-{
-    Settings = options.MarkerGen2;
-}
-
 void NoteServiceCreated(const char *name)
 {
     if (ServiceCreatedObserver)
@@ -103,7 +98,8 @@ void CreateBasicServices()
         // The settings are loaded; only a marker could not be written back.
         ShowError(QString::fromUtf8(e.what()));
     }
-    Marker->LoadFromOptions(*ProgramOptions);
+    Marker->LoadFromOptions();
+    InstallMarkerJobFileHooks(*Marker);
 
     Create(AutoJobProcess, "AutoJobProcess");
     // Every script the polling thread finds runs here, on the main thread.
@@ -220,6 +216,7 @@ void ResetAllServices()
     gProgramOptions.reset();
     UserData = nullptr;
     gUserData.reset();
+    RemoveMarkerJobFileHooks();
     Marker.reset();
     MarkerConvert.reset();
     ValentinConverter.reset();

@@ -240,7 +240,10 @@ void TTextListPanel::Install()
     };
     h.PaintContext = [modulePrinting](TCellPaintContext &ctx) {
         ctx.ModuleLengthColumn = LabelEndState().ModuleLengthColumn;
-        // The marker diameter column comes with the marker printers.
+        // The marker's diameter column, red in marker mode while it is in use.
+        const bool marker = CurrentJob && CurrentJob->OutputMode == OutputMode::Marker && Marker
+                            && Marker->UseTextListDiameter;
+        ctx.MarkerDiameterColumn = marker ? Marker->DiameterColumn : 0;
         ctx.ModulePrintingSeen = [modulePrinting] { modulePrinting(); };
     };
 

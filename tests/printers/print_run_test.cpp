@@ -820,6 +820,7 @@ TEST_F(PrintSheetsTest, TheControlPrintToFileWritesIntoThePrintedFolder)
     EXPECT_EQ(PrintPagesOnJobPrinter(), OutputResult::Done);
     EXPECT_TRUE(QFileInfo::exists(QDir(PdfOutputFolder()).filePath(QStringLiteral("Schild.pdf"))));
     EXPECT_EQ(panel.printed, QStringLiteral("12"));
+    EXPECT_EQ(panel.materialLayoutViews, 1);
     EXPECT_EQ(panel.singleLabelViews, 1);
     EXPECT_FALSE(PaintFlags.PrinterOutputActive);
     PrintRunClock() = nullptr;

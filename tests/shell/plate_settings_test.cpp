@@ -306,11 +306,5 @@ TEST_F(PlateSettings, SheetAndMarkerFollowThePlate)
     EXPECT_EQ(sheet.SheetLength, 10000);
     EXPECT_EQ(marker.LabelWidth, 20000);
     EXPECT_EQ(marker.LabelLength, 10000);
-    EXPECT_EQ(marker.CableDiameter, 3000); // 31.83 mm, limited to 30
-
-    const struct {
-        int length, diameter;
-    } cases[] = {{3000, 1000}, {3142, 1000}, {3200, 1100}, {500, 300}, {100000, 3000}};
-    for (const auto &c : cases)
-        EXPECT_EQ(DiameterFromLength(c.length), c.diameter) << c.length;
+    EXPECT_EQ(marker.Diameter, 3000); // 31.83 mm, limited to 30
 }

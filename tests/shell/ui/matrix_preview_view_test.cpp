@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
@@ -16,9 +17,12 @@
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "output/output_state.h"
+#include "model/job_file_test_support.h"
+#include "printers/marker_heads.h"
 #include "printers/matrix_preview.h"
 #include "render/paint_flags.h"
 #include "shell/matrix_preview_view.h"
+#include "shell/later_services.h"
 #include "shell/print_panel_view.h"
 #include "shell_fixture.h"
 #include "texts/text_list_grid.h"
@@ -94,6 +98,63 @@ TEST_F(MatrixPreviewViewTest, PageAndSignNumbersAcrossBothViews)
     edit->setText(QStringLiteral("7"));
     PresentSignNoEditExit(*form);
     EXPECT_EQ(OutputState().PresentSignNo, 7);
+}
+
+// In marker mode the sheet button shows the label on the marker material
+// with both heads; the single-sign button puts the job back as it was.
+TEST_F(MatrixPreviewViewTest, MarkerModeEntersAndLeavesTheMaterialLayout)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    form->show();
+    TwelvePerSheet();
+    TBMJob &job = *CurrentJob;
+    job.OutputMode = OutputMode::Marker;
+    auto rect = std::make_unique<TBMObject>();
+    rect->Kind = ObjectKind::Rectangle;
+    rect->XL = 100;
+    rect->YL = 200;
+    rect->XR = 1100;
+    rect->YR = 1200;
+    rect->Width = rect->Height = 1000;
+    rect->AnchorPos = 1;
+    rect->UpdateAnchorPoint();
+    rect->FillColor = TColor(Marker->Head2Color);
+    rect->UseFillColor = 1;
+    rect->UseLineColor = 1; // a black line: split to both heads
+    job.AddObject(std::move(rect));
+    Marker->LabelWidth = 5000;
+    Marker->LabelLength = 2500;
+    Marker->BaseMode = 1;
+    Surface(*form); // painted once, as the user sees it: generated points are there
+    QJsonArray before;
+    for (int i = 0; i < job.Count(); ++i)
+        before.append(ObjectJson(job[i]));
+    const TPrinterLayout layout = job.PrinterLayout;
+
+    form->Action(QStringLiteral("OnScreenMatrixPreviewButton"))->trigger();
+    EXPECT_TRUE(MainMaterialLayoutView().Shown);
+    EXPECT_EQ(job.PrinterLayout.MaterialWidth, 2 * Marker->HeadSize);
+    EXPECT_GT(job.Count(), 2); // the fill's copy and the base
+    if (const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR"); !shots.isEmpty())
+        Surface(*form).save(QDir(shots).filePath(QStringLiteral("marker-material-layout.png")));
+    form->Action(QStringLiteral("OnScreenMatrixPreviewButton"))->trigger();
+    EXPECT_TRUE(MainMaterialLayoutView().Shown);
+
+    form->Action(QStringLiteral("OnScreenSingleSignPreviewButton"))->trigger();
+    EXPECT_FALSE(MainMaterialLayoutView().Shown);
+    Surface(*form);
+    QJsonArray after;
+    for (int i = 0; i < job.Count(); ++i)
+        after.append(ObjectJson(job[i]));
+    EXPECT_TRUE(SameJson(after, before));
+    EXPECT_TRUE(job.PrinterLayout == layout);
+
+    // Outside marker mode the sheet button leaves the job alone.
+    job.OutputMode = OutputMode::Printers;
+    form->Action(QStringLiteral("OnScreenMatrixPreviewButton"))->trigger();
+    EXPECT_FALSE(MainMaterialLayoutView().Shown);
+    form->Action(QStringLiteral("OnScreenSingleSignPreviewButton"))->trigger();
 }
 
 TEST_F(MatrixPreviewViewTest, TheSingleViewBringsTheWholeTextListBackForTheSelectionRange)

@@ -27,6 +27,9 @@
 #include "texts/text_list_marks.h"
 #include "texts/text_list_model.h"
 #include "texts/variable_text_fill.h"
+#include "shell/later_services.h"
+#include "output/output_state.h"
+#include "texts/text_list_cell_paint.h"
 #include "shell_fixture.h"
 
 using namespace lx;
@@ -459,6 +462,32 @@ TEST_F(TextListPanelTest, ALengthColumnThatDoesNotConvertNeitherBreaksPaintingNo
     EXPECT_FALSE(grid->grab().isNull());
     QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier, RowHeaderPoint(2));
     EXPECT_EQ(Marked(), std::vector<int>({2}));
+}
+
+// The marker's diameter column is red in marker mode only, and only while
+// the marker takes the diameter from the list.
+TEST_F(TextListPanelTest, MarkerDiameterColumnIsRedInMarkerModeWhileInUse)
+{
+    Open();
+    Fill(3, 3);
+    Marker->DiameterColumn = 2;
+    const struct {
+        std::uint8_t mode;
+        bool inUse;
+        bool red;
+    } cases[] = {{OutputMode::Marker, true, true},
+                 {OutputMode::Marker, false, false},
+                 {OutputMode::Printers, true, false},
+                 {OutputMode::Engraving, true, false}};
+    for (const auto &c : cases) {
+        CurrentJob->OutputMode = c.mode;
+        Marker->UseTextListDiameter = c.inUse;
+        const TCellPaint cell = grid->CellPaint(2, 2);
+        EXPECT_EQ(cell.Fill == CellColors::Red, c.red) << int(c.mode) << " " << c.inUse;
+        EXPECT_EQ(cell.Text, QStringLiteral("r2c2"));
+        EXPECT_NE(grid->CellPaint(1, 2).Fill, CellColors::Red);
+        EXPECT_NE(grid->CellPaint(3, 2).Fill, CellColors::Red);
+    }
 }
 
 // The window goes while the list has the focus: the focus leaves the list
