@@ -14,6 +14,7 @@
 #include "shell/edition.h"
 #include "shell/file_commands_view.h"
 #include "shell/layout_windows_view.h"
+#include "shell/job_pages_view.h"
 #include "shell/matrix_preview_view.h"
 #include "shell/printing_windows_view.h"
 #include "shell/print_panel_view.h"
@@ -50,6 +51,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     InstallLayoutWindows(*form);
     InstallPrintingWindows(*form);
     InstallMatrixPreview(*form);
+    InstallJobPages(*form);
     form->LanguageDialogWindow();
 
     // 4. The first job was named with the built-in (German) untitled name

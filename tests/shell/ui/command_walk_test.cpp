@@ -68,9 +68,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("FAOrderForm"),
     QStringLiteral("FAOrders"),
     QStringLiteral("FAResources"),
-    QStringLiteral("LockPdfObject"),
-    QStringLiteral("MatrixNext"),
-    QStringLiteral("MatrixPrevious"),
     QStringLiteral("PdfOptions"),
     QStringLiteral("PrintJobData"),
     QStringLiteral("PrintVariable"),
@@ -87,7 +84,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("SendTurnedLeft"),
     QStringLiteral("SendTurnedRight"),
     QStringLiteral("TextEditor"),
-    QStringLiteral("UnlockPlaceholders"),
 };
 
 class CommandWalk : public ShellTest {};
