@@ -4,7 +4,10 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <QHash>
+
 #include <algorithm>
+#include <map>
 
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
@@ -83,20 +86,6 @@ bool BadPage(const QString &name)
 }
 
 std::uint16_t JobQuantity(std::int32_t quantity) { return std::uint16_t(std::clamp(quantity, 0, 65535)); }
-
-// The job entry a comparison row acts on: numbered names by number and
-// page, other names by their text.
-int JobEntryIndex(const TBMJob &job, const QString &name)
-{
-    std::int32_t number = 0, page = 0;
-    if (SplitNumber(name, number, page))
-        return job.PDFNameIndex(name);
-    for (int i = 0; i < int(job.PDFPartList.size()); ++i) {
-        if (job.PDFPartList[std::size_t(i)].PositionName == name)
-            return i;
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -395,26 +384,35 @@ void TPDFListTools::ComparePartLists(const TPartListData &jobList, const TPartLi
 
 void TPDFListTools::ApplyComparison(TBMJob &job) const
 {
-    for (int r = 0; r < ResultCount && r < int(Results.size()); ++r) {
+    // The job's entries by position, looked up once: numbered names by
+    // number and page (the first entry of each), others by their text.
+    std::map<std::pair<std::int32_t, std::int32_t>, int> numbered;
+    QHash<QString, int> named;
+    for (int i = int(job.PDFPartList.size()) - 1; i >= 0; --i) {
+        const QString &name = job.PDFPartList[std::size_t(i)].PositionName;
+        std::int32_t number = 0, page = 0;
+        if (SplitNumber(name, number, page))
+            numbered[{number, page}] = i;
+        else
+            named.insert(name, i);
+    }
+    auto entryIndex = [&](const QString &name) {
+        std::int32_t number = 0, page = 0;
+        if (SplitNumber(name, number, page)) {
+            const auto it = numbered.find({number, page});
+            return it == numbered.end() ? -1 : it->second;
+        }
+        return named.value(name, -1);
+    };
+
+    const int rows = std::min(ResultCount, int(Results.size()));
+    // Changes first: the new entries inserted afterwards move the indices.
+    for (int r = 0; r < rows; ++r) {
         const TSinglePartListPos &row = Results[std::size_t(r)];
         const QString &status = row.Status;
-        if (status.contains(QLatin1Char(kCodeNew))) {
-            TPDFListEntry e;
-            e.PositionName = row.PositionNo;
-            e.FilePath = row.FileName;
-            e.Designation = row.PositionText;
-            e.MaterialName = row.Material;
-            e.Version = row.Version;
-            e.PlacedCount = 0;
-            e.Quantity = JobQuantity(row.Quantity);
-            std::int32_t number = 0, page = 0;
-            e.SubNumber = SplitNumber(row.PositionNo, number, page) && page > 0 ? page : 1;
-            e.PreviewDirty = 1;
-            e.ChangeKind = 9;
-            job.InsertPDFEntrySorted(e);
+        if (status.contains(QLatin1Char(kCodeNew)))
             continue;
-        }
-        const int index = JobEntryIndex(job, row.PositionNo);
+        const int index = entryIndex(row.PositionNo);
         if (index < 0)
             continue;
         TPDFListEntry &e = job.PDFPartList[std::size_t(index)];
@@ -443,6 +441,24 @@ void TPDFListTools::ApplyComparison(TBMJob &job) const
             e.Quantity = 0;
             e.ChangeKind = 2;
         }
+    }
+    for (int r = 0; r < rows; ++r) {
+        const TSinglePartListPos &row = Results[std::size_t(r)];
+        if (!row.Status.contains(QLatin1Char(kCodeNew)))
+            continue;
+        TPDFListEntry e;
+        e.PositionName = row.PositionNo;
+        e.FilePath = row.FileName;
+        e.Designation = row.PositionText;
+        e.MaterialName = row.Material;
+        e.Version = row.Version;
+        e.PlacedCount = 0;
+        e.Quantity = JobQuantity(row.Quantity);
+        std::int32_t number = 0, page = 0;
+        e.SubNumber = SplitNumber(row.PositionNo, number, page) && page > 0 ? page : 1;
+        e.PreviewDirty = 1;
+        e.ChangeKind = 9;
+        job.InsertPDFEntrySorted(e);
     }
 }
 

@@ -11,9 +11,11 @@
 #include "model/program_state.h"
 #include "output/output_state.h"
 #include "pdf/pdf_object_lock.h"
+#include "pdf/program_prop_dialog.h"
 #include "platform/notifier.h"
 #include "printers/matrix_preview.h"
 #include "render/paint_flags.h"
+#include "settings/program_option.h"
 #include "shell/file_commands.h"
 #include "shell/later_services.h"
 #include "shell/main_window.h"
@@ -153,12 +155,25 @@ void UnlockPlaceholdersClick(TForm1 &form)
     form.RepaintSurface();
 }
 
+void PdfOptionsClick(TForm1 &form)
+{
+    if (!ProgramOptions)
+        return;
+    TProgramPropDlg dialog(*ProgramOptions, &form);
+    if (!dialog.Execute())
+        return;
+    if (FileCommands && FileCommands->Window.RefreshPartList)
+        FileCommands->Window.RefreshPartList();
+    form.RepaintSurface();
+}
+
 void InstallJobPages(TForm1 &form)
 {
     form.SetCommandHandler(QStringLiteral("MatrixPrevious"), [&form] { SwapToPreviousPage(form); });
     form.SetCommandHandler(QStringLiteral("MatrixNext"), [&form] { SwapToNextPage(form); });
     form.SetCommandHandler(QStringLiteral("LockPdfObject"), [&form] { LockPdfObjectClick(form); });
     form.SetCommandHandler(QStringLiteral("UnlockPlaceholders"), [&form] { UnlockPlaceholdersClick(form); });
+    form.SetCommandHandler(QStringLiteral("PdfOptions"), [&form] { PdfOptionsClick(form); });
     // A PDF dropped on the part list becomes one position per page.
     if (FileCommands)
         FileCommands->Services.PdfPageCount = [](const QString &path) {

@@ -2,7 +2,8 @@
 // The pages of the job on the main window: "<" and ">" of the sheet
 // toolbar and F4, F5, F6 step through the pages (whole sheets in the sheet
 // preview); the sign edit shows the page. Also the lock commands of the
-// PDF placeholders and the page count of dropped PDF files.
+// PDF placeholders, the part-list settings and the page count of dropped
+// PDF files.
 #include "pdf/job_pages.h"
 
 namespace lx {
@@ -21,5 +22,7 @@ void AddNewPageToJob(TForm1 &form);
 void DeleteCurrentPage(TForm1 &form);
 void LockPdfObjectClick(TForm1 &form);
 void UnlockPlaceholdersClick(TForm1 &form);
+// "PDF - Optionen": the part-list settings, then the part list refilled.
+void PdfOptionsClick(TForm1 &form);
 
 } // namespace lx

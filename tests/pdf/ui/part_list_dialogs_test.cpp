@@ -3,6 +3,8 @@
 #include "pdf/part_list_dialogs_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QSlider>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,6 +17,9 @@
 
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
+#include "model/program_state.h"
+#include "pdf/program_prop_dialog.h"
+#include "settings/program_option.h"
 #include "pdf/ui/window_shot.h"
 #include "settings/program_texts.h"
 #include "support/scripted_notifier.h"
@@ -156,6 +161,49 @@ TEST_F(PartListDialogsTest, DataAndSignSetSaveDialogs)
         EXPECT_EQ(save.Version, "04");
         EXPECT_EQ(save.FilePath(), QDir(temp.path()).filePath("ABC-04.qxf"));
         Shot(save, QStringLiteral("pdf_set_save") + suffix);
+    }
+}
+
+TEST_F(PartListDialogsTest, SettingsShowLengthsInTheJobsUnit)
+{
+    for (int language : {GermanLanguage, 0}) {
+        UseProgramLanguage(LanguagePropertyDialog(), language);
+        CurrentJob = std::make_unique<TBMJob>();
+        CurrentJob->UnitFactor = 1000; // cm
+        CurrentJob->UnitName = "cm";
+        TProgramOptionValues options;
+        options.PdfOptions.POSNOFONTSIZE = 3000;
+        options.PdfOptions.POSNODISTANCE = 200;
+        options.PdfOptions.OLFONTSIZE = 12;
+        options.PdfOptions.OLCOLWIDTH = {5, 40, 41, 50, 100, 160, 5};
+        options.PdfOptions.DISPALYQUALITY = 50;
+        options.DirPartsList = temp.path();
+
+        TProgramPropDlg dialog(options);
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            EXPECT_EQ(dialog.PosNoFontSizeEdit->text(), "3.00");
+            EXPECT_EQ(dialog.PosNoDistanceEdit->text(), "0.20");
+            EXPECT_EQ(dialog.OLFontSizeComboBox->currentText(), "12");
+            EXPECT_EQ(dialog.OLColWidthPosNoEdit->text(), "41");
+            // A field that is no number: nothing stored, the dialog stays.
+            dialog.PosNoFontSizeEdit->setText("2.5");
+            dialog.OLColWidthNoEdit->setText("breit");
+            dialog.OKButton->click();
+            EXPECT_TRUE(dialog.isVisible());
+            dialog.OLColWidthNoEdit->setText("44");
+            dialog.OLFontSizeComboBox->setCurrentIndex(5);
+            dialog.OKButton->click();
+        });
+        ASSERT_TRUE(dialog.Execute());
+        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_TRUE(notifier.last().text.contains("breit"));
+        notifier.clear();
+        EXPECT_EQ(options.PdfOptions.POSNOFONTSIZE, 2500);
+        EXPECT_EQ(options.PdfOptions.OLCOLWIDTH[1], 44);
+        EXPECT_EQ(options.PdfOptions.OLFONTSIZE, 15);
+        EXPECT_EQ(options.DirPartsList, temp.path());
+        Shot(dialog, language == GermanLanguage ? "program_prop_de" : "program_prop_en");
+        CurrentJob.reset();
     }
 }
 

@@ -68,7 +68,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("FAOrderForm"),
     QStringLiteral("FAOrders"),
     QStringLiteral("FAResources"),
-    QStringLiteral("PdfOptions"),
     QStringLiteral("PrintJobData"),
     QStringLiteral("PrintVariable"),
     QStringLiteral("PrintVariableDefault"),

@@ -3,12 +3,16 @@
 // commands of the placeholders.
 #include <QAction>
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include "editor/editor_state.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "pdf/program_prop_dialog.h"
+#include "settings/program_option.h"
 #include "output/output_state.h"
 #include "render/paint_flags.h"
 #include "shell/job_pages_view.h"
@@ -127,6 +131,28 @@ TEST_F(JobPagesViewTest, LockAndUnlockThePlaceholders)
     form->RunCommand(QStringLiteral("UnlockPlaceholders"));
     EXPECT_EQ(h->PDFData.Locked, 0);
     EXPECT_EQ(p->PDFData.Locked, 0);
+}
+
+class PdfOptionsCommand : public ShippedStartTest {};
+
+TEST_F(PdfOptionsCommand, ShowsTheShippedPartListSettingsAndStoresThem)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(ProgramOptions);
+    const std::int32_t fontSize = ProgramOptions->PdfOptions.POSNOFONTSIZE;
+    bool seen = false;
+    OnModal<TProgramPropDlg>([&](TProgramPropDlg *d) {
+        seen = true;
+        EXPECT_EQ(d->windowTitle(), Text(88710));
+        EXPECT_EQ(d->PosNoFontSizeEdit->text(), QString::number(fontSize / 100.0, 'f', 2));
+        EXPECT_EQ(d->OLFontSizeComboBox->currentText(), QString::number(ProgramOptions->PdfOptions.OLFONTSIZE));
+        d->PosNoFontSizeEdit->setText("4.5");
+        d->OKButton->click();
+    });
+    form->RunCommand(QStringLiteral("PdfOptions"));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(ProgramOptions->PdfOptions.POSNOFONTSIZE, 450);
 }
 
 } // namespace
