@@ -88,7 +88,7 @@ TComparePLVersionDlg::TComparePLVersionDlg(TPDFListTools &tools, QWidget *parent
     DeleteUnusedPDFObjectsCheckBox->setObjectName(QStringLiteral("DeleteUnusedPDFObjectsCheckBox"));
     DeleteUnusedPDFObjectsCheckBox->setText(T(88688));
     OKButton->setText(T(88687));
-    CancelButton->setText(T(88701));
+    CancelButton->setText(T(88732));
 
     auto *jobBox = new QGroupBox(T(88671));
     auto *jobForm = new QFormLayout(jobBox);
@@ -246,7 +246,7 @@ TPartListDataDlg::TPartListDataDlg(QWidget *parent)
     PLDateStrEdit->setObjectName(QStringLiteral("PLDateStrEdit"));
     PLNameStrEdit->setObjectName(QStringLiteral("PLNameStrEdit"));
     PLNameStrEdit->setMinimumWidth(260);
-    CancelButton->setText(T(88701));
+    CancelButton->setText(T(88732));
     auto *form = new QFormLayout(contentArea());
     form->setContentsMargins(0, 0, 0, 0);
     form->addRow(T(88673), PLDateStrEdit);
@@ -281,7 +281,7 @@ TPDFSetSaveDlg::TPDFSetSaveDlg(QWidget *parent)
     PDFSetNameEdit->setMinimumWidth(260);
     PDFSetVersionEdit->setMaximumWidth(80);
     OKButton->setText(T(88706));
-    CancelButton->setText(T(88701));
+    CancelButton->setText(T(88732));
     auto *form = new QFormLayout(contentArea());
     form->setContentsMargins(0, 0, 0, 0);
     form->addRow(T(88707), FolderLabel);
