@@ -11,6 +11,8 @@
 #include <QToolButton>
 
 #include "model/bm_job.h"
+#include "pdf/pdf_fixtures.h"
+#include "shell/file_commands.h"
 #include "model/program_state.h"
 #include "settings/program_option.h"
 #include "shell/part_list_panel_view.h"
@@ -163,6 +165,27 @@ void PartListPanelTest::ImportAndLook()
         panel->setParent(page);
         page->layout()->addWidget(panel);
     }
+}
+
+TEST_F(PartListPanelTest, ADroppedPdfBecomesOnePositionPerPage)
+{
+    ASSERT_TRUE(PdfFixtures::Get().Ok()) << PdfFixtures::Get().Error().toStdString();
+    auto form = Start();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(FileCommands);
+    TDropPlace place;
+    place.TextList = false;
+    place.Col = 0; // on the part-list tab
+    place.Row = 0;
+    FileCommands->HandleDropFiles({PdfFixtures::Get().Path("two_pages"), PdfFixtures::Get().Path("a4")}, place);
+    ASSERT_EQ(CurrentJob->PDFEntryCount(), 3);
+    EXPECT_EQ(CurrentJob->PDFPartList[0].PositionName, "1#1");
+    EXPECT_EQ(CurrentJob->PDFPartList[1].PositionName, "1#2");
+    EXPECT_EQ(CurrentJob->PDFPartList[1].SubNumber, 2);
+    EXPECT_EQ(CurrentJob->PDFPartList[2].PositionName, "--");
+    for (const MessageBoxRequest &box : notifier.boxes())
+        EXPECT_FALSE(box.text.startsWith(Text(90000))) << "no \"not available\" notice";
+    EXPECT_EQ(PartListPanel(*form)->ObjectList->model()->rowCount(), 3) << "the grid shows them";
 }
 
 } // namespace
