@@ -105,8 +105,9 @@ void TBMJob::AddPDFEntry(const QString &path, std::uint16_t quantity, bool add, 
                          const QString &material, const QString &name, const QString &designation)
 {
     const bool byName = !name.isEmpty() && name != QLatin1String("--");
-    const std::int32_t index = byName ? PDFNameIndex(name) : IndexOfPDFPath(path);
-    if (index != -1 && add) {
+    // The search only serves the merge; an import of thousands of rows skips it.
+    const std::int32_t index = !add ? -1 : byName ? PDFNameIndex(name) : IndexOfPDFPath(path);
+    if (index != -1) {
         TPDFListEntry &e = PDFPartList[std::size_t(index)];
         e.Quantity = std::uint16_t(e.Quantity + quantity);
         return;

@@ -39,8 +39,8 @@ const TFixedCommandKey kFixedKeys[] = {
     {nullptr, QKeyCombination(Qt::Key_A)}, {nullptr, QKeyCombination(Qt::Key_S)},
     {nullptr, QKeyCombination(Qt::Key_W)}, {nullptr, QKeyCombination(Qt::Key_Y)},
     {nullptr, QKeyCombination(Qt::Key_D)}, {nullptr, QKeyCombination(Qt::Key_P)},
-    {nullptr, QKeyCombination(Qt::Key_B)}, {nullptr, QKeyCombination(Qt::Key_F4)},
-    {nullptr, QKeyCombination(Qt::Key_F5)}, {nullptr, QKeyCombination(Qt::Key_F6)},
+    {nullptr, QKeyCombination(Qt::Key_B)}, {"MatrixPrevious", QKeyCombination(Qt::Key_F4)},
+    {nullptr, QKeyCombination(Qt::Key_F5)}, {"MatrixNext", QKeyCombination(Qt::Key_F6)},
     {nullptr, QKeyCombination(Qt::Key_F7)},
 };
 

@@ -13,6 +13,7 @@
 #include "editor/rulers.h" // TRuler: the rulers of the drawing surface
 #include "import/import_tools.h" // TImportTools: the engraving-data import and its tool choices
 #include "model/sheet_matrix.h" // SheetMatrix: the sheet composer's record
+#include "pdf/part_list_tools.h" // TPDFListTools: the PDF part lists of sign sets
 #include "pdf/pdf_tools.h" // TPDFTools: the PDF objects and PDF output service
 #include "printers/printer_script.h" // TPrinterScript: the printer-language scripts
 #include "printers/raw_print.h" // TSpooler and the global Spooler
@@ -25,7 +26,6 @@ namespace lx {
 
 struct TProgramOptionValues;
 
-class TPDFListTools {};
 class TLudexFAProject {};
 class TLudexFADataBase {};
 class TLudexFADefaults {};

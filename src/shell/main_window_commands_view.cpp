@@ -57,6 +57,7 @@
 #include "shell/command_keys.h"
 #include "shell/command_rights.h"
 #include "settings/configuration_dialog.h"
+#include "shell/job_pages_view.h"
 #include "shell/main_window.h"
 #include "autojob/auto_job_options_dialog.h"
 #include "autojob/auto_job_process_dialog.h"
@@ -746,6 +747,11 @@ bool TForm1::FormKeyDown(QKeyEvent &event)
             CurrentJob->ClearAllPoints();
             RepaintSurface();
             return true;
+        case Qt::Key_F4: return command("MatrixPrevious", "MatrixPreviousButton");
+        case Qt::Key_F5:
+            AddNewPageToJob(*this);
+            return true;
+        case Qt::Key_F6: return command("MatrixNext", "MatrixNextButton");
         case Qt::Key_F9: return command("SendToMachine", "Senden1");
         case Qt::Key_Delete:
             if (ObjectSelection && ObjectSelection->CountMarked() >= 1) {

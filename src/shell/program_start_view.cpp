@@ -14,6 +14,8 @@
 #include "shell/edition.h"
 #include "shell/file_commands_view.h"
 #include "shell/layout_windows_view.h"
+#include "shell/job_pages_view.h"
+#include "shell/part_list_panel_view.h"
 #include "shell/matrix_preview_view.h"
 #include "shell/printing_windows_view.h"
 #include "shell/print_panel_view.h"
@@ -53,6 +55,8 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     InstallLayoutWindows(*form);
     InstallPrintingWindows(*form);
     InstallMatrixPreview(*form);
+    InstallJobPages(*form);
+    InstallPartListPanel(*form);
     form->LanguageDialogWindow();
 
     // 4. The first job was named with the built-in (German) untitled name

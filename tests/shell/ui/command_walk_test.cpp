@@ -68,13 +68,8 @@ const std::set<QString> kStillLater = {
     QStringLiteral("FAOrderForm"),
     QStringLiteral("FAOrders"),
     QStringLiteral("FAResources"),
-    QStringLiteral("LockPdfObject"),
-    QStringLiteral("MatrixNext"),
-    QStringLiteral("MatrixPrevious"),
-    QStringLiteral("PdfOptions"),
     QStringLiteral("PrintJobData"),
     QStringLiteral("Project"),
-    QStringLiteral("UnlockPlaceholders"),
 };
 
 class CommandWalk : public ShellTest {};
