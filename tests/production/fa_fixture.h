@@ -47,7 +47,7 @@ inline bool WriteFaMaterialList(const QString &path)
                 "Kosten", "KEinh", "FG", "LA", "DS"},
                {"M 1234", "rot", "Acryl", 600.0, 400.0, 3.0, "PL", "mm", "qmm", 12.5, "qm", "x", "P07 +P", e},
                {"2000", "blau", "Folie", 1000.0, 50000.0, 0.1, "RO", "m", "qm", "teuer", "m", "P01", e, e},
-               {"3000", "weiß", "Karton", 100.0, 100.0, 1.0, "PL", "mm", "qmm", 1.0, "qm", e, e, "P01"}},
+               {"3000", "weiß", "Karton", 600.0, 600.0, 1.0, "PL", "mm", "qmm", 1.0, "qm", e, e, "P01"}},
               bold);
     FillSheet(workbook_add_worksheet(book, "Ressourcen"),
               {{"RessourceID", "Bezeichnung"}, {"FG", "Fräsen"}, {"LA", "Laser"}, {"DS", "Druck"}, {"XX", "Ohne Spalte"}},
