@@ -87,6 +87,7 @@ enum class TranslationSlot {
     ImageEditorDlg,
     CalcMemoDlg,
     ImportFilterDlg,
+    LudexFADlg,
     Count
 };
 
@@ -114,7 +115,7 @@ inline constexpr std::array TranslationOrder = [] {
         S::SheetPropDlg, S::GlobalCounterPropDlg, S::ModuleEditorDlg, S::ControlPrinterDlg,
         S::ProgramPropDlg, S::ReadScanDlg, S::ClearSepDialog, S::ColPropDlg, S::HelpDocCenter,
         S::PlaceHolderDlg, S::SearchDlg, S::ClipboardDlg, S::JobEditorDlg, S::ImageEditorDlg,
-        S::CalcMemoDlg, S::ImportFilterDlg,
+        S::CalcMemoDlg, S::ImportFilterDlg, S::LudexFADlg,
     };
 }();
 
