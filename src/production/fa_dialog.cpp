@@ -129,6 +129,9 @@ TLudexFADlg::TLudexFADlg(TLudexFAProject &article, TLudexFADataBase &db, TLangua
         PAType = Named(new QComboBox, "PAType");
         ResourceComboBox = Named(new QComboBox, "ResourceComboBox");
         MaterialCodeComboBox = Named(new QComboBox, "MaterialCodeComboBox");
+        // Codes and ids outside the lists are kept as typed.
+        ResourceComboBox->setEditable(true);
+        MaterialCodeComboBox->setEditable(true);
         IDNumberEdit = Edit("IDNumberEdit", "000000");
         VersionEdit = Edit("VersionEdit", "01");
         ProductionArticleInfoTextEdit = Named(new QLineEdit, "ProductionArticleInfoTextEdit");
@@ -501,9 +504,11 @@ void TLudexFADlg::LoadControls()
     PAType->setCurrentIndex(a.ArticleType < PAType->count() ? a.ArticleType : -1);
     LudexJobLabel->setText(a.JobFile.isEmpty() ? QStringLiteral("---") : a.JobFile);
     ResourceComboBox->setCurrentIndex(ResourceComboBox->findText(a.Resource));
+    ResourceComboBox->setEditText(a.Resource);
     IDNumberEdit->setText(a.Number);
     VersionEdit->setText(a.Version);
     MaterialCodeComboBox->setCurrentIndex(MaterialCodeComboBox->findText(a.Material));
+    MaterialCodeComboBox->setEditText(a.Material);
     ProductionArticleInfoTextEdit->setText(a.InfoText);
     RegisterDateEdit->setText(a.PdfData.RegisterDate);
     RegisterTimeEdit->setText(a.PdfData.RegisterTime);
@@ -978,7 +983,7 @@ void TLudexFADlg::SavePAButtonClick()
 
 void TLudexFADlg::CancelButtonClick()
 {
-    if (AskYesNo(Text(89380), Text(89381), MessageButton::No))
+    if (AskYesNo(Text(89380), Text(89381)))
         QDialog::reject();
 }
 

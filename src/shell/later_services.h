@@ -20,6 +20,8 @@
 #include "settings/marker_gen2.h"
 #include "production/calc_tools.h"
 #include "production/material_parameter.h"
+#include "production/fa_database.h" // TLudexFADataBase, TLudexFADefaults: the article workbooks
+#include "production/fa_project.h"  // TLudexFAProject: the current production article
 
 namespace lx {
 
@@ -39,9 +41,6 @@ public:
 };
 
 class TPDFListTools {};
-class TLudexFAProject {};
-class TLudexFADataBase {};
-class TLudexFADefaults {};
 class TLudexOrderData {};
 
 extern std::unique_ptr<TMarker> Marker;

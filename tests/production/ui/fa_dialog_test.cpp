@@ -3,6 +3,7 @@
 // and an article that keeps its additional holes through opening and saving.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -59,6 +60,14 @@ TEST_F(FaDialogTest, AnArticleWithoutStepsShowsOneEmptyRow)
     dlg.CalculateMaterialConsumptionButtonClick();
     EXPECT_EQ(dlg.ConsumptionStringGrid->rowCount(), 1);
     EXPECT_EQ(Column(dlg.ConsumptionStringGrid, 1), QStringList{QString()});
+
+    // A material code that the list lacks (the ERP's default "1000") stays.
+    a.Material = QStringLiteral("1000");
+    a.Resource = QStringLiteral("--");
+    dlg.Prepare();
+    dlg.ApplyAndRefresh();
+    EXPECT_EQ(a.Material, "1000");
+    EXPECT_EQ(a.Resource, "--");
 }
 
 TEST_F(FaDialogTest, ShapesShowTheRadiusPanelAndHoleTypesTheirFields)
@@ -211,6 +220,53 @@ TEST_F(FaDialogTest, ASavedArticleReopensWithItsAdditionalHoles)
     QStringList list;
     ASSERT_TRUE(db.ListArticles(list, false));
     EXPECT_TRUE(list.contains(QStringLiteral("FG 4711-01 M1234")));
+}
+
+TEST_F(FaDialogTest, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "LUDEX_SHOT_DIR not set";
+    TLudexFADataBase db;
+    TLudexFAProject a;
+    a.InitFromArticleNumber(QStringLiteral("FG 123456-02 M1234"), 40);
+    a.InfoText = QStringLiteral("Typenschild Pumpe");
+    a.Notes = QStringList{"Kanten entgraten"};
+    a.LinkedArticles = QStringList{"41234", "77"};
+    a.Files = QStringList{"/daten/zeichnung.pdf"};
+    a.MatrixWidth = 300;
+    a.MatrixLength = 200;
+    a.CardWidth = 80;
+    a.CardLength = 40;
+    a.MarginLeft = a.MarginRight = a.MarginTop = a.MarginBottom = 10;
+    a.ColumnGap = a.RowGap = 5;
+    a.Shape = 3;
+    a.CornerRadius = 4;
+    a.UseHoles = true;
+    a.HoleMode = 6;
+    a.HoleHeight = 4;
+    a.AddExtraHole(0, 40, 10, 4, 4);
+    a.BuildStandardHoles();
+    a.AddWorkStep(1, QStringLiteral("3000"), QStringLiteral("DS"));
+    a.AddWorkStep(2, QString(), QStringLiteral("FG"));
+    TLudexFADlg dlg(a, db);
+    for (int language : {1, 0}) {
+        UseLanguage(language);
+        LanguagePropertyDialog().ApplyLanguage();
+        dlg.Prepare();
+        dlg.show();
+        dlg.WorkstepsGrid->setCurrentCell(0, 0);
+        dlg.LoadControls();
+        dlg.CalculateMaterialConsumptionButtonClick();
+        for (int page = 0; page < 5; ++page) {
+            dlg.WorkAreaPageControl->setCurrentIndex(page);
+            QApplication::processEvents();
+            dlg.ApplyAndRefresh();
+            QApplication::processEvents();
+            dlg.grab().save(QStringLiteral("%1/fa_%2_%3.png").arg(dir).arg(page).arg(language == 1 ? "de" : "en"));
+        }
+        dlg.hide();
+    }
 }
 
 } // namespace
