@@ -88,6 +88,7 @@ enum class TranslationSlot {
     CalcMemoDlg,
     ImportFilterDlg,
     MarkerSetup2Dlg,
+    LudexFADlg,
     Count
 };
 
@@ -115,7 +116,7 @@ inline constexpr std::array TranslationOrder = [] {
         S::SheetPropDlg, S::GlobalCounterPropDlg, S::ModuleEditorDlg, S::ControlPrinterDlg,
         S::ProgramPropDlg, S::ReadScanDlg, S::ClearSepDialog, S::ColPropDlg, S::HelpDocCenter,
         S::PlaceHolderDlg, S::SearchDlg, S::ClipboardDlg, S::JobEditorDlg, S::ImageEditorDlg,
-        S::CalcMemoDlg, S::ImportFilterDlg, S::MarkerSetup2Dlg,
+        S::CalcMemoDlg, S::ImportFilterDlg, S::MarkerSetup2Dlg, S::LudexFADlg,
     };
 }();
 

@@ -552,6 +552,13 @@ std::optional<TWorkbook> Read(const QString &path, QString *error, const TWorkbo
 
 QString TWorkbookSheet::Cell(int row, int col) const { return Cells.value(CellKey(row, col)); }
 
+void TWorkbookSheet::SetCell(int row, int col, const QString &text)
+{
+    Cells.insert(CellKey(row, col), text);
+    LastRow = std::max(LastRow, row);
+    LastCol = std::max(LastCol, col);
+}
+
 std::optional<TWorkbook> ReadWorkbook(const QString &path, QString *error, const TWorkbookLimits &limits)
 {
     return Read(path, error, limits, false);

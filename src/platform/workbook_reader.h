@@ -23,6 +23,9 @@ struct TWorkbookSheet {
 
     // Empty outside the cells read.
     QString Cell(int row, int col) const;
+    // Changes the copy in memory (the last row and column grow with it);
+    // the file is written by the workbook writer.
+    void SetCell(int row, int col, const QString &text);
 };
 
 struct TWorkbook {

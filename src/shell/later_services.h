@@ -21,14 +21,13 @@
 #include "printers/marker.h" // TMarker: the two-colour cable marker
 #include "production/calc_tools.h"
 #include "production/material_parameter.h"
+#include "production/fa_database.h" // TLudexFADataBase, TLudexFADefaults: the article workbooks
+#include "production/fa_project.h"  // TLudexFAProject: the current production article
 
 namespace lx {
 
 struct TProgramOptionValues;
 
-class TLudexFAProject {};
-class TLudexFADataBase {};
-class TLudexFADefaults {};
 class TLudexOrderData {};
 
 extern std::unique_ptr<TMarker> Marker;

@@ -25,6 +25,7 @@
 #include "shell/editing_commands_view.h"
 #include "shell/object_properties_view.h"
 #include "shell/material_import_view.h"
+#include "shell/fa_windows_view.h"
 #include "shell/pdf_windows_view.h"
 #include "shell/picture_commands_view.h"
 #include "shell/text_entry_view.h"
@@ -95,6 +96,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     InstallVariableTextWindows(*form);
     InstallTextTableEditor(*form);
     InstallPdfWindows(*form);
+    InstallFAWindows(*form);
     return form;
 }
 

@@ -63,7 +63,6 @@ const QSet<QString> kNotWalked = {
 // here no longer does (then it is built: take it off the list).
 const std::set<QString> kStillLater = {
     QStringLiteral("FAArticleNumbers"),
-    QStringLiteral("FAEditArticle"),
     QStringLiteral("FAOptions"),
     QStringLiteral("FAOrderForm"),
     QStringLiteral("FAOrders"),

@@ -1,0 +1,273 @@
+// The production article editor offscreen: work-step lists and grid, the
+// shape and hole panels, page stepping, consumption rows, Cancel's question
+// and an article that keeps its additional holes through opening and saving.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "fa_fixture.h"
+#include "production/fa_database.h"
+#include "production/fa_dialog.h"
+#include "production/fa_project.h"
+#include "production/material_parameter.h"
+#include "support/scripted_notifier.h"
+
+namespace lx::test {
+namespace {
+
+class FaDialogTest : public FaTest {
+protected:
+    void SetUp() override
+    {
+        FaTest::SetUp();
+        UseLanguage(1);
+    }
+    QStringList Column(const QTableWidget *grid, int col)
+    {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            out << (grid->item(r, col) ? grid->item(r, col)->text() : QString());
+        return out;
+    }
+    QStringList Items(const QListWidget *list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+};
+
+TEST_F(FaDialogTest, AnArticleWithoutStepsShowsOneEmptyRow)
+{
+    TLudexFADataBase db;
+    TLudexFAProject a;
+    TLudexFADlg dlg(a, db);
+    dlg.Prepare();
+    EXPECT_EQ(dlg.windowTitle(), "Produktionsartikel");
+    EXPECT_EQ(dlg.WorkAreaPageControl->count(), 7);
+    EXPECT_EQ(Column(dlg.WorkstepsGrid, 0), QStringList{QString()});
+    EXPECT_TRUE(dlg.SinglePosInfoMemo->toPlainText().isEmpty());
+    dlg.CalculateMaterialConsumptionButtonClick();
+    EXPECT_EQ(dlg.ConsumptionStringGrid->rowCount(), 1);
+    EXPECT_EQ(Column(dlg.ConsumptionStringGrid, 1), QStringList{QString()});
+
+    // A material code that the list lacks (the ERP's default "1000") stays.
+    a.Material = QStringLiteral("1000");
+    a.Resource = QStringLiteral("--");
+    dlg.Prepare();
+    dlg.ApplyAndRefresh();
+    EXPECT_EQ(a.Material, "1000");
+    EXPECT_EQ(a.Resource, "--");
+}
+
+TEST_F(FaDialogTest, ShapesShowTheRadiusPanelAndHoleTypesTheirFields)
+{
+    TLudexFADataBase db;
+    TLudexFAProject a;
+    TLudexFADlg dlg(a, db);
+    struct Case {
+        std::uint8_t shape;
+        bool radius;
+        int index;
+    };
+    for (const Case c : {Case{0, false, 0}, Case{1, true, 1}, Case{3, true, 2}}) {
+        SCOPED_TRACE(int(c.shape));
+        a.Shape = c.shape;
+        dlg.Prepare();
+        EXPECT_EQ(!dlg.EdgeRadiusPanel->isHidden(), c.radius);
+        EXPECT_EQ(dlg.FormComboBox->currentIndex(), c.index);
+    }
+    a.HoleType = 1;
+    dlg.Prepare();
+    EXPECT_FALSE(dlg.DrillWidthEdit->isHidden());
+    EXPECT_FALSE(dlg.StandardDrillSlotShapePanel->isHidden());
+    EXPECT_TRUE(dlg.StandardDrillRoundShapePanel->isHidden());
+}
+
+TEST_F(FaDialogTest, NextStopsAtTheHiddenPageAndBackAtTheFirst)
+{
+    TLudexFADataBase db;
+    TLudexFAProject a;
+    TLudexFADlg dlg(a, db);
+    dlg.Prepare();
+    dlg.TopBackButtonClick();
+    EXPECT_EQ(dlg.WorkAreaPageControl->currentIndex(), 0);
+    for (int expected : {1, 2, 3, 4, 5, 5}) {
+        dlg.TopNextButtonClick();
+        EXPECT_EQ(dlg.WorkAreaPageControl->currentIndex(), expected);
+    }
+    EXPECT_FALSE(dlg.WorkAreaPageControl->isTabVisible(5));
+    // The layout page paints its preview on the way.
+    EXPECT_FALSE(dlg.SheetPreview().isNull());
+}
+
+TEST_F(FaDialogTest, WorkStepListsWithAndWithoutCommentsAndTheSeparatorLine)
+{
+    TLudexFADataBase db;
+    TLudexFAProject a;
+    TLudexFADlg dlg(a, db);
+    dlg.Prepare();
+    EXPECT_EQ(Items(dlg.MaterialCodesListBox).first(), "1234\tAcryl\trot\t3");
+    EXPECT_EQ(Items(dlg.ResourceIDLinkedMaterialCodeListBox),
+              (QStringList{"FG\tFräsen", "LA\tLaser", "-------", "FG\tFräsen", "LA\tLaser", "DS\tDruck",
+                           "XX\tOhne Spalte"}));
+    dlg.UseMaterialCommentsCheckbox->setChecked(false);
+    dlg.UseMaterialCommentsCheckboxClick();
+    EXPECT_EQ(Items(dlg.MaterialCodesListBox), (QStringList{"1234", "2000", "3000"}));
+    EXPECT_EQ(Items(dlg.ResourceIDLinkedMaterialCodeListBox),
+              (QStringList{"FG", "LA", "-------", "FG", "LA", "DS", "XX"}));
+
+    // The separator line gives the resource id "--".
+    dlg.ResourceIDLinkedMaterialCodeListBox->setCurrentRow(2);
+    dlg.CreateNewWSButtonClick();
+    ASSERT_EQ(a.WorkStepCount, 1);
+    EXPECT_EQ(a.GetWorkStep(1).ResourceId, "--");
+    EXPECT_EQ(a.GetWorkStep(1).MaterialCode, "1234");
+    EXPECT_EQ(Column(dlg.WorkstepsGrid, 1), QStringList{"-- 000000-01 M1234"});
+
+    // Resource page: the separator is refused with a message.
+    ScriptedNotifier notifier;
+    dlg.WorkstepEditTypeComboBoxChange(1);
+    EXPECT_EQ(Items(dlg.ResourceIDListbox), (QStringList{"FG", "LA", "DS", "XX"}));
+    dlg.ResourceIDListbox->setCurrentRow(-1);
+    dlg.CreateNewWSButtonClick();
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, "Bitte eine Ressource auswählen.");
+    EXPECT_EQ(notifier.last().caption, "Neuer Arbeitsgang");
+    dlg.ResourceIDListbox->setCurrentRow(2);
+    dlg.CreateNewWSButtonClick();
+    EXPECT_EQ(a.WorkStepCount, 2);
+    EXPECT_EQ(a.GetWorkStep(2).ResourceId, "DS");
+    EXPECT_EQ(a.GetWorkStep(2).Kind, 2);
+}
+
+TEST_F(FaDialogTest, AResourceWithTimePerPieceAndPerOrderShowsThePerOrderTime)
+{
+    TLudexFADataBase db;
+    TLudexFAProject a;
+    a.AddWorkStep(1, QStringLiteral("2000"), QStringLiteral("FG")); // FG works 2000 with P01
+    TLudexFADlg dlg(a, db);
+    dlg.Prepare();
+    dlg.CalculateMaterialConsumptionButtonClick();
+    // Title row, material row, resource row, empty row.
+    ASSERT_EQ(dlg.ConsumptionStringGrid->rowCount(), 4);
+    EXPECT_EQ(dlg.ConsumptionStringGrid->item(0, 1)->text(), "FG 000000-01 M2000");
+    EXPECT_EQ(dlg.ConsumptionStringGrid->item(1, 1)->text(), "M 2000");
+    EXPECT_EQ(dlg.ConsumptionStringGrid->item(1, 3)->text(), "RO");
+    EXPECT_EQ(dlg.ConsumptionStringGrid->item(2, 1)->text(), "FG");
+    EXPECT_EQ(dlg.ConsumptionStringGrid->item(2, 2)->text(), "1");
+    EXPECT_EQ(dlg.ConsumptionStringGrid->item(2, 3)->text(), "Pro FA");
+    EXPECT_TRUE(dlg.ConsumptionStringGrid->item(2, 4)->text().startsWith(QStringLiteral("10")));
+}
+
+TEST_F(FaDialogTest, CancelAsksBeforeItCloses)
+{
+    TLudexFADataBase db;
+    TLudexFAProject a;
+    TLudexFADlg dlg(a, db);
+    dlg.Prepare();
+    dlg.show();
+    ScriptedNotifier notifier;
+    notifier.answer(MessageButton::No);
+    dlg.CancelButton->click();
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, "Die Änderungen sind noch nicht gespeichert - Änderungen verwerfen?");
+    EXPECT_EQ(notifier.last().caption, "Änderungen speichern");
+    EXPECT_TRUE(dlg.isVisible());
+    notifier.answer(MessageButton::Yes);
+    dlg.CancelButton->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+}
+
+TEST_F(FaDialogTest, ASavedArticleReopensWithItsAdditionalHoles)
+{
+    TLudexFADataBase db;
+    TLudexFAProject a;
+    a.Resource = QStringLiteral("FG");
+    a.Material = QStringLiteral("1234");
+    a.Number = QStringLiteral("4711");
+    a.UseHoles = true;
+    a.AddExtraHole(0, 12.5, 7, 3, 3);
+    a.AddExtraHole(0, 30, 7.25, 3, 3);
+    TLudexFADlg dlg(a, db);
+    dlg.Prepare();
+    ASSERT_EQ(dlg.DrillsPositionGrid->rowCount(), 3);
+    EXPECT_EQ(DecimalValue(dlg.DrillsPositionGrid->item(1, 1)->text()), 7.25);
+
+    ScriptedNotifier notifier;
+    dlg.show();
+    dlg.SavePAButton->click();
+    ASSERT_GE(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, "Der Artikel wurde unter FG 4711-01 M1234 gespeichert!");
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+
+    TLudexFAProject b;
+    QString error;
+    ASSERT_TRUE(b.LoadFromFile(QStringLiteral("FG 4711-01 M1234"), &error)) << error.toStdString();
+    ASSERT_EQ(b.ExtraHoleCount, 2);
+    EXPECT_EQ(b.GetExtraHole(2).Y, 7.25);
+    QStringList list;
+    ASSERT_TRUE(db.ListArticles(list, false));
+    EXPECT_TRUE(list.contains(QStringLiteral("FG 4711-01 M1234")));
+}
+
+TEST_F(FaDialogTest, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "LUDEX_SHOT_DIR not set";
+    TLudexFADataBase db;
+    TLudexFAProject a;
+    a.InitFromArticleNumber(QStringLiteral("FG 123456-02 M1234"), 40);
+    a.InfoText = QStringLiteral("Typenschild Pumpe");
+    a.Notes = QStringList{"Kanten entgraten"};
+    a.LinkedArticles = QStringList{"41234", "77"};
+    a.Files = QStringList{"/daten/zeichnung.pdf"};
+    a.MatrixWidth = 300;
+    a.MatrixLength = 200;
+    a.CardWidth = 80;
+    a.CardLength = 40;
+    a.MarginLeft = a.MarginRight = a.MarginTop = a.MarginBottom = 10;
+    a.ColumnGap = a.RowGap = 5;
+    a.Shape = 3;
+    a.CornerRadius = 4;
+    a.UseHoles = true;
+    a.HoleMode = 6;
+    a.HoleHeight = 4;
+    a.AddExtraHole(0, 40, 10, 4, 4);
+    a.BuildStandardHoles();
+    a.AddWorkStep(1, QStringLiteral("3000"), QStringLiteral("DS"));
+    a.AddWorkStep(2, QString(), QStringLiteral("FG"));
+    TLudexFADlg dlg(a, db);
+    for (int language : {1, 0}) {
+        UseLanguage(language);
+        LanguagePropertyDialog().ApplyLanguage();
+        dlg.Prepare();
+        dlg.show();
+        dlg.WorkstepsGrid->setCurrentCell(0, 0);
+        dlg.LoadControls();
+        dlg.CalculateMaterialConsumptionButtonClick();
+        for (int page = 0; page < 5; ++page) {
+            dlg.WorkAreaPageControl->setCurrentIndex(page);
+            QApplication::processEvents();
+            dlg.ApplyAndRefresh();
+            QApplication::processEvents();
+            dlg.grab().save(QStringLiteral("%1/fa_%2_%3.png").arg(dir).arg(page).arg(language == 1 ? "de" : "en"));
+        }
+        dlg.hide();
+    }
+}
+
+} // namespace
+} // namespace lx::test
