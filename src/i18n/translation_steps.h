@@ -87,6 +87,12 @@ enum class TranslationSlot {
     ImageEditorDlg,
     CalcMemoDlg,
     ImportFilterDlg,
+    CalcSettingsDlg,
+    CalcMaterialDataDlg,
+    MaterialCodeEditorDlg,
+    ProductionArticleEditDlg,
+    OrderFormDlg,
+    WorkStepDlg,
     Count
 };
 
@@ -114,7 +120,8 @@ inline constexpr std::array TranslationOrder = [] {
         S::SheetPropDlg, S::GlobalCounterPropDlg, S::ModuleEditorDlg, S::ControlPrinterDlg,
         S::ProgramPropDlg, S::ReadScanDlg, S::ClearSepDialog, S::ColPropDlg, S::HelpDocCenter,
         S::PlaceHolderDlg, S::SearchDlg, S::ClipboardDlg, S::JobEditorDlg, S::ImageEditorDlg,
-        S::CalcMemoDlg, S::ImportFilterDlg,
+        S::CalcMemoDlg, S::ImportFilterDlg, S::CalcSettingsDlg, S::CalcMaterialDataDlg,
+        S::MaterialCodeEditorDlg, S::ProductionArticleEditDlg, S::OrderFormDlg, S::WorkStepDlg,
     };
 }();
 

@@ -141,6 +141,10 @@ bool StoreMaterialFields(TMaterialParameter &m, const TMaterialFieldTexts &t, QS
     std::int32_t values[4] = {};
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         const Field &f = fields[i];
+        if (f.text.trimmed() == QLatin1String("---")) {
+            values[i] = -1; // shown for a length that is not set
+            continue;
+        }
         const double limit = 2e9 / f.factor;
         const QString message = FieldValueError(FieldName(Text(f.label)), f.text, QStringLiteral("0.00"),
                                                 -limit, limit);
