@@ -177,10 +177,10 @@ bool TCalcSettingsDlg::Prepare()
     EditMaterialCodeButton->setVisible(Mode == 1);
     if (!Material || !MaterialListThere(*Material, m_store) || !LoadLists(*Material, false))
         return false;
-    if (Material->IsMaterialCode(MaterialCode))
-        Material->MaterialCode = MaterialCode;
-    else
+    if (!Material->IsMaterialCode(MaterialCode))
         MaterialCode = QStringLiteral("1000");
+    // Never the material of the last use: a save goes to this code or is refused.
+    Material->MaterialCode = MaterialCode;
     m_filling = true;
     FillCodeList(MaterialListBox, *Material, MaterialCode);
     m_filling = false;
@@ -215,6 +215,11 @@ void TCalcSettingsDlg::ShowMaterialSummary()
 {
     if (!Material)
         return;
+    if (!Material->IsMaterialCode(MaterialCode)) {
+        for (QLineEdit *e : {MCMaterialWidthEdit, MCMaterialLengthEdit, MCMaterialDepthsEdit, MCColorEdit})
+            e->clear();
+        return;
+    }
     QString error;
     if (!Material->LoadMaterial(&error))
         ShowError(error);
@@ -358,10 +363,10 @@ bool TCalcMaterialDataDlg::Prepare()
     ResVARParaGrid->hide();
     if (!Material || !MaterialListThere(*Material, m_store) || !LoadLists(*Material, true))
         return false;
-    if (Material->IsMaterialCode(MaterialCode))
-        Material->MaterialCode = MaterialCode;
-    else
+    if (!Material->IsMaterialCode(MaterialCode))
         MaterialCode = QStringLiteral("1000");
+    // Never the material of the last use: a save goes to this code or is refused.
+    Material->MaterialCode = MaterialCode;
     m_filling = true;
     FillCodeList(MaterialListBox, *Material, MaterialCode);
     m_listRow = MaterialListBox->currentRow();
@@ -382,6 +387,19 @@ bool TCalcMaterialDataDlg::Execute() { return Prepare() && exec() == QDialog::Ac
 
 void TCalcMaterialDataDlg::ShowMaterialData()
 {
+    if (!Material->IsMaterialCode(MaterialCode)) {
+        // "1000" without a row: nothing of another material to show or save.
+        m_filling = true;
+        for (QLineEdit *e : {MCMaterialWidthEdit, MCMaterialLengthEdit, MCColorEdit, MCMaterialDepthsEdit,
+                             MCCostPerUnitEdit})
+            e->clear();
+        for (int i = 0; i < ResourceCheckList->count(); ++i)
+            ResourceCheckList->item(i)->setCheckState(Qt::Unchecked);
+        m_filling = false;
+        ResFIXParaGrid->hide();
+        ResVARParaGrid->hide();
+        return;
+    }
     QString error;
     if (!Material->LoadMaterial(&error))
         ShowError(error);

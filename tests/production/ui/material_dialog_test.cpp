@@ -3,6 +3,7 @@
 // production article's work steps.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -84,9 +85,13 @@ TEST_F(MaterialWindows, SettingsChooseACodeAndUnknownCodesBecome1000)
 {
     TCalcSettingsDlg dlg;
     dlg.Material = &material;
+    material.MaterialCode = QStringLiteral("PL10"); // the last use's material
+    ASSERT_TRUE(material.LoadMaterial());
     dlg.MaterialCode = QStringLiteral("gibtsnicht");
     ASSERT_TRUE(dlg.Prepare());
     EXPECT_EQ(dlg.MaterialCode, "1000");
+    EXPECT_EQ(material.MaterialCode, "1000");
+    EXPECT_TRUE(dlg.MCMaterialWidthEdit->text().isEmpty());
     EXPECT_EQ(dlg.MaterialListBox->count(), 6);
     EXPECT_EQ(dlg.MaterialListBox->item(1)->text(), "PL10 - Platte weiß");
     EXPECT_TRUE(dlg.EditMaterialCodeButton->isHidden()); // mode 2
@@ -333,6 +338,72 @@ TEST_F(MaterialWindows, OrderFormListsStepsAndShowsAClickedOne)
     EXPECT_EQ(form.WorkStepDlg->Fields[1]->text(), "PL10 - Platte weiß");
     EXPECT_EQ(form.WorkStepDlg->Fields[2]->text(), "---");
     EXPECT_TRUE(form.WorkStepDlg->OpenFileButton->isHidden());
+}
+
+} // namespace
+} // namespace lx::test
+
+namespace lx::test {
+namespace {
+
+// Pictures of the windows as a user sees them, German and English, into
+// LUDEX_SHOT_DIR when it is set.
+TEST_F(MaterialWindows, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "LUDEX_SHOT_DIR not set";
+    SetUserConfigDirOverride(root.filePath(QStringLiteral("config")));
+    QDir().mkpath(UserConfigDir());
+    {
+        IniFile ini(MaterialCalcPath());
+        ini.WriteString(QStringLiteral("Alu"), QStringLiteral("GeschwXY"), QStringLiteral("12,5"));
+        ini.WriteString(QStringLiteral("Kleber"), QStringLiteral("Tesa"), QStringLiteral("1"));
+    }
+    for (int language : {1, 0}) {
+        UseLanguage(language);
+        LanguagePropertyDialog().ApplyLanguage();
+        const QString suffix = language == 1 ? QStringLiteral("de") : QStringLiteral("en");
+        auto shot = [&](QWidget &w, const char *name) {
+            w.show();
+            QApplication::processEvents();
+            w.grab().save(QStringLiteral("%1/%2_%3.png").arg(dir, QLatin1String(name), suffix));
+            w.hide();
+        };
+        TCalcSettingsDlg settings;
+        settings.Material = &material;
+        settings.Mode = 1;
+        settings.MaterialCode = QStringLiteral("PL10");
+        ASSERT_TRUE(settings.Prepare());
+        shot(settings, "calc_settings");
+        TCalcMaterialDataDlg data;
+        data.Material = &material;
+        data.MaterialCode = QStringLiteral("PL10");
+        ASSERT_TRUE(data.Prepare());
+        data.ResourceCheckList->setCurrentRow(0);
+        shot(data, "material_data");
+        TMaterialCodeEditorDlg editor;
+        shot(editor, "material_editor");
+        TProductionArticleEditDlg article;
+        article.Material = &material;
+        article.Article.ResourceId = QStringLiteral("FG");
+        article.Article.ArticleNo = QStringLiteral("A7");
+        article.Article.ArticleVersion = QStringLiteral("01");
+        article.Article.MaterialCode = QStringLiteral("PL10");
+        article.Article.MaterialDescription = QStringLiteral("Platte weiß");
+        article.Article.ResourceName = QStringLiteral("Gravur");
+        article.Article.Worksteps = {QStringLiteral("#LX#ohne Material#Laser#vorsichtig#01")};
+        article.Prepare();
+        shot(article, "article_edit");
+        TOrderFormDlg order;
+        order.Material = &material;
+        order.Job().JobWorksteps = article.Article.Worksteps;
+        order.Prepare();
+        shot(order, "order_form");
+        order.WorkStepDlg->ShowStep(2, article.Article.Worksteps[0]);
+        shot(*order.WorkStepDlg, "work_step");
+    }
+    SetUserConfigDirOverride(QString());
 }
 
 } // namespace
