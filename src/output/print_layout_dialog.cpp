@@ -483,10 +483,10 @@ void TPrinterLayoutDef::Translate()
     if (production >= 0)
         PageControl->setTabText(production, t.GetText(88933));
     const std::pair<QObject *, int> productionCaptions[] = {
-        {findChild<QLabel *>(QStringLiteral("MaterialCodeLabel")), 88851},
-        {findChild<QLabel *>(QStringLiteral("ResourceIdLabel")), 88916},
-        {findChild<QLabel *>(QStringLiteral("ProductionIDArticleNoLabel")), 88937},
-        {findChild<QLabel *>(QStringLiteral("ProductionIDVersionLabel")), 88929},
+        {ProductionPage->findChild<QLabel *>(QStringLiteral("MaterialCodeLabel")), 88851},
+        {ProductionPage->findChild<QLabel *>(QStringLiteral("ResourceIdLabel")), 88916},
+        {ProductionPage->findChild<QLabel *>(QStringLiteral("ProductionIDArticleNoLabel")), 88937},
+        {ProductionPage->findChild<QLabel *>(QStringLiteral("ProductionIDVersionLabel")), 88929},
         {SelectMaterialCodeFromListButton, 88934}, {POCMaterialEditorSpeedbutton, 88852},
         {EditWorkstepsButton, 88935}, {CreateProductionArticleButton, 88936},
     };

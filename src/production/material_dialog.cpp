@@ -653,7 +653,7 @@ void TMaterialCodeEditorDlg::ShowMaterialSection()
     for (int i = 0; i < ValueEdits.size(); ++i)
         ValueEdits[i]->setText(values.value(i));
     KleberComboBox->setCurrentIndex(
-        KleberComboBox->findText(ini.ReadString(section, QStringLiteral("Kleber"), QString())));
+        KleberComboBox->findText(ini.ReadString(section, QStringLiteral("Kleber"), m_store.GetText(88913))));
 }
 
 void TMaterialCodeEditorDlg::SaveMaterialButtonClick()

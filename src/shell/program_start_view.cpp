@@ -16,6 +16,7 @@
 #include "shell/layout_windows_view.h"
 #include "shell/matrix_preview_view.h"
 #include "shell/printing_windows_view.h"
+#include "shell/production_windows_view.h"
 #include "shell/print_panel_view.h"
 #include "shell/text_list_panel_view.h"
 #include "shell/main_window.h"
@@ -49,6 +50,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     InstallTextListPanel(*form);
     InstallLayoutWindows(*form);
     InstallPrintingWindows(*form);
+    InstallProductionWindows(*form);
     InstallMatrixPreview(*form);
     form->LanguageDialogWindow();
 

@@ -240,6 +240,7 @@ TEST_F(MaterialWindows, MaterialEditorShowsDefaultsOfAKeylessSectionAndSaves)
     for (QLineEdit *e : dlg.ValueEdits)
         shown << e->text();
     EXPECT_EQ(shown, (QStringList{"10", "5", "3", "1", "3", "0,4", "2,0", "29,00", "120,00", "10,00", "0,50"}));
+    EXPECT_EQ(dlg.KleberComboBox->currentText(), "Kein");
     dlg.MaterialResComboBox->setEditText(QStringLiteral("Neu"));
     dlg.ValueEdits[0]->setText(QStringLiteral("11,5"));
     dlg.SaveMaterialButtonClick();

@@ -65,7 +65,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("FAArticleNumbers"),
     QStringLiteral("FAEditArticle"),
     QStringLiteral("FAOptions"),
-    QStringLiteral("FAOrderForm"),
     QStringLiteral("FAOrders"),
     QStringLiteral("FAResources"),
     QStringLiteral("LockPdfObject"),
