@@ -136,6 +136,15 @@ TJobEditorDlg::TJobEditorDlg(TAutoJobProcess &process, TProgramOptionValues &opt
     graphicFile->addWidget(GraphicFileEdit);
     graphicFile->addWidget(GraphicButton);
     fields->addLayout(graphicFile, 2, 1);
+    TextFieldRadio = Named(new QRadioButton, "TextFieldRadio");
+    GraphicFieldRadio = Named(new QRadioButton, "GraphicFieldRadio");
+    {
+        auto *kinds = new QHBoxLayout;
+        kinds->addWidget(TextFieldRadio);
+        kinds->addWidget(GraphicFieldRadio);
+        kinds->addStretch();
+        fields->addLayout(kinds, 6, 0, 1, 2);
+    }
     fields->addWidget(m_symbolsCaption, 3, 0);
     fields->addWidget(m_scanCaption, 3, 1);
     fields->addWidget(SymbolFieldList, 4, 0);
@@ -209,6 +218,11 @@ TJobEditorDlg::TJobEditorDlg(TAutoJobProcess &process, TProgramOptionValues &opt
     };
     shows(TextFieldList, TextContentEdit);
     shows(GraphicFieldList, GraphicFileEdit);
+    // The pair follows the list the user chose from; it changes no field.
+    connect(TextFieldList, &QListWidget::itemPressed, this, [this] { TextFieldRadio->setChecked(true); });
+    connect(GraphicFieldList, &QListWidget::itemPressed, this, [this] { GraphicFieldRadio->setChecked(true); });
+    connect(TextFieldRadio, &QRadioButton::clicked, this, [this] { FieldKindRadioClick(false); });
+    connect(GraphicFieldRadio, &QRadioButton::clicked, this, [this] { FieldKindRadioClick(true); });
     shows(SymbolFieldList, SymbolFileEdit);
     connect(ScanFieldList, &QListWidget::currentRowChanged, this, [this] {
         const QString name = SelectedName(ScanFieldList);
@@ -261,6 +275,8 @@ void TJobEditorDlg::Translate()
     m_symbolsCaption->setText(m_store.GetText(99673));
     m_scanCaption->setText(m_store.GetText(99674));
     LoopModeCheckBox->setText(m_store.GetText(99675));
+    TextFieldRadio->setText(m_store.GetText(88948));
+    GraphicFieldRadio->setText(m_store.GetText(88949));
     StatusPanel->setText(m_store.GetText(99676));
     LayoutNotice->setText(m_store.GetText(99016));
     // The placeholder entries of empty field lists follow the language.
@@ -309,6 +325,22 @@ void TJobEditorDlg::FillFieldLists()
             SymbolButton->setEnabled(!fields.empty());
         l.list->setCurrentRow(0);
     }
+    TextFieldRadio->setEnabled(e.HasTextFields);
+    GraphicFieldRadio->setEnabled(e.HasGraphicFields);
+    if (e.HasTextFields)
+        TextFieldRadio->setChecked(true);
+    else if (e.HasGraphicFields)
+        GraphicFieldRadio->setChecked(true);
+}
+
+void TJobEditorDlg::FieldKindRadioClick(bool graphic)
+{
+    QListWidget *list = graphic ? GraphicFieldList : TextFieldList;
+    if (!list->isEnabled())
+        return;
+    list->setCurrentRow(-1);
+    list->setCurrentRow(0); // shows the first field's content
+    list->setFocus();
 }
 
 void TJobEditorDlg::FillControls()

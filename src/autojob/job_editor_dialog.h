@@ -72,6 +72,11 @@ public:
     QLabel *const StatusPanel;
     // Shown while the script names a layout no Auto-Job loads.
     QLabel *const LayoutNotice;
+    // "Textfeld" / "Grafikfeld": which kind of field was chosen last.
+    QRadioButton *TextFieldRadio = nullptr;
+    QRadioButton *GraphicFieldRadio = nullptr;
+    // Selects the first field of that kind and shows its content.
+    void FieldKindRadioClick(bool graphic);
 
     // Fills the controls, shows the script and the window modally.
     void Execute();

@@ -89,6 +89,12 @@ enum class TranslationSlot {
     ImportFilterDlg,
     MarkerSetup2Dlg,
     LudexFADlg,
+    CalcSettingsDlg,
+    CalcMaterialDataDlg,
+    MaterialCodeEditorDlg,
+    ProductionArticleEditDlg,
+    OrderFormDlg,
+    WorkStepDlg,
     Count
 };
 
@@ -116,7 +122,8 @@ inline constexpr std::array TranslationOrder = [] {
         S::SheetPropDlg, S::GlobalCounterPropDlg, S::ModuleEditorDlg, S::ControlPrinterDlg,
         S::ProgramPropDlg, S::ReadScanDlg, S::ClearSepDialog, S::ColPropDlg, S::HelpDocCenter,
         S::PlaceHolderDlg, S::SearchDlg, S::ClipboardDlg, S::JobEditorDlg, S::ImageEditorDlg,
-        S::CalcMemoDlg, S::ImportFilterDlg, S::MarkerSetup2Dlg, S::LudexFADlg,
+        S::CalcMemoDlg, S::ImportFilterDlg, S::MarkerSetup2Dlg, S::LudexFADlg, S::CalcSettingsDlg, S::CalcMaterialDataDlg,
+        S::MaterialCodeEditorDlg, S::ProductionArticleEditDlg, S::OrderFormDlg, S::WorkStepDlg,
     };
 }();
 

@@ -320,6 +320,59 @@ TPrinterLayoutDef::TPrinterLayoutDef(TLanguagePropertyDialog &store, QWidget *pa
         page->addWidget(PositionGroup, 1, 1, 2, 1);
     }
 
+    // Production page.
+    MaterialCodeEdit = Edit("MaterialCodeEdit");
+    MaterialCodeEdit->setReadOnly(true);
+    ResourceIdEdit = Edit("ResourceIdEdit");
+    ProductionIDArticleNoEdit = Edit("ProductionIDArticleNoEdit");
+    ProductionIDVersionEdit = Edit("ProductionIDVersionEdit");
+    MaterialNameLabel = Label("MaterialNameLabel");
+    ProductionArticleNoLabel = Label("ProductionArticleNoLabel");
+    ProductionArticleNoLabel->setStyleSheet(QStringLiteral("font-weight: bold"));
+    ProductionNoNameLabel = Label("ProductionNoNameLabel");
+    WSStringGrid = Named(new QTableWidget(0, 4), "WSStringGrid");
+    WSStringGrid->verticalHeader()->hide();
+    WSStringGrid->horizontalHeader()->hide();
+    WSStringGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    WSStringGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    {
+        int c = 0;
+        for (int w : {20, 125, 150, 100})
+            WSStringGrid->setColumnWidth(c++, w);
+    }
+    SelectMaterialCodeFromListButton = Named(new QPushButton, "SelectMaterialCodeFromListButton");
+    POCMaterialEditorSpeedbutton = Named(new QPushButton, "POCMaterialEditorSpeedbutton");
+    EditWorkstepsButton = Named(new QPushButton, "EditWorkstepsButton");
+    CreateProductionArticleButton = Named(new QPushButton, "CreateProductionArticleButton");
+    {
+        auto *g = new QGridLayout(ProductionPage);
+        auto row = [&](const char *label, QWidget *field, QWidget *extra = nullptr) {
+            QLabel *l = Label(label);
+            l->setBuddy(field);
+            const int r = g->rowCount();
+            g->addWidget(l, r, 0);
+            g->addWidget(field, r, 1);
+            if (extra)
+                g->addWidget(extra, r, 2);
+        };
+        row("MaterialCodeLabel", MaterialCodeEdit, SelectMaterialCodeFromListButton);
+        g->addWidget(MaterialNameLabel, g->rowCount(), 1);
+        g->addWidget(POCMaterialEditorSpeedbutton, g->rowCount() - 1, 2);
+        row("ResourceIdLabel", ResourceIdEdit);
+        row("ProductionIDArticleNoLabel", ProductionIDArticleNoEdit);
+        row("ProductionIDVersionLabel", ProductionIDVersionEdit);
+        g->addWidget(ProductionArticleNoLabel, g->rowCount(), 0, 1, 3);
+        g->addWidget(ProductionNoNameLabel, g->rowCount(), 0, 1, 3);
+        g->addWidget(WSStringGrid, g->rowCount(), 0, 1, 3);
+        auto *buttons = new QHBoxLayout;
+        buttons->addWidget(EditWorkstepsButton);
+        buttons->addWidget(CreateProductionArticleButton);
+        buttons->addStretch();
+        g->addLayout(buttons, g->rowCount(), 0, 1, 3);
+        g->setColumnStretch(1, 1);
+        g->setRowStretch(g->rowCount() - 2, 1);
+    }
+
     auto *main = new QVBoxLayout(contentArea());
     main->setContentsMargins(0, 0, 0, 0);
     main->addWidget(PageControl, 1);
@@ -365,8 +418,22 @@ TPrinterLayoutDef::TPrinterLayoutDef(TLanguagePropertyDialog &store, QWidget *pa
         else
             ShowLaterWindowNotice(CreateOrderButton->text());
     });
+    connect(SelectMaterialCodeFromListButton, &QPushButton::clicked, this,
+            &TPrinterLayoutDef::SelectMaterialCodeFromListButtonClick);
+    connect(POCMaterialEditorSpeedbutton, &QPushButton::clicked, this,
+            &TPrinterLayoutDef::POCMaterialEditorSpeedbuttonClick);
+    connect(EditWorkstepsButton, &QPushButton::clicked, this, &TPrinterLayoutDef::EditWorkstepsButtonClick);
+    connect(CreateProductionArticleButton, &QPushButton::clicked, this,
+            &TPrinterLayoutDef::CreateProductionArticleButtonClick);
+    for (QLineEdit *e : {ResourceIdEdit, ProductionIDArticleNoEdit, ProductionIDVersionEdit})
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            StoreProduction();
+            FillProduction();
+        });
     for (QPushButton *b : {OpenDrillWizardButton, DeleteDrillButton, RefreshPreviewButton, AutoNoGapPosButton,
-                           AutoGapPosButton, AutoGapCenterPosButton, POCPageStatistikSpeedbutton, CreateOrderButton})
+                           AutoGapPosButton, AutoGapCenterPosButton, POCPageStatistikSpeedbutton, CreateOrderButton,
+                           SelectMaterialCodeFromListButton, POCMaterialEditorSpeedbutton, EditWorkstepsButton,
+                           CreateProductionArticleButton})
         b->setAutoDefault(false);
     Translate();
 }
@@ -412,6 +479,19 @@ void TPrinterLayoutDef::Translate()
     for (int k = 0; k < 6; ++k)
         SetHint(TurnButtons[std::size_t(k)], t.GetText(tips[k]));
     MultiMatrixPosGrid->setHorizontalHeaderLabels({t.GetText(96585), QStringLiteral("x"), QStringLiteral("y")});
+    const int production = PageControl->indexOf(ProductionPage);
+    if (production >= 0)
+        PageControl->setTabText(production, t.GetText(88933));
+    const std::pair<QObject *, int> productionCaptions[] = {
+        {ProductionPage->findChild<QLabel *>(QStringLiteral("MaterialCodeLabel")), 88851},
+        {ProductionPage->findChild<QLabel *>(QStringLiteral("ResourceIdLabel")), 88916},
+        {ProductionPage->findChild<QLabel *>(QStringLiteral("ProductionIDArticleNoLabel")), 88937},
+        {ProductionPage->findChild<QLabel *>(QStringLiteral("ProductionIDVersionLabel")), 88929},
+        {SelectMaterialCodeFromListButton, 88934}, {POCMaterialEditorSpeedbutton, 88852},
+        {EditWorkstepsButton, 88935}, {CreateProductionArticleButton, 88936},
+    };
+    for (const auto &[control, number] : productionCaptions)
+        SetCaption(control, t.GetText(number));
     if (isVisible())
         FillInfo();
 }
@@ -441,6 +521,15 @@ void TPrinterLayoutDef::TakeSnapshot()
     m_snapshot.YPositions = job.MatrixTextList2;
     m_snapshot.LabelOrder = ProgramOptions ? ProgramOptions->LabelOrderInMatrix : 0;
     m_snapshot.HeadlineHeight = ProgramOptions ? ProgramOptions->HeadlineHeight : 0;
+    m_snapshot.MaterialCode = job.Materialcode;
+    m_snapshot.MaterialCodeName = job.MaterialCodeName;
+    m_snapshot.ResourceId = job.RessourceID;
+    m_snapshot.ArticleNo = job.ArticleNo;
+    m_snapshot.ArticleVersion = job.ArticleVersionNo;
+    m_snapshot.CustomerName = job.CustomerName;
+    m_snapshot.CustomerID = job.CustomerID;
+    m_snapshot.ResourceName = job.ResourceName;
+    m_snapshot.Worksteps = job.JobWorksteps;
 }
 
 void TPrinterLayoutDef::RestoreSnapshot()
@@ -458,11 +547,33 @@ void TPrinterLayoutDef::RestoreSnapshot()
         ProgramOptions->LabelOrderInMatrix = m_snapshot.LabelOrder;
         ProgramOptions->HeadlineHeight = m_snapshot.HeadlineHeight;
     }
+    job.Materialcode = m_snapshot.MaterialCode;
+    job.MaterialCodeName = m_snapshot.MaterialCodeName;
+    job.RessourceID = m_snapshot.ResourceId;
+    job.ArticleNo = m_snapshot.ArticleNo;
+    job.ArticleVersionNo = m_snapshot.ArticleVersion;
+    job.CustomerName = m_snapshot.CustomerName;
+    job.CustomerID = m_snapshot.CustomerID;
+    job.ResourceName = m_snapshot.ResourceName;
+    job.JobWorksteps = m_snapshot.Worksteps;
 }
 
 void TPrinterLayoutDef::LoadFromOptions()
 {
     TakeSnapshot();
+    {
+        const TBMJob &job = Job();
+        MaterialCode = job.Materialcode;
+        MaterialDescription = job.MaterialCodeName;
+        ResourceId = job.RessourceID;
+        const bool offered = bool(Production.ChooseMaterial);
+        const int index = PageControl->indexOf(ProductionPage);
+        if (offered && index < 0)
+            PageControl->addTab(ProductionPage, m_store.GetText(88933));
+        else if (!offered && index >= 0)
+            PageControl->removeTab(index);
+        FillProduction();
+    }
     if (OuterDistanceEdit->text().isEmpty())
         SetLength(OuterDistanceEdit, 0);
     if (InnerDistanceEdit->text().isEmpty())
@@ -474,7 +585,92 @@ bool TPrinterLayoutDef::StoreToOptions()
 {
     // Leaving OK: what the focused field holds counts too.
     Apply();
+    StoreProduction();
     return true;
+}
+
+void TPrinterLayoutDef::StoreProduction()
+{
+    TBMJob &job = Job();
+    ResourceId = ResourceIdEdit->text().trimmed().left(255);
+    job.Materialcode = MaterialCode.left(255);
+    job.MaterialCodeName = MaterialDescription.left(255);
+    job.RessourceID = ResourceId;
+    job.ArticleNo = ProductionIDArticleNoEdit->text().left(255);
+    // A version that is no whole number keeps the stored one.
+    bool whole = false;
+    ProductionIDVersionEdit->text().trimmed().toInt(&whole);
+    if (whole)
+        job.ArticleVersionNo = ProductionIDVersionEdit->text().trimmed().left(255);
+}
+
+void TPrinterLayoutDef::FillProduction()
+{
+    const TBMJob &job = Job();
+    MaterialCodeEdit->setText(MaterialCode);
+    MaterialNameLabel->setText(MaterialDescription);
+    ResourceIdEdit->setText(ResourceId);
+    ProductionIDArticleNoEdit->setText(job.ArticleNo);
+    ProductionIDVersionEdit->setText(job.ArticleVersionNo);
+    ProductionArticleNoLabel->setText(ResourceId + QLatin1Char(' ') + job.ArticleNo + QStringLiteral(" - ") +
+                                      job.ArticleVersionNo + QLatin1Char(' ') + MaterialCode);
+    ProductionNoNameLabel->setText(MaterialDescription + QStringLiteral(" / ") + job.ResourceName);
+    WSStringGrid->setRowCount(int(job.JobWorksteps.size()));
+    for (int i = 0; i < job.JobWorksteps.size(); ++i) {
+        QStringList f = job.JobWorksteps[i].split(QLatin1Char('#'));
+        while (f.size() < 6)
+            f << QString();
+        QString code = f[1] + QLatin1Char(' ') + job.ArticleNo + QStringLiteral(" - ") + f[5];
+        if (!f[0].isEmpty())
+            code += QLatin1Char(' ') + f[0];
+        const QString cells[4] = {QString::number(i + 2), code, f[3] + QStringLiteral(" / ") + f[2], f[4]};
+        for (int c = 0; c < 4; ++c)
+            WSStringGrid->setItem(i, c, new QTableWidgetItem(cells[c]));
+    }
+}
+
+void TPrinterLayoutDef::SelectMaterialCodeFromListButtonClick()
+{
+    QString code = MaterialCode;
+    if (!Production.ChooseMaterial || !Production.ChooseMaterial(code))
+        return;
+    MaterialCode = code;
+    MaterialDescription = Production.MaterialDescription ? Production.MaterialDescription(code) : QString();
+    StoreProduction();
+    FillProduction();
+}
+
+void TPrinterLayoutDef::POCMaterialEditorSpeedbuttonClick()
+{
+    QString code = MaterialCode;
+    if (!Production.EditMaterial || !Production.EditMaterial(code))
+        return;
+    MaterialCode = code;
+    MaterialDescription = Production.MaterialDescription ? Production.MaterialDescription(code) : QString();
+    StoreProduction();
+    FillProduction();
+}
+
+void TPrinterLayoutDef::EditWorkstepsButtonClick()
+{
+    if (!Production.EditWorksteps)
+        return;
+    StoreProduction();
+    TBMJob &job = Job();
+    if (!Production.EditWorksteps(job))
+        return;
+    MaterialCode = job.Materialcode;
+    MaterialDescription = job.MaterialCodeName;
+    ResourceId = job.RessourceID;
+    FillProduction();
+}
+
+void TPrinterLayoutDef::CreateProductionArticleButtonClick()
+{
+    if (!Production.CreateProductionArticle)
+        return;
+    StoreProduction();
+    Production.CreateProductionArticle(Job());
 }
 
 void TPrinterLayoutDef::reject()

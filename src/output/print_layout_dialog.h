@@ -49,6 +49,20 @@ protected:
 // Draws the layout preview of the current job into the image.
 void PaintLayoutPreview(QImage &image);
 
+// The production windows live in a later folder; the main window installs
+// them. Empty: the "Fertigung" page is not offered.
+struct TLayoutProductionHooks {
+    // "Aus Liste wählen" and the material editor: true with the chosen code.
+    std::function<bool(QString &code)> ChooseMaterial, EditMaterial;
+    // The description of a code; empty for one without a row.
+    std::function<QString(const QString &code)> MaterialDescription;
+    // "Arbeitsgänge bearbeiten" on the job's production texts and steps;
+    // true when the job took the edited ones.
+    std::function<bool(TBMJob &job)> EditWorksteps;
+    // Writes the job's production article.
+    std::function<void(TBMJob &job)> CreateProductionArticle;
+};
+
 class TPrinterLayoutDef : public BaseDialog {
     Q_OBJECT
 
@@ -63,6 +77,22 @@ public:
 
     // The main window's commands (the drill wizard); empty: nothing.
     std::function<void(const QString &command)> RunCommand;
+    TLayoutProductionHooks Production;
+
+    void SelectMaterialCodeFromListButtonClick();
+    void POCMaterialEditorSpeedbuttonClick();
+    void EditWorkstepsButtonClick();
+    void CreateProductionArticleButtonClick();
+    // The production page from the dialog's material, resource and the job.
+    void FillProduction();
+    // The page's texts into the job (at most 255 characters each).
+    void StoreProduction();
+    QString MaterialCode, MaterialDescription, ResourceId;
+    QLineEdit *MaterialCodeEdit, *ResourceIdEdit, *ProductionIDArticleNoEdit, *ProductionIDVersionEdit;
+    QLabel *MaterialNameLabel, *ProductionArticleNoLabel, *ProductionNoNameLabel;
+    QTableWidget *WSStringGrid;
+    QPushButton *SelectMaterialCodeFromListButton, *POCMaterialEditorSpeedbutton, *EditWorkstepsButton,
+        *CreateProductionArticleButton;
 
     void UseMultiMatrixCheckClick();
     void CountMultiMatrixPosEditExit();
@@ -116,6 +146,9 @@ private:
         QStringList XPositions, YPositions;
         std::uint8_t LabelOrder = 0;
         std::int32_t HeadlineHeight = 0;
+        QString MaterialCode, MaterialCodeName, ResourceId, ArticleNo, ArticleVersion, CustomerName, CustomerID,
+            ResourceName;
+        QStringList Worksteps;
     };
     void Fill();
     void FillInfo();

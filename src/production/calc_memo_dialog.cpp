@@ -387,7 +387,13 @@ void TCalcMemoDlg::FillDimensions()
     BMMaterialLengthEdit->setText(CalcLengthText(l.MultiMatrixLength, m_unit));
 
     const TMaterialEvaluation evaluation = EvaluateMaterial(*Tools, job, m_unit);
-    TMaterialParameter *m = Tools->Material;
+    // Without the job's row the material fields would show the one loaded before.
+    TMaterialParameter *m = evaluation.UnknownMaterial ? nullptr : Tools->Material;
+    for (QRadioButton *b : {MaterialTypePlateRadioButton, MaterialTypeEndlessRadioButton}) {
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(true);
+    }
     if (m && m->MaterialType == 1)
         MaterialTypePlateRadioButton->setChecked(true);
     else if (m && m->MaterialType == 2)

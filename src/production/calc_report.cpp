@@ -53,6 +53,13 @@ TMaterialEvaluation EvaluateMaterial(TCalcTools &tools, const TBMJob &job, const
         out.Message = error;
         return out;
     }
+    if (m->MaterialCodes.isEmpty())
+        m->LoadMaterialCodes();
+    if (!m->IsMaterialCode(job.Materialcode)) {
+        out.UnknownMaterial = true;
+        out.ErrorLabel = Text(88898).arg(job.Materialcode);
+        return out;
+    }
     const double W = m->Width, L = m->Length;
     TMaterialUsage u;
     TCalcGrid &g = out.Rows;

@@ -34,9 +34,11 @@ struct TMaterialEvaluation {
     TCalcGrid Rows;      // empty when nothing is evaluated
     QString ErrorLabel;  // the material is smaller than the sheet page
     QString Message;     // a figure that cannot be computed (a zero size)
+    bool UnknownMaterial = false; // the job's code has no row: no material figures
 };
 // Loads the job's material into tools.Material, then evaluates it as
-// plates (type 1) or a roll (type 2).
+// plates (type 1) or a roll (type 2). A code without a row evaluates
+// nothing (the material loaded before is not the job's).
 TMaterialEvaluation EvaluateMaterial(TCalcTools &tools, const TBMJob &job, const TCalcUnit &unit);
 
 // The six-column rows of one resource's time and cost; false with the

@@ -100,6 +100,7 @@ QString ArticleDir() { return QDir(OrderDir()).filePath(QStringLiteral("LudexArt
 QString OrderFileDir() { return QDir(OrderDir()).filePath(QStringLiteral("LudexAuftrag")); }
 QString ErpCsvDir() { return QDir(OrderDir()).filePath(QStringLiteral("ZiduruCSV")); }
 QString ResourceDir() { return QDir(OrderDir()).filePath(QStringLiteral("Produktion/Ressourcen")); }
+QString ProductionArticleDir() { return QDir(OrderDir()).filePath(QStringLiteral("Produktion/Artikel")); }
 
 void SetUserDataDirOverride(const QString &dir)
 {

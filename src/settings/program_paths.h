@@ -35,6 +35,7 @@ QString ArticleDir();   // "Auftrag/LudexArtikel"
 QString OrderFileDir(); // "Auftrag/LudexAuftrag"
 QString ErpCsvDir();    // "Auftrag/ZiduruCSV"
 QString ResourceDir();  // "Auftrag/Produktion/Ressourcen"
+QString ProductionArticleDir(); // "Auftrag/Produktion/Artikel"
 
 // Whether path is the program folder or lies below it (links resolved):
 // an installed program folder may be read-only, and nothing is written there.

@@ -58,6 +58,7 @@
 #include "shell/machine_menu_view.h"
 #include "shell/main_window_layout.h"
 #include "shell/main_window_texts.h"
+#include "shell/production_windows_view.h"
 #include "shell/settings_windows_view.h"
 #include "settings/configuration_dialog.h"
 #include "shell/shell_hooks.h"
@@ -775,6 +776,7 @@ TPrinterLayoutDef &TForm1::PrinterLayoutDef()
     if (!m_printerLayoutDef) {
         m_printerLayoutDef = new TPrinterLayoutDef(LanguagePropertyDialog(), this);
         m_printerLayoutDef->RunCommand = [this](const QString &command) { RunCommand(command); };
+        InstallLayoutProduction(*this, *m_printerLayoutDef);
     }
     return *m_printerLayoutDef;
 }

@@ -18,6 +18,7 @@
 #include "shell/part_list_panel_view.h"
 #include "shell/matrix_preview_view.h"
 #include "shell/printing_windows_view.h"
+#include "shell/production_windows_view.h"
 #include "shell/print_panel_view.h"
 #include "shell/text_list_panel_view.h"
 #include "shell/machine_menu_view.h"
@@ -55,6 +56,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     InstallTextListPanel(*form);
     InstallLayoutWindows(*form);
     InstallPrintingWindows(*form);
+    InstallProductionWindows(*form);
     InstallMatrixPreview(*form);
     InstallJobPages(*form);
     InstallPartListPanel(*form);

@@ -115,6 +115,43 @@ TEST_P(JobEditor, AnotherGraphicFieldShowsItsOwnContent)
     EXPECT_EQ(d.TextContentEdit->text(), QStringLiteral("#data_placeholder"));
 }
 
+TEST_P(JobEditor, FieldKindPairFollowsTheChosenListAndChangesNoField)
+{
+    Field("Code").FieldKind = 1;
+    Field("Code").Placeholder = QStringLiteral("logo.png");
+    TJobEditorDlg d(process, *options, Hooks());
+    d.FillControls();
+    EXPECT_EQ(d.TextFieldRadio->text(), GetParam() == 1 ? QStringLiteral("Textfeld") : QStringLiteral("Text field"));
+    EXPECT_TRUE(d.TextFieldRadio->isChecked());
+    EXPECT_TRUE(d.GraphicFieldRadio->isEnabled());
+    const QStringList script = Memo(d);
+    // Choosing a graphic field checks "Grafikfeld".
+    QListWidget *graphics = d.GraphicFieldList;
+    d.show();
+    QTest::mouseClick(graphics->viewport(), Qt::LeftButton, {}, graphics->visualItemRect(graphics->item(0)).center());
+    EXPECT_TRUE(d.GraphicFieldRadio->isChecked());
+    EXPECT_FALSE(d.TextFieldRadio->isChecked());
+    // "Textfeld" selects the first text field and shows its content.
+    d.TextFieldList->setCurrentRow(-1);
+    d.TextContentEdit->clear();
+    d.TextFieldRadio->click();
+    EXPECT_TRUE(d.TextFieldRadio->isChecked());
+    EXPECT_EQ(d.TextFieldList->currentRow(), 0);
+    EXPECT_EQ(d.TextContentEdit->text(), QStringLiteral("Hallo"));
+    EXPECT_EQ(Field("Code").FieldKind, 1);
+    EXPECT_EQ(Field("Name").FieldKind, 0);
+    EXPECT_EQ(Memo(d), script);
+}
+
+TEST_P(JobEditor, FieldKindMissingFromTheJobIsDisabled)
+{
+    TJobEditorDlg d(process, *options, Hooks());
+    d.FillControls();
+    EXPECT_TRUE(d.TextFieldRadio->isEnabled());
+    EXPECT_FALSE(d.GraphicFieldRadio->isEnabled());
+    EXPECT_TRUE(d.TextFieldRadio->isChecked());
+}
+
 TEST_P(JobEditor, JobWithoutFieldsShowsFourDisabledListsAndNoFieldLines)
 {
     for (int i = 0; i < CurrentJob->Count(); ++i) {

@@ -64,7 +64,6 @@ const QSet<QString> kNotWalked = {
 const std::set<QString> kStillLater = {
     QStringLiteral("FAArticleNumbers"),
     QStringLiteral("FAOptions"),
-    QStringLiteral("FAOrderForm"),
     QStringLiteral("FAOrders"),
     QStringLiteral("FAResources"),
     QStringLiteral("PrintJobData"),
