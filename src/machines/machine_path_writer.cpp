@@ -1,6 +1,9 @@
 #include "machines/machine_path_writer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "machines/bitmap_engraving.h"
 #include "machines/machine_output_writer.h"
@@ -223,30 +226,50 @@ char *MachinePathWriter::FormatPointRun(const void *context, std::size_t from, s
     const PointRun &run = *static_cast<const PointRun *>(context);
     const TPolyPoint *pt = run.Points + from;
     const TPolyPoint *const end = run.Points + to;
+    // The run's fields in locals: every store through p may alias them, and
+    // the compiler would load them again per point.
+    const std::int64_t originX = run.OriginX, originY = run.OriginY;
     if (run.Hpgl) {
         const HpglScale scale(run.HpglFactor);
         for (; pt != end; ++pt) {
-            const std::int64_t x = pt->X + run.OriginX, y = pt->Y + run.OriginY;
+            const std::int64_t x = pt->X + originX, y = pt->Y + originY;
             p = MachineOutputWriter::FormatHpglPoint(p, pt->Flag != 0, scale(x), scale(-y));
         }
         return p;
     }
-    std::int64_t lastX = run.LastX, lastY = run.LastY;
+    // Steps come from the points as they stand: the origin drops out of a
+    // difference, so only the run's start is moved by it.
+    std::int64_t lastX = run.LastX - originX, lastY = run.LastY - originY;
     bool penDown = run.PenDown;
     if (from > 0) {
-        lastX = pt[-1].X + run.OriginX;
-        lastY = pt[-1].Y + run.OriginY;
+        lastX = pt[-1].X;
+        lastY = pt[-1].Y;
         penDown = pt[-1].Flag != 0;
     }
+    const auto &steps = MachineOutputWriter::Digits.Steps;
     for (; pt != end; ++pt) {
-        const bool draw = pt->Flag != 0;
-        const std::int64_t x = pt->X + run.OriginX, y = pt->Y + run.OriginY;
+        const std::int64_t x = pt->X, y = pt->Y;
         const std::int64_t dx = x - lastX, dy = y - lastY;
-        const bool bridge = !draw && penDown && std::abs(dx) <= 1 && std::abs(dy) <= 1;
-        p = MachineOutputWriter::FormatQxfStep(p, !draw && !bridge, dx, dy);
         lastX = x;
         lastY = y;
-        penDown = draw;
+        if (pt->Flag != 0) [[likely]] {
+            // Drawn steps are most of a path, and mostly short: two table entries.
+            penDown = true;
+            const std::uint64_t atX = std::uint64_t(dx + 9999), atY = std::uint64_t(dy + 9999);
+            if (std::max(atX, atY) < 19999) [[likely]] {
+                std::memcpy(p, steps[atX], 8);
+                p += steps[atX][7];
+                std::memcpy(p, steps[atY], 8);
+                p += steps[atY][7];
+            } else {
+                p = MachineOutputWriter::FormatQxfStep(p, false, dx, dy);
+            }
+            continue;
+        }
+        // A pen-up step of at most one unit right after drawing bridges the gap drawn.
+        const bool bridge = penDown && std::abs(dx) <= 1 && std::abs(dy) <= 1;
+        penDown = false;
+        p = MachineOutputWriter::FormatQxfStep(p, !bridge, dx, dy);
     }
     return p;
 }
