@@ -14,5 +14,13 @@ cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
   -DCMAKE_CXX_FLAGS="-fsanitize=thread -O1" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
 cmake --build "$root/build-tsan" -j "${LUDEX_BUILD_JOBS:-2}" --target test_autojob test_machines
 export QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 exitcode=66"
-"$root/build-tsan/bin/test_autojob"
+# QProcess starts its programs through forkfd's own clone() call, which
+# ThreadSanitizer does not intercept; after one such start it reports races in
+# later, correctly locked code, naming a held mutex "already destroyed". Tests that start another program (python for .xls
+# fixtures, socat for serial ports) therefore run in processes of their own.
+spawning='AutoJobFixture.HeaderWorkbookXls*:PtyPair.*:SerialConversionTest.*'
+"$root/build-tsan/bin/test_autojob" --gtest_filter="-$spawning"
+for t in ${spawning//:/ }; do
+  "$root/build-tsan/bin/test_autojob" --gtest_filter="$t"
+done
 "$root/build-tsan/bin/test_machines" --gtest_filter='MachineOutputWriter.*:MachinePasses.*'
