@@ -16,6 +16,7 @@
 #include "model/program_state.h"
 #include "output/control_lines.h"
 #include "texts/text_list_grid.h"
+#include "texts/text_list_model.h"
 
 #include "fuzz_seeds.h"
 
@@ -75,7 +76,8 @@ void WalkModules()
 
 void WalkControlLines()
 {
-    const int last = TextList().RowCount() - 1;
+    // The print walks the records: empty rows at the end are none.
+    const int last = TextListRecordCount();
     TextListHasControlLines();
     int first = 1;
     int end = FindNextControlLineRow(first);
