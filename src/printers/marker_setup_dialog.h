@@ -66,6 +66,8 @@ public:
 
     const TMarker &PrivateMarker() const { return m_marker; }
     const TMarkerGen2 &PrivateSettings() const { return m_settings; }
+    // The picture of the job the caller gave Execute.
+    const QImage &JobPicture() const { return m_jobPicture; }
 
     // The file dialogs of the configuration buttons and the label printer
     // set-up; tests replace them.

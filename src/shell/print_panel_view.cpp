@@ -4,6 +4,7 @@
 #include <QTabWidget>
 
 #include "printers/marker_heads.h"
+#include "printers/marker_setup_dialog.h"
 #include "printers/matrix_preview.h"
 #include "printers/print_run.h"
 #include "printers/printer_output_dialog.h"
@@ -39,14 +40,19 @@
 #include "machines/split_plate.h"
 #include "machines/split_plate_dialog.h"
 #include "machines/usb_machine_link.h"
+#include "editor/drawing_surface_widget.h"
 #include "editor/editor_state.h"
+#include "editor/object_selection.h"
 #include "model/bm_job.h"
+#include "model/bm_object.h"
 #include "model/program_state.h"
 #include "output/output_device.h"
 #include "output/output_dispatcher.h"
 #include "output/print_panel_counts.h"
 #include "files/job_file.h"
 #include "platform/notifier.h"
+#include "settings/number_field_check.h"
+#include "render/screen_factors.h"
 #include "texts/text_list_marks.h"
 #include "texts/text_list_model.h"
 #include "output/output_state.h"
@@ -60,6 +66,7 @@
 #include "settings/program_option.h"
 #include "shell/file_dialog_service.h"
 #include "shell/main_window.h"
+#include "shell/matrix_preview_view.h"
 #include "shell/special_print_runs_view.h"
 
 namespace lx {
@@ -528,6 +535,9 @@ void InstallOutputCommands(TForm1 &form)
         return WithDefaultExtension(answer.FileName, request.DefaultSuffix);
     };
     form.SetCommandHandler(QStringLiteral("Print"), [&form] {
+        // A label Rolam cannot wind is not printed at all.
+        if (CurrentJob && CurrentJob->OutputMode == OutputMode::Marker && !CheckMarkerLength())
+            return;
         TPrintOutputHooks hooks;
         // With "show printer settings" the set-up comes first; Cancel there outputs nothing.
         hooks.SetupPrinterAndMarker = [] { return SetupPrinterAndMarker(true); };
@@ -654,6 +664,82 @@ void InstallOutputCommands(TForm1 &form)
     QObject::connect(&form, &QObject::destroyed, [] { UninstallOutputCommands(); });
 }
 
+namespace {
+
+// The plate as the surface shows it, without selection, in screen pixels.
+QImage PlatePicture()
+{
+    TPrintPanelView *panel = InstalledPanel().get();
+    TDrawingSurfaceWidget *surface = panel ? panel->Form().Zeichenflaeche() : nullptr;
+    if (!surface || !CurrentJob)
+        return {};
+    surface->RenderFrameNow();
+    const TBMObject &plate = CurrentJob->Plate();
+    const QRect area(ScreenFactors.OriginX, ScreenFactors.OriginY, ScreenFactors.ModelToPixels(plate.Width),
+                     ScreenFactors.ModelToPixels(plate.Height));
+    return surface->Frame().copy(area).convertToFormat(QImage::Format_ARGB32);
+}
+
+// The marker set-up on the job's marker and the options' marker settings;
+// only OK takes the values back. False when cancelled.
+bool RunMarkerSetup()
+{
+    if (!Marker || !ProgramOptions)
+        return true;
+    // Only a warning here: the set-up itself switches Rolam off then.
+    CheckMarkerLength();
+    if (PaintFlags.MatrixPreviewShown)
+        if (TPrintPanelView *panel = InstalledPanel().get())
+            OnScreenSingleSignPreviewButtonClick(panel->Form());
+    if (ObjectSelection)
+        ObjectSelection->UnmarkAll();
+    if (TPrintPanelView *panel = InstalledPanel().get())
+        panel->Form().RepaintSurface();
+    const QImage picture = PlatePicture();
+    TMarkerSetup2Dlg &dialog = MarkerSetup2Dlg();
+    dialog.LoadMarkerGen2(ProgramOptions->MarkerGen2);
+    dialog.LoadFromMarker(*Marker);
+    if (!dialog.Execute(picture)) {
+        OutputState().OutputCancelled = true;
+        return false;
+    }
+    dialog.StoreToMarker(*Marker);
+    dialog.StoreMarkerGen2(ProgramOptions->MarkerGen2);
+    return true;
+}
+
+} // namespace
+
+TMarkerSetup2Dlg &MarkerSetup2Dlg()
+{
+    static QPointer<TMarkerSetup2Dlg> dialog;
+    if (!dialog) {
+        TPrintPanelView *panel = InstalledPanel().get();
+        dialog = new TMarkerSetup2Dlg(LanguagePropertyDialog(), panel ? &panel->Form() : QApplication::activeWindow());
+        dialog->RunPrinterSetup = [] { ProcessLabelPrinterSetup(1, LudexPrinterDlg()); };
+    }
+    return *dialog;
+}
+
+bool CheckMarkerLength()
+{
+    if (!Marker || !Marker->UseRolam)
+        return true;
+    const std::int32_t longest = CurrentMarkerSettings().MAXLABELENGTH;
+    // The length with the base as printed, as the set-up dialog measures it.
+    const bool applied = Marker->ApplyBaseMode;
+    Marker->ApplyBaseMode = true;
+    const std::int32_t length = Marker->GetLabelLength();
+    Marker->ApplyBaseMode = applied;
+    if (length <= longest)
+        return true;
+    const double unit = CurrentJob && CurrentJob->UnitFactor > 0 ? CurrentJob->UnitFactor : 100.0;
+    const TLanguagePropertyDialog &t = LanguagePropertyDialog();
+    ShowWarning(t.GetText(45036) + u' ' + FormatFloat(LengthFormat, longest / unit) + u' ' + t.GetText(45037),
+                t.GetText(45038));
+    return false;
+}
+
 bool SetupPrinterAndMarker(bool fileNameRequired)
 {
     if (!CurrentJob || PaintFlags.OutputRunning)
@@ -680,6 +766,7 @@ bool SetupPrinterAndMarker(bool fileNameRequired)
         cancelled = !dialog->Execute(job);
         break;
     }
+    case OutputMode::Marker: cancelled = !RunMarkerSetup(); break;
     case OutputMode::Pdf: {
         TPDFPrintPropDlg &dialog = PDFPrintPropDlg();
         dialog.FileNameRequired = fileNameRequired;

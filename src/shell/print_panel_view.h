@@ -10,6 +10,7 @@
 namespace lx {
 
 class TForm1;
+class TMarkerSetup2Dlg;
 
 class TPrintPanelView : public TPrintPanel {
 public:
@@ -72,11 +73,18 @@ private:
 // lifetime of the main window.
 void InstallOutputCommands(TForm1 &form);
 
-// The set-up dialog of the current job's output device: the label
-// printer's (printers mode), the Valentin printer's properties (printer
-// script mode) or the PDF options (PDF mode; fileNameRequired when an
-// output follows). Then the job's output area is refreshed. True
-// when the user cancelled; other modes have no set-up here and give false.
+// The set-up dialog of the current job's output device: the machine's,
+// the laser parameters, the label printer's, the Valentin printer's
+// properties, the marker set-up with the plate as its picture (marker
+// mode) or the PDF options (PDF mode; fileNameRequired when an output
+// follows). Then the panel is refreshed. True when the user cancelled.
 bool SetupPrinterAndMarker(bool fileNameRequired);
+
+// The marker set-up window of the main window, made on first use.
+TMarkerSetup2Dlg &MarkerSetup2Dlg();
+
+// False, after a message giving the longest label, when the cable
+// transport is on and the marker's label is longer than it can wind.
+bool CheckMarkerLength();
 
 } // namespace lx

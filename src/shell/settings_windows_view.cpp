@@ -26,9 +26,12 @@
 #include "settings/length_fields.h"
 #include "settings/object_defaults_dialog.h"
 #include "settings/program_option.h"
+#include "printers/marker_setup_dialog.h"
 #include "shell/edition.h"
 #include "shell/machine_menu_view.h"
 #include "shell/main_window.h"
+#include "output/output_state.h"
+#include "shell/print_panel_view.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_state.h"
 #include "texts/text_list_grid.h"
@@ -161,9 +164,16 @@ void TSettingsWindows::WireConfiguration(TPrgConfigDialog &dialog)
         TSpellSettingsDialog settings(d);
         settings.exec();
     };
-    dialog.TwoColourPrinterSetup = [d] {
-        // The marker set-up comes with the marker output.
-        ShowLaterWindowNotice(d->NodeAt(d->MachineCount() + 11)->text(0));
+    dialog.TwoColourPrinterSetup = [] {
+        if (!CurrentJob)
+            return;
+        // From the configuration the job turns to the marker, with every tab shown.
+        CurrentJob->OutputMode = OutputMode::Marker;
+        TMarkerSetup2Dlg &marker = MarkerSetup2Dlg();
+        const bool expert = marker.ExpertMode;
+        marker.ExpertMode = true;
+        SetupPrinterAndMarker(false);
+        marker.ExpertMode = expert;
     };
     dialog.AfterOk = [this] {
         ProgramOptions->SelectMachine(ProgramOptions->MachineDefaultIndex);

@@ -1,0 +1,227 @@
+// The marker set-up as the print panel and the configuration open it: the
+// plate as its picture, OK taking the values into the marker and the
+// settings, Abbrechen changing nothing, and a label too long for Rolam
+// refused before any output.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "model/program_state.h"
+#include "output/output_state.h"
+#include "printers/marker_setup_dialog.h"
+#include "render/paint_flags.h"
+#include "render/screen_factors.h"
+#include "settings/configuration_dialog.h"
+#include "settings/number_field_check.h"
+#include "settings/program_option.h"
+#include "shell/later_services.h"
+#include "shell/print_panel_view.h"
+#include "shell_fixture.h"
+
+namespace lx::test {
+namespace {
+
+class MarkerSetupView : public ShippedStartTest {
+protected:
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override
+    {
+        ShippedStartTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        // Pictures of the window for a look, in the language asked for.
+        const QByteArray language = qgetenv("LUDEX_SHOTS_LANGUAGE");
+        if (!language.isEmpty())
+            settings.replace("LANGUAGE=1", "LANGUAGE=" + language);
+        form = language.isEmpty() ? Launch() : Start();
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(Marker);
+        // A 60 x 20 mm plate with the marker's label of its size.
+        TBMJob &job = *CurrentJob;
+        job.Plate().Width = job.Plate().XR = 6000;
+        job.Plate().Height = job.Plate().YR = 2000;
+        Marker->LabelWidth = 6000;
+        Marker->LabelLength = 2000;
+        Marker->BaseMode = 1;
+        Marker->PrintLabelMode = false;
+        Marker->UseRolam = false;
+        Marker->SpendMode = 1;
+        ProgramOptions->MarkerGen2.SPENDMODE = 1;
+        auto *marker = qobject_cast<QAbstractButton *>(form->Component(QStringLiteral("MarkerButton")));
+        ASSERT_TRUE(marker);
+        marker->click();
+        ASSERT_EQ(job.OutputMode, OutputMode::Marker);
+        OutputState().OutputCancelled = false;
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        ShippedStartTest::TearDown();
+    }
+
+    static QString LengthMessage(std::int32_t longest)
+    {
+        return Text(45036) + u' ' + FormatFloat(LengthFormat, longest / CurrentJob->UnitFactor) + u' ' + Text(45037);
+    }
+    std::size_t LengthMessages() const
+    {
+        std::size_t n = 0;
+        for (const MessageBoxRequest &box : notifier.boxes())
+            n += box.text.startsWith(Text(45036)) ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(MarkerSetupView, PanelSetupShowsThePlateAndOkStoresIntoMarkerAndSettings)
+{
+    bool opened = false;
+    QSize picture;
+    bool optionsOnly = false;
+    OnModal<TMarkerSetup2Dlg>([&](TMarkerSetup2Dlg *d) {
+        opened = true;
+        picture = d->JobPicture().size();
+        optionsOnly = !d->Tabs->isTabVisible(d->Tabs->indexOf(d->InternTab));
+        d->SpendModeComboBox->setCurrentIndex(2);
+        const QString shots = qEnvironmentVariable("LUDEX_SHOTS_DIR");
+        if (!shots.isEmpty())
+            d->grab().save(QDir(shots).filePath(QStringLiteral("marker_setup_%1.png").arg(Text(45038))));
+        d->OKButton->click();
+    });
+    form->RunCommand(QStringLiteral("PrinterSetup"));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(picture, QSize(ScreenFactors.ModelToPixels(6000), ScreenFactors.ModelToPixels(2000)))
+        << "the plate in screen pixels";
+    EXPECT_GT(picture.width(), picture.height());
+    EXPECT_TRUE(optionsOnly) << "from the panel the expert tabs stay hidden";
+    EXPECT_EQ(Marker->SpendMode, 2);
+    EXPECT_EQ(ProgramOptions->MarkerGen2.SPENDMODE, 2);
+    EXPECT_FALSE(OutputState().OutputCancelled);
+    EXPECT_EQ(LengthMessages(), 0u);
+}
+
+TEST_F(MarkerSetupView, CancelSetsOutputCancelledAndChangesNothing)
+{
+    const TMarkerGen2 settingsBefore = ProgramOptions->MarkerGen2;
+    const QByteArray markerBefore = Marker->EncodeBlock2();
+    bool opened = false;
+    OnModal<TMarkerSetup2Dlg>([&](TMarkerSetup2Dlg *d) {
+        opened = true;
+        d->SpendModeComboBox->setCurrentIndex(3);
+        d->PrinterOffSetEdit->setText(QStringLiteral("7"));
+        d->CancelButton->click();
+    });
+    EXPECT_TRUE(SetupPrinterAndMarker(false)) << "cancelled";
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(OutputState().OutputCancelled);
+    EXPECT_EQ(Marker->SpendMode, 1);
+    EXPECT_EQ(Marker->EncodeBlock2(), markerBefore);
+    EXPECT_EQ(ProgramOptions->MarkerGen2.SPENDMODE, settingsBefore.SPENDMODE);
+    EXPECT_EQ(ProgramOptions->MarkerGen2.PRINTEROFFSET, settingsBefore.PRINTEROFFSET);
+}
+
+TEST_F(MarkerSetupView, LengthCheckWarnsOnlyForRolamWithALabelTooLong)
+{
+    const std::int32_t longest = ProgramOptions->MarkerGen2.MAXLABELENGTH;
+    ASSERT_GT(longest, 0);
+    struct Case {
+        bool rolam;
+        std::int32_t length;
+        bool fits;
+    };
+    const Case cases[] = {{false, longest + 500, true}, {true, longest, true}, {true, longest + 1, false}};
+    for (const Case &c : cases) {
+        notifier.clear();
+        Marker->UseRolam = c.rolam;
+        Marker->LabelLength = c.length;
+        EXPECT_EQ(CheckMarkerLength(), c.fits) << c.rolam << ' ' << c.length;
+        if (c.fits) {
+            EXPECT_EQ(notifier.count(), 0u) << c.rolam << ' ' << c.length;
+        } else {
+            ASSERT_EQ(notifier.count(), 1u);
+            EXPECT_EQ(notifier.last().text, LengthMessage(longest));
+            EXPECT_EQ(notifier.last().caption, Text(45038));
+        }
+    }
+    // The base printed round the cable counts: a 10 mm cable makes 31.42 mm.
+    notifier.clear();
+    Marker->UseRolam = true;
+    Marker->LabelLength = 2000;
+    Marker->BaseMode = 2;
+    Marker->Diameter = 1000;
+    EXPECT_FALSE(CheckMarkerLength());
+    EXPECT_EQ(LengthMessages(), 1u);
+}
+
+TEST_F(MarkerSetupView, PrintRefusesALabelTooLongBeforeAnyOutput)
+{
+    Marker->UseRolam = true;
+    Marker->LabelLength = ProgramOptions->MarkerGen2.MAXLABELENGTH + 100;
+    const std::int32_t printed = CurrentJob->PrintedCount;
+    ProgramOptions->ShowPrinterSettings = true;
+    // A window that opens all the same is closed and noted.
+    bool opened = false;
+    QTimer::singleShot(200, [&opened] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = true;
+            modal->close();
+        }
+    });
+    form->RunCommand(QStringLiteral("Print"));
+    QTest::qWait(300);
+    EXPECT_EQ(LengthMessages(), 1u);
+    EXPECT_EQ(notifier.count(), 1u) << "nothing but the message";
+    EXPECT_FALSE(opened) << "no window, not even the set-up";
+    EXPECT_EQ(CurrentJob->PrintedCount, printed);
+    EXPECT_FALSE(PaintFlags.OutputRunning);
+    EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(MarkerSetupView, SetupWarnsOfALabelTooLongAndOffersNoRolam)
+{
+    Marker->UseRolam = true;
+    Marker->LabelLength = ProgramOptions->MarkerGen2.MAXLABELENGTH + 100;
+    bool rolamEnabled = true;
+    bool opened = false;
+    OnModal<TMarkerSetup2Dlg>([&](TMarkerSetup2Dlg *d) {
+        opened = true;
+        rolamEnabled = d->UseRolamCheckBox->isEnabled();
+        d->OKButton->click();
+    });
+    form->RunCommand(QStringLiteral("PrinterSetup"));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(LengthMessages(), 1u);
+    EXPECT_FALSE(rolamEnabled);
+    EXPECT_FALSE(Marker->UseRolam);
+}
+
+TEST_F(MarkerSetupView, ConfigurationNodeOpensTheSetupWithEveryTab)
+{
+    auto *printers = qobject_cast<QAbstractButton *>(form->Component(QStringLiteral("LabelprinterButton")));
+    ASSERT_TRUE(printers);
+    printers->click();
+    ASSERT_EQ(CurrentJob->OutputMode, OutputMode::Printers);
+    bool opened = false;
+    bool allTabs = false;
+    OnModal<TMarkerSetup2Dlg>([&](TMarkerSetup2Dlg *d) {
+        opened = true;
+        allTabs = d->Tabs->isTabVisible(d->Tabs->indexOf(d->InternTab))
+                  && d->Tabs->isTabVisible(d->Tabs->indexOf(d->RolamIpTab));
+        d->CancelButton->click();
+    });
+    form->ConfigurationDlg().OpenNode(form->ConfigurationDlg().MachineCount() + 11);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(allTabs);
+    EXPECT_EQ(CurrentJob->OutputMode, OutputMode::Marker);
+    EXPECT_FALSE(MarkerSetup2Dlg().ExpertMode) << "the switch is the configuration's only";
+    for (const MessageBoxRequest &box : notifier.boxes())
+        EXPECT_FALSE(box.text.startsWith(Text(90000))) << "no longer a later window";
+}
+
+} // namespace
+} // namespace lx::test
