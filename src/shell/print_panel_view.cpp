@@ -1,6 +1,7 @@
 #include "shell/print_panel_view.h"
 
 #include <QLabel>
+#include <QMenuBar>
 #include <QTabWidget>
 
 #include "printers/marker_heads.h"
@@ -542,7 +543,14 @@ void InstallOutputCommands(TForm1 &form)
         // With "show printer settings" the set-up comes first; Cancel there outputs nothing.
         hooks.SetupPrinterAndMarker = [] { return SetupPrinterAndMarker(true); };
         hooks.CutDataPrinterSetup = [] { return ProcessLabelPrinterSetup(2, LudexPrinterDlg()); };
-        hooks.EnableWindow = [&form](bool enabled) { form.setEnabled(enabled); };
+        // The window's parts, not the window: the progress window and its
+        // Cancel belong to it.
+        hooks.EnableWindow = [&form](bool enabled) {
+            if (QWidget *central = form.centralWidget())
+                central->setEnabled(enabled);
+            if (QMenuBar *menu = form.menuBar())
+                menu->setEnabled(enabled);
+        };
         hooks.RefreshTextList = [] { OutputServices().PanelRef().RepaintTextList(); };
         hooks.ShowWholeDocument = [&form] { form.RunCommand(QStringLiteral("ZoomFullPage")); };
         hooks.AskAppPassword = [&form] { form.AskAppPassword(); };

@@ -61,14 +61,14 @@ TEST(MainWindowTable, ToolbarCommandsAndGatedCommandsNameWhatExists)
 TEST(MainWindowTable, AssignmentsAreTheTranslationsOfTheWindow)
 {
     const auto assignments = MainWindowTextAssignments();
-    EXPECT_EQ(assignments.size(), 574u);
+    EXPECT_EQ(assignments.size(), 575u);
     // Every caption and hint the window shows follows the language, apart
     // from numbers and words that are the same in both.
     const QSet<QString> same = {QStringLiteral("LudexFAMenuItem"), QStringLiteral("TBXItem4"),
                                 QStringLiteral("DebugToolbar"), QStringLiteral("StartPrintValueEdit"),
                                 QStringLiteral("LastPrintValueEdit"), QStringLiteral("NoOfCopiesEdit"),
                                 QStringLiteral("PrintedEdit"), QStringLiteral("TabSheet1"),
-                                QStringLiteral("SMFontHeight"), QStringLiteral("Label2")};
+                                QStringLiteral("SMFontHeight"), QStringLiteral("Label2"), QStringLiteral("StartWithLabelEdit")};
     for (const TComponentSpec &c : MainWindowComponents()) {
         if (c.kind == ComponentKind::SharedItem || c.kind == ComponentKind::Separator
             || same.contains(QLatin1String(c.name)))
