@@ -215,9 +215,12 @@ void TPartListPanel::RefreshPartList()
                           o.OLCOLWIDTH[4], o.OLCOLWIDTH[5], o.OLCOLWIDTH[6]};
     for (int c = 0; c < 7; ++c)
         ObjectList->setColumnWidth(c, std::max(widths[c], 5));
-    SetLabel->setText(T(88739).arg(job.PartListName, job.PartListDate));
-    NoOfOLObjectsLabel->setText(T(88743).arg(job.PDFEntryCount()));
-    TotalNoOfPDFObjectsLabel->setText(T(88744).arg(job.TotalPDFQuantity()));
+    // Before the language is read the patterns are empty; its step fills them.
+    if (!T(88739).isEmpty()) {
+        SetLabel->setText(T(88739).arg(job.PartListName, job.PartListDate));
+        NoOfOLObjectsLabel->setText(T(88743).arg(job.PDFEntryCount()));
+        TotalNoOfPDFObjectsLabel->setText(T(88744).arg(job.TotalPDFQuantity()));
+    }
     if (selected >= 0 && selected < m_model->rowCount())
         ObjectList->selectRow(selected);
     pages.PartListRefreshing = false;
