@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeData>
+#include <QPicture>
 
 #include <cmath>
 #include <cstdlib>
@@ -501,11 +502,21 @@ bool TImportFilter::Accept()
             AddPicture(m_picture);
             break;
         case ImportFileKind::Metafile:
+        {
+            // Recorded first: a metafile it cannot play adds nothing.
+            std::shared_ptr<QPicture> recorded;
             if (ProgramOptions && !ProgramOptions->ImportWMFAsBMP)
-                ImportMetafileVectors(m_metafile, ImportFileName);
-            else
-                AddPicture(RenderMetafilePicture(m_metafile, ProgramOptions ? ProgramOptions->WMFResolution : 10));
+                recorded = RecordMetafilePicture(m_metafile);
+            // The bitmap stays beside the recording: copies, sheets and saved
+            // jobs have only that.
+            TBMObject &added = AddPicture(
+                RenderMetafilePicture(m_metafile, ProgramOptions ? ProgramOptions->WMFResolution : 10));
+            if (recorded) {
+                added.Metafile = std::move(recorded);
+                added.IsMetafile = 1;
+            }
             break;
+        }
         default:
             break;
         }
@@ -525,7 +536,7 @@ bool TImportFilter::Accept()
     return true;
 }
 
-void TImportFilter::AddPicture(const QImage &image)
+TBMObject &TImportFilter::AddPicture(const QImage &image)
 {
     TBMJob &job = *CurrentJob;
     auto o = std::make_unique<TBMObject>();
@@ -553,6 +564,7 @@ void TImportFilter::AddPicture(const QImage &image)
     job.AddObject(std::move(o));
     job.Saved = 0;
     ObjectSelection->MarkObject(added);
+    return added;
 }
 
 void TImportFilter::Cancel()

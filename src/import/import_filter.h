@@ -23,6 +23,7 @@ class QMimeData;
 namespace lx {
 
 class TBMJob;
+class TBMObject;
 
 enum class ImportFileKind { Plot, LogoFont, Bitmap, Jpeg, Metafile, Dxf, Eps, Unknown };
 
@@ -128,7 +129,7 @@ private:
     std::int32_t m_group = 0;   // the group a plot was gathered in
 
     bool ReadPlot(const QByteArray &plot); // false: cancelled
-    void AddPicture(const QImage &image);
+    TBMObject &AddPicture(const QImage &image);
     void FillFields();
     void ScaleLeft(bool x, bool withMessages);
     void SizeLeft(bool x);

@@ -1,6 +1,7 @@
 #include "import/metafile_picture.h"
 
 #include <QPainter>
+#include <QPicture>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 
@@ -219,6 +220,25 @@ QImage RenderMetafilePicture(const QByteArray &metafile, int resolution)
     renderer.render(&painter, QRectF(0, 0, image.width(), image.height()));
     painter.end();
     return image;
+}
+
+std::shared_ptr<QPicture> RecordMetafilePicture(const QByteArray &metafile)
+{
+    CheckMetafileBudget(metafile);
+    const QSize size = MetafilePictureSize(metafile);
+    if (size.width() <= 0 || size.height() <= 0)
+        throw ImportFileError(ImportFileError::Reason::BadPicture);
+    const QByteArray svg = MetafileToSvg(metafile);
+    QSvgRenderer renderer(svg);
+    if (svg.isEmpty() || !renderer.isValid())
+        throw ImportFileError(ImportFileError::Reason::BadPicture);
+    auto picture = std::make_shared<QPicture>();
+    QPainter painter(picture.get());
+    renderer.render(&painter, QRectF(0, 0, size.width(), size.height()));
+    painter.end();
+    // The frame is the metafile's, not only where its ink lies.
+    picture->setBoundingRect(QRect(QPoint(0, 0), size));
+    return picture;
 }
 
 } // namespace lx

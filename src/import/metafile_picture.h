@@ -6,6 +6,10 @@
 #include <QImage>
 #include <QSize>
 
+#include <memory>
+
+class QPicture;
+
 namespace lx {
 
 // The metafile's size in pixels at 96 dpi: from the placeable header, else
@@ -19,5 +23,10 @@ QImage RenderMetafilePicture(const QByteArray &metafile, int resolution);
 
 // The SVG text libwmf makes of the metafile (empty when it cannot).
 QByteArray MetafileToSvg(const QByteArray &metafile);
+
+// The metafile recorded as a picture of its size at 96 dpi, to be played
+// at any scale without rastering. ImportFileError (BadPicture) when libwmf
+// cannot play it.
+std::shared_ptr<QPicture> RecordMetafilePicture(const QByteArray &metafile);
 
 } // namespace lx

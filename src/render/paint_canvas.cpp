@@ -5,6 +5,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QPicture>
 
 namespace lx {
 
@@ -262,6 +263,21 @@ void TPaintCanvas::DrawImage(const QRect &target, const QImage &image)
     if (!m_painter || image.isNull())
         return;
     m_painter->drawImage(target, image);
+}
+
+void TPaintCanvas::DrawPicture(const QRect &target, const QPicture &picture)
+{
+    const QRect frame = picture.boundingRect();
+    if (!m_painter || frame.isEmpty() || target.isEmpty())
+        return;
+    // White like the rastered picture, which has no transparent parts.
+    m_painter->fillRect(target, Qt::white);
+    m_painter->save();
+    m_painter->translate(target.topLeft());
+    m_painter->scale(double(target.width()) / frame.width(), double(target.height()) / frame.height());
+    m_painter->translate(-frame.topLeft());
+    m_painter->drawPicture(0, 0, picture);
+    m_painter->restore();
 }
 
 void TPaintCanvas::SetClipPath(const QPainterPath &path)

@@ -18,6 +18,7 @@
 #include "model/bm_object.h"
 
 class QImage;
+class QPicture;
 class QPen;
 class QPainter;
 class QPaintDevice;
@@ -102,6 +103,8 @@ public:
     // Text with its top-left corner at (x, y), on a transparent background.
     void TextOut(int x, int y, const QString &text, const QFont &font, TColor colour);
     void DrawImage(const QRect &target, const QImage &image);
+    // A recorded picture played on white, its frame stretched over target.
+    void DrawPicture(const QRect &target, const QPicture &picture);
 
     // ---- clip and world transform ----
     void SetClipPath(const QPainterPath &path);

@@ -6,6 +6,7 @@
 #include <thread>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QScopedValueRollback>
 #include <QTransform>
 
@@ -676,11 +677,21 @@ void TEngrave::PaintPicture(TBMObject &o)
     else if (oriented && orientation == 2)
         image = image.mirrored(false, true);
 
+    // The recorded metafile plays at any size; turned, slanted or mirrored
+    // it goes the bitmap's way.
+    const bool played = o.IsMetafile && o.Metafile && o.Rotation == 0 && o.Slant == 0
+                        && !(oriented && orientation != 0);
+    auto draw = [&](const QRect &target) {
+        if (played)
+            canvas.DrawPicture(target, *o.Metafile);
+        else
+            canvas.DrawImage(target, image);
+    };
     if (canvas.Kind() != CanvasKind::PrinterGraphic || PaintFlags.PdfOutputActive) {
         const QPoint a = ToScreen(o.UXL, o.UYL);
         const QPoint b = ToScreen(o.UXR, o.UYR);
         canvas.SetSmoothing(true);
-        canvas.DrawImage(QRect(a, QSize(b.x() - a.x(), b.y() - a.y())), image);
+        draw(QRect(a, QSize(b.x() - a.x(), b.y() - a.y())));
         canvas.SetSmoothing(false);
     } else {
         // One page unit is one model unit.
@@ -692,7 +703,7 @@ void TEngrave::PaintPicture(TBMObject &o)
         }
         canvas.SetWorldTransform(canvas.ModelUnitTransform());
         canvas.SetSmoothing(true);
-        canvas.DrawImage(QRect(x, y, w, h), image);
+        draw(QRect(x, y, w, h));
         canvas.SetSmoothing(false);
         canvas.ResetWorldTransform();
     }

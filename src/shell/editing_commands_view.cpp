@@ -242,7 +242,7 @@ void EditingCommands::Paste()
         InternalClipboard->Clear();
         const QByteArray wmf = ClipboardMetafile(*mime);
         if (wmf.isEmpty()) // other metafile kinds are not read
-            ShowLaterWindowNotice(Action("PasteTBXItem")->text());
+            ShowMessage({Text(89820), MessageText(51), MessageIcon::Information, MessageButton::Ok});
         else if (ImportFilter().ReadPastedMetafileSize(wmf))
             ImportFilter().ImportMetafileVectors(wmf, Action("PasteTBXItem")->text().remove(u'&'));
     }

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QPicture>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -20,7 +21,10 @@
 #include "import/metafile_vectors.h"
 #include "import/variable_picture.h"
 #include "model/program_state.h"
+#include "files/job_file.h"
+#include "render/paint_canvas.h"
 #include "render/painter.h"
+#include "render/screen_factors.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
 #include "settings/program_texts.h"
@@ -508,24 +512,97 @@ TEST_F(MetafileImportTest, CancelStopsALongVectorImport)
     EXPECT_EQ(Objects(), 0);
 }
 
-TEST_F(MetafileImportTest, DialogImportsVectorsWhenMetafilesAreNotRastered)
+// The job painted on white with the screen at zoom times 96 dpi, origin at
+// the model's zero.
+QImage PaintJobAt(TEngrave &engine, double zoom)
+{
+    ScreenFactors.ScaleFactor = zoom * 96 / 2540.0;
+    ScreenFactors.OriginX = 0;
+    ScreenFactors.OriginY = 0;
+    QImage image(int(std::ceil(8000 * ScreenFactors.ScaleFactor)), int(std::ceil(5000 * ScreenFactors.ScaleFactor)),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        TPaintCanvas canvas(image, CanvasKind::Surface);
+        engine.PaintJobOnCanvas(canvas);
+    }
+    return image;
+}
+
+// Ink within two pixels of the model point.
+bool InkAt(const QImage &image, std::int32_t x, std::int32_t y)
+{
+    const int px = int(std::lround(x * ScreenFactors.ScaleFactor));
+    const int py = int(std::lround(y * ScreenFactors.ScaleFactor));
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if (image.valid(px + dx, py + dy) && qGray(image.pixel(px + dx, py + dy)) < 160)
+                return true;
+    return false;
+}
+
+// The fixture placed at (1000, 1000): ink on the rectangle's left edge and
+// the black picture in the ellipse, none inside the rectangle.
+void ExpectFixtureInk(TEngrave &engine, const char *what)
+{
+    for (const double zoom : {1.0, 4.0}) {
+        SCOPED_TRACE(testing::Message() << what << " at " << zoom * 100 << " %");
+        const QImage image = PaintJobAt(engine, zoom);
+        if (!qEnvironmentVariableIsEmpty("LUDEX_SHOT_DIR"))
+            image.save(qEnvironmentVariable("LUDEX_SHOT_DIR")
+                       + QStringLiteral("/metafile_picture_%1_%2.png").arg(QLatin1String(what)).arg(int(zoom * 100)));
+        EXPECT_TRUE(InkAt(image, 1000 + 251, 1000 + 1323));  // the rectangle's left edge
+        EXPECT_TRUE(InkAt(image, 1000 + 3810, 1000 + 1323)); // the picture in the ellipse
+        EXPECT_FALSE(InkAt(image, 1000 + 1323, 1000 + 1323)); // white inside the rectangle
+        EXPECT_FALSE(InkAt(image, 7500, 4500));               // beside the picture
+    }
+}
+
+TEST_F(MetafileImportTest, NotRasteredTheDialogMakesOnePictureHoldingTheMetafile)
 {
     options->ImportWMFAsBMP = false;
     const QString path = Write(QStringLiteral("v.wmf"), Fixture());
     ASSERT_EQ(filter.Open(path), TImportFilter::OpenResult::Ready);
     filter.Fields.PositionX = QStringLiteral("10");
+    filter.Fields.PositionY = QStringLiteral("10");
     ASSERT_TRUE(filter.Accept());
-    int circles = 0, rects = 0, pictures = 0;
-    for (int i = 1; i < CurrentJob->Count(); ++i) {
-        circles += CurrentJob->Items(i).Kind == ObjectKind::Circle;
-        rects += CurrentJob->Items(i).Kind == ObjectKind::Rectangle;
-        pictures += CurrentJob->Items(i).Kind == ObjectKind::Picture;
-    }
-    EXPECT_EQ(circles, 1);
-    EXPECT_EQ(rects, 1);
-    EXPECT_EQ(pictures, 1);
-    ObjectSelection->RecalcBounds();
-    EXPECT_EQ(ObjectSelection->Left, 1000);
+    EXPECT_EQ(notifier.count(), 0u);
+    ASSERT_EQ(Objects(), 1);
+    TBMObject &o = CurrentJob->Items(1);
+    EXPECT_EQ(o.Kind, ObjectKind::Picture);
+    EXPECT_EQ(o.IsMetafile, 1);
+    ASSERT_TRUE(o.Metafile);
+    EXPECT_EQ(o.Metafile->boundingRect(), QRect(0, 0, 192, 96));
+    // The bitmap at WMFRESOLUTION stays for what has no recording.
+    EXPECT_EQ(o.Bitmap.size(), QSize(1920, 960));
+    EXPECT_EQ(o.XL, 1000);
+    EXPECT_EQ(o.YL, 1000);
+    EXPECT_EQ(o.Width, 5080);
+    ExpectFixtureInk(engine, "imported");
+
+    // The recording alone draws it: a blank bitmap beside it changes nothing.
+    const QImage kept = o.Bitmap;
+    o.Bitmap.fill(Qt::white);
+    ExpectFixtureInk(engine, "played");
+    o.Bitmap = kept;
+
+    // A copy has only the bitmap, and shows it as well.
+    TBMObject copy;
+    TBMJob::CopyObject(o, copy);
+    EXPECT_FALSE(copy.Metafile);
+    TBMJob::CopyObject(copy, o);
+    o.Metafile.reset();
+    ExpectFixtureInk(engine, "copy");
+
+    // Saved and reopened it shows from the stored bitmap.
+    CurrentJob->FileName = dir.filePath(QStringLiteral("bild.qxf"));
+    ASSERT_TRUE(SaveToFile(*CurrentJob, {}));
+    NewJob();
+    CurrentJob->FileName = dir.filePath(QStringLiteral("bild.qxf"));
+    ASSERT_TRUE(LoadFromFile(*CurrentJob));
+    ASSERT_EQ(Objects(), 1);
+    EXPECT_EQ(CurrentJob->Items(1).Kind, ObjectKind::Picture);
+    ExpectFixtureInk(engine, "reopened");
 }
 
 TEST_F(MetafileImportTest, PastedMetafileGoesToThePlateMarginAtItsOwnSize)

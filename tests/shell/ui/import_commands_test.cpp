@@ -75,6 +75,21 @@ TEST_F(ShellTest, PastedMetafileBecomesVectorsAtThePlateMargin)
     EXPECT_EQ(notifier.count(), 0u);
 }
 
+TEST_F(ShellTest, PastedEnhancedMetafileIsRefusedWithAPlainMessage)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const int before = CurrentJob->Count();
+    auto *mime = new QMimeData;
+    mime->setData(QStringLiteral("image/x-emf"), QByteArray(64, '\x01'));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    notifier.clear();
+    form->RunCommand(QStringLiteral("Paste"));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("(WMF)"))) << notifier.last().text.toStdString();
+    EXPECT_EQ(CurrentJob->Count(), before);
+}
+
 TEST_F(ShellTest, ImportCommandSendsPlotsToTheDialogAndDrawingsToTheirImports)
 {
     auto form = Start();
