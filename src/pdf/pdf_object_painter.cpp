@@ -373,7 +373,8 @@ void DrawPDFObject(TBMObject &o)
     const double pw = PaintFlags.SheetWidth > 0 ? PaintFlags.SheetWidth : job->SheetWidth;
     const double ph = PaintFlags.SheetHeight > 0 ? PaintFlags.SheetHeight : job->SheetHeight;
     const std::uint8_t savedRotation = d.Rotation;
-    const int view = PaintFlags.SurfacePaintActive ? 0 : job->SendOrientation;
+    const bool thumbnail = PaintFlags.DrawingPageThumbnail;
+    const int view = PaintFlags.SurfacePaintActive || thumbnail ? 0 : job->SendOrientation;
 
     // 3. The page size of the frame.
     TPDFTools *tools = PdfPaintHooks.Tools ? PdfPaintHooks.Tools() : nullptr;
@@ -395,14 +396,15 @@ void DrawPDFObject(TBMObject &o)
     } else if (o.FontType == FontKind::PdfPage && painter) {
         const bool picturePath = (!PaintFlags.PrinterOutputActive
                                   && (PaintFlags.SurfacePaintActive || PaintFlags.MatrixPreviewShown))
-                                 || PainterSettings.DimensioningActive;
+                                 || PainterSettings.DimensioningActive || thumbnail;
         const bool available = DocumentAvailable(d);
         const TPdfPlacement place =
             PdfPictureRect(view, d.ContentLeft, d.ContentTop, d.ContentWidth, d.ContentHeight, pw, ph);
         if (picturePath) {
-            const bool previews = !tools || tools->PDFFilePreview;
+            // A thumbnail always shows the page: it has nothing else to show.
+            const bool previews = !tools || tools->PDFFilePreview || thumbnail;
             const QString filter = tools ? tools->PdfPreviewFilterName : QString();
-            const bool shown = filter.isEmpty() || filter == d.PositionName;
+            const bool shown = filter.isEmpty() || filter == d.PositionName || thumbnail;
             if (!available) {
                 if (!PaintFlags.MatrixPreviewShown)
                     DrawCross(canvas, o);
@@ -450,7 +452,8 @@ void DrawPDFObject(TBMObject &o)
     }
 
     // 7. The position caption.
-    if (d.ShowPositionNo && painter)
+    // Too small to read on a thumbnail.
+    if (d.ShowPositionNo && painter && !thumbnail)
         DrawCaption(canvas, *job, o);
 
     // 8.

@@ -93,6 +93,7 @@ struct TPaintFlags {
     // meanwhile, and the Auto-Job polling thread waits while it is set.
     TSharedFlag OutputRunning = false;
     bool SurfacePaintActive = false; // the surface is being repainted
+    bool DrawingPageThumbnail = false; // a page thumbnail of the part-list tab is drawn
 
     // True while a sheet is painted onto some output (or the preview).
     bool SheetPainting() const

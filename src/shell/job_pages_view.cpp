@@ -62,6 +62,12 @@ void UnmarkAll(TForm1 &form)
     form.UpdateObjectInfo();
 }
 
+void RefreshThumbnails()
+{
+    if (FileCommands && FileCommands->Window.RefreshPagePreviews)
+        FileCommands->Window.RefreshPagePreviews();
+}
+
 // The page the rest of the program shows: the sign edit, the record the
 // surface paints and the variable texts filled for it.
 void ShowPage(TForm1 &form, bool rewriteEdit = true)
@@ -80,6 +86,13 @@ void ShowPage(TForm1 &form, bool rewriteEdit = true)
             edit->setText(QString::number(pages.ShownNumber(View(form))));
     ApplyWholeTextListToJob();
     form.RepaintSurface();
+}
+
+// After a page step, append or delete the strip is built again (it marks the current page).
+void ShowPageAndThumbnails(TForm1 &form, bool rewriteEdit = true)
+{
+    ShowPage(form, rewriteEdit);
+    RefreshThumbnails();
 }
 
 // The sign edit and a click in the text list move the shown record too.
@@ -102,7 +115,7 @@ void SwapToPreviousPage(TForm1 &form)
     QCoreApplication::processEvents();
     TakeShownPage();
     JobPages().Previous(View(form));
-    ShowPage(form);
+    ShowPageAndThumbnails(form);
 }
 
 void SwapToNextPage(TForm1 &form)
@@ -113,7 +126,7 @@ void SwapToNextPage(TForm1 &form)
         return;
     TakeShownPage();
     if (JobPages().Next(Rows(), View(form)) == TJobPages::NextResult::Moved)
-        ShowPage(form);
+        ShowPageAndThumbnails(form);
     else
         form.RepaintSurface();
 }
@@ -122,7 +135,7 @@ void AddNewPageToJob(TForm1 &form)
 {
     UnmarkAll(form);
     JobPages().AddNew(Rows());
-    ShowPage(form, false);
+    ShowPageAndThumbnails(form, false);
 }
 
 void DeleteCurrentPage(TForm1 &form)
@@ -133,6 +146,15 @@ void DeleteCurrentPage(TForm1 &form)
     JobPages().DeleteCurrent(Rows(), *PDFTools);
     if (FileCommands && FileCommands->Window.RefreshPartList)
         FileCommands->Window.RefreshPartList();
+    ShowPageAndThumbnails(form);
+}
+
+void GoToPage(TForm1 &form, int page)
+{
+    if (JobPages().PartListBusy || page < 1)
+        return;
+    UnmarkAll(form);
+    JobPages().CurrentPage = page;
     ShowPage(form);
 }
 

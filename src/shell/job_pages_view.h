@@ -20,6 +20,9 @@ void SwapToPreviousPage(TForm1 &form);
 void SwapToNextPage(TForm1 &form);
 void AddNewPageToJob(TForm1 &form);
 void DeleteCurrentPage(TForm1 &form);
+// A click on a page thumbnail: page (1-based) becomes the current page,
+// unless a sign set is loaded or a page appended meanwhile.
+void GoToPage(TForm1 &form, int page);
 void LockPdfObjectClick(TForm1 &form);
 void UnlockPlaceholdersClick(TForm1 &form);
 // "PDF - Optionen": the part-list settings, then the part list refilled.

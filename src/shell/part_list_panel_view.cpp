@@ -1,10 +1,12 @@
 #include "shell/part_list_panel_view.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -19,6 +21,7 @@
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "pdf/part_list_dialogs_dialog.h"
+#include "pdf/page_thumbnails.h"
 #include "pdf/part_list_rows.h"
 #include "pdf/pdf_renderer.h"
 #include "platform/notifier.h"
@@ -36,6 +39,7 @@ namespace {
 
 constexpr int kEntryRole = Qt::UserRole + 1;
 constexpr int kPreviewHeight = 120; // pixels kept per preview
+constexpr int kThumbnailSize = 120;  // the plate fits this square
 
 QString T(int number) { return LanguagePropertyDialog().GetText(number); }
 
@@ -106,7 +110,7 @@ TPartListPanel::TPartListPanel(TForm1 &form, QWidget *parent)
       RefreshListButton(Tool("RefreshListButton", "view-refresh")),
       ChangePLGlobalDataButton(Tool("ChangePLGlobalDataButton", "document-edit")), TabSortModeComboBox(new QComboBox),
       NoOfOLObjectsLabel(new QLabel), TotalNoOfPDFObjectsLabel(new QLabel), ObjectList(new QTableView),
-      m_form(form), m_model(new QStandardItemModel(0, 7, this))
+      PDFPagePreviewCheckBox(new QCheckBox), PDFPagePreview(new QListWidget), m_form(form), m_model(new QStandardItemModel(0, 7, this))
 {
     setObjectName(QStringLiteral("ObjectListTabPanel"));
     SetLabel->setObjectName(QStringLiteral("SetLabel"));
@@ -125,6 +129,19 @@ TPartListPanel::TPartListPanel(TForm1 &form, QWidget *parent)
     ObjectList->setFont(QFont(QStringLiteral("Arial Narrow")));
     for (int i = 0; i < 3; ++i)
         TabSortModeComboBox->addItem(QString());
+    PDFPagePreviewCheckBox->setObjectName(QStringLiteral("PDFPagePreviewCheckBox"));
+    PDFPagePreviewCheckBox->setChecked(true);
+    PDFPagePreview->setObjectName(QStringLiteral("PDFPagePreview"));
+    PDFPagePreview->setViewMode(QListView::IconMode);
+    PDFPagePreview->setFlow(QListView::TopToBottom);
+    PDFPagePreview->setWrapping(false);
+    PDFPagePreview->setMovement(QListView::Static);
+    PDFPagePreview->setResizeMode(QListView::Adjust);
+    PDFPagePreview->setSelectionMode(QAbstractItemView::SingleSelection);
+    PDFPagePreview->setIconSize(QSize(kThumbnailSize, kThumbnailSize));
+    PDFPagePreview->setSpacing(4);
+    PDFPagePreview->setFixedWidth(kThumbnailSize + 40);
+    PDFPagePreview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto *tools = new QHBoxLayout;
     for (QToolButton *b : {ImportPDFExcelSetSpeedButton, ChangePLGlobalDataButton, RefreshListButton,
@@ -136,11 +153,15 @@ TPartListPanel::TPartListPanel(TForm1 &form, QWidget *parent)
     sums->addWidget(NoOfOLObjectsLabel);
     sums->addWidget(TotalNoOfPDFObjectsLabel);
     sums->addStretch(1);
+    sums->addWidget(PDFPagePreviewCheckBox);
+    auto *lists = new QHBoxLayout;
+    lists->addWidget(ObjectList, 1);
+    lists->addWidget(PDFPagePreview);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(SetLabel);
     layout->addLayout(tools);
     layout->addLayout(sums);
-    layout->addWidget(ObjectList, 1);
+    layout->addLayout(lists, 1);
 
     connect(ImportPDFExcelSetSpeedButton, &QToolButton::clicked, this, [this] { ImportPDFExcelSetSpeedButtonClick(); });
     connect(DeleteRowFromPDFListSpeedButton, &QToolButton::clicked, this,
@@ -150,6 +171,14 @@ TPartListPanel::TPartListPanel(TForm1 &form, QWidget *parent)
     connect(ChangePLGlobalDataButton, &QToolButton::clicked, this, [this] { ChangePLGlobalDataButtonClick(); });
     connect(TabSortModeComboBox, &QComboBox::currentIndexChanged, this,
             [this](int index) { TabSortModeComboBoxChange(index); });
+    connect(PDFPagePreviewCheckBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            RefreshPagePreviews();
+        else
+            ClearPagePreviews();
+    });
+    connect(PDFPagePreview, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { PDFPagePreviewClick(PDFPagePreview->row(item)); });
     Translate();
 }
 
@@ -164,6 +193,46 @@ void TPartListPanel::Translate()
     const QStringList modes = {T(88736), T(88737), T(88738)};
     for (int i = 0; i < 3; ++i)
         TabSortModeComboBox->setItemText(i, modes[i]);
+    PDFPagePreviewCheckBox->setText(T(89840));
+    PDFPagePreview->setToolTip(T(89840));
+    for (int i = 0; i < PDFPagePreview->count(); ++i)
+        PDFPagePreview->item(i)->setText(T(89841).arg(i + 1));
+}
+
+void TPartListPanel::ClearPagePreviews()
+{
+    PDFPagePreview->clear();
+}
+
+void TPartListPanel::DrawPageThumbnail(int page)
+{
+    if (!CurrentJob || page < 1)
+        return;
+    const QImage image = DrawPageThumbnailImage(*CurrentJob, page, QSize(kThumbnailSize, kThumbnailSize));
+    QListWidgetItem *item = PDFPagePreview->item(page - 1);
+    if (!item) {
+        item = new QListWidgetItem(T(89841).arg(page));
+        PDFPagePreview->addItem(item);
+    }
+    item->setIcon(QIcon(QPixmap::fromImage(image)));
+}
+
+void TPartListPanel::RefreshPagePreviews()
+{
+    const QSignalBlocker block(PDFPagePreview);
+    PDFPagePreview->clear();
+    if (!CurrentJob || !PDFPagePreviewCheckBox->isChecked())
+        return;
+    for (int page = 1; page < TextList().RowCount(); ++page)
+        DrawPageThumbnail(page);
+    PDFPagePreview->setCurrentRow(JobPages().CurrentPage - 1);
+}
+
+void TPartListPanel::PDFPagePreviewClick(int index)
+{
+    if (index < 0 || JobPages().PartListBusy)
+        return;
+    GoToPage(m_form, index + 1);
 }
 
 void TPartListPanel::CreatePartListPreviews()
@@ -223,6 +292,14 @@ void TPartListPanel::RefreshPartList()
     }
     if (selected >= 0 && selected < m_model->rowCount())
         ObjectList->selectRow(selected);
+    // Placing and removing positions changes the current page only.
+    if (PDFPagePreviewCheckBox->isChecked()) {
+        const int count = std::max(TextList().RowCount() - 1, 0);
+        if (PDFPagePreview->count() == count && pages.CurrentPage >= 1 && pages.CurrentPage <= count)
+            DrawPageThumbnail(pages.CurrentPage);
+        else
+            RefreshPagePreviews();
+    }
     pages.PartListRefreshing = false;
 }
 
@@ -333,8 +410,10 @@ void InstallPartListPanel(TForm1 &form)
             panel->RefreshPartList();
         });
     QObject::connect(panel, &QObject::destroyed, panel, [translation]() mutable { translation.reset(); });
-    if (FileCommands)
+    if (FileCommands) {
         FileCommands->Window.RefreshPartList = [panel] { panel->RefreshPartList(); };
+        FileCommands->Window.RefreshPagePreviews = [panel] { panel->RefreshPagePreviews(); };
+    }
     panel->RefreshPartList();
 }
 

@@ -5,8 +5,10 @@
 // date, and the previews of the labels.
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QStandardItemModel;
 class QTableView;
 class QToolButton;
@@ -33,12 +35,21 @@ public:
     // Previews of the entries that ask for one, 96 dpi, kept in the job.
     void CreatePartListPreviews();
 
+    // The page thumbnails beside the grid, one per page, while the check
+    // box is on; a click goes to the page.
+    void RefreshPagePreviews();
+    void ClearPagePreviews();
+    void DrawPageThumbnail(int page);
+    void PDFPagePreviewClick(int index);
+
     QLabel *SetLabel;
     QToolButton *ImportPDFExcelSetSpeedButton, *DeleteRowFromPDFListSpeedButton, *DeletePDFListSpeedButton,
         *RefreshListButton, *ChangePLGlobalDataButton;
     QComboBox *TabSortModeComboBox;
     QLabel *NoOfOLObjectsLabel, *TotalNoOfPDFObjectsLabel;
     QTableView *ObjectList;
+    QCheckBox *PDFPagePreviewCheckBox;
+    QListWidget *PDFPagePreview;
 
     void Translate();
 

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -13,6 +16,12 @@
 #include "model/bm_job.h"
 #include "pdf/pdf_fixtures.h"
 #include "shell/file_commands.h"
+#include "shell/job_pages_view.h"
+#include "shell/later_services.h"
+#include "texts/text_list_model.h"
+#include "shell/matrix_preview_view.h"
+#include "pdf/pdf_tools.h"
+#include "render/paint_flags.h"
 #include "model/program_state.h"
 #include "settings/program_option.h"
 #include "shell/part_list_panel_view.h"
@@ -31,6 +40,14 @@ protected:
         return p.ObjectList->model()->index(row, col).data().toString();
     }
     void ImportAndLook();
+    // The started program's language: its options, not the store's own, choose it.
+    static void UseLanguage(int language)
+    {
+        TLanguagePropertyDialog &store = LanguagePropertyDialog();
+        store.Options().SetLanguageIndex(language);
+        store.OpenLanguageFiles();
+        store.LoadMessageTexts();
+    }
     static void Add(const QString &no, const QString &material, int quantity, const QString &file)
     {
         CurrentJob->AddPDFEntry("/e/" + file, std::uint16_t(quantity), false, "A", material, no, "Schild " + no);
@@ -154,7 +171,7 @@ void PartListPanelTest::ImportAndLook()
         panel->resize(1000, 420);
         panel->show();
         for (const auto &[language, suffix] : {std::pair{1, "de"}, std::pair{0, "en"}}) {
-            UseProgramLanguage(LanguagePropertyDialog(), language);
+            UseLanguage(language);
             panel->Translate();
             panel->RefreshPartList();
             QCoreApplication::processEvents();
@@ -186,6 +203,112 @@ TEST_F(PartListPanelTest, ADroppedPdfBecomesOnePositionPerPage)
     for (const MessageBoxRequest &box : notifier.boxes())
         EXPECT_FALSE(box.text.startsWith(Text(90000))) << "no \"not available\" notice";
     EXPECT_EQ(PartListPanel(*form)->ObjectList->model()->rowCount(), 3) << "the grid shows them";
+}
+
+// Three pages on a 450 x 320 mm plate: the A4 page of the fixtures on every
+// page at the left, another on page 2 only at the right, a placeholder
+// frame in the middle. The fixture's filled square lies about 1/7 across
+// and 1/10 down its page: at (40, 40) mm and (260, 40) mm here.
+TEST_F(PartListPanelTest, ThumbnailsShowEachPagesPdfObjectsAndAClickGoesThere)
+{
+    ASSERT_TRUE(PdfFixtures::Get().Ok()) << PdfFixtures::Get().Error().toStdString();
+    auto form = Start();
+    ASSERT_TRUE(form && PDFTools);
+    TPartListPanel *panel = PartListPanel(*form);
+    ASSERT_TRUE(panel);
+    while (TextList().RowCount() < 4)
+        InsertTextListRow(TextList().RowCount());
+    CurrentJob->Plate().Width = 45000;
+    CurrentJob->Plate().Height = 32000;
+    auto place = [](int x, int page) {
+        PDFTools->NewPDFObject(QStringLiteral("pdf"));
+        PDFTools->SetPDFObjectRect(x, 1000, x + 21000, 1000 + 29700);
+        TPDFData d = PDFTools->CurrentPDFObject->PDFData;
+        d.FileName = PdfFixtures::Get().Path("a4");
+        d.PageNo = 1;
+        d.Rotation = 1;
+        d.ScaleToFrameSize = 1;
+        d.JobPage = std::int16_t(page);
+        ASSERT_TRUE(PDFTools->AssignPDFData(d));
+        PDFTools->ApplyPDFPageSize();
+    };
+    place(1000, 0);
+    place(23000, 2);
+    auto frame = std::make_unique<TBMObject>();
+    frame->Kind = ObjectKind::DataHeader;
+    frame->TextFlags.Include(0);
+    frame->XL = 15000, frame->YL = 20000, frame->XR = 30000, frame->YR = 30000;
+    CurrentJob->AddObject(std::move(frame));
+
+    ASSERT_TRUE(panel->PDFPagePreviewCheckBox->isChecked());
+    ASSERT_TRUE(FileCommands && FileCommands->Window.RefreshPagePreviews);
+    FileCommands->Window.RefreshPagePreviews();
+    ASSERT_EQ(panel->PDFPagePreview->count(), 3);
+    EXPECT_EQ(panel->PDFPagePreview->item(1)->text(), Text(89841).arg(2));
+    EXPECT_FALSE(PaintFlags.DrawingPageThumbnail) << "only while a thumbnail is drawn";
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const QImage image = panel->PDFPagePreview->item(page - 1)->icon().pixmap(QSize(120, 120)).toImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_LE(std::max(image.width(), image.height()), 120);
+        const double scale = double(image.width()) / 45000;
+        auto at = [&](int x, int y) { return QPoint(int(std::lround(x * scale)), int(std::lround(y * scale))); };
+        const QPoint every = at(4000, 4000), second = at(26000, 4000), empty = at(16000, 10000);
+        EXPECT_TRUE(InkNear(image, every.x(), every.y(), 1)) << "the object of every page";
+        EXPECT_EQ(InkNear(image, second.x(), second.y(), 1), page == 2) << "the object of page 2";
+        EXPECT_TRUE(IsWhite(image, empty.x(), empty.y()));
+        int silver = 0; // the placeholder's dotted left edge
+        const QPoint top = at(15000, 20000), bottom = at(15000, 30000);
+        for (int y = top.y() + 1; y < bottom.y(); ++y)
+            silver += IsInk(image, top.x(), y) ? 1 : 0;
+        EXPECT_GT(silver, 0);
+        EXPECT_LT(silver, bottom.y() - top.y() - 1) << "dotted, not solid";
+    }
+
+    // A click on the third thumbnail goes to page 3.
+    QWidget *page = panel->parentWidget();
+    panel->setParent(nullptr);
+    panel->resize(1000, 600);
+    panel->show();
+    QCoreApplication::processEvents();
+    const QRect third = panel->PDFPagePreview->visualItemRect(panel->PDFPagePreview->item(2));
+    ASSERT_FALSE(third.isEmpty());
+    QTest::mouseClick(panel->PDFPagePreview->viewport(), Qt::LeftButton, {}, third.center());
+    EXPECT_EQ(JobPages().CurrentPage, 3);
+    EXPECT_EQ(PaintFlags.CurrentTextRow, 3) << "the surface paints page 3";
+    EXPECT_EQ(PresentSignNoEdit(*form)->text(), "3");
+
+    // Busy: the click does nothing.
+    JobPages().PartListBusy = true;
+    const QRect first = panel->PDFPagePreview->visualItemRect(panel->PDFPagePreview->item(0));
+    QTest::mouseClick(panel->PDFPagePreview->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(JobPages().CurrentPage, 3);
+    JobPages().PartListBusy = false;
+
+    // A page step rebuilds the strip and marks the page; unchecked it is empty.
+    form->RunCommand(QStringLiteral("MatrixPrevious"));
+    EXPECT_EQ(JobPages().CurrentPage, 2);
+    EXPECT_EQ(panel->PDFPagePreview->count(), 3);
+    EXPECT_EQ(panel->PDFPagePreview->currentRow(), 1);
+    panel->PDFPagePreviewCheckBox->setChecked(false);
+    EXPECT_EQ(panel->PDFPagePreview->count(), 0);
+    form->RunCommand(QStringLiteral("MatrixPrevious"));
+    EXPECT_EQ(panel->PDFPagePreview->count(), 0);
+    panel->PDFPagePreviewCheckBox->setChecked(true);
+    EXPECT_EQ(panel->PDFPagePreview->count(), 3);
+
+    const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    if (!shots.isEmpty())
+        for (const auto &[language, suffix] : {std::pair{1, "de"}, std::pair{0, "en"}}) {
+            UseLanguage(language);
+            panel->Translate();
+            panel->RefreshPartList();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(panel->grab().save(shots + "/page_thumbnails_" + suffix + ".png"));
+        }
+    panel->hide();
+    panel->setParent(page);
+    page->layout()->addWidget(panel);
 }
 
 } // namespace
