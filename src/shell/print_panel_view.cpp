@@ -68,7 +68,7 @@
 #include "shell/file_dialog_service.h"
 #include "shell/main_window.h"
 #include "shell/matrix_preview_view.h"
-#include "shell/special_print_runs_view.h"
+#include "shell/extra_print_runs_view.h"
 
 namespace lx {
 

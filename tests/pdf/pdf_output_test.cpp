@@ -33,7 +33,7 @@
 #include "pdf/print_and_cut.h"
 #include "printers/print_progress.h"
 #include "printers/print_run.h"
-#include "printers/special_print_runs.h"
+#include "printers/extra_print_runs.h"
 #include "texts/variable_text_fill.h"
 #include "render/barcode_objects.h"
 #include "render/painter.h"

@@ -1,7 +1,7 @@
 // The print panel's special runs: the counter order's values and its
 // refusals, and the variable text-list print through a private CUPS
 // scheduler with layouts the program wrote.
-#include "printers/special_print_runs.h"
+#include "printers/extra_print_runs.h"
 
 #include <QDir>
 #include <QFile>

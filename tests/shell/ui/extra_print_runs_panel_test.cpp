@@ -21,7 +21,7 @@
 #include "printers/progress_dialog.h"
 #include "render/paint_flags.h"
 #include "settings/program_option.h"
-#include "shell/special_print_runs_view.h"
+#include "shell/extra_print_runs_view.h"
 #include "shell_fixture.h"
 #include "texts/text_list_grid_view.h"
 

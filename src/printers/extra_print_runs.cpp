@@ -1,4 +1,4 @@
-#include "printers/special_print_runs.h"
+#include "printers/extra_print_runs.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

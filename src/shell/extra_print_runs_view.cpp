@@ -1,4 +1,4 @@
-#include "shell/special_print_runs_view.h"
+#include "shell/extra_print_runs_view.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -16,7 +16,7 @@
 #include "output/output_services.h"
 #include "platform/notifier.h"
 #include "printers/printer_output_dialog.h"
-#include "printers/special_print_runs.h"
+#include "printers/extra_print_runs.h"
 #include "render/paint_flags.h"
 #include "settings/browse_folder_dialog.h"
 #include "settings/program_option.h"
