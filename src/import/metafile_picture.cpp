@@ -194,9 +194,12 @@ QByteArray MetafileToSvg(const QByteArray &metafile)
     return session.Svg();
 }
 
-QImage RenderMetafilePicture(const QByteArray &metafile, int resolution)
+namespace {
+
+// libwmf's picture of every record is held as text, then drawn by draw with
+// the metafile's frame size; a metafile it cannot play is a bad picture.
+template <class Draw> auto DrawMetafileSvg(const QByteArray &metafile, Draw draw)
 {
-    // libwmf's picture of every record is held as text, then drawn.
     CheckMetafileBudget(metafile);
     const QSize size = MetafilePictureSize(metafile);
     if (size.width() <= 0 || size.height() <= 0)
@@ -205,40 +208,43 @@ QImage RenderMetafilePicture(const QByteArray &metafile, int resolution)
     QSvgRenderer renderer(svg);
     if (svg.isEmpty() || !renderer.isValid())
         throw ImportFileError(ImportFileError::Reason::BadPicture);
-    double w = double(size.width()) * std::max(1, resolution);
-    double h = double(size.height()) * std::max(1, resolution);
-    if (w * h > kMaxPixels) {
-        const double f = std::sqrt(kMaxPixels / (w * h));
-        w *= f;
-        h *= f;
-    }
-    QImage image(std::max(1, int(w)), std::max(1, int(h)), QImage::Format_RGB32);
-    if (image.isNull())
-        throw ImportFileError(ImportFileError::Reason::TooLarge);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(0, 0, image.width(), image.height()));
-    painter.end();
-    return image;
+    return draw(renderer, size);
+}
+
+} // namespace
+
+QImage RenderMetafilePicture(const QByteArray &metafile, int resolution)
+{
+    return DrawMetafileSvg(metafile, [resolution](QSvgRenderer &renderer, QSize size) {
+        double w = double(size.width()) * std::max(1, resolution);
+        double h = double(size.height()) * std::max(1, resolution);
+        if (w * h > kMaxPixels) {
+            const double f = std::sqrt(kMaxPixels / (w * h));
+            w *= f;
+            h *= f;
+        }
+        QImage image(std::max(1, int(w)), std::max(1, int(h)), QImage::Format_RGB32);
+        if (image.isNull())
+            throw ImportFileError(ImportFileError::Reason::TooLarge);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        renderer.render(&painter, QRectF(0, 0, image.width(), image.height()));
+        painter.end();
+        return image;
+    });
 }
 
 std::shared_ptr<QPicture> RecordMetafilePicture(const QByteArray &metafile)
 {
-    CheckMetafileBudget(metafile);
-    const QSize size = MetafilePictureSize(metafile);
-    if (size.width() <= 0 || size.height() <= 0)
-        throw ImportFileError(ImportFileError::Reason::BadPicture);
-    const QByteArray svg = MetafileToSvg(metafile);
-    QSvgRenderer renderer(svg);
-    if (svg.isEmpty() || !renderer.isValid())
-        throw ImportFileError(ImportFileError::Reason::BadPicture);
-    auto picture = std::make_shared<QPicture>();
-    QPainter painter(picture.get());
-    renderer.render(&painter, QRectF(0, 0, size.width(), size.height()));
-    painter.end();
-    // The frame is the metafile's, not only where its ink lies.
-    picture->setBoundingRect(QRect(QPoint(0, 0), size));
-    return picture;
+    return DrawMetafileSvg(metafile, [](QSvgRenderer &renderer, QSize size) {
+        auto picture = std::make_shared<QPicture>();
+        QPainter painter(picture.get());
+        renderer.render(&painter, QRectF(0, 0, size.width(), size.height()));
+        painter.end();
+        // The frame is the metafile's, not only where its ink lies.
+        picture->setBoundingRect(QRect(QPoint(0, 0), size));
+        return picture;
+    });
 }
 
 } // namespace lx
