@@ -228,9 +228,16 @@ void EditingCommands::Paste()
 {
     if (!Ready())
         return;
-    ObjectSelection->UnmarkAll();
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     const bool metafile = mime && IsMetafile(mime);
+    const QByteArray wmf = metafile ? ClipboardMetafile(*mime) : QByteArray();
+    if (metafile && wmf.isEmpty()) {
+        // Other metafile kinds are not read: refused, the job, its selection
+        // and the internal clipboard as they were.
+        ShowMessage({Text(89820), MessageText(51), MessageIcon::Information, MessageButton::Ok});
+        return;
+    }
+    ObjectSelection->UnmarkAll();
     const bool image = mime && MimeDataHasImage(*mime) && !metafile;
     if (!metafile && !image && !InternalClipboard->Empty()) {
         PasteClipboardObjects(*CurrentJob, *InternalClipboard);
@@ -240,10 +247,7 @@ void EditingCommands::Paste()
         PasteImageObject(*CurrentJob, ImageFromMimeData(*mime));
     } else if (metafile) {
         InternalClipboard->Clear();
-        const QByteArray wmf = ClipboardMetafile(*mime);
-        if (wmf.isEmpty()) // other metafile kinds are not read
-            ShowMessage({Text(89820), MessageText(51), MessageIcon::Information, MessageButton::Ok});
-        else if (ImportFilter().ReadPastedMetafileSize(wmf))
+        if (ImportFilter().ReadPastedMetafileSize(wmf))
             ImportFilter().ImportMetafileVectors(wmf, Action("PasteTBXItem")->text().remove(u'&'));
     }
     if (mime && mime->hasText() && ProgramOptions && ProgramOptions->UseTextList)

@@ -66,8 +66,6 @@ const std::set<QString> kStillLater = {
     QStringLiteral("FAOptions"),
     QStringLiteral("FAOrders"),
     QStringLiteral("FAResources"),
-    QStringLiteral("PrintJobData"),
-    QStringLiteral("Project"),
 };
 
 class CommandWalk : public ShellTest {};
@@ -110,6 +108,21 @@ TEST_F(CommandWalk, EveryCommandRunsAndTheLaterOnesAreListed)
         EXPECT_TRUE(kStillLater.count(c)) << c.toStdString() << " shows the notice and is not a later window";
     for (const QString &c : kStillLater)
         EXPECT_TRUE(later.count(c) || kNotWalked.contains(c)) << c.toStdString() << " no longer shows the notice";
+}
+
+// Menu items no window belongs to are hidden and do nothing.
+TEST_F(CommandWalk, ItemsWithoutAnActionAreHidden)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    for (const char *name : {"ProjectTBXItem", "Jobdaten1"}) {
+        QAction *action = form->Action(QLatin1String(name));
+        ASSERT_TRUE(action) << name;
+        EXPECT_FALSE(action->isVisible()) << name;
+        notifier.clear();
+        action->trigger();
+        EXPECT_EQ(notifier.count(), 0u) << name;
+    }
 }
 
 TEST_F(CommandWalk, OptimizeCurvesJoinsTheMarkedPolyline)

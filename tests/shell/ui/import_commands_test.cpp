@@ -16,6 +16,8 @@
 #include "import/import_filter_dialog.h"
 #include "import/import_options_dialog.h"
 #include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "model/internal_clipboard.h"
 #include "model/program_state.h"
 #include "settings/configuration_dialog.h"
 #include "shell_fixture.h"
@@ -75,19 +77,69 @@ TEST_F(ShellTest, PastedMetafileBecomesVectorsAtThePlateMargin)
     EXPECT_EQ(notifier.count(), 0u);
 }
 
-TEST_F(ShellTest, PastedEnhancedMetafileIsRefusedWithAPlainMessage)
+TEST_F(ShellTest, PastedEnhancedMetafileIsRefusedWithAPlainMessageAndAWindowsOnePlacesVectors)
 {
     auto form = Start();
     ASSERT_TRUE(form);
-    const int before = CurrentJob->Count();
+    // A rectangle, marked and copied: the internal clipboard holds it.
+    auto box = std::make_unique<TBMObject>();
+    box->Kind = ObjectKind::Rectangle;
+    box->XL = box->UXL = 1000;
+    box->YL = box->UYL = 1000;
+    box->XR = box->UXR = 3000;
+    box->YR = box->UYR = 2000;
+    box->Width = 2000;
+    box->Height = 1000;
+    CurrentJob->AddObject(std::move(box));
+    ObjectSelection->UnmarkAll();
+    ObjectSelection->MarkAll();
+    form->RunCommand(QStringLiteral("Copy"));
+    ASSERT_EQ(InternalClipboard->Count(), 1);
+    const auto state = [] {
+        QStringList objects;
+        for (int i = 0; i < CurrentJob->Count(); ++i) {
+            const TBMObject &o = CurrentJob->Items(i);
+            objects << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                           .arg(int(o.Kind)).arg(o.XL).arg(o.YL).arg(o.XR).arg(o.YR).arg(int(o.Marked));
+        }
+        return objects.join(QLatin1Char('|')) + QStringLiteral(" saved %1").arg(int(CurrentJob->Saved));
+    };
+    const QString before = state();
+
+    struct Case {
+        const char *format;
+        QByteArray bytes;
+    };
+    const Case refused[] = {
+        {"image/x-emf", QByteArray(64, '\x01')},
+        {"application/x-qt-windows-mime;value=\"Enhanced Metafile\"", QByteArray(64, '\x01')},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.format);
+        auto *mime = new QMimeData;
+        mime->setData(QString::fromLatin1(c.format), c.bytes);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        notifier.clear();
+        form->RunCommand(QStringLiteral("Paste"));
+        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_EQ(notifier.last().text, Text(89820));
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(InternalClipboard->Count(), 1);
+    }
+
+    // A Windows metafile: its polyline, rectangle and their group.
     auto *mime = new QMimeData;
-    mime->setData(QStringLiteral("image/x-emf"), QByteArray(64, '\x01'));
+    mime->setData(QStringLiteral("image/x-wmf"), SmallMetafile());
     QGuiApplication::clipboard()->setMimeData(mime);
     notifier.clear();
+    const int count = CurrentJob->Count();
     form->RunCommand(QStringLiteral("Paste"));
-    ASSERT_EQ(notifier.count(), 1u);
-    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("(WMF)"))) << notifier.last().text.toStdString();
-    EXPECT_EQ(CurrentJob->Count(), before);
+    EXPECT_EQ(notifier.count(), 0u);
+    ASSERT_EQ(CurrentJob->Count(), count + 3);
+    int lines = 0;
+    for (int i = count; i < CurrentJob->Count(); ++i)
+        lines += CurrentJob->Items(i).Kind == ObjectKind::Polyline;
+    EXPECT_EQ(lines, 1);
 }
 
 TEST_F(ShellTest, ImportCommandSendsPlotsToTheDialogAndDrawingsToTheirImports)
