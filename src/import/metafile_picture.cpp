@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -232,6 +233,21 @@ QImage RenderMetafilePicture(const QByteArray &metafile, int resolution)
         painter.end();
         return image;
     });
+}
+
+QImage RenderMetafileFitting(const QByteArray &metafile, QSize box)
+{
+    const QSize size = MetafilePictureSize(metafile);
+    if (size.isEmpty() || box.isEmpty())
+        return {};
+    const double fit = std::min(double(box.width()) / size.width(), double(box.height()) / size.height());
+    // No more than a hundred times: the bitmap is capped anyway.
+    const int resolution = int(std::clamp(std::ceil(fit), 1.0, 100.0));
+    try {
+        return RenderMetafilePicture(metafile, resolution);
+    } catch (const ImportFileError &) {
+        return {};
+    }
 }
 
 std::shared_ptr<QPicture> RecordMetafilePicture(const QByteArray &metafile)

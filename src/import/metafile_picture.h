@@ -21,6 +21,10 @@ QSize MetafilePictureSize(const QByteArray &metafile);
 // when libwmf cannot play it.
 QImage RenderMetafilePicture(const QByteArray &metafile, int resolution);
 
+// The metafile rastered at the smallest whole multiple of its size (at
+// most 100) that fills box when fitted into it; null when it cannot be played.
+QImage RenderMetafileFitting(const QByteArray &metafile, QSize box);
+
 // The SVG text libwmf makes of the metafile (empty when it cannot).
 QByteArray MetafileToSvg(const QByteArray &metafile);
 

@@ -82,7 +82,7 @@ QRectF PreviewPlacement(const QRectF &box, const QSizeF &picture)
 }
 
 TOrderSheetResult WriteOrderSheet(const QString &target, const QString &layoutFile, const QString &programFolder,
-                                  const QImage &preview)
+                                  const QImage &preview, const OrderSheetMetafilePlayer &playMetafile)
 {
     TOrderSheetResult result;
     QFile file(FindFileIgnoringCase(layoutFile));
@@ -102,7 +102,26 @@ TOrderSheetResult WriteOrderSheet(const QString &target, const QString &layoutFi
             return result;
         }
     }
-    result.MetafileSkipped = layout.BackgroundKind == OrderBackground::Metafile;
+    QImage metafile;
+    if (layout.BackgroundKind == OrderBackground::Metafile) {
+        if (!playMetafile) {
+            result.MetafileSkipped = true;
+        } else {
+            const QString path = FindFileIgnoringCase(QDir(programFolder).filePath(layout.Background));
+            QFile wmf(path);
+            if (!wmf.open(QIODevice::ReadOnly)) {
+                result.Error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + wmf.errorString();
+                return result;
+            }
+            // 300 dots per inch on the page.
+            const QSize box(int(std::ceil(OrderSheetWidthMm / 25.4 * 300)), int(std::ceil(OrderSheetHeightMm / 25.4 * 300)));
+            metafile = playMetafile(wmf.readAll(), box);
+            if (metafile.isNull()) {
+                result.Error = QDir::toNativeSeparators(path);
+                return result;
+            }
+        }
+    }
 
     QBuffer bytes;
     bytes.open(QIODevice::WriteOnly);
@@ -126,6 +145,10 @@ TOrderSheetResult WriteOrderSheet(const QString &target, const QString &layoutFi
                 result.Error = background->LastError();
                 return result;
             }
+        }
+        if (!metafile.isNull()) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(PreviewPlacement(QRectF(0, 0, OrderSheetWidthMm, OrderSheetHeightMm), metafile.size()), metafile);
         }
         if (!preview.isNull()) {
             p.setRenderHint(QPainter::SmoothPixmapTransform);

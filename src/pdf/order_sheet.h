@@ -5,18 +5,21 @@
 // line:
 //
 //   line 1   the background, relative to the program folder: a name with
-//            ".pdf" is drawn from that document; one with ".wmf" cannot be
-//            read (a message, blank page); anything else: blank page
+//            ".pdf" is drawn from that document; one with ".wmf" is played
+//            as a metafile, fitted to the page and centred; anything else:
+//            blank page
 //   "#f,n"   text size n for later text
 //   "#PV,l,t,w,h"  a box for the preview in tenths of a millimetre from
 //            the page's top-left corner (each divided by 10 and rounded)
 //   others   ignored
 #include <QImage>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,13 +49,19 @@ inline constexpr double OrderSheetHeightMm = 297.0;
 struct TOrderSheetResult {
     bool Written = false;
     QString Error;            // why nothing was written
-    bool MetafileSkipped = false; // a ".wmf" background: the page was left blank
+    bool MetafileSkipped = false; // a ".wmf" background without a player: the page was left blank
 };
+
+// Plays a metafile's bytes into a bitmap that fills box when fitted into
+// it; null when the bytes cannot be played. The import folder has the
+// player (RenderMetafileFitting).
+using OrderSheetMetafilePlayer = std::function<QImage(const QByteArray &metafile, QSize box)>;
 
 // Writes the sheet for layoutFile (its background relative to
 // programFolder) to target, beside it first and renamed over it when
-// complete; a null preview places no picture.
+// complete; a null preview places no picture. A ".wmf" background that is
+// missing or cannot be played writes nothing.
 TOrderSheetResult WriteOrderSheet(const QString &target, const QString &layoutFile, const QString &programFolder,
-                                  const QImage &preview);
+                                  const QImage &preview, const OrderSheetMetafilePlayer &playMetafile = {});
 
 } // namespace lx

@@ -122,7 +122,7 @@ bool TPrintOrderDlg::OKButtonClick()
                 preview = JobPreviewImage;
         }
         const QString layout = QDir(ProgramDir()).filePath(QLatin1String(OrderSheetLayoutFile));
-        const TOrderSheetResult r = WriteOrderSheet(target, layout, ProgramDir(), preview);
+        const TOrderSheetResult r = WriteOrderSheet(target, layout, ProgramDir(), preview, PlayMetafile);
         if (r.MetafileSkipped)
             ShowWarning(m_store.GetText(kMetafileText));
         if (!r.Written) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "i18n/language_text_store.h"
+#include "pdf/order_sheet.h"
 #include "platform/base_dialog.h"
 
 class QCheckBox;
@@ -32,6 +33,9 @@ public:
         ChooseTemplateFile;
     // The job's preview picture; empty: the job file's preview.
     std::function<QImage()> PreviewPicture;
+    // Plays a ".wmf" page background; empty: the page stays blank and a
+    // warning says so.
+    OrderSheetMetafilePlayer PlayMetafile;
 
     QCheckBox *PrintOrderCheck, *PrintPreviewCheck, *SaveFilesCheck;
 

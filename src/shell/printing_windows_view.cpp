@@ -9,6 +9,7 @@
 #include "editor/drawing_surface_widget.h"
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
+#include "import/metafile_picture.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "pdf/print_order_dialog.h"
@@ -135,6 +136,7 @@ void InstallPrintingWindows(TForm1 &form)
             return WithDefaultExtension(answer.FileName, request.DefaultExtension);
         };
         dialog.PreviewPicture = [] { return PlatePicture(); };
+        dialog.PlayMetafile = RenderMetafileFitting;
         dialog.exec();
         form.UpdateFileInfo();
     });
