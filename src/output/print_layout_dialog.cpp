@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -63,6 +64,17 @@ void DrawCell(QPainter &p, const QRectF &cell, std::uint8_t borderKind, double r
 }
 
 } // namespace
+
+QStringList ResourceEntries(const std::vector<TLayoutResource> &resources, int treatment)
+{
+    static const char *const kinds[] = {nullptr, "B", "S", "R"};
+    const char *kind = treatment > 0 && treatment < 4 ? kinds[treatment] : nullptr;
+    QStringList entries;
+    for (const TLayoutResource &r : resources)
+        if (!r.Id.isEmpty() && (!kind || r.Processing.trimmed().compare(QLatin1String(kind), Qt::CaseInsensitive) == 0))
+            entries << r.Id + QLatin1Char(' ') + r.Name;
+    return entries;
+}
 
 // ---- preview ----
 
@@ -134,7 +146,9 @@ TPrinterLayoutDef::TPrinterLayoutDef(TLanguagePropertyDialog &store, QWidget *pa
     PageControl = Named(new QTabWidget, "PageControl");
     LayoutPage = Named(new QWidget, "LayoutPage");
     MultiMatrixPage = Named(new QWidget, "MultiMatrixPage");
-    ProductionPage = Named(new QWidget, "ProductionPage");
+    // Owned by the dialog while it is not a page of the tabs.
+    ProductionPage = Named(new QWidget(this), "ProductionPage");
+    ProductionPage->hide();
     PageControl->addTab(LayoutPage, QString());
     PageControl->addTab(MultiMatrixPage, QString());
 
@@ -321,12 +335,25 @@ TPrinterLayoutDef::TPrinterLayoutDef(TLanguagePropertyDialog &store, QWidget *pa
     }
 
     // Production page.
-    MaterialCodeEdit = Edit("MaterialCodeEdit");
-    MaterialCodeEdit->setReadOnly(true);
-    ResourceIdEdit = Edit("ResourceIdEdit");
+    MaterialCodeComboBox = Named(new QComboBox, "MaterialCodeComboBox");
+    MaterialCodeComboBox->setEditable(true);
+    MaterialCodeComboBox->setInsertPolicy(QComboBox::NoInsert);
+    MaterialCodeComboBox->setMinimumContentsLength(12);
+    MaterialTreatmentComboBox = Named(new QComboBox, "MaterialTreatmentComboBox");
+    for (int i = 0; i < 4; ++i)
+        MaterialTreatmentComboBox->addItem(QString());
+    ResourceComboBox = Named(new QComboBox, "ResourceComboBox");
+    ResourceComboBox->setMinimumContentsLength(24);
+    ResourceComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ProductionIDArticleNoEdit = Edit("ProductionIDArticleNoEdit");
+    ProductionIDArticleNoEdit->setMaximumWidth(160);
     ProductionIDVersionEdit = Edit("ProductionIDVersionEdit");
     MaterialNameLabel = Label("MaterialNameLabel");
+    MaterialColourLabel = Label("MaterialColourLabel");
+    MaterialSizeLabel = Label("MaterialSizeLabel");
+    for (QLabel *l : {MaterialNameLabel, MaterialColourLabel, MaterialSizeLabel})
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    MaterialNameLabel->setWordWrap(true);
     ProductionArticleNoLabel = Label("ProductionArticleNoLabel");
     ProductionArticleNoLabel->setStyleSheet(QStringLiteral("font-weight: bold"));
     ProductionNoNameLabel = Label("ProductionNoNameLabel");
@@ -340,37 +367,57 @@ TPrinterLayoutDef::TPrinterLayoutDef(TLanguagePropertyDialog &store, QWidget *pa
         for (int w : {20, 125, 150, 100})
             WSStringGrid->setColumnWidth(c++, w);
     }
+    ProductionNotesMemo = Named(new QPlainTextEdit, "ProductionNotesMemo");
+    ProductionNotesMemo->setTabChangesFocus(true);
     SelectMaterialCodeFromListButton = Named(new QPushButton, "SelectMaterialCodeFromListButton");
     POCMaterialEditorSpeedbutton = Named(new QPushButton, "POCMaterialEditorSpeedbutton");
     EditWorkstepsButton = Named(new QPushButton, "EditWorkstepsButton");
     CreateProductionArticleButton = Named(new QPushButton, "CreateProductionArticleButton");
     {
         auto *g = new QGridLayout(ProductionPage);
-        auto row = [&](const char *label, QWidget *field, QWidget *extra = nullptr) {
+        auto row = [&](const char *label, QWidget *field) {
             QLabel *l = Label(label);
             l->setBuddy(field);
             const int r = g->rowCount();
             g->addWidget(l, r, 0);
-            g->addWidget(field, r, 1);
-            if (extra)
-                g->addWidget(extra, r, 2);
+            g->addWidget(field, r, 1, Qt::AlignLeft);
         };
-        row("MaterialCodeLabel", MaterialCodeEdit, SelectMaterialCodeFromListButton);
+        {
+            QLabel *l = Label("MaterialCodeLabel");
+            l->setBuddy(MaterialCodeComboBox);
+            auto *code = new QHBoxLayout;
+            code->addWidget(MaterialCodeComboBox);
+            code->addWidget(SelectMaterialCodeFromListButton);
+            code->addWidget(POCMaterialEditorSpeedbutton);
+            code->addStretch();
+            g->addWidget(l, 0, 0);
+            g->addLayout(code, 0, 1);
+        }
         g->addWidget(MaterialNameLabel, g->rowCount(), 1);
-        g->addWidget(POCMaterialEditorSpeedbutton, g->rowCount() - 1, 2);
-        row("ResourceIdLabel", ResourceIdEdit);
+        row("MaterialColourCaption", MaterialColourLabel);
+        row("MaterialSizeCaption", MaterialSizeLabel);
+        row("MaterialTreatmentLabel", MaterialTreatmentComboBox);
+        row("ResourceLabel", ResourceComboBox);
         row("ProductionIDArticleNoLabel", ProductionIDArticleNoEdit);
         row("ProductionIDVersionLabel", ProductionIDVersionEdit);
-        g->addWidget(ProductionArticleNoLabel, g->rowCount(), 0, 1, 3);
-        g->addWidget(ProductionNoNameLabel, g->rowCount(), 0, 1, 3);
-        g->addWidget(WSStringGrid, g->rowCount(), 0, 1, 3);
+        g->addWidget(ProductionArticleNoLabel, g->rowCount(), 0, 1, 2);
+        g->addWidget(ProductionNoNameLabel, g->rowCount(), 0, 1, 2);
+        g->addWidget(WSStringGrid, g->rowCount(), 0, 1, 2);
+        g->setRowStretch(g->rowCount() - 1, 2);
+        {
+            QLabel *l = Label("ProductionNotesLabel");
+            l->setBuddy(ProductionNotesMemo);
+            const int r = g->rowCount();
+            g->addWidget(l, r, 0, Qt::AlignTop);
+            g->addWidget(ProductionNotesMemo, r, 1);
+            g->setRowStretch(r, 1);
+        }
         auto *buttons = new QHBoxLayout;
         buttons->addWidget(EditWorkstepsButton);
         buttons->addWidget(CreateProductionArticleButton);
         buttons->addStretch();
-        g->addLayout(buttons, g->rowCount(), 0, 1, 3);
+        g->addLayout(buttons, g->rowCount(), 0, 1, 2);
         g->setColumnStretch(1, 1);
-        g->setRowStretch(g->rowCount() - 2, 1);
     }
 
     auto *main = new QVBoxLayout(contentArea());
@@ -425,11 +472,16 @@ TPrinterLayoutDef::TPrinterLayoutDef(TLanguagePropertyDialog &store, QWidget *pa
     connect(EditWorkstepsButton, &QPushButton::clicked, this, &TPrinterLayoutDef::EditWorkstepsButtonClick);
     connect(CreateProductionArticleButton, &QPushButton::clicked, this,
             &TPrinterLayoutDef::CreateProductionArticleButtonClick);
-    for (QLineEdit *e : {ResourceIdEdit, ProductionIDArticleNoEdit, ProductionIDVersionEdit})
+    for (QLineEdit *e : {ProductionIDArticleNoEdit, ProductionIDVersionEdit})
         connect(e, &QLineEdit::editingFinished, this, [this] {
             StoreProduction();
             FillProduction();
         });
+    connect(MaterialCodeComboBox, &QComboBox::activated, this, &TPrinterLayoutDef::MaterialCodeComboBoxChange);
+    connect(MaterialCodeComboBox->lineEdit(), &QLineEdit::editingFinished, this,
+            &TPrinterLayoutDef::MaterialCodeComboBoxExit);
+    connect(MaterialTreatmentComboBox, &QComboBox::activated, this, &TPrinterLayoutDef::MaterialTreatmentComboBoxChange);
+    connect(ResourceComboBox, &QComboBox::activated, this, &TPrinterLayoutDef::ResourceComboBoxChange);
     for (QPushButton *b : {OpenDrillWizardButton, DeleteDrillButton, RefreshPreviewButton, AutoNoGapPosButton,
                            AutoGapPosButton, AutoGapCenterPosButton, POCPageStatistikSpeedbutton, CreateOrderButton,
                            SelectMaterialCodeFromListButton, POCMaterialEditorSpeedbutton, EditWorkstepsButton,
@@ -484,7 +536,11 @@ void TPrinterLayoutDef::Translate()
         PageControl->setTabText(production, t.GetText(88933));
     const std::pair<QObject *, int> productionCaptions[] = {
         {ProductionPage->findChild<QLabel *>(QStringLiteral("MaterialCodeLabel")), 88851},
-        {ProductionPage->findChild<QLabel *>(QStringLiteral("ResourceIdLabel")), 88916},
+        {ProductionPage->findChild<QLabel *>(QStringLiteral("MaterialColourCaption")), 88946},
+        {ProductionPage->findChild<QLabel *>(QStringLiteral("MaterialSizeCaption")), 89654},
+        {ProductionPage->findChild<QLabel *>(QStringLiteral("MaterialTreatmentLabel")), 88899},
+        {ProductionPage->findChild<QLabel *>(QStringLiteral("ResourceLabel")), 89655},
+        {ProductionPage->findChild<QLabel *>(QStringLiteral("ProductionNotesLabel")), 88945},
         {ProductionPage->findChild<QLabel *>(QStringLiteral("ProductionIDArticleNoLabel")), 88937},
         {ProductionPage->findChild<QLabel *>(QStringLiteral("ProductionIDVersionLabel")), 88929},
         {SelectMaterialCodeFromListButton, 88934}, {POCMaterialEditorSpeedbutton, 88852},
@@ -492,6 +548,13 @@ void TPrinterLayoutDef::Translate()
     };
     for (const auto &[control, number] : productionCaptions)
         SetCaption(control, t.GetText(number));
+    {
+        const int treatments[4] = {88947, 89650, 89651, 89652};
+        for (int i = 0; i < 4; ++i)
+            MaterialTreatmentComboBox->setItemText(i, t.GetText(treatments[i]));
+    }
+    if (isVisible())
+        ShowMaterial();
     if (isVisible())
         FillInfo();
 }
@@ -530,6 +593,7 @@ void TPrinterLayoutDef::TakeSnapshot()
     m_snapshot.CustomerID = job.CustomerID;
     m_snapshot.ResourceName = job.ResourceName;
     m_snapshot.Worksteps = job.JobWorksteps;
+    m_snapshot.Notes = job.ProductionNotes;
 }
 
 void TPrinterLayoutDef::RestoreSnapshot()
@@ -556,6 +620,7 @@ void TPrinterLayoutDef::RestoreSnapshot()
     job.CustomerID = m_snapshot.CustomerID;
     job.ResourceName = m_snapshot.ResourceName;
     job.JobWorksteps = m_snapshot.Worksteps;
+    job.ProductionNotes = m_snapshot.Notes;
 }
 
 void TPrinterLayoutDef::LoadFromOptions()
@@ -566,13 +631,22 @@ void TPrinterLayoutDef::LoadFromOptions()
         MaterialCode = job.Materialcode;
         MaterialDescription = job.MaterialCodeName;
         ResourceId = job.RessourceID;
-        const bool offered = bool(Production.ChooseMaterial);
+        const bool offered = LoadMaterialCodes();
         const int index = PageControl->indexOf(ProductionPage);
         if (offered && index < 0)
             PageControl->addTab(ProductionPage, m_store.GetText(88933));
-        else if (!offered && index >= 0)
+        else if (!offered && index >= 0) {
             PageControl->removeTab(index);
-        FillProduction();
+            ProductionPage->setParent(this);
+            ProductionPage->hide();
+        }
+        if (offered) {
+            ShowMaterial();
+            MaterialTreatmentComboBox->setCurrentIndex(0);
+            FillResources();
+            ProductionNotesMemo->setPlainText(job.ProductionNotes.join(QLatin1Char('\n')));
+            FillProduction();
+        }
     }
     if (OuterDistanceEdit->text().isEmpty())
         SetLength(OuterDistanceEdit, 0);
@@ -591,25 +665,35 @@ bool TPrinterLayoutDef::StoreToOptions()
 
 void TPrinterLayoutDef::StoreProduction()
 {
+    if (PageControl->indexOf(ProductionPage) < 0)
+        return;
     TBMJob &job = Job();
-    ResourceId = ResourceIdEdit->text().trimmed().left(255);
     job.Materialcode = MaterialCode.left(255);
     job.MaterialCodeName = MaterialDescription.left(255);
-    job.RessourceID = ResourceId;
+    job.RessourceID = ResourceId.left(255);
     job.ArticleNo = ProductionIDArticleNoEdit->text().left(255);
     // A version that is no whole number keeps the stored one.
     bool whole = false;
     ProductionIDVersionEdit->text().trimmed().toInt(&whole);
     if (whole)
         job.ArticleVersionNo = ProductionIDVersionEdit->text().trimmed().left(255);
+    QStringList notes = ProductionNotesMemo->toPlainText().split(QLatin1Char('\n'));
+    if (notes.size() == 1 && notes.front().isEmpty())
+        notes.clear();
+    for (QString &line : notes)
+        line = line.left(255);
+    job.ProductionNotes = notes;
 }
 
 void TPrinterLayoutDef::FillProduction()
 {
     const TBMJob &job = Job();
-    MaterialCodeEdit->setText(MaterialCode);
-    MaterialNameLabel->setText(MaterialDescription);
-    ResourceIdEdit->setText(ResourceId);
+    if (MaterialCodeComboBox->currentText() != MaterialCode) {
+        const int index = int(m_codes.indexOf(MaterialCode));
+        MaterialCodeComboBox->setCurrentIndex(index);
+        if (index < 0)
+            MaterialCodeComboBox->setEditText(MaterialCode);
+    }
     ProductionIDArticleNoEdit->setText(job.ArticleNo);
     ProductionIDVersionEdit->setText(job.ArticleVersionNo);
     ProductionArticleNoLabel->setText(ResourceId + QLatin1Char(' ') + job.ArticleNo + QStringLiteral(" - ") +
@@ -629,15 +713,113 @@ void TPrinterLayoutDef::FillProduction()
     }
 }
 
+bool TPrinterLayoutDef::LoadMaterialCodes()
+{
+    m_codes.clear();
+    m_descriptions.clear();
+    if (!Production.MaterialCodes || !Production.Material || !Production.MaterialCodes(m_codes, m_descriptions))
+        return false;
+    while (m_descriptions.size() < m_codes.size())
+        m_descriptions << QString();
+    const QSignalBlocker quiet(MaterialCodeComboBox);
+    MaterialCodeComboBox->clear();
+    MaterialCodeComboBox->addItems(m_codes);
+    const int index = int(m_codes.indexOf(MaterialCode));
+    MaterialCodeComboBox->setCurrentIndex(index);
+    if (index < 0)
+        MaterialCodeComboBox->setEditText(MaterialCode);
+    return true;
+}
+
+void TPrinterLayoutDef::ShowMaterial()
+{
+    m_material = Production.Material && !MaterialCode.isEmpty() ? Production.Material(MaterialCode) : TLayoutMaterial();
+    if (MaterialCode.isEmpty()) {
+        MaterialNameLabel->clear();
+    } else if (!m_material.Known) {
+        // No figures of a material shown before stay beside an unknown code.
+        MaterialNameLabel->setText(m_store.GetText(88898).arg(MaterialCode));
+    } else {
+        MaterialNameLabel->setText(m_material.Description);
+    }
+    MaterialColourLabel->setText(m_material.Colour);
+    MaterialSizeLabel->setText(m_material.Size);
+}
+
+void TPrinterLayoutDef::FillResources()
+{
+    const QStringList entries = ResourceEntries(m_material.Resources, MaterialTreatmentComboBox->currentIndex());
+    const QSignalBlocker quiet(ResourceComboBox);
+    ResourceComboBox->clear();
+    ResourceComboBox->addItems(entries);
+    int selected = -1;
+    for (int i = 0; i < entries.size() && selected < 0; ++i)
+        if (!ResourceId.isEmpty() && entries[i].left(2) == ResourceId.left(2))
+            selected = i;
+    ResourceComboBox->setCurrentIndex(selected);
+}
+
+void TPrinterLayoutDef::TakeMaterialCode(const QString &code)
+{
+    MaterialCode = code;
+    const int index = int(m_codes.indexOf(code));
+    MaterialDescription = index < 0 ? QString() : m_descriptions.value(index);
+    ShowMaterial();
+    FillResources();
+    StoreProduction();
+    FillProduction();
+}
+
+void TPrinterLayoutDef::MaterialCodeComboBoxChange(int index)
+{
+    if (index < 0 || index >= m_codes.size())
+        return;
+    TakeMaterialCode(m_codes[index]);
+}
+
+void TPrinterLayoutDef::MaterialCodeComboBoxExit()
+{
+    const QString text = MaterialCodeComboBox->currentText().trimmed();
+    if (text == MaterialCode)
+        return;
+    const int index = int(m_codes.indexOf(text));
+    if (index >= 0) {
+        TakeMaterialCode(text);
+        return;
+    }
+    ShowMessage({m_store.GetText(89653), m_store.GetText(88851), MessageIcon::Error, MessageButton::Ok});
+    if (m_codes.isEmpty()) {
+        MaterialCodeComboBox->setEditText(MaterialCode);
+        return;
+    }
+    MaterialCodeComboBox->setCurrentIndex(0);
+    TakeMaterialCode(m_codes.front());
+}
+
+void TPrinterLayoutDef::MaterialTreatmentComboBoxChange()
+{
+    FillResources();
+}
+
+void TPrinterLayoutDef::ResourceComboBoxChange(int index)
+{
+    if (index < 0)
+        return;
+    const QString entry = ResourceComboBox->itemText(index);
+    ResourceId = entry.left(2);
+    const int blank = int(entry.indexOf(QLatin1Char(' ')));
+    Job().ResourceName = (blank < 0 ? QString() : entry.mid(blank + 1)).left(255);
+    StoreProduction();
+    FillProduction();
+}
+
 void TPrinterLayoutDef::SelectMaterialCodeFromListButtonClick()
 {
     QString code = MaterialCode;
     if (!Production.ChooseMaterial || !Production.ChooseMaterial(code))
         return;
-    MaterialCode = code;
-    MaterialDescription = Production.MaterialDescription ? Production.MaterialDescription(code) : QString();
-    StoreProduction();
-    FillProduction();
+    LoadMaterialCodes();
+    TakeMaterialCode(code);
 }
 
 void TPrinterLayoutDef::POCMaterialEditorSpeedbuttonClick()
@@ -645,10 +827,9 @@ void TPrinterLayoutDef::POCMaterialEditorSpeedbuttonClick()
     QString code = MaterialCode;
     if (!Production.EditMaterial || !Production.EditMaterial(code))
         return;
-    MaterialCode = code;
-    MaterialDescription = Production.MaterialDescription ? Production.MaterialDescription(code) : QString();
-    StoreProduction();
-    FillProduction();
+    // The editor may have changed the list and the material's resources.
+    LoadMaterialCodes();
+    TakeMaterialCode(code);
 }
 
 void TPrinterLayoutDef::EditWorkstepsButtonClick()
@@ -662,6 +843,8 @@ void TPrinterLayoutDef::EditWorkstepsButtonClick()
     MaterialCode = job.Materialcode;
     MaterialDescription = job.MaterialCodeName;
     ResourceId = job.RessourceID;
+    ShowMaterial();
+    FillResources();
     FillProduction();
 }
 

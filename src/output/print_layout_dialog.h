@@ -7,6 +7,7 @@
 // Cancel puts back what the job, its plate and the options held at opening.
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -49,13 +50,34 @@ protected:
 // Draws the layout preview of the current job into the image.
 void PaintLayoutPreview(QImage &image);
 
+// A machine resource as the production page lists it: "B" marks it
+// prints or engraves, "S" cuts or routs, "R" anything else.
+struct TLayoutResource {
+    QString Id, Name, Processing;
+};
+
+// A material of the list with what the production page shows of it.
+struct TLayoutMaterial {
+    bool Known = false; // the code has a row in the material list
+    QString Description, Colour, Size;
+    std::vector<TLayoutResource> Resources; // those the material allows
+};
+
+// The entries of the resource box for a treatment filter: 0 all, 1 the
+// printing and engraving ones ("B"), 2 cutting and routing ("S"), 3 the
+// others ("R"); each as id, a blank and name.
+QStringList ResourceEntries(const std::vector<TLayoutResource> &resources, int treatment);
+
 // The production windows live in a later folder; the main window installs
-// them. Empty: the "Fertigung" page is not offered.
+// them. Empty, or no material list: the "Fertigung" page is not offered.
 struct TLayoutProductionHooks {
+    // Every code of the material list with its description; false when
+    // there is no list.
+    std::function<bool(QStringList &codes, QStringList &descriptions)> MaterialCodes;
+    // The row of a code and the resources it allows.
+    std::function<TLayoutMaterial(const QString &code)> Material;
     // "Aus Liste wählen" and the material editor: true with the chosen code.
     std::function<bool(QString &code)> ChooseMaterial, EditMaterial;
-    // The description of a code; empty for one without a row.
-    std::function<QString(const QString &code)> MaterialDescription;
     // "Arbeitsgänge bearbeiten" on the job's production texts and steps;
     // true when the job took the edited ones.
     std::function<bool(TBMJob &job)> EditWorksteps;
@@ -83,14 +105,24 @@ public:
     void POCMaterialEditorSpeedbuttonClick();
     void EditWorkstepsButtonClick();
     void CreateProductionArticleButtonClick();
+    // The entry index of the material list chosen.
+    void MaterialCodeComboBoxChange(int index);
+    // Leaving the box: a text that is no code of the list is refused with
+    // a message and the first entry is taken.
+    void MaterialCodeComboBoxExit();
+    void MaterialTreatmentComboBoxChange();
+    void ResourceComboBoxChange(int index);
     // The production page from the dialog's material, resource and the job.
     void FillProduction();
     // The page's texts into the job (at most 255 characters each).
     void StoreProduction();
     QString MaterialCode, MaterialDescription, ResourceId;
-    QLineEdit *MaterialCodeEdit, *ResourceIdEdit, *ProductionIDArticleNoEdit, *ProductionIDVersionEdit;
-    QLabel *MaterialNameLabel, *ProductionArticleNoLabel, *ProductionNoNameLabel;
+    QComboBox *MaterialCodeComboBox, *MaterialTreatmentComboBox, *ResourceComboBox;
+    QLineEdit *ProductionIDArticleNoEdit, *ProductionIDVersionEdit;
+    QLabel *MaterialNameLabel, *MaterialColourLabel, *MaterialSizeLabel, *ProductionArticleNoLabel,
+        *ProductionNoNameLabel;
     QTableWidget *WSStringGrid;
+    QPlainTextEdit *ProductionNotesMemo;
     QPushButton *SelectMaterialCodeFromListButton, *POCMaterialEditorSpeedbutton, *EditWorkstepsButton,
         *CreateProductionArticleButton;
 
@@ -148,7 +180,7 @@ private:
         std::int32_t HeadlineHeight = 0;
         QString MaterialCode, MaterialCodeName, ResourceId, ArticleNo, ArticleVersion, CustomerName, CustomerID,
             ResourceName;
-        QStringList Worksteps;
+        QStringList Worksteps, Notes;
     };
     void Fill();
     void FillInfo();
@@ -165,6 +197,13 @@ private:
     std::uint8_t CheckedKind() const;
     void TakeSnapshot();
     void RestoreSnapshot();
+    // The material list into the code box; false when there is none.
+    bool LoadMaterialCodes();
+    // Takes code (and its description from the list), shows the material
+    // and refills the resources.
+    void TakeMaterialCode(const QString &code);
+    void ShowMaterial();
+    void FillResources();
 
     TLanguagePropertyDialog &m_store;
     TranslationStepRegistration m_translation;
@@ -172,6 +211,8 @@ private:
     TCardFit m_cards;
     bool m_filling = false;
     QHash<QLineEdit *, QString> m_lastGood;
+    QStringList m_codes, m_descriptions;
+    TLayoutMaterial m_material;
 };
 
 // "Hinweise zur Materialdefinition": the problems of the layout.

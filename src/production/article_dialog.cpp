@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -18,6 +19,7 @@
 #include "model/bm_job.h"
 #include "platform/notifier.h"
 #include "production/material_parameter.h"
+#include "production/order_form_page.h"
 #include "settings/dialog_controls_widget.h"
 
 namespace lx {
@@ -390,19 +392,41 @@ void TWorkStepDlg::ShowStep(int position, const QString &line)
 
 // ---- Auftragsformular ----
 
+namespace {
+
+// The form's job drawn over the whole panel, afresh at every paint.
+class TOrderFormPagePanel : public QWidget {
+public:
+    explicit TOrderFormPagePanel(std::unique_ptr<TBMJob> &job) : m_job(job)
+    {
+        setMinimumSize(200, 200);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QImage page = DrawOrderFormPage(m_job, size());
+        QPainter(this).drawImage(0, 0, page);
+    }
+
+private:
+    std::unique_ptr<TBMJob> &m_job;
+};
+
+} // namespace
+
 TOrderFormDlg::TOrderFormDlg(TLanguagePropertyDialog &store, QWidget *parent)
     : QDialog(parent), m_store(store), m_translation(store, TranslationSlot::OrderFormDlg, [this] { Translate(); }),
       m_job(std::make_unique<TBMJob>())
 {
     setObjectName(QStringLiteral("OrderFormDlg"));
     DataPanel = Named(new QWidget, "DataPanel");
-    PagePanel = Named(new QWidget, "PagePanel");
+    PagePanel = Named(new TOrderFormPagePanel(m_job), "PagePanel");
     MaterialCodeComboBox = Named(new QComboBox, "MaterialCodeComboBox");
     ProductionIDArticleNoEdit = Named(new QLineEdit, "ProductionIDArticleNoEdit");
     ProductionIDVersionEdit = Named(new QLineEdit, "ProductionIDVersionEdit");
     ProductionArticleNotes = Named(new QPlainTextEdit, "ProductionArticleNotes");
     WSStringGrid = RowGrid("WSStringGrid", {50, 200, 250, 200});
-    ObjectCountLabel = Named(new QLabel, "ObjectCountLabel");
     OKButton = Named(new QPushButton, "OKButton");
     CancelButton = Named(new QPushButton, "CancelButton");
     WorkStepDlg = new TWorkStepDlg(store, this);
@@ -421,7 +445,6 @@ TOrderFormDlg::TOrderFormDlg(TLanguagePropertyDialog &store, QWidget *parent)
     add(88929, ProductionIDVersionEdit);
     add(88945, ProductionArticleNotes);
     g->addWidget(WSStringGrid, g->rowCount(), 0, 1, 2);
-    (new QVBoxLayout(PagePanel))->addWidget(ObjectCountLabel, 0, Qt::AlignTop);
     auto *body = new QHBoxLayout;
     body->addWidget(DataPanel);
     body->addWidget(PagePanel, 1);
@@ -486,7 +509,7 @@ void TOrderFormDlg::FillOrderForm()
     WSStringGrid->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r)
         SetRow(WSStringGrid, r, rows[std::size_t(r)]);
-    ObjectCountLabel->setText(QString::number(job.Objects().size()));
+    PagePanel->update();
 }
 
 void TOrderFormDlg::WSStringGridMouseDown(int row)

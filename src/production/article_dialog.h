@@ -109,12 +109,12 @@ public:
     void WSStringGridMouseDown(int row);
     void Translate();
 
+    // The page panel draws the form's job (DrawOrderFormPage).
     QWidget *DataPanel, *PagePanel;
     QComboBox *MaterialCodeComboBox;
     QLineEdit *ProductionIDArticleNoEdit, *ProductionIDVersionEdit;
     QPlainTextEdit *ProductionArticleNotes;
     QTableWidget *WSStringGrid;
-    QLabel *ObjectCountLabel;
     QPushButton *OKButton, *CancelButton;
     TWorkStepDlg *WorkStepDlg;
 

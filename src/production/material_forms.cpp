@@ -124,6 +124,14 @@ TMaterialFieldTexts MaterialFieldTexts(const TMaterialParameter &m)
     return t;
 }
 
+QString MaterialSizeText(const TMaterialParameter &m)
+{
+    QString text = Length(m.Width, 100) + QStringLiteral(" x ") + Length(m.Length, 100);
+    if (!m.UnitText.isEmpty())
+        text += QLatin1Char(' ') + m.UnitText;
+    return text;
+}
+
 bool StoreMaterialFields(TMaterialParameter &m, const TMaterialFieldTexts &t, QString *error)
 {
     struct Field {

@@ -52,6 +52,8 @@ struct TMaterialFieldTexts {
 // The texts of the loaded material, lengths with two decimals; "---" for a
 // length that is not set (-1).
 TMaterialFieldTexts MaterialFieldTexts(const TMaterialParameter &m);
+// Width " x " length and the unit, as the material list holds them.
+QString MaterialSizeText(const TMaterialParameter &m);
 // Stores every field into m; a number that does not parse leaves m as it
 // was and gives the message naming that field (labels: the fields' captions).
 bool StoreMaterialFields(TMaterialParameter &m, const TMaterialFieldTexts &t, QString *error);

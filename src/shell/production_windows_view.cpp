@@ -36,11 +36,21 @@ void InstallProductionWindows(TForm1 &form)
         TOrderFormDlg &dialog = Kept<TOrderFormDlg>(form, "OrderFormDlg");
         dialog.Material = MaterialParameter.get();
         TBMJob &job = dialog.Job();
+        const TBMJob &current = RequireCurrentJob();
+        // Clear keeps the plate of the last opening: it takes the current one's.
         job.Clear();
-        // A new job holds no plate yet: it takes the current job's.
-        for (const auto &object : RequireCurrentJob().Objects())
-            if (object->Kind != ObjectKind::Plate || job.Objects().empty())
-                job.AddObject(std::make_unique<TBMObject>(*object));
+        // The page shows the plate in the job's colours.
+        job.SurfaceColor = current.SurfaceColor;
+        job.EngraveBorderColor = current.EngraveBorderColor;
+        for (int i = 0; i < current.Count(); ++i) {
+            if (i == 0 && job.Count() > 0) {
+                TBMJob::CopyObject(current.Items(0), job.Plate());
+                continue;
+            }
+            auto copy = std::make_unique<TBMObject>(current.Items(i));
+            copy->Marked = 0;
+            job.AddObject(std::move(copy));
+        }
         dialog.Execute();
     });
 }
@@ -73,11 +83,34 @@ void InstallLayoutProduction(TForm1 &form, TPrinterLayoutDef &layout)
         code = d.MaterialCode;
         return true;
     };
-    h.MaterialDescription = [](const QString &code) {
+    h.MaterialCodes = [](QStringList &codes, QStringList &descriptions) {
+        if (!MaterialParameter || !MaterialParameter->MaterialListExists() || !MaterialParameter->LoadMaterialCodes())
+            return false;
+        codes = MaterialParameter->MaterialCodes;
+        descriptions = MaterialParameter->MaterialDescriptions;
+        return true;
+    };
+    h.Material = [](const QString &code) {
+        TLayoutMaterial out;
         if (!MaterialParameter)
-            return QString();
-        const int i = int(MaterialParameter->MaterialCodes.indexOf(code));
-        return i < 0 ? QString() : MaterialParameter->MaterialDescriptions.value(i);
+            return out;
+        TMaterialParameter &m = *MaterialParameter;
+        // A code without a row would keep the figures of the material loaded before.
+        if (!m.LoadMaterialCodes() || !m.IsMaterialCode(code) || !m.LoadResources())
+            return out;
+        m.MaterialCode = code;
+        if (!m.LoadMaterial())
+            return out;
+        out.Known = true;
+        out.Description = m.Description;
+        out.Colour = m.Colour;
+        out.Size = MaterialSizeText(m);
+        for (int i = 0; i < 40; ++i) {
+            const TResourceData r = m.GetResource(i);
+            if (!r.ResourceId.isEmpty() && m.IndexOfUsableResource(r.ResourceId) >= 0)
+                out.Resources.push_back({r.ResourceId, r.Name, r.Processing});
+        }
+        return out;
     };
     h.EditWorksteps = [&form](TBMJob &job) {
         TProductionArticleEditDlg &d = Kept<TProductionArticleEditDlg>(form, "ProductionArticleEditDlg");

@@ -251,6 +251,175 @@ TEST_F(PrintLayoutDialogTest, ErrorListShowsOnlyWithAProblem)
     EXPECT_FALSE(memo.contains(store.GetText(27712)));
 }
 
+// The production page on two materials of a list: "M1" allows a printing,
+// a cutting and another resource, "M2" only a laser.
+class PrintLayoutProductionTest : public PrintLayoutDialogTest {
+protected:
+    bool hasList = true;
+
+    void SetUp() override
+    {
+        PrintLayoutDialogTest::SetUp();
+        TBMJob &job = *CurrentJob;
+        job.Materialcode = QStringLiteral("M1");
+        job.MaterialCodeName = QStringLiteral("Alu silber");
+        job.RessourceID = QStringLiteral("DS");
+        job.ResourceName = QStringLiteral("Schneiden");
+        TLayoutProductionHooks &h = dialog->Production;
+        h.MaterialCodes = [this](QStringList &codes, QStringList &descriptions) {
+            codes = {QStringLiteral("M1"), QStringLiteral("M2")};
+            descriptions = {QStringLiteral("Alu silber"), QStringLiteral("Acryl weiß")};
+            return hasList;
+        };
+        h.Material = [](const QString &code) {
+            TLayoutMaterial m;
+            if (code == QLatin1String("M1")) {
+                m = {true, QStringLiteral("Alu"), QStringLiteral("silber"), QStringLiteral("600.00 x 300.00 mm"),
+                     {{QStringLiteral("FG"), QStringLiteral("Gravur"), QStringLiteral("B")},
+                      {QStringLiteral("DS"), QStringLiteral("Schneiden"), QStringLiteral("S")},
+                      {QStringLiteral("XR"), QStringLiteral("Kleben"), QStringLiteral("R")}}};
+            } else if (code == QLatin1String("M2")) {
+                m = {true, QStringLiteral("Acryl"), QStringLiteral("weiß"), QStringLiteral("1000.00 x --- mm"),
+                     {{QStringLiteral("LA"), QStringLiteral("Laser"), QStringLiteral("B")}}};
+            }
+            return m;
+        };
+        h.ChooseMaterial = [](QString &) { return false; };
+    }
+
+    QStringList Items(const QComboBox *box) const
+    {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        return items;
+    }
+};
+
+TEST_F(PrintLayoutProductionTest, TheTreatmentFiltersTheResourcesTheMaterialAllows)
+{
+    dialog->show();
+    ASSERT_GE(dialog->PageControl->indexOf(dialog->ProductionPage), 0);
+    EXPECT_EQ(Items(dialog->MaterialCodeComboBox), QStringList({"M1", "M2"}));
+    EXPECT_EQ(dialog->MaterialCodeComboBox->currentText(), "M1");
+    EXPECT_EQ(dialog->MaterialNameLabel->text(), "Alu");
+    EXPECT_EQ(dialog->MaterialColourLabel->text(), "silber");
+    EXPECT_EQ(dialog->MaterialSizeLabel->text(), "600.00 x 300.00 mm");
+    EXPECT_EQ(dialog->MaterialTreatmentComboBox->currentText(), store.GetText(88947));
+    EXPECT_EQ(dialog->ResourceComboBox->currentText(), "DS Schneiden"); // the job's
+
+    struct Case {
+        int treatment;
+        QStringList entries;
+    };
+    const Case cases[] = {
+        {0, {"FG Gravur", "DS Schneiden", "XR Kleben"}},
+        {1, {"FG Gravur"}},
+        {2, {"DS Schneiden"}},
+        {3, {"XR Kleben"}},
+    };
+    for (const Case &c : cases) {
+        dialog->MaterialTreatmentComboBox->setCurrentIndex(c.treatment);
+        dialog->MaterialTreatmentComboBoxChange();
+        EXPECT_EQ(Items(dialog->ResourceComboBox), c.entries) << c.treatment;
+    }
+
+    // The printing one chosen: id and name go into the job.
+    dialog->MaterialTreatmentComboBox->setCurrentIndex(1);
+    dialog->MaterialTreatmentComboBoxChange();
+    dialog->ResourceComboBoxChange(0);
+    EXPECT_EQ(CurrentJob->RessourceID, "FG");
+    EXPECT_EQ(CurrentJob->ResourceName, "Gravur");
+    EXPECT_TRUE(dialog->ProductionArticleNoLabel->text().startsWith(QStringLiteral("FG "))) << dialog->ProductionArticleNoLabel->text().toStdString();
+    EXPECT_EQ(dialog->ProductionNoNameLabel->text(), "Alu silber / Gravur");
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(PrintLayoutProductionTest, TheCodeBoxTakesAListedCodeAndRefusesAnyOther)
+{
+    dialog->show();
+    dialog->MaterialCodeComboBox->setCurrentIndex(1);
+    dialog->MaterialCodeComboBoxChange(1);
+    EXPECT_EQ(CurrentJob->Materialcode, "M2");
+    EXPECT_EQ(CurrentJob->MaterialCodeName, "Acryl weiß");
+    EXPECT_EQ(dialog->MaterialSizeLabel->text(), "1000.00 x --- mm");
+    EXPECT_EQ(Items(dialog->ResourceComboBox), QStringList({"LA Laser"}));
+    // The job's resource is not one of M2's: it stays, nothing is selected.
+    EXPECT_EQ(dialog->ResourceComboBox->currentIndex(), -1);
+    EXPECT_EQ(CurrentJob->RessourceID, "DS");
+
+    dialog->MaterialCodeComboBox->setEditText(QStringLiteral("M9"));
+    dialog->MaterialCodeComboBoxExit();
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text, store.GetText(89653));
+    EXPECT_EQ(boxes.last().caption, store.GetText(88851));
+    EXPECT_EQ(dialog->MaterialCodeComboBox->currentText(), "M1");
+    EXPECT_EQ(CurrentJob->Materialcode, "M1");
+    EXPECT_EQ(CurrentJob->MaterialCodeName, "Alu silber");
+
+    // Typed in full, a listed code is taken without a word.
+    dialog->MaterialCodeComboBox->setEditText(QStringLiteral("M2"));
+    dialog->MaterialCodeComboBoxExit();
+    EXPECT_EQ(CurrentJob->Materialcode, "M2");
+    EXPECT_EQ(boxes.count(), 1u);
+}
+
+TEST_F(PrintLayoutProductionTest, AnUnknownCodeShowsNoFiguresOfTheMaterialBefore)
+{
+    dialog->show();
+    ASSERT_EQ(dialog->MaterialColourLabel->text(), "silber");
+    dialog->reject();
+    CurrentJob->Materialcode = QStringLiteral("ZZ");
+    dialog->show();
+    EXPECT_EQ(dialog->MaterialCodeComboBox->currentText(), "ZZ");
+    EXPECT_TRUE(dialog->MaterialNameLabel->text().contains(QStringLiteral("ZZ")));
+    EXPECT_TRUE(dialog->MaterialColourLabel->text().isEmpty());
+    EXPECT_TRUE(dialog->MaterialSizeLabel->text().isEmpty());
+    EXPECT_EQ(dialog->ResourceComboBox->count(), 0);
+}
+
+TEST_F(PrintLayoutProductionTest, NotesGoIntoTheJobOnOkAndCancelPutsThemBack)
+{
+    CurrentJob->ProductionNotes = {QStringLiteral("alt")};
+    dialog->show();
+    EXPECT_EQ(dialog->ProductionNotesMemo->toPlainText(), "alt");
+    dialog->ProductionNotesMemo->setPlainText(QStringLiteral("eins\nzwei"));
+    dialog->OKButton->click();
+    EXPECT_EQ(CurrentJob->ProductionNotes, QStringList({"eins", "zwei"}));
+
+    dialog->show();
+    dialog->ProductionNotesMemo->setPlainText(QStringLiteral("drei"));
+    dialog->MaterialCodeComboBoxChange(1);
+    ASSERT_EQ(CurrentJob->ProductionNotes, QStringList({"drei"}));
+    dialog->reject();
+    EXPECT_EQ(CurrentJob->ProductionNotes, QStringList({"eins", "zwei"}));
+    EXPECT_EQ(CurrentJob->Materialcode, "M1");
+}
+
+TEST_F(PrintLayoutProductionTest, WithoutAMaterialListThePageIsNotOffered)
+{
+    hasList = false;
+    dialog->show();
+    EXPECT_LT(dialog->PageControl->indexOf(dialog->ProductionPage), 0);
+    // Not shown, yet owned: it goes with the dialog and follows its language.
+    EXPECT_TRUE(dialog->isAncestorOf(dialog->ProductionPage));
+    EXPECT_FALSE(dialog->ProductionPage->isVisible());
+    dialog->OKButton->click();
+    EXPECT_EQ(CurrentJob->Materialcode, "M1");
+    EXPECT_EQ(CurrentJob->RessourceID, "DS");
+
+    // Offered once, then the list is gone: the page goes again.
+    hasList = true;
+    dialog->show();
+    ASSERT_GE(dialog->PageControl->indexOf(dialog->ProductionPage), 0);
+    dialog->reject();
+    hasList = false;
+    dialog->show();
+    EXPECT_LT(dialog->PageControl->indexOf(dialog->ProductionPage), 0);
+    EXPECT_TRUE(dialog->isAncestorOf(dialog->ProductionPage));
+    EXPECT_FALSE(dialog->ProductionPage->isVisible());
+}
+
 class PrintLayoutDialogEnglishTest : public PrintLayoutDialogTest {
 protected:
     int LanguageIndex() const override { return EnglishLanguage; }

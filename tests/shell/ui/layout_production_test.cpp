@@ -2,6 +2,7 @@
 // code chosen from the list, the work steps edited, kept in the job file
 // and counted in the total cost, the production article written, and the
 // order form of the "Ludex FA" menu.
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -66,9 +67,22 @@ TEST_F(LayoutProduction, MaterialAndWorkStepsFromTheLayoutDialogEndToEnd)
     dialog.SelectMaterialCodeFromListButton->click();
     ASSERT_FALSE(chosen.isEmpty());
     EXPECT_EQ(dialog.MaterialCode, chosen);
-    EXPECT_EQ(dialog.MaterialCodeEdit->text(), chosen);
+    EXPECT_EQ(dialog.MaterialCodeComboBox->currentText(), chosen);
     EXPECT_EQ(job.Materialcode, chosen);
     EXPECT_FALSE(dialog.MaterialNameLabel->text().isEmpty());
+    EXPECT_TRUE(dialog.MaterialSizeLabel->text().contains(QStringLiteral(" x "))) << dialog.MaterialSizeLabel->text().toStdString();
+
+    // The resource box lists what the material allows, as "id name".
+    ASSERT_TRUE(MaterialParameter);
+    MaterialParameter->MaterialCode = chosen;
+    ASSERT_TRUE(MaterialParameter->LoadResources() && MaterialParameter->LoadMaterial());
+    ASSERT_GT(MaterialParameter->UsableResourceCount(), 0);
+    ASSERT_EQ(dialog.ResourceComboBox->count(), MaterialParameter->UsableResourceCount());
+    for (int i = 0; i < dialog.ResourceComboBox->count(); ++i)
+        EXPECT_GE(MaterialParameter->IndexOfUsableResource(dialog.ResourceComboBox->itemText(i).left(2)), 0);
+    dialog.ResourceComboBoxChange(0);
+    EXPECT_EQ(job.RessourceID, dialog.ResourceComboBox->itemText(0).left(2));
+    EXPECT_TRUE(dialog.ResourceComboBox->itemText(0).endsWith(job.ResourceName));
 
     // "Arbeitsgänge bearbeiten": one step without material.
     QString resource;
@@ -161,24 +175,83 @@ TEST_F(LayoutProduction, MaterialAndWorkStepsFromTheLayoutDialogEndToEnd)
     }
 }
 
-TEST_F(LayoutProduction, OrderFormGetsACopyOfTheJobsObjects)
+TEST_F(LayoutProduction, OrderFormDrawsACopyOfTheJobsObjectsOnItsPage)
 {
     auto form = Launch();
     ASSERT_TRUE(form);
+    TBMJob &job = *CurrentJob;
+    job.Plate().Width = job.Plate().XR = 10000;
+    job.Plate().Height = job.Plate().YR = 5000;
+    job.SurfaceColor = 0xFFFFFF;
+    // A black bar over the plate's right half, marked in the main window.
     auto box = std::make_unique<TBMObject>();
     box->Kind = ObjectKind::Rectangle;
-    CurrentJob->AddObject(std::move(box));
-    CurrentJob->JobWorksteps = {QStringLiteral("#FG#ohne Material#Gravur##01")};
+    box->XL = box->UXL = 5000;
+    box->XR = box->UXR = 10000;
+    box->YR = box->UYR = 5000;
+    box->Width = 5000;
+    box->Height = 5000;
+    box->EngraveMode = 1;
+    box->UseFillColor = 1;
+    box->FillColor = 0;
+    box->LineColor = 0;
+    box->Marked = 1;
+    job.AddObject(std::move(box));
+    job.JobWorksteps = {QStringLiteral("#FG#ohne Material#Gravur##01")};
+    TBMJob *const main = CurrentJob.get();
     std::size_t objects = 0;
     QString title;
+    QImage page;
+    int marked = -1;
     OnModal<TOrderFormDlg>([&](TOrderFormDlg *w) {
         objects = w->Job().Objects().size();
+        marked = w->Job().Items(1).Marked;
         title = w->windowTitle();
+        QCoreApplication::processEvents();
+        page = w->PagePanel->grab().toImage();
         w->reject();
     });
     form->RunCommand(QStringLiteral("FAOrderForm"));
     EXPECT_EQ(objects, CurrentJob->Objects().size()); // the form's own plate and the copies
+    EXPECT_EQ(marked, 0);
     EXPECT_EQ(title, Text(88854));
+    EXPECT_EQ(CurrentJob.get(), main);
+    ASSERT_FALSE(page.isNull());
+    // The plate's left half white, its right half black, both within the panel.
+    const QPoint centre(page.width() / 2, page.height() / 2);
+    const int quarter = std::min(page.width() / 2, page.height()) / 4;
+    const auto grey = [&](int dx) { return qGray(page.pixel(centre.x() + dx, centre.y())); };
+    EXPECT_GT(grey(-quarter), 240);
+    EXPECT_LT(grey(quarter), 60);
+
+    // Opened again after the plate changed: the form shows the new plate.
+    job.Plate().Width = job.Plate().XR = 20000;
+    std::int32_t width = 0;
+    OnModal<TOrderFormDlg>([&](TOrderFormDlg *w) {
+        width = w->Job().Plate().Width;
+        objects = w->Job().Objects().size();
+        w->reject();
+    });
+    form->RunCommand(QStringLiteral("FAOrderForm"));
+    EXPECT_EQ(width, 20000);
+    EXPECT_EQ(objects, CurrentJob->Objects().size());
+
+    // Pictures of the form in both languages, into LUDEX_SHOT_DIR when set.
+    const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        for (int language : {1, 0}) {
+            LanguagePropertyDialog().SetLanguageChooser([language](int) { return language; });
+            form->ConfigurationDlg().OpenNode(form->ConfigurationDlg().MachineCount() + 8);
+            OnModal<TOrderFormDlg>([&](TOrderFormDlg *w) {
+                w->resize(1200, 700);
+                QCoreApplication::processEvents();
+                w->grab().save(shots + (language == 1 ? QStringLiteral("/order_form_de.png")
+                                                      : QStringLiteral("/order_form_en.png")));
+                w->reject();
+            });
+            form->RunCommand(QStringLiteral("FAOrderForm"));
+        }
+    }
 }
 
 } // namespace
