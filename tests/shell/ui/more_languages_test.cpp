@@ -93,6 +93,22 @@ TEST_F(MoreLanguagesTest, EachLanguageShowsItsMenuTexts)
     EXPECT_EQ(MenuTitle(*form, 544), QStringLiteral("&File"));
 }
 
+// Dutch and Polish are translated whole: their menus are not English.
+TEST_F(MoreLanguagesTest, DutchAndPolishMenusAreTranslated)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const struct {
+        int language;
+        const char16_t *file;
+    } cases[] = {{2, u"&Bestand"}, {3, u"&Plik"}};
+    for (const auto &c : cases) {
+        SwitchTo(*form, c.language);
+        EXPECT_EQ(MenuTitle(*form, 544), QString::fromUtf16(c.file));
+        EXPECT_NE(MenuTitle(*form, 565), QStringLiteral("&Edit"));
+    }
+}
+
 // PROGRAM LANGUAGE holds the code (Polish 3, French 4), not the index.
 TEST_F(MoreLanguagesTest, LanguageFromTheSettingsFile)
 {
