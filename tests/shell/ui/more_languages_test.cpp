@@ -84,8 +84,9 @@ TEST_F(MoreLanguagesTest, EachLanguageShowsItsMenuTexts)
         SwitchTo(*form, language);
         EXPECT_EQ(LanguagePropertyDialog().Options().LanguageIndex(), language);
         for (int number : kMenuNumbers) {
-            EXPECT_EQ(MenuTitle(*form, number), Expected(language, number)) << number;
-            EXPECT_EQ(LanguagePropertyDialog().GetText(number), Expected(language, number)) << number;
+            EXPECT_EQ(MenuTitle(*form, number).toStdString(), Expected(language, number).toStdString()) << number;
+            EXPECT_EQ(LanguagePropertyDialog().GetText(number).toStdString(), Expected(language, number).toStdString())
+                << number;
         }
         Shots(*form, Languages[size_t(language)].fileName);
     }
@@ -104,7 +105,7 @@ TEST_F(MoreLanguagesTest, DutchAndPolishMenusAreTranslated)
     } cases[] = {{2, u"&Bestand"}, {3, u"&Plik"}};
     for (const auto &c : cases) {
         SwitchTo(*form, c.language);
-        EXPECT_EQ(MenuTitle(*form, 544), QString::fromUtf16(c.file));
+        EXPECT_EQ(MenuTitle(*form, 544).toStdString(), QString::fromUtf16(c.file).toStdString());
         EXPECT_NE(MenuTitle(*form, 565), QStringLiteral("&Edit"));
     }
 }
@@ -123,7 +124,7 @@ TEST_F(MoreLanguagesTest, LanguageFromTheSettingsFile)
         ASSERT_TRUE(form);
         EXPECT_EQ(LanguagePropertyDialog().Options().LanguageIndex(), c.language);
         for (int number : kMenuNumbers)
-            EXPECT_EQ(MenuTitle(*form, number), Expected(c.language, number)) << number;
+            EXPECT_EQ(MenuTitle(*form, number).toStdString(), Expected(c.language, number).toStdString()) << number;
         settings.replace(QByteArray("LANGUAGE=") + c.code, QByteArray("LANGUAGE=1"));
         form.reset();
         ResetAllServices();
@@ -142,8 +143,8 @@ TEST_F(MoreLanguagesTest, OpenScriptEditorAndSerialWindowFollowTheLanguage)
     serial.show();
     for (int language : {1, 2, 3, 0}) {
         SwitchTo(*form, language);
-        EXPECT_EQ(editor.windowTitle(), Expected(language, 38200)) << language;
-        EXPECT_EQ(serial.windowTitle(), Expected(language, 38400)) << language;
+        EXPECT_EQ(editor.windowTitle().toStdString(), Expected(language, 38200).toStdString()) << language;
+        EXPECT_EQ(serial.windowTitle().toStdString(), Expected(language, 38400).toStdString()) << language;
     }
     ASSERT_NE(Expected(1, 38200), Expected(0, 38200));
 }
