@@ -105,6 +105,7 @@ TAutoJobSerialDlg::TAutoJobSerialDlg(TProgramOption &options, TLanguagePropertyD
     , m_options(options)
     , m_store(store)
     , m_conversion(store)
+    , m_translation(store, TranslationSlot::AutoJobSerialDlg, [this] { Translate(); })
 {
     setObjectName(QStringLiteral("AutoJobSerialDlg"));
     OKButton->hide();

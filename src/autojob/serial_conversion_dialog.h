@@ -106,6 +106,8 @@ private:
     std::function<void()> m_afterSend;
     std::vector<std::pair<QWidget *, int>> m_captions;
     QWidget *Caption(QWidget *w, int text);
+    // Last, so it goes first: no step reaches a half-destroyed window.
+    TranslationStepRegistration m_translation;
 };
 
 } // namespace lx

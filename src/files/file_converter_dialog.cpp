@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "files/job_file_converter.h"
+#include "i18n/language_text_store.h"
 #include "platform/notifier.h"
 
 namespace lx {
@@ -236,7 +237,7 @@ void TFileConverterDlg::ReportResult(const TConvertResult &result)
         Box(text, Caption, MessageIcon::Warning);
     }
     if (!result.Error.isEmpty())
-        Box(QStringLiteral("Die Konvertierung wurde abgebrochen: ") + result.Error, Caption, MessageIcon::Error);
+        Box(LanguagePropertyDialog().GetText(99800) + result.Error, Caption, MessageIcon::Error);
 }
 
 } // namespace lx

@@ -55,12 +55,11 @@ void Report(const QString &text, QString *error)
 
 QString RefusedFileText(const QString &path, const QString &reason)
 {
-    QString text = MessageText(5);
-    if (text.isEmpty())
-        text = QStringLiteral("The file is not a job file of this program, or it is damaged, or its version is not "
-                              "supported.");
-    // In words first; the file and the technical reason below, for support.
-    return text + QStringLiteral("\n\n") + path + QStringLiteral("\n(") + reason + u')';
+    // In words first (the table's text in the chosen language); the file and
+    // the technical reason below, for support.
+    const QString text = MessageText(5);
+    const QString details = path + QStringLiteral("\n(") + reason + u')';
+    return text.isEmpty() ? details : text + QStringLiteral("\n\n") + details;
 }
 
 TMachineGroupValues MachineValuesFromOptions(const TBMJob &job)

@@ -144,23 +144,19 @@ void AppendRunText(QXmlStreamReader &xml, QString &text)
 
 QString SourceProblemMessage(const QString &path, const TSourceRefusal &refusal)
 {
+    // The table's text only: an English copy here would show whatever
+    // language is chosen.
     int number = TCannotRead;
-    const char16_t *english = u"The file %1 cannot be read.";
     switch (refusal.Problem) {
-    case SourceProblem::TooLarge: number = TTooLarge; english = u"The file %1 is too large to import."; break;
-    case SourceProblem::NotAWorkbook: number = TNoWorkbook; english = u"The file %1 is not a readable Excel workbook."; break;
-    case SourceProblem::NotADocument: number = TNoDocument; english = u"The file %1 is not a readable Word document."; break;
-    case SourceProblem::ToolMissing:
-        number = TNoAntiword;
-        english = u"Word documents (.doc) are read with the program antiword, which is not installed. %1 was not read.";
-        break;
-    case SourceProblem::ToolFailed: number = TAntiwordFailed; english = u"The program antiword could not read %1."; break;
+    case SourceProblem::TooLarge: number = TTooLarge; break;
+    case SourceProblem::NotAWorkbook: number = TNoWorkbook; break;
+    case SourceProblem::NotADocument: number = TNoDocument; break;
+    case SourceProblem::ToolMissing: number = TNoAntiword; break;
+    case SourceProblem::ToolFailed: number = TAntiwordFailed; break;
     default: break;
     }
     QString text = LanguagePropertyDialog().GetText(number);
-    if (text.isEmpty())
-        text = QString::fromUtf16(english);
-    text = text.contains(QLatin1String("%1")) ? text.arg(path) : text + QLatin1Char(' ') + path;
+    text = text.contains(QLatin1String("%1")) ? text.arg(path) : (text + QLatin1Char(' ') + path).trimmed();
     if (!refusal.Detail.isEmpty())
         text += QStringLiteral("\n\n") + refusal.Detail;
     return text;

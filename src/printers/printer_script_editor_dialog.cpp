@@ -147,6 +147,7 @@ TPrinterScriptEditorDlg::TPrinterScriptEditorDlg(TLanguagePropertyDialog &store,
     , LoadFileButton(Named(new QPushButton, "LoadFileButton"))
     , HexGrid(Named(new QTableWidget(0, 9), "HexGrid"))
     , m_store(store)
+    , m_translation(store, TranslationSlot::PrinterScriptEditorDlg, [this] { Translate(); })
 {
     setObjectName(QStringLiteral("PrinterScriptEditorDlg"));
     OKButton->hide();

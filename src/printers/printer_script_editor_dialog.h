@@ -187,6 +187,8 @@ private:
     QTableWidget *m_chooserGrid = nullptr;
     int m_chooserRow = -1;
     std::vector<std::pair<QLabel *, int>> m_captions;
+    // Last, so it goes first: no step reaches a half-destroyed window.
+    TranslationStepRegistration m_translation;
 };
 
 } // namespace lx

@@ -197,6 +197,14 @@ TEST_F(JobFileLoad, RefusedFileLeavesJobAndProgramAsTheyWere)
     job.FileName = QDir(work).filePath(QStringLiteral("fehlt.qxf"));
     EXPECT_FALSE(LoadFromFile(job));
     EXPECT_EQ(notifier.count(), 1u);
+
+    // Without the table's text the message holds the file and the reason,
+    // never a sentence of one fixed language.
+    SetMessageText(5, QString());
+    notifier.clear();
+    EXPECT_FALSE(LoadFromFile(job));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.startsWith(job.FileName + QStringLiteral("\n("))) << notifier.last().text.toStdString();
 }
 
 TEST_F(JobFileLoad, HeaderAndPlateOnlyReadsThePlatesLeadingFieldsSilently)

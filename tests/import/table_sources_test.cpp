@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "i18n/language_text_store.h"
 #include "import/table_import.h"
 #include "import/table_sources.h"
 #include "platform/workbook_reader.h"
@@ -133,8 +134,44 @@ TEST(TableSources, EachReaderRefusesWithItsMessage)
     };
     for (const QString &m : messages)
         EXPECT_TRUE(m.contains(QStringLiteral("/x/a.doc"))) << m.toStdString();
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("antiword")));
     EXPECT_TRUE(messages[1].endsWith(QStringLiteral("\n\nwhy")));
+}
+
+// The refusal reads in the chosen language; no English copy in the code
+// stands in for a text the language file lacks.
+TEST(TableSources, RefusalInTheChosenLanguage)
+{
+    QTemporaryDir dir;
+    const auto write = [&dir](const char *name, const QByteArray &lines) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lines);
+    };
+    write("ENGLISH.INI", "[GEN]\r\n27624=Install antiword; %1 was not read.\r\n");
+    write("DUTCH.INI", "[GEN]\r\n27624=Installeer antiword; %1 is niet gelezen.\r\n");
+    TLanguagePropertyDialog &store = LanguagePropertyDialog();
+    const PlainLanguageOptions before = store.PlainOptions();
+    store.PlainOptions().programFolder = dir.path();
+    const struct {
+        int language;
+        const char *expected;
+    } cases[] = {
+        {2, "Installeer antiword; /x/a.doc is niet gelezen."},
+        {0, "Install antiword; /x/a.doc was not read."},
+        {3, "Install antiword; /x/a.doc was not read."}, // no POLISH.INI: English
+    };
+    for (const auto &c : cases) {
+        store.PlainOptions().languageIndex = c.language;
+        store.OpenLanguageFiles();
+        EXPECT_EQ(SourceProblemMessage(QStringLiteral("/x/a.doc"), {SourceProblem::ToolMissing, {}}), c.expected);
+    }
+    // Without any language file: the file name, no words of one language.
+    QFile::remove(dir.filePath(QStringLiteral("ENGLISH.INI")));
+    store.OpenLanguageFiles();
+    EXPECT_EQ(SourceProblemMessage(QStringLiteral("/x/b.xlsx"), {SourceProblem::NotAWorkbook, {}}),
+              QStringLiteral("/x/b.xlsx"));
+    store.PlainOptions() = before;
+    store.OpenLanguageFiles();
 }
 
 TEST(TableSources, DocxParagraphsAndTableRows)

@@ -64,7 +64,8 @@ protected:
         configDir = dir.filePath(QStringLiteral("config"));
         ASSERT_TRUE(QDir().mkpath(programDir));
         ASSERT_TRUE(QDir().mkpath(configDir));
-        for (const char *file : {"ENGLISH.INI", "GERMAN.INI"})
+        for (const char *file : {"ENGLISH.INI", "GERMAN.INI", "DUTCH.INI", "POLISH.INI", "FRENCH.INI", "ITALIAN.INI",
+                                 "SWEDISH.INI", "DANISH.INI"})
             ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(LUDEX_PROGRAM_DIR)).filePath(QLatin1String(file)),
                                     QDir(programDir).filePath(QLatin1String(file))));
         Write(QDir(programDir).filePath(QStringLiteral("LudexSettings.ini")), "[DIR]\r\nINSTALL=%CONFIG%/Ludex.ini\r\n");
