@@ -432,14 +432,21 @@ void TPartListPanel::RefreshPartList()
         TabSortModeComboBox->setCurrentIndex(fill.SortMode - 1);
     }
     ShowControlsFromTools();
-    m_model->removeRows(0, m_model->rowCount());
-    for (const TPartListRow &row : fill.Rows) {
-        QList<QStandardItem *> items;
+    // A new model filled before the view sees it: cell by cell the view
+    // would follow every change.
+    auto *model = new QStandardItemModel(int(fill.Rows.size()), 7, this);
+    for (int r = 0; r < int(fill.Rows.size()); ++r) {
+        const TPartListRow &row = fill.Rows[std::size_t(r)];
+        int c = 0;
         for (const QString &text : {row.Done, row.Counts, row.Position, QString(), row.FileName, row.Text, row.ChangeKind})
-            items << new QStandardItem(text);
-        items[3]->setData(row.Entry, kEntryRole);
-        m_model->appendRow(items);
+            model->setItem(r, c++, new QStandardItem(text));
+        model->item(r, 3)->setData(row.Entry, kEntryRole);
     }
+    QItemSelectionModel *oldSelection = ObjectList->selectionModel();
+    ObjectList->setModel(model);
+    delete oldSelection;
+    delete m_model;
+    m_model = model;
     ArrangePartListPanel();
     // Before the language is read the patterns are empty; its step fills them.
     if (!T(88739).isEmpty()) {

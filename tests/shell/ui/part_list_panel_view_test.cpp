@@ -8,7 +8,10 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QCheckBox>
@@ -71,6 +74,10 @@ TEST_F(PartListPanelTest, SortModesAndDeletingRows)
     ASSERT_TRUE(form);
     TPartListPanel *panel = PartListPanel(*form);
     ASSERT_TRUE(panel);
+    // The tab is among the list area's pages after the start.
+    auto *tabs = qobject_cast<QTabWidget *>(form->Component(QStringLiteral("ListPageControl")));
+    ASSERT_TRUE(tabs);
+    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(panel->parentWidget())));
     panel->RefreshPartList();
     ASSERT_EQ(panel->ObjectList->model()->rowCount(), 1);
     EXPECT_EQ(Cell(*panel, 0, 5), Text(88740));
@@ -399,6 +406,27 @@ TEST_F(PartListPanelTest, PasteAllPlacesEveryOpenCopyAndRemoveAllTakesThemAway)
     EXPECT_EQ(form->ToolInUse(), 0);
     EXPECT_EQ(panel->PDFPagePreview->count(), 3);
 
+    const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        CurrentJob->Plate().Width = 45000;
+        CurrentJob->Plate().Height = 32000;
+        QWidget *page = panel->parentWidget();
+        panel->setParent(nullptr);
+        panel->resize(1100, 560);
+        panel->show();
+        for (const auto &[language, suffix] : {std::pair{1, "de"}, std::pair{0, "en"}}) {
+            UseLanguage(language);
+            panel->Translate();
+            panel->RefreshPartList();
+            panel->RefreshPagePreviews();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(panel->grab().save(shots + "/part_list_placed_" + suffix + ".png"));
+        }
+        panel->hide();
+        panel->setParent(page);
+        page->layout()->addWidget(panel);
+    }
+
     // Cancelled: nothing goes.
     notifier.answer(MessageButton::No);
     panel->RemoveAllPDFFromPageButton->click();
@@ -591,6 +619,88 @@ TEST_F(PartListPanelTest, PositionEditorCopyCellAndRotation)
     panel->RotatePDFClockWiseSpeedButton->click();
     EXPECT_EQ(o.PDFData.Rotation, 2);
     EXPECT_EQ(PdfObjects()[1]->PDFData.Rotation, other) << "unmarked ones stay";
+}
+
+// A sign set saved from an imported list, then loaded again while a newer
+// list of the set waits in the part-list folder.
+TEST_F(PartListPanelTest, SignSetSaveAndLoadWithANewerPartList)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    TPartListPanel *panel = PartListPanel(*form);
+    ASSERT_TRUE(panel);
+    const QDir dir(root.path());
+    ASSERT_TRUE(dir.mkpath("jobs") && dir.mkpath("lists"));
+    ProgramOptions->DirJobs = dir.filePath("jobs");
+    ProgramOptions->DirPartsList = dir.filePath("lists");
+    auto book = [&](const QString &name, const QString &date, const std::vector<QStringList> &positions) {
+        std::vector<QStringList> rows(9);
+        rows[1] = {"", "", "Liste Halle 3"};
+        rows[4] = {"", "", date};
+        rows[5] = {"", "", "ABC"};
+        for (const QStringList &p : positions)
+            rows.push_back({p[0], "7", p[1], "Schild " + p[0], "A", "", "F-" + p[0] + ".pdf"});
+        const QString path = dir.filePath("lists/" + name);
+        EXPECT_TRUE(WriteTestWorkbook(path, rows));
+        return path;
+    };
+    fileDialogs.choose(book("ABC-01 Liste.xlsx", "01.12.2026", {{"1", "2"}, {"2", "1"}, {"3", "1"}}));
+    panel->ImportPDFExcelSetSpeedButton->click();
+    ASSERT_EQ(CurrentJob->PDFEntryCount(), 3);
+
+    OnModal<TPDFSetSaveDlg>([](TPDFSetSaveDlg *d) {
+        d->PDFSetNameEdit->setText("ABC");
+        d->PDFSetVersionEdit->setText("01");
+        d->OKButton->click();
+    });
+    panel->SavePDFSetSpeedButton->click();
+    const QString saved = dir.filePath("jobs/ABC-01.qxf");
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    EXPECT_EQ(CurrentJob->FileName, saved);
+    EXPECT_EQ(CurrentJob->PDFSetName, "ABC");
+
+    // Onto another set's file: a message, the job keeps its name.
+    ASSERT_TRUE(QFile::copy(saved, dir.filePath("jobs/XYZ-01.qxf")));
+    notifier.clear();
+    OnModal<TPDFSetSaveDlg>([](TPDFSetSaveDlg *d) {
+        d->PDFSetNameEdit->setText("XYZ");
+        d->OKButton->click();
+    });
+    panel->SavePDFSetSpeedButton->click();
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.contains("XYZ-01.qxf"));
+    EXPECT_EQ(CurrentJob->FileName, saved);
+
+    // Version 02: position 1 three times, 2 gone, 4 new.
+    book("ABC-02 Liste.xlsx", "10.12.2026", {{"1", "3"}, {"3", "1"}, {"4", "1"}});
+    notifier.clear();
+    fileDialogs.choose(saved);
+    bool shown = false;
+    OnModal<TComparePLVersionDlg>([&shown](TComparePLVersionDlg *d) {
+        shown = true;
+        EXPECT_EQ(d->PLMatchesStringGrid->rowCount(), 2);
+        EXPECT_TRUE(d->DeleteUnusedPDFObjectsCheckBox->isChecked());
+        d->PLMatchesStringGridClick(1); // the newer version
+        d->OKButton->click();
+    });
+    panel->LoadPDFSetSpeedButton->click();
+    EXPECT_TRUE(shown) << "the comparison is offered";
+    EXPECT_FALSE(JobPages().PartListBusy);
+    QStringList names;
+    for (const TPDFListEntry &e : CurrentJob->PDFPartList)
+        names << e.PositionName;
+    EXPECT_EQ(names, QStringList({"1", "3", "4"})) << "the unused position deleted";
+    ASSERT_GE(CurrentJob->PDFEntryCount(), 1);
+    EXPECT_EQ(CurrentJob->PDFPartList[0].Quantity, 3);
+    EXPECT_EQ(panel->ObjectList->model()->rowCount(), 3);
+
+    // Without the folder the comparison cannot run, and says so.
+    ProgramOptions->DirPartsList = dir.filePath("missing");
+    notifier.clear();
+    fileDialogs.choose(saved);
+    panel->LoadPDFSetSpeedButton->click();
+    ASSERT_GE(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, Text(89438));
 }
 
 } // namespace
