@@ -494,6 +494,10 @@ TEST_F(PartListPanelTest, DraggingARowOntoTheSurfacePlacesItsPage)
     ASSERT_TRUE(panel->ZeichenflaecheDragOver(QPoint(px(80000, true) + halfW, y), data.get()));
     const QPoint overlapping(px(50000, true) + halfW, y);
     ASSERT_TRUE(panel->ZeichenflaecheDragOver(overlapping, data.get()));
+    if (const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR"); !shots.isEmpty()) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(surface->grab().save(shots + "/part_list_drag_frame.png"));
+    }
     panel->ZeichenflaecheDragDrop(overlapping, data.get());
     placed = PdfObjects();
     ASSERT_EQ(placed.size(), 2u);
@@ -701,6 +705,24 @@ TEST_F(PartListPanelTest, SignSetSaveAndLoadWithANewerPartList)
     panel->LoadPDFSetSpeedButton->click();
     ASSERT_GE(notifier.count(), 1u);
     EXPECT_EQ(notifier.last().text, Text(89438));
+}
+
+// Column widths and font size follow the options when the tab is shown
+// and after "PDF - Optionen".
+TEST_F(PartListPanelTest, ShowingTheTabArrangesTheGrid)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    TPartListPanel *panel = PartListPanel(*form);
+    ASSERT_TRUE(panel);
+    auto *tabs = qobject_cast<QTabWidget *>(form->Component(QStringLiteral("ListPageControl")));
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentWidget(qobject_cast<QWidget *>(form->Component(QStringLiteral("TextListTabSheet"))));
+    ProgramOptions->PdfOptions.OLCOLWIDTH[4] = 123;
+    ProgramOptions->PdfOptions.OLFONTSIZE = 14;
+    tabs->setCurrentWidget(panel->parentWidget());
+    EXPECT_EQ(panel->ObjectList->columnWidth(4), 123);
+    EXPECT_EQ(panel->ObjectList->font().pointSize(), 14);
 }
 
 } // namespace
