@@ -67,6 +67,13 @@ constexpr int kThumbnailSize = 120;  // the plate fits this square
 
 QString T(int number) { return LanguagePropertyDialog().GetText(number); }
 
+// "Seite %1"; empty until the language's texts are read.
+QString PageCaption(int page)
+{
+    const QString pattern = T(89841);
+    return pattern.isEmpty() ? QString() : pattern.arg(page);
+}
+
 // The panel's lengths are millimetres, whatever the job's unit.
 TLengthUnit MillimetreUnit() { return {}; }
 
@@ -358,7 +365,7 @@ void TPartListPanel::Translate()
     PDFPagePreviewCheckBox->setText(T(89840));
     PDFPagePreview->setToolTip(T(89840));
     for (int i = 0; i < PDFPagePreview->count(); ++i)
-        PDFPagePreview->item(i)->setText(T(89841).arg(i + 1));
+        PDFPagePreview->item(i)->setText(PageCaption(i + 1));
 }
 
 void TPartListPanel::ClearPagePreviews()
@@ -373,7 +380,7 @@ void TPartListPanel::DrawPageThumbnail(int page)
     const QImage image = DrawPageThumbnailImage(*CurrentJob, page, QSize(kThumbnailSize, kThumbnailSize));
     QListWidgetItem *item = PDFPagePreview->item(page - 1);
     if (!item) {
-        item = new QListWidgetItem(T(89841).arg(page));
+        item = new QListWidgetItem(PageCaption(page));
         PDFPagePreview->addItem(item);
     }
     item->setIcon(QIcon(QPixmap::fromImage(image)));

@@ -512,6 +512,24 @@ TEST_F(PartListPanelTest, DraggingARowOntoTheSurfacePlacesItsPage)
     EXPECT_EQ(PdfObjects().size(), 2u);
     EXPECT_EQ(form->ToolInUse(), 0);
 
+    // Without page binding the copy belongs to every page and snaps to the
+    // objects of every page.
+    for (const TBMObject *o : PdfObjects())
+        const_cast<TBMObject *>(o)->PDFData.JobPage = 0;
+    panel->PDFSideBindingCheckButton->setChecked(false);
+    ASSERT_TRUE(panel->ObjectListMouseDown(1));
+    const std::int32_t halfW2 = panel->DragFrameWidthPx / 2;
+    const std::int32_t rightEdge = placed[1]->XR;
+    ASSERT_TRUE(panel->ZeichenflaecheDragOver(QPoint(px(rightEdge + 30000, true) + halfW2, y), data.get()));
+    const QPoint unbound(px(rightEdge - 1000, true) + halfW2, y);
+    ASSERT_TRUE(panel->ZeichenflaecheDragOver(unbound, data.get()));
+    std::unique_ptr<QMimeData> second(panel->RowMimeData(1));
+    panel->ZeichenflaecheDragDrop(unbound, second.get());
+    placed = PdfObjects();
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[2]->PDFData.JobPage, 0);
+    EXPECT_EQ(placed[2]->XL, rightEdge + PDFTools->SnapGap);
+
     // A complete row starts no drag.
     panel->ObjectList->selectRow(0);
     EXPECT_FALSE(panel->ObjectListMouseDown(0)) << "both copies placed";
