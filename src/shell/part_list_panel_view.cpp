@@ -325,8 +325,9 @@ TPartListPanel::TPartListPanel(TForm1 &form, QWidget *parent)
         QMenu menu(this);
         QAction *copy = menu.addAction(T(89437));
         copy->setObjectName(QStringLiteral("CopyCurrentPDFFileNameItem"));
-        if (menu.exec(ObjectList->viewport()->mapToGlobal(pos)) == copy)
-            CopyCellToClipboard(index.isValid() ? index.row() : -1, index.isValid() ? index.column() : -1);
+        const int row = index.isValid() ? index.row() : -1, col = index.isValid() ? index.column() : -1;
+        connect(copy, &QAction::triggered, this, [this, row, col] { CopyCellToClipboard(row, col); });
+        menu.exec(ObjectList->viewport()->mapToGlobal(pos));
     });
     LoadPlacementFrame();
     Translate();

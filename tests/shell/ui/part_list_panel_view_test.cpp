@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QTimer>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -624,6 +626,29 @@ TEST_F(PartListPanelTest, PositionEditorCopyCellAndRotation)
     EXPECT_EQ(e.FilePath, label);
     EXPECT_EQ(PdfObjects()[0]->PDFData.FileName, label) << "the placed copies follow";
     EXPECT_EQ(Cell(*panel, 0, 5), "Neu");
+
+    // Through the grid's popup: the cell under the point.
+    QWidget *page = panel->parentWidget();
+    panel->setParent(nullptr);
+    panel->resize(1000, 500);
+    panel->show();
+    QCoreApplication::processEvents();
+    QGuiApplication::clipboard()->clear();
+    QTimer::singleShot(50, [] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu) << "the popup is open";
+        QAction *copy = menu->findChild<QAction *>(QStringLiteral("CopyCurrentPDFFileNameItem"));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->text(), Text(89437));
+        copy->trigger();
+        menu->close();
+    });
+    const QRect cell = panel->ObjectList->visualRect(panel->ObjectList->model()->index(0, 5));
+    emit panel->ObjectList->customContextMenuRequested(cell.center());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Neu");
+    panel->hide();
+    panel->setParent(page);
+    page->layout()->addWidget(panel);
 
     panel->CopyCellToClipboard(1, 4);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "two_pages.pdf");
