@@ -911,14 +911,17 @@ void TPartListPanel::PasteAllPDFFromOLToPageButtonClick()
             const int entry = DroppedPartListEntry(job, p, f);
             if (entry < 0 || job.PDFEntryComplete(entry))
                 break;
-            TPartListPlacing how = Placing();
-            PlacePartListCopy(*PDFTools, job, entry, 0, 0, how);
+            const std::uint16_t placedBefore = job.PDFPartList[std::size_t(entry)].PlacedCount;
+            PlacePartListCopy(*PDFTools, job, entry, 0, 0, Placing());
             if (sideBinding) {
                 SetTextListCell(1, TextList().RowCount() - 1, f);
                 InsertTextListRow(TextList().RowCount());
                 appended = true;
                 pages.CurrentPage = TextList().RowCount() - 1;
             }
+            // A count that another entry took would never complete this one.
+            if (job.PDFPartList[std::size_t(entry)].PlacedCount == placedBefore)
+                break;
         }
     }
     if (appended)
