@@ -170,6 +170,11 @@ bool CompareHashNumbers(const QString &a, const QString &b, std::uint8_t mode)
     }
 }
 
+bool SplitHashNumbers(const QString &text, std::int32_t &number, std::int32_t &sub)
+{
+    return SplitPositionName(text, number, sub);
+}
+
 bool ParseHashNumber(const QString &text, std::int32_t &number)
 {
     number = -1;

@@ -29,6 +29,10 @@ enum HashCompareMode : std::uint8_t {
 // every mode, and for an unknown mode.
 bool CompareHashNumbers(const QString &a, const QString &b, std::uint8_t mode);
 
+// Number and sub-number (0 without "#") of a position name as
+// CompareHashNumbers reads them; false when either is no integer.
+bool SplitHashNumbers(const QString &text, std::int32_t &number, std::int32_t &sub);
+
 // number := -1; then reads the part before the first "#" (the whole text
 // without one) as an integer. True when that succeeds; number holds it then.
 bool ParseHashNumber(const QString &text, std::int32_t &number);

@@ -14,6 +14,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "platform/notifier.h"
@@ -267,6 +269,67 @@ bool TPartListDataDlg::StoreToOptions()
 }
 
 bool TPartListDataDlg::Execute() { return exec() == QDialog::Accepted; }
+
+// ---------------------------------------------------------------------------
+
+TPDFPosPropertyDlg::TPDFPosPropertyDlg(QWidget *parent)
+    : BaseDialog(parent), PDFPosNoEdit(new QLineEdit), PDFFileNameEdit(new QLineEdit),
+      PDFMAterialNameEdit(new QLineEdit), PDFNameEdit(new QLineEdit), PDFVersionEdit(new QLineEdit),
+      PDFCopiesEdit(new QLineEdit), RefreshPlacedPDFObjCheckBox(new QCheckBox)
+{
+    setObjectName(QStringLiteral("PDFPosPropertyDlg"));
+    setWindowTitle(T(89442));
+    CancelButton->setText(T(88732));
+    auto *form = new QFormLayout(contentArea());
+    form->setContentsMargins(0, 0, 0, 0);
+    const std::tuple<QLineEdit *, const char *, int> edits[] = {
+        {PDFPosNoEdit, "PDFPosNoEdit", 89443},       {PDFFileNameEdit, "PDFFileNameEdit", 89444},
+        {PDFMAterialNameEdit, "PDFMAterialNameEdit", 89445}, {PDFNameEdit, "PDFNameEdit", 89446},
+        {PDFVersionEdit, "PDFVersionEdit", 89447},   {PDFCopiesEdit, "PDFCopiesEdit", 89448}};
+    for (const auto &[edit, name, text] : edits) {
+        edit->setObjectName(QLatin1String(name));
+        edit->setMaxLength(255);
+        form->addRow(T(text), edit);
+    }
+    PDFFileNameEdit->setMinimumWidth(360);
+    PDFCopiesEdit->setMaximumWidth(80);
+    RefreshPlacedPDFObjCheckBox->setObjectName(QStringLiteral("RefreshPlacedPDFObjCheckBox"));
+    RefreshPlacedPDFObjCheckBox->setText(T(89449));
+    form->addRow(RefreshPlacedPDFObjCheckBox);
+}
+
+void TPDFPosPropertyDlg::LoadFromOptions()
+{
+    PDFPosNoEdit->setText(Entry.PositionName);
+    PDFFileNameEdit->setText(Entry.FilePath);
+    PDFMAterialNameEdit->setText(Entry.MaterialName);
+    PDFNameEdit->setText(Entry.Designation);
+    PDFVersionEdit->setText(Entry.Version);
+    PDFCopiesEdit->setText(QString::number(Entry.Quantity));
+    RefreshPlacedPDFObjCheckBox->setChecked(false);
+    AdjustPlacedObjects = false;
+}
+
+bool TPDFPosPropertyDlg::StoreToOptions()
+{
+    TPDFListEntry copy = Entry;
+    copy.PositionName = PDFPosNoEdit->text().left(255);
+    copy.FilePath = PDFFileNameEdit->text().left(255);
+    copy.MaterialName = PDFMAterialNameEdit->text().left(255);
+    copy.Designation = PDFNameEdit->text().left(255);
+    copy.Version = PDFVersionEdit->text().left(255);
+    bool whole = false;
+    const uint quantity = PDFCopiesEdit->text().trimmed().toUInt(&whole);
+    if (whole && quantity <= 0xFFFF)
+        copy.Quantity = std::uint16_t(quantity);
+    else
+        ShowInfo(T(89450).arg(PDFCopiesEdit->text()).arg(Entry.Quantity), windowTitle());
+    Entry = copy;
+    AdjustPlacedObjects = RefreshPlacedPDFObjCheckBox->isChecked();
+    return true;
+}
+
+bool TPDFPosPropertyDlg::Execute() { return exec() == QDialog::Accepted; }
 
 // ---------------------------------------------------------------------------
 

@@ -1,9 +1,10 @@
 #pragma once
 // The small dialogs of the PDF part lists: the version comparison offered
 // when a sign set is loaded and a newer part list exists, the designation
-// and date of the job's part list, and the sign-set save.
+// and date of the job's part list, one position, and the sign-set save.
 #include <QString>
 
+#include "model/pdf_list_entry.h"
 #include "pdf/part_list_tools.h"
 #include "platform/base_dialog.h"
 
@@ -64,6 +65,26 @@ public:
 
     QLineEdit *PLDateStrEdit;
     QLineEdit *PLNameStrEdit;
+
+protected:
+    void LoadFromOptions() override;
+    bool StoreToOptions() override;
+};
+
+// "Position": one entry of the part list. A quantity that is no whole
+// number keeps the old one (and says so).
+class TPDFPosPropertyDlg : public BaseDialog {
+    Q_OBJECT
+
+public:
+    explicit TPDFPosPropertyDlg(QWidget *parent = nullptr);
+    TPDFListEntry Entry;
+    bool AdjustPlacedObjects = false;
+    bool Execute();
+
+    QLineEdit *PDFPosNoEdit, *PDFFileNameEdit, *PDFMAterialNameEdit, *PDFNameEdit, *PDFVersionEdit,
+        *PDFCopiesEdit;
+    QCheckBox *RefreshPlacedPDFObjCheckBox;
 
 protected:
     void LoadFromOptions() override;

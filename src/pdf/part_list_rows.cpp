@@ -1,9 +1,15 @@
 #include "pdf/part_list_rows.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
 
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
+#include "model/number_text.h"
 
 namespace lx {
 namespace {
@@ -16,7 +22,39 @@ QString FilePart(const QString &path)
     return path.mid(slash + 1);
 }
 
-TPartListRow EntryRow(const TBMJob &job, int index)
+// ResolvePartListRow for every row of a fill, with the job's entries looked
+// up once instead of once per row.
+class TRowResolver {
+public:
+    explicit TRowResolver(const TBMJob &job)
+    {
+        for (int i = int(job.PDFPartList.size()) - 1; i >= 0; --i) {
+            const TPDFListEntry &e = job.PDFPartList[std::size_t(i)];
+            const QString file = FilePart(e.FilePath);
+            m_byFile.insert(file, i);
+            std::int32_t number = 0, sub = 0;
+            if (SplitHashNumbers(e.PositionName, number, sub)) {
+                m_byPosition[{number, sub}] = i;
+                m_positionFiles.insert({number, sub, file});
+            }
+        }
+    }
+    int Resolve(const QString &position, const QString &fileName) const
+    {
+        std::int32_t number = 0, sub = 0;
+        if (position.contains(u'-') || !SplitHashNumbers(position, number, sub)
+            || !m_positionFiles.count({number, sub, fileName}))
+            return m_byFile.value(fileName, -1);
+        return m_byPosition.at({number, sub});
+    }
+
+private:
+    QHash<QString, int> m_byFile;                                      // first entry of a file name
+    std::map<std::pair<std::int32_t, std::int32_t>, int> m_byPosition; // first entry of a position
+    std::set<std::tuple<std::int32_t, std::int32_t, QString>> m_positionFiles;
+};
+
+TPartListRow EntryRow(const TBMJob &job, int index, const TRowResolver &resolver)
 {
     const TPDFListEntry &e = job.PDFPartList[std::size_t(index)];
     TPartListRow row;
@@ -26,7 +64,7 @@ TPartListRow EntryRow(const TBMJob &job, int index)
     row.FileName = FilePart(e.FilePath);
     row.Text = e.Designation;
     row.ChangeKind = QString::number(e.ChangeKind);
-    row.Entry = ResolvePartListRow(job, row.Position, row.FileName);
+    row.Entry = resolver.Resolve(row.Position, row.FileName);
     return row;
 }
 
@@ -66,48 +104,62 @@ TPartListFill FillPartListRows(const TBMJob &job, int sortMode)
         }
     }
     fill.SortMode = sortMode == 2 || sortMode == 3 ? sortMode : 1;
+    const TRowResolver resolver(job);
     std::vector<int> order(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         order[std::size_t(i)] = i;
     if (fill.SortMode == 1) {
         for (int i : order)
-            fill.Rows.push_back(EntryRow(job, i));
+            fill.Rows.push_back(EntryRow(job, i, resolver));
         return fill;
     }
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return materials[std::size_t(a)] < materials[std::size_t(b)]; });
     if (fill.SortMode == 2) {
         for (int i : order)
-            fill.Rows.push_back(EntryRow(job, i));
+            fill.Rows.push_back(EntryRow(job, i, resolver));
         return fill;
     }
     // Summed: the entry of the smallest material left and every further one of the same material text.
-    std::vector<bool> taken(static_cast<std::size_t>(count), false);
-    for (int first : order) {
-        if (taken[std::size_t(first)])
-            continue;
-        const QString &material = job.PDFPartList[std::size_t(first)].MaterialName;
-        int placed = 0, quantity = 0, members = 0, last = first;
-        for (int i : order) {
-            const TPDFListEntry &e = job.PDFPartList[std::size_t(i)];
-            if (taken[std::size_t(i)] || e.MaterialName != material)
-                continue;
-            taken[std::size_t(i)] = true;
-            placed += e.PlacedCount;
-            quantity += e.Quantity;
-            ++members;
-            last = i;
+    // One group per material text, in the order of its first entry.
+    struct Group {
+        int placed = 0, quantity = 0, members = 0, last = -1;
+    };
+    std::vector<Group> groups;
+    QHash<QString, int> groupOf;
+    for (int i : order) {
+        const TPDFListEntry &e = job.PDFPartList[std::size_t(i)];
+        const auto it = groupOf.constFind(e.MaterialName);
+        const int g = it != groupOf.constEnd() ? *it : int(groups.size());
+        if (g == int(groups.size())) {
+            groupOf.insert(e.MaterialName, g);
+            groups.emplace_back();
         }
-        TPartListRow row = EntryRow(job, last);
-        row.Done = placed < quantity ? QStringLiteral("0") : QStringLiteral("1");
-        row.Counts = QStringLiteral(" %1 / %2").arg(placed).arg(quantity);
-        if (members > 1) {
+        Group &group = groups[std::size_t(g)];
+        group.placed += e.PlacedCount;
+        group.quantity += e.Quantity;
+        ++group.members;
+        group.last = i;
+    }
+    // A set shows the first entry of its file that still has copies to
+    // place, else the first of its file.
+    QHash<QString, int> openByFile, firstByFile;
+    for (int i = count - 1; i >= 0; --i) {
+        const TPDFListEntry &e = job.PDFPartList[std::size_t(i)];
+        const QString file = FilePart(e.FilePath);
+        firstByFile.insert(file, i);
+        if (e.PlacedCount < e.Quantity)
+            openByFile.insert(file, i);
+    }
+    for (const Group &group : groups) {
+        TPartListRow row = EntryRow(job, group.last, resolver);
+        row.Done = group.placed < group.quantity ? QStringLiteral("0") : QStringLiteral("1");
+        row.Counts = QStringLiteral(" %1 / %2").arg(group.placed).arg(group.quantity);
+        if (group.members > 1) {
             row.Position = kSet;
-            // A set shows the first of its file that still has copies to place.
-            const int open = job.IndexOfOpenPDFFile(row.FileName);
-            row.Entry = open >= 0 ? open : job.IndexOfPDFFileName(row.FileName);
+            row.Entry = openByFile.value(row.FileName, firstByFile.value(row.FileName, -1));
         } else {
-            row.Position = job.PDFPartList[std::size_t(last)].PositionName;
+            row.Position = job.PDFPartList[std::size_t(group.last)].PositionName;
         }
         fill.Rows.push_back(row);
     }

@@ -41,14 +41,11 @@ TProgramPropDlg::TProgramPropDlg(TProgramOptionValues &options, QWidget *parent)
       ChangePartsListDirButton(new QPushButton(QStringLiteral(">>"))),
       PDFDisplayQualityTrackBar(new QSlider(Qt::Horizontal)), OLFontSizeComboBox(new QComboBox),
       OLColWidthNoEdit(Edit("OLColWidthNoEdit")), OLColWidthPosNoEdit(Edit("OLColWidthPosNoEdit")),
-      OLColWidthObjectNameEdit(Edit("OLColWidthObjectNameEdit")), m_options(options)
+      OLColWidthObjectNameEdit(Edit("OLColWidthObjectNameEdit")), m_options(options), m_tabs(new QTabWidget)
 {
     setObjectName(QStringLiteral("ProgramPropDlg"));
-    setWindowTitle(T(88710));
-    OKButton->setText(T(88735));
-    CancelButton->setText(T(88732));
     PosNoFrameModeComboBox->setObjectName(QStringLiteral("PosNoFrameModeComboBox"));
-    PosNoFrameModeComboBox->addItems({T(88717), T(88718), T(88719)});
+    PosNoFrameModeComboBox->addItems({QString(), QString(), QString()});
     PosNoFrameModeComboBox->setMaximumWidth(200);
     OLFontSizeComboBox->setMaximumWidth(90);
     LabelPartsListDir->setObjectName(QStringLiteral("LabelPartsListDir"));
@@ -60,47 +57,69 @@ TProgramPropDlg::TProgramPropDlg(TProgramOptionValues &options, QWidget *parent)
     OLFontSizeComboBox->setObjectName(QStringLiteral("OLFontSizeComboBox"));
     for (int size = 10; size <= 15; ++size)
         OLFontSizeComboBox->addItem(QString::number(size));
+    for (QLabel *&label : m_labels)
+        label = new QLabel;
 
-    auto *tabs = new QTabWidget;
     auto *partLists = new QWidget;
     partLists->setObjectName(QStringLiteral("PDFTabSheet"));
     auto *pl = new QFormLayout(partLists);
-    auto *heading = new QLabel(T(88712));
-    QFont bold = heading->font();
+    QFont bold = m_labels[0]->font();
     bold.setBold(true);
-    heading->setFont(bold);
-    pl->addRow(heading);
-    pl->addRow(T(88713), PosNoFontSizeEdit);
-    pl->addRow(T(88714), PosNoDistanceEdit);
-    pl->addRow(T(88715), PosFrameLineWidthEdit);
-    pl->addRow(T(88716), PosNoFrameModeComboBox);
-    pl->addRow(T(88720), PosFrameWidthEdit);
-    pl->addRow(T(88721), PosFrameHeightEdit);
-    pl->addRow(T(88722), PosFrameDistanceEdit);
+    m_labels[0]->setFont(bold);
+    pl->addRow(m_labels[0]);
+    pl->addRow(m_labels[1], PosNoFontSizeEdit);
+    pl->addRow(m_labels[2], PosNoDistanceEdit);
+    pl->addRow(m_labels[3], PosFrameLineWidthEdit);
+    pl->addRow(m_labels[4], PosNoFrameModeComboBox);
+    pl->addRow(m_labels[5], PosFrameWidthEdit);
+    pl->addRow(m_labels[6], PosFrameHeightEdit);
+    pl->addRow(m_labels[7], PosFrameDistanceEdit);
     auto *folder = new QHBoxLayout;
     folder->addWidget(LabelPartsListDir, 1);
     folder->addWidget(ChangePartsListDirButton);
-    pl->addRow(T(88723), folder);
-    tabs->addTab(partLists, T(88711));
+    pl->addRow(m_labels[8], folder);
+    m_tabs->addTab(partLists, QString());
 
     auto *display = new QWidget;
     display->setObjectName(QStringLiteral("DisplayTabSheet"));
     auto *dl = new QFormLayout(display);
     auto *quality = new QHBoxLayout;
-    quality->addWidget(new QLabel(T(88726)));
+    quality->addWidget(m_labels[9]);
     quality->addWidget(PDFDisplayQualityTrackBar, 1);
-    quality->addWidget(new QLabel(T(88727)));
-    dl->addRow(T(88725), quality);
-    dl->addRow(T(88728), OLFontSizeComboBox);
-    dl->addRow(T(88729), OLColWidthNoEdit);
-    dl->addRow(T(88730), OLColWidthPosNoEdit);
-    dl->addRow(T(88731), OLColWidthObjectNameEdit);
-    tabs->addTab(display, T(88724));
+    quality->addWidget(m_labels[10]);
+    dl->addRow(m_labels[11], quality);
+    dl->addRow(m_labels[12], OLFontSizeComboBox);
+    dl->addRow(m_labels[13], OLColWidthNoEdit);
+    dl->addRow(m_labels[14], OLColWidthPosNoEdit);
+    dl->addRow(m_labels[15], OLColWidthObjectNameEdit);
+    m_tabs->addTab(display, QString());
 
     auto *layout = new QVBoxLayout(contentArea());
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(tabs);
+    layout->addWidget(m_tabs);
     connect(ChangePartsListDirButton, &QPushButton::clicked, this, [this] { ChangePartsListDirButtonClick(); });
+    Translate();
+    m_translation = std::make_unique<TranslationStepRegistration>(LanguagePropertyDialog(),
+                                                                  TranslationSlot::ProgramPropDlg,
+                                                                  [this] { Translate(); });
+}
+
+TProgramPropDlg::~TProgramPropDlg() = default;
+
+void TProgramPropDlg::Translate()
+{
+    setWindowTitle(T(88710));
+    OKButton->setText(T(88735));
+    CancelButton->setText(T(88732));
+    const int modes[] = {88717, 88718, 88719};
+    for (int i = 0; i < 3; ++i)
+        PosNoFrameModeComboBox->setItemText(i, T(modes[i]));
+    const int labels[] = {88712, 88713, 88714, 88715, 88716, 88720, 88721, 88722,
+                          88723, 88726, 88727, 88725, 88728, 88729, 88730, 88731};
+    for (std::size_t i = 0; i < m_labels.size(); ++i)
+        m_labels[i]->setText(T(labels[i]));
+    m_tabs->setTabText(0, T(88711));
+    m_tabs->setTabText(1, T(88724));
 }
 
 void TProgramPropDlg::LoadFromOptions()

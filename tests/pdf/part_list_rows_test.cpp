@@ -134,5 +134,26 @@ TEST_F(PartListRowsTest, DeletingARowRemovesTheEntryItShows)
     EXPECT_EQ(Names(), QStringList({"1"}));
 }
 
+TEST_F(PartListRowsTest, EveryRowResolvesAsASingleLookupDoes)
+{
+    // Positions equal by number ("1", "01"), pages, names with "-", and
+    // names that are no number.
+    const std::pair<const char *, const char *> entries[] = {
+        {"1", "a.pdf"},   {"01", "b.pdf"},     {"2#1", "c.pdf"}, {"2#1", "d.pdf"},
+        {"X-1", "a.pdf"}, {"Schild", "e.pdf"}, {"--", "f.pdf"},  {"1", "b.pdf"},
+    };
+    for (const auto &[no, file] : entries)
+        Add(no, "7", 1, 0, file);
+    const TPartListFill fill = FillPartListRows(job, 1);
+    ASSERT_EQ(fill.Rows.size(), std::size(entries));
+    const int expected[] = {0, 0, 2, 2, 0, 5, 6, 0};
+    for (std::size_t r = 0; r < fill.Rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        const TPartListRow &row = fill.Rows[r];
+        EXPECT_EQ(row.Entry, expected[r]);
+        EXPECT_EQ(row.Entry, ResolvePartListRow(job, row.Position, row.FileName));
+    }
+}
+
 } // namespace
 } // namespace lx::test

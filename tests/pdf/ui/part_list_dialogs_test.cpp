@@ -207,5 +207,63 @@ TEST_F(PartListDialogsTest, SettingsShowLengthsInTheJobsUnit)
     }
 }
 
+TEST_F(PartListDialogsTest, SettingsFollowTheLanguageWhileOpen)
+{
+    TProgramOptionValues options;
+    TProgramPropDlg dialog(options);
+    const QString germanTitle = dialog.windowTitle();
+    ASSERT_FALSE(germanTitle.isEmpty());
+    UseProgramLanguage(LanguagePropertyDialog(), 0);
+    LanguagePropertyDialog().ApplyLanguage();
+    EXPECT_NE(dialog.windowTitle(), germanTitle);
+    EXPECT_EQ(dialog.windowTitle(), LanguagePropertyDialog().GetText(88710));
+    QStringList labels;
+    for (const QLabel *label : dialog.findChildren<QLabel *>())
+        labels << label->text();
+    EXPECT_TRUE(labels.contains(LanguagePropertyDialog().GetText(88713))) << labels.join('|').toStdString();
+    EXPECT_EQ(dialog.PosNoFrameModeComboBox->itemText(2), LanguagePropertyDialog().GetText(88719));
+}
+
+TEST_F(PartListDialogsTest, PositionEditorKeepsAQuantityThatIsNoWholeNumber)
+{
+    for (int language : {GermanLanguage, 0}) {
+        UseProgramLanguage(LanguagePropertyDialog(), language);
+        TPDFPosPropertyDlg dialog;
+        dialog.Entry.PositionName = "12#2";
+        dialog.Entry.FilePath = "/etiketten/F-12.pdf";
+        dialog.Entry.MaterialName = "Alu";
+        dialog.Entry.Designation = "Fluchtweg";
+        dialog.Entry.Version = "B";
+        dialog.Entry.Quantity = 4;
+        dialog.Entry.PlacedCount = 3;
+        struct Case {
+            QString copies;
+            std::uint16_t quantity;
+            std::size_t messages;
+        };
+        for (const Case &c : {Case{"7", 7, 0}, Case{"x", 4, 1}, Case{"70000", 4, 1}}) {
+            SCOPED_TRACE(c.copies.toStdString());
+            notifier.clear();
+            dialog.Entry.Quantity = 4;
+            QTimer::singleShot(0, &dialog, [&dialog, &c] {
+                EXPECT_EQ(dialog.PDFPosNoEdit->text(), "12#2");
+                EXPECT_EQ(dialog.PDFCopiesEdit->text(), "4");
+                EXPECT_FALSE(dialog.RefreshPlacedPDFObjCheckBox->isChecked());
+                dialog.PDFMAterialNameEdit->setText("Stahl");
+                dialog.PDFCopiesEdit->setText(c.copies);
+                dialog.OKButton->click();
+            });
+            ASSERT_TRUE(dialog.Execute());
+            EXPECT_EQ(dialog.Entry.Quantity, c.quantity);
+            EXPECT_EQ(dialog.Entry.MaterialName, "Stahl");
+            EXPECT_EQ(dialog.Entry.PlacedCount, 3) << "what the dialog does not show stays";
+            EXPECT_FALSE(dialog.AdjustPlacedObjects);
+            EXPECT_EQ(notifier.count(), c.messages);
+        }
+        EXPECT_EQ(dialog.windowTitle(), LanguagePropertyDialog().GetText(89442));
+        Shot(dialog, language == GermanLanguage ? "pdf_position_de" : "pdf_position_en");
+    }
+}
+
 } // namespace
 } // namespace lx::test

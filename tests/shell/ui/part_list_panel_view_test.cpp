@@ -1,19 +1,35 @@
 // The part-list tab of the started program: the grid in its sort modes,
 // deleting rows, the import of a part-list workbook through the file
 // dialog, and how the tab looks.
+#include <cmath>
+
+#include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QTimer>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 
+#include "editor/drawing_surface_widget.h"
+#include "editor/tool_selection.h"
 #include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "pdf/part_list_dialogs_dialog.h"
+#include "render/screen_factors.h"
 #include "pdf/pdf_fixtures.h"
 #include "shell/file_commands.h"
 #include "shell/job_pages_view.h"
@@ -60,6 +76,10 @@ TEST_F(PartListPanelTest, SortModesAndDeletingRows)
     ASSERT_TRUE(form);
     TPartListPanel *panel = PartListPanel(*form);
     ASSERT_TRUE(panel);
+    // The tab is among the list area's pages after the start.
+    auto *tabs = qobject_cast<QTabWidget *>(form->Component(QStringLiteral("ListPageControl")));
+    ASSERT_TRUE(tabs);
+    EXPECT_TRUE(tabs->isTabVisible(tabs->indexOf(panel->parentWidget())));
     panel->RefreshPartList();
     ASSERT_EQ(panel->ObjectList->model()->rowCount(), 1);
     EXPECT_EQ(Cell(*panel, 0, 5), Text(88740));
@@ -309,6 +329,443 @@ TEST_F(PartListPanelTest, ThumbnailsShowEachPagesPdfObjectsAndAClickGoesThere)
     panel->hide();
     panel->setParent(page);
     page->layout()->addWidget(panel);
+}
+
+
+// Two positions of the A4 fixture page, quantities 2 and 1, in the grid.
+static void AddTwoPositions(TPartListPanel &panel)
+{
+    const QString a4 = PdfFixtures::Get().Path("a4"), two = PdfFixtures::Get().Path("two_pages");
+    CurrentJob->AddPDFEntry(a4, 2, false, "A", "7", "1", "Schild 1");
+    CurrentJob->AddPDFEntry(two, 1, false, "A", "7", "2", "Schild 2");
+    panel.RefreshPartList();
+}
+
+// The width of a file's first page in model units, as the PDF tools read it.
+static std::int32_t PageWidth(const QString &file)
+{
+    double w = 0, h = 0;
+    EXPECT_TRUE(PDFTools->GetPDFPageSize(file, w, h, 1));
+    return std::int32_t(std::nearbyint(w * 100));
+}
+
+static std::vector<const TBMObject *> PdfObjects()
+{
+    std::vector<const TBMObject *> found;
+    for (int i = 1; i < CurrentJob->Count(); ++i)
+        if ((*CurrentJob)[i].FontType == FontKind::PdfPage)
+            found.push_back(&(*CurrentJob)[i]);
+    return found;
+}
+
+TEST_F(PartListPanelTest, PasteAllPlacesEveryOpenCopyAndRemoveAllTakesThemAway)
+{
+    ASSERT_TRUE(PdfFixtures::Get().Ok()) << PdfFixtures::Get().Error().toStdString();
+    auto form = Start();
+    ASSERT_TRUE(form && PDFTools);
+    TPartListPanel *panel = PartListPanel(*form);
+    ASSERT_TRUE(panel);
+    AddTwoPositions(*panel);
+    const int rowsBefore = TextList().RowCount();
+
+    // Without page binding every copy lies on every page; the text list keeps its rows.
+    panel->PDFSideBindingCheckButton->setChecked(false);
+    EXPECT_FALSE(PDFTools->SideBinding);
+    panel->PasteAllPDFFromOLToPageButton->click();
+    std::vector<const TBMObject *> placed = PdfObjects();
+    ASSERT_EQ(placed.size(), 3u);
+    const std::int32_t a4 = PageWidth(PdfFixtures::Get().Path("a4"));
+    EXPECT_NEAR(a4, 21000, 20);
+    for (const TBMObject *o : placed) {
+        EXPECT_EQ(o->PDFData.JobPage, 0);
+        EXPECT_EQ(o->XL, 0);
+        EXPECT_EQ(o->Width, PageWidth(o->PDFData.FileName)) << "the page's width";
+    }
+    EXPECT_EQ(placed[0]->Width, a4);
+    EXPECT_EQ(TextList().RowCount(), rowsBefore) << "no data row lost";
+    EXPECT_EQ(Cell(*panel, 0, 0), "1");
+    EXPECT_EQ(Cell(*panel, 0, 1), " 2 / 2");
+
+    notifier.answer(MessageButton::Yes);
+    panel->RemoveAllPDFFromPageButton->click();
+    EXPECT_TRUE(PdfObjects().empty()) << "copies of every page go too";
+    EXPECT_EQ(Cell(*panel, 0, 1), " 0 / 2");
+
+    // With page binding: three pages with one copy each, file names in column 1.
+    panel->PDFSideBindingCheckButton->setChecked(true);
+    panel->PasteAllPDFFromOLToPageButton->click();
+    placed = PdfObjects();
+    ASSERT_EQ(placed.size(), 3u);
+    ASSERT_EQ(TextList().RowCount(), 4) << "the header and three pages";
+    const QStringList names = {"a4.pdf", "a4.pdf", "two_pages.pdf"};
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(placed[std::size_t(page - 1)]->PDFData.JobPage, page);
+        EXPECT_EQ(TextList().Cell(1, page), names[page - 1]);
+    }
+    EXPECT_EQ(placed[2]->PDFData.PositionName, "2");
+    EXPECT_EQ(JobPages().CurrentPage, 1);
+    EXPECT_EQ(form->ToolInUse(), 0);
+    EXPECT_EQ(panel->PDFPagePreview->count(), 3);
+
+    const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        CurrentJob->Plate().Width = 45000;
+        CurrentJob->Plate().Height = 32000;
+        QWidget *page = panel->parentWidget();
+        panel->setParent(nullptr);
+        panel->resize(1100, 560);
+        panel->show();
+        for (const auto &[language, suffix] : {std::pair{1, "de"}, std::pair{0, "en"}}) {
+            UseLanguage(language);
+            panel->Translate();
+            panel->RefreshPartList();
+            panel->RefreshPagePreviews();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(panel->grab().save(shots + "/part_list_placed_" + suffix + ".png"));
+        }
+        panel->hide();
+        panel->setParent(page);
+        page->layout()->addWidget(panel);
+    }
+
+    // Cancelled: nothing goes.
+    notifier.answer(MessageButton::No);
+    panel->RemoveAllPDFFromPageButton->click();
+    EXPECT_EQ(PdfObjects().size(), 3u);
+}
+
+TEST_F(PartListPanelTest, DraggingARowOntoTheSurfacePlacesItsPage)
+{
+    ASSERT_TRUE(PdfFixtures::Get().Ok()) << PdfFixtures::Get().Error().toStdString();
+    auto form = Start();
+    ASSERT_TRUE(form && PDFTools);
+    TPartListPanel *panel = PartListPanel(*form);
+    ASSERT_TRUE(panel);
+    CurrentJob->Plate().Width = 100000;
+    CurrentJob->Plate().Height = 60000;
+    form->resize(1400, 900);
+    form->show();
+    QCoreApplication::processEvents();
+    TDrawingSurfaceWidget *surface = form->Zeichenflaeche();
+    ASSERT_TRUE(surface);
+    ASSERT_GT(ScreenFactors.ScaleFactor, 0);
+    AddTwoPositions(*panel);
+    const TScreenFactors f = ScreenFactors;
+    auto px = [&](std::int32_t model, bool x) { return f.ModelToPixels(model) + (x ? f.OriginX : f.OriginY); };
+
+    // A drag start prepares tool 24 and a frame of the page's size.
+    ASSERT_TRUE(panel->ObjectListMouseDown(0));
+    EXPECT_EQ(form->ToolInUse(), Tool::PartListDrag);
+    const std::int32_t a4 = PageWidth(PdfFixtures::Get().Path("a4"));
+    EXPECT_EQ(panel->DragFrameWidthPx, f.ModelToPixels(a4));
+    std::unique_ptr<QMimeData> data(panel->RowMimeData(0));
+
+    // Without snapping, through the main window's drop events: the frame's
+    // top-left corner under the point less half the frame.
+    const QPoint at(px(30000, true) + panel->DragFrameWidthPx / 2, px(10000, false) + panel->DragFrameHeightPx / 2);
+    const QPoint onForm = surface->mapTo(form.get(), at);
+    QDragEnterEvent enter(onForm, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(form.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(onForm, Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(form.get(), &move);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_EQ(panel->DragFrameRect().topLeft(), at - QPoint(panel->DragFrameWidthPx / 2, panel->DragFrameHeightPx / 2))
+        << "the frame follows the point";
+    QDropEvent drop(QPointF(onForm), Qt::CopyAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(form.get(), &drop);
+    std::vector<const TBMObject *> placed = PdfObjects();
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_NEAR(placed[0]->XL, 30000, 1 / f.ScaleFactor);
+    EXPECT_NEAR(placed[0]->YL, 10000, 1 / f.ScaleFactor);
+    EXPECT_EQ(placed[0]->Width, a4);
+    EXPECT_EQ(placed[0]->PDFData.JobPage, 1);
+    EXPECT_EQ(placed[0]->PDFData.FileName, PdfFixtures::Get().Path("a4"));
+    EXPECT_EQ(form->ToolInUse(), 0);
+    EXPECT_TRUE(panel->DragFrameRect().isNull()) << "the frame is gone";
+    EXPECT_EQ(Cell(*panel, 0, 1), " 1 / 2");
+
+    // With snapping: coming from the right, the frame stops at the gap
+    // beside the placed page, whatever the point.
+    panel->UnlockPDFAdjustmentCheckBox->setChecked(true);
+    ASSERT_TRUE(PDFTools->SnapEnabled);
+    ASSERT_TRUE(panel->ObjectListMouseDown(0));
+    const std::int32_t halfW = panel->DragFrameWidthPx / 2, halfH = panel->DragFrameHeightPx / 2;
+    const int y = px(10000, false) + halfH;
+    ASSERT_TRUE(panel->ZeichenflaecheDragOver(QPoint(px(80000, true) + halfW, y), data.get()));
+    const QPoint overlapping(px(50000, true) + halfW, y);
+    ASSERT_TRUE(panel->ZeichenflaecheDragOver(overlapping, data.get()));
+    if (const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR"); !shots.isEmpty()) {
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(surface->grab().save(shots + "/part_list_drag_frame.png"));
+    }
+    panel->ZeichenflaecheDragDrop(overlapping, data.get());
+    placed = PdfObjects();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[1]->XL, placed[0]->XR + PDFTools->SnapGap) << "the snapped place, not the point's";
+
+    // A drag from the text list is taken but places nothing.
+    QMimeData fromText;
+    fromText.setData("application/x-ludex-part-list-row", "TextList\n1\na4.pdf");
+    ASSERT_TRUE(panel->ObjectListMouseDown(1));
+    EXPECT_TRUE(panel->ZeichenflaecheDragOver(overlapping, &fromText));
+    panel->ZeichenflaecheDragDrop(overlapping, &fromText);
+    EXPECT_EQ(PdfObjects().size(), 2u);
+    EXPECT_EQ(form->ToolInUse(), 0);
+
+    // Without page binding the copy belongs to every page and snaps to the
+    // objects of every page.
+    for (const TBMObject *o : PdfObjects())
+        const_cast<TBMObject *>(o)->PDFData.JobPage = 0;
+    panel->PDFSideBindingCheckButton->setChecked(false);
+    ASSERT_TRUE(panel->ObjectListMouseDown(1));
+    const std::int32_t halfW2 = panel->DragFrameWidthPx / 2;
+    const std::int32_t rightEdge = placed[1]->XR;
+    ASSERT_TRUE(panel->ZeichenflaecheDragOver(QPoint(px(rightEdge + 30000, true) + halfW2, y), data.get()));
+    const QPoint unbound(px(rightEdge - 1000, true) + halfW2, y);
+    ASSERT_TRUE(panel->ZeichenflaecheDragOver(unbound, data.get()));
+    std::unique_ptr<QMimeData> second(panel->RowMimeData(1));
+    panel->ZeichenflaecheDragDrop(unbound, second.get());
+    placed = PdfObjects();
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[2]->PDFData.JobPage, 0);
+    EXPECT_EQ(placed[2]->XL, rightEdge + PDFTools->SnapGap);
+
+    // A complete row starts no drag.
+    panel->ObjectList->selectRow(0);
+    EXPECT_FALSE(panel->ObjectListMouseDown(0)) << "both copies placed";
+    EXPECT_NE(form->ToolInUse(), Tool::PartListDrag);
+}
+
+TEST_F(PartListPanelTest, FrameAndGapEditsAreCheckedWhenLeft)
+{
+    ASSERT_TRUE(PdfFixtures::Get().Ok()) << PdfFixtures::Get().Error().toStdString();
+    auto form = Start();
+    ASSERT_TRUE(form && PDFTools);
+    TPartListPanel *panel = PartListPanel(*form);
+    ASSERT_TRUE(panel);
+    CurrentJob->Plate().Width = 30000;
+    CurrentJob->Plate().Height = 40000;
+    struct Case {
+        QLineEdit *edit;
+        QString typed;
+        QString shown; // afterwards
+        int index;     // in NextPlacement
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {panel->PDFFramePosXEdit, "12,5", "12,5", 0, 1250},
+        {panel->PDFFramePosYEdit, "abc", "0", 1, 0},
+        {panel->PDFFrameWidthEdit, "x", "300.00", 2, 30000},
+        {panel->PDFFrameHeightEdit, "", "400.00", 3, 40000},
+        {panel->PDFFrameHeightEdit, "50", "50", 3, 5000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        notifier.clear();
+        c.edit->setText(c.typed);
+        panel->PDFFrameEditExit(c.edit);
+        EXPECT_EQ(c.edit->text().replace(',', '.'), QString(c.shown).replace(',', '.'));
+        EXPECT_EQ(PDFTools->NextPlacement[std::size_t(c.index)], c.value);
+        EXPECT_EQ(notifier.count(), c.shown == c.typed ? 0u : 1u) << "a replaced text is named";
+    }
+
+    // The gap: a number in mm becomes model units; anything else is undone.
+    panel->PDFAdjustLockDistanceEdit->setText("3");
+    panel->PDFAdjustLockDistanceEditExit();
+    EXPECT_EQ(PDFTools->SnapGap, 300);
+    panel->PDFAdjustLockDistanceEdit->setText("weit");
+    panel->PDFAdjustLockDistanceEditExit();
+    EXPECT_EQ(PDFTools->SnapGap, 300);
+    EXPECT_EQ(panel->PDFAdjustLockDistanceEdit->text().replace(',', '.'), "3.00");
+
+    // A copy fitted to the page takes the frame; a bad edit never stops it.
+    panel->PDFScaleToPageCheckBox->setChecked(true);
+    panel->PDFFramePosYEdit->setText("??");
+    AddTwoPositions(*panel);
+    panel->PasteAllPDFFromOLToPageButton->click();
+    const std::vector<const TBMObject *> placed = PdfObjects();
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[0]->XL, 1250);
+    EXPECT_EQ(placed[0]->YL, 0);
+    EXPECT_EQ(placed[0]->Width, 30000);
+    EXPECT_EQ(placed[0]->Height, 5000);
+    EXPECT_EQ(placed[0]->PDFData.ScaleToFrameSize, 1);
+}
+
+TEST_F(PartListPanelTest, PositionEditorCopyCellAndRotation)
+{
+    ASSERT_TRUE(PdfFixtures::Get().Ok()) << PdfFixtures::Get().Error().toStdString();
+    auto form = Start();
+    ASSERT_TRUE(form && PDFTools);
+    TPartListPanel *panel = PartListPanel(*form);
+    ASSERT_TRUE(panel);
+    AddTwoPositions(*panel);
+    panel->PDFSideBindingCheckButton->setChecked(false);
+    panel->PasteAllPDFFromOLToPageButton->click();
+
+    // A quantity that is no whole number keeps the old one; the placed
+    // objects follow a new file when asked.
+    const QString label = PdfFixtures::Get().Path("label_100x50");
+    OnModal<TPDFPosPropertyDlg>([&](TPDFPosPropertyDlg *d) {
+        EXPECT_EQ(d->PDFPosNoEdit->text(), "1");
+        EXPECT_EQ(d->PDFCopiesEdit->text(), "2");
+        d->PDFNameEdit->setText("Neu");
+        d->PDFFileNameEdit->setText(label);
+        d->PDFCopiesEdit->setText("2,5");
+        d->RefreshPlacedPDFObjCheckBox->setChecked(true);
+        d->OKButton->click();
+    });
+    panel->EditPosition(0);
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, Text(89450).arg("2,5").arg(2));
+    const TPDFListEntry &e = CurrentJob->PDFPartList[0];
+    EXPECT_EQ(e.Designation, "Neu");
+    EXPECT_EQ(e.Quantity, 2);
+    EXPECT_EQ(e.FilePath, label);
+    EXPECT_EQ(PdfObjects()[0]->PDFData.FileName, label) << "the placed copies follow";
+    EXPECT_EQ(Cell(*panel, 0, 5), "Neu");
+
+    // Through the grid's popup: the cell under the point.
+    QWidget *page = panel->parentWidget();
+    panel->setParent(nullptr);
+    panel->resize(1000, 500);
+    panel->show();
+    QCoreApplication::processEvents();
+    QGuiApplication::clipboard()->clear();
+    QTimer::singleShot(50, [] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu) << "the popup is open";
+        QAction *copy = menu->findChild<QAction *>(QStringLiteral("CopyCurrentPDFFileNameItem"));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->text(), Text(89437));
+        copy->trigger();
+        menu->close();
+    });
+    const QRect cell = panel->ObjectList->visualRect(panel->ObjectList->model()->index(0, 5));
+    emit panel->ObjectList->customContextMenuRequested(cell.center());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Neu");
+    panel->hide();
+    panel->setParent(page);
+    page->layout()->addWidget(panel);
+
+    panel->CopyCellToClipboard(1, 4);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "two_pages.pdf");
+    panel->CopyCellToClipboard(-1, -1);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty()) << "off the cells: emptied";
+
+    // Rotation of the marked PDF objects, 4 after 1 to the left.
+    TBMObject &o = const_cast<TBMObject &>(*PdfObjects()[2]);
+    o.PDFData.Rotation = 1;
+    const int other = PdfObjects()[1]->PDFData.Rotation;
+    o.Marked = true;
+    panel->RotatePDFAntiClockWiseSpeedButton->click();
+    EXPECT_EQ(o.PDFData.Rotation, 4);
+    panel->RotatePDFClockWiseSpeedButton->click();
+    panel->RotatePDFClockWiseSpeedButton->click();
+    EXPECT_EQ(o.PDFData.Rotation, 2);
+    EXPECT_EQ(PdfObjects()[1]->PDFData.Rotation, other) << "unmarked ones stay";
+}
+
+// A sign set saved from an imported list, then loaded again while a newer
+// list of the set waits in the part-list folder.
+TEST_F(PartListPanelTest, SignSetSaveAndLoadWithANewerPartList)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    TPartListPanel *panel = PartListPanel(*form);
+    ASSERT_TRUE(panel);
+    const QDir dir(root.path());
+    ASSERT_TRUE(dir.mkpath("jobs") && dir.mkpath("lists"));
+    ProgramOptions->DirJobs = dir.filePath("jobs");
+    ProgramOptions->DirPartsList = dir.filePath("lists");
+    auto book = [&](const QString &name, const QString &date, const std::vector<QStringList> &positions) {
+        std::vector<QStringList> rows(9);
+        rows[1] = {"", "", "Liste Halle 3"};
+        rows[4] = {"", "", date};
+        rows[5] = {"", "", "ABC"};
+        for (const QStringList &p : positions)
+            rows.push_back({p[0], "7", p[1], "Schild " + p[0], "A", "", "F-" + p[0] + ".pdf"});
+        const QString path = dir.filePath("lists/" + name);
+        EXPECT_TRUE(WriteTestWorkbook(path, rows));
+        return path;
+    };
+    fileDialogs.choose(book("ABC-01 Liste.xlsx", "01.12.2026", {{"1", "2"}, {"2", "1"}, {"3", "1"}}));
+    panel->ImportPDFExcelSetSpeedButton->click();
+    ASSERT_EQ(CurrentJob->PDFEntryCount(), 3);
+
+    OnModal<TPDFSetSaveDlg>([](TPDFSetSaveDlg *d) {
+        d->PDFSetNameEdit->setText("ABC");
+        d->PDFSetVersionEdit->setText("01");
+        d->OKButton->click();
+    });
+    panel->SavePDFSetSpeedButton->click();
+    const QString saved = dir.filePath("jobs/ABC-01.qxf");
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    EXPECT_EQ(CurrentJob->FileName, saved);
+    EXPECT_EQ(CurrentJob->PDFSetName, "ABC");
+
+    // Onto another set's file: a message, the job keeps its name.
+    ASSERT_TRUE(QFile::copy(saved, dir.filePath("jobs/XYZ-01.qxf")));
+    notifier.clear();
+    OnModal<TPDFSetSaveDlg>([](TPDFSetSaveDlg *d) {
+        d->PDFSetNameEdit->setText("XYZ");
+        d->OKButton->click();
+    });
+    panel->SavePDFSetSpeedButton->click();
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.contains("XYZ-01.qxf"));
+    EXPECT_EQ(CurrentJob->FileName, saved);
+
+    // Version 02: position 1 three times, 2 gone, 4 new.
+    book("ABC-02 Liste.xlsx", "10.12.2026", {{"1", "3"}, {"3", "1"}, {"4", "1"}});
+    notifier.clear();
+    fileDialogs.choose(saved);
+    bool shown = false;
+    OnModal<TComparePLVersionDlg>([&shown](TComparePLVersionDlg *d) {
+        shown = true;
+        EXPECT_EQ(d->PLMatchesStringGrid->rowCount(), 2);
+        EXPECT_TRUE(d->DeleteUnusedPDFObjectsCheckBox->isChecked());
+        d->PLMatchesStringGridClick(1); // the newer version
+        d->OKButton->click();
+    });
+    panel->LoadPDFSetSpeedButton->click();
+    EXPECT_TRUE(shown) << "the comparison is offered";
+    EXPECT_FALSE(JobPages().PartListBusy);
+    QStringList names;
+    for (const TPDFListEntry &e : CurrentJob->PDFPartList)
+        names << e.PositionName;
+    EXPECT_EQ(names, QStringList({"1", "3", "4"})) << "the unused position deleted";
+    ASSERT_GE(CurrentJob->PDFEntryCount(), 1);
+    EXPECT_EQ(CurrentJob->PDFPartList[0].Quantity, 3);
+    EXPECT_EQ(panel->ObjectList->model()->rowCount(), 3);
+
+    // Without the folder the comparison cannot run, and says so.
+    ProgramOptions->DirPartsList = dir.filePath("missing");
+    notifier.clear();
+    fileDialogs.choose(saved);
+    panel->LoadPDFSetSpeedButton->click();
+    ASSERT_GE(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, Text(89438));
+}
+
+// Column widths and font size follow the options when the tab is shown
+// and after "PDF - Optionen".
+TEST_F(PartListPanelTest, ShowingTheTabArrangesTheGrid)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    TPartListPanel *panel = PartListPanel(*form);
+    ASSERT_TRUE(panel);
+    auto *tabs = qobject_cast<QTabWidget *>(form->Component(QStringLiteral("ListPageControl")));
+    ASSERT_TRUE(tabs);
+    tabs->setCurrentWidget(qobject_cast<QWidget *>(form->Component(QStringLiteral("TextListTabSheet"))));
+    ProgramOptions->PdfOptions.OLCOLWIDTH[4] = 123;
+    ProgramOptions->PdfOptions.OLFONTSIZE = 14;
+    tabs->setCurrentWidget(panel->parentWidget());
+    EXPECT_EQ(panel->ObjectList->columnWidth(4), 123);
+    EXPECT_EQ(panel->ObjectList->font().pointSize(), 14);
 }
 
 } // namespace
