@@ -23,6 +23,8 @@
 #include <iostream>
 #include <map>
 
+#include "model/bm_job.h"
+#include "model/program_state.h"
 #include "settings/configuration_dialog.h"
 #include "shell/main_window_layout.h"
 #include "shell_fixture.h"
@@ -306,11 +308,19 @@ protected:
         return Launch();
     }
 
+    // The windows' names looked at; with onlyNew, a window already looked at is passed over.
+    QSet<QString> seen;
+    bool onlyNew = false;
+
     void LookAt(QWidget *window, const QString &how)
     {
-        const QString name = how + u'/' + (window->objectName().isEmpty()
-                                               ? QString::fromLatin1(window->metaObject()->className())
-                                               : window->objectName());
+        const QString windowName = window->objectName().isEmpty()
+                                       ? QString::fromLatin1(window->metaObject()->className())
+                                       : window->objectName();
+        if (onlyNew && seen.contains(windowName))
+            return;
+        seen << windowName;
+        const QString name = how + u'/' + windowName;
         opened << name;
         Look(window, name);
         // The other pages of its tabs, each once.
@@ -390,8 +400,6 @@ TEST_P(WindowGallery, EveryWindowShowsWholeCaptionsOfItsLanguage)
     form->resize(1600, 1000);
     form->show();
     QCoreApplication::processEvents();
-    const int language = GetParam().german ? 1 : 0;
-    LanguagePropertyDialog().SetLanguageChooser([language](int) { return language; });
 
     QString how;
     ModalLooker looker([&](QWidget *modal) { LookAt(modal, how); });
@@ -401,10 +409,12 @@ TEST_P(WindowGallery, EveryWindowShowsWholeCaptionsOfItsLanguage)
     for (const TComponentSpec &c : MainWindowComponents())
         if (c.command && !commands.contains(QLatin1String(c.command)))
             commands << QLatin1String(c.command);
+    const auto runAll = [&](const QString &prefix, const std::function<void()> &before) {
     for (const QString &command : commands) {
         if (command == QLatin1String("Exit") || command.startsWith(QLatin1String(ToggleToolbarCommand)))
             continue;
-        how = command;
+        before();
+        how = prefix + command;
         const QSet<QWidget *> docks = ShownPanels(*form);
         form->RunCommand(command);
         QCoreApplication::processEvents();
@@ -422,6 +432,29 @@ TEST_P(WindowGallery, EveryWindowShowsWholeCaptionsOfItsLanguage)
             LookAt(form.get(), command);
         ASSERT_TRUE(form->isVisible()) << command.toStdString();
     }
+    };
+    runAll(QString(), [] {});
+    // Again with a marked object: the windows that work on objects open only then.
+    onlyNew = true;
+    runAll(QStringLiteral("Marked"), [] {
+        if (!CurrentJob)
+            return;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            if (CurrentJob->Items(i).Marked)
+                return;
+        auto o = std::make_unique<TBMObject>();
+        o->Kind = ObjectKind::Rectangle;
+        o->XL = o->UXL = 1000;
+        o->YL = o->UYL = 1000;
+        o->XR = o->UXR = 3000;
+        o->YR = o->UYR = 2000;
+        o->Width = 2000;
+        o->Height = 1000;
+        o->Marked = 1;
+        o->UndoChange = 0;
+        CurrentJob->AddObject(std::move(o));
+    });
+    onlyNew = false;
     // The configuration's nodes open the windows of the settings.
     TPrgConfigDialog &configuration = form->ConfigurationDlg();
     for (int node = 0; configuration.NodeAt(node); ++node) {
