@@ -17,6 +17,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <string_view>
+#include <vector>
+
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "output/output_services.h"
@@ -76,6 +79,84 @@ qint64 CharacterSum(const QStringList &sizes)
     return sum;
 }
 
+// A cell of a page of figures: a caption, an edit or a memo.
+struct Cell {
+    int Text = 0;
+    QLineEdit *TCalcMemoDlg::*EditField = nullptr;
+    QPlainTextEdit *TCalcMemoDlg::*MemoField = nullptr;
+    const char *Name = nullptr;
+    bool Hidden = false;
+    int Span = 1;
+};
+constexpr Cell Caption(int text) { return {text}; }
+constexpr Cell Empty() { return {}; }
+#define LX_EDIT(field) Cell{0, &TCalcMemoDlg::field, nullptr, #field}
+#define LX_HIDDEN_EDIT(field) Cell{0, &TCalcMemoDlg::field, nullptr, #field, true}
+#define LX_MEMO(field, span) Cell{0, nullptr, &TCalcMemoDlg::field, #field, false, span}
+
+struct EditPage {
+    const char *Name;
+    std::vector<std::vector<Cell>> Rows;
+    int StretchRow; // -1: none
+    int StretchColumn;
+};
+
+const std::vector<EditPage> kEditPages = {
+    // "Abmessungen" (the material type and unit follow in rows 4 and 5)
+    {"DimensionsPage",
+     {{Caption(98839), LX_EDIT(BMLabelWidthEdit), LX_EDIT(BMLabelLengthEdit)},
+      {Caption(98840), LX_EDIT(BMMatrixWidthEdit), LX_EDIT(BMMatrixLengthEdit)},
+      {Caption(98841), LX_EDIT(BMMaterialWidthEdit), LX_EDIT(BMMaterialLengthEdit)},
+      {Caption(98842), LX_EDIT(MCWidthEdit), LX_EDIT(MCLengthEdit)}},
+     6, 3},
+    // "Anzahl Objekte"
+    {"CountsPage",
+     {{Caption(98849), LX_EDIT(VecNormNoOfObjEdit)},
+      {Caption(98850), LX_EDIT(PDFNoOfObjEdit)},
+      {Caption(98851), LX_EDIT(CONoOfObjEdit)},
+      {Caption(98852), LX_EDIT(FrameNoOfObjEdit)}},
+     4, 2},
+    // "Druck/Gravur"
+    {"StandardPage",
+     {{Caption(98853), LX_EDIT(VecNormEdit)},
+      {Caption(98854), LX_EDIT(VecNormMoveEdit)},
+      {Caption(98855), LX_EDIT(VecNormZEdit)},
+      {Caption(98856), LX_EDIT(VecNormNoOfZEdit)},
+      {Caption(98857), LX_EDIT(VecNormNoOfTextObjEdit)},
+      {Empty(), LX_MEMO(VecNormFontSizeMemo, 2)},
+      {Caption(98858), LX_EDIT(AreaBMObjNormSqrMMEdit), LX_HIDDEN_EDIT(AreaBMObjNormSqrMEdit)},
+      {Caption(98859), LX_EDIT(AreaPDFNormSqrMMEdit), LX_EDIT(AreaPDFNormSqrMEdit)},
+      {Caption(98860), LX_EDIT(VecNormCutContourLengthEdit)}},
+     -1, 3},
+    // "Durchbrüche/Rahmen/CutContour"
+    {"CutOutsPage",
+     {{Empty(), Caption(98851), Caption(98852)},
+      {Caption(98853), LX_EDIT(VecCOEdit), LX_EDIT(VecFrameEdit)},
+      {Caption(98854), LX_EDIT(VecCOMoveEdit), LX_EDIT(VecFrameMoveEdit)},
+      {Caption(98855), LX_EDIT(VecCOZEdit), LX_EDIT(VecFrameZEdit)},
+      {Caption(98856), LX_EDIT(VecCONoOfZEdit), LX_EDIT(VecFrameNoOfZEdit)},
+      {Caption(98857), LX_EDIT(VecCONoOfTextObjEdit), LX_EDIT(VecFrameNoOfTextObjEdit)},
+      {Empty(), LX_MEMO(VecCOFontSizeMemo, 1), LX_MEMO(VecFrameFontSizeMemo, 1)},
+      {Caption(98861), LX_EDIT(VecCOCutContourLengthEdit)}},
+     -1, 3},
+    // "Gesamt"
+    {"TotalPage",
+     {{Empty(), Caption(98849), Caption(98851), Caption(98852)},
+      {Caption(98853), LX_EDIT(CompleteVecStdEdit), LX_EDIT(CompleteVecDBEdit), LX_EDIT(CompleteVecFrameEdit)},
+      {Caption(98855), LX_EDIT(CompleteVecZStdEdit), LX_EDIT(CompleteVecZDBEdit), LX_EDIT(CompleteVecZFrameEdit)},
+      {Caption(98857), LX_EDIT(CompleteNormNoOfTextObjEdit), LX_EDIT(CompleteCONoOfTextObjEdit)},
+      {Empty(), LX_MEMO(CompleteSTDFontSizeMemo, 1), LX_MEMO(CompleteCOFontSizeMemo, 1)},
+      {Caption(98862), LX_EDIT(CompleteNoOfSTDLetterEdit), LX_EDIT(CompleteNoOfCOLetterEdit)},
+      {Caption(98832), LX_EDIT(CompleteNoOfObjectEdit)},
+      {Caption(98854), LX_EDIT(CompleteVecMoveEdit)},
+      {Caption(98860), LX_EDIT(CompleteVecCutContourEdit)},
+      {Caption(98858), LX_EDIT(CompleteAreaSqrMMEdit), LX_HIDDEN_EDIT(CompleteAreaSqrMEdit)}},
+     -1, 4},
+};
+#undef LX_EDIT
+#undef LX_HIDDEN_EDIT
+#undef LX_MEMO
+
 } // namespace
 
 TCalcMemoDlg::TCalcMemoDlg(TLanguagePropertyDialog &store, QWidget *parent)
@@ -101,142 +182,48 @@ TCalcMemoDlg::TCalcMemoDlg(TLanguagePropertyDialog &store, QWidget *parent)
         PageControl->addTab(w, QString());
         return w;
     };
+    QGridLayout *dimensions = nullptr;
 
-    // "Abmessungen"
-    {
-        auto *g = new QGridLayout(page("DimensionsPage"));
-        BMLabelWidthEdit = Edit("BMLabelWidthEdit");
-        BMLabelLengthEdit = Edit("BMLabelLengthEdit");
-        BMMatrixWidthEdit = Edit("BMMatrixWidthEdit");
-        BMMatrixLengthEdit = Edit("BMMatrixLengthEdit");
-        BMMaterialWidthEdit = Edit("BMMaterialWidthEdit");
-        BMMaterialLengthEdit = Edit("BMMaterialLengthEdit");
-        MCWidthEdit = Edit("MCWidthEdit");
-        MCLengthEdit = Edit("MCLengthEdit");
-        row(g, 0, 98839, BMLabelWidthEdit, BMLabelLengthEdit);
-        row(g, 1, 98840, BMMatrixWidthEdit, BMMatrixLengthEdit);
-        row(g, 2, 98841, BMMaterialWidthEdit, BMMaterialLengthEdit);
-        row(g, 3, 98842, MCWidthEdit, MCLengthEdit);
-        MaterialTypePlateRadioButton = Named(new QRadioButton, "MaterialTypePlateRadioButton");
-        MaterialTypeEndlessRadioButton = Named(new QRadioButton, "MaterialTypeEndlessRadioButton");
-        MaterialTypePlateRadioButton->setChecked(true);
-        // The type comes from the material, not from the user.
-        MaterialTypePlateRadioButton->setEnabled(false);
-        MaterialTypeEndlessRadioButton->setEnabled(false);
-        g->addWidget(MaterialTypePlateRadioButton, 4, 1);
-        g->addWidget(MaterialTypeEndlessRadioButton, 4, 2);
-        UnitComboBox = Named(new QComboBox, "UnitComboBox");
-        UnitComboBox->addItems({QString(), QString(), QString()});
-        row(g, 5, 98845, UnitComboBox);
-        g->setRowStretch(6, 1);
-        g->setColumnStretch(3, 1);
+    // The five pages of figures, each a grid of captions, edits and memos.
+    for (const EditPage &p : kEditPages) {
+        auto *g = new QGridLayout(page(p.Name));
+        for (int r = 0; r < int(p.Rows.size()); ++r) {
+            int column = 0;
+            for (const Cell &c : p.Rows[r]) {
+                QWidget *w = nullptr;
+                if (c.Text)
+                    w = caption(c.Text);
+                else if (c.EditField) {
+                    auto *e = Edit(c.Name);
+                    if (c.Hidden)
+                        e->hide();
+                    this->*c.EditField = e;
+                    w = e;
+                } else if (c.MemoField)
+                    w = this->*c.MemoField = Memo(c.Name);
+                if (w)
+                    g->addWidget(w, r, column, 1, c.Span);
+                column += c.Span;
+            }
+        }
+        if (p.StretchRow >= 0)
+            g->setRowStretch(p.StretchRow, 1);
+        g->setColumnStretch(p.StretchColumn, 1);
+        if (p.Name == std::string_view("DimensionsPage"))
+            dimensions = g;
     }
-    // "Anzahl Objekte"
-    {
-        auto *g = new QGridLayout(page("CountsPage"));
-        VecNormNoOfObjEdit = Edit("VecNormNoOfObjEdit");
-        PDFNoOfObjEdit = Edit("PDFNoOfObjEdit");
-        CONoOfObjEdit = Edit("CONoOfObjEdit");
-        FrameNoOfObjEdit = Edit("FrameNoOfObjEdit");
-        row(g, 0, 98849, VecNormNoOfObjEdit);
-        row(g, 1, 98850, PDFNoOfObjEdit);
-        row(g, 2, 98851, CONoOfObjEdit);
-        row(g, 3, 98852, FrameNoOfObjEdit);
-        g->setRowStretch(4, 1);
-        g->setColumnStretch(2, 1);
-    }
-    // "Druck/Gravur"
-    {
-        auto *g = new QGridLayout(page("StandardPage"));
-        VecNormEdit = Edit("VecNormEdit");
-        VecNormMoveEdit = Edit("VecNormMoveEdit");
-        VecNormZEdit = Edit("VecNormZEdit");
-        VecNormNoOfZEdit = Edit("VecNormNoOfZEdit");
-        VecNormNoOfTextObjEdit = Edit("VecNormNoOfTextObjEdit");
-        VecNormFontSizeMemo = Memo("VecNormFontSizeMemo");
-        AreaBMObjNormSqrMMEdit = Edit("AreaBMObjNormSqrMMEdit");
-        AreaBMObjNormSqrMEdit = Edit("AreaBMObjNormSqrMEdit");
-        AreaBMObjNormSqrMEdit->hide();
-        AreaPDFNormSqrMMEdit = Edit("AreaPDFNormSqrMMEdit");
-        AreaPDFNormSqrMEdit = Edit("AreaPDFNormSqrMEdit");
-        VecNormCutContourLengthEdit = Edit("VecNormCutContourLengthEdit");
-        row(g, 0, 98853, VecNormEdit);
-        row(g, 1, 98854, VecNormMoveEdit);
-        row(g, 2, 98855, VecNormZEdit);
-        row(g, 3, 98856, VecNormNoOfZEdit);
-        row(g, 4, 98857, VecNormNoOfTextObjEdit);
-        g->addWidget(VecNormFontSizeMemo, 5, 1, 1, 2);
-        row(g, 6, 98858, AreaBMObjNormSqrMMEdit, AreaBMObjNormSqrMEdit);
-        row(g, 7, 98859, AreaPDFNormSqrMMEdit, AreaPDFNormSqrMEdit);
-        row(g, 8, 98860, VecNormCutContourLengthEdit);
-        g->setColumnStretch(3, 1);
-    }
-    // "Durchbrüche/Rahmen/CutContour"
-    {
-        auto *g = new QGridLayout(page("CutOutsPage"));
-        VecCOEdit = Edit("VecCOEdit");
-        VecCOMoveEdit = Edit("VecCOMoveEdit");
-        VecCOZEdit = Edit("VecCOZEdit");
-        VecCONoOfZEdit = Edit("VecCONoOfZEdit");
-        VecCONoOfTextObjEdit = Edit("VecCONoOfTextObjEdit");
-        VecCOFontSizeMemo = Memo("VecCOFontSizeMemo");
-        VecFrameEdit = Edit("VecFrameEdit");
-        VecFrameMoveEdit = Edit("VecFrameMoveEdit");
-        VecFrameZEdit = Edit("VecFrameZEdit");
-        VecFrameNoOfZEdit = Edit("VecFrameNoOfZEdit");
-        VecFrameNoOfTextObjEdit = Edit("VecFrameNoOfTextObjEdit");
-        VecFrameFontSizeMemo = Memo("VecFrameFontSizeMemo");
-        VecCOCutContourLengthEdit = Edit("VecCOCutContourLengthEdit");
-        g->addWidget(caption(98851), 0, 1);
-        g->addWidget(caption(98852), 0, 2);
-        row(g, 1, 98853, VecCOEdit, VecFrameEdit);
-        row(g, 2, 98854, VecCOMoveEdit, VecFrameMoveEdit);
-        row(g, 3, 98855, VecCOZEdit, VecFrameZEdit);
-        row(g, 4, 98856, VecCONoOfZEdit, VecFrameNoOfZEdit);
-        row(g, 5, 98857, VecCONoOfTextObjEdit, VecFrameNoOfTextObjEdit);
-        g->addWidget(VecCOFontSizeMemo, 6, 1);
-        g->addWidget(VecFrameFontSizeMemo, 6, 2);
-        row(g, 7, 98861, VecCOCutContourLengthEdit);
-        g->setColumnStretch(3, 1);
-    }
-    // "Gesamt"
-    {
-        auto *g = new QGridLayout(page("TotalPage"));
-        CompleteNoOfObjectEdit = Edit("CompleteNoOfObjectEdit");
-        CompleteVecMoveEdit = Edit("CompleteVecMoveEdit");
-        CompleteVecStdEdit = Edit("CompleteVecStdEdit");
-        CompleteVecDBEdit = Edit("CompleteVecDBEdit");
-        CompleteVecFrameEdit = Edit("CompleteVecFrameEdit");
-        CompleteVecZStdEdit = Edit("CompleteVecZStdEdit");
-        CompleteVecZDBEdit = Edit("CompleteVecZDBEdit");
-        CompleteVecZFrameEdit = Edit("CompleteVecZFrameEdit");
-        CompleteVecCutContourEdit = Edit("CompleteVecCutContourEdit");
-        CompleteAreaSqrMMEdit = Edit("CompleteAreaSqrMMEdit");
-        CompleteAreaSqrMEdit = Edit("CompleteAreaSqrMEdit");
-        CompleteAreaSqrMEdit->hide();
-        CompleteNormNoOfTextObjEdit = Edit("CompleteNormNoOfTextObjEdit");
-        CompleteSTDFontSizeMemo = Memo("CompleteSTDFontSizeMemo");
-        CompleteCONoOfTextObjEdit = Edit("CompleteCONoOfTextObjEdit");
-        CompleteCOFontSizeMemo = Memo("CompleteCOFontSizeMemo");
-        CompleteNoOfSTDLetterEdit = Edit("CompleteNoOfSTDLetterEdit");
-        CompleteNoOfCOLetterEdit = Edit("CompleteNoOfCOLetterEdit");
-        g->addWidget(caption(98849), 0, 1);
-        g->addWidget(caption(98851), 0, 2);
-        g->addWidget(caption(98852), 0, 3);
-        row(g, 1, 98853, CompleteVecStdEdit, CompleteVecDBEdit);
-        g->addWidget(CompleteVecFrameEdit, 1, 3);
-        row(g, 2, 98855, CompleteVecZStdEdit, CompleteVecZDBEdit);
-        g->addWidget(CompleteVecZFrameEdit, 2, 3);
-        row(g, 3, 98857, CompleteNormNoOfTextObjEdit, CompleteCONoOfTextObjEdit);
-        g->addWidget(CompleteSTDFontSizeMemo, 4, 1);
-        g->addWidget(CompleteCOFontSizeMemo, 4, 2);
-        row(g, 5, 98862, CompleteNoOfSTDLetterEdit, CompleteNoOfCOLetterEdit);
-        row(g, 6, 98832, CompleteNoOfObjectEdit);
-        row(g, 7, 98854, CompleteVecMoveEdit);
-        row(g, 8, 98860, CompleteVecCutContourEdit);
-        row(g, 9, 98858, CompleteAreaSqrMMEdit, CompleteAreaSqrMEdit);
-        g->setColumnStretch(4, 1);
-    }
+    // The material type and the unit below the sizes.
+    MaterialTypePlateRadioButton = Named(new QRadioButton, "MaterialTypePlateRadioButton");
+    MaterialTypeEndlessRadioButton = Named(new QRadioButton, "MaterialTypeEndlessRadioButton");
+    MaterialTypePlateRadioButton->setChecked(true);
+    // The type comes from the material, not from the user.
+    MaterialTypePlateRadioButton->setEnabled(false);
+    MaterialTypeEndlessRadioButton->setEnabled(false);
+    dimensions->addWidget(MaterialTypePlateRadioButton, 4, 1);
+    dimensions->addWidget(MaterialTypeEndlessRadioButton, 4, 2);
+    UnitComboBox = Named(new QComboBox, "UnitComboBox");
+    UnitComboBox->addItems({QString(), QString(), QString()});
+    row(dimensions, 5, 98845, UnitComboBox);
     // "Materialaufwand"
     {
         auto *v = new QVBoxLayout(page("MaterialPage"));

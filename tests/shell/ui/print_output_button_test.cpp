@@ -22,35 +22,18 @@
 namespace lx::test {
 namespace {
 
-class OutputButton : public ShippedStartTest {
+class OutputButton : public LaunchedShellTest {
 protected:
-    std::unique_ptr<TForm1> form;
-
     void SetUp() override
     {
-        ShippedStartTest::SetUp();
+        LaunchedShellTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        form = Launch();
-        ASSERT_TRUE(form);
         // 2 x 5 labels of 30 x 20 mm on 60 x 100 mm.
         TBMJob &job = *CurrentJob;
-        job.Plate().Width = job.Plate().XR = 3000;
-        job.Plate().Height = job.Plate().YR = 2000;
-        TPrinterLayout &l = job.PrinterLayout;
-        l.MaterialWidth = 6000;
-        l.MaterialLength = 10000;
-        l.BorderLeft = l.BorderTop = l.BorderRight = l.BorderBottom = 0;
-        l.RowDistance = l.ColDistance = 0;
-        l.Orientation = 0;
+        UseLabelSheet(job, 3000, 2000, 6000, 10000);
         Rows(20);
         Click("LudexPDFRadioButton");
         ASSERT_EQ(job.OutputMode, OutputMode::Pdf);
-    }
-
-    void TearDown() override
-    {
-        form.reset();
-        ShippedStartTest::TearDown();
     }
 
     static void Rows(int count, const QList<int> &jobEnds = {})
@@ -63,26 +46,10 @@ protected:
         }
     }
 
-    QLineEdit *Edit(const char *name) const { return qobject_cast<QLineEdit *>(form->Component(QLatin1String(name))); }
-    QAbstractButton *Button(const char *name) const
-    {
-        return qobject_cast<QAbstractButton *>(form->Component(QLatin1String(name)));
-    }
     void Click(const char *name) const
     {
-        QAbstractButton *button = Button(name);
-        ASSERT_TRUE(button) << name;
-        button->click();
+        LaunchedShellTest::Click(name);
         QCoreApplication::processEvents();
-    }
-    void Type(const char *name, const QString &text) const
-    {
-        QLineEdit *edit = Edit(name);
-        ASSERT_TRUE(edit) << name;
-        edit->setFocus();
-        edit->clear();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
     }
 
     QString DataDir() const { return QDir(root.path()).filePath(QStringLiteral("data")); }

@@ -19,59 +19,18 @@
 namespace lx::test {
 namespace {
 
-class PrintPanel : public ShippedStartTest {
+class PrintPanel : public LaunchedShellTest {
 protected:
-    std::unique_ptr<TForm1> form;
-
     void SetUp() override
     {
-        ShippedStartTest::SetUp();
+        LaunchedShellTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        form = Launch();
-        ASSERT_TRUE(form);
         // 3 x 4 labels of 30 x 20 mm on 90 x 80 mm.
-        TBMJob &job = *CurrentJob;
-        job.Plate().Width = job.Plate().XR = 3000;
-        job.Plate().Height = job.Plate().YR = 2000;
-        TPrinterLayout &l = job.PrinterLayout;
-        l.MaterialWidth = 9000;
-        l.MaterialLength = 8000;
-        l.BorderLeft = l.BorderTop = l.BorderRight = l.BorderBottom = 0;
-        l.RowDistance = l.ColDistance = 0;
-        l.Orientation = 0;
+        UseLabelSheet(*CurrentJob, 3000, 2000, 9000, 8000);
         TTextListGrid &list = TextList();
         list.SetSize(2, 11);
         for (int r = 1; r <= 10; ++r)
             list.SetCell(1, r, QStringLiteral("R%1").arg(r));
-    }
-
-    void TearDown() override
-    {
-        form.reset();
-        ShippedStartTest::TearDown();
-    }
-
-    QLineEdit *Edit(const char *name) const { return qobject_cast<QLineEdit *>(form->Component(QLatin1String(name))); }
-    QString Label(const char *name) const
-    {
-        auto *label = qobject_cast<QLabel *>(form->Component(QLatin1String(name)));
-        return label ? label->text() : QStringLiteral("<none>");
-    }
-    void Click(const char *name) const
-    {
-        auto *button = qobject_cast<QAbstractButton *>(form->Component(QLatin1String(name)));
-        ASSERT_TRUE(button) << name;
-        button->click();
-    }
-    // Types into the edit and presses Enter.
-    void Type(const char *name, const QString &text) const
-    {
-        QLineEdit *edit = Edit(name);
-        ASSERT_TRUE(edit) << name;
-        edit->setFocus();
-        edit->clear();
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
     }
     static QString Totals(int labels, int sheets, int toPrint)
     {

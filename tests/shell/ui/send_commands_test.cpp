@@ -21,35 +21,20 @@
 namespace lx::test {
 namespace {
 
-class SendCommands : public ShippedStartTest {
+class SendCommands : public LaunchedShellTest {
 protected:
-    std::unique_ptr<TForm1> form;
-
     void SetUp() override
     {
-        ShippedStartTest::SetUp();
+        LaunchedShellTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        form = Launch();
-        ASSERT_TRUE(form);
         TBMJob &job = *CurrentJob;
-        job.Plate().Width = job.Plate().XR = 5000;
-        job.Plate().Height = job.Plate().YR = 3000;
-        job.PrinterLayout.MaterialWidth = 5000;
-        job.PrinterLayout.MaterialLength = 3000;
-        job.PrinterLayout.BorderLeft = job.PrinterLayout.BorderTop = 0;
-        job.PrinterLayout.BorderRight = job.PrinterLayout.BorderBottom = 0;
+        UseLabelSheet(job, 5000, 3000, 5000, 3000);
         Box(200, 20);
         Box(1200, 80);
         job.OutputMode = OutputMode::Engraving;
         ProgramOptions->MachineList.at(0).SendToFile = true;
         ProgramOptions->MachineDefaultIndex = 1;
         ProgramOptions->SelectMachine(1);
-    }
-
-    void TearDown() override
-    {
-        form.reset();
-        ShippedStartTest::TearDown();
     }
 
     static void Box(std::int32_t x, std::int32_t toolWidth)

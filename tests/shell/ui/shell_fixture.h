@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -19,6 +22,7 @@
 
 #include "editor/drawing_surface_widget.h"
 #include "i18n/language_text_store.h"
+#include "model/bm_job.h"
 #include "platform/message_texts.h"
 #include "platform/printer_service.h"
 #include "settings/program_paths.h"
@@ -173,6 +177,69 @@ protected:
         ShellHooks.RunStartDialog = [] { return 2; };
     }
 };
+
+// The shipped start with its main window open, and the widgets of it a test
+// clicks and reads by name.
+class LaunchedShellTest : public ShippedStartTest {
+protected:
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override
+    {
+        ShippedStartTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        form = Launch();
+        ASSERT_TRUE(form);
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        ShippedStartTest::TearDown();
+    }
+
+    QLineEdit *Edit(const char *name) const { return qobject_cast<QLineEdit *>(form->Component(QLatin1String(name))); }
+    QAbstractButton *Button(const char *name) const
+    {
+        return qobject_cast<QAbstractButton *>(form->Component(QLatin1String(name)));
+    }
+    void Click(const char *name) const
+    {
+        QAbstractButton *button = Button(name);
+        ASSERT_TRUE(button) << name;
+        button->click();
+    }
+    // Types into the edit and presses Enter.
+    void Type(const char *name, const QString &text) const
+    {
+        QLineEdit *edit = Edit(name);
+        ASSERT_TRUE(edit) << name;
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QString Label(const char *name) const
+    {
+        auto *label = qobject_cast<QLabel *>(form->Component(QLatin1String(name)));
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+};
+
+// Labels of width x height (0.01 mm) on a sheet of sheetWidth x sheetLength,
+// without borders or gaps, not turned.
+inline void UseLabelSheet(TBMJob &job, std::int32_t width, std::int32_t height, std::int32_t sheetWidth,
+                          std::int32_t sheetLength)
+{
+    job.Plate().Width = job.Plate().XR = width;
+    job.Plate().Height = job.Plate().YR = height;
+    TPrinterLayout &l = job.PrinterLayout;
+    l.MaterialWidth = sheetWidth;
+    l.MaterialLength = sheetLength;
+    l.BorderLeft = l.BorderTop = l.BorderRight = l.BorderBottom = 0;
+    l.RowDistance = l.ColDistance = 0;
+    l.Orientation = 0;
+}
 
 // Runs step on the modal window of that class once it is open. The check
 // polls without blocking, so the windows before it can close meanwhile.
