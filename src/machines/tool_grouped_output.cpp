@@ -49,47 +49,57 @@ char *PutText(char *p, const char *text, std::size_t size)
 
 // The next block number as "N<n>" in one word, counted up in its digits:
 // formatted anew for every block, the numbers cost a fifth of the G-code.
-// Numbers beyond seven digits (or below 0) are formatted each time.
+// Numbers beyond seven digits (or below 0) are formatted each time. The
+// rare paths take and give values only, so that the counter stays in
+// registers inside the loop.
 class BlockNumbers {
 public:
-    explicit BlockNumbers(std::int64_t next) { set(next); }
+    explicit BlockNumbers(std::int64_t next) : m_next(next) { m_text = Word(next, m_size); }
     std::int64_t next() const { return m_next; }
     // Up to 24 bytes at p.
-    char *put(char *p)
+    [[gnu::always_inline]] char *put(char *p)
     {
         if (m_size == 0) [[unlikely]] {
-            *p = 'N';
-            p = PutInteger(p + 1, m_next);
-            set(m_next + 1);
+            p = Formatted(p, m_next);
+            ++m_next;
+            m_text = Word(m_next, m_size);
             return p;
         }
         std::memcpy(p, &m_text, 8);
         p += m_size;
+        ++m_next;
         const unsigned last = 8 * (m_size - 1);
-        if (((m_text >> last) & 0xff) != '9') {
+        if (((m_text >> last) & 0xff) != '9') [[likely]] {
             m_text += std::uint64_t(1) << last;
-            ++m_next;
+        } else if (m_size > 2 && ((m_text >> (last - 8)) & 0xff) != '9') {
+            // A carry into the digit before: ..x9 to ..(x+1)0.
+            m_text = m_text + (std::uint64_t(1) << (last - 8)) - (std::uint64_t(9) << last);
         } else {
-            set(m_next + 1); // a carry: rare enough to format
+            m_text = Word(m_next, m_size);
         }
         return p;
     }
 
 private:
-    void set(std::int64_t n)
+    // "N<n>" in a word, first byte lowest, and its size; size 0 when it does not fit.
+    [[gnu::noinline]] static std::uint64_t Word(std::int64_t n, unsigned &size)
     {
-        m_next = n;
-        m_size = 0;
-        if constexpr (std::endian::native != std::endian::little)
-            return;
-        if (n < 0 || n >= 10000000)
-            return;
+        size = 0;
+        if (std::endian::native != std::endian::little || n < 0 || n >= 10000000)
+            return 0;
         char text[24] = {'N'};
-        m_size = unsigned(PutInteger(text + 1, n) - text);
-        std::memcpy(&m_text, text, 8);
+        size = unsigned(PutInteger(text + 1, n) - text);
+        std::uint64_t word = 0;
+        std::memcpy(&word, text, 8);
+        return word;
+    }
+    [[gnu::noinline]] static char *Formatted(char *p, std::int64_t n)
+    {
+        *p = 'N';
+        return PutInteger(p + 1, n);
     }
 
-    std::uint64_t m_text = 0; // "N" and the digits, first in the lowest byte
+    std::uint64_t m_text = 0; // "N" and the digits
     std::int64_t m_next = 0;
     unsigned m_size = 0; // bytes of m_text in use; 0: formatted each time
 };
@@ -725,7 +735,7 @@ void ToolGroupedWriter::WriteGCodeRun(const MachinePathObject &object, int first
     char *p = m_out.beginCommands(Longest);
     char *limit = m_out.bufferEnd() - Longest;
     std::size_t points = 0;
-    auto move = [&](char *q, bool rapid, std::int64_t x, std::int64_t y) {
+    auto move = [&](char *q, bool rapid, std::int64_t x, std::int64_t y) __attribute__((always_inline)) {
         q = number.put(q);
         std::memcpy(q, rapid ? " G00 X\0" : " G01 X\0", 8);
         q = PutHundredths(q + 6, y + addA);
