@@ -141,6 +141,14 @@ public:
         const bool negative = v < 0;
         p += negative ? 1 : 0;
         const std::uint64_t u = negative ? 0 - std::uint64_t(v) : std::uint64_t(v);
+        if (u < 1000000) [[likely]] {
+            // Positions and speeds: a whole part of one table entry, divided in 32 bits.
+            const std::uint32_t small = std::uint32_t(u), whole = small / 100;
+            p = WriteShort(p, whole);
+            *p = '.';
+            std::memcpy(p + 1, Digits.Padded[small - whole * 100] + 2, 2);
+            return p + 3;
+        }
         p = WriteNumber(p, std::int64_t(u / 100));
         *p = '.';
         std::memcpy(p + 1, Digits.Padded[u % 100] + 2, 2);

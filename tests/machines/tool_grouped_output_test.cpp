@@ -217,8 +217,9 @@ TEST(ToolGroupedPathRun, SameAsPointByPoint)
         EXPECT_EQ(read(runOut), read(pointOut));
         if (c.protocol == ProtocolGcode)
             EXPECT_GT(read(runOut).count("\r\n"), 10);
-        if (!c.toolUp.isEmpty())
+        if (!c.toolUp.isEmpty()) {
             EXPECT_TRUE(read(runOut).contains(c.toolUp));
+        }
         if (runState.MachineFile) {
             EXPECT_EQ(runState.MachineFile->Data().toHex(), pointState.MachineFile->Data().toHex());
             EXPECT_GT(runState.MachineFile->Data().size(), 9 * 10);
@@ -265,8 +266,23 @@ TEST(ToolGroupedObjects, CountAndPaths)
 
 TEST(HundredthsText, PointWhateverTheSign)
 {
+    // Every length of the whole part, on both sides of where the short form ends.
     const std::pair<std::int64_t, const char *> cases[] = {
-        {0, "0.00"}, {5, "0.05"}, {-5, "-0.05"}, {2468, "24.68"}, {-12345, "-123.45"}, {60000, "600.00"}};
+        {0, "0.00"},
+        {5, "0.05"},
+        {-5, "-0.05"},
+        {99, "0.99"},
+        {100, "1.00"},
+        {2468, "24.68"},
+        {-12345, "-123.45"},
+        {60000, "600.00"},
+        {999999, "9999.99"},
+        {-999999, "-9999.99"},
+        {1000000, "10000.00"},
+        {-1000001, "-10000.01"},
+        {123456789, "1234567.89"},
+        {INT64_MAX, "92233720368547758.07"},
+        {INT64_MIN, "-92233720368547758.08"}};
     for (const auto &[v, text] : cases)
         EXPECT_EQ(HundredthsText(v), QByteArray(text)) << v;
 }
