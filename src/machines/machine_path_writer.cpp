@@ -1,7 +1,6 @@
 #include "machines/machine_path_writer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -258,21 +257,10 @@ char *MachinePathWriter::FormatPointRun(const void *context, std::size_t from, s
             penDown = true;
             const std::uint64_t atX = std::uint64_t(dx + 9999), atY = std::uint64_t(dy + 9999);
             if (std::max(atX, atY) < 19999) [[likely]] {
-                if constexpr (std::endian::native == std::endian::little) {
-                    // An entry's length is its last byte: one load per entry.
-                    std::uint64_t ex, ey;
-                    std::memcpy(&ex, steps[atX], 8);
-                    std::memcpy(&ey, steps[atY], 8);
-                    std::memcpy(p, &ex, 8);
-                    p += ex >> 56;
-                    std::memcpy(p, &ey, 8);
-                    p += ey >> 56;
-                } else {
-                    std::memcpy(p, steps[atX], 8);
-                    p += steps[atX][7];
-                    std::memcpy(p, steps[atY], 8);
-                    p += steps[atY][7];
-                }
+                std::memcpy(p, steps[atX], 8);
+                p += steps[atX][7];
+                std::memcpy(p, steps[atY], 8);
+                p += steps[atY][7];
             } else {
                 p = MachineOutputWriter::FormatQxfStep(p, false, dx, dy);
             }
