@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -140,6 +141,14 @@ public:
         const bool negative = v < 0;
         p += negative ? 1 : 0;
         const std::uint64_t u = negative ? 0 - std::uint64_t(v) : std::uint64_t(v);
+        if (u < 1000000) [[likely]] {
+            // Positions and speeds: a whole part of one table entry, divided in 32 bits.
+            const std::uint32_t small = std::uint32_t(u), whole = small / 100;
+            p = WriteShort(p, whole);
+            *p = '.';
+            std::memcpy(p + 1, Digits.Padded[small - whole * 100] + 2, 2);
+            return p + 3;
+        }
         p = WriteNumber(p, std::int64_t(u / 100));
         *p = '.';
         std::memcpy(p + 1, Digits.Padded[u % 100] + 2, 2);
@@ -153,6 +162,21 @@ public:
         char *const start = reserve(longest);
         m_used += std::size_t(format(start) - start);
         pumpIfDue();
+    }
+    // Many commands formatted straight into the buffer by the caller's own
+    // loop: beginCommands() gives room for at least longest bytes (up to
+    // Slack) and bufferEnd() where the buffer ends; endCommands() takes
+    // what was written up to end, count commands.
+    char *beginCommands(std::size_t longest) { return reserve(longest); }
+    char *bufferEnd() const { return m_buffer.get() + m_room; }
+    void endCommands(char *end, std::size_t count)
+    {
+        m_used = std::size_t(end - m_buffer.get());
+        if (m_pump) {
+            m_sincePumpCheck = int(std::min<std::size_t>(std::size_t(m_sincePumpCheck) + count, 1 << 20));
+            if (m_sincePumpCheck >= 256)
+                pumpNow();
+        }
     }
     // Long runs formatted on worker threads while this thread writes what
     // comes before them. Between beginParallel() and endParallel() the runs

@@ -1,6 +1,7 @@
 #include "machines/tool_grouped_output.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <charconv>
 #include <cmath>
@@ -45,6 +46,88 @@ char *PutText(char *p, const char *text, std::size_t size)
     std::memcpy(p, text, size);
     return p + size;
 }
+
+// The next block number as "N<n>" in one word, counted up in its digits:
+// formatted anew for every block, the numbers cost a fifth of the G-code.
+// Numbers beyond seven digits (or below 0) are formatted each time. The
+// rare paths take and give values only, so that the counter stays in
+// registers inside the loop.
+class BlockNumbers {
+public:
+    explicit BlockNumbers(std::int64_t next) : m_next(next) { m_text = Word(next, m_size); }
+    std::int64_t next() const { return m_next; }
+    // Up to 24 bytes at p.
+    [[gnu::always_inline]] char *put(char *p)
+    {
+        if (m_size == 0) [[unlikely]] {
+            p = Formatted(p, m_next);
+            ++m_next;
+            m_text = Word(m_next, m_size);
+            return p;
+        }
+        std::memcpy(p, &m_text, 8);
+        p += m_size;
+        ++m_next;
+        const unsigned last = 8 * (m_size - 1);
+        if (((m_text >> last) & 0xff) != '9') [[likely]] {
+            m_text += std::uint64_t(1) << last;
+        } else if (m_size > 2 && ((m_text >> (last - 8)) & 0xff) != '9') {
+            // A carry into the digit before: ..x9 to ..(x+1)0.
+            m_text = m_text + (std::uint64_t(1) << (last - 8)) - (std::uint64_t(9) << last);
+        } else {
+            m_text = Word(m_next, m_size);
+        }
+        return p;
+    }
+
+private:
+    // "N<n>" in a word, first byte lowest, and its size; size 0 when it does not fit.
+    [[gnu::noinline]] static std::uint64_t Word(std::int64_t n, unsigned &size)
+    {
+        size = 0;
+        if (std::endian::native != std::endian::little || n < 0 || n >= 10000000)
+            return 0;
+        char text[24] = {'N'};
+        size = unsigned(PutInteger(text + 1, n) - text);
+        std::uint64_t word = 0;
+        std::memcpy(&word, text, 8);
+        return word;
+    }
+    [[gnu::noinline]] static char *Formatted(char *p, std::int64_t n)
+    {
+        *p = 'N';
+        return PutInteger(p + 1, n);
+    }
+
+    std::uint64_t m_text = 0; // "N" and the digits
+    std::int64_t m_next = 0;
+    unsigned m_size = 0; // bytes of m_text in use; 0: formatted each time
+};
+
+// A block text kept beside the run's loop, copied in a fixed width when short.
+struct RunBlockText {
+    static constexpr std::size_t Room = 96; // longer texts take the per-point path
+    char Text[Room + 32] = {};
+    std::size_t Size = 0;
+    bool set(const char *text, std::size_t size)
+    {
+        if (size > Room)
+            return false;
+        std::memcpy(Text, text, size);
+        Size = size;
+        return true;
+    }
+    bool set(const QByteArray &text) { return set(text.constData(), std::size_t(text.size())); }
+    // Up to Room + 32 bytes at p.
+    char *put(char *p) const
+    {
+        if (Size <= 32) [[likely]]
+            std::memcpy(p, Text, 32);
+        else
+            std::memcpy(p, Text, Size);
+        return p + Size;
+    }
+};
 
 } // namespace
 
@@ -365,25 +448,39 @@ QByteArray ToolGroupedWriter::GCodeHeader(std::int32_t spindleSpeed, bool coolin
     return "N1 G21\r\nN2 G90\r\nN3 M03\r\nN4 S" + spindle + CrLf + coolant;
 }
 
-void ToolGroupedWriter::WriteGCodePoint(const MachinePathObject &object, bool draw)
+std::array<std::int64_t, 7> ToolGroupedWriter::RunKey(const MachinePathObject &object) const
+{
+    const TEngraveParameters &c = m_state.CurrentParams;
+    return {c.HEIGHT, c.DEPTH, c.DOWNSPEED, c.SPEED, c.DELAY, c.BTHICKNESS, object.Mode == EngraveNormal ? 1 : 0};
+}
+
+bool ToolGroupedWriter::RunTextsStale(const MachinePathObject &object) const
+{
+    return RunKey(object) != m_runKey || m_state.GCodeToolUp.isEmpty();
+}
+
+void ToolGroupedWriter::BuildRunTexts(const MachinePathObject &object)
 {
     MachineSendState &s = m_state;
     const TEngraveParameters &c = s.CurrentParams;
+    m_runKey = RunKey(object);
+    s.GCodeToolUp = " G00 Z" + HundredthsText(c.HEIGHT) + CrLf;
+    s.GCodeToolDown = " G01 Z-" + HundredthsText(c.DEPTH) + " F" + HundredthsText(std::int64_t(c.DOWNSPEED) * 60) + CrLf;
+    s.GCodeFeed = " F" + HundredthsText(std::int64_t(c.SPEED) * 60) + CrLf;
+    s.GCodeLaserFeed = " F " + HundredthsText(c.SPEED) + CrLf;
+    s.GCodePower = object.Mode == EngraveNormal ? " S " + HundredthsText(c.DEPTH) + CrLf
+                                                : " S " + HundredthsText(std::int64_t(c.BTHICKNESS) * 10) + CrLf;
+    s.GCodeDwell = " G04 H" + HundredthsText(c.DELAY) + CrLf;
+}
+
+void ToolGroupedWriter::WriteGCodePoint(const MachinePathObject &object, bool draw)
+{
+    MachineSendState &s = m_state;
     const bool power = m_options.UseZForPower;
     if (draw) {
         // The run texts, rebuilt only when what they carry changed.
-        const std::array<std::int64_t, 7> key{c.HEIGHT, c.DEPTH, c.DOWNSPEED, c.SPEED, c.DELAY, c.BTHICKNESS,
-                                              object.Mode == EngraveNormal ? 1 : 0};
-        if (!s.PenDown && (key != m_runKey || s.GCodeToolUp.isEmpty())) {
-            m_runKey = key;
-            s.GCodeToolUp = " G00 Z" + HundredthsText(c.HEIGHT) + CrLf;
-            s.GCodeToolDown = " G01 Z-" + HundredthsText(c.DEPTH) + " F" + HundredthsText(std::int64_t(c.DOWNSPEED) * 60) + CrLf;
-            s.GCodeFeed = " F" + HundredthsText(std::int64_t(c.SPEED) * 60) + CrLf;
-            s.GCodeLaserFeed = " F " + HundredthsText(c.SPEED) + CrLf;
-            s.GCodePower = object.Mode == EngraveNormal ? " S " + HundredthsText(c.DEPTH) + CrLf
-                                                        : " S " + HundredthsText(std::int64_t(c.BTHICKNESS) * 10) + CrLf;
-            s.GCodeDwell = " G04 H" + HundredthsText(c.DELAY) + CrLf;
-        }
+        if (!s.PenDown && RunTextsStale(object))
+            BuildRunTexts(object);
         if (s.PlungePending && !power) {
             WriteGCodeBlock(s.GCodeToolUp);
             WriteGCodeBlock(s.GCodeToolDown);
@@ -581,43 +678,124 @@ void ToolGroupedWriter::OutputObjectPoints(const MachinePathObject &object)
 }
 
 // Points first..last (1-based, first > 1) as OutputPoint writes them, the
-// machine standing at the point before first.
+// machine standing at the point before first. The blocks are formatted
+// straight into the writer's buffer by one loop that keeps the machine's
+// state in locals.
 void ToolGroupedWriter::WriteGCodeRun(const MachinePathObject &object, int first, int last)
 {
     MachineSendState &s = m_state;
+    if (first > last)
+        return;
     const std::int64_t originX = s.OriginX;
     std::int64_t originY = s.OriginY;
     if (s.PagedOutput && object.Page >= 0 && std::size_t(object.Page) < s.PageYOffsets.size())
         originY -= s.PageYOffsets[std::size_t(object.Page)];
-    const bool power = m_options.UseZForPower;
+    const TPolyPoint *pt = object.Points.data() + (first - 1);
+    const int firstMark = object.FirstMark, secondMark = object.SecondMark;
+
+    RunBlockText toolUp, toolDown, dwell, feed;
+    auto takeTexts = [&] {
+        return toolUp.set(s.GCodeToolUp) && toolDown.set(s.GCodeToolDown) && dwell.set(s.GCodeDwell)
+               && feed.set(s.GCodeFeed);
+    };
+    bool stale = RunTextsStale(object);
+    if (m_options.UseZForPower || !takeTexts()) {
+        // A laser's power blocks, or texts too long for the loop: point by point.
+        for (int i = first; i <= last; ++i, ++pt) {
+            const bool draw = pt->Flag != 0 && i != firstMark && i != secondMark;
+            s.MachineX = pt->X + originX;
+            s.MachineY = pt->Y + originY;
+            WriteGCodePoint(object, draw);
+            s.LastMachineX = s.MachineX;
+            s.LastMachineY = s.MachineY;
+            s.PenDown = draw;
+        }
+        return;
+    }
+
     const std::uint8_t coor = m_options.GCodeCoor <= 3 ? m_options.GCodeCoor : 1;
     // The machine's X axis takes the model's Y.
     const std::int64_t addA = coor == 2 || coor == 3 ? m_options.GCodeTableWidth : 0;
     const std::int64_t addB = coor == 1 || coor == 3 ? m_options.GCodeTableHeight : 0;
-    const TPolyPoint *pt = object.Points.data() + (first - 1);
+    RunBlockText compensation;
+    if (object.CutterCompensation == 1)
+        compensation.set(" G41\r\n", 6);
+    else if (object.CutterCompensation == 2)
+        compensation.set(" G42\r\n", 6);
+    RunBlockText lift;
+    lift.set(" G00 G40\r\n", 10);
+
+    std::int64_t lastX = s.LastMachineX, lastY = s.LastMachineY;
+    std::int64_t returnX = s.GCodeReturnX, returnY = s.GCodeReturnY;
+    bool penDown = s.PenDown, plungePending = s.PlungePending;
+    BlockNumbers number(s.GCodeLineNumber);
+    // The most one point writes: six blocks of a number and a text.
+    constexpr std::size_t Longest = 1024;
+    static_assert(Longest <= MachineOutputWriter::Slack);
+    char *p = m_out.beginCommands(Longest);
+    char *limit = m_out.bufferEnd() - Longest;
+    std::size_t points = 0;
+    auto move = [&](char *q, bool rapid, std::int64_t x, std::int64_t y) __attribute__((always_inline)) {
+        q = number.put(q);
+        std::memcpy(q, rapid ? " G00 X\0" : " G01 X\0", 8);
+        q = PutHundredths(q + 6, y + addA);
+        std::memcpy(q, " Y", 2);
+        q = PutHundredths(q + 2, x + addB);
+        std::memcpy(q, CrLf, 2);
+        return q + 2;
+    };
     for (int i = first; i <= last; ++i, ++pt) {
-        const bool draw = pt->Flag != 0 && i != object.FirstMark && i != object.SecondMark;
-        const std::int64_t x = pt->X + originX, y = pt->Y + originY;
-        s.MachineX = x;
-        s.MachineY = y;
-        if (draw && s.PenDown && !s.PlungePending && !power) {
-            // Drawing on: the move alone, as WriteGCodeMove writes it.
-            m_out.writeInPlace(128, [&](char *p) {
-                p = PutText(PutBlockNumber(p), " G01 X", 6);
-                p = PutHundredths(p, y + addA);
-                p = PutText(p, " Y", 2);
-                p = PutHundredths(p, x + addB);
-                return PutText(p, CrLf, 2);
-            });
-            s.GCodeReturnX = x;
-            s.GCodeReturnY = y;
-        } else {
-            WriteGCodePoint(object, draw);
+        if (p > limit) [[unlikely]] {
+            m_out.endCommands(p, points);
+            points = 0;
+            p = m_out.beginCommands(Longest);
+            limit = m_out.bufferEnd() - Longest;
         }
-        s.LastMachineX = x;
-        s.LastMachineY = y;
-        s.PenDown = draw;
+        ++points;
+        const bool draw = pt->Flag != 0 && i != firstMark && i != secondMark;
+        const std::int64_t x = pt->X + originX, y = pt->Y + originY;
+        if (draw) {
+            if (!penDown && stale) [[unlikely]] {
+                BuildRunTexts(object);
+                takeTexts(); // rebuilt texts are short
+                stale = false;
+            }
+            if (plungePending) [[unlikely]] {
+                p = toolUp.put(number.put(p));
+                p = toolDown.put(number.put(p));
+                p = dwell.put(number.put(p));
+                p = feed.put(number.put(p));
+                if (compensation.Size > 0)
+                    p = compensation.put(number.put(p));
+                plungePending = false;
+            }
+            p = move(p, false, x, y);
+            returnX = x;
+            returnY = y;
+        } else {
+            if (penDown && !plungePending) {
+                p = lift.put(number.put(p));
+                p = toolUp.put(number.put(p));
+                plungePending = true;
+            }
+            if (x != lastX || y != lastY) {
+                p = move(p, true, x, y);
+                returnX = x;
+                returnY = y;
+            }
+        }
+        lastX = x;
+        lastY = y;
+        penDown = draw;
     }
+    m_out.endCommands(p, points);
+    s.MachineX = s.LastMachineX = lastX;
+    s.MachineY = s.LastMachineY = lastY;
+    s.GCodeReturnX = returnX;
+    s.GCodeReturnY = returnY;
+    s.PenDown = penDown;
+    s.PlungePending = plungePending;
+    s.GCodeLineNumber = int(number.next());
 }
 
 // The same for the binary machine file: one record per point.

@@ -96,6 +96,10 @@ private:
     void WritePause(int pass, int passes, bool last);
     void WriteProgress(int percent, int pass, int passes);
     void WriteGCodePoint(const MachinePathObject &object, bool draw);
+    // The texts of lifting and plunging follow the current parameters and mode.
+    std::array<std::int64_t, 7> RunKey(const MachinePathObject &object) const;
+    bool RunTextsStale(const MachinePathObject &object) const;
+    void BuildRunTexts(const MachinePathObject &object);
     // code + the position of (mx, my) as one block; the position is kept.
     void WriteGCodeMove(bool rapid, std::int64_t mx, std::int64_t my);
     char *PutGCodePosition(char *p, std::int64_t mx, std::int64_t my) const;

@@ -118,6 +118,8 @@ TEST_F(ToolGroupedTest, CutOutsOfNoColourInUseAreCounted)
 // takes a point in: path-start markers inside the path, drawn points,
 // moves and bridges, a page's offset, the laser's power blocks, numbers
 // past eight digits, and a first point where the machine does not stand.
+// Block numbers carry over digits and past seven digits; a lift before
+// the first plunge takes the text left from before, however long.
 TEST(ToolGroupedPathRun, SameAsPointByPoint)
 {
     struct Case {
@@ -127,11 +129,19 @@ TEST(ToolGroupedPathRun, SameAsPointByPoint)
         bool paged;
         int firstMark, secondMark;
         bool penDown;
+        int lineNumber = 9998;
+        QByteArray toolUp = {};
     };
     const Case cases[] = {
         {"G-code", ProtocolGcode, false, false, -1, -1, false},
         {"G-code, markers, pen down", ProtocolGcode, false, false, 5, 9, true},
         {"G-code, laser power, page", ProtocolGcode, true, true, -1, 7, false},
+        {"G-code, numbers from 0", ProtocolGcode, false, false, -1, -1, false, 0},
+        {"G-code, numbers into eight digits", ProtocolGcode, false, false, -1, -1, true, 9999990},
+        {"G-code, numbers past nine digits", ProtocolGcode, false, false, -1, -1, true, 1999999990},
+        {"G-code, earlier lift text", ProtocolGcode, false, false, 0, -1, true, 1099, " G00 Z9.99\r\n"},
+        {"G-code, long earlier lift text", ProtocolGcode, false, false, 0, -1, true, 5,
+         " G00 Z" + QByteArray(120, '7') + "\r\n"},
         {"machine file", ProtocolVevazoru, false, false, -1, -1, false},
         {"machine file, markers, page, pen down", ProtocolVevazoru, false, true, 4, 12, true},
     };
@@ -167,7 +177,8 @@ TEST(ToolGroupedPathRun, SameAsPointByPoint)
         start.MachineY = start.LastMachineY = -9;
         start.PenDown = c.penDown;
         start.PlungePending = !c.penDown;
-        start.GCodeLineNumber = 9998; // into five digits on the way
+        start.GCodeLineNumber = c.lineNumber;
+        start.GCodeToolUp = c.toolUp;
         if (c.protocol == ProtocolVevazoru)
             start.MachineFile.emplace();
         const MachineOutputTexts texts;
@@ -206,6 +217,9 @@ TEST(ToolGroupedPathRun, SameAsPointByPoint)
         EXPECT_EQ(read(runOut), read(pointOut));
         if (c.protocol == ProtocolGcode)
             EXPECT_GT(read(runOut).count("\r\n"), 10);
+        if (!c.toolUp.isEmpty()) {
+            EXPECT_TRUE(read(runOut).contains(c.toolUp));
+        }
         if (runState.MachineFile) {
             EXPECT_EQ(runState.MachineFile->Data().toHex(), pointState.MachineFile->Data().toHex());
             EXPECT_GT(runState.MachineFile->Data().size(), 9 * 10);
@@ -252,8 +266,23 @@ TEST(ToolGroupedObjects, CountAndPaths)
 
 TEST(HundredthsText, PointWhateverTheSign)
 {
+    // Every length of the whole part, on both sides of where the short form ends.
     const std::pair<std::int64_t, const char *> cases[] = {
-        {0, "0.00"}, {5, "0.05"}, {-5, "-0.05"}, {2468, "24.68"}, {-12345, "-123.45"}, {60000, "600.00"}};
+        {0, "0.00"},
+        {5, "0.05"},
+        {-5, "-0.05"},
+        {99, "0.99"},
+        {100, "1.00"},
+        {2468, "24.68"},
+        {-12345, "-123.45"},
+        {60000, "600.00"},
+        {999999, "9999.99"},
+        {-999999, "-9999.99"},
+        {1000000, "10000.00"},
+        {-1000001, "-10000.01"},
+        {123456789, "1234567.89"},
+        {INT64_MAX, "92233720368547758.07"},
+        {INT64_MIN, "-92233720368547758.08"}};
     for (const auto &[v, text] : cases)
         EXPECT_EQ(HundredthsText(v), QByteArray(text)) << v;
 }
