@@ -19,6 +19,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -167,8 +170,17 @@ void MakeJob(int rows)
     CurrentJob->OutputMode = OutputMode::Pdf;
 }
 
+double CpuSeconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
 struct Figures {
     double Seconds = 0;
+    double MainCpu = 0; // processor time of the calling thread
+    double AllCpu = 0;  // processor time of the whole process
     qint64 Bytes = 0;
     double PeakMiB = 0;
     int Files = 0;
@@ -183,10 +195,13 @@ Figures Output(const QString &root, int labels, int run)
     OutputState().PdfNumberingCheck = 0;
     OutputState().PdfOutputNumber = 1;
     ResetPeak();
+    const double main0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), all0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const auto start = std::chrono::steady_clock::now();
     const OutputResult r = OutputJob(false);
     Figures f;
     f.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    f.MainCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0;
+    f.AllCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - all0;
     f.PeakMiB = PeakMiB();
     f.Bytes = BytesIn(folder, &f.Files);
     if (r != OutputResult::Done || f.Files != (labels + PerPage - 1) / PerPage)
@@ -202,6 +217,7 @@ Figures Baseline(const QString &root, int labels, int run)
     const QString folder = QDir(root).filePath(QStringLiteral("base-%1-%2").arg(labels).arg(run));
     QDir().mkpath(folder);
     ResetPeak();
+    const double main0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), all0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const auto start = std::chrono::steady_clock::now();
     const QSize points(int(std::nearbyint(SheetW * 72.0 / 2540)), int(std::nearbyint(SheetH * 72.0 / 2540)));
     // Pixel sizes whose capitals are about the field's character height.
@@ -231,6 +247,8 @@ Figures Baseline(const QString &root, int labels, int run)
     }
     Figures f;
     f.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    f.MainCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0;
+    f.AllCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - all0;
     f.PeakMiB = PeakMiB();
     f.Bytes = BytesIn(folder, &f.Files);
     QDir(folder).removeRecursively();
@@ -251,6 +269,8 @@ Figures MedianOf(const std::vector<Figures> &all)
     };
     Figures m;
     m.Seconds = median(&Figures::Seconds);
+    m.MainCpu = median(&Figures::MainCpu);
+    m.AllCpu = median(&Figures::AllCpu);
     m.Bytes = qint64(median(&Figures::Bytes));
     m.PeakMiB = median(&Figures::PeakMiB);
     m.Files = all.front().Files;
@@ -283,6 +303,9 @@ int main(int argc, char **argv)
     InstallPdfOutput();
 
     std::vector<int> sizes = {1000, 10000};
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--threads")
+            SetPdfWriterThreads(std::atoi(argv[i + 1]));
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
         if (a == "--keep" && i + 1 < argc) {
@@ -296,10 +319,12 @@ int main(int argc, char **argv)
         if (a == "--runs" && i + 1 < argc)
             g_runs = std::max(1, std::atoi(argv[++i]));
     }
-    std::printf("PDF output: %d x %d labels on A4 (two texts, a Code 128), one file per sheet, median of %d runs;\n"
-                "baseline: the same sheets straight on QPdfWriter with libzint, run after each output run;\n"
-                "rounds: median of the rounds' time ratios\n",
-                Across, Down, g_runs);
+    std::printf("PDF output: %d x %d labels on A4 (two texts, a Code 128), one file per sheet, median of %d runs,\n"
+                "%d writer thread(s) (--threads N; the machine offers %d);\n"
+                "baseline: the same sheets straight on QPdfWriter with libzint, one thread, run after each output run;\n"
+                "rounds: median of the rounds' time ratios; cpu: processor seconds of the calling thread and of the\n"
+                "whole process (on an idle machine the wall time nears the larger of the first and the second / cores)\n",
+                Across, Down, g_runs, PdfWriterThreads(), QThread::idealThreadCount());
     std::printf("%-8s %6s | %9s %9s %8s | %9s %9s %8s | %6s %6s | %6s\n", "labels", "files", "output s", "MB",
                 "peak MiB", "base s", "base MB", "peak MiB", "time x", "bytes x", "rounds");
     std::vector<Figures> out, base;
@@ -318,6 +343,8 @@ int main(int argc, char **argv)
         std::printf("%-8d %6d | %9.3f %9.2f %8.1f | %9.3f %9.2f %8.1f | %6.2f %6.2f | %6.2f\n", n, o.Files,
                     o.Seconds, o.Bytes / 1e6, o.PeakMiB, b.Seconds, b.Bytes / 1e6, b.PeakMiB, o.Seconds / b.Seconds,
                     double(o.Bytes) / b.Bytes, ratios[ratios.size() / 2]);
+        std::printf("         cpu s: output calling thread %.3f, whole process %.3f; baseline %.3f\n", o.MainCpu,
+                    o.AllCpu, b.AllCpu);
         std::fflush(stdout);
     }
     for (std::size_t k = 1; k < sizes.size(); ++k)
