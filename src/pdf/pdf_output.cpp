@@ -361,6 +361,8 @@ QString WriteRecordedSheet(const TPageRecording &page, const QString &path, std:
     return file.Failure();
 }
 
+constexpr qsizetype kSheetsPerCommit = 1000;
+
 // The sheet pages of a print run as PDF files, one file per page.
 class TPdfPageDevice : public TPrintDevice {
 public:
@@ -403,7 +405,9 @@ public:
     int DpiY() const override { return kModelUnitsPerInch; }
     bool NewPage() override
     {
-        if (!FinishPage() || !WrittenSoFar()) {
+        // A long run commits its sheets a thousand at a time, so that what it
+        // keeps of its sheets does not grow with it.
+        if (!FinishPage() || !WrittenSoFar() || (m_produced.size() >= kSheetsPerCommit && (CommitSheets(), m_failed))) {
             // The composer stops at the next page; the run reports the failure.
             OutputState().OutputCancelled = true;
             return false;
@@ -421,26 +425,7 @@ public:
         } else {
             FinishPage();
         }
-        // The sheets handed to the writers are written whole, as a sheet
-        // finished before a Cancel always was.
-        if (m_pool) {
-            m_pool->Finish();
-            WrittenSoFar();
-        }
-        // The finished sheets reach the disk together, then take their names.
-        QStringList committed;
-        QString error;
-        if (!m_sheets.Commit(&committed, &error) && !m_failed)
-            Fail(m_setup.FirstNumber + m_page - 1, error);
-        // Listed as written only now that they are.
-        const QSet<QString> renamed(committed.begin(), committed.end());
-        TPDFTools *tools = Tools();
-        for (const QString &file : m_produced)
-            if (!m_pendingNames.contains(file) || renamed.contains(file)) {
-                OutputState().WrittenFiles << file;
-                if (tools && m_setup.RecordProduced)
-                    tools->AddProducedFile(file);
-            }
+        CommitSheets();
         return true;
     }
 
@@ -562,6 +547,32 @@ private:
         m_failed = true;
         m_failure = Filled(98000, QString::number(number), why);
         return false;
+    }
+
+    // The finished sheets reach the disk together, then take their names;
+    // the sheets handed to the writers are written whole first, as a sheet
+    // finished before a Cancel always was.
+    void CommitSheets()
+    {
+        if (m_pool) {
+            m_pool->Finish();
+            WrittenSoFar();
+        }
+        QStringList committed;
+        QString error;
+        if (!m_sheets.Commit(&committed, &error) && !m_failed)
+            Fail(m_setup.FirstNumber + m_page - 1, error);
+        // Listed as written only now that they are.
+        const QSet<QString> renamed(committed.begin(), committed.end());
+        TPDFTools *tools = Tools();
+        for (const QString &file : m_produced)
+            if (!m_pendingNames.contains(file) || renamed.contains(file)) {
+                OutputState().WrittenFiles << file;
+                if (tools && m_setup.RecordProduced)
+                    tools->AddProducedFile(file);
+            }
+        m_produced.clear();
+        m_pendingNames.clear();
     }
 
     // Whether every sheet the writer threads finished was written. The first

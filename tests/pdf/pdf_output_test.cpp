@@ -824,7 +824,7 @@ TEST_F(PdfOutputTest, CounterPrintingEndsAtTheLastValuePrinted)
 
 // What the page loop shows in the progress window; asks to stop once the
 // bar has reached cancelAt (0: never).
-class RecordingProgress final : public TPrintProgress {
+class RecordingProgress : public TPrintProgress {
 public:
     QStringList headlines, captions, actions;
     int cancelAt = 0;
@@ -891,6 +891,44 @@ TEST_F(PdfProgressTest, CancelAfterThePageKeepsThatPageAloneAndCountsNothing)
     EXPECT_FALSE(PaintFlags.OutputRunning);
     // No completion message for a stopped output.
     EXPECT_EQ(Boxes(27701), 0);
+}
+
+TEST_F(PdfProgressTest, ALongRunGivesItsSheetsTheirNamesAThousandAtATime)
+{
+    // One plate a sheet: 1,001 sheets.
+    CurrentJob->PrinterLayout.MaterialWidth = 5000;
+    CurrentJob->PrinterLayout.MaterialLength = 3000;
+    Rows(1001);
+    struct Watch final : public RecordingProgress {
+        QString first, thousandth;
+        bool firstThere = false, thousandthThere = false;
+        void SetAction(const QString &text) override
+        {
+            RecordingProgress::SetAction(text);
+            if (text == QLatin1String("1001/1001")) {
+                firstThere = QFileInfo::exists(first);
+                thousandthThere = QFileInfo::exists(thousandth);
+            }
+        }
+    } watch;
+    watch.first = File(QStringLiteral("Unbenannt - 001.pdf"));
+    watch.thousandth = File(QStringLiteral("Unbenannt - 1000.pdf"));
+    SetProgressDlg(&watch);
+    for (const int threads : {1, 4}) {
+        SetPdfWriterThreads(threads);
+        watch.firstThere = watch.thousandthThere = false;
+        QDir(out).removeRecursively();
+        OutputState().PdfOutputNumber = 1;
+        EXPECT_EQ(OutputJob(true), OutputResult::Done) << threads;
+        // When the last sheet is drawn, the thousand before it carry their
+        // names already: the run keeps no list of them.
+        EXPECT_TRUE(watch.firstThere) << threads;
+        EXPECT_TRUE(watch.thousandthThere) << threads;
+        EXPECT_EQ(Pdfs(out).size(), 1001) << threads;
+        EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 1001) << threads;
+    }
+    SetPdfWriterThreads(0);
+    SetProgressDlg(&progress);
 }
 
 // Labels of the shipped settings with a TrueType text, a bold one and a

@@ -8,8 +8,10 @@
 // QPainter::drawText and the barcodes encoded by libzint in process and
 // drawn from its vectors. Goals: time and bytes within 1.5 times the
 // baseline, peak under 100 MiB, 10,000 / 1,000 near 10.
-// Not a test: build/bin/bench_pdf_output [--large] [--runs N] [--keep folder]
-// (--keep leaves the output of 1,000 labels in the folder, to look at).
+// Not a test: build/bin/bench_pdf_output [--large] [--runs N] [--threads N] [--keep folder]
+// [--memory labels] (--keep leaves the output of 1,000 labels in the folder,
+// to look at; --memory measures the memory of a run of that many labels and
+// of a tenth of them).
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -74,6 +77,18 @@ double PeakMiB()
         return -1;
     for (const QByteArray &line : f.readAll().split('\n'))
         if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong() / 1024.0;
+    return -1;
+}
+
+// The resident memory now, MiB.
+double ResidentMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLong() / 1024.0;
     return -1;
 }
@@ -277,6 +292,42 @@ Figures MedianOf(const std::vector<Figures> &all)
     return m;
 }
 
+// Memory of a long run whose labels need no memory of their own: 100 rows
+// of the text list, each printed labels / 100 times. Prints the resident
+// memory before the run and its peak, for labels and for a tenth of them.
+int MemoryRuns(const QString &root, int labels)
+{
+    std::printf("PDF output memory: 100 text-list rows, each printed as often as needed (copies)\n");
+    std::printf("%-9s %6s | %10s %9s %9s\n", "labels", "files", "before MiB", "peak MiB", "seconds");
+    double peaks[2] = {0, 0};
+    const int counts[2] = {labels / 10, labels};
+    for (int k = 0; k < 2; ++k) {
+        MakeJob(100);
+        ProgramOptions->CopyCount = std::max(1, counts[k] / 100);
+        const QString folder = QDir(root).filePath(QStringLiteral("memory-%1").arg(k));
+        ProgramOptions->PdfOptions.OutputDir = folder;
+        OutputState().PdfNumberingCheck = 0;
+        OutputState().PdfOutputNumber = 1;
+        const double before = ResidentMiB();
+        const std::size_t inUse = mallinfo2().uordblks;
+        ResetPeak();
+        const auto start = std::chrono::steady_clock::now();
+        const OutputResult r = OutputJob(false);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        peaks[k] = PeakMiB();
+        int files = 0;
+        BytesIn(folder, &files);
+        std::printf("%-9d %6d | %10.1f %9.1f %9.1f%s  kept after the run: %.1f KiB\n", counts[k], files, before,
+                    peaks[k], seconds, r == OutputResult::Done ? "" : " (not done)",
+                    (double(mallinfo2().uordblks) - double(inUse)) / 1024);
+        std::fflush(stdout);
+        QDir(folder).removeRecursively();
+        ProgramOptions->CopyCount = 1;
+    }
+    std::printf("growth: %.3f KiB per label\n", (peaks[1] - peaks[0]) * 1024 / (counts[1] - counts[0]));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -314,6 +365,8 @@ int main(int argc, char **argv)
             OutputState().PdfNumberingCheck = 0;
             return OutputJob(false) == OutputResult::Done ? 0 : 1;
         }
+        if (a == "--memory" && i + 1 < argc)
+            return MemoryRuns(root.path(), std::max(1000, std::atoi(argv[i + 1])));
         if (a == "--large")
             sizes.push_back(100000);
         if (a == "--runs" && i + 1 < argc)
