@@ -5,18 +5,26 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <vector>
@@ -43,6 +51,7 @@
 #include "render/paint_canvas.h"
 #include "render/paint_flags.h"
 #include "render/painter.h"
+#include "render/page_recording.h"
 #include "render/painter_settings.h"
 #include "render/screen_factors.h"
 #include "settings/program_option.h"
@@ -225,6 +234,135 @@ bool Deliver(const QString &staged, const QString &target, std::uint8_t format, 
     return CopyFileAtomically(staged, target, error);
 }
 
+
+// Threads that write sheets drawn on the main thread: each plays a recorded
+// page on a PDF writer of its own. At most a few pages per thread wait, so
+// the drawing never runs far ahead of the files and memory stays flat.
+class TSheetWriterPool {
+public:
+    using Job = std::function<QString(TReplayFonts &)>; // the failure, empty when written
+
+    explicit TSheetWriterPool(int threads) : m_limit(std::size_t(2 * threads))
+    {
+        for (int i = 0; i < threads; ++i) {
+            QThread *t = QThread::create([this] { Work(); });
+            t->start();
+            m_threads.push_back(t);
+        }
+    }
+    ~TSheetWriterPool()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (QThread *t : m_threads) {
+            t->wait();
+            delete t;
+        }
+    }
+    struct Failure {
+        QString Why;
+        QString Staged; // the sheet's staged file
+    };
+    // Queues the sheet numbered number, staged as staged; waits while the queue is full.
+    void Add(std::int32_t number, const QString &staged, Job job)
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_queue.size() + m_running < m_limit; });
+        m_queue.push_back(Queued{number, staged, std::move(job)});
+        lock.unlock();
+        m_wake.notify_one();
+    }
+    // Waits for every queued sheet.
+    void Finish()
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_queue.empty() && m_running == 0; });
+    }
+    // The sheets that failed so far, by number, with their reasons.
+    std::map<std::int32_t, Failure> Failures() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_failures;
+    }
+
+private:
+    void Work()
+    {
+        TReplayFonts fonts; // dies on this thread, before its font engines
+        for (;;) {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            Queued sheet = std::move(m_queue.front());
+            m_queue.pop_front();
+            ++m_running;
+            lock.unlock();
+            const QString failure = sheet.Write(fonts);
+            sheet.Write = nullptr; // the page goes before the next is taken
+            lock.lock();
+            if (!failure.isEmpty())
+                m_failures.emplace(sheet.Number, Failure{failure, sheet.Staged});
+            --m_running;
+            lock.unlock();
+            m_done.notify_all();
+        }
+    }
+
+    const std::size_t m_limit;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    struct Queued {
+        std::int32_t Number;
+        QString Staged;
+        Job Write;
+    };
+    std::deque<Queued> m_queue;
+    std::size_t m_running = 0;
+    bool m_stop = false;
+    std::map<std::int32_t, Failure> m_failures;
+    std::vector<QThread *> m_threads;
+};
+
+int g_writerThreads = 0;
+
+// A fresh PDF writer of a sheet, set up as every sheet is.
+std::unique_ptr<QPdfWriter> SheetWriter(QIODevice *file, std::uint8_t format, const QString &title, QSize points)
+{
+    auto writer = std::make_unique<QPdfWriter>(file);
+    writer->setPdfVersion(format == 2 ? QPagedPaintDevice::PdfVersion_A1b : QPagedPaintDevice::PdfVersion_1_4);
+    writer->setCreator(QStringLiteral("Ludex"));
+    writer->setTitle(title);
+    writer->setResolution(kModelUnitsPerInch);
+    writer->setPageLayout(
+        QPageLayout(QPageSize(points, QString(), QPageSize::ExactMatch), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    return writer;
+}
+
+// Plays a recorded sheet into its file; the failure, or empty.
+QString WriteRecordedSheet(const TPageRecording &page, const QString &path, std::uint8_t format, const QString &title,
+                           QSize points, TReplayFonts &fonts)
+{
+    SheetFileDevice file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.Failure();
+    std::unique_ptr<QPdfWriter> writer = SheetWriter(&file, format, title, points);
+    {
+        QPainter painter;
+        if (!painter.begin(writer.get()))
+            return QDir::toNativeSeparators(path);
+        page.Play(painter, fonts);
+        painter.end();
+    }
+    writer.reset();
+    return file.Failure();
+}
+
+constexpr qsizetype kSheetsPerCommit = 1000;
+
 // The sheet pages of a print run as PDF files, one file per page.
 class TPdfPageDevice : public TPrintDevice {
 public:
@@ -234,11 +372,27 @@ public:
           m_sheetWidth(PaintFlags.SheetWidth, std::int32_t(std::lround(pagePoints.width() * 2540.0 / 72))),
           m_sheetHeight(PaintFlags.SheetHeight, std::int32_t(std::lround(pagePoints.height() * 2540.0 / 72)))
     {
+        // The PDF writer takes and frees a 16 MiB buffer for every stream it
+        // compresses (two or three a sheet), of which it touches a few
+        // pages: kept in the heap for the next one instead of being mapped
+        // and unmapped each time, which costs more than the writing, the
+        // more so on many threads.
+        static const bool kept = [] {
+            mallopt(M_MMAP_THRESHOLD, 32 << 20);
+            mallopt(M_TRIM_THRESHOLD, 64 << 20);
+            return true;
+        }();
+        (void)kept;
+        const int threads = PdfWriterThreads();
+        if (threads > 1)
+            m_pool = std::make_unique<TSheetWriterPool>(threads);
     }
     ~TPdfPageDevice() override
     {
         m_canvas.reset();
         m_writer.reset();
+        m_recorder.reset();
+        m_pool.reset();
     }
 
     bool Begin(const QString &documentName) override
@@ -251,7 +405,9 @@ public:
     int DpiY() const override { return kModelUnitsPerInch; }
     bool NewPage() override
     {
-        if (!FinishPage()) {
+        // A long run commits its sheets a thousand at a time, so that what it
+        // keeps of its sheets does not grow with it.
+        if (!FinishPage() || !WrittenSoFar() || (m_produced.size() >= kSheetsPerCommit && (CommitSheets(), m_failed))) {
             // The composer stops at the next page; the run reports the failure.
             OutputState().OutputCancelled = true;
             return false;
@@ -264,24 +420,12 @@ public:
         if (OutputState().OutputCancelled || m_failed) {
             m_canvas.reset();
             m_writer.reset();
+            m_recorder.reset();
             m_sheets.Discard(m_sheet);
         } else {
             FinishPage();
         }
-        // The finished sheets reach the disk together, then take their names.
-        QStringList committed;
-        QString error;
-        if (!m_sheets.Commit(&committed, &error) && !m_failed)
-            Fail(m_setup.FirstNumber + m_page - 1, error);
-        // Listed as written only now that they are.
-        const QSet<QString> renamed(committed.begin(), committed.end());
-        TPDFTools *tools = Tools();
-        for (const QString &file : m_produced)
-            if (!m_pendingNames.contains(file) || renamed.contains(file)) {
-                OutputState().WrittenFiles << file;
-                if (tools && m_setup.RecordProduced)
-                    tools->AddProducedFile(file);
-            }
+        CommitSheets();
         return true;
     }
 
@@ -297,17 +441,19 @@ private:
         // Written straight beside its target; where it cannot be, in the work
         // folder, and the delivery then tells why.
         m_sheet = m_sheets.Stage(m_setup.Names.Numbered(m_setup.FirstNumber + m_page));
-        m_sheetFile = std::make_unique<SheetFileDevice>(m_sheet.isEmpty() ? SheetFile() : m_sheet);
-        if (!m_sheetFile->open(QIODevice::WriteOnly))
-            return Fail(m_setup.FirstNumber + m_page, m_sheetFile->Failure());
-        m_writer = std::make_unique<QPdfWriter>(m_sheetFile.get());
-        m_writer->setPdfVersion(m_format == 2 ? QPagedPaintDevice::PdfVersion_A1b : QPagedPaintDevice::PdfVersion_1_4);
-        m_writer->setCreator(QStringLiteral("Ludex"));
-        m_writer->setTitle(m_title);
-        m_writer->setResolution(kModelUnitsPerInch);
-        m_writer->setPageLayout(QPageLayout(QPageSize(m_points, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
-                                            QMarginsF(0, 0, 0, 0)));
-        m_canvas = std::make_unique<TPaintCanvas>(*m_writer, CanvasKind::PrinterGraphic);
+        if (m_pool) {
+            // Drawn into a recording, written by a writer thread.
+            m_recorder = std::make_unique<TPageRecorder>(
+                QPageLayout(QPageSize(m_points, QString(), QPageSize::ExactMatch), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)),
+                kModelUnitsPerInch);
+            m_canvas = std::make_unique<TPaintCanvas>(*m_recorder, CanvasKind::PrinterGraphic);
+        } else {
+            m_sheetFile = std::make_unique<SheetFileDevice>(m_sheet.isEmpty() ? SheetFile() : m_sheet);
+            if (!m_sheetFile->open(QIODevice::WriteOnly))
+                return Fail(m_setup.FirstNumber + m_page, m_sheetFile->Failure());
+            m_writer = SheetWriter(m_sheetFile.get(), m_format, m_title, m_points);
+            m_canvas = std::make_unique<TPaintCanvas>(*m_writer, CanvasKind::PrinterGraphic);
+        }
         // The composer names the file of the page in the print-mark header line.
         SheetRunState().PdfOutputPath = m_setup.Names.Numbered(m_setup.FirstNumber + m_page);
         if (TPDFTools *tools = Tools()) {
@@ -324,16 +470,35 @@ private:
             return false;
         m_canvas.reset(); // ends the painter: the writer completes the file
         m_writer.reset();
-        const QString written = m_sheetFile ? m_sheetFile->Failure() : QString();
+        QString written = m_sheetFile ? m_sheetFile->Failure() : QString();
         m_sheetFile.reset();
         const std::int32_t number = m_setup.FirstNumber + m_page;
         ++m_page;
-        if (!written.isEmpty())
-            return Fail(number, written);
         const QString target = m_setup.Names.Numbered(number);
         QString error;
         QString staged = m_sheet.isEmpty() ? SheetFile() : m_sheet;
         TPDFTools *tools = Tools();
+        if (m_recorder) {
+            std::shared_ptr<const TPageRecording> page = m_recorder->Take();
+            m_recorder.reset();
+            const bool reworked = (tools && tools->GetOutPageCount() > 0) || (m_setup.CutOverlay && !m_setup.PrintSide);
+            if (!reworked && !m_sheet.isEmpty() && m_format != 1 && !page->NeedsMainThread()) {
+                // A plain sheet: written beside its target by a writer thread.
+                m_pool->Add(number, m_sheet, [page, path = m_sheet, format = m_format, title = m_title,
+                                     points = m_points](TReplayFonts &fonts) mutable {
+                    const QString failure = WriteRecordedSheet(*page, path, format, title, points, fonts);
+                    page.reset();
+                    return failure;
+                });
+                m_pendingNames.insert(target);
+                m_produced.append(target);
+                return true;
+            }
+            // Reworked here, after it is written.
+            written = WriteRecordedSheet(*page, staged, m_format, m_title, m_points, m_mainFonts);
+        }
+        if (!written.isEmpty())
+            return Fail(number, written);
         if (tools && tools->GetOutPageCount() > 0) {
             if (m_setup.PrintSide)
                 m_run.PlacedPdfPages.insert(number);
@@ -384,6 +549,50 @@ private:
         return false;
     }
 
+    // The finished sheets reach the disk together, then take their names;
+    // the sheets handed to the writers are written whole first, as a sheet
+    // finished before a Cancel always was.
+    void CommitSheets()
+    {
+        if (m_pool) {
+            m_pool->Finish();
+            WrittenSoFar();
+        }
+        QStringList committed;
+        QString error;
+        if (!m_sheets.Commit(&committed, &error) && !m_failed)
+            Fail(m_setup.FirstNumber + m_page - 1, error);
+        // Listed as written only now that they are.
+        const QSet<QString> renamed(committed.begin(), committed.end());
+        TPDFTools *tools = Tools();
+        for (const QString &file : m_produced)
+            if (!m_pendingNames.contains(file) || renamed.contains(file)) {
+                OutputState().WrittenFiles << file;
+                if (tools && m_setup.RecordProduced)
+                    tools->AddProducedFile(file);
+            }
+        m_produced.clear();
+        m_pendingNames.clear();
+    }
+
+    // Whether every sheet the writer threads finished was written. The first
+    // that was not fails the run, and the failed sheets are dropped.
+    bool WrittenSoFar()
+    {
+        if (!m_pool)
+            return true;
+        const std::map<std::int32_t, TSheetWriterPool::Failure> failures = m_pool->Failures();
+        if (failures.empty())
+            return true;
+        for (const auto &[number, failure] : failures) {
+            if (!m_pendingNames.remove(m_setup.Names.Numbered(number)))
+                continue; // dropped already
+            m_sheets.Discard(failure.Staged);
+            m_produced.removeAll(m_setup.Names.Numbered(number));
+        }
+        return m_failed ? false : Fail(failures.begin()->first, failures.begin()->second.Why);
+    }
+
     TPdfRun &m_run;
     TPageLoopSetup m_setup;
     QSize m_points;
@@ -396,6 +605,10 @@ private:
     QSet<QString> m_pendingNames;
     std::unique_ptr<SheetFileDevice> m_sheetFile; // outlives the writer
     std::unique_ptr<QPdfWriter> m_writer;
+    // With writer threads: the threads, and the page being drawn.
+    std::unique_ptr<TSheetWriterPool> m_pool;
+    std::unique_ptr<TPageRecorder> m_recorder;
+    TReplayFonts m_mainFonts;
     std::unique_ptr<TPaintCanvas> m_canvas;
     std::int32_t m_page = 0;
     bool m_failed = false;
@@ -831,6 +1044,10 @@ OutputResult RunPdfOutput()
 }
 
 void InstallPdfOutput() { OutputPaths().Pdf = [] { return RunPdfOutput(); }; }
+
+void SetPdfWriterThreads(int threads) { g_writerThreads = std::max(0, threads); }
+
+int PdfWriterThreads() { return g_writerThreads > 0 ? g_writerThreads : QThread::idealThreadCount(); }
 
 // ---- usage calculation ----
 

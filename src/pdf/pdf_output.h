@@ -61,6 +61,13 @@ OutputResult OutputPdf();
 OutputResult RunPdfOutput();
 void InstallPdfOutput();
 
+// The threads that write the sheets of a PDF output: 0 (the default) takes
+// one per core. With one thread the sheets are written as they are drawn;
+// with more, each sheet is drawn into a recording on this thread and played
+// into its file by a writer thread, giving the same pages.
+void SetPdfWriterThreads(int threads);
+int PdfWriterThreads();
+
 // The usage calculation: the whole PDF output of the job into a folder of
 // its own below the jobs folder, only to collect statistics. Output mode,
 // PDF options and copies come back on every way out; copies end as 1.

@@ -15,6 +15,7 @@
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "render/paint_canvas.h"
+#include "render/page_recording.h"
 #include "render/paint_flags.h"
 #include "render/painter.h"
 #include "render/painter_internal.h"
@@ -113,17 +114,14 @@ bool IsTheFace(const QRawFont &raw, const TTrueTypeFace &face, const QByteArray 
 
 // One of the styles of a family in the font database that is the face.
 QRawFont DatabaseFaceOf(const QString &family, const TTrueTypeFace &face, const QByteArray &head,
-                        const QByteArray &name)
+                        const QByteArray &name, TRawFontRecipe *recipe)
 {
     for (const QString &style : QFontDatabase::styles(family)) {
-        QFont f = QFontDatabase::font(family, style, 12);
-        f.setStyleName(style);
-        f.setPixelSize(int(RawFontPixels));
-        f.setHintingPreference(QFont::PreferNoHinting);
-        f.setStyleStrategy(QFont::NoFontMerging);
-        const QRawFont raw = QRawFont::fromFont(f);
-        if (IsTheFace(raw, face, head, name))
+        const QRawFont raw = QRawFont::fromFont(DatabaseFaceFont(family, style, RawFontPixels, QFont::PreferNoHinting));
+        if (IsTheFace(raw, face, head, name)) {
+            *recipe = TRawFontRecipe{family, style, QString(), RawFontPixels, QFont::PreferNoHinting};
             return raw;
+        }
     }
     return {};
 }
@@ -134,15 +132,21 @@ QRawFont DatabaseFaceOf(const QString &family, const TTrueTypeFace &face, const 
 // found by its tables, which also finds a face inside a collection; a file
 // the database does not give the face back from is added to it. Failing
 // that (or for a face that is no sfnt) the outlines stay.
-const QRawFont &EmbeddableRawFontFor(const TTrueTypeFace &face)
+struct TEmbeddableFont {
+    QRawFont Raw;
+    TRawFontRecipe Recipe; // how a page played on another thread makes it again
+};
+
+const TEmbeddableFont &EmbeddableRawFontFor(const TTrueTypeFace &face)
 {
-    static QHash<QString, QRawFont> fonts;
+    static QHash<QString, TEmbeddableFont> fonts;
     const TTrueTypeMatch &m = face.Match();
     const QString key = m.File + QLatin1Char('\n') + QString::number(m.Index);
     auto it = fonts.find(key);
     if (it != fonts.end())
         return it.value();
     QRawFont raw;
+    TRawFontRecipe recipe;
     const QByteArray head = face.SfntTable("head");
     const QByteArray name = face.SfntTable("name");
     if (!head.isEmpty() && !name.isEmpty()) {
@@ -155,16 +159,21 @@ const QRawFont &EmbeddableRawFontFor(const TTrueTypeFace &face)
                 families.append(family);
         for (const QString &family : families)
             if (!raw.isValid())
-                raw = DatabaseFaceOf(family, face, head, name);
+                raw = DatabaseFaceOf(family, face, head, name, &recipe);
         if (!raw.isValid()) {
             const int id = QFontDatabase::addApplicationFont(m.File);
             if (id >= 0)
                 for (const QString &family : QFontDatabase::applicationFontFamilies(id))
                     if (!raw.isValid())
-                        raw = DatabaseFaceOf(family, face, head, name);
+                        raw = DatabaseFaceOf(family, face, head, name, &recipe);
         }
     }
-    it = fonts.insert(key, raw.isValid() ? raw : FileRawFontFor(face));
+    if (!raw.isValid()) {
+        raw = FileRawFontFor(face);
+        if (raw.isValid())
+            recipe = TRawFontRecipe{QString(), QString(), m.File, RawFontPixels, QFont::PreferNoHinting};
+    }
+    it = fonts.insert(key, TEmbeddableFont{raw, recipe});
     return it.value();
 }
 
@@ -218,10 +227,9 @@ void DrawFilledText(QPainter &painter, const TTrueTypeTextFont &font, const QStr
         return;
     // A PDF page (or a printer, which prints through one) takes text with its font embedded.
     const bool pdfEngine = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
-    static const QRawFont none;
-    const QRawFont &raw = pdfEngine ? EmbeddableRawFontFor(*font.Face())
-                          : glyphsOnScreen ? RawFontFor(*font.Face())
-                                           : none;
+    static const TEmbeddableFont none;
+    const TEmbeddableFont &embeddable = pdfEngine ? EmbeddableRawFontFor(*font.Face()) : none;
+    const QRawFont &raw = pdfEngine ? embeddable.Raw : glyphsOnScreen ? RawFontFor(*font.Face()) : none.Raw;
     if (!raw.isValid()) {
         QPainterPath path;
         font.AddText(path, text, x, baseline, extra);
@@ -263,9 +271,12 @@ void DrawFilledText(QPainter &painter, const TTrueTypeTextFont &font, const QStr
         const double r = strength / 2 * RawFontPixels / font.Face()->UnitsPerEm();
         for (int k = 0; k < BoldCopies; ++k) {
             const double a = 2 * M_PI * k / BoldCopies;
-            painter.drawGlyphRun(QPointF(r + r * std::cos(a), -r + r * std::sin(a)), run);
+            const QPointF origin(r + r * std::cos(a), -r + r * std::sin(a));
+            NoteGlyphRun(painter, origin, run, embeddable.Recipe);
+            painter.drawGlyphRun(origin, run);
         }
     } else {
+        NoteGlyphRun(painter, QPointF(0, 0), run, embeddable.Recipe);
         painter.drawGlyphRun(QPointF(0, 0), run);
     }
     painter.restore();

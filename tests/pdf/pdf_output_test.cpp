@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -823,7 +824,7 @@ TEST_F(PdfOutputTest, CounterPrintingEndsAtTheLastValuePrinted)
 
 // What the page loop shows in the progress window; asks to stop once the
 // bar has reached cancelAt (0: never).
-class RecordingProgress final : public TPrintProgress {
+class RecordingProgress : public TPrintProgress {
 public:
     QStringList headlines, captions, actions;
     int cancelAt = 0;
@@ -890,6 +891,179 @@ TEST_F(PdfProgressTest, CancelAfterThePageKeepsThatPageAloneAndCountsNothing)
     EXPECT_FALSE(PaintFlags.OutputRunning);
     // No completion message for a stopped output.
     EXPECT_EQ(Boxes(27701), 0);
+}
+
+TEST_F(PdfProgressTest, ALongRunGivesItsSheetsTheirNamesAThousandAtATime)
+{
+    // One plate a sheet: 1,001 sheets.
+    CurrentJob->PrinterLayout.MaterialWidth = 5000;
+    CurrentJob->PrinterLayout.MaterialLength = 3000;
+    Rows(1001);
+    struct Watch final : public RecordingProgress {
+        QString first, thousandth;
+        bool firstThere = false, thousandthThere = false;
+        void SetAction(const QString &text) override
+        {
+            RecordingProgress::SetAction(text);
+            if (text == QLatin1String("1001/1001")) {
+                firstThere = QFileInfo::exists(first);
+                thousandthThere = QFileInfo::exists(thousandth);
+            }
+        }
+    } watch;
+    watch.first = File(QStringLiteral("Unbenannt - 001.pdf"));
+    watch.thousandth = File(QStringLiteral("Unbenannt - 1000.pdf"));
+    SetProgressDlg(&watch);
+    for (const int threads : {1, 4}) {
+        SetPdfWriterThreads(threads);
+        watch.firstThere = watch.thousandthThere = false;
+        QDir(out).removeRecursively();
+        OutputState().PdfOutputNumber = 1;
+        EXPECT_EQ(OutputJob(true), OutputResult::Done) << threads;
+        // When the last sheet is drawn, the thousand before it carry their
+        // names already: the run keeps no list of them.
+        EXPECT_TRUE(watch.firstThere) << threads;
+        EXPECT_TRUE(watch.thousandthThere) << threads;
+        EXPECT_EQ(Pdfs(out).size(), 1001) << threads;
+        EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 1001) << threads;
+    }
+    SetPdfWriterThreads(0);
+    SetProgressDlg(&progress);
+}
+
+// Labels of the shipped settings with a TrueType text, a bold one and a
+// Code 128 with its text, written by one writer thread or by several.
+class PdfWriterThreadsTest : public PdfProgressTest {
+protected:
+    void SetUp() override
+    {
+        PdfProgressTest::SetUp();
+        LoadShippedSettings(QStringLiteral(LUDEX_SOURCE_DIR));
+        ASSERT_FALSE(HasFatalFailure());
+        options->PdfOptions.OUTPUTFILENAME = QStringLiteral("labels.pdf");
+        options->PdfOptions.CREATESUBFOLDER = false;
+        options->CreatePrintData = true;
+        options->CreateCutData = false;
+        options->DirTemp = root.filePath(QStringLiteral("temp"));
+        InstallTrueTypeHooks();
+        InstallBarcodeHooks();
+        InstallVariableObjectHooks();
+        VariableObjectServices.CopyCountOfText = [](const TBMObject &o) { return CopyCountOfText(o); };
+        VariableObjectServices.TextForCopy = [](TBMObject &o, std::int32_t n) { return TextForCopy(o, n); };
+        std::unique_ptr<TBMObject> name = BlackText(QStringLiteral("DejaVu Sans"), 0, 400, 1800, QStringLiteral("@#TLC1#@"));
+        name->TextFlags.Include(0);
+        CurrentJob->AddObject(std::move(name));
+        std::unique_ptr<TBMObject> bold = BlackText(QStringLiteral("DejaVu Serif"), 1, 300, 2400, QStringLiteral("Serie @#TLC1#@"));
+        bold->Group = 8;
+        bold->TextFlags.Include(0);
+        CurrentJob->AddObject(std::move(bold));
+        auto b = std::make_unique<TBMObject>();
+        b->Kind = ObjectKind::DataHeader;
+        b->FontType = FontKind::Barcode;
+        b->Group = 9;
+        b->EngraveMode = 1;
+        b->XL = 2400;
+        b->YL = 200;
+        b->XR = 4800;
+        b->YR = 1700;
+        b->Width = 2400;
+        b->Height = 1500;
+        b->TextFlags.Include(0);
+        b->TextFlags.Bits |= 0x02 | 0x04 | 0x08 | 0x20;
+        b->Symbology = 11; // Code 128
+        b->ModuleSize = 30;
+        b->ShowBarcodeText = 1;
+        BarcodeTextHeight(*b) = 250;
+        b->UseFillColor = 1;
+        b->FillColor = b->FillColorCopy = b->BarColor = 0x000000;
+        b->BarBackColor = 0xFFFFFF;
+        b->BarcodeFontName = QStringLiteral("DejaVu Sans");
+        b->AddLine(QStringLiteral("@#TLC1#@"));
+        CurrentJob->AddObject(std::move(b));
+    }
+    void TearDown() override
+    {
+        SetPdfWriterThreads(0);
+        PainterHooks = TPainterHooks();
+        VariableObjectServices = TVariableObjectServices();
+        PdfProgressTest::TearDown();
+    }
+    struct Run {
+        OutputResult Result = OutputResult::Failed;
+        QStringList Files;   // every file left in the folder, hidden ones too
+        QStringList Actions; // the progress window's page counts
+        QString Folder;
+    };
+    Run Output(int threads, int cancelAt = 0)
+    {
+        SetPdfWriterThreads(threads);
+        Run r;
+        r.Folder = root.filePath(QStringLiteral("threads-%1").arg(threads));
+        options->PdfOptions.OutputDir = r.Folder;
+        OutputState().PdfOutputNumber = 1;
+        progress.actions.clear();
+        progress.position = 0;
+        progress.cancelAt = cancelAt;
+        r.Result = OutputJob(true);
+        r.Files = QDir(r.Folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        r.Actions = progress.actions;
+        return r;
+    }
+    // The file as qpdf writes it plainly, without its creation date and document ID.
+    static QByteArray Plain(const QString &file)
+    {
+        QTemporaryDir dir;
+        const QString qdf = dir.filePath(QStringLiteral("qdf.pdf"));
+        QProcess p;
+        p.start(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), file, qdf});
+        p.waitForFinished(60000);
+        QByteArray out;
+        for (const QByteArray &line : Bytes(qdf).split('\n'))
+            if (!line.contains("/CreationDate") && !line.contains("/ID ["))
+                out += line + '\n';
+        return out;
+    }
+};
+
+TEST_F(PdfWriterThreadsTest, OneTwoAndEightThreadsWriteTheSamePagesInTheSameOrder)
+{
+    Rows(25); // three sheets of ten
+    const Run one = Output(1);
+    ASSERT_EQ(one.Result, OutputResult::Done);
+    ASSERT_EQ(one.Files, (QStringList{"labels - 001.pdf", "labels - 002.pdf", "labels - 003.pdf"}));
+    EXPECT_EQ(one.Actions, (QStringList{"1/3", "2/3", "3/3"}));
+    // The texts are text in an embedded font, as on one thread.
+    const QByteArray first = Plain(QDir(one.Folder).filePath(one.Files.first()));
+    EXPECT_TRUE(first.contains("/FontFile2"));
+    EXPECT_TRUE(first.contains("DejaVuSerif-Bold"));
+    for (const int threads : {2, 8}) {
+        const Run many = Output(threads);
+        EXPECT_EQ(many.Result, OutputResult::Done) << threads;
+        EXPECT_EQ(many.Files, one.Files) << threads;
+        EXPECT_EQ(many.Actions, one.Actions) << threads;
+        for (const QString &name : one.Files) {
+            const QByteArray a = Plain(QDir(one.Folder).filePath(name));
+            ASSERT_FALSE(a.isEmpty());
+            EXPECT_TRUE(a == Plain(QDir(many.Folder).filePath(name))) << threads << " threads: " << name.toStdString();
+        }
+    }
+    EXPECT_EQ(tools.ProducedFiles.size(), 3);
+}
+
+TEST_F(PdfWriterThreadsTest, CancelKeepsTheFinishedSheetsWholeAndNothingElse)
+{
+    Rows(55); // six sheets
+    for (const int threads : {1, 8}) {
+        const Run r = Output(threads, 3);
+        EXPECT_EQ(r.Result, OutputResult::Cancelled) << threads;
+        EXPECT_EQ(r.Actions, (QStringList{"1/6", "2/6", "3/6"})) << threads;
+        // The sheets finished before the Cancel, no staged or partial file.
+        EXPECT_EQ(r.Files, (QStringList{"labels - 001.pdf", "labels - 002.pdf", "labels - 003.pdf"})) << threads;
+        for (const QString &name : r.Files) {
+            QString check;
+            EXPECT_TRUE(QpdfCheck(QDir(r.Folder).filePath(name), &check)) << threads << ": " << check.toStdString();
+        }
+    }
 }
 
 // A text as long as its text-list row, for the page that follows it.

@@ -8,8 +8,10 @@
 // QPainter::drawText and the barcodes encoded by libzint in process and
 // drawn from its vectors. Goals: time and bytes within 1.5 times the
 // baseline, peak under 100 MiB, 10,000 / 1,000 near 10.
-// Not a test: build/bin/bench_pdf_output [--large] [--runs N] [--keep folder]
-// (--keep leaves the output of 1,000 labels in the folder, to look at).
+// Not a test: build/bin/bench_pdf_output [--large] [--runs N] [--threads N] [--keep folder]
+// [--memory labels] (--keep leaves the output of 1,000 labels in the folder,
+// to look at; --memory measures the memory of a run of that many labels and
+// of a tenth of them).
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -19,6 +21,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -71,6 +77,18 @@ double PeakMiB()
         return -1;
     for (const QByteArray &line : f.readAll().split('\n'))
         if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong() / 1024.0;
+    return -1;
+}
+
+// The resident memory now, MiB.
+double ResidentMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLong() / 1024.0;
     return -1;
 }
@@ -167,8 +185,17 @@ void MakeJob(int rows)
     CurrentJob->OutputMode = OutputMode::Pdf;
 }
 
+double CpuSeconds(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
 struct Figures {
     double Seconds = 0;
+    double MainCpu = 0; // processor time of the calling thread
+    double AllCpu = 0;  // processor time of the whole process
     qint64 Bytes = 0;
     double PeakMiB = 0;
     int Files = 0;
@@ -183,10 +210,13 @@ Figures Output(const QString &root, int labels, int run)
     OutputState().PdfNumberingCheck = 0;
     OutputState().PdfOutputNumber = 1;
     ResetPeak();
+    const double main0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), all0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const auto start = std::chrono::steady_clock::now();
     const OutputResult r = OutputJob(false);
     Figures f;
     f.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    f.MainCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0;
+    f.AllCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - all0;
     f.PeakMiB = PeakMiB();
     f.Bytes = BytesIn(folder, &f.Files);
     if (r != OutputResult::Done || f.Files != (labels + PerPage - 1) / PerPage)
@@ -202,6 +232,7 @@ Figures Baseline(const QString &root, int labels, int run)
     const QString folder = QDir(root).filePath(QStringLiteral("base-%1-%2").arg(labels).arg(run));
     QDir().mkpath(folder);
     ResetPeak();
+    const double main0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), all0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const auto start = std::chrono::steady_clock::now();
     const QSize points(int(std::nearbyint(SheetW * 72.0 / 2540)), int(std::nearbyint(SheetH * 72.0 / 2540)));
     // Pixel sizes whose capitals are about the field's character height.
@@ -231,6 +262,8 @@ Figures Baseline(const QString &root, int labels, int run)
     }
     Figures f;
     f.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    f.MainCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0;
+    f.AllCpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - all0;
     f.PeakMiB = PeakMiB();
     f.Bytes = BytesIn(folder, &f.Files);
     QDir(folder).removeRecursively();
@@ -251,10 +284,48 @@ Figures MedianOf(const std::vector<Figures> &all)
     };
     Figures m;
     m.Seconds = median(&Figures::Seconds);
+    m.MainCpu = median(&Figures::MainCpu);
+    m.AllCpu = median(&Figures::AllCpu);
     m.Bytes = qint64(median(&Figures::Bytes));
     m.PeakMiB = median(&Figures::PeakMiB);
     m.Files = all.front().Files;
     return m;
+}
+
+// Memory of a long run whose labels need no memory of their own: 100 rows
+// of the text list, each printed labels / 100 times. Prints the resident
+// memory before the run and its peak, for labels and for a tenth of them.
+int MemoryRuns(const QString &root, int labels)
+{
+    std::printf("PDF output memory: 100 text-list rows, each printed as often as needed (copies)\n");
+    std::printf("%-9s %6s | %10s %9s %9s\n", "labels", "files", "before MiB", "peak MiB", "seconds");
+    double peaks[2] = {0, 0};
+    const int counts[2] = {labels / 10, labels};
+    for (int k = 0; k < 2; ++k) {
+        MakeJob(100);
+        ProgramOptions->CopyCount = std::max(1, counts[k] / 100);
+        const QString folder = QDir(root).filePath(QStringLiteral("memory-%1").arg(k));
+        ProgramOptions->PdfOptions.OutputDir = folder;
+        OutputState().PdfNumberingCheck = 0;
+        OutputState().PdfOutputNumber = 1;
+        const double before = ResidentMiB();
+        const std::size_t inUse = mallinfo2().uordblks;
+        ResetPeak();
+        const auto start = std::chrono::steady_clock::now();
+        const OutputResult r = OutputJob(false);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        peaks[k] = PeakMiB();
+        int files = 0;
+        BytesIn(folder, &files);
+        std::printf("%-9d %6d | %10.1f %9.1f %9.1f%s  kept after the run: %.1f KiB\n", counts[k], files, before,
+                    peaks[k], seconds, r == OutputResult::Done ? "" : " (not done)",
+                    (double(mallinfo2().uordblks) - double(inUse)) / 1024);
+        std::fflush(stdout);
+        QDir(folder).removeRecursively();
+        ProgramOptions->CopyCount = 1;
+    }
+    std::printf("growth: %.3f KiB per label\n", (peaks[1] - peaks[0]) * 1024 / (counts[1] - counts[0]));
+    return 0;
 }
 
 } // namespace
@@ -283,6 +354,9 @@ int main(int argc, char **argv)
     InstallPdfOutput();
 
     std::vector<int> sizes = {1000, 10000};
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--threads")
+            SetPdfWriterThreads(std::atoi(argv[i + 1]));
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
         if (a == "--keep" && i + 1 < argc) {
@@ -291,15 +365,19 @@ int main(int argc, char **argv)
             OutputState().PdfNumberingCheck = 0;
             return OutputJob(false) == OutputResult::Done ? 0 : 1;
         }
+        if (a == "--memory" && i + 1 < argc)
+            return MemoryRuns(root.path(), std::max(1000, std::atoi(argv[i + 1])));
         if (a == "--large")
             sizes.push_back(100000);
         if (a == "--runs" && i + 1 < argc)
             g_runs = std::max(1, std::atoi(argv[++i]));
     }
-    std::printf("PDF output: %d x %d labels on A4 (two texts, a Code 128), one file per sheet, median of %d runs;\n"
-                "baseline: the same sheets straight on QPdfWriter with libzint, run after each output run;\n"
-                "rounds: median of the rounds' time ratios\n",
-                Across, Down, g_runs);
+    std::printf("PDF output: %d x %d labels on A4 (two texts, a Code 128), one file per sheet, median of %d runs,\n"
+                "%d writer thread(s) (--threads N; the machine offers %d);\n"
+                "baseline: the same sheets straight on QPdfWriter with libzint, one thread, run after each output run;\n"
+                "rounds: median of the rounds' time ratios; cpu: processor seconds of the calling thread and of the\n"
+                "whole process (on an idle machine the wall time nears the larger of the first and the second / cores)\n",
+                Across, Down, g_runs, PdfWriterThreads(), QThread::idealThreadCount());
     std::printf("%-8s %6s | %9s %9s %8s | %9s %9s %8s | %6s %6s | %6s\n", "labels", "files", "output s", "MB",
                 "peak MiB", "base s", "base MB", "peak MiB", "time x", "bytes x", "rounds");
     std::vector<Figures> out, base;
@@ -318,6 +396,8 @@ int main(int argc, char **argv)
         std::printf("%-8d %6d | %9.3f %9.2f %8.1f | %9.3f %9.2f %8.1f | %6.2f %6.2f | %6.2f\n", n, o.Files,
                     o.Seconds, o.Bytes / 1e6, o.PeakMiB, b.Seconds, b.Bytes / 1e6, b.PeakMiB, o.Seconds / b.Seconds,
                     double(o.Bytes) / b.Bytes, ratios[ratios.size() / 2]);
+        std::printf("         cpu s: output calling thread %.3f, whole process %.3f; baseline %.3f\n", o.MainCpu,
+                    o.AllCpu, b.AllCpu);
         std::fflush(stdout);
     }
     for (std::size_t k = 1; k < sizes.size(); ++k)
