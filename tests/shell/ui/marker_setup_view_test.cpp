@@ -13,6 +13,7 @@
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "output/output_state.h"
+#include "platform/printer_service.h"
 #include "printers/marker_setup_dialog.h"
 #include "render/paint_flags.h"
 #include "render/screen_factors.h"
@@ -22,6 +23,7 @@
 #include "shell/later_services.h"
 #include "shell/print_panel_view.h"
 #include "shell_fixture.h"
+#include "texts/text_list_grid.h"
 
 namespace lx::test {
 namespace {
@@ -221,6 +223,37 @@ TEST_F(MarkerSetupView, ConfigurationNodeOpensTheSetupWithEveryTab)
     EXPECT_FALSE(MarkerSetup2Dlg().ExpertMode) << "the switch is the configuration's only";
     for (const MessageBoxRequest &box : notifier.boxes())
         EXPECT_FALSE(box.text.startsWith(Text(90000))) << "no longer a later window";
+}
+
+TEST_F(MarkerSetupView, PrintRunsTheMarkerRowsWithoutTheLaterNotice)
+{
+    printers.names << QString::fromLatin1(PdfPrinterName);
+    CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+    ProgramOptions->ShowPrinterSettings = false;
+    ProgramOptions->CopyCount = 2;
+    // The output's own reset after a print is not what is checked here.
+    ProgramOptions->ResetNoOfCopies = false;
+    // The PDF printer takes the label pages; the step lists stay off.
+    TMarkerGen2 &g = ProgramOptions->MarkerGen2;
+    g.USESTEP1 = g.USESTEP2 = g.USESTEP3 = false;
+    Marker->SpendMode = 0;
+    TTextListGrid &list = TextList();
+    list.SetSize(2, 3);
+    list.SetCell(1, 1, QStringLiteral("K1"));
+    list.SetCell(1, 2, QStringLiteral("K2"));
+    TLSaveList() = list;
+    const std::int32_t printed = CurrentJob->PrintedCount;
+    notifier.clear();
+    form->RunCommand(QStringLiteral("Print"));
+    for (const MessageBoxRequest &box : notifier.boxes()) {
+        EXPECT_FALSE(box.text.startsWith(Text(90000))) << "no longer a later window";
+        EXPECT_NE(box.caption, Text(20700));
+    }
+    // Two rows, two copies each, one label at a time.
+    EXPECT_EQ(CurrentJob->PrintedCount, printed + 4);
+    EXPECT_EQ(ProgramOptions->CopyCount, 2);
+    EXPECT_FALSE(PaintFlags.MatrixPreviewShown);
+    EXPECT_FALSE(PaintFlags.OutputRunning);
 }
 
 } // namespace
