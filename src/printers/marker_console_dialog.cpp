@@ -109,7 +109,7 @@ TZavEdeviConsoleDlg::TZavEdeviConsoleDlg(TLanguagePropertyDialog &store, QWidget
     });
     connect(m_markerTimer, &QTimer::timeout, this, [this] { ++m_counter; });
     Translate();
-    WorkingModeLabel->setText(m_store.GetText(89725));
+    ShowStatusText(89725);
     SetMode(1);
 }
 
@@ -121,6 +121,8 @@ TZavEdeviConsoleDlg::~TZavEdeviConsoleDlg()
 
 void TZavEdeviConsoleDlg::Translate()
 {
+    if (m_statusNumber > 0)
+        ShowStatusText(m_statusNumber);
     setWindowTitle(m_store.GetText(89716));
     StartMeassureButton->setText(m_store.GetText(89717));
     StopMeassureButton->setText(m_store.GetText(89718));
@@ -158,13 +160,13 @@ void TZavEdeviConsoleDlg::SetMode(int mode)
         SetClientSize(550, 150);
         PreviewPanel->hide();
         StopMeassureButton->setEnabled(true);
-        SetStatus(m_store.GetText(89726));
+        ShowStatusText(89726);
         break;
     case 2: {
         SetClientSize(821, 322);
         PreviewPanel->show();
         const bool foot = FootSwitchOn();
-        SetStatus(m_store.GetText(foot ? 89727 : 89728));
+        ShowStatusText(foot ? 89727 : 89728);
         RepeatRolamButton->setEnabled(false);
         StepBackButton->setEnabled(false);
         StepForwardButton->setEnabled(false);
@@ -180,12 +182,12 @@ void TZavEdeviConsoleDlg::SetMode(int mode)
         SetClientSize(550, 150);
         PreviewPanel->hide();
         StopMeassureButton->setEnabled(true);
-        SetStatus(m_store.GetText(89728));
+        ShowStatusText(89728);
         break;
     case 20:
         SetClientSize(400, 150);
         PreviewPanel->hide();
-        SetStatus(m_store.GetText(89729));
+        ShowStatusText(89729);
         break;
     default: break;
     }
@@ -193,7 +195,15 @@ void TZavEdeviConsoleDlg::SetMode(int mode)
 
 void TZavEdeviConsoleDlg::SetStatus(const QString &text)
 {
+    m_statusNumber = 0;
     WorkingModeLabel->setText(text);
+}
+
+void TZavEdeviConsoleDlg::ShowStatusText(int number)
+{
+    SetStatus(m_store.GetText(number));
+    // Kept, so that a change of language shows it in the new one.
+    m_statusNumber = number;
 }
 
 QString TZavEdeviConsoleDlg::Status() const
@@ -254,19 +264,19 @@ bool TZavEdeviConsoleDlg::Working() const
 void TZavEdeviConsoleDlg::StopClick()
 {
     if (Mode == 10) {
-        SetStatus(m_store.GetText(89732));
+        ShowStatusText(89732);
         StopRequested = true;
         if (CancelAction)
             CancelAction();
         return;
     }
-    SetStatus(m_store.GetText(89731));
+    ShowStatusText(89731);
     StopRequested = true;
 }
 
 void TZavEdeviConsoleDlg::CancelClick()
 {
-    SetStatus(m_store.GetText(89731));
+    ShowStatusText(89731);
     StopRequested = true;
     m_rolamTimer->stop();
     if (CancelAction)
@@ -278,7 +288,7 @@ void TZavEdeviConsoleDlg::BreakClick()
     m_markerTimer->stop();
     Paused = true;
     StopWorking();
-    SetStatus(m_store.GetText(89733));
+    ShowStatusText(89733);
     ProceedRolamButton->setText(m_store.GetText(89722));
     for (QPushButton *b : {ProceedRolamButton, RepeatRolamButton, StepBackButton, StepForwardButton})
         b->setEnabled(true);
@@ -295,7 +305,7 @@ void TZavEdeviConsoleDlg::Resume()
     const bool foot = Mode == 2 && FootSwitchOn();
     ProceedRolamButton->setEnabled(foot);
     ProceedRolamButton->setText(foot ? m_store.GetText(89730) : QString());
-    SetStatus(m_store.GetText(89728));
+    ShowStatusText(89728);
     m_markerTimer->start();
 }
 

@@ -60,6 +60,7 @@ protected:
 
 private:
     void SetClientSize(int width, int height);
+    void ShowStatusText(int number);
     void Resume();
 
     TLanguagePropertyDialog &m_store;
@@ -68,6 +69,7 @@ private:
     QTimer *m_markerTimer;
     QImage m_preview;
     int m_counter = 0;
+    int m_statusNumber = 0; // the status line's text number; 0: a text of the run
 };
 
 // The program's one console (created with the main window) for the runs.
