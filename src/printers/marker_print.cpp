@@ -420,7 +420,14 @@ void TRolamRun::OnReadyRead()
     if (m_reading)
         return;
     m_reading = true;
-    for (qsizetype end = m_buffer.indexOf('\n'); end >= 0 && !m_ended; end = m_buffer.indexOf('\n')) {
+    while (!m_ended) {
+        // readyRead is not emitted again while its slot runs: what came
+        // during a reaction is read here.
+        if (m_buffer.indexOf('\n') < 0 && m_socket.bytesAvailable() > 0)
+            m_buffer += m_socket.readAll();
+        const qsizetype end = m_buffer.indexOf('\n');
+        if (end < 0)
+            break;
         QByteArray line = m_buffer.left(end);
         m_buffer.remove(0, end + 1);
         if (line.endsWith('\r'))
