@@ -143,8 +143,7 @@ struct TMarkerRowState {
 
 // The rows chosen on the print panel printed without the transport.
 OutputResult ZavEdeviJob();
-// The run with the transport; the result of the run (the Part's caller
-// reads none).
+// The run with the transport: Done when the last row's winder finished.
 OutputResult ZavEdeviWithRolam();
 // The measuring console: it connects to the transport and, at the first
 // ready, hands the diameter to the set-up dialog.
