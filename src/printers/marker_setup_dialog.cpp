@@ -27,6 +27,7 @@
 #include <cmath>
 #include <optional>
 
+#include "printers/marker_print.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "output/output_state.h"
@@ -152,6 +153,17 @@ TMarkerSetup2Dlg::TMarkerSetup2Dlg(TLanguagePropertyDialog &store, QWidget *pare
     for (int d = 0; d <= MarkerDiameterSetCount; ++d)
         DiameterComboBox->addItem(QString::number(d));
     AddRow(constant, NamedLabel("DiameterLabel", QString()), DiameterComboBox, NamedLabel("DiameterUnit", QStringLiteral("mm")));
+    // Measuring the cable at the transport; kept out of sight as on the form.
+    SpeedButton1 = Named(new QPushButton(QStringLiteral(">>")), "SpeedButton1");
+    SpeedButton1->setVisible(false);
+    constant->addWidget(SpeedButton1, 0, 3);
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] {
+        auto previous = MarkerRunHooks().SelectCableDiameter;
+        MarkerRunHooks().SelectCableDiameter = [this](const QString &text) { SelectCableDiameter(text); };
+        ShowZavEdeviConsole();
+        MarkerRunHooks().SelectCableDiameter = previous;
+        ReadControls(true);
+    });
     markerGrid->addWidget(ConstantDiameterPanel, 1, 0, 1, 3);
     TextListDiameterPanel = Named(new QWidget, "TextListDiameterPanel");
     auto *fromList = new QGridLayout(TextListDiameterPanel);

@@ -86,6 +86,8 @@ public:
     QRadioButton *UseNoRotationButton, *UseRotationButton;
     QWidget *MarkerOptionPanel, *ConstantDiameterPanel, *TextListDiameterPanel;
     QComboBox *PrinterDiameterCMComboBox, *DiameterComboBox, *CoverFactorComboBox;
+    // ">>": the measuring console (hidden).
+    QPushButton *SpeedButton1;
     QLineEdit *DiameterColEdit, *NoOfTextCopiesEdit;
     QLabel *MaxCopiesLabel;
     QCheckBox *UseRolamCheckBox, *UseTLColAsDiameterCheckBox;

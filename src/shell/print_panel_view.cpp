@@ -4,7 +4,9 @@
 #include <QMenuBar>
 #include <QTabWidget>
 
+#include "printers/marker_console_dialog.h"
 #include "printers/marker_heads.h"
+#include "printers/marker_print.h"
 #include "printers/marker_setup_dialog.h"
 #include "printers/matrix_preview.h"
 #include "printers/print_run.h"
@@ -56,6 +58,7 @@
 #include "render/screen_factors.h"
 #include "texts/text_list_marks.h"
 #include "texts/text_list_model.h"
+#include "texts/variable_text_fill.h"
 #include "output/output_state.h"
 #include "pdf/pdf_options_dialog.h"
 #include "pdf/pdf_output.h"
@@ -464,6 +467,7 @@ QPointer<TProgressDlg> &InstalledProgress()
 
 void UninstallOutputCommands()
 {
+    MarkerRunHooks() = TMarkerRunHooks();
     if (InstalledProgress() && &ProgressDlg() == InstalledProgress().data())
         SetProgressDlg(nullptr);
     TOutputServices &services = OutputServices();
@@ -482,6 +486,8 @@ void UninstallOutputCommands()
     UsageCalcHooks() = TUsageCalcHooks();
     InstalledPanel().reset();
 }
+
+void InstallMarkerPrinting(TForm1 &form);
 
 } // namespace
 
@@ -668,6 +674,7 @@ void InstallOutputCommands(TForm1 &form)
             box->setChecked(field.RefreshAfterOutput);
     };
     InstallSpecialPrintRuns(form);
+    InstallMarkerPrinting(form);
     panel->UpdatePrintPanel();
     QObject::connect(&form, &QObject::destroyed, [] { UninstallOutputCommands(); });
 }
@@ -686,6 +693,23 @@ QImage PlatePicture()
     const QRect area(ScreenFactors.OriginX, ScreenFactors.OriginY, ScreenFactors.ModelToPixels(plate.Width),
                      ScreenFactors.ModelToPixels(plate.Height));
     return surface->Frame().copy(area).convertToFormat(QImage::Format_ARGB32);
+}
+
+// The two-colour runs: the job's marker, the console, the label preview of
+// one row and the surface painted again afterwards.
+void InstallMarkerPrinting(TForm1 &form)
+{
+    InstallMarkerOutput([] { return Marker.get(); });
+    InstallMarkerConsole(new TZavEdeviConsoleDlg(LanguagePropertyDialog(), &form));
+    MarkerRunHooks().LabelPreview = [](int row) {
+        if (!CurrentJob)
+            return QImage();
+        ApplyTextListToJob(*CurrentJob, row, row, 0);
+        const QImage picture = PlatePicture();
+        ApplyTextListToJob(*CurrentJob, 1, TextListRecordCount(), 0);
+        return picture;
+    };
+    MarkerRunHooks().RepaintSurface = [&form] { form.RepaintSurface(); };
 }
 
 // The marker set-up on the job's marker and the options' marker settings;

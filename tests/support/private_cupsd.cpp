@@ -125,6 +125,7 @@ while [ "$i" -lt "$copies" ]; do
 done
 printf '%s\n' "$5" > "$out.options" || exit 1
 mv -f "$out.part" "$out" || exit 1
+cat "$out" >> "$out.all" || exit 1
 exit 0
 )";
 
@@ -426,6 +427,11 @@ QByteArray PrivateCupsd::ReadOutput(const QString &file)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+QByteArray PrivateCupsd::ReadAllOutput(const QString &file)
+{
+    return ReadOutput(file + QStringLiteral(".all"));
 }
 
 QString PrivateCupsd::ReadJobOptions(const QString &file)

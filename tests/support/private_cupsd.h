@@ -65,6 +65,8 @@ public:
 
     // What the queue's file holds (empty when nothing arrived).
     static QByteArray ReadOutput(const QString &file);
+    // Every job the queue's file held, in the order they were printed.
+    static QByteArray ReadAllOutput(const QString &file);
     // The options the last job of that file was printed with, as the
     // scheduler handed them to the device ("name=value ...").
     static QString ReadJobOptions(const QString &file);

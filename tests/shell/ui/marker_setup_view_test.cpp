@@ -3,6 +3,10 @@
 // settings, Abbrechen changing nothing, and a label too long for Rolam
 // refused before any output.
 #include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QTcpSocket>
+#include <QTcpServer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,6 +17,7 @@
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "output/output_state.h"
+#include "platform/printer_service.h"
 #include "printers/marker_setup_dialog.h"
 #include "render/paint_flags.h"
 #include "render/screen_factors.h"
@@ -22,6 +27,7 @@
 #include "shell/later_services.h"
 #include "shell/print_panel_view.h"
 #include "shell_fixture.h"
+#include "texts/text_list_grid.h"
 
 namespace lx::test {
 namespace {
@@ -221,6 +227,104 @@ TEST_F(MarkerSetupView, ConfigurationNodeOpensTheSetupWithEveryTab)
     EXPECT_FALSE(MarkerSetup2Dlg().ExpertMode) << "the switch is the configuration's only";
     for (const MessageBoxRequest &box : notifier.boxes())
         EXPECT_FALSE(box.text.startsWith(Text(90000))) << "no longer a later window";
+}
+
+TEST_F(MarkerSetupView, PrintRunsTheMarkerRowsWithoutTheLaterNotice)
+{
+    printers.names << QString::fromLatin1(PdfPrinterName);
+    CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+    ProgramOptions->ShowPrinterSettings = false;
+    ProgramOptions->CopyCount = 2;
+    // The output's own reset after a print is not what is checked here.
+    ProgramOptions->ResetNoOfCopies = false;
+    // The PDF printer takes the label pages; the step lists stay off.
+    TMarkerGen2 &g = ProgramOptions->MarkerGen2;
+    g.USESTEP1 = g.USESTEP2 = g.USESTEP3 = false;
+    Marker->SpendMode = 0;
+    TTextListGrid &list = TextList();
+    list.SetSize(2, 3);
+    list.SetCell(1, 1, QStringLiteral("K1"));
+    list.SetCell(1, 2, QStringLiteral("K2"));
+    TLSaveList() = list;
+    const std::int32_t printed = CurrentJob->PrintedCount;
+    notifier.clear();
+    form->RunCommand(QStringLiteral("Print"));
+    for (const MessageBoxRequest &box : notifier.boxes()) {
+        EXPECT_FALSE(box.text.startsWith(Text(90000))) << "no longer a later window";
+        EXPECT_NE(box.caption, Text(20700));
+    }
+    // Two rows, two copies each, one label at a time.
+    EXPECT_EQ(CurrentJob->PrintedCount, printed + 4);
+    EXPECT_EQ(ProgramOptions->CopyCount, 2);
+    EXPECT_FALSE(PaintFlags.MatrixPreviewShown);
+    EXPECT_FALSE(PaintFlags.OutputRunning);
+}
+
+TEST_F(MarkerSetupView, RolamRunPrintsEveryRowWithTheConsoleAndItsPreview)
+{
+    printers.names << QString::fromLatin1(PdfPrinterName);
+    CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+    ProgramOptions->ShowPrinterSettings = false;
+    ProgramOptions->CopyCount = 1;
+    QTcpServer rolam;
+    ASSERT_TRUE(rolam.listen(QHostAddress::LocalHost));
+    TMarkerGen2 &g = ProgramOptions->MarkerGen2;
+    g.USESTEP1 = g.USESTEP2 = g.USESTEP3 = false;
+    g.USEFOOTSWITCH = false;
+    g.LANROLAMIP = QStringLiteral("127.0.0.1");
+    g.LANROLAMPORT = rolam.serverPort();
+    Marker->UseRolam = true;
+    Marker->SpendMode = 0;
+    TTextListGrid &list = TextList();
+    list.SetSize(2, 3);
+    list.SetCell(1, 1, QStringLiteral("K1"));
+    list.SetCell(1, 2, QStringLiteral("K2"));
+    TLSaveList() = list;
+    // The transport: ready at once, the winder's reports after each turns command.
+    QList<QImage> previews;
+    QString title;
+    QObject::connect(&rolam, &QTcpServer::newConnection, &rolam, [&] {
+        QTcpSocket *peer = rolam.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, peer, [&, peer] {
+            const QByteArray in = peer->readAll();
+            if (in.contains("HAST--r"))
+                peer->write("RY\r\n");
+            if (in.contains("HMCA--r")) {
+                auto *console = QApplication::activeModalWidget();
+                if (console) {
+                    title = console->windowTitle();
+                    if (auto *box = console->findChild<QLabel *>(QStringLiteral("PrevPaintBox")))
+                        previews << box->pixmap().toImage();
+                    const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR");
+                    if (!shots.isEmpty())
+                        console->grab().save(QDir(shots).filePath(QStringLiteral("marker-console-run-%1.png")
+                                                                      .arg(previews.size())));
+                }
+                peer->write("W1\r\nW2\r\nW3\r\n");
+            }
+        });
+    });
+    const std::int32_t printed = CurrentJob->PrintedCount;
+    notifier.clear();
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *status = modal ? modal->findChild<QLabel *>(QStringLiteral("WorkingModeLabel")) : nullptr;
+        ADD_FAILURE() << "the run did not end: " << (status ? status->text().toStdString() : std::string("no console"));
+        if (modal)
+            modal->close();
+    });
+    watchdog.start(15000);
+    form->RunCommand(QStringLiteral("Print"));
+    for (const MessageBoxRequest &box : notifier.boxes())
+        EXPECT_FALSE(box.text.startsWith(Text(90000))) << box.text.toStdString();
+    EXPECT_EQ(CurrentJob->PrintedCount, printed + 2);
+    EXPECT_EQ(title, Text(89716));
+    ASSERT_EQ(previews.size(), 2);
+    for (const QImage &p : previews)
+        EXPECT_FALSE(p.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace
