@@ -3,6 +3,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
+# No folder of src/ includes one its library does not link, and none in a circle.
+python3 "$root/scripts/check_include_layers.py" "$root" >/dev/null || python3 "$root/scripts/check_include_layers.py" "$root"
 "$root/scripts/build.sh"
 cd "$root/build"
 # The fuzz build (scripts/fuzz.sh) compiles with clang, which cannot take

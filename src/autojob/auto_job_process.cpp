@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 #include "autojob/script_text.h"
-#include "editor/text_group_layout.h"
+#include "render/text_group_layout.h"
 #include "files/job_file.h"
 #include "files/symbol_file.h"
 #include "i18n/language_text_store.h"

@@ -2,7 +2,7 @@
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
-#include "editor/text_group_layout.h"
+#include "render/text_group_layout.h"
 #include "model/bm_object.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "editor/text_group_layout.h"
-#include "editor/text_measure.h"
+#include "render/text_group_layout.h"
+#include "render/text_measure.h"
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"

@@ -5,7 +5,7 @@
 
 #include "editor/editor_state.h"
 #include "editor/selection_edit_hooks.h"
-#include "editor/text_group_layout.h"
+#include "render/text_group_layout.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/group_lookup.h"

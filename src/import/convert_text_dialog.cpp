@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 #include "import/grid_table_model.h"
-#include "import/table_sources.h"
+#include "texts/table_sources.h"
 #include "platform/notifier.h"
 #include "settings/delimiter_choice.h"
 #include "settings/dialog_controls_widget.h"

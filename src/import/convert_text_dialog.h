@@ -12,7 +12,7 @@
 
 #include "i18n/language_text_store.h"
 #include "import/table_import.h"
-#include "import/table_sources.h"
+#include "texts/table_sources.h"
 #include "platform/workbook_reader.h"
 
 class QCheckBox;

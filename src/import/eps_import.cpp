@@ -18,7 +18,7 @@
 #include "import/import_budget.h"
 #include "import/import_error.h"
 #include "import/imported_drawing.h"
-#include "import/tool_arguments.h"
+#include "platform/tool_arguments.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "render/debug_aids.h"

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "import/measuring_points.h"
-#include "import/table_sources.h"
+#include "texts/table_sources.h"
 #include "platform/notifier.h"
 #include "settings/dialog_controls_widget.h"
 #include "platform/workbook_reader.h"

@@ -14,7 +14,7 @@
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
 #include "editor/selection_transforms.h"
-#include "editor/text_group_layout.h"
+#include "render/text_group_layout.h"
 #include "i18n/language_text_store.h"
 #include "import/hpgl_import.h"
 #include "import/import_budget.h"

@@ -10,7 +10,7 @@
 #include "files/job_file.h"
 #include "i18n/language_text_store.h"
 #include "import/table_import.h"
-#include "import/table_sources.h"
+#include "texts/table_sources.h"
 #include "platform/atomic_file.h"
 #include "platform/workbook_reader.h"
 

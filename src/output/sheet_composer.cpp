@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "editor/group_operations.h"
-#include "editor/text_group_layout.h"
+#include "render/text_group_layout.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/hpgl_plot_file.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "editor/text_group_layout.h"
+#include "render/text_group_layout.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/hpgl_plot_file.h"

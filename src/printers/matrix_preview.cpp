@@ -92,15 +92,7 @@ bool PreparePage(TBMJob &job)
     const std::int32_t n = m.CopiesAcross * m.CopiesDown;
     const TPrintRunInput &input = prepared->Input;
     const TPrintRunPlan &plan = prepared->Plan;
-    SheetRunState().StartLabelNo = std::max<std::int32_t>(1, input.StartLabel);
-    PaintFlags.VariableFieldsEnabled = true;
-    PaintFlags.CopiesCounterUsed = false;
-    ApplyTextListToJob(job, plan.FirstRow, plan.LastRow, plan.SkippedLabels);
-    if (ProgramOptions)
-        ProgramOptions->CopyCount = plan.Copies;
-    if (plan.Copies > 1)
-        ExpandVariableTextCopies(job, input.StartLabel > 1);
-    m.RecordCount = plan.TotalCopies;
+    ApplyRunPlanToJob(job, m, plan, input.StartLabel);
     const std::int32_t page = MatrixPageOfSign(OutputState().PresentSignNo, n);
     m.FirstCopy = FirstSignOfMatrixPage(page, n);
     const std::int64_t limit = std::int64_t(plan.TotalCopies) * plan.Copies + SheetRunState().StartLabelNo - 1;

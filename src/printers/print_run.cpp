@@ -879,15 +879,7 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     }
     const bool cab = IsCabPrinter(job.PrinterName, CurrentPrinterService().MakeAndModel(job.PrinterName));
     ShiftBordersForPrinter(m, layout, cab, layout.Orientation);
-    SheetRunState().StartLabelNo = std::max<std::int32_t>(1, in.StartLabel);
-    PaintFlags.VariableFieldsEnabled = true;
-    PaintFlags.CopiesCounterUsed = false;
-    ApplyTextListToJob(job, plan.FirstRow, plan.LastRow, plan.SkippedLabels);
-    if (ProgramOptions)
-        ProgramOptions->CopyCount = plan.Copies;
-    if (plan.Copies > 1)
-        ExpandVariableTextCopies(job, in.StartLabel > 1);
-    m.RecordCount = plan.TotalCopies;
+    ApplyRunPlanToJob(job, m, plan, in.StartLabel);
     m.FirstCopy = 1;
     m.LastCopy = PageLastCopy(plan, n, 1);
 
@@ -996,6 +988,19 @@ std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet)
         *f.target = v;
     }
     return in;
+}
+
+void ApplyRunPlanToJob(TBMJob &job, TMatrixObj &m, const TPrintRunPlan &plan, std::int32_t startLabel)
+{
+    SheetRunState().StartLabelNo = std::max<std::int32_t>(1, startLabel);
+    PaintFlags.VariableFieldsEnabled = true;
+    PaintFlags.CopiesCounterUsed = false;
+    ApplyTextListToJob(job, plan.FirstRow, plan.LastRow, plan.SkippedLabels);
+    if (ProgramOptions)
+        ProgramOptions->CopyCount = plan.Copies;
+    if (plan.Copies > 1)
+        ExpandVariableTextCopies(job, startLabel > 1);
+    m.RecordCount = plan.TotalCopies;
 }
 
 std::optional<TSheetOutputRun> PrepareSheetOutputRun(TBMJob &job, bool noCopiesCancels)

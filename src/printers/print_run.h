@@ -221,6 +221,11 @@ struct TSheetOutputRun {
 // number.
 std::optional<TSheetOutputRun> PrepareSheetOutputRun(TBMJob &job, bool noCopiesCancels);
 
+// Fills the job for a run of the plan: the start label, the variable fields
+// switched on, the text list's rows applied, the copies expanded and the
+// sheet record's copy count.
+void ApplyRunPlanToJob(TBMJob &job, TMatrixObj &m, const TPrintRunPlan &plan, std::int32_t startLabel);
+
 // What a run over the print panel's range changes (the job's text lines,
 // the sheet record, the screen factors, the start label, the variable
 // fields switch, the copy count, the card lines), put back when it ends.

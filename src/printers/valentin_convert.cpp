@@ -330,14 +330,7 @@ OutputResult OutputScriptPrinter()
     TMatrixObj &m = SheetMatrix;
     const std::int32_t perSheet = m.CopiesAcross * m.CopiesDown;
 
-    SheetRunState().StartLabelNo = std::max<std::int32_t>(1, input->StartLabel);
-    PaintFlags.VariableFieldsEnabled = true;
-    PaintFlags.CopiesCounterUsed = false;
-    ApplyTextListToJob(job, plan.FirstRow, plan.LastRow, plan.SkippedLabels);
-    ProgramOptions->CopyCount = plan.Copies;
-    if (plan.Copies > 1)
-        ExpandVariableTextCopies(job, input->StartLabel > 1);
-    m.RecordCount = plan.TotalCopies;
+    ApplyRunPlanToJob(job, m, plan, input->StartLabel);
     m.FirstCopy = 1;
     m.LastCopy = PageLastCopy(plan, perSheet, 1);
 

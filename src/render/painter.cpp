@@ -224,29 +224,6 @@ private:
 
 } // namespace
 
-TPaintContext &PaintContext()
-{
-    static TPaintContext context;
-    return context;
-}
-
-TPaintCanvas &NullCanvas()
-{
-    static TPaintCanvas canvas;
-    return canvas;
-}
-
-TPaintCanvas &CurrentCanvas()
-{
-    TPaintCanvas *canvas = PaintContext().PaintCanvas;
-    return canvas ? *canvas : NullCanvas();
-}
-
-QPoint ToScreen(std::int32_t x, std::int32_t y)
-{
-    return QPoint(ModelToPixels(x) + ScreenFactors.OriginX, ModelToPixels(y) + ScreenFactors.OriginY);
-}
-
 bool IsVariableTextHeader(const TBMObject &o)
 {
     if (PainterHooks.IsGroupMemberText)

@@ -18,7 +18,7 @@
 #include "render/page_recording.h"
 #include "render/paint_flags.h"
 #include "render/painter.h"
-#include "render/painter_internal.h"
+#include "render/paint_canvas_state.h"
 #include "render/painter_settings.h"
 #include "render/screen_factors.h"
 #include "render/truetype_face.h"
@@ -282,22 +282,6 @@ void DrawFilledText(QPainter &painter, const TTrueTypeTextFont &font, const QStr
     painter.restore();
 }
 
-PageMapping MapPage(TPaintCanvas &canvas, bool pdf)
-{
-    PageMapping m;
-    if (!PaintFlags.OutputJobActive) {
-        m.Zoom = ScreenFactors.ScaleFactor;
-        m.Origin = QPointF(ScreenFactors.OriginX, ScreenFactors.OriginY);
-    }
-    if (PaintFlags.PrinterOutputActive && (pdf || !PainterSettings.DimensioningActive)) {
-        m.Origin = QPointF();
-        m.Page = canvas.ModelUnitTransform();
-        m.Zoom = 1.0;
-    } else if (PaintFlags.OutputJobActive && PaintFlags.PdfOutputActive) {
-        m.Zoom = ScreenFactors.ScaleFactor;
-    }
-    return m;
-}
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "editor/selection_properties.h"
 #include "editor/symbol_wizard_dialog.h"
 #include "editor/text_border_dialog.h"
-#include "editor/text_group_layout.h"
+#include "render/text_group_layout.h"
 #include "editor/text_to_circle_dialog.h"
 #include "editor/weld.h"
 #include "machines/depth_dialog.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "editor/text_group_layout.h"
+#include "render/text_group_layout.h"
 #include "model/bm_job.h"
 #include "platform/code_page.h"
 

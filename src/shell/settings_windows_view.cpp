@@ -8,7 +8,7 @@
 #include "editor/editor_state.h"
 #include "editor/properties/engraving_font_files.h"
 #include "editor/graph_grid.h"
-#include "editor/text_group_layout.h"
+#include "render/text_group_layout.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"

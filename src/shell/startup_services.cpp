@@ -12,7 +12,7 @@
 #include "render/truetype_text_painter.h"
 
 #include "editor/editor_state.h"
-#include "editor/text_measure.h"
+#include "render/text_measure.h"
 #include "editor/graph_grid.h"
 #include "editor/properties/engraving_font_files.h"
 #include "editor/object_selection.h"

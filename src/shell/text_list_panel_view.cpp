@@ -26,7 +26,7 @@
 #include "import/convert_text_dialog.h"
 #include "import/import_convert_dialog.h"
 #include "import/read_text_data_dialog.h"
-#include "import/table_sources.h"
+#include "texts/table_sources.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"

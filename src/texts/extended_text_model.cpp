@@ -5,7 +5,7 @@
 
 #include "editor/object_selection.h"
 #include "editor/properties/engraving_font_files.h"
-#include "editor/text_group_layout.h"
+#include "render/text_group_layout.h"
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"

@@ -19,7 +19,7 @@
 
 #include <tuple>
 
-#include "import/table_sources.h"
+#include "texts/table_sources.h"
 #include "model/program_state.h"
 #include "platform/code_page.h"
 #include "platform/text_bytes.h"

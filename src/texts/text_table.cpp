@@ -7,7 +7,7 @@
 #include "editor/group_operations.h"
 #include "editor/object_selection.h"
 #include "editor/properties/engraving_font_files.h"
-#include "editor/text_group_layout.h"
+#include "render/text_group_layout.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"

@@ -1,6 +1,6 @@
 #include "editor/object_selection.h"
-#include "editor/text_group_layout.h"
-#include "editor/text_measure.h"
+#include "render/text_group_layout.h"
+#include "render/text_measure.h"
 #include "editor_test_job.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "editor/group_operations.h"
-#include "editor/text_measure.h"
+#include "render/text_measure.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "editor/object_commands.h"
-#include "editor/text_group_layout.h"
+#include "render/text_group_layout.h"
 #include "editor_test_job.h"
 #include "model/bm_job.h"
 #include "text_test_font.h"

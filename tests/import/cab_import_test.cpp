@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/text_measure.h"
+#include "render/text_measure.h"
 #include "import_test_fixture.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"

@@ -7,7 +7,7 @@
 
 #include "i18n/language_text_store.h"
 #include "import/table_import.h"
-#include "import/table_sources.h"
+#include "texts/table_sources.h"
 #include "platform/workbook_reader.h"
 #include "support/xlsx_test_workbook.h"
 #include "table_fixtures.h"

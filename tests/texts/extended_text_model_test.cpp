@@ -4,7 +4,7 @@
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
-#include "editor/text_group_layout.h"
+#include "render/text_group_layout.h"
 #include "editor_test_job.h"
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"

@@ -12,7 +12,7 @@
 #include "editor/pdf_placed_count.h"
 #include "editor/selection_properties.h"
 #include "editor/selection_transforms.h"
-#include "editor/text_group_layout.h"
+#include "render/text_group_layout.h"
 #include "editor/tool_selection.h"
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "editor/text_group_layout.h"
-#include "editor/text_measure.h"
+#include "render/text_group_layout.h"
+#include "render/text_measure.h"
 #include "editor/editor_test_job.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"

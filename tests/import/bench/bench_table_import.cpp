@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "import/table_import.h"
-#include "import/table_sources.h"
+#include "texts/table_sources.h"
 #include "platform/workbook_reader.h"
 #include "platform/zip_archive.h"
 

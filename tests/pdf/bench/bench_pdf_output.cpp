@@ -49,6 +49,7 @@
 #include "render/truetype_text_painter.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
+#include "support/bench_label_sheet.h"
 #include "support/zint_code128.h"
 #include "texts/text_list_grid.h"
 #include "texts/text_list_model.h"
@@ -113,20 +114,6 @@ qint64 BytesIn(const QString &folder, int *files)
     return bytes;
 }
 
-std::unique_ptr<TBMObject> Object(std::uint8_t kind, std::int32_t xl, std::int32_t yl, std::int32_t xr, std::int32_t yr)
-{
-    auto o = std::make_unique<TBMObject>();
-    o->Kind = kind;
-    o->XL = xl;
-    o->YL = yl;
-    o->XR = xr;
-    o->YR = yr;
-    o->Width = xr - xl;
-    o->Height = yr - yl;
-    o->EngraveMode = 1;
-    return o;
-}
-
 QString Name(int r) { return QStringLiteral("Teilnehmer %1").arg(r); }
 QString Firm(int r) { return QStringLiteral("Firma %1").arg(r % 97); }
 QString Code(int r) { return QStringLiteral("%1").arg(100000 + r); }
@@ -134,13 +121,13 @@ QString Code(int r) { return QStringLiteral("%1").arg(100000 + r); }
 void MakeJob(int rows)
 {
     CurrentJob = std::make_unique<TBMJob>();
-    CurrentJob->AddObject(Object(ObjectKind::Plate, 0, 0, LabelW, LabelH));
+    CurrentJob->AddObject(bench::LabelObject(ObjectKind::Plate, 0, 0, LabelW, LabelH));
     int group = 1;
     for (const auto &[line, top, bottom, size, font] :
          {std::tuple{"@#TLC1#@", NameTop, NameTop + NameSize, NameSize, FontKind::TrueType},
           std::tuple{"@#TLC2#@", FirmTop, FirmTop + FirmSize, FirmSize, FontKind::TrueType},
           std::tuple{"@#TLC3#@", CodeTop, CodeBottom, CodeTextSize, FontKind::Barcode}}) {
-        auto t = Object(ObjectKind::DataHeader, CodeLeft, top, LabelW - CodeLeft, bottom);
+        auto t = bench::LabelObject(ObjectKind::DataHeader, CodeLeft, top, LabelW - CodeLeft, bottom);
         t->FontType = font;
         t->TextFlags.Include(0);
         t->Group = group++;
@@ -334,13 +321,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QTemporaryDir root;
-    SetProgramDirOverride(root.filePath(QStringLiteral("program")));
-    SetUserConfigDirOverride(root.filePath(QStringLiteral("config")));
-    SetUserDataDirOverride(root.filePath(QStringLiteral("data")));
-    auto options = std::make_unique<TProgramOption>();
-    ProgramOptions = options.get();
-    options->CopyCount = 1;
+    bench::LabelBenchProgram program;
+    QTemporaryDir &root = program.root;
+    TProgramOption *const options = program.options.get();
     options->CreatePrintData = true;
     options->PdfOptions.OUTPUTFILENAME = QStringLiteral("labels.pdf");
     options->PdfOptions.CREATESUBFOLDER = true;

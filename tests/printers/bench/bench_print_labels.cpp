@@ -31,6 +31,7 @@
 #include "render/truetype_text_painter.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
+#include "support/bench_label_sheet.h"
 #include "support/private_cupsd.h"
 #include "texts/text_list_grid.h"
 #include "texts/text_list_model.h"
@@ -42,33 +43,19 @@ namespace {
 constexpr std::int32_t BadgeW = 8500, BadgeH = 5400, Gap = 500, Border = 1000;
 constexpr int Labels = 1000, Runs = 3;
 
-std::unique_ptr<TBMObject> Object(std::uint8_t kind, std::int32_t xl, std::int32_t yl, std::int32_t xr, std::int32_t yr)
-{
-    auto o = std::make_unique<TBMObject>();
-    o->Kind = kind;
-    o->XL = xl;
-    o->YL = yl;
-    o->XR = xr;
-    o->YR = yr;
-    o->Width = xr - xl;
-    o->Height = yr - yl;
-    o->EngraveMode = 1;
-    return o;
-}
-
 void MakeJob(const QString &printer, const QString &fileName)
 {
     ResetSheetComposer();
     SheetMatrix = TMatrixObj();
     CurrentJob = std::make_unique<TBMJob>();
-    CurrentJob->AddObject(Object(ObjectKind::Plate, 0, 0, BadgeW, BadgeH));
-    auto frame = Object(ObjectKind::Rectangle, 200, 200, BadgeW - 200, BadgeH - 200);
+    CurrentJob->AddObject(bench::LabelObject(ObjectKind::Plate, 0, 0, BadgeW, BadgeH));
+    auto frame = bench::LabelObject(ObjectKind::Rectangle, 200, 200, BadgeW - 200, BadgeH - 200);
     frame->UseFillColor = 1;
     frame->FillColor = 0xE0C0A0;
     CurrentJob->AddObject(std::move(frame));
     int column = 1;
     for (const int y : {800, 2400}) {
-        auto t = Object(ObjectKind::DataHeader, 600, y, BadgeW - 600, y + 1000);
+        auto t = bench::LabelObject(ObjectKind::DataHeader, 600, y, BadgeW - 600, y + 1000);
         t->FontType = FontKind::TrueType;
         t->TextFlags.Include(0);
         t->Group = column;
@@ -95,37 +82,17 @@ void MakeJob(const QString &printer, const QString &fileName)
     CurrentJob->FileName = fileName;
 }
 
-double Seconds(const std::function<void()> &f)
-{
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> t)
-{
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QTemporaryDir root;
-    SetProgramDirOverride(root.filePath(QStringLiteral("program")));
-    SetUserConfigDirOverride(root.filePath(QStringLiteral("config")));
-    SetUserDataDirOverride(root.filePath(QStringLiteral("data")));
-    auto options = std::make_unique<TProgramOption>();
-    ProgramOptions = options.get();
-    options->CopyCount = 1;
+    bench::LabelBenchProgram program;
+    QTemporaryDir &root = program.root;
+    TProgramOption *const options = program.options.get();
     options->PdfOptions.OutputDir = root.filePath(QStringLiteral("pdf"));
     InstallTrueTypeHooks();
-    TMemoryPrintPanel panel;
-    OutputServices().Panel = &panel;
-    OutputServices().PumpMessages = [] {};
 
     test::PrivateCupsd cupsd;
     QString error;
@@ -144,13 +111,13 @@ int main(int argc, char **argv)
     int pdfPages = 0;
     for (int run = 0; run < Runs; ++run) {
         MakeJob(QString::fromLatin1(PdfPrinterName), root.filePath(QStringLiteral("Badges%1.qxf").arg(run)));
-        pdf.push_back(Seconds([&] {
+        pdf.push_back(bench::WallSeconds([&] {
             if (PrintJobToPrinter() != OutputResult::Done)
                 std::fprintf(stderr, "PDF printer: not done\n");
         }));
         MakeJob(QStringLiteral("labels"), root.filePath(QStringLiteral("Badges%1.qxf").arg(run)));
         QFile::remove(queueFile);
-        queue.push_back(Seconds([&] {
+        queue.push_back(bench::WallSeconds([&] {
             if (PrintJobToPrinter() != OutputResult::Done || !cupsd.WaitUntilIdle(600000))
                 std::fprintf(stderr, "queue: not done\n");
         }));
@@ -158,7 +125,7 @@ int main(int argc, char **argv)
         pdfPages = int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page "));
         // The same bytes written raw.
         const QString rawFile = root.filePath(QStringLiteral("raw.pdf"));
-        raw.push_back(Seconds([&] {
+        raw.push_back(bench::WallSeconds([&] {
             QFile f(rawFile);
             if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
                 std::fprintf(stderr, "raw write failed\n");
@@ -166,7 +133,7 @@ int main(int argc, char **argv)
         }));
         // The same bytes handed to the queue as a raw job.
         QFile::remove(queueFile);
-        rawQueue.push_back(Seconds([&] {
+        rawQueue.push_back(bench::WallSeconds([&] {
             cups_option_t *o = nullptr;
             const int n = cupsAddOption("raw", "true", 0, &o);
             if (cupsPrintFile("labels", QFile::encodeName(rawFile).constData(), "raw", n, o) <= 0 || !cupsd.WaitUntilIdle(600000))
@@ -177,10 +144,10 @@ int main(int argc, char **argv)
     std::printf("Printing %d labels, 10 up (%d pages in the queue's PDF, %.1f MiB), median of %d runs\n", Labels,
                 pdfPages, bytes.size() / 1048576.0, Runs);
     std::printf("%-44s %10s\n", "path", "seconds");
-    std::printf("%-44s %10.3f\n", "PDF printer (\"Ludex PDF\")", Median(pdf));
-    std::printf("%-44s %10.3f\n", "private cupsd queue, until the file arrived", Median(queue));
-    std::printf("%-44s %10.3f\n", "baseline: the same bytes written raw", Median(raw));
-    std::printf("%-44s %10.3f\n", "baseline: the same bytes as a raw CUPS job", Median(rawQueue));
+    std::printf("%-44s %10.3f\n", "PDF printer (\"Ludex PDF\")", bench::Median(pdf));
+    std::printf("%-44s %10.3f\n", "private cupsd queue, until the file arrived", bench::Median(queue));
+    std::printf("%-44s %10.3f\n", "baseline: the same bytes written raw", bench::Median(raw));
+    std::printf("%-44s %10.3f\n", "baseline: the same bytes as a raw CUPS job", bench::Median(rawQueue));
     cupsd.Stop();
     OutputServices().Panel = nullptr;
     ProgramOptions = nullptr;

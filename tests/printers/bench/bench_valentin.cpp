@@ -28,6 +28,7 @@
 #include "render/pcx_image.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
+#include "support/bench_label_sheet.h"
 
 using namespace lx;
 
@@ -44,15 +45,7 @@ public:
 
 std::unique_ptr<TBMObject> Object(std::uint8_t kind, std::int32_t xl, std::int32_t yl, std::int32_t xr, std::int32_t yr)
 {
-    auto o = std::make_unique<TBMObject>();
-    o->Kind = kind;
-    o->XL = xl;
-    o->YL = yl;
-    o->XR = xr;
-    o->YR = yr;
-    o->Width = xr - xl;
-    o->Height = yr - yl;
-    o->EngraveMode = 1;
+    auto o = bench::LabelObject(kind, xl, yl, xr, yr);
     o->UseLineColor = 1;
     return o;
 }
@@ -76,36 +69,17 @@ void MakeJob()
     CurrentJob->PrinterName = QStringLiteral("rv");
 }
 
-double Seconds(const std::function<void()> &f)
-{
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> t)
-{
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QTemporaryDir root;
-    SetProgramDirOverride(root.filePath(QStringLiteral("program")));
-    SetUserConfigDirOverride(root.filePath(QStringLiteral("config")));
-    SetUserDataDirOverride(root.filePath(QStringLiteral("data")));
-    auto options = std::make_unique<TProgramOption>();
-    ProgramOptions = options.get();
+    bench::LabelBenchProgram program;
+    QTemporaryDir &root = program.root;
+    TProgramOption *const options = program.options.get();
     Printer300 printers;
     SetPrinterService(&printers);
-    TMemoryPrintPanel panel;
-    OutputServices().Panel = &panel;
-    OutputServices().PumpMessages = [] {};
 
     std::vector<double> convert, write, encode;
     QByteArray stream;
@@ -118,19 +92,19 @@ int main(int argc, char **argv)
         converter.PageCount = Pages;
         std::vector<QImage> images;
         converter.PageDone = [&](std::int32_t) { images.push_back(converter.Bitmap); };
-        convert.push_back(Seconds([&] {
+        convert.push_back(bench::WallSeconds([&] {
             if (!converter.ConvertJob())
                 std::fprintf(stderr, "conversion failed\n");
         }));
         stream = SpoolerRef().Buffer();
         const QString file = root.filePath(QStringLiteral("same.bin"));
-        write.push_back(Seconds([&] {
+        write.push_back(bench::WallSeconds([&] {
             QFile f(file);
             if (!f.open(QIODevice::WriteOnly) || f.write(stream) != stream.size())
                 std::fprintf(stderr, "write failed\n");
             f.flush();
         }));
-        encode.push_back(Seconds([&] {
+        encode.push_back(bench::WallSeconds([&] {
             QByteArray pcx;
             for (const QImage &image : images)
                 EncodeMonochromePcx(image, pcx);
@@ -140,9 +114,9 @@ int main(int argc, char **argv)
                 stream.size() / 1048576.0, Runs);
     std::printf("%-46s %10s %10s\n", "", "seconds", "pages/s");
     auto row = [](const char *what, double s) { std::printf("%-46s %10.3f %10.1f\n", what, s, Pages / s); };
-    row("conversion (paint, PCX, valentin.bmp, records)", Median(convert));
-    row("baseline: PCX encoding of the same pages", Median(encode));
-    row("baseline: the same bytes written to a file", Median(write));
+    row("conversion (paint, PCX, valentin.bmp, records)", bench::Median(convert));
+    row("baseline: PCX encoding of the same pages", bench::Median(encode));
+    row("baseline: the same bytes written to a file", bench::Median(write));
     OutputServices().Panel = nullptr;
     ProgramOptions = nullptr;
     CurrentJob.reset();

@@ -1,4 +1,4 @@
-#include "import/table_sources.h"
+#include "texts/table_sources.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "i18n/language_text_store.h"
-#include "import/tool_arguments.h"
+#include "platform/tool_arguments.h"
 #include "platform/code_page.h"
 #include "platform/text_bytes.h"
 #include "platform/workbook_reader.h"

@@ -1,4 +1,4 @@
-#include "editor/text_on_arc.h"
+#include "render/text_on_arc.h"
 #include "platform/int32_math.h"
 
 #include <algorithm>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-#include "editor/text_measure.h"
+#include "render/text_measure.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "platform/real6.h"

@@ -1,4 +1,4 @@
-#include "editor/text_group_layout.h"
+#include "render/text_group_layout.h"
 #include "platform/int32_math.h"
 
 #include <algorithm>
@@ -7,8 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "editor/text_measure.h"
-#include "editor/text_on_arc.h"
+#include "render/text_measure.h"
+#include "render/text_on_arc.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/character_font.h"

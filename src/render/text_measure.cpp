@@ -1,4 +1,4 @@
-#include "editor/text_measure.h"
+#include "render/text_measure.h"
 #include "platform/int32_math.h"
 
 #include <algorithm>
