@@ -535,6 +535,29 @@ bool LoadHeaderAndPlate(TBMJob &job, QString *error)
     return true;
 }
 
+bool ReadHeaderAndPlate(const QString &path, TBMJob &job, QString *error)
+{
+    QString reason;
+    const TBMObject fallbackDefault;
+    TBMJob base;
+    base.FileName = path;
+    const auto content = ReadJobFileAt(path, base, DefaultObject ? *DefaultObject : fallbackDefault,
+                                       ReadSettingsFromProgram(base, true), reason);
+    if (!content) {
+        Report(RefusedFileText(path, reason), error);
+        return false;
+    }
+    job.Clear();
+    CopyJobFileFields(content->Job, job);
+    job.FileName = path;
+    if (content->Job.Count() > 0) {
+        if (job.Count() > 0)
+            job.TakeObject(0);
+        job.InsertObject(0, content->Job.TakeObject(0));
+    }
+    return true;
+}
+
 std::optional<TTextTableBlock> ReadJobTextTable(const QString &path, QString *error)
 {
     QString reason;

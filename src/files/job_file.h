@@ -126,6 +126,10 @@ bool LoadFromFile(TBMJob &job, QString *error = nullptr);
 // of job.FileName, without a message on refusal.
 bool LoadHeaderAndPlate(TBMJob &job, QString *error = nullptr);
 
+// The same into job (FileName := path) without touching the program's
+// globals: the default object, options and sheet values stay as they are.
+bool ReadHeaderAndPlate(const QString &path, TBMJob &job, QString *error = nullptr);
+
 // The text-table block of a job file, read without touching the current
 // job, the text lists or the options; none with the reason when the file
 // is refused.

@@ -95,6 +95,11 @@ enum class TranslationSlot {
     ProductionArticleEditDlg,
     OrderFormDlg,
     WorkStepDlg,
+    LudexOrderDlg,
+    LudexProductionNoDlg,
+    LudexOrderOptionsDlg,
+    LudexResourceEditorDlg,
+    CreateArticleNoListDlg,
     Count
 };
 
@@ -124,6 +129,8 @@ inline constexpr std::array TranslationOrder = [] {
         S::PlaceHolderDlg, S::SearchDlg, S::ClipboardDlg, S::JobEditorDlg, S::ImageEditorDlg,
         S::CalcMemoDlg, S::ImportFilterDlg, S::MarkerSetup2Dlg, S::LudexFADlg, S::CalcSettingsDlg, S::CalcMaterialDataDlg,
         S::MaterialCodeEditorDlg, S::ProductionArticleEditDlg, S::OrderFormDlg, S::WorkStepDlg,
+        S::LudexOrderDlg, S::LudexProductionNoDlg, S::LudexOrderOptionsDlg, S::LudexResourceEditorDlg,
+        S::CreateArticleNoListDlg,
     };
 }();
 

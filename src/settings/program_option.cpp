@@ -105,11 +105,6 @@ constexpr FlagKey kFontStyleKeys[] = {
     {"ITALIC", FontItalic, false},
 };
 
-// The order folder and its subfolders (production orders).
-const char *const kProductionFolders[5] = {
-    "Auftrag", "Auftrag/LudexArtikel", "Auftrag/LudexAuftrag", "Auftrag/ZiduruCSV", "Auftrag/Produktion/Ressourcen",
-};
-
 // A folder of the file: placeholders expanded, the spelling on disk found.
 QString FolderValue(const QString &value)
 {
@@ -804,9 +799,6 @@ void TProgramOption::LoadFolders()
     if (!temp.isEmpty())
         DirTemp = temp;
 
-    const QDir data(UserDataDir());
-    for (int i = 0; i < 5; ++i)
-        ProductionFolders[i] = data.filePath(QLatin1String(kProductionFolders[i]));
     PdfOptions.OutputDir = DirJobs;
 
     for (const QString *dir : {&DirJobs, &DirLayouts, &DirText, &DirGraphics, &DirSend, &DirTemplate, &DirAutoJob,

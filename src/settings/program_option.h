@@ -108,9 +108,6 @@ struct TProgramOptionValues {
         DirTemplate, DirAutoJob, DirCommon, DirProjects, DirProjectsTemplate, DirGlobalCounter, DirPartsList,
         DirPdfOutput;
     QString DirTextListImport; // DIR TEXTLISTIMPORTDIR
-    // Fixed folders of the production orders, set by every load: the order
-    // folder, article, order, CSV and resource folders below it.
-    std::array<QString, 5> ProductionFolders;
 
     std::int32_t MachineBaud{}; // MACHINE BAUD
     std::int32_t ToolWinX{}, ToolWinY{}, ObjPropWinX{}, ObjPropWinY{}; // PROGRAM TOOLWINX ... OBJPROPWINY

@@ -8,6 +8,10 @@
 #include "production/fa_database.h"
 #include "production/fa_dialog.h"
 #include "production/fa_project.h"
+#include "production/article_no_list_dialog.h"
+#include "production/order_data.h"
+#include "production/order_dialog.h"
+#include "production/resource_editor_dialog.h"
 #include "shell/later_services.h"
 #include "shell/main_window.h"
 
@@ -33,6 +37,35 @@ void InstallFAWindows(TForm1 &form)
         FAProject->ApplyToJob(*CurrentJob, DefaultObject ? *DefaultObject : fallback);
         CurrentJob->ClearAllPoints();
         form.RepaintSurface();
+    });
+    // Each made on first use and kept as a child of the main window.
+    form.SetCommandHandler(QStringLiteral("FAOrders"), [&form] {
+        if (!OrderData || !FAProject || !FADataBase)
+            return;
+        auto *d = form.findChild<TLudexOrderDlg *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!d)
+            d = new TLudexOrderDlg(*OrderData, *FAProject, *FADataBase, LanguagePropertyDialog(), &form);
+        d->Execute();
+    });
+    form.SetCommandHandler(QStringLiteral("FAOptions"), [&form] {
+        auto *d = form.findChild<TLudexOrderOptionsDlg *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!d)
+            d = new TLudexOrderOptionsDlg(LanguagePropertyDialog(), &form);
+        d->Execute();
+    });
+    form.SetCommandHandler(QStringLiteral("FAResources"), [&form] {
+        if (!FADataBase)
+            return;
+        auto *d = form.findChild<TLudexResourceEditorDlg *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!d)
+            d = new TLudexResourceEditorDlg(*FADataBase, LanguagePropertyDialog(), &form);
+        d->Execute();
+    });
+    form.SetCommandHandler(QStringLiteral("FAArticleNumbers"), [&form] {
+        auto *d = form.findChild<TCreateArticleNoListDlg *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!d)
+            d = new TCreateArticleNoListDlg(LanguagePropertyDialog(), &form);
+        d->Execute();
     });
 }
 

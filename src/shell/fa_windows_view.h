@@ -1,7 +1,9 @@
 #pragma once
 // The production-article windows joined to the main window: "FAEditArticle"
 // takes the job's layout into the current article, opens the article
-// editor and, when it is saved, writes the layout and holes back.
+// editor and, when it is saved, writes the layout and holes back. The
+// orders, resource editor, article-number list and order folders open their
+// windows.
 namespace lx {
 
 class TForm1;

@@ -1,7 +1,6 @@
 #pragma once
 // Stand-ins for the service objects of subsystems that are not in the
-// program yet (label and marker printers,
-// production orders). The start-up creates them in
+// program yet (label and marker printers). The start-up creates them in
 // their place in the creation order and frees them where the real ones are
 // freed; each subsystem replaces its stand-in with the real class when it
 // arrives. They hold only what the shell itself reads or writes.
@@ -23,12 +22,11 @@
 #include "production/material_parameter.h"
 #include "production/fa_database.h" // TLudexFADataBase, TLudexFADefaults: the article workbooks
 #include "production/fa_project.h"  // TLudexFAProject: the current production article
+#include "production/order_data.h"  // TLudexOrderData: the order of the ERP export
 
 namespace lx {
 
 struct TProgramOptionValues;
-
-class TLudexOrderData {};
 
 extern std::unique_ptr<TMarker> Marker;
 extern std::unique_ptr<TAutoJobProcess> AutoJobProcess;

@@ -150,7 +150,7 @@ constexpr TComponentSpec kComponents[] = {
     {"AutoJobPropTBXItem", "AutoJobMenueSubmenuItem", K::Item, 37156, 0, "&Optionen", nullptr, "AutoJobOptions", 0, Area::None},
     {"AJDataConvertTBXItem", "AutoJobMenueSubmenuItem", K::Item, 37157, 0, "Datenkonvertierung (Über RS232)", nullptr, "AutoJobDataConversion", 0, Area::None},
     {"RV2ScriptEditorTBXItem", "AutoJobMenueSubmenuItem", K::Item, 37158, 0, "Druckerskript-&Editor...", nullptr, "PrinterScriptEditor", 0, Area::None},
-    {"LudexFAMenuItem", "MenuToolBar", K::Menu, 0, 0, "Ludex FA", nullptr, nullptr, ComponentFlag::Hidden, Area::None},
+    {"LudexFAMenuItem", "MenuToolBar", K::Menu, 0, 0, "Ludex FA", nullptr, nullptr, 0, Area::None},
     {"LudexOrderTBXItem", "LudexFAMenuItem", K::Item, 91540, 0, "Laufende Aufträge", nullptr, "FAOrders", 0, Area::None},
     {"EditFAProjectMenuItem", "LudexFAMenuItem", K::Item, 91541, 0, "Ludex Artikel bearbeiten", nullptr, "FAEditArticle", 0, Area::None},
     {"FAResourceEditTBXItem", "LudexFAMenuItem", K::Item, 91542, 0, "Materialressourcen bearbeiten", nullptr, "FAResources", 0, Area::None},

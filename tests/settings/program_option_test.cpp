@@ -138,10 +138,6 @@ TEST_F(ProgramOptionTest, LoadCreatesTheFoldersThatMayBeMissing)
     EXPECT_FALSE(QFileInfo::exists(base.filePath("graphics"))); // one level only
     for (const QString &key : notCreated)
         EXPECT_FALSE(QFileInfo::exists(base.filePath(key))) << key.toStdString();
-
-    // The production folders lie below the user's data folder.
-    EXPECT_EQ(options.ProductionFolders[0], QDir(dataDir).filePath("Auftrag"));
-    EXPECT_EQ(options.ProductionFolders[4], QDir(dataDir).filePath("Auftrag/Produktion/Ressourcen"));
 }
 
 TEST_F(ProgramOptionTest, WithoutFoldersNothingIsCreated)

@@ -62,10 +62,6 @@ const QSet<QString> kNotWalked = {
 // The walk fails when a command not named here shows the notice, and when a command named
 // here no longer does (then it is built: take it off the list).
 const std::set<QString> kStillLater = {
-    QStringLiteral("FAArticleNumbers"),
-    QStringLiteral("FAOptions"),
-    QStringLiteral("FAOrders"),
-    QStringLiteral("FAResources"),
 };
 
 class CommandWalk : public ShellTest {};

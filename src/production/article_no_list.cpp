@@ -1,0 +1,192 @@
+#include "production/article_no_list.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+
+#include "autojob/script_text.h"
+#include "files/job_file.h"
+#include "i18n/language_text_store.h"
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "output/output_services.h"
+#include "platform/atomic_file.h"
+#include "platform/code_page.h"
+#include "render/paint_flags.h"
+
+namespace lx {
+
+namespace {
+
+QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
+
+void SetError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+QString WithSlash(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QStringList SubFolders(const QString &folder)
+{
+    // The file system's order, as a directory listing gives it.
+    QStringList out;
+    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (it.hasNext())
+        out << it.next();
+    return out;
+}
+
+QString Padded(int units)
+{
+    // div: whole millimetres, truncated.
+    const int mm = units / 100;
+    return mm < 0 ? QLatin1Char('-') + QString::number(-mm).rightJustified(4, QLatin1Char('0'))
+                  : QString::number(mm).rightJustified(4, QLatin1Char('0'));
+}
+
+QByteArray EncodeList(const QStringList &lines)
+{
+    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    // Windows-1252 as the lists always were; UTF-8 with its mark for names it cannot hold.
+    const QByteArray ansi = EncodeCodePage(CodePage::Cp1252, text);
+    if (DecodeCodePage(CodePage::Cp1252, ansi) == text)
+        return ansi;
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QStringList ReadList(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString text = DecodeScriptBytes(f.readAll());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+void CollectFolders(const QString &folder, bool recursive, QStringList &result)
+{
+    result << WithSlash(folder);
+    if (!recursive)
+        return;
+    for (const QString &sub : SubFolders(folder))
+        CollectFolders(sub, true, result);
+}
+
+void FindFiles(const QString &folder, const QString &mask, bool recursive, QStringList &result)
+{
+    if (recursive)
+        for (const QString &sub : SubFolders(folder))
+            FindFiles(sub, mask, true, result);
+    QDirIterator it(folder, {mask}, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext())
+        result << it.next();
+}
+
+QString SetFileName(int width, int length) { return Padded(width) + Padded(length) + QStringLiteral(".set"); }
+
+QString ArticleLine(const QString &file, const QString &searchPath, const TBMJob &job)
+{
+    const TBMObject &plate = job.Plate();
+    QStringList fields{QDir(searchPath).relativeFilePath(file), QString::number(plate.Width),
+                       QString::number(plate.Height)};
+    for (int i = 0; i < 4; ++i)
+        fields << job.JobInfo.value(i);
+    for (int i = 4; i < 7; ++i)
+        if (job.JobInfo.size() > i + 1)
+            fields << job.JobInfo.value(i);
+    return fields.join(QLatin1Char('#'));
+}
+
+void TArticleNoList::Say(const QString &line) const
+{
+    if (Log)
+        Log(line);
+}
+
+bool TArticleNoList::Run(QString *error)
+{
+    m_files = 0;
+    m_read = 0;
+    const QDir exportDir(ExportPath);
+    if (!exportDir.exists() && !QDir().mkpath(ExportPath)) {
+        SetError(error, Text(89993).arg(QDir::toNativeSeparators(ExportPath)));
+        return false;
+    }
+    if (DeleteExisting) {
+        const auto trash = Trash ? Trash : [](const QString &path) { return OutputServices().Trash(path); };
+        for (const QString &name : exportDir.entryList({QStringLiteral("*.set")}, QDir::Files)) {
+            const QString path = exportDir.filePath(name);
+            if (!trash(path)) {
+                SetError(error, Text(89992).arg(QDir::toNativeSeparators(path)));
+                return false;
+            }
+        }
+    }
+    Say(Text(89985));
+    QStringList folders;
+    CollectFolders(SearchPath, true, folders);
+    Say(QStringLiteral(" "));
+    QStringList files;
+    for (const QString &folder : std::as_const(folders)) {
+        QStringList found;
+        FindFiles(folder, QStringLiteral("*.qxf"), false, found);
+        Say(Text(89986) + QDir::toNativeSeparators(folder));
+        Say(Text(89987) + QString::number(found.size()));
+        Say(QStringLiteral(" "));
+        files << found;
+    }
+    m_files = int(files.size());
+    Say(QStringLiteral(" "));
+    Say(Text(89988) + QString::number(files.size()));
+    Say(QStringLiteral(" "));
+    Say(Text(89989));
+
+    // Busy as during an output while the jobs are read.
+    struct Busy {
+        decltype(PaintFlags.OutputRunning) saved = PaintFlags.OutputRunning;
+        Busy() { PaintFlags.OutputRunning = true; }
+        ~Busy() { PaintFlags.OutputRunning = saved; }
+    } busy;
+    QMap<QString, QStringList> lists;
+    // One job of the list's own, reused: the open job is never touched.
+    TBMJob job;
+    for (const QString &file : std::as_const(files)) {
+        QString reason;
+        if (!ReadHeaderAndPlate(file, job, &reason)) {
+            Say(reason);
+            continue;
+        }
+        ++m_read;
+        const TBMObject &plate = job.Plate();
+        lists[SetFileName(plate.Width, plate.Height)] << ArticleLine(file, SearchPath, job);
+    }
+
+    QList<QPair<QString, QByteArray>> out;
+    for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
+        const QString path = exportDir.filePath(it.key());
+        out.append({path, EncodeList(ReadList(path) + it.value())});
+    }
+    QString reason;
+    if (!out.isEmpty() && !WriteFilesAtomically(out, &reason)) {
+        SetError(error, reason);
+        return false;
+    }
+    Say(QStringLiteral(" "));
+    Say(Text(89990));
+    return true;
+}
+
+} // namespace lx

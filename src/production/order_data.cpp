@@ -1,0 +1,205 @@
+#include "production/order_data.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include "autojob/script_text.h"
+#include "i18n/language_text_store.h"
+#include "platform/ini_file.h"
+#include "production/fa_database.h"
+#include "settings/program_paths.h"
+
+namespace lx {
+
+namespace {
+
+const QString kSection = QStringLiteral("Auftrag");
+
+QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
+
+void SetError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+struct Key {
+    const char *name;
+    QString TLudexOrderData::*field;
+};
+
+const Key kKeys[] = {
+    {"Auftragsnummer", &TLudexOrderData::OrderNumber}, {"Kundenname1", &TLudexOrderData::CustomerName},
+    {"Strasse", &TLudexOrderData::Street},             {"Ort", &TLudexOrderData::Place},
+    {"Kundennummer", &TLudexOrderData::CustomerNumber}, {"Projektnummer", &TLudexOrderData::ProjectNumber},
+    {"Lieferdatum", &TLudexOrderData::DeliveryDate},
+};
+
+} // namespace
+
+QStringList SplitCsvText(const QByteArray &bytes)
+{
+    QString text = DecodeScriptBytes(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+int CsvColumnIndex(const QString &header, const QStringList &csv)
+{
+    if (csv.isEmpty())
+        return -1;
+    return int(csv.first().split(QLatin1Char(';')).indexOf(header));
+}
+
+QString CsvField(const QString &header, const QString &line, const QStringList &csv)
+{
+    const int column = CsvColumnIndex(header, csv);
+    if (column < 0)
+        return QString();
+    // Only the fields up to the column are cut out: long lines are common.
+    qsizetype start = 0;
+    for (int i = 0; i < column; ++i) {
+        const qsizetype semi = line.indexOf(QLatin1Char(';'), start);
+        if (semi < 0)
+            return QString();
+        start = semi + 1;
+    }
+    const qsizetype end = line.indexOf(QLatin1Char(';'), start);
+    return line.mid(start, end < 0 ? -1 : end - start);
+}
+
+QString FindCsvRow(const QString &header, const QString &value, const QStringList &csv)
+{
+    if (CsvColumnIndex(header, csv) < 0)
+        return QString();
+    for (const QString &line : csv)
+        if (CsvField(header, line, csv) == value)
+            return line;
+    return QString();
+}
+
+bool UsableAsFileName(const QString &name)
+{
+    return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           !name.contains(QLatin1String(".."));
+}
+
+QString FindNewestCsvFile(const QString &folder)
+{
+    QString newest;
+    QDateTime newestTime;
+    const QFileInfoList files =
+        QDir(folder).entryInfoList({QStringLiteral("*.csv")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo &f : files)
+        if (newest.isEmpty() || f.lastModified() > newestTime) {
+            newest = f.filePath();
+            newestTime = f.lastModified();
+        }
+    return newest;
+}
+
+QString TLudexOrderData::OrderFileName() const
+{
+    return QDir(OrderFileDir()).filePath(OrderNumber + QLatin1Char('/') + OrderNumber + QStringLiteral(".ord"));
+}
+
+bool TLudexOrderData::SaveToFile(QString *error) const
+{
+    if (!UsableAsFileName(OrderNumber)) {
+        SetError(error, Text(89900).arg(OrderNumber));
+        return false;
+    }
+    const QString file = OrderFileName();
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+        SetError(error, Text(89901).arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath())));
+        return false;
+    }
+    try {
+        // One write for all keys: the file is replaced whole or not at all.
+        IniFile ini(file);
+        ini.BeginUpdate();
+        for (const Key &k : kKeys)
+            ini.WriteString(kSection, QLatin1String(k.name), this->*k.field);
+        ini.EndUpdate();
+    } catch (const IniWriteError &) {
+        SetError(error, Text(89901).arg(QDir::toNativeSeparators(file)));
+        return false;
+    }
+    return true;
+}
+
+void TLudexOrderData::LoadFromFile(const QString &fileName)
+{
+    const IniFile ini(fileName);
+    for (const Key &k : kKeys)
+        this->*k.field = ini.ReadString(kSection, QLatin1String(k.name), QString());
+}
+
+bool TLudexOrderData::LoadCsvFile(QStringList &lines, QString *error) const
+{
+    lines.clear();
+    QFile file(CsvFile);
+    if (CsvFile.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        SetError(error, Text(89902).arg(QDir::toNativeSeparators(CsvFile)));
+        return false;
+    }
+    QStringList read = SplitCsvText(file.readAll());
+    if (file.error() != QFileDevice::NoError) {
+        SetError(error, Text(89902).arg(QDir::toNativeSeparators(CsvFile)));
+        return false;
+    }
+    if (CsvColumnIndex(QStringLiteral("Vorgang Nr."), read) < 0) {
+        SetError(error, Text(89903).arg(QDir::toNativeSeparators(CsvFile), QStringLiteral("Vorgang Nr.")));
+        return false;
+    }
+    lines = std::move(read);
+    return true;
+}
+
+bool TLudexOrderData::ExtractOrderLines(const QStringList &csv, TLudexFADataBase *db)
+{
+    OrderLines.clear();
+    // The article workbook is read once per look-up: each number is asked once.
+    QHash<QString, QString> articles;
+    bool first = true;
+    for (const QString &line : csv) {
+        auto field = [&](const char *header) { return CsvField(QLatin1String(header), line, csv); };
+        QString key = field("Vorgang Nr.").trimmed();
+        if (key == QLatin1String("0"))
+            key = QStringLiteral("IN-") + field("FA Nr.");
+        if (key != OrderNumber)
+            continue;
+        if (first) {
+            first = false;
+            CustomerName = field("Name 1");
+            Street.clear();
+            Place.clear();
+            CustomerNumber = field("Adr Nr.");
+            ProjectNumber = field("Projekt");
+            DeliveryDate = field("Lieferdatum");
+        }
+        const QString article = field("Artikelnr").trimmed();
+        auto found = articles.constFind(article);
+        if (found == articles.constEnd()) {
+            QString number;
+            if (db)
+                db->FindArticle(article, number);
+            found = articles.insert(article, number);
+        }
+        OrderLines << QStringList{key, field("FA Nr.").trimmed(), article, field("Sollmenge").trimmed(),
+                                  field("Bezeichnung 1").trimmed(), field("Starttag").trimmed(),
+                                  field("Endtag").trimmed(), *found}
+                          .join(QLatin1Char('\t'));
+    }
+    return true;
+}
+
+} // namespace lx

@@ -1,0 +1,60 @@
+#pragma once
+// The order being worked on: its header (number, customer, delivery date)
+// and its production lines, taken from the ERP export, a ";"-separated text
+// file whose first line names the columns. The header is kept as a ".ord"
+// file in a folder of its own per order below OrderFileDir().
+#include <QString>
+#include <QStringList>
+
+namespace lx {
+
+class TLudexFADataBase;
+
+class TLudexOrderData {
+public:
+    QString OrderNumber;
+    QString CsvFile;
+    QString CustomerName;
+    QString Street;
+    QString Place;
+    QString CustomerNumber;
+    QString ProjectNumber;
+    QString DeliveryDate;
+    // Order number TAB "FA Nr." TAB "Artikelnr" TAB "Sollmenge" TAB
+    // "Bezeichnung 1" TAB "Starttag" TAB "Endtag" TAB production article.
+    QStringList OrderLines;
+
+    // OrderFileDir()/<number>/<number>.ord
+    QString OrderFileName() const;
+    // Written whole and renamed into place. Refused with a message when the
+    // order number is empty or cannot be a folder name; nothing is written then.
+    bool SaveToFile(QString *error = nullptr) const;
+    // Missing keys (and a missing file) give empty fields.
+    void LoadFromFile(const QString &fileName);
+
+    // The export's lines; false with a message when the file cannot be
+    // read, is empty or lacks the "Vorgang Nr." column (lines then empty).
+    bool LoadCsvFile(QStringList &lines, QString *error = nullptr) const;
+    // Header and lines of OrderNumber; the production article of a line
+    // comes from db's article workbook (none without db).
+    bool ExtractOrderLines(const QStringList &csv, TLudexFADataBase *db = nullptr);
+};
+
+// Bytes of an export as lines: a byte-order mark decides the encoding,
+// else UTF-8 when valid, else Windows-1252; a line end after the last line
+// adds no empty line.
+QStringList SplitCsvText(const QByteArray &bytes);
+// Position of header among the fields of line 0; -1 when it is not there.
+int CsvColumnIndex(const QString &header, const QStringList &csv);
+// The field of line in the header's column, as it stands; empty when the
+// column is missing or the line is shorter.
+QString CsvField(const QString &header, const QString &line, const QStringList &csv);
+// The first line (line 0 included) whose field in the column equals value.
+QString FindCsvRow(const QString &header, const QString &value, const QStringList &csv);
+// Order numbers and article names become folder and file names.
+bool UsableAsFileName(const QString &name);
+// The newest "*.csv" of folder by modification time (the first found on
+// equal times); empty when there is none.
+QString FindNewestCsvFile(const QString &folder);
+
+} // namespace lx

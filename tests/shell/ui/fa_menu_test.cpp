@@ -1,0 +1,141 @@
+// The "Ludex FA" menu as a user finds it after a first start: every entry
+// opens its window (none says it comes later), the orders window reads the
+// ERP export of the data folder, and pictures of the windows in German and
+// English go into LUDEX_SHOT_DIR when it is set.
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "production/article_no_list_dialog.h"
+#include "production/order_dialog.h"
+#include "production/resource_editor_dialog.h"
+#include "settings/configuration_dialog.h"
+#include "settings/program_paths.h"
+#include "shell_fixture.h"
+
+namespace lx::test {
+namespace {
+
+using FaMenu = ShippedStartTest;
+
+void WriteErpExport()
+{
+    QDir().mkpath(ErpCsvDir());
+    QFile f(QDir(ErpCsvDir()).filePath(QStringLiteral("export.csv")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // Windows-1252, as the ERP system writes it.
+    f.write("Vorgang Nr.;FA Nr.;Name 1;Adr Nr.;Projekt;Lieferdatum;Artikelnr;Sollmenge;Bezeichnung 1;Starttag;Endtag\r\n"
+            "815;1001;M\xFCller GmbH;K-77;P-9;01.02.2027;FG 123456-01 M1234;25;T\xFCrschild;02.01.2027;05.01.2027\r\n"
+            "815;1002;M\xFCller GmbH;K-77;P-9;01.02.2027;LA 654321-02 M2000;3;Plakette;02.01.2027;06.01.2027\r\n"
+            "0;4711;Lager;;;;FG 100000-01 M1234;10;Intern;;\r\n");
+}
+
+TEST_F(FaMenu, EveryEntryOpensItsWindow)
+{
+    WriteErpExport();
+    auto form = Launch();
+    ASSERT_TRUE(form);
+    QMenu *menu = form->findChild<QMenu *>(QStringLiteral("LudexFAMenuItem"));
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->menuAction()->isVisible()) << "the menu is shown in the menu bar";
+    const QList<QAction *> entries = menu->actions();
+    ASSERT_EQ(entries.size(), 6);
+
+    const QStringList expected{"LudexOrderDlg", "LudexFADlg", "LudexResourceEditorDlg", "CreateArticleNoListDlg",
+                               "LudexOrderOptionsDlg", "OrderFormDlg"};
+    QStringList opened;
+    QString firstOrder;
+    for (QAction *entry : entries) {
+        SCOPED_TRACE(entry->text().toStdString());
+        EXPECT_TRUE(entry->isVisible() && entry->isEnabled());
+        notifier.clear();
+        QString name;
+        OnModal<QDialog>([&](QDialog *w) {
+            name = w->objectName();
+            if (auto *orders = qobject_cast<TLudexOrderDlg *>(w); orders && orders->OrderStringGrid->item(0, 1))
+                firstOrder = orders->OrderStringGrid->item(0, 1)->text();
+            w->reject();
+        });
+        entry->trigger();
+        QTest::qWait(50);
+        opened << name;
+        for (const MessageBoxRequest &box : notifier.boxes())
+            EXPECT_FALSE(box.text.startsWith(Text(90000))) << box.text.toStdString();
+    }
+    EXPECT_EQ(opened, expected);
+    EXPECT_EQ(firstOrder, QStringLiteral("Müller GmbH")) << "the export decoded from Windows-1252";
+}
+
+TEST_F(FaMenu, WithoutAnExportTheOrdersSayWhatIsMissing)
+{
+    auto form = Launch();
+    ASSERT_TRUE(form);
+    form->RunCommand(QStringLiteral("FAOrders"));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().caption, Text(89905));
+    EXPECT_FALSE(notifier.last().text.startsWith(Text(90000)));
+}
+
+TEST_F(FaMenu, PicturesOfTheWindows)
+{
+    const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "LUDEX_SHOT_DIR is not set";
+    WriteErpExport();
+    auto form = Launch();
+    ASSERT_TRUE(form);
+    form->resize(1100, 700);
+    form->show();
+    for (int language : {1, 0}) {
+        LanguagePropertyDialog().SetLanguageChooser([language](int) { return language; });
+        form->ConfigurationDlg().OpenNode(form->ConfigurationDlg().MachineCount() + 8);
+        QCoreApplication::processEvents();
+        const QString suffix = language == 1 ? QStringLiteral("_de.png") : QStringLiteral("_en.png");
+        QMenu *menu = form->findChild<QMenu *>(QStringLiteral("LudexFAMenuItem"));
+        menu->popup(form->mapToGlobal(QPoint(300, 30)));
+        QTest::qWait(100);
+        menu->grab().save(shots + QStringLiteral("/fa_menu") + suffix);
+        form->grab().save(shots + QStringLiteral("/fa_menubar") + suffix);
+        menu->hide();
+        const struct {
+            const char *command;
+            const char *file;
+        } windows[] = {{"FAOrders", "/fa_orders"}, {"FAResources", "/fa_resources"},
+                       {"FAArticleNumbers", "/fa_article_numbers"}, {"FAOptions", "/fa_options"}};
+        for (const auto &w : windows) {
+            const QString file = shots + QLatin1String(w.file) + suffix;
+            OnModal<QDialog>([file](QDialog *d) {
+                if (auto *orders = qobject_cast<TLudexOrderDlg *>(d)) {
+                    orders->showNormal();
+                    orders->resize(1280, 720);
+                    orders->FAStringGrid->setCurrentCell(0, 0);
+                    orders->FAStringGridClick(0);
+                }
+                if (auto *list = qobject_cast<TCreateArticleNoListDlg *>(d))
+                    list->StartSearchButton->click();
+                QTest::qWait(50);
+                d->grab().save(file);
+                d->reject();
+            });
+            form->RunCommand(QString::fromLatin1(w.command));
+            QTest::qWait(50);
+        }
+        OnModal<TLudexProductionNoDlg>([shots, suffix](TLudexProductionNoDlg *d) {
+            d->grab().save(shots + QStringLiteral("/fa_production_no") + suffix);
+            d->reject();
+        });
+        OnModal<TLudexOrderDlg>([](TLudexOrderDlg *d) {
+            d->OrderStringGrid->setCurrentCell(1, 0);
+            d->AssignPAButtonClick();
+            d->reject();
+        });
+        form->RunCommand(QStringLiteral("FAOrders"));
+        QTest::qWait(50);
+    }
+}
+
+} // namespace
+} // namespace lx::test
