@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QMenu>
 
+#include "i18n/language_text_store.h"
 #include "machines/machine_menu_send.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "output/output_services.h"
 #include "output/output_state.h"
+#include "platform/notifier.h"
 #include "settings/machine_list.h"
 #include "settings/program_option.h"
 #include "shell/main_window.h"
@@ -77,8 +79,14 @@ void InstallSendCommands(TForm1 &form)
 {
     for (const char *command : {"SendToMachine", "SendToLaser"})
         form.SetCommandHandler(QLatin1String(command), [&form] {
-            if (!CurrentJob || CurrentJob->OutputMode != OutputMode::Engraving)
+            if (!CurrentJob)
                 return;
+            if (CurrentJob->OutputMode != OutputMode::Engraving) {
+                // A send that silently did nothing left new users waiting for a machine.
+                const TLanguagePropertyDialog &t = LanguagePropertyDialog();
+                ShowMessage({t.GetText(99900), t.GetText(89417), MessageIcon::Information, MessageButton::Ok});
+                return;
+            }
             form.setEnabled(false);
             SendToDefaultMachine();
             AfterSend(form);

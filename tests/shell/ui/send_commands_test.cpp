@@ -82,12 +82,18 @@ TEST_F(SendCommands, SendingGoesToTheSendFolderOnlyWhenEngravingAndTheNextOutput
     for (const char *command : {"SendToMachine", "SendToLaser"}) {
         SCOPED_TRACE(command);
         QFile::remove(SendFile("Gravur.plt"));
-        // Outside the engraving mode nothing happens.
-        CurrentJob->OutputMode = OutputMode::Pdf;
+        // Outside the engraving mode nothing is written, and the user is told why.
+        for (const std::uint8_t mode : {OutputMode::Pdf, OutputMode::Printers}) {
+            CurrentJob->OutputMode = mode;
+            notifier.clear();
+            form->RunCommand(QLatin1String(command));
+            ASSERT_EQ(notifier.count(), 1u);
+            EXPECT_EQ(notifier.last().text, Text(99900));
+            EXPECT_FALSE(notifier.last().text.isEmpty());
+            EXPECT_FALSE(QFile::exists(SendFile("Gravur.plt")));
+            EXPECT_TRUE(form->isEnabled());
+        }
         notifier.clear();
-        form->RunCommand(QLatin1String(command));
-        EXPECT_EQ(notifier.count(), 0u);
-        EXPECT_FALSE(QFile::exists(SendFile("Gravur.plt")));
 
         CurrentJob->OutputMode = OutputMode::Engraving;
         form->RunCommand(QLatin1String(command));
