@@ -589,10 +589,8 @@ OutputResult MachineSend::Run(std::int32_t total)
     case PlateFit::Split:
         state.PagedOutput = true;
         restore.split = &split;
-        if (!hooks.SplitPlateDialog) {
-            ShowLaterWindowNotice(Text(14501));
+        if (!hooks.SplitPlateDialog)
             return OutputResult::Cancelled;
-        }
         if (!hooks.SplitPlateDialog(job, s.TravelY, split) || split.StepCount() <= 0)
             return OutputResult::Cancelled;
         split.ApplyTo(state);

@@ -456,14 +456,10 @@ TPrinterLayoutDef::TPrinterLayoutDef(TLanguagePropertyDialog &store, QWidget *pa
             [this] {
                 if (RunCommand)
                     RunCommand(QStringLiteral("PrintStatistics"));
-                else
-                    ShowLaterWindowNotice(POCPageStatistikSpeedbutton->text());
             });
     connect(CreateOrderButton, &QPushButton::clicked, this, [this] {
         if (RunCommand)
             RunCommand(QStringLiteral("PrintOrder"));
-        else
-            ShowLaterWindowNotice(CreateOrderButton->text());
     });
     connect(SelectMaterialCodeFromListButton, &QPushButton::clicked, this,
             &TPrinterLayoutDef::SelectMaterialCodeFromListButtonClick);

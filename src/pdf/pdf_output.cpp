@@ -1105,8 +1105,6 @@ OutputResult CalcUsagePdf()
     if (result == OutputResult::Done) {
         if (UsageCalcHooks().ShowReport)
             UsageCalcHooks().ShowReport();
-        else
-            ShowLaterWindowNotice(Text(98006)); // the calculation window
     }
     o.CopyCount = 1;
     panel.OutputModeChanged();

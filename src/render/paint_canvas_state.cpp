@@ -3,6 +3,7 @@
 #include "render/paint_canvas.h"
 #include "render/paint_flags.h"
 #include "render/painter.h"
+#include "render/painter_settings.h"
 #include "render/screen_factors.h"
 
 namespace lx {

@@ -524,12 +524,8 @@ bool TFileCommands::OpenInto(TBMJob &job, const QString &path, bool foreign, boo
 void TFileCommands::PostOpenSteps(TBMJob &job, const QString &path, bool backup)
 {
     // 1.
-    if (job.ShowCommentHint) {
-        if (Services.ShowLayoutTemplateWindow)
-            Services.ShowLayoutTemplateWindow();
-        else
-            ShowLaterWindowNotice(Text(36511));
-    }
+    if (job.ShowCommentHint && Services.ShowLayoutTemplateWindow)
+        Services.ShowLayoutTemplateWindow();
     // 2.
     job.FileName = path;
     job.Saved = 1;

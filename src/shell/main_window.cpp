@@ -387,10 +387,8 @@ void TForm1::OpenCommandLineFile(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return;
-    if (!ShellHooks.OpenJobFile) {
-        ShowLaterWindowNotice(Action(QStringLiteral("OpenJob"))->text() + u' ' + QFileInfo(path).fileName());
+    if (!ShellHooks.OpenJobFile)
         return;
-    }
     try {
         ShellHooks.OpenJobFile(QFileInfo(path).absoluteFilePath());
     } catch (const std::exception &e) {
@@ -616,10 +614,8 @@ void TForm1::ResetJobToDefaults()
 
 bool TForm1::Speichern2Click()
 {
-    if (!FileCommands) {
-        ShowLaterWindowNotice(Action(QStringLiteral("Speichern2"))->text());
+    if (!FileCommands)
         return false;
-    }
     return FileCommands->Speichern2Click();
 }
 

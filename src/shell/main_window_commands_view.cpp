@@ -604,8 +604,6 @@ void TForm1::PreviewTBXItemClick()
         ShellHooks.CloseObjectProperties();
     if (ShellHooks.ShowFullScreenPreview)
         ShellHooks.ShowFullScreenPreview();
-    else
-        ShowLaterWindowNotice(CommandCaption(QStringLiteral("Preview")));
 }
 
 void TForm1::SpeedButton5Click()

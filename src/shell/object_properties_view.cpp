@@ -120,7 +120,6 @@ void InstallObjectPropertyWindows(TForm1 &form)
         form.setFocus();
     };
     hooks.SetBusyCursor = SetBusy;
-    hooks.ShowLaterWindowNotice = [](const QString &caption) { ShowLaterWindowNotice(caption); };
     hooks.EditBarcode = [](TBMObject &object) { return ZintModuleSettings().Execute(object); };
     EditorHooks.RefreshObjectSettings = [window](bool load) { window->Refresh(load); };
 

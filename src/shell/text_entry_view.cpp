@@ -52,7 +52,6 @@ void InstallTextEntryWindow(TForm1 &form)
         const TFileDialogAnswer answer = FileDialogs().Run(r);
         return answer.Accepted ? answer.FileName : QString();
     };
-    entry.Hooks.ShowLaterWindowNotice = [](const QString &caption) { ShowLaterWindowNotice(caption); };
     entry.Hooks.EditBarcode = [](TBMObject &object) { return ZintModuleSettings().Execute(object); };
     entry.Hooks.SetBusyCursor = [](bool busy) {
         if (busy)

@@ -125,9 +125,8 @@ struct TTextEntryHooks {
     // A file for a graphic or symbol field; empty when cancelled. Empty hook:
     // nothing is picked.
     std::function<QString(const TFieldFileRequest &)> PickFieldFile;
-    // The barcode properties window on the template; empty: not available yet.
+    // The barcode properties window on the template; empty (tests): nothing.
     std::function<bool(TBMObject &)> EditBarcode;
-    std::function<void(const QString &caption)> ShowLaterWindowNotice;
     std::function<void(bool busy)> SetBusyCursor;
     std::function<void()> InvalidateSurface;
 };

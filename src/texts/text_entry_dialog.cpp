@@ -354,14 +354,8 @@ void TTexteingabe::FileAJButtonClick()
 
 void TTexteingabe::BarcodePropButtonClick()
 {
-    if (m_entry.Hooks.EditBarcode) {
+    if (m_entry.Hooks.EditBarcode)
         m_entry.Hooks.EditBarcode(m_entry.TemplateObject());
-        return;
-    }
-    if (m_entry.Hooks.ShowLaterWindowNotice)
-        m_entry.Hooks.ShowLaterWindowNotice(m_store.GetText(94502));
-    else
-        ShowLaterWindowNotice(m_store.GetText(94502));
 }
 
 void TTexteingabe::CharOverviewSpeedButtonClick()

@@ -480,7 +480,6 @@ TEST_F(MachineSendTest, PlateBeyondTheTravelIsTurnedAndBackWhenTheSplitIsNotTher
     s.TravelY = 20000;
     EXPECT_EQ(Send(1), OutputResult::Cancelled);
     EXPECT_EQ(Boxes(15), 1);
-    EXPECT_EQ(Boxes(90000), 1);
     EXPECT_TRUE(SentFiles().isEmpty());
     EXPECT_EQ(CurrentJob->Items(1).Points, points);
 

@@ -1234,11 +1234,8 @@ void TObjectPropertiesModel::EditButtonClick()
     }
     if (fixed != 1 || !editable(job->Items(source)))
         return;
-    if (!Hooks.EditFixedText) {
-        if (Hooks.ShowLaterWindowNotice)
-            Hooks.ShowLaterWindowNotice(LanguagePropertyDialog().GetText(94501));
+    if (!Hooks.EditFixedText)
         return;
-    }
     TBMObject templateObject;
     TBMJob::CopyObject(job->Items(source), templateObject);
     templateObject.ClearLines();
@@ -1312,11 +1309,8 @@ void TObjectPropertiesModel::BarcodeButtonClick()
     TBMObject *o = ObjectSelection->GetMarkedByNumber(1, index);
     if (!o)
         return;
-    if (!Hooks.EditBarcode) {
-        if (Hooks.ShowLaterWindowNotice)
-            Hooks.ShowLaterWindowNotice(LanguagePropertyDialog().GetText(94502));
+    if (!Hooks.EditBarcode)
         return;
-    }
     // The dialog edits a copy: the object changes only on OK, as one undo step.
     TBMObject edited = *o;
     if (Hooks.EditBarcode(edited)) {

@@ -146,13 +146,11 @@ struct TObjectPropertiesHooks {
     // The text entry dialog in edit mode on a template object (lines,
     // font, field name, Auto-Job field, barcode settings). Returns true on
     // OK with the template holding the edited text; false on Cancel.
-    // Empty: the window is not available (ShowLaterWindowNotice).
+    // Empty (tests): the button does nothing.
     std::function<bool(TBMObject &templateObject)> EditFixedText;
     // The barcode properties dialog on a marked object, which it edits in
-    // place; true when confirmed. Empty: not available (ShowLaterWindowNotice).
+    // place; true when confirmed. Empty (tests): the button does nothing.
     std::function<bool(TBMObject &object)> EditBarcode;
-    // "This window is not in this version yet", naming it.
-    std::function<void(const QString &caption)> ShowLaterWindowNotice;
     // The drawing surface is repainted; the main window takes the focus.
     std::function<void()> Repaint;
     std::function<void()> FocusMainWindow;

@@ -567,11 +567,8 @@ TEST_F(ObjectPropertiesModel, EditButtonRewritesOnlyAfterOkAndOnlyFixedTexts)
     At(3).FontStyle = 1; // one bold character
     MarkAllAndLoad();
 
-    // Not available yet: the notice, nothing changes.
-    QString notice;
-    model.Hooks.ShowLaterWindowNotice = [&](const QString &caption) { notice = caption + u'!'; };
+    // Without the window nothing changes.
     model.EditButtonClick();
-    EXPECT_FALSE(notice.isEmpty());
     EXPECT_EQ(Job().Count(), 5);
 
     bool ok = false;

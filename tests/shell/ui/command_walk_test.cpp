@@ -19,6 +19,7 @@
 #include "editor/optimize_curve_dialog.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "settings/configuration_dialog.h"
 #include "settings/program_option.h"
 #include "shell/main_window_layout.h"
 #include "shell_fixture.h"
@@ -104,6 +105,28 @@ TEST_F(CommandWalk, EveryCommandRunsAndTheLaterOnesAreListed)
         EXPECT_TRUE(kStillLater.count(c)) << c.toStdString() << " shows the notice and is not a later window";
     for (const QString &c : kStillLater)
         EXPECT_TRUE(later.count(c) || kNotWalked.contains(c)) << c.toStdString() << " no longer shows the notice";
+}
+
+// Every node of the configuration window opens its settings, none the later-window notice.
+TEST_F(CommandWalk, EveryConfigurationNodeOpensItsSettings)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    ModalCloser closer;
+    TPrgConfigDialog &configuration = form->ConfigurationDlg();
+    int nodes = 0;
+    for (; configuration.NodeAt(nodes); ++nodes) {
+        notifier.clear();
+        configuration.OpenNode(nodes);
+        QCoreApplication::processEvents();
+        for (const MessageBoxRequest &box : notifier.boxes())
+            EXPECT_FALSE(box.text.startsWith(Text(90000))) << "node " << nodes;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != form.get() && w->isVisible() && !w->isModal())
+                w->close();
+    }
+    // The spell checking and the two-colour printer are the last two.
+    EXPECT_GE(nodes, 12);
 }
 
 // Menu items no window belongs to are hidden and do nothing.

@@ -107,13 +107,13 @@ TEST_F(TextEntryDialogTest, RenderButtonsSwitchLabelAndControls)
     EXPECT_EQ(dialog->FontComboBox->currentText(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(dialog->FontLabel->text(), QStringLiteral("Schriftart"));
 
-    QString notice;
-    entry.Hooks.ShowLaterWindowNotice = [&](const QString &caption) { notice = caption; };
+    int barcodeWindows = 0;
+    entry.Hooks.EditBarcode = [&](TBMObject &) { return ++barcodeWindows > 0; };
     dialog->BCButton->click();
     EXPECT_TRUE(dialog->BarcodePropButton->isVisible());
     EXPECT_FALSE(dialog->FontComboBox->isVisible());
     dialog->BarcodePropButton->click();
-    EXPECT_EQ(notice, store.GetText(94502));
+    EXPECT_EQ(barcodeWindows, 1);
 
     std::vector<TFieldFileRequest> requests;
     entry.Hooks.PickFieldFile = [&](const TFieldFileRequest &r) {
