@@ -349,7 +349,19 @@ void TForm1::RegisterCommands()
 void TForm1::SetCommandHandler(const QString &command, std::function<void()> handler)
 {
     m_commands.insert(command, std::move(handler));
-    ApplyCommandKeys();
+    // A command's keys depend on that command alone: only its own items
+    // change, and walking every item per handler slowed the start.
+    const QList<QKeySequence> keys = CommandKeys(command, true);
+    for (const TComponentSpec &c : MainWindowComponents()) {
+        if (!c.command || (c.kind != ComponentKind::Item && c.kind != ComponentKind::CheckItem)
+            || command != QLatin1String(c.command))
+            continue;
+        QAction *action = Action(QLatin1String(c.name));
+        if (!action || action->shortcuts() == keys)
+            continue;
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setShortcuts(keys);
+    }
 }
 
 void TForm1::RunCommand(const QString &command, const QString &caption)

@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIconEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -111,6 +112,56 @@ QIcon TileIcon(const QString &caption, const QColor &colour)
 void SetButtonIcon(QAction *action, const TCommandIcons &icons, const QString &component, const QString &command,
                    const QString &caption, const QColor &colour);
 
+// An icon made when it is first drawn or asked for: many buttons sit on
+// hidden toolbars, and reading an SVG or drawing a tile for each of them
+// would slow the start for pictures nobody sees. Once made, every call goes
+// to the made icon, so what shows is the same as making it at once.
+class DeferredIconEngine : public QIconEngine {
+public:
+    explicit DeferredIconEngine(std::function<QIcon()> make) : m_make(std::move(make)) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        if (scale <= 1.0)
+            return Icon().pixmap(size, mode, state);
+        return Icon().pixmap(size / scale, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return m_made ? m_icon.isNull() : false; }
+    QString key() const override { return QStringLiteral("DeferredIconEngine"); }
+    QIconEngine *clone() const override { return new DeferredIconEngine(*this); }
+
+private:
+    const QIcon &Icon()
+    {
+        if (!m_made) {
+            m_icon = m_make();
+            m_made = true;
+            m_make = nullptr;
+        }
+        return m_icon;
+    }
+
+    std::function<QIcon()> m_make;
+    QIcon m_icon;
+    bool m_made = false;
+};
+
 QColor ToolbarColour(const QString &toolbar)
 {
     static const std::map<QString, QColor> colours = {
@@ -138,15 +189,17 @@ void SetButtonIcon(QAction *action, const TCommandIcons &icons, const QString &c
                    const QString &caption, const QColor &colour)
 {
     const QString file = icons.IconFile(component, command);
-    if (!file.isEmpty()) {
-        QIcon icon(file);
-        if (!icon.pixmap(QSize(22, 22)).isNull()) {
-            action->setIcon(icon);
-            action->setProperty("iconName", icons.IconName(component, command));
-            return;
+    if (!file.isEmpty())
+        action->setProperty("iconName", icons.IconName(component, command));
+    // A picture that does not draw falls back to the tile.
+    action->setIcon(QIcon(new DeferredIconEngine([file, caption, colour] {
+        if (!file.isEmpty()) {
+            QIcon icon(file);
+            if (!icon.pixmap(QSize(22, 22)).isNull())
+                return icon;
         }
-    }
-    action->setIcon(TileIcon(caption, colour));
+        return TileIcon(caption, colour);
+    })));
 }
 
 Qt::ToolBarArea QtArea(ToolbarArea area)
@@ -581,9 +634,12 @@ void TForm1::BuildStatusBar()
 
 void TForm1::BuildTrayIcon()
 {
-    AJCoolTrayIcon = new QSystemTrayIcon(windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon)
-                                                                : windowIcon(),
-                                         this);
+    QStyle *const look = style();
+    AJCoolTrayIcon = new QSystemTrayIcon(
+        windowIcon().isNull()
+            ? QIcon(new DeferredIconEngine([look] { return look->standardIcon(QStyle::SP_ComputerIcon); }))
+            : windowIcon(),
+        this);
     AJCoolTrayIcon->setObjectName(QStringLiteral("AJCoolTrayIcon"));
     AJCoolTrayIcon->setToolTip(QStringLiteral("Ludex"));
     auto *menu = new QMenu(this);
