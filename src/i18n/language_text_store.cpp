@@ -10,15 +10,28 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <array>
 
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "platform/ini_file.h"
+#include "platform/job_date_text.h"
 #include "platform/message_texts.h"
 
 namespace lx {
 
 namespace {
+
+// The job's date is written in the program's language, by index as in
+// Languages; English is the British one (day before month).
+QString DateLocaleName(int languageIndex)
+{
+    static constexpr std::array<const char *, LanguageCount> names = {
+        "en_GB", "de_DE", "nl_NL", "pl_PL", "fr_FR", "it_IT", "sv_SE", "da_DK"};
+    if (languageIndex < 0 || languageIndex >= LanguageCount)
+        languageIndex = EnglishLanguage;
+    return QString::fromLatin1(names[std::size_t(languageIndex)]);
+}
 
 constexpr bool EverySlotRuns()
 {
@@ -124,6 +137,7 @@ void TLanguagePropertyDialog::ApplyLanguage()
     m_caption = QString::fromUtf16(language.caption);
     m_spellUi = language.spellUi;
     InstallQtTranslator(language);
+    SetDateLocale(DateLocaleName(Options().LanguageIndex()));
 
     for (TranslationSlot slot : TranslationOrder) {
         if (slot == TranslationSlot::MessageTexts)
@@ -185,7 +199,7 @@ void TLanguagePropertyDialog::UpdateJobForLanguage(const QString &previousUntitl
         return;
     const QStringList placeholders = {
         MessageText(169),
-        QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat),
+        ShortDateText(QDate::currentDate()),
         MessageText(170),
         MessageText(171),
         MessageText(103),

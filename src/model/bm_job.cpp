@@ -1,7 +1,6 @@
 #include "model/bm_job.h"
 
 #include <QDate>
-#include <QLocale>
 
 #include <algorithm>
 #include <set>
@@ -10,6 +9,7 @@
 #include "model/program_state.h"
 #include "platform/atomic_file.h"
 #include "platform/code_page.h"
+#include "platform/job_date_text.h"
 #include "platform/message_texts.h"
 
 namespace lx {
@@ -108,7 +108,7 @@ QStringList BasicJobInfo()
 {
     return {
         MessageText(169),
-        QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat),
+        ShortDateText(QDate::currentDate()),
         MessageText(170),
         MessageText(171),
         MessageText(169),

@@ -3,13 +3,13 @@
 #include <QBuffer>
 #include <QDate>
 #include <QIODevice>
-#include <QLocale>
 
 #include <algorithm>
 #include <string>
 
 #include "model/bm_job.h"
 #include "model/number_text.h"
+#include "platform/job_date_text.h"
 
 namespace lx {
 
@@ -352,7 +352,7 @@ QString TBMJob::BuildPDFInfoString(const QDate &today) const
     };
     pair(QStringLiteral("SNummer"), SNumber);
     pair(QStringLiteral("Datei"), FilePart(FileName));
-    pair(QStringLiteral("Datum"), QLocale::system().toString(today, QLocale::ShortFormat));
+    pair(QStringLiteral("Datum"), ShortDateText(today));
     for (std::size_t i = 0; i < PDFPartList.size() && text.size() < 255; ++i) {
         pair(QStringLiteral("PDFName") + QString::number(i), PDFPartList[i].Designation);
         pair(QStringLiteral("PDFFileName") + QString::number(i), FilePart(PDFPartList[i].FilePath));

@@ -1,6 +1,9 @@
 #include "platform/message_texts.h"
+#include "platform/job_date_text.h"
 
+#include <QDate>
 #include <QHash>
+#include <QLocale>
 #include <QMutex>
 
 namespace lx {
@@ -147,6 +150,7 @@ struct Store {
     QHash<int, QString> texts = BuiltInTexts();
     QString fontColumnTitle = QStringLiteral("Schrift");
     QString heightColumnTitle = QStringLiteral("Höhe");
+    QString dateLocale = QStringLiteral("de_DE");
 };
 
 Store &TheStore()
@@ -169,6 +173,24 @@ void SetMessageText(int number, const QString &text)
     Store &s = TheStore();
     QMutexLocker lock(&s.mutex);
     s.texts.insert(number, text);
+}
+
+QString ShortDateText(const QDate &date)
+{
+    QString name;
+    {
+        Store &s = TheStore();
+        QMutexLocker lock(&s.mutex);
+        name = s.dateLocale;
+    }
+    return QLocale(name).toString(date, QLocale::ShortFormat);
+}
+
+void SetDateLocale(const QString &name)
+{
+    Store &s = TheStore();
+    QMutexLocker lock(&s.mutex);
+    s.dateLocale = name;
 }
 
 QString FontColumnTitle()
@@ -198,6 +220,7 @@ void ResetMessageTexts()
     Store &s = TheStore();
     QMutexLocker lock(&s.mutex);
     s.texts = BuiltInTexts();
+    s.dateLocale = QStringLiteral("de_DE");
     s.fontColumnTitle = QStringLiteral("Schrift");
     s.heightColumnTitle = QStringLiteral("Höhe");
 }

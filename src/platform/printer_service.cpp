@@ -35,7 +35,10 @@ std::optional<TPrinterPageInfo> PrinterService::PageInfo(const QString &name) co
     QPrinter printer(QPrinter::HighResolution);
     if (!SelectPrinter(printer, name))
         return std::nullopt;
-    const QPageLayout layout = printer.pageLayout();
+    // The device's own limits, not the margins Qt starts a page with: a PDF
+    // file can be printed to its edge, though Qt gives it 10 pt all round.
+    QPageLayout layout = printer.pageLayout();
+    layout.setMargins(layout.minimumMargins());
     const int dpi = printer.resolution();
     const QRect full = layout.fullRectPixels(dpi);
     const QRect paint = layout.paintRectPixels(dpi);

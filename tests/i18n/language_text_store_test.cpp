@@ -144,7 +144,7 @@ protected:
     }
 
     const QStringList englishInfo{"not specified",
-                                  QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat),
+                                  QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
                                   "Standard", "0.00", "new plate"};
 };
 

@@ -49,7 +49,8 @@ TEST_F(BMJob, NewJobHasNineInfoLinesAndClearLeavesSix)
 {
     SetMessageText(169, QStringLiteral("none given"));
     TBMJob fresh;
-    const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    // German until a language is applied, whatever the system's locale.
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yy"));
     EXPECT_EQ(fresh.JobInfo, (QStringList{"none given", today, "Normal", "0,- €", "none given",
                                          QStringLiteral("Kein Material gewähl"), "", "",
                                          " ---------- "}));

@@ -254,7 +254,7 @@ TEST(PdfPartList, PreviewsAndInfoString)
     job.SNumber = QStringLiteral("S-1");
     job.FileName = QStringLiteral("/jobs/Schild.qxf");
     const QDate day(2024, 3, 5);
-    const QString date = QLocale::system().toString(day, QLocale::ShortFormat);
+    const QString date = QStringLiteral("05.03.24");
     EXPECT_EQ(job.BuildPDFInfoString(day),
               QStringLiteral("SNummer#S-1\tDatei#Schild.qxf\tDatum#%1\tPDFName0#Blech\tPDFFileName0#a.pdf\t"
                              "PDFName1#\tPDFFileName1#b.pdf\t")

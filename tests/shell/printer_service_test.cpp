@@ -25,3 +25,15 @@ TEST(PrinterService, ThePdfPrinterWritesPdfFilesAndUnknownNamesAreRefused)
     EXPECT_EQ(printer.outputFileName(), QStringLiteral("/tmp/out.pdf"));
     EXPECT_FALSE(SelectPrinter(printer, QStringLiteral("no such printer")));
 }
+
+TEST(PrinterService, ThePdfPrinterHasNoHardwareMargins)
+{
+    SystemPrinterService system;
+    const std::optional<TPrinterPageInfo> info = system.PageInfo(QLatin1String(PdfPrinterName));
+    ASSERT_TRUE(info.has_value());
+    ASSERT_GT(info->PageWidth, 0);
+    EXPECT_EQ(info->OffsetLeft, 0);
+    EXPECT_EQ(info->OffsetTop, 0);
+    EXPECT_EQ(info->PrintableWidth, info->PageWidth);
+    EXPECT_EQ(info->PrintableHeight, info->PageHeight);
+}

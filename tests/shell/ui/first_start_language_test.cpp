@@ -2,6 +2,7 @@
 // read; it still has to carry the names of the language the user chose,
 // and follow a change of language as long as the user has not touched it.
 #include <QAction>
+#include <QDate>
 #include <QLabel>
 
 #include <ostream>
@@ -22,6 +23,7 @@ struct LanguageNames {
     QString comment;     // the first comment line, the job's name in the bar
     QString customer;
     QString material;
+    QString dateFormat; // the job's date, whatever the system's locale
 };
 
 void PrintTo(const LanguageNames &names, std::ostream *os)
@@ -29,9 +31,9 @@ void PrintTo(const LanguageNames &names, std::ostream *os)
     *os << names.language;
 }
 
-const LanguageNames English{"English", {}, "Untitled.qxf", "new plate", "not specified", "Standard"};
+const LanguageNames English{"English", {}, "Untitled.qxf", "new plate", "not specified", "Standard", "dd/MM/yyyy"};
 const LanguageNames German{"German", "[PROGRAM]\r\nLANGUAGE=2\r\n", "Unbenannt.qxf", "neues Schild", "keine Angaben",
-                           "Normal"};
+                           "Normal", "dd.MM.yy"};
 
 class FirstStartLanguage : public ShippedStartTest {
 protected:
@@ -65,6 +67,8 @@ protected:
         EXPECT_EQ(CurrentJob->FileName.toStdString(), names.untitled.toStdString());
         EXPECT_EQ(Label(form, "FileNameLabel").toStdString(), names.untitled.toStdString());
         EXPECT_EQ(CurrentJob->JobInfo.value(0).toStdString(), names.customer.toStdString());
+        EXPECT_EQ(CurrentJob->JobInfo.value(1).toStdString(),
+                  QDate::currentDate().toString(names.dateFormat).toStdString());
         EXPECT_EQ(CurrentJob->JobInfo.value(2).toStdString(), names.material.toStdString());
         EXPECT_EQ(CurrentJob->JobInfo.value(4).toStdString(), names.comment.toStdString());
         EXPECT_EQ(Label(form, "MaterialCommentLabel").toStdString(), names.comment.toStdString());

@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 
 #include "editor/drawing_area_widget.h"
 #include "editor/object_selection.h"
@@ -19,6 +21,8 @@
 #include "import/import_filter_dialog.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "output/print_layout_dialog.h"
+#include "printers/full_screen_preview_window.h"
 #include "render/screen_factors.h"
 #include "settings/program_option.h"
 #include "shell/open_dialog.h"
@@ -77,6 +81,69 @@ void ExpectRulerFollows(TRulerWidget *painted, const char *which)
     SetUpRuler(now, view);
     EXPECT_DOUBLE_EQ(painted->Ruler().PixelsPerUnit, now.PixelsPerUnit);
     EXPECT_EQ(painted->Ruler().Offset, now.Offset);
+}
+
+// The empty job's plate in the full-screen preview has the colour the editor
+// gives it; probes inside the plate, away from its outline and margin line.
+TEST_P(NewUserTraps, ThePreviewShowsTheEmptyPlateInTheEditorsColour)
+{
+    auto form = FreshStart();
+    ASSERT_TRUE(form);
+    const QImage editor = SurfaceImage(*form);
+    const TBMObject &plate = CurrentJob->Plate();
+    const auto probes = [&](const QImage &image) {
+        const int left = ScreenFactors.OriginX;
+        const int top = ScreenFactors.OriginY;
+        const int w = ModelToPixels(plate.Width);
+        const int h = ModelToPixels(plate.Height);
+        QList<QRgb> out;
+        for (const QPointF f : {QPointF(0.5, 0.5), QPointF(0.25, 0.3), QPointF(0.8, 0.75)})
+            out << image.pixel(left + int(w * f.x()), top + int(h * f.y()));
+        return out;
+    };
+    const QList<QRgb> inEditor = probes(editor);
+    ASSERT_EQ(inEditor.value(0), qRgb(255, 255, 255)) << "the editor's plate is white";
+
+    form->RunCommand(QStringLiteral("Preview"));
+    auto *preview = form->findChild<TFullScreenPreview *>(QStringLiteral("FullScreenPreview"));
+    ASSERT_NE(preview, nullptr);
+    Settle();
+    ASSERT_FALSE(preview->Picture().isNull());
+    // The preview's own fit of the plate, as it painted it.
+    const QImage shown = PaintFullScreenPreview(preview->Picture().size());
+    const TScreenFactors editorFit = ScreenFactors;
+    ScreenFactors.FitPlateToScreen(plate.Width, plate.Height, shown.width(), shown.height());
+    EXPECT_EQ(probes(shown), inEditor);
+    ScreenFactors = editorFit;
+    EXPECT_EQ(shown, preview->Picture());
+    Shot(preview, QStringLiteral("preview_empty_") + lang());
+    preview->CloseButton->click();
+}
+
+// On a machine whose only printer is the program's PDF printer, the fresh
+// job's layout (borders 0) fits: a PDF page has no margin the device needs.
+TEST_P(NewUserTraps, TheMaterialLayoutOnThePdfPrinterGivesNoMarginWarning)
+{
+    printers.names = {QString::fromLatin1(PdfPrinterName)};
+    printers.defaultName = QString::fromLatin1(PdfPrinterName);
+    auto form = FreshStart();
+    ASSERT_TRUE(form);
+    ASSERT_EQ(CurrentJob->PrinterLayout.BorderLeft, 0);
+    QString warning;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto *list = qobject_cast<TPlateDefErrorList *>(QApplication::activeModalWidget())) {
+            warning = list->ErrorListMemo->toPlainText();
+            Shot(list, QStringLiteral("plate_def_errors_") + lang());
+            list->OKButton->click();
+        }
+    });
+    watch.start();
+    OnModal<TPrinterLayoutDef>([](TPrinterLayoutDef *dialog) { dialog->OKButton->click(); });
+    form->RunCommand(QStringLiteral("MaterialLayout"));
+    watch.stop();
+    EXPECT_TRUE(warning.isEmpty()) << warning.toStdString();
 }
 
 TEST_P(NewUserTraps, RulersFollowTheSurfaceWhenTheTextListComesAndGoes)
