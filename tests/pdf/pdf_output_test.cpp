@@ -785,9 +785,8 @@ TEST_F(PdfOutputTest, UsageCalculationPutsModeRecordAndCopiesBack)
     EXPECT_EQ(options->PdfOptions, before);
     EXPECT_EQ(options->CopyCount, 1);
     EXPECT_FALSE(PaintFlags.UsageCalcActive);
-    // No completion message; the report window says it comes later.
-    ASSERT_EQ(notifier.count(), 1u);
-    EXPECT_FALSE(notifier.last().text.contains(QStringLiteral("27701")));
+    // No completion message, and without the report window nothing else.
+    EXPECT_EQ(notifier.count(), 0u);
 
     // While another output runs nothing is calculated, and all comes back.
     notifier.clear();

@@ -98,6 +98,8 @@ const std::map<QString, const char *> kDeliberateBlanks = {
     {QStringLiteral("MaterialComment2Label"), "the material's second comment line, empty when it has none"},
     {QStringLiteral("MaterialCommentLabel"), "the material's comment, empty when it has none"},
     {QStringLiteral("MaterialNameLabel"), "the chosen material, empty before one is chosen"},
+    {QStringLiteral("MaterialColourLabel"), "the job material's colour, empty without a known material"},
+    {QStringLiteral("MaterialSizeLabel"), "the job material's size, empty without a known material"},
     {QStringLiteral("LayoutCodeLabel"), "the chosen layout's code, empty before one is chosen"},
     {QStringLiteral("LayoutCode2Label"), "the chosen layout's code, empty before one is chosen"},
     {QStringLiteral("LightBarrierLabel"), "the chosen layout's light barrier, empty before one is chosen"},
