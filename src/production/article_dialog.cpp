@@ -48,12 +48,6 @@ void SetRow(QTableWidget *grid, int row, const QStringList &cells)
         grid->setItem(row, c, new QTableWidgetItem(cells.value(c)));
 }
 
-QString Cell(const QTableWidget *grid, int row, int col)
-{
-    const QTableWidgetItem *item = grid->item(row, col);
-    return item ? item->text() : QString();
-}
-
 void SetHeaders(QTableWidget *grid, const TLanguagePropertyDialog &t, std::initializer_list<int> texts)
 {
     QStringList labels;
@@ -205,8 +199,8 @@ void TProductionArticleEditDlg::Prepare()
     }
     MaterialGrid->setCurrentCell(current, 0);
     m_filling = false;
-    SelectedMaterialCode = current == 0 ? QString() : Cell(MaterialGrid, current, 0);
-    SelectedMaterialName = current == 0 ? m_store.GetText(88923) : Cell(MaterialGrid, current, 1);
+    SelectedMaterialCode = current == 0 ? QString() : GridCellText(MaterialGrid, current, 0);
+    SelectedMaterialName = current == 0 ? m_store.GetText(88923) : GridCellText(MaterialGrid, current, 1);
     ShowResources();
     FillWorkSteps();
 }
@@ -224,8 +218,8 @@ void TProductionArticleEditDlg::MaterialGridClick()
         SelectedMaterialCode.clear();
         SelectedMaterialName = m_store.GetText(88923);
     } else {
-        SelectedMaterialCode = Cell(MaterialGrid, row, 0);
-        SelectedMaterialName = Cell(MaterialGrid, row, 1);
+        SelectedMaterialCode = GridCellText(MaterialGrid, row, 0);
+        SelectedMaterialName = GridCellText(MaterialGrid, row, 1);
     }
     ShowResources();
 }
@@ -238,7 +232,7 @@ void TProductionArticleEditDlg::ShowResources()
     ResourceGrid->setRowCount(0);
     const bool noMaterial = MaterialGrid->currentRow() <= 0;
     if (Material) {
-        Material->MaterialCode = noMaterial ? QString() : Cell(MaterialGrid, MaterialGrid->currentRow(), 0);
+        Material->MaterialCode = noMaterial ? QString() : GridCellText(MaterialGrid, MaterialGrid->currentRow(), 0);
         QString error;
         if (!Material->LoadMaterial(&error))
             ShowError(error);
@@ -253,16 +247,16 @@ void TProductionArticleEditDlg::ShowResources()
     }
     ResourceGrid->setCurrentCell(ResourceGrid->rowCount() > 0 ? 0 : -1, 0);
     m_filling = false;
-    SelectedResourceId = Cell(ResourceGrid, 0, 0);
-    SelectedResourceName = Cell(ResourceGrid, 0, 1);
+    SelectedResourceId = GridCellText(ResourceGrid, 0, 0);
+    SelectedResourceName = GridCellText(ResourceGrid, 0, 1);
     ShowWorkStepCode();
 }
 
 void TProductionArticleEditDlg::ResourceGridClick()
 {
     const int row = ResourceGrid->currentRow();
-    SelectedResourceId = Cell(ResourceGrid, row, 0);
-    SelectedResourceName = Cell(ResourceGrid, row, 1);
+    SelectedResourceId = GridCellText(ResourceGrid, row, 0);
+    SelectedResourceName = GridCellText(ResourceGrid, row, 1);
     ShowWorkStepCode();
 }
 

@@ -17,18 +17,10 @@
 #include "settings/browse_folder_dialog.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
+#include "settings/dialog_controls_widget.h"
 
 namespace lx {
 
-namespace {
-
-template <typename W> W *Named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-} // namespace
 
 TCreateArticleNoListDlg::TCreateArticleNoListDlg(TLanguagePropertyDialog &store, QWidget *parent)
     : QDialog(parent)

@@ -28,16 +28,11 @@
 #include "production/material_parameter.h"
 #include "settings/number_field_check.h"
 #include "settings/program_option.h"
+#include "settings/dialog_controls_widget.h"
 
 namespace lx {
 
 namespace {
-
-template <typename W> W *Named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QLineEdit *Edit(const char *name)
 {

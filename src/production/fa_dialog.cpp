@@ -34,16 +34,11 @@
 #include "production/material_parameter.h"
 #include "settings/number_field_check.h"
 #include "settings/program_paths.h"
+#include "settings/dialog_controls_widget.h"
 
 namespace lx {
 
 namespace {
-
-template <typename W> W *Named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QLineEdit *Edit(const char *name, const char *text = "")
 {
@@ -63,20 +58,6 @@ QTableWidget *Grid(const char *name, int columns, std::initializer_list<int> wid
 }
 
 QString Num(double v) { return FormatFloat(QStringLiteral("0.00"), v); }
-
-QString Cell(const QTableWidget *grid, int row, int col)
-{
-    const QTableWidgetItem *item = grid->item(row, col);
-    return item ? item->text() : QString();
-}
-
-void SetCell(QTableWidget *grid, int row, int col, const QString &text)
-{
-    if (QTableWidgetItem *item = grid->item(row, col))
-        item->setText(text);
-    else
-        grid->setItem(row, col, new QTableWidgetItem(text));
-}
 
 // The text as a number, or the old value when it does not read.
 void ReadNumber(const QLineEdit *edit, double &value)
@@ -539,7 +520,7 @@ void TLudexFADlg::LoadControls()
     RelatedArticleMemo->setPlainText(a.LinkedArticles.join(QLatin1Char(';')));
     FAFileListStringGrid->setRowCount(int(a.Files.size()));
     for (int i = 0; i < a.Files.size(); ++i)
-        SetCell(FAFileListStringGrid, i, 0, a.Files[i]);
+        SetGridCellText(FAFileListStringGrid, i, 0, a.Files[i]);
     // 6
     OrderQuantityEdit->setText(Num(a.OrderedQuantity));
     UseDrillsCheckBox->setChecked(a.UseHoles);
@@ -548,11 +529,11 @@ void TLudexFADlg::LoadControls()
     DrillsPositionGrid->setRowCount(a.ExtraHoleCount + 1);
     for (int i = 1; i <= a.ExtraHoleCount; ++i) {
         const TFAHole h = a.GetExtraHole(i);
-        SetCell(DrillsPositionGrid, i - 1, 0, Num(h.X));
-        SetCell(DrillsPositionGrid, i - 1, 1, Num(h.Y));
-        SetCell(DrillsPositionGrid, i - 1, 2, Num(h.Width));
-        SetCell(DrillsPositionGrid, i - 1, 3, Num(h.Height));
-        SetCell(DrillsPositionGrid, i - 1, 4, QString::number(h.Type));
+        SetGridCellText(DrillsPositionGrid, i - 1, 0, Num(h.X));
+        SetGridCellText(DrillsPositionGrid, i - 1, 1, Num(h.Y));
+        SetGridCellText(DrillsPositionGrid, i - 1, 2, Num(h.Width));
+        SetGridCellText(DrillsPositionGrid, i - 1, 3, Num(h.Height));
+        SetGridCellText(DrillsPositionGrid, i - 1, 4, QString::number(h.Type));
     }
     // 8, 9: holes
     UseStandardDrillsCheck->setChecked(a.HoleMode > 0);
@@ -615,11 +596,11 @@ void TLudexFADlg::LoadControls()
     WorkstepsGrid->setRowCount(std::max(a.WorkStepCount, 1));
     for (int i = 1; i <= a.WorkStepCount; ++i) {
         const TSingleWorkStep s = a.GetWorkStep(i);
-        SetCell(WorkstepsGrid, i - 1, 0, QString::number(i));
-        SetCell(WorkstepsGrid, i - 1, 1,
+        SetGridCellText(WorkstepsGrid, i - 1, 0, QString::number(i));
+        SetGridCellText(WorkstepsGrid, i - 1, 1,
                 s.ResourceId + QLatin1Char(' ') + a.Number + QLatin1Char('-') + a.Version + QStringLiteral(" M")
                     + s.MaterialCode);
-        SetCell(WorkstepsGrid, i - 1, 2, Num(s.QuantityPerStep));
+        SetGridCellText(WorkstepsGrid, i - 1, 2, Num(s.QuantityPerStep));
     }
     if (keepRow >= 0 && keepRow < WorkstepsGrid->rowCount())
         WorkstepsGrid->setCurrentCell(keepRow, 0);
@@ -711,7 +692,7 @@ void TLudexFADlg::StoreControls()
         std::optional<double> v[4];
         bool all = true;
         for (int c = 0; c < 4; ++c)
-            all = (v[c] = DecimalValue(Cell(DrillsPositionGrid, r, c))).has_value() && all;
+            all = (v[c] = DecimalValue(GridCellText(DrillsPositionGrid, r, c))).has_value() && all;
         if (all)
             a.AddExtraHole(a.HoleType, *v[0], *v[1], *v[3], *v[2]);
     }
@@ -861,8 +842,8 @@ void TLudexFADlg::FillConsumptionGrid()
         const TSingleWorkStep s = a.GetWorkStep(i);
         m_db.LoadMaterial(s.MaterialCode);
         const int r = ConsumptionStringGrid->rowCount() - 1;
-        SetCell(ConsumptionStringGrid, r, 0, QString::number(i));
-        SetCell(ConsumptionStringGrid, r, 1,
+        SetGridCellText(ConsumptionStringGrid, r, 0, QString::number(i));
+        SetGridCellText(ConsumptionStringGrid, r, 1,
                 s.ResourceId + QLatin1Char(' ') + a.Number + QLatin1Char('-') + a.Version + QStringLiteral(" M")
                     + s.MaterialCode);
         if (s.Kind == 1) {
@@ -879,7 +860,7 @@ void TLudexFADlg::FillConsumptionGrid()
     // Quantities stand out in light green.
     for (int r = 0; r < ConsumptionStringGrid->rowCount(); ++r) {
         if (!ConsumptionStringGrid->item(r, 2))
-            SetCell(ConsumptionStringGrid, r, 2, QString());
+            SetGridCellText(ConsumptionStringGrid, r, 2, QString());
         ConsumptionStringGrid->item(r, 2)->setBackground(QColor(0xC0, 0xDC, 0xC0));
     }
 }
@@ -888,31 +869,31 @@ void TLudexFADlg::AddMaterialConsumptionRow(int step)
 {
     const TSingleWorkStep s = m_article.GetWorkStep(step);
     const int r = AppendConsumptionRow();
-    SetCell(ConsumptionStringGrid, r, 1, QStringLiteral("M ") + s.MaterialCode);
-    SetCell(ConsumptionStringGrid, r, 2, Num(s.QuantityPerStep));
-    SetCell(ConsumptionStringGrid, r, 3, m_db.MaterialUnitType);
-    SetCell(ConsumptionStringGrid, r, 4, Num(s.ConsumedArea) + QStringLiteral(" m²"));
-    SetCell(ConsumptionStringGrid, r, 5, Num(s.ConsumedArea - s.NeededArea) + QStringLiteral(" m²"));
-    SetCell(ConsumptionStringGrid, r, 6, Num(s.UsageRatio * 100) + QStringLiteral(" %"));
+    SetGridCellText(ConsumptionStringGrid, r, 1, QStringLiteral("M ") + s.MaterialCode);
+    SetGridCellText(ConsumptionStringGrid, r, 2, Num(s.QuantityPerStep));
+    SetGridCellText(ConsumptionStringGrid, r, 3, m_db.MaterialUnitType);
+    SetGridCellText(ConsumptionStringGrid, r, 4, Num(s.ConsumedArea) + QStringLiteral(" m²"));
+    SetGridCellText(ConsumptionStringGrid, r, 5, Num(s.ConsumedArea - s.NeededArea) + QStringLiteral(" m²"));
+    SetGridCellText(ConsumptionStringGrid, r, 6, Num(s.UsageRatio * 100) + QStringLiteral(" %"));
 }
 
 void TLudexFADlg::AddResourceConsumptionRow(int step)
 {
     const TSingleWorkStep s = m_article.GetWorkStep(step);
     const int r = AppendConsumptionRow();
-    SetCell(ConsumptionStringGrid, r, 1, s.ResourceId);
+    SetGridCellText(ConsumptionStringGrid, r, 1, s.ResourceId);
     const TResourcePara &p = m_db.ResourcePara;
     if (p.TypeCode != QLatin1String("T"))
         return;
     if (p.TimePerPiece > 0) {
-        SetCell(ConsumptionStringGrid, r, 2, Num(s.QuantityPerStep));
-        SetCell(ConsumptionStringGrid, r, 3, Text(89385));
-        SetCell(ConsumptionStringGrid, r, 4, Num(p.TimePerPiece * s.QuantityPerStep) + QStringLiteral(" min"));
+        SetGridCellText(ConsumptionStringGrid, r, 2, Num(s.QuantityPerStep));
+        SetGridCellText(ConsumptionStringGrid, r, 3, Text(89385));
+        SetGridCellText(ConsumptionStringGrid, r, 4, Num(p.TimePerPiece * s.QuantityPerStep) + QStringLiteral(" min"));
     }
     if (p.TimePerOrder > 0) {
-        SetCell(ConsumptionStringGrid, r, 2, QStringLiteral("1"));
-        SetCell(ConsumptionStringGrid, r, 3, Text(89386));
-        SetCell(ConsumptionStringGrid, r, 4, Num(p.TimePerOrder) + QStringLiteral(" min"));
+        SetGridCellText(ConsumptionStringGrid, r, 2, QStringLiteral("1"));
+        SetGridCellText(ConsumptionStringGrid, r, 3, Text(89386));
+        SetGridCellText(ConsumptionStringGrid, r, 4, Num(p.TimePerOrder) + QStringLiteral(" min"));
     }
 }
 
@@ -940,7 +921,7 @@ void TLudexFADlg::AddFileNameToFAButtonClick()
 void TLudexFADlg::OpenFAFileButtonClick()
 {
     const int r = FAFileListStringGrid->currentRow();
-    const QString path = r >= 0 ? Cell(FAFileListStringGrid, r, 0) : QString();
+    const QString path = r >= 0 ? GridCellText(FAFileListStringGrid, r, 0) : QString();
     if (!path.isEmpty() && OpenExternally)
         OpenExternally(path);
 }

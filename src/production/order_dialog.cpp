@@ -25,30 +25,11 @@
 #include "production/order_data.h"
 #include "production/material_parameter.h"
 #include "settings/program_paths.h"
+#include "settings/dialog_controls_widget.h"
 
 namespace lx {
 
 namespace {
-
-template <typename W> W *Named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QString Cell(const QTableWidget *grid, int row, int col)
-{
-    const QTableWidgetItem *item = grid->item(row, col);
-    return item ? item->text() : QString();
-}
-
-void SetCell(QTableWidget *grid, int row, int col, const QString &text)
-{
-    if (QTableWidgetItem *item = grid->item(row, col))
-        item->setText(text);
-    else
-        grid->setItem(row, col, new QTableWidgetItem(text));
-}
 
 QTableWidget *Grid(const char *name, std::initializer_list<int> widths)
 {
@@ -364,7 +345,7 @@ void TLudexOrderDlg::BuildOrderList()
     for (int r = 0; r < lines.size(); ++r) {
         const QStringList values = lines[r].split(QLatin1Char('\t'));
         for (int c = 0; c < 4; ++c)
-            SetCell(OrderStringGrid, r, c, values.value(c));
+            SetGridCellText(OrderStringGrid, r, c, values.value(c));
     }
     OrderStringGrid->setCurrentCell(-1, -1);
     m_filling = false;
@@ -378,7 +359,7 @@ void TLudexOrderDlg::OrderStringGridClick(int row)
 {
     if (row < 0 || row >= OrderStringGrid->rowCount())
         return;
-    m_selectedOrder = Cell(OrderStringGrid, row, 0);
+    m_selectedOrder = GridCellText(OrderStringGrid, row, 0);
     m_order.OrderNumber = m_selectedOrder;
     ExtractLines();
     FillFAGrid();
@@ -403,21 +384,21 @@ void TLudexOrderDlg::FillFAGrid()
     for (int r = 0; r < m_order.OrderLines.size(); ++r) {
         const QStringList values = m_order.OrderLines[r].split(QLatin1Char('\t')).mid(1);
         for (int c = 0; c < FAStringGrid->columnCount(); ++c)
-            SetCell(FAStringGrid, r, c, values.value(c));
+            SetGridCellText(FAStringGrid, r, c, values.value(c));
     }
 }
 
 void TLudexOrderDlg::TakeFARow(int row)
 {
-    m_fa = Cell(FAStringGrid, row, 0);
-    m_articleNumber = Cell(FAStringGrid, row, 1);
-    m_description = Cell(FAStringGrid, row, 3);
-    m_productionArticle = Cell(FAStringGrid, row, 6);
+    m_fa = GridCellText(FAStringGrid, row, 0);
+    m_articleNumber = GridCellText(FAStringGrid, row, 1);
+    m_description = GridCellText(FAStringGrid, row, 3);
+    m_productionArticle = GridCellText(FAStringGrid, row, 6);
 }
 
 void TLudexOrderDlg::FAStringGridClick(int row)
 {
-    if (row < 0 || Cell(FAStringGrid, row, 0).isEmpty())
+    if (row < 0 || GridCellText(FAStringGrid, row, 0).isEmpty())
         return;
     TakeFARow(row);
     ShowProductionArticle();
@@ -458,8 +439,8 @@ void TLudexOrderDlg::AssignPAButtonClick()
         return;
     }
     const int row = FAStringGrid->currentRow();
-    const QString articleNumber = Cell(FAStringGrid, row, 1);
-    const QString assigned = Cell(FAStringGrid, row, 6);
+    const QString articleNumber = GridCellText(FAStringGrid, row, 1);
+    const QString assigned = GridCellText(FAStringGrid, row, 6);
     QString error;
     if (!assigned.isEmpty()) {
         // The line's own production article, as the line shows it.
@@ -477,10 +458,10 @@ void TLudexOrderDlg::AssignPAButtonClick()
         if (!ProductionNoDlg->Execute())
             return;
         if (ProductionNoDlg->Result() == TLudexProductionNoDlg::NewArticle) {
-            const QString text = Cell(FAStringGrid, row, 2);
+            const QString text = GridCellText(FAStringGrid, row, 2);
             const std::optional<double> quantity = DecimalValue(text);
             if (!quantity) {
-                ShowError(Text(89930).arg(text, Cell(FAStringGrid, row, 0)));
+                ShowError(Text(89930).arg(text, GridCellText(FAStringGrid, row, 0)));
                 return;
             }
             m_article.InitFromArticleNumber(articleNumber, *quantity);
@@ -527,7 +508,7 @@ void TLudexOrderDlg::SearchOrder(const QString &text)
     }
     const QString fa = CsvField(QStringLiteral("FA Nr."), row, m_csv).trimmed();
     for (int r = 0; r < OrderStringGrid->rowCount(); ++r) {
-        if (Cell(OrderStringGrid, r, 0) != wanted)
+        if (GridCellText(OrderStringGrid, r, 0) != wanted)
             continue;
         OrderStringGrid->setCurrentCell(r, 0);
         SearchFA(fa);
@@ -541,7 +522,7 @@ void TLudexOrderDlg::SearchFA(const QString &text)
 {
     const QString wanted = text.trimmed();
     for (int r = 0; r < FAStringGrid->rowCount() && !wanted.isEmpty(); ++r) {
-        if (Cell(FAStringGrid, r, 0) != wanted)
+        if (GridCellText(FAStringGrid, r, 0) != wanted)
             continue;
         FAStringGrid->setCurrentCell(r, 0);
         TakeFARow(r);

@@ -18,16 +18,11 @@
 #include "production/fa_database.h"
 #include "production/material_parameter.h"
 #include "settings/number_field_check.h"
+#include "settings/dialog_controls_widget.h"
 
 namespace lx {
 
 namespace {
-
-template <typename W> W *Named(W *w, const char *name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QLineEdit *ShowEdit(const char *name)
 {

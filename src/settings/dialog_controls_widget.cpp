@@ -1,5 +1,7 @@
 #include "settings/dialog_controls_widget.h"
 
+#include <QTableWidget>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -124,6 +126,20 @@ QLineEdit *NamedEdit(const char *name)
     auto *e = Named(new QLineEdit, name);
     e->setMaximumWidth(90);
     return e;
+}
+
+QString GridCellText(const QTableWidget *grid, int row, int col)
+{
+    const QTableWidgetItem *item = grid->item(row, col);
+    return item ? item->text() : QString();
+}
+
+void SetGridCellText(QTableWidget *grid, int row, int col, const QString &text)
+{
+    if (QTableWidgetItem *item = grid->item(row, col))
+        item->setText(text);
+    else
+        grid->setItem(row, col, new QTableWidgetItem(text));
 }
 
 } // namespace lx

@@ -10,6 +10,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QObject;
+class QTableWidget;
 class QWidget;
 
 namespace lx {
@@ -27,6 +28,11 @@ QGroupBox *NamedGroup(const char *name, const QString &title);
 QLabel *NamedLabel(const char *name, const QString &text);
 QCheckBox *NamedCheck(const char *name, const QString &text);
 QLineEdit *NamedEdit(const char *name);
+
+// The text of a grid cell; empty where the cell has no item.
+QString GridCellText(const QTableWidget *grid, int row, int col);
+// Puts text into a grid cell, reusing its item.
+void SetGridCellText(QTableWidget *grid, int row, int col, const QString &text);
 
 // An edit with its own label (the label shows the edit's caption and is its
 // buddy); SetCaption on the edit sets the label.

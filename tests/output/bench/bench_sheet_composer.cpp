@@ -32,6 +32,7 @@
 #include "render/truetype_text_painter.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
+#include "support/bench_label_sheet.h"
 #include "support/zint_code128.h"
 #include "texts/text_list_grid.h"
 #include "texts/text_list_model.h"
@@ -56,26 +57,12 @@ long PeakKiB()
     return -1;
 }
 
-std::unique_ptr<TBMObject> Object(std::uint8_t kind, std::int32_t xl, std::int32_t yl, std::int32_t xr, std::int32_t yr)
-{
-    auto o = std::make_unique<TBMObject>();
-    o->Kind = kind;
-    o->XL = xl;
-    o->YL = yl;
-    o->XR = xr;
-    o->YR = yr;
-    o->Width = xr - xl;
-    o->Height = yr - yl;
-    o->EngraveMode = 1;
-    return o;
-}
-
 void MakeJob(int rows)
 {
     CurrentJob = std::make_unique<TBMJob>();
-    auto plate = Object(ObjectKind::Plate, 0, 0, BadgeW, BadgeH);
+    auto plate = bench::LabelObject(ObjectKind::Plate, 0, 0, BadgeW, BadgeH);
     CurrentJob->AddObject(std::move(plate));
-    auto frame = Object(ObjectKind::Rectangle, 200, 200, BadgeW - 200, BadgeH - 200);
+    auto frame = bench::LabelObject(ObjectKind::Rectangle, 200, 200, BadgeW - 200, BadgeH - 200);
     frame->UseFillColor = 1;
     frame->FillColor = 0xE0C0A0;
     CurrentJob->AddObject(std::move(frame));
@@ -83,7 +70,7 @@ void MakeJob(int rows)
     for (const auto &[line, y, font] : {std::tuple{"@#TLC1#@", 800, FontKind::TrueType},
                                          std::tuple{"@#TLC2#@", 2000, FontKind::TrueType},
                                          std::tuple{"@#TLC3#@", 3400, FontKind::Barcode}}) {
-        auto t = Object(ObjectKind::DataHeader, 600, y, BadgeW - 600, y + 1000);
+        auto t = bench::LabelObject(ObjectKind::DataHeader, 600, y, BadgeW - 600, y + 1000);
         t->FontType = font;
         t->TextFlags.Include(0);
         t->Group = group++;
