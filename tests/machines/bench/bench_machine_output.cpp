@@ -202,7 +202,7 @@ int main(int argc, char **argv)
         for (int w = 0; w < 3; ++w)
             Send(protocol, job, nullptr);
         std::vector<double> send, plain, format, cpuRatio;
-        std::vector<double> processRatio, oneThread, oneThreadRatio, oneThreadFormat;
+        std::vector<double> processRatio, oneThread, oneThreadRatio, oneThreadCpuRatio, oneThreadFormat;
         for (int r = 0; r < Runs; ++r) {
             // Rounds alternate which of the send and its floor goes first.
             Timing p;
@@ -224,6 +224,7 @@ int main(int argc, char **argv)
                 onePlain = PlainWrite(bytes);
             oneThread.push_back(one.Wall);
             oneThreadRatio.push_back(one.Wall / onePlain.Wall);
+            oneThreadCpuRatio.push_back(one.Cpu / onePlain.Cpu);
             oneThreadFormat.push_back(Send(protocol, job, nullptr, false, 0).Wall);
         }
         const double mb = bytes.size() / 1e6;
@@ -233,8 +234,9 @@ int main(int argc, char **argv)
                     protocol == ProtocolQxf ? "QXF" : "HPGL", PointCount, mb, mb / s, s * 1e3, mb / p, p * 1e3, s / p, f * 1e3,
                     Median(cpuRatio));
         std::printf("  processor time of the whole process (all threads) per round, ratio %.2f;"
-                    " on one thread: send %.2f ms, ratio %.2f, formatting alone %.2f ms\n",
-                    Median(processRatio), Median(oneThread) * 1e3, Median(oneThreadRatio), Median(oneThreadFormat) * 1e3);
+                    " on one thread: send %.2f ms, ratio %.2f (processor time %.2f), formatting alone %.2f ms\n",
+                    Median(processRatio), Median(oneThread) * 1e3, Median(oneThreadRatio), Median(oneThreadCpuRatio),
+                    Median(oneThreadFormat) * 1e3);
     }
     for (std::uint8_t protocol : {std::uint8_t(ProtocolGcode), std::uint8_t(ProtocolVevazoru)}) {
         if (!wanted(protocol == ProtocolGcode ? "gcode" : "nbf"))
