@@ -50,7 +50,7 @@ constexpr NumberTexts MakeNumberTexts()
 }
 constinit const NumberTexts Numbers = MakeNumberTexts();
 
-// v in decimal, '-' first when negative; v is not INT32_MIN.
+// v in decimal, '-' first when negative.
 [[gnu::always_inline]] inline char *PutInt32(char *p, std::int32_t v, const NumberTexts *numbers)
 {
     std::uint32_t u = std::uint32_t(v);
@@ -88,10 +88,14 @@ char *HpglPoints(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t
                  double f, char *p)
 {
 #if defined(__SSE2__)
-    // Both coordinates in one pair of doubles: the same additions and
-    // divisions as one point at a time (whole numbers below 2^53 are exact,
-    // negating is exact), truncated to 32 bits. A quotient beyond 32 bits
-    // shows as INT32_MIN; a stretch with one is written again point by point.
+    // Both coordinates in one pair of doubles, as writePoint has them
+    // (whole numbers below 2^53 are exact, negating is exact). Multiplied by
+    // the reciprocal they come within 2^-21 of the true quotients (below
+    // 2^31), and so does the division: unless a product lies within 2^-16
+    // of a whole number, both truncate alike. Near one (a whole quotient
+    // such as 0), the point is divided. A quotient beyond 32 bits shows as
+    // INT32_MIN after the division; a stretch with one is written again
+    // point by point.
     const NumberTexts *numbers = &Numbers;
 #if defined(__GNUC__)
     asm("" : "+r"(numbers)); // the table's address in a register, not worked out again per point
@@ -100,6 +104,9 @@ char *HpglPoints(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t
     const __m128d origin = _mm_set_pd(double(originY), double(originX));
     const __m128d negateY = _mm_set_pd(-0.0, 0.0);
     const __m128d factor = _mm_set1_pd(f);
+    const __m128d reciprocal = _mm_set1_pd(1.0 / f);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    const __m128d margin = _mm_set1_pd(0x1p-16), wholeLess = _mm_set1_pd(1.0 - 0x1p-16);
     const __m128i outside = _mm_set1_epi32(INT32_MIN);
     while (pt != end) {
         const TPolyPoint *const stretch = pt;
@@ -109,8 +116,14 @@ char *HpglPoints(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t
         for (; pt != stretchEnd; ++pt) {
             const __m128i xy = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(pt));
             const __m128d plate = _mm_xor_pd(_mm_add_pd(_mm_cvtepi32_pd(xy), origin), negateY);
-            const __m128i q = _mm_cvttpd_epi32(_mm_div_pd(plate, factor));
-            beyond = _mm_or_si128(beyond, _mm_cmpeq_epi32(q, outside));
+            const __m128d product = _mm_mul_pd(plate, reciprocal);
+            __m128i q = _mm_cvttpd_epi32(product);
+            const __m128d fraction = _mm_and_pd(_mm_sub_pd(product, _mm_cvtepi32_pd(q)), magnitude);
+            const __m128d clear = _mm_and_pd(_mm_cmpgt_pd(fraction, margin), _mm_cmplt_pd(fraction, wholeLess));
+            if (_mm_movemask_pd(clear) != 3) [[unlikely]] {
+                q = _mm_cvttpd_epi32(_mm_div_pd(plate, factor));
+                beyond = _mm_or_si128(beyond, _mm_cmpeq_epi32(q, outside));
+            }
             const std::uint64_t both = std::uint64_t(_mm_cvtsi128_si64(q));
             const std::uint16_t pen = pt->Flag != 0 ? PenDown : PenUp;
             std::memcpy(p, &pen, 2);
