@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "machines/bitmap_engraving.h"
 #include "machines/machine_output_writer.h"
 
@@ -22,41 +26,231 @@ QByteArray MachineText(const QString &text)
     return text.toLatin1();
 }
 
-// v / f truncated toward zero, exactly as std::int64_t(double(v) / f), mostly
-// without a division: |v| times 2^64 / f in whole numbers gives the quotient
-// in the high half and its fraction in the low half, within 2^-23 of the
-// true quotient, and the double quotient lies within 2^-13 of it (|v| below
-// 2^40). So both truncate alike unless the fraction is within 2^-10 of a
-// whole number; only then, or for a factor of 1 or less, is v divided.
-class HpglScale {
-public:
-    explicit HpglScale(double f)
-        : m_f(f), m_one(f == 1.0), m_inverse(f > 1.0 ? std::uint64_t(0x1p64L / static_cast<long double>(f)) : 0)
-    {
-    }
-    std::int64_t operator()(std::int64_t v) const
-    {
-        constexpr std::int64_t exact = std::int64_t(1) << 53; // whole numbers a double holds
-        if (m_one && v > -exact && v < exact)
-            return v;
-        const std::uint64_t a = v < 0 ? 0 - std::uint64_t(v) : std::uint64_t(v);
-        if (m_inverse != 0 && a < (std::uint64_t(1) << 40)) {
-            const unsigned __int128 product = static_cast<unsigned __int128>(a) * m_inverse;
-            const std::uint64_t fraction = std::uint64_t(product);
-            constexpr std::uint64_t margin = std::uint64_t(1) << 54; // 2^-10 of a whole number
-            if (fraction - margin < 0 - 2 * margin) {
-                const std::int64_t whole = std::int64_t(product >> 64);
-                return v < 0 ? -whole : whole;
-            }
-        }
-        return std::int64_t(double(v) / m_f);
-    }
-
-private:
-    double m_f;
-    bool m_one;
-    std::uint64_t m_inverse; // 2^64 / f, for factors above 1
+// 0 to 9999 as text and its length apart (whole words, added to the
+// output position straight from the table), and 0000 to 9999 in four
+// digits; one table, so that one register holds its address.
+struct NumberTexts {
+    char Text[10000][8];
+    std::uint64_t Length[10000];
+    char Padded[10000][4];
 };
+constexpr NumberTexts MakeNumberTexts()
+{
+    NumberTexts t{};
+    for (int n = 0; n < 10000; ++n) {
+        const char all[4] = {char('0' + n / 1000), char('0' + n / 100 % 10), char('0' + n / 10 % 10), char('0' + n % 10)};
+        const int count = n >= 1000 ? 4 : n >= 100 ? 3 : n >= 10 ? 2 : 1;
+        for (int i = 0; i < count; ++i)
+            t.Text[n][i] = all[4 - count + i];
+        t.Length[n] = std::uint64_t(count);
+        for (int i = 0; i < 4; ++i)
+            t.Padded[n][i] = all[i];
+    }
+    return t;
+}
+constinit const NumberTexts Numbers = MakeNumberTexts();
+
+// v in decimal, '-' first when negative.
+[[gnu::always_inline]] inline char *PutInt32(char *p, std::int32_t v, const NumberTexts *numbers)
+{
+    std::uint32_t u = std::uint32_t(v);
+    if (v < 0) {
+        *p++ = '-';
+        u = 0 - u;
+    }
+    if (u < 10000) {
+        std::memcpy(p, numbers->Text[u], 8);
+        return p + numbers->Length[u];
+    }
+    const std::uint32_t high = u / 10000, low = u - high * 10000;
+    if (high < 10) {
+        *p = char('0' + high);
+        std::memcpy(p + 1, numbers->Padded[low], 4);
+        return p + 5;
+    }
+    if (high < 10000) {
+        std::memcpy(p, numbers->Text[high], 8);
+        p += numbers->Length[high];
+        std::memcpy(p, numbers->Padded[low], 4);
+        return p + 4;
+    }
+    return MachineOutputWriter::WriteLongNumber(p, u);
+}
+
+// An HPGL point exactly as writePoint writes it: the coordinates divided
+// by the factor as doubles, truncated toward zero.
+inline char *HpglPoint(char *p, bool draw, std::int64_t x, std::int64_t y, double f)
+{
+    return MachineOutputWriter::FormatHpglPoint(p, draw, std::int64_t(double(x) / f), std::int64_t(-double(y) / f));
+}
+
+char *HpglPoints(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t originX, std::int64_t originY,
+                 double f, char *p)
+{
+#if defined(__SSE2__)
+    // Both coordinates in one pair of doubles, as writePoint has them
+    // (whole numbers below 2^53 are exact, negating is exact). Multiplied by
+    // the reciprocal they come within 2^-21 of the true quotients (below
+    // 2^31), and so does the division: unless a product lies within 2^-16
+    // of a whole number, both truncate alike. Near one (a whole quotient
+    // such as 0), the point is divided. A quotient beyond 32 bits shows as
+    // INT32_MIN after the division; a stretch with one is written again
+    // point by point.
+    const NumberTexts *numbers = &Numbers;
+#if defined(__GNUC__)
+    asm("" : "+r"(numbers)); // the table's address in a register, not worked out again per point
+#endif
+    constexpr std::uint16_t PenUp = 'P' | 'U' << 8, PenDown = 'P' | 'D' << 8;
+    const __m128d origin = _mm_set_pd(double(originY), double(originX));
+    const __m128d negateY = _mm_set_pd(-0.0, 0.0);
+    const __m128d factor = _mm_set1_pd(f);
+    const __m128d reciprocal = _mm_set1_pd(1.0 / f);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    const __m128d margin = _mm_set1_pd(0x1p-16), wholeLess = _mm_set1_pd(1.0 - 0x1p-16);
+    const __m128i outside = _mm_set1_epi32(INT32_MIN);
+    while (pt != end) {
+        const TPolyPoint *const stretch = pt;
+        const TPolyPoint *const stretchEnd = pt + std::min<std::ptrdiff_t>(end - pt, 256);
+        char *const from = p;
+        __m128i beyond = _mm_setzero_si128();
+        for (; pt != stretchEnd; ++pt) {
+            const __m128i xy = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(pt));
+            const __m128d plate = _mm_xor_pd(_mm_add_pd(_mm_cvtepi32_pd(xy), origin), negateY);
+            const __m128d product = _mm_mul_pd(plate, reciprocal);
+            __m128i q = _mm_cvttpd_epi32(product);
+            const __m128d fraction = _mm_and_pd(_mm_sub_pd(product, _mm_cvtepi32_pd(q)), magnitude);
+            const __m128d clear = _mm_and_pd(_mm_cmpgt_pd(fraction, margin), _mm_cmplt_pd(fraction, wholeLess));
+            if (_mm_movemask_pd(clear) != 3) [[unlikely]] {
+                q = _mm_cvttpd_epi32(_mm_div_pd(plate, factor));
+                beyond = _mm_or_si128(beyond, _mm_cmpeq_epi32(q, outside));
+            }
+            const std::uint64_t both = std::uint64_t(_mm_cvtsi128_si64(q));
+            const std::uint16_t pen = pt->Flag != 0 ? PenDown : PenUp;
+            std::memcpy(p, &pen, 2);
+            p = PutInt32(p + 2, std::int32_t(std::uint32_t(both)), numbers);
+            *p = ' ';
+            p = PutInt32(p + 1, std::int32_t(std::uint32_t(both >> 32)), numbers);
+            *p++ = ';';
+        }
+        if ((_mm_movemask_epi8(beyond) & 0xff) == 0) [[likely]]
+            continue;
+        p = from;
+        for (pt = stretch; pt != stretchEnd; ++pt)
+            p = HpglPoint(p, pt->Flag != 0, pt->X + originX, pt->Y + originY, f);
+    }
+    return p;
+#else
+    for (; pt != end; ++pt)
+        p = HpglPoint(p, pt->Flag != 0, pt->X + originX, pt->Y + originY, f);
+    return p;
+#endif
+}
+
+// Steps of -9999 to 9999 with their comma, and the texts' lengths apart
+// in whole words, so that a length is added to the output position
+// straight from the table (both tables indexed alike).
+constexpr std::int64_t StepBias = 9999;
+constexpr std::uint64_t StepSpan = 19999;
+struct StepTexts {
+    char Text[StepSpan][8];
+    std::uint64_t Length[StepSpan];
+};
+constexpr StepTexts MakeStepTexts()
+{
+    StepTexts t{};
+    for (std::int64_t v = -StepBias; v <= StepBias; ++v) {
+        char *text = t.Text[v + StepBias];
+        char digits[4] = {};
+        std::int64_t n = v < 0 ? -v : v;
+        int count = 0;
+        do {
+            digits[count++] = char('0' + n % 10);
+            n /= 10;
+        } while (n != 0);
+        int at = 0;
+        if (v < 0)
+            text[at++] = '-';
+        while (count > 0)
+            text[at++] = digits[--count];
+        text[at++] = ',';
+        t.Length[v + StepBias] = std::uint64_t(at);
+    }
+    return t;
+}
+constinit const StepTexts Steps = MakeStepTexts();
+
+// The short step of one point: false when the point needs the general
+// path (a long step). first/penDown: the run's first point and the pen
+// before it.
+[[gnu::always_inline]] inline bool ShortStep(const TPolyPoint *pt, const TPolyPoint *first, bool penDown,
+                                             std::int64_t x, std::int64_t y, std::int64_t lastX,
+                                             std::int64_t lastY, const StepTexts *steps, char *&p)
+{
+    const std::uint64_t atX = std::uint64_t(x + StepBias - lastX), atY = std::uint64_t(y + StepBias - lastY);
+    if (atX >= StepSpan || atY >= StepSpan) [[unlikely]]
+        return false;
+    if (pt->Flag == 0) [[unlikely]] {
+        // The pen is as the point before left it.
+        const bool down = pt == first ? penDown : pt[-1].Flag != 0;
+        // A pen-up step of at most one unit right after drawing bridges
+        // the gap drawn; any other is a move, dropped when zero.
+        const bool bridge = down && atX - (StepBias - 1) <= 2 && atY - (StepBias - 1) <= 2;
+        if (!bridge) {
+            if (atX == std::uint64_t(StepBias) && atY == std::uint64_t(StepBias))
+                return true;
+            *p++ = 'M';
+        }
+    }
+    std::memcpy(p, steps->Text[atX], 8);
+    p += steps->Length[atX];
+    std::memcpy(p, steps->Text[atY], 8);
+    p += steps->Length[atY];
+    return true;
+}
+
+// QXF steps from (lastX, lastY), the origin already taken out; penDown
+// is the pen before the first point.
+char *QxfSteps(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t lastX, std::int64_t lastY,
+               bool penDown, char *p)
+{
+    const StepTexts *steps = &Steps;
+#if defined(__GNUC__)
+    asm("" : "+r"(steps)); // the table's address in a register, not worked out again per point
+#endif
+    const TPolyPoint *const first = pt;
+    for (;;) {
+        // Two points a round: the second steps from the first without
+        // moving it into the last position.
+        while (pt + 1 < end) {
+            const std::int64_t x0 = pt[0].X, y0 = pt[0].Y;
+            if (!ShortStep(pt, first, penDown, x0, y0, lastX, lastY, steps, p))
+                break;
+            const std::int64_t x1 = pt[1].X, y1 = pt[1].Y;
+            if (!ShortStep(pt + 1, first, penDown, x1, y1, x0, y0, steps, p)) {
+                lastX = x0;
+                lastY = y0;
+                ++pt;
+                break;
+            }
+            lastX = x1;
+            lastY = y1;
+            pt += 2;
+        }
+        if (pt == end)
+            return p;
+        const std::int64_t x = pt->X, y = pt->Y;
+        if (!ShortStep(pt, first, penDown, x, y, lastX, lastY, steps, p)) {
+            const std::int64_t dx = x - lastX, dy = y - lastY;
+            const bool draw = pt->Flag != 0;
+            const bool down = pt == first ? penDown : pt[-1].Flag != 0;
+            const bool bridge = !draw && down && std::abs(dx) <= 1 && std::abs(dy) <= 1;
+            p = MachineOutputWriter::FormatQxfStep(p, !draw && !bridge, dx, dy);
+        }
+        lastX = x;
+        lastY = y;
+        ++pt;
+    }
+}
 
 } // namespace
 
@@ -224,54 +418,15 @@ void MachinePathWriter::writePoints(const MachinePathObject &object, int first, 
 char *MachinePathWriter::FormatPointRun(const void *context, std::size_t from, std::size_t to, char *p)
 {
     const PointRun &run = *static_cast<const PointRun *>(context);
-    const TPolyPoint *pt = run.Points + from;
+    const TPolyPoint *const pt = run.Points + from;
     const TPolyPoint *const end = run.Points + to;
-    // The run's fields in locals: every store through p may alias them, and
-    // the compiler would load them again per point.
-    const std::int64_t originX = run.OriginX, originY = run.OriginY;
-    if (run.Hpgl) {
-        const HpglScale scale(run.HpglFactor);
-        for (; pt != end; ++pt) {
-            const std::int64_t x = pt->X + originX, y = pt->Y + originY;
-            p = MachineOutputWriter::FormatHpglPoint(p, pt->Flag != 0, scale(x), scale(-y));
-        }
-        return p;
-    }
+    if (run.Hpgl)
+        return HpglPoints(pt, end, run.OriginX, run.OriginY, run.HpglFactor, p);
     // Steps come from the points as they stand: the origin drops out of a
     // difference, so only the run's start is moved by it.
-    std::int64_t lastX = run.LastX - originX, lastY = run.LastY - originY;
-    bool penDown = run.PenDown;
-    if (from > 0) {
-        lastX = pt[-1].X;
-        lastY = pt[-1].Y;
-        penDown = pt[-1].Flag != 0;
-    }
-    const auto &steps = MachineOutputWriter::Digits.Steps;
-    for (; pt != end; ++pt) {
-        const std::int64_t x = pt->X, y = pt->Y;
-        const std::int64_t dx = x - lastX, dy = y - lastY;
-        lastX = x;
-        lastY = y;
-        if (pt->Flag != 0) [[likely]] {
-            // Drawn steps are most of a path, and mostly short: two table entries.
-            penDown = true;
-            const std::uint64_t atX = std::uint64_t(dx + 9999), atY = std::uint64_t(dy + 9999);
-            if (std::max(atX, atY) < 19999) [[likely]] {
-                std::memcpy(p, steps[atX], 8);
-                p += steps[atX][7];
-                std::memcpy(p, steps[atY], 8);
-                p += steps[atY][7];
-            } else {
-                p = MachineOutputWriter::FormatQxfStep(p, false, dx, dy);
-            }
-            continue;
-        }
-        // A pen-up step of at most one unit right after drawing bridges the gap drawn.
-        const bool bridge = penDown && std::abs(dx) <= 1 && std::abs(dy) <= 1;
-        penDown = false;
-        p = MachineOutputWriter::FormatQxfStep(p, !bridge, dx, dy);
-    }
-    return p;
+    if (from > 0)
+        return QxfSteps(pt, end, pt[-1].X, pt[-1].Y, pt[-1].Flag != 0, p);
+    return QxfSteps(pt, end, run.LastX - run.OriginX, run.LastY - run.OriginY, run.PenDown, p);
 }
 
 void MachinePathWriter::OutputPath(const MachinePathObject &object)

@@ -193,14 +193,15 @@ TEST(MachineDialects, LongPathsWriteEveryPointAsItsOwnStep)
     std::vector<TPolyPoint> points;
     std::uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    // From the high bits: the low ones of the sequence repeat soon.
+    auto pick = [&next](std::uint32_t n) { return std::int64_t((next() >> 16) % n); };
     for (int i = 0; i < 40000; ++i) {
-        const std::uint32_t r = next();
         TPolyPoint p;
-        switch (r % 5) {
-        case 0: // a tiny step or none (bridges, zero moves)
+        switch (pick(6)) {
+        case 0: // a tiny step or none (bridges, zero moves, the smallest moves)
             p = points.empty() ? TPolyPoint{} : points.back();
-            p.X += int(next() % 3) - 1;
-            p.Y += int(next() % 3) - 1;
+            p.X += std::int32_t(pick(5) - 2);
+            p.Y += std::int32_t(pick(5) - 2);
             break;
         case 1: // far, up to the whole range of a coordinate
             p = {std::int32_t(next()), std::int32_t(next()), 0};
@@ -208,10 +209,18 @@ TEST(MachineDialects, LongPathsWriteEveryPointAsItsOwnStep)
         case 2: // a multiple of 127 (quotients by 2.54 close to whole numbers)
             p = {std::int32_t(next() % 20000) * 127 - 1270000, -std::int32_t(next() % 20000) * 127, 0};
             break;
+        case 3: { // a step at the edge of the short steps, either way
+            p = points.empty() ? TPolyPoint{} : points.back();
+            const std::int64_t edge[] = {9998, 9999, 10000, 10001};
+            const std::int64_t dx = edge[pick(4)], dy = edge[pick(4)];
+            p.X = std::int32_t(p.X + (pick(2) == 0 ? dx : -dx)); // wraps at the ends of the range
+            p.Y = std::int32_t(p.Y + (pick(2) == 0 ? dy : -dy));
+            break;
+        }
         default:
             p = {std::int32_t(next() % 200000) - 100000, std::int32_t(next() % 100000) - 50000, 0};
         }
-        p.Flag = std::uint8_t(next() % 3 != 0);
+        p.Flag = std::uint8_t(pick(3) != 0);
         points.push_back(p);
     }
     points.push_back({INT32_MAX, INT32_MIN, 1});

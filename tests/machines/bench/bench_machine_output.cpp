@@ -202,7 +202,7 @@ int main(int argc, char **argv)
         for (int w = 0; w < 3; ++w)
             Send(protocol, job, nullptr);
         std::vector<double> send, plain, format, cpuRatio;
-        std::vector<double> processRatio, oneThread, oneThreadRatio, oneThreadFormat;
+        std::vector<double> processRatio, oneThread, oneThreadRatio, oneThreadCpuRatio, oneThreadFormat;
         for (int r = 0; r < Runs; ++r) {
             // Rounds alternate which of the send and its floor goes first.
             Timing p;
@@ -224,17 +224,19 @@ int main(int argc, char **argv)
                 onePlain = PlainWrite(bytes);
             oneThread.push_back(one.Wall);
             oneThreadRatio.push_back(one.Wall / onePlain.Wall);
+            oneThreadCpuRatio.push_back(one.Cpu / onePlain.Cpu);
             oneThreadFormat.push_back(Send(protocol, job, nullptr, false, 0).Wall);
         }
         const double mb = bytes.size() / 1e6;
         const double s = Median(send), p = Median(plain), f = Median(format);
-        std::printf("%s, %d points, %.1f MB: send %.1f MB/s (%.3f s), plain write %.1f MB/s (%.3f s), ratio %.2f;"
-                    " formatting alone %.3f s; processor time of this thread per round, ratio %.2f\n",
-                    protocol == ProtocolQxf ? "QXF" : "HPGL", PointCount, mb, mb / s, s, mb / p, p, s / p, f,
+        std::printf("%s, %d points, %.1f MB: send %.1f MB/s (%.2f ms), plain write %.1f MB/s (%.2f ms), ratio %.2f;"
+                    " formatting alone %.2f ms; processor time of this thread per round, ratio %.2f\n",
+                    protocol == ProtocolQxf ? "QXF" : "HPGL", PointCount, mb, mb / s, s * 1e3, mb / p, p * 1e3, s / p, f * 1e3,
                     Median(cpuRatio));
         std::printf("  processor time of the whole process (all threads) per round, ratio %.2f;"
-                    " on one thread: send %.3f s, ratio %.2f, formatting alone %.3f s\n",
-                    Median(processRatio), Median(oneThread), Median(oneThreadRatio), Median(oneThreadFormat));
+                    " on one thread: send %.2f ms, ratio %.2f (processor time %.2f), formatting alone %.2f ms\n",
+                    Median(processRatio), Median(oneThread) * 1e3, Median(oneThreadRatio), Median(oneThreadCpuRatio),
+                    Median(oneThreadFormat) * 1e3);
     }
     for (std::uint8_t protocol : {std::uint8_t(ProtocolGcode), std::uint8_t(ProtocolVevazoru)}) {
         if (!wanted(protocol == ProtocolGcode ? "gcode" : "nbf"))
@@ -266,10 +268,10 @@ int main(int argc, char **argv)
         }
         const double mb = bytes.size() / 1e6;
         const double s = Median(send), f = Median(floor);
-        std::printf("%s, %d points, %.1f MB (one thread): send %.1f MB/s (%.3f s), %s %.1f MB/s (%.3f s), ratio %.2f;"
-                    " formatting alone %.3f s\n",
-                    machineFile ? "NBF" : "G-code", PointCount, mb, mb / s, s,
-                    machineFile ? "atomic save of the same bytes" : "plain write", mb / f, f, s / f, Median(format));
+        std::printf("%s, %d points, %.1f MB (one thread): send %.1f MB/s (%.2f ms), %s %.1f MB/s (%.2f ms), ratio %.2f;"
+                    " formatting alone %.2f ms\n",
+                    machineFile ? "NBF" : "G-code", PointCount, mb, mb / s, s * 1e3,
+                    machineFile ? "atomic save of the same bytes" : "plain write", mb / f, f * 1e3, s / f, Median(format) * 1e3);
         std::printf("  processor time per round: this thread, ratio %.2f; whole process, ratio %.2f\n",
                     Median(cpuRatio), Median(processRatio));
     }
