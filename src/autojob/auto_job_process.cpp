@@ -388,8 +388,11 @@ void TAutoJobProcess::ClearTextFields()
     for (int i = 0; i < job.Count(); ++i) {
         TBMObject &o = job[i];
         // Auto-Job fields and variable texts; fixed texts keep their lines.
+        // A fixed text is a field only under a name of its own: an
+        // imported text, or a group's header, has none.
         const bool field = IsVariableTextObject(o) || !o.Placeholder.isEmpty();
-        if (o.Kind != ObjectKind::DataHeader || !field || o.Name == QLatin1String("-"))
+        const bool unnamedFixed = !o.TextFlags.Has(0) && o.Placeholder.isEmpty() && o.Name.isEmpty();
+        if (o.Kind != ObjectKind::DataHeader || !field || unnamedFixed || o.Name == QLatin1String("-"))
             continue;
         o.ClearLines();
         o.ClearQuantities();

@@ -133,6 +133,41 @@ TEST_F(AutoJobFixture, UnknownFieldGetsAStatusLine)
     EXPECT_TRUE(StatusHas(QStringLiteral("(99007) Nirgends")));
 }
 
+// A fixed text without a name (an imported drawing's text) is no field:
+// loading the layout keeps its lines and characters; named fields are
+// still emptied and filled.
+TEST_F(AutoJobFixture, UnnamedFixedTextsKeepTheirLinesAndCharacters)
+{
+    OpenLabel();
+    TextSpec fixed;
+    fixed.Group = 3;
+    fixed.Lines = {QStringLiteral("Fest")};
+    fixed.Left = 100;
+    fixed.Top = 4000;
+    fixed.Right = 3000;
+    fixed.Bottom = 5000;
+    ASSERT_TRUE(AddText(fixed).Name.isEmpty());
+    QString error;
+    ASSERT_TRUE(SaveToFile(*CurrentJob, QString(), &error)) << error.toStdString();
+    CurrentJob->Clear();
+
+    ASSERT_TRUE(Run(QString(Head) + ":@Name@B;\n:#print#;\n:#eof#;\n")) << Status().toStdString();
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(prints[0].name, QStringList{QStringLiteral("B")});
+    QString lines;
+    int characters = 0;
+    for (int i = 1; i < CurrentJob->Count(); ++i) {
+        const TBMObject &o = (*CurrentJob)[i];
+        if (o.Group != 3)
+            continue;
+        if (o.Kind == ObjectKind::DataHeader)
+            lines = o.Lines.join(u'|');
+        characters += o.Kind == ObjectKind::Character;
+    }
+    EXPECT_EQ(lines, QStringLiteral("Fest"));
+    EXPECT_EQ(characters, 4);
+}
+
 TEST_F(AutoJobFixture, HeaderWorkbookRowsAndTableCopies)
 {
     ASSERT_TRUE(WriteTestWorkbook(texts + QStringLiteral("/daten.xlsx"),
