@@ -56,8 +56,8 @@ TEST(LanguageFile, ReadsWhatTheSettingsReaderReads)
         {"comments, blank lines, lines without '='",
          "[GEN]\r\n; 1=comment\r\n\r\n   \r\nno equals\r\n  ;5=also comment\r\n6=Six\r\n", {{6, "Six"}}},
         {"non-canonical keys are no texts", "[GEN]\r\n012=Zero\r\n+5=Plus\r\n-0=Minus\r\n7a=Letter\r\n=Empty\r\n"
-                                            "99999999999=Big\r\n-3=Minus three\r\n",
-         {{-3, "Minus three"}}},
+                                            "99999999999=Big\r\n-3=Minus three\r\n0=Zero\r\n00=Zeros\r\n2147483647=Top\r\n2147483648=Over\r\n",
+         {{-3, "Minus three"}, {0, "Zero"}, {2147483647, "Top"}}},
         {"blanks around keys and values; quotes dropped in pairs",
          "[GEN]\r\n  1  =  One  \r\n2=\" blank \"\r\n3='single'\r\n4=\"unpaired\r\n5=\"\r\n6=\t\r\n",
          {{1, "One"}, {2, " blank "}, {3, "single"}, {4, "\"unpaired"}, {5, "\""}, {6, ""}}},
@@ -81,6 +81,29 @@ TEST(LanguageFile, ReadsWhatTheSettingsReaderReads)
     }
     // A missing file has no texts.
     EXPECT_TRUE(ReadLanguageFile(QDir(dir.path()).filePath(QStringLiteral("NONE.INI")), CodePage::Cp1252).isEmpty());
+}
+
+TEST(LanguageFile, AFileChangedSinceTheLastReadIsReadAgain)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("L.INI"));
+    const auto write = [&](const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    write("[GEN]\r\n1=aaa\r\n");
+    EXPECT_EQ(ReadLanguageFile(path, CodePage::Cp1252).value(1), "aaa");
+    EXPECT_EQ(ReadLanguageFile(path, CodePage::Cp1252).value(1), "aaa");
+    // The same length, at once: no timestamp tells the two apart.
+    write("[GEN]\r\n1=bbb\r\n");
+    EXPECT_EQ(ReadLanguageFile(path, CodePage::Cp1252).value(1), "bbb");
+    // Another code page reads the bytes anew.
+    write("[GEN]\r\n1=\xB9\r\n");
+    EXPECT_EQ(ReadLanguageFile(path, CodePage::Cp1252).value(1), QString(QChar(0xB9)));
+    EXPECT_EQ(ReadLanguageFile(path, CodePage::Cp1250).value(1), QString(QChar(0x0105)));
+    QFile::remove(path);
+    EXPECT_TRUE(ReadLanguageFile(path, CodePage::Cp1252).isEmpty());
 }
 
 TEST(LanguageFile, ShippedFilesReadAsTheSettingsReaderReadsThem)
