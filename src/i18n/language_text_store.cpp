@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 
+#include "i18n/language_file.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "platform/ini_file.h"
@@ -42,23 +43,6 @@ constexpr bool EverySlotRuns()
     return true;
 }
 static_assert(EverySlotRuns(), "a translation slot missing from the order");
-
-// Section GEN: the key is the number in decimal without leading zeros, so a
-// key like "012" is no text (the lookup by "12" would not find it either).
-QHash<int, QString> ReadLanguageFile(const QString &path, CodePage codePage)
-{
-    QHash<int, QString> texts;
-    const IniFile file(path, codePage);
-    const auto values = file.ReadSectionValues(QStringLiteral("GEN"));
-    texts.reserve(values.size());
-    for (const auto &[key, value] : values) {
-        bool ok = false;
-        const int number = key.toInt(&ok, 10);
-        if (ok && QString::number(number) == key)
-            texts.insert(number, value);
-    }
-    return texts;
-}
 
 QString PathInFolder(const QString &folder, const char *fileName)
 {

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -94,13 +95,6 @@ TCharMapPanel::TCharMapPanel(TLanguagePropertyDialog &store, QWidget *parent)
     CharMapPreviewStringGrid->setAutoFillBackground(true);
     CharMapCharCodeLabel->setMinimumWidth(110);
 
-    // The screen's fonts with "Arial" chosen, or the family Arial is drawn with.
-    CharmapFontComboBox->addItems(TrueTypeFontList());
-    const QString arial = QStringLiteral("Arial");
-    int chosen = CharmapFontComboBox->findText(arial, Qt::MatchFixedString);
-    if (chosen < 0)
-        chosen = CharmapFontComboBox->findText(MatchTrueTypeFont(arial, 0).Family, Qt::MatchFixedString);
-    CharmapFontComboBox->setCurrentIndex(chosen >= 0 ? chosen : 0);
     CharMapCharGroupComboBox->setMaxVisibleItems(20);
     for (int i = 0; i <= UnicodeBlockCount; ++i)
         CharMapCharGroupComboBox->addItem(QString());
@@ -112,6 +106,27 @@ TCharMapPanel::TCharMapPanel(TLanguagePropertyDialog &store, QWidget *parent)
     connect(CharMapTNTStringGrid, &QTableView::doubleClicked, this,
             [this](const QModelIndex &i) { CharClicked(i.column(), i.row(), true); });
     Translate();
+}
+
+void TCharMapPanel::ListFonts()
+{
+    if (m_fontsListed)
+        return;
+    m_fontsListed = true;
+    // The screen's fonts with "Arial" chosen, or the family Arial is drawn with.
+    const QSignalBlocker quiet(CharmapFontComboBox);
+    CharmapFontComboBox->addItems(TrueTypeFontList());
+    const QString arial = QStringLiteral("Arial");
+    int chosen = CharmapFontComboBox->findText(arial, Qt::MatchFixedString);
+    if (chosen < 0)
+        chosen = CharmapFontComboBox->findText(MatchTrueTypeFont(arial, 0).Family, Qt::MatchFixedString);
+    CharmapFontComboBox->setCurrentIndex(chosen >= 0 ? chosen : 0);
+}
+
+void TCharMapPanel::showEvent(QShowEvent *event)
+{
+    ListFonts();
+    QWidget::showEvent(event);
 }
 
 void TCharMapPanel::Translate()
@@ -126,6 +141,7 @@ void TCharMapPanel::Translate()
 
 void TCharMapPanel::BuildCharMap()
 {
+    ListFonts();
     const int s = CellSize ? std::max(CellSize(), 8) : 20;
     const int width = CharMapTNTStringGrid->viewport()->width();
     const int columns = CharMapColumnCount(width, s);

@@ -48,6 +48,9 @@ public:
     // handed on); an empty cell does nothing.
     void CharClicked(int col, int row, bool twice);
     void Translate();
+    // The font choice, filled once: on the first show or the first build,
+    // since asking every font of the system costs the program's start.
+    void ListFonts();
 
     QWidget *const CharMapMenuPanel;
     QLabel *const FontLabel;
@@ -61,11 +64,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     TLanguagePropertyDialog &m_store;
     TranslationStepRegistration m_translation;
     int m_builtWidth = -1;
+    bool m_fontsListed = false;
 };
 
 } // namespace lx

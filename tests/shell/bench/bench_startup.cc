@@ -1,9 +1,13 @@
 // Start-up time of the program up to its first shown main window: the
-// services, the settings, the language files, the window with its menus and
-// toolbars, and its first paint. The headline is the start a user waits
-// for: fresh processes, each started and timed up to its shown main window,
-// beside fresh processes that show an empty window (the floor of any Qt
-// program's start), in alternating rounds, medians of 5 or more. With a
+// services, the settings, the language files, the window with its menus,
+// toolbars and icons, and its first paint. The headline is the start a user
+// waits for: fresh processes, each started and timed up to its shown main
+// window, beside two floors in alternating rounds, medians of 5 or more:
+// bench_startup_floor, a program of its own that links only QtWidgets and
+// shows an empty main window (the honest floor), and this program showing
+// an empty window (which already pays for loading all the program's
+// libraries). Each child also reports its own processor time up to the
+// shown window, which a busy machine disturbs less than wall time. With a
 // display (run it under xvfb-run) the windows are real X windows; without
 // one it says so and draws offscreen. After the headline, one start inside
 // this process, for profiling what the start itself does.
@@ -18,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <vector>
 
 #include "platform/message_texts.h"
@@ -35,8 +40,30 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+double ProcessorMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The toolbar pictures and engraving fonts the program folder ships, as a
+// user's start loads them.
+void CopyShippedFolders(const QString &root)
+{
+    for (const QString &folder : {QStringLiteral("icons"), QStringLiteral("fonts")}) {
+        const QDir from(QDir(QStringLiteral(LUDEX_PROGRAM_DIR)).filePath(folder));
+        const QDir to(QDir(root).filePath(QStringLiteral("program/") + folder));
+        to.mkpath(QStringLiteral("."));
+        for (const QString &name : from.entryList(QDir::Files))
+            QFile::copy(from.filePath(name), to.filePath(name));
+    }
+}
+
 // The child: "--child program|window root" starts the program (or shows an
-// empty window), says "shown" once the window is exposed and ends.
+// empty window), says "shown" and its processor time once the window is
+// exposed and ends.
 int Child(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -45,6 +72,7 @@ int Child(int argc, char **argv)
     std::unique_ptr<QWidget> window;
     if (program) {
         lx::bench::LayOutProgramFolders(QString::fromLocal8Bit(argv[3]), QStringLiteral(LUDEX_PROGRAM_DIR));
+        CopyShippedFolders(QString::fromLocal8Bit(argv[3]));
         window = lx::StartProgram({QStringLiteral("ludex")});
     } else {
         window = std::make_unique<QWidget>();
@@ -54,25 +82,49 @@ int Child(int argc, char **argv)
     if (!window || !QTest::qWaitForWindowExposed(window.get()))
         return 1;
     QCoreApplication::processEvents();
-    std::printf("shown\n");
+    std::printf("shown %.3f\n", ProcessorMs());
     std::fflush(stdout);
     return 0;
 }
 
-// Milliseconds from starting a fresh process to its shown window.
-double FreshProcess(const char *self, const char *kind, const QString &root)
+// The machine's load average, printed beside the figures it disturbs.
+QByteArray LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readLine(64).trimmed() : QByteArray("unknown");
+}
+
+struct Start {
+    double wallMs = -1;      // from starting the process to its shown window
+    double processorMs = -1; // the child's own processor time up to then
+};
+
+// A fresh process of program with arguments, timed to its shown window.
+Start FreshProcess(const QString &program, const QStringList &arguments)
 {
     QProcess child;
     QElapsedTimer timer;
     timer.start();
-    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--child"), QLatin1String(kind), root});
-    while (child.waitForReadyRead(60000))
-        if (child.readAll().contains("shown"))
+    child.start(program, arguments);
+    QByteArray out;
+    Start start;
+    while (child.waitForReadyRead(60000)) {
+        out += child.readAll();
+        const int at = out.indexOf("shown ");
+        if (at >= 0 && out.indexOf('\n', at) > at) {
+            start.wallMs = timer.nsecsElapsed() / 1e6;
+            start.processorMs = out.mid(at + 6, out.indexOf('\n', at) - at - 6).trimmed().toDouble();
             break;
-    const double ms = timer.nsecsElapsed() / 1e6;
+        }
+    }
     child.waitForFinished(60000);
-    return child.exitCode() == 0 ? ms : -1;
+    return child.exitCode() == 0 ? start : Start{};
 }
+
+struct Series {
+    const char *name;
+    std::vector<double> wall, processor;
+};
 
 } // namespace
 
@@ -96,27 +148,41 @@ int main(int argc, char **argv)
 
     QTemporaryDir root;
     lx::bench::LayOutProgramFolders(root.path(), QStringLiteral(LUDEX_PROGRAM_DIR));
+    CopyShippedFolders(root.path());
     const int runs = argc > 1 ? std::max(5, atoi(argv[1])) : 7;
 
-    // Fresh processes: the start a user waits for. Rounds alternate which
-    // of the two starts first.
-    std::vector<double> program, empty;
+    // Fresh processes: the start a user waits for. Rounds rotate which of
+    // the three starts first.
+    const QString self = QString::fromLocal8Bit(argv[0]);
+    Series program{"the program to its shown main window", {}, {}};
+    Series floor{"floor: a QtWidgets-only program, empty main window", {}, {}};
+    Series empty{"this program's binary, empty window", {}, {}};
     for (int i = 0; i < runs; ++i) {
         QTemporaryDir folders;
-        if (i % 2 == 1)
-            empty.push_back(FreshProcess(argv[0], "window", folders.path()));
-        program.push_back(FreshProcess(argv[0], "program", folders.path()));
-        if (i % 2 == 0)
-            empty.push_back(FreshProcess(argv[0], "window", folders.path()));
-        if (program.back() < 0 || empty.back() < 0) {
-            std::printf("a fresh process did not show its window\n");
-            return 1;
+        for (int k = 0; k < 3; ++k) {
+            const int which = (i + k) % 3;
+            Series &series = which == 0 ? program : which == 1 ? floor : empty;
+            const Start start =
+                which == 0   ? FreshProcess(self, {QStringLiteral("--child"), QStringLiteral("program"), folders.path()})
+                : which == 1 ? FreshProcess(QStringLiteral(LUDEX_STARTUP_FLOOR), {})
+                             : FreshProcess(self, {QStringLiteral("--child"), QStringLiteral("window"), folders.path()});
+            if (start.wallMs < 0) {
+                std::printf("a fresh process did not show its window (%s)\n", series.name);
+                return 1;
+            }
+            series.wall.push_back(start.wallMs);
+            series.processor.push_back(start.processorMs);
         }
     }
-    const double p = Median(program), e = Median(empty);
-    std::printf("fresh process to the shown main window: median %.1f ms (first %.1f ms); "
-                "empty Qt window: median %.1f ms; ratio %.2f (goal 2, median of %d)\n",
-                p, program.front(), e, p / e, runs);
+    std::printf("fresh processes, median of %d, alternating (load average %s):\n", runs, LoadAverage().constData());
+    for (const Series *series : {&program, &floor, &empty})
+        std::printf("  %-52s wall %6.1f ms  processor %6.1f ms\n", series->name, Median(series->wall),
+                    Median(series->processor));
+    const double pw = Median(program.wall), pp = Median(program.processor);
+    std::printf("ratio to the floor: wall %.2f, processor %.2f (goal 2); to this binary's empty window: wall "
+                "%.2f, processor %.2f\n",
+                pw / Median(floor.wall), pp / Median(floor.processor), pw / Median(empty.wall),
+                pp / Median(empty.processor));
 
     // One start inside this process (QApplication already made), for profiling.
     QElapsedTimer timer;

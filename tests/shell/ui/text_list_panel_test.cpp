@@ -358,9 +358,13 @@ TEST_F(TextListPanelTest, CharacterMapAppendsToTheCurrentCell)
     Open();
     Fill(2, 2);
     SetCurrent(1, 1);
-    form->RunCommand(QStringLiteral("CharMap"));
     TCharMapPanel &map = panel->CharMap();
+    // The fonts are listed when the map opens, not at the start.
+    EXPECT_EQ(map.CharmapFontComboBox->count(), 0);
+    form->RunCommand(QStringLiteral("CharMap"));
     ASSERT_TRUE(map.isVisible());
+    EXPECT_GT(map.CharmapFontComboBox->count(), 0);
+    EXPECT_FALSE(map.CharmapFontComboBox->currentText().isEmpty());
     map.CharMapTNTStringGrid->setFixedWidth(600 + map.CharMapTNTStringGrid->frameWidth() * 2);
     QCoreApplication::processEvents();
     map.CharMapCharGroupComboBox->setCurrentIndex(2); // Latin-1 Supplement

@@ -1,6 +1,8 @@
 // The character map's font choice: the program's TrueType font list, each
-// family once, with "Arial" chosen or the family Arial is drawn with.
+// family once, with "Arial" chosen or the family Arial is drawn with; the
+// list is asked for when the map is first shown, not when it is made.
 #include <QComboBox>
+#include <QFont>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,8 @@ TEST(CharMapFonts, TheFontChoiceOffersEachFamilyOnceWithArialChosen)
     QString why;
     ASSERT_TRUE(fonts.Install(dir.path(), why)) << why.toStdString();
     TCharMapPanel map;
+    EXPECT_EQ(map.CharmapFontComboBox->count(), 0);
+    map.show();
     QStringList items;
     for (int i = 0; i < map.CharmapFontComboBox->count(); ++i)
         items << map.CharmapFontComboBox->itemText(i);
@@ -31,6 +35,20 @@ TEST(CharMapFonts, TheFontChoiceOffersEachFamilyOnceWithArialChosen)
     const QString arial = items.contains(QStringLiteral("Arial")) ? QStringLiteral("Arial")
                                                                   : MatchTrueTypeFont(QStringLiteral("Arial"), 0).Family;
     EXPECT_EQ(map.CharmapFontComboBox->currentText(), arial);
+    // Shown again, the list stays as it is.
+    map.hide();
+    map.show();
+    EXPECT_EQ(map.CharmapFontComboBox->count(), items.size());
+}
+
+TEST(CharMapFonts, BuildingTheMapBeforeItIsShownListsTheFontsFirst)
+{
+    TCharMapPanel map;
+    map.BuildCharMap();
+    ASSERT_GT(map.CharmapFontComboBox->count(), 0);
+    ASSERT_GT(map.Model->rowCount(), 0);
+    const QFont drawn = map.Model->data(map.Model->index(0, 0), Qt::FontRole).value<QFont>();
+    EXPECT_EQ(drawn.family(), map.CharmapFontComboBox->currentText());
 }
 
 } // namespace
