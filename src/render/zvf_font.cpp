@@ -3,10 +3,10 @@
 #include "platform/byte_stream.h"
 #include "render/engraving_font.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 
-#include "render/rc6_cipher.h"
+#include <cryptopp/rc6.h>
+#include <cryptopp/sha.h>
 
 #include <array>
 #include <bit>
@@ -18,37 +18,49 @@ namespace lx {
 namespace {
 
 constexpr int GlyphSlots = 65536;
-constexpr std::size_t Block = TRc6Cipher::BlockSize;
+constexpr std::size_t Block = CryptoPP::RC6::BLOCKSIZE;
 constexpr char HeaderText[] = "LUDEX-ZVF-1.0";
 static_assert(sizeof(HeaderText) == TDorvoFont::HeaderSize);
 
-// The key is the first half of the SHA-512 digest of the key text: 32 bytes.
-constexpr std::size_t KeyLength = 32;
+// RC6 as Crypto++ offers it takes keys of up to 32 bytes: the first half of the digest.
+constexpr std::size_t KeyLength = CryptoPP::RC6::MAX_KEYLENGTH;
+static_assert(KeyLength == 32);
 
-using BlockBytes = std::array<std::uint8_t, Block>;
+using BlockBytes = std::array<CryptoPP::byte, Block>;
+
+std::array<CryptoPP::byte, CryptoPP::SHA512::DIGESTSIZE> CipherKey()
+{
+    const QByteArray text = TDorvoFont::BuildKeyText();
+    std::array<CryptoPP::byte, CryptoPP::SHA512::DIGESTSIZE> key{};
+    CryptoPP::SHA512().CalculateDigest(key.data(), reinterpret_cast<const CryptoPP::byte *>(text.constData()),
+                                       std::size_t(text.size()));
+    return key;
+}
 
 // Shared by both directions: the IV and the key stream of the tail come from
 // the encrypting direction of the block cipher.
 struct ZvfCipher {
-    TRc6Cipher rc6;
+    CryptoPP::RC6::Encryption enc;
+    CryptoPP::RC6::Decryption dec;
     BlockBytes iv{};
 
-    explicit ZvfCipher(const QByteArray &digest)
-        : rc6(reinterpret_cast<const std::uint8_t *>(digest.constData()), KeyLength)
+    ZvfCipher()
     {
+        const auto key = CipherKey();
+        enc.SetKey(key.data(), KeyLength);
+        dec.SetKey(key.data(), KeyLength);
         BlockBytes ones;
         ones.fill(0xFF);
-        rc6.EncryptBlock(ones.data(), iv.data());
+        enc.ProcessBlock(ones.data(), iv.data());
     }
-    ZvfCipher() : ZvfCipher(QCryptographicHash::hash(TDorvoFont::BuildKeyText(), QCryptographicHash::Sha512)) {}
 };
 
 QByteArray RunCipher(const QByteArray &in, bool encipher)
 {
     ZvfCipher cipher;
     QByteArray out(in.size(), '\0');
-    const auto *src = reinterpret_cast<const std::uint8_t *>(in.constData());
-    auto *dst = reinterpret_cast<std::uint8_t *>(out.data());
+    const auto *src = reinterpret_cast<const CryptoPP::byte *>(in.constData());
+    auto *dst = reinterpret_cast<CryptoPP::byte *>(out.data());
     BlockBytes chain = cipher.iv;
     const std::size_t whole = std::size_t(in.size()) / Block * Block;
     BlockBytes tmp;
@@ -56,17 +68,17 @@ QByteArray RunCipher(const QByteArray &in, bool encipher)
         if (encipher) {
             for (std::size_t k = 0; k < Block; ++k)
                 tmp[k] = src[off + k] ^ chain[k];
-            cipher.rc6.EncryptBlock(tmp.data(), dst + off);
+            cipher.enc.ProcessBlock(tmp.data(), dst + off);
             std::memcpy(chain.data(), dst + off, Block);
         } else {
-            cipher.rc6.DecryptBlock(src + off, tmp.data());
+            cipher.dec.ProcessBlock(src + off, tmp.data());
             for (std::size_t k = 0; k < Block; ++k)
                 dst[off + k] = tmp[k] ^ chain[k];
             std::memcpy(chain.data(), src + off, Block);
         }
     }
     if (whole < std::size_t(in.size())) {
-        cipher.rc6.EncryptBlock(chain.data(), tmp.data());
+        cipher.enc.ProcessBlock(chain.data(), tmp.data());
         for (std::size_t k = whole; k < std::size_t(in.size()); ++k)
             dst[k] = src[k] ^ tmp[k - whole];
     }
