@@ -925,6 +925,15 @@ TEST_F(PdfProgressTest, ALongRunGivesItsSheetsTheirNamesAThousandAtATime)
         EXPECT_TRUE(watch.thousandthThere) << threads;
         EXPECT_EQ(Pdfs(out).size(), 1001) << threads;
         EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 1001) << threads;
+        // The lists the done message, numbering and merging read hold every
+        // sheet in order, yet as one entry: they do not grow with the run.
+        for (const TFileNameList *files : {&OutputState().WrittenFiles, &tools.ProducedFiles}) {
+            ASSERT_EQ(files->size(), 1001) << threads;
+            EXPECT_EQ(files->Runs(), 1u) << threads;
+            EXPECT_EQ(files->first(), watch.first) << threads;
+            EXPECT_EQ(files->at(999), watch.thousandth) << threads;
+            EXPECT_EQ(files->last(), File(QStringLiteral("Unbenannt - 1001.pdf"))) << threads;
+        }
     }
     SetPdfWriterThreads(0);
     SetProgressDlg(&progress);
