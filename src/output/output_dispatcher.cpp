@@ -190,7 +190,7 @@ bool ResetPrintCounterOnNewDay()
     return true;
 }
 
-QString OutputDoneText(const QStringList &written, const QStringList &sentTo)
+QString OutputDoneText(const TFileNameList &written, const QStringList &sentTo)
 {
     QString text = Text(27701);
     if (!sentTo.isEmpty()) {

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "output/output_services.h"
+#include "platform/file_name_list.h"
 
 namespace lx {
 
@@ -26,7 +27,7 @@ class TBMObject;
 
 // The completion message: text 27701, the ports sent to, and the file
 // written, or the first of several and how many more.
-QString OutputDoneText(const QStringList &written, const QStringList &sentTo = {});
+QString OutputDoneText(const TFileNameList &written, const QStringList &sentTo = {});
 
 // Produces the current job on its device; the result of the device's
 // path (Cancelled also for a nested call and for nothing to do).

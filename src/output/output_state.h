@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "platform/file_name_list.h"
+
 namespace lx {
 
 // Kinds of output devices offered: 1 and 2 printers (2 label printer),
@@ -58,7 +60,7 @@ struct TOutputState {
     QString PdfOutputNumberText = QStringLiteral("001");
 
     // The files the run wrote, in order, for the completion message.
-    QStringList WrittenFiles;
+    TFileNameList WrittenFiles;
     // The ports the run sent to ("COM1 (/dev/ttyS0)"), for the same message.
     QStringList SentTo;
 

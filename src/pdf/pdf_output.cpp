@@ -392,7 +392,13 @@ public:
         m_canvas.reset();
         m_writer.reset();
         m_recorder.reset();
-        m_pool.reset();
+        if (m_pool) {
+            m_pool.reset();
+            // The writer threads' heaps keep what their last sheets took
+            // (the writer's stream buffers above all): given back once the
+            // run is over rather than held until the program ends.
+            malloc_trim(0);
+        }
     }
 
     bool Begin(const QString &documentName) override

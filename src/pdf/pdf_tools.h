@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/pdf_data.h"
+#include "platform/file_name_list.h"
 
 namespace lx {
 
@@ -59,8 +60,8 @@ public:
     bool PDFFilePreview = true;              // the painter renders page previews
     QString PdfPreviewFilterName;            // the position whose page alone is previewed; empty: all
     bool SheetHasPDFPages = false;
-    QStringList CheckFiles;
-    QStringList ProducedFiles;
+    TFileNameList CheckFiles;
+    TFileNameList ProducedFiles;
     QString MergedFileName;
     bool SnapEnabled = false;
     bool SnapLockedX = false;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 
 #include <map>
@@ -512,10 +513,15 @@ bool MergePrintFiles(TPDFTools &tools, const TPrintAndCutOptions &o, QString *er
         return false;
     tools.MergedFileName = merged;
     if (o.CreateMergePDFOptions & 1) {
-        for (const QString &file : files) {
+        // One pass over the list: a long run has many thousand files.
+        const QSet<QString> merged(files.begin(), files.end());
+        TFileNameList kept;
+        for (const QString &file : tools.ProducedFiles)
+            if (!merged.contains(file))
+                kept << file;
+        for (const QString &file : files)
             QFile::remove(file);
-            tools.ProducedFiles.removeAll(file);
-        }
+        tools.ProducedFiles = std::move(kept);
     }
     return true;
 }
@@ -526,7 +532,7 @@ int OpenProducedFiles(const TPDFTools &tools, const TPrintAndCutOptions &o, cons
         return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
     };
     int opened = 0;
-    auto openAll = [&](const QStringList &files, int option) {
+    auto openAll = [&](const TFileNameList &files, int option) {
         for (const QString &file : files) {
             if (option == 1 && !QFileInfo(file).fileName().contains(QLatin1String("001")))
                 continue;

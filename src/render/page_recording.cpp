@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QRegion>
 
+#include <atomic>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -248,8 +249,14 @@ struct TPageRecording::Data {
     bool MainThread = false;
 };
 
-TPageRecording::TPageRecording() : d(std::make_unique<Data>()) {}
-TPageRecording::~TPageRecording() = default;
+namespace {
+std::atomic<int> g_recordings{0};
+}
+
+TPageRecording::TPageRecording() : d(std::make_unique<Data>()) { ++g_recordings; }
+TPageRecording::~TPageRecording() { --g_recordings; }
+
+int TPageRecording::Alive() { return g_recordings.load(); }
 
 bool TPageRecording::NeedsMainThread() const { return d->MainThread; }
 

@@ -61,6 +61,9 @@ public:
     void Play(QPainter &painter, TReplayFonts &fonts) const;
     // Something only the drawing thread may play (a tiled pixmap).
     bool NeedsMainThread() const;
+    // How many recordings exist now, on every thread: a run keeps only the
+    // few its writers have not played yet.
+    static int Alive();
 
 private:
     friend class TPageRecordEngine;

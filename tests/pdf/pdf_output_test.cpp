@@ -14,6 +14,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,7 @@
 #include "printers/extra_print_runs.h"
 #include "texts/variable_text_fill.h"
 #include "render/barcode_objects.h"
+#include "render/page_recording.h"
 #include "render/painter.h"
 #include "render/truetype_face.h"
 #include "render/truetype_text_painter.h"
@@ -901,9 +903,11 @@ TEST_F(PdfProgressTest, ALongRunGivesItsSheetsTheirNamesAThousandAtATime)
     struct Watch final : public RecordingProgress {
         QString first, thousandth;
         bool firstThere = false, thousandthThere = false;
+        int mostRecordings = 0; // sheets drawn and not yet written, at any page
         void SetAction(const QString &text) override
         {
             RecordingProgress::SetAction(text);
+            mostRecordings = std::max(mostRecordings, TPageRecording::Alive());
             if (text == QLatin1String("1001/1001")) {
                 firstThere = QFileInfo::exists(first);
                 thousandthThere = QFileInfo::exists(thousandth);
@@ -916,6 +920,7 @@ TEST_F(PdfProgressTest, ALongRunGivesItsSheetsTheirNamesAThousandAtATime)
     for (const int threads : {1, 4}) {
         SetPdfWriterThreads(threads);
         watch.firstThere = watch.thousandthThere = false;
+        watch.mostRecordings = 0;
         QDir(out).removeRecursively();
         OutputState().PdfOutputNumber = 1;
         EXPECT_EQ(OutputJob(true), OutputResult::Done) << threads;
@@ -923,8 +928,24 @@ TEST_F(PdfProgressTest, ALongRunGivesItsSheetsTheirNamesAThousandAtATime)
         // names already: the run keeps no list of them.
         EXPECT_TRUE(watch.firstThere) << threads;
         EXPECT_TRUE(watch.thousandthThere) << threads;
+        // The drawing waits for the writers: two sheets a thread at most,
+        // and the one being drawn, however long the run.
+        if (threads == 1)
+            EXPECT_EQ(watch.mostRecordings, 0);
+        else
+            EXPECT_TRUE(watch.mostRecordings >= 1 && watch.mostRecordings <= 2 * threads + 1) << watch.mostRecordings;
+        EXPECT_EQ(TPageRecording::Alive(), 0) << threads;
         EXPECT_EQ(Pdfs(out).size(), 1001) << threads;
         EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 1001) << threads;
+        // The lists the done message, numbering and merging read hold every
+        // sheet in order, yet as one entry: they do not grow with the run.
+        for (const TFileNameList *files : {&OutputState().WrittenFiles, &tools.ProducedFiles}) {
+            ASSERT_EQ(files->size(), 1001) << threads;
+            EXPECT_EQ(files->Runs(), 1u) << threads;
+            EXPECT_EQ(files->first(), watch.first) << threads;
+            EXPECT_EQ(files->at(999), watch.thousandth) << threads;
+            EXPECT_EQ(files->last(), File(QStringLiteral("Unbenannt - 1001.pdf"))) << threads;
+        }
     }
     SetPdfWriterThreads(0);
     SetProgressDlg(&progress);

@@ -82,15 +82,17 @@ double PeakMiB()
     return -1;
 }
 
-// The resident memory now, MiB.
-double ResidentMiB()
+// The resident memory now, MiB: all of it (VmRSS) or the heaps and stacks
+// alone (RssAnon; the rest is the program's and its libraries' pages).
+double ResidentMiB(const char *field = "VmRSS:")
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
+    const qsizetype n = qsizetype(std::strlen(field));
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(n).trimmed().split(' ').first().toLong() / 1024.0;
     return -1;
 }
 
@@ -285,7 +287,7 @@ Figures MedianOf(const std::vector<Figures> &all)
 int MemoryRuns(const QString &root, int labels)
 {
     std::printf("PDF output memory: 100 text-list rows, each printed as often as needed (copies)\n");
-    std::printf("%-9s %6s | %10s %9s %9s\n", "labels", "files", "before MiB", "peak MiB", "seconds");
+    std::printf("%-9s %6s | %10s %9s %9s %9s %10s\n", "labels", "files", "before MiB", "anon MiB", "peak MiB", "seconds", "anon after");
     double peaks[2] = {0, 0};
     const int counts[2] = {labels / 10, labels};
     for (int k = 0; k < 2; ++k) {
@@ -295,7 +297,7 @@ int MemoryRuns(const QString &root, int labels)
         ProgramOptions->PdfOptions.OutputDir = folder;
         OutputState().PdfNumberingCheck = 0;
         OutputState().PdfOutputNumber = 1;
-        const double before = ResidentMiB();
+        const double before = ResidentMiB(), anonBefore = ResidentMiB("RssAnon:");
         const std::size_t inUse = mallinfo2().uordblks;
         ResetPeak();
         const auto start = std::chrono::steady_clock::now();
@@ -304,8 +306,8 @@ int MemoryRuns(const QString &root, int labels)
         peaks[k] = PeakMiB();
         int files = 0;
         BytesIn(folder, &files);
-        std::printf("%-9d %6d | %10.1f %9.1f %9.1f%s  kept after the run: %.1f KiB\n", counts[k], files, before,
-                    peaks[k], seconds, r == OutputResult::Done ? "" : " (not done)",
+        std::printf("%-9d %6d | %10.1f %9.1f %9.1f %9.1f %10.1f%s  kept after the run: %.1f KiB\n", counts[k], files, before,
+                    anonBefore, peaks[k], seconds, ResidentMiB("RssAnon:"), r == OutputResult::Done ? "" : " (not done)",
                     (double(mallinfo2().uordblks) - double(inUse)) / 1024);
         std::fflush(stdout);
         QDir(folder).removeRecursively();
