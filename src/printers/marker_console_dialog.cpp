@@ -242,6 +242,13 @@ void TZavEdeviConsoleDlg::SetPreview(const QImage &image)
                                                             Qt::SmoothTransformation));
 }
 
+QSize TZavEdeviConsoleDlg::PreviewSize() const
+{
+    // Before the first layout the box has its minimum size only.
+    const QSize box = PrevPaintBox->size().expandedTo(PrevPaintBox->minimumSize()) - QSize(4, 4);
+    return box.isEmpty() ? QSize() : box;
+}
+
 void TZavEdeviConsoleDlg::StartWorking()
 {
     // A busy bar: no range.

@@ -32,6 +32,8 @@ public:
     void CloseConsole() override;
     bool ConsoleOpen() const override { return isVisible(); }
     void SetPreview(const QImage &image) override;
+    QSize PreviewSize() const override;
+    const QImage &Preview() const { return m_preview; }
     QTimer &RolamTimer() override { return *m_rolamTimer; }
     QTimer &MarkerTimer() override { return *m_markerTimer; }
 

@@ -15,6 +15,7 @@
 #include "model/program_state.h"
 #include "platform/notifier.h"
 #include "printers/marker.h"
+#include "printers/matrix_preview.h"
 #include "printers/print_run.h"
 #include "printers/raw_print.h"
 #include "render/paint_flags.h"
@@ -635,9 +636,10 @@ void TRolamRun::FootSwitch()
 
 void TRolamRun::ShowRolamLabelPreview()
 {
-    if (!MarkerRunHooks().LabelPreview || m_rows.Row > m_rows.LastRow)
+    if (m_rows.Row > m_rows.LastRow)
         return;
-    m_console.SetPreview(MarkerRunHooks().LabelPreview(m_rows.Row));
+    const auto &preview = MarkerRunHooks().LabelPreview;
+    m_console.SetPreview(preview ? preview(m_rows.Row) : PaintMarkerLabelPreview(m_rows.Row, m_console.PreviewSize()));
 }
 
 } // namespace

@@ -59,6 +59,8 @@ public:
     virtual void CloseConsole() = 0;
     virtual bool ConsoleOpen() const = 0;
     virtual void SetPreview(const QImage &) {}
+    // The pixels the preview shows; empty: no preview.
+    virtual QSize PreviewSize() const { return {}; }
     // The ready poll and the measuring timer.
     virtual QTimer &RolamTimer() = 0;
     virtual QTimer &MarkerTimer() = 0;
@@ -110,7 +112,8 @@ struct TMarkerRunHooks {
     std::function<void(int ms)> Delay;
     // The set-up dialog takes a measured diameter ("7").
     std::function<void(const QString &diameter)> SelectCableDiameter;
-    // The label of the current row for the console's preview; empty: none.
+    // The label of the current row for the console's preview; empty: the
+    // row's label as the sheet composer lays it out.
     std::function<QImage(int row)> LabelPreview;
     // After a run: the drawing surface painted again.
     std::function<void()> RepaintSurface;

@@ -1,7 +1,11 @@
 #include "printers/matrix_preview.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
+#include <QSaveFile>
 #include <QScopeGuard>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +104,16 @@ bool PreparePage(TBMJob &job)
     return true;
 }
 
+// Nothing reads the file back, so a failed save only leaves the old one.
+void SaveMarkerPreview(const QImage &label)
+{
+    const QString path = MarkerPreviewFile();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && label.convertToFormat(QImage::Format_ARGB32).save(&file, "BMP"))
+        file.commit();
+}
+
 } // namespace
 
 double MatrixPreviewScale(int surfaceWidth, int surfaceHeight, std::int32_t sheetWidth, std::int32_t sheetLength)
@@ -156,7 +170,8 @@ OutputResult PaintMatrixPreview(TPaintCanvas &canvas)
     // Every label position with its outline.
     canvas.SetPen(0, 0, PenStyle::Solid);
     canvas.SetBrushStyle(BrushStyle::Clear);
-    for (const QRect &r : SheetCopyRects(m, job.Plate(), transform))
+    const auto cells = SheetCopyRects(m, job.Plate(), transform);
+    for (const QRect &r : cells)
         canvas.Rectangle(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
     canvas.SetPen(0, 0, PenStyle::Solid);
     canvas.SetBrush(0xFFFFFF, BrushStyle::Solid);
@@ -169,8 +184,61 @@ OutputResult PaintMatrixPreview(TPaintCanvas &canvas)
     PainterHooks.SurfaceCanvas = [&canvas] { return &canvas; };
     const OutputResult result = BuildPageCopies(m);
     RemoveGeneratedObjects(m);
+    if (OutputState().MarkerPrintActive && canvas.Image() && !cells.empty())
+        SaveMarkerPreview(canvas.Image()->copy(QRect(cells.front().topLeft(),
+                                                     QSize(ScreenFactors.ModelToPixels(job.Plate().Width),
+                                                           ScreenFactors.ModelToPixels(job.Plate().Height)))));
     OutputServices().Pump();
     return result == OutputResult::Cancelled ? OutputResult::Cancelled : OutputResult::Done;
+}
+
+QString MarkerPreviewFile()
+{
+    QString folder = ProgramOptions ? ProgramOptions->DirTemp : QString();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return QDir(folder).filePath(QStringLiteral("prv.bmp"));
+}
+
+QImage PaintMarkerLabelPreview(int row, QSize size)
+{
+    if (!CurrentJob || CurrentJob->Count() == 0 || size.isEmpty())
+        return {};
+    TBMJob &job = *CurrentJob;
+    TPrintRunGuard run(job);
+    const bool preview = PaintFlags.MatrixPreviewShown;
+    const bool frames = ProgramOptions && ProgramOptions->ShowTextFrames;
+    std::int32_t &sign = OutputState().PresentSignNo;
+    const std::int32_t shown = sign;
+    const auto back = qScopeGuard([&] {
+        if (ProgramOptions)
+            ProgramOptions->ShowTextFrames = frames;
+        PaintFlags.MatrixPreviewShown = preview;
+        sign = shown;
+    });
+    PaintFlags.MatrixPreviewShown = true;
+    // A preview fills its texts from the shown label: the only one here.
+    sign = 1;
+    if (ProgramOptions)
+        ProgramOptions->ShowTextFrames = false;
+    TMatrixObj &m = SheetMatrix;
+    LoadLayout(m);
+    if (m.CopiesAcross <= 0 || m.CopiesDown <= 0)
+        return {};
+    // One copy in all: the row's label at the first position.
+    TPrintRunPlan plan;
+    plan.FirstRow = plan.LastRow = row;
+    plan.TotalCopies = 1;
+    plan.Copies = 1;
+    plan.LastCopyLimit = 1;
+    plan.Pages = 1;
+    ApplyRunPlanToJob(job, m, plan, 1);
+    m.FirstCopy = m.LastCopy = 1;
+    QImage box(size, QImage::Format_RGB32);
+    box.fill(Qt::white);
+    if (PaintSheetPreview(m, box) != OutputResult::Done)
+        return {};
+    return box;
 }
 
 OutputResult PaintMatrixRaster(double factor, QImage &raster, QSize &sheet)

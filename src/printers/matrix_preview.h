@@ -5,6 +5,7 @@
 // the label frame on for their run and put the job, its lines and the
 // output flags back on every way out.
 #include <QImage>
+#include <QString>
 
 #include <cstdint>
 
@@ -25,8 +26,19 @@ std::int32_t MatrixLabelsPerSheet();
 
 // The page of OutputState().PresentSignNo on canvas, scaled to fit, with
 // the material, the label positions and the word "Vorschau". Cancelled
-// (after message 27700) when no label fits on the sheet.
+// (after message 27700) when no label fits on the sheet. While a marker
+// output runs, the first label's area is also left as MarkerPreviewFile().
 OutputResult PaintMatrixPreview(TPaintCanvas &canvas);
+
+// "prv.bmp" in the temporary folder (the user's cache folder when the
+// settings name none).
+QString MarkerPreviewFile();
+
+// Text-list row `row` as one label of the sheet composer: the sheet with
+// only its first copy, without text frames, scaled into a raster of size.
+// Null when there is no job, nothing to paint or no label fits; the job,
+// its lines and the settings are as before afterwards.
+QImage PaintMarkerLabelPreview(int row, QSize size);
 
 // The same page at factor pixels per model unit on a white raster of the
 // whole sheet (pixel origin 0, 0); sheet gets the sheet's size in model

@@ -695,20 +695,12 @@ QImage PlatePicture()
     return surface->Frame().copy(area).convertToFormat(QImage::Format_ARGB32);
 }
 
-// The two-colour runs: the job's marker, the console, the label preview of
-// one row and the surface painted again afterwards.
+// The two-colour runs: the job's marker, the console and the surface
+// painted again afterwards.
 void InstallMarkerPrinting(TForm1 &form)
 {
     InstallMarkerOutput([] { return Marker.get(); });
     InstallMarkerConsole(new TZavEdeviConsoleDlg(LanguagePropertyDialog(), &form));
-    MarkerRunHooks().LabelPreview = [](int row) {
-        if (!CurrentJob)
-            return QImage();
-        ApplyTextListToJob(*CurrentJob, row, row, 0);
-        const QImage picture = PlatePicture();
-        ApplyTextListToJob(*CurrentJob, 1, TextListRecordCount(), 0);
-        return picture;
-    };
     MarkerRunHooks().RepaintSurface = [&form] { form.RepaintSurface(); };
 }
 

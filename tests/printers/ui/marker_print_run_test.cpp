@@ -20,7 +20,12 @@
 #include "printers/marker_console_dialog.h"
 #include "printers/marker_print.h"
 #include "printers/marker_setup_dialog.h"
+#include "printers/matrix_preview.h"
 #include "printers/print_run.h"
+#include "render/paint_canvas.h"
+#include "render/painter.h"
+#include "render/screen_factors.h"
+#include "render/truetype_text_painter.h"
 #include "support/private_cupsd.h"
 
 namespace lx::test {
@@ -212,6 +217,9 @@ protected:
             std::cerr << "==== log of the private cupsd\n" << cupsd.Log().toStdString() << std::flush;
         InstallMarkerConsole(nullptr);
         console.reset();
+        PainterHooks.BuildTrueTypeOutline = nullptr;
+        PainterHooks.DrawTrueTypeText = nullptr;
+        PainterHooks.DrawMatrixFontText = nullptr;
         MarkerRunHooks() = TMarkerRunHooks();
         rolam.reset();
         cupsd.Stop();
@@ -250,6 +258,50 @@ protected:
         return r;
     }
 
+    // A text filled from column 1 of the row, in the label's left half,
+    // painted as the program paints it.
+    TBMObject &AddRowText()
+    {
+        InstallTrueTypeHooks();
+        auto text = std::make_unique<TBMObject>();
+        text->Kind = ObjectKind::DataHeader;
+        text->FontType = FontKind::TrueType;
+        text->FontName = QStringLiteral("DejaVu Sans");
+        text->TextFlags.Include(0);
+        text->Group = 1;
+        text->Name = QStringLiteral("1");
+        text->EngraveMode = 1;
+        text->XL = 300;
+        text->YL = 400;
+        text->XR = 3300;
+        text->YR = 1600;
+        text->Width = 3000;
+        text->Height = text->Size = 1200;
+        text->AddLine(QStringLiteral("x"));
+        TBMObject &ref = *text;
+        CurrentJob->AddObject(std::move(text));
+        return ref;
+    }
+
+    // The sheet with its first label holding line as fixed text, painted
+    // into size: what the console must show for a row whose cell is line.
+    static QImage FirstLabelWith(TBMObject &text, const QString &line, QSize size)
+    {
+        const TBMObject saved = text;
+        text.TextFlags = {};
+        text.Lines = {line};
+        TMatrixObj &m = SheetMatrix;
+        const TMatrixObj before = m;
+        LoadLayout(m);
+        m.FirstCopy = m.LastCopy = m.RecordCount = 1;
+        QImage box(size, QImage::Format_RGB32);
+        box.fill(Qt::white);
+        EXPECT_EQ(PaintSheetPreview(m, box), OutputResult::Done);
+        m = before;
+        TBMJob::CopyObject(saved, text);
+        return box;
+    }
+
     QStringList Captured() const { return Documents(PrivateCupsd::ReadAllOutput(queueFile)); }
     QByteArray Turns() { return RolamTurnsCommand(RolamTurns(marker.GetTotalLength(), 10, 35)); }
     int BoxesWith(int number) const
@@ -278,6 +330,63 @@ TEST_F(MarkerPrintRun, RolamPollsPrintsAndStepsRowByRow)
     EXPECT_FALSE(console->isVisible());
     EXPECT_EQ(panel.range, PrintRange::All);
     EXPECT_EQ(notifier.count(), 0u);
+}
+
+TEST_F(MarkerPrintRun, RolamConsoleShowsTheComposedLabelOfTheRowBeingPrinted)
+{
+    Rows(2);
+    TBMObject &text = AddRowText();
+    std::vector<QImage> shown;
+    afterLabel = [&] {
+        shown.push_back(console->Preview());
+        rolam->Say("W1\r\nW2\r\nW3\r\n");
+    };
+    EXPECT_EQ(RunMarker(true), OutputResult::Done);
+    ASSERT_EQ(rows, (std::vector<int>{1, 2}));
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_FALSE(shown[0].isNull()) << "no preview in the console";
+    const QSize size = shown[0].size();
+    EXPECT_GE(size.width(), 200);
+    const QImage plain = FirstLabelWith(text, QString(), size);
+    for (int r : {1, 2}) {
+        SCOPED_TRACE(r);
+        const QImage expected = FirstLabelWith(text, QStringLiteral("K%1").arg(r), size);
+        ASSERT_NE(expected, plain) << "the text must show";
+        EXPECT_EQ(shown[std::size_t(r - 1)].convertToFormat(QImage::Format_RGB32), expected);
+    }
+    // The job's own line and the settings are back.
+    EXPECT_EQ(text.Lines, QStringList{QStringLiteral("x")});
+    EXPECT_TRUE(options->ShowTextFrames);
+    EXPECT_EQ(options->CopyCount, 1);
+}
+
+TEST_F(MarkerPrintRun, TheSurfacePreviewLeavesTheLabelAsBitmapOnlyDuringMarkerOutput)
+{
+    Rows(2);
+    AddRowText();
+    const QString file = MarkerPreviewFile();
+    ASSERT_TRUE(file.startsWith(options->DirTemp)) << file.toStdString();
+    for (const bool marker : {false, true}) {
+        SCOPED_TRACE(marker);
+        QFile::remove(file);
+        OutputState().MarkerPrintActive = marker;
+        QImage surface(900, 500, QImage::Format_RGB32);
+        surface.fill(Qt::darkGray);
+        TPaintCanvas canvas(surface, CanvasKind::Other);
+        ASSERT_EQ(PaintMatrixPreview(canvas), OutputResult::Done);
+        EXPECT_EQ(QFile::exists(file), marker);
+        if (!marker)
+            continue;
+        // The sheet is the one label, so it starts at the centred origin.
+        const double s = MatrixPreviewScale(900, 500, 6000, 2000);
+        const QPoint origin(int(std::trunc((900 - s * 6000) / 2)), int(std::trunc((500 - s * 2000) / 2)));
+        const QImage saved(file, "BMP");
+        ASSERT_FALSE(saved.isNull());
+        const QRect label(origin, QSize(int(std::nearbyint(s * 6000)), int(std::nearbyint(s * 2000))));
+        EXPECT_EQ(saved.size(), label.size());
+        EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), surface.copy(label));
+    }
+    OutputState().MarkerPrintActive = false;
 }
 
 TEST_F(MarkerPrintRun, RolamPrintsCopiesAndMarkedRowsInOrder)
