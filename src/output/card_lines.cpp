@@ -658,8 +658,10 @@ void AddPrintMarks(TBMJob &job, std::int32_t pageWidth, std::int32_t pageLength,
         o->Kind = ObjectKind::Rectangle;
         o->Name = QStringLiteral("DEGRID");
         o->EngraveMode = 2;
-        o->UseFillColor = 1;
-        o->FillColor = opt->EngBorColor;
+        // A weeding line around the labels: a filled box would cover them.
+        o->UseFillColor = 0;
+        o->UseLineColor = 1;
+        o->FillColor = o->LineColor = opt->EngBorColor;
         const std::int32_t h = header ? headline : 0;
         SetBounds(*o, s + opt->DegridFrameDistanceX, s + opt->DegridFrameDistanceY + h,
                   pageWidth - s - opt->DegridFrameDistanceX, pageLength - s - opt->DegridFrameDistanceY);
