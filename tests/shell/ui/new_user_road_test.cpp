@@ -29,6 +29,7 @@
 #include "import/hpgl_import.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "output/print_layout_dialog.h"
 #include "pdf/pdf_options_dialog.h"
 #include "pdf/pdf_renderer.h"
 #include "printers/printer_output_dialog.h"
@@ -36,6 +37,7 @@
 #include "settings/configuration_dialog.h"
 #include "settings/machine_property_dialog.h"
 #include "settings/program_option.h"
+#include "shell/plate_dialog.h"
 #include "shell_fixture.h"
 #include "support/private_cupsd.h"
 #include "texts/column_assignment_dialog.h"
@@ -258,6 +260,41 @@ protected:
         ASSERT_EQ(CurrentJob->PrinterName, name);
     }
 
+    // Labels of w x h mm, typed into the plate window, on a sheet of
+    // sheetW x sheetL mm with a border and a gap between the labels, typed
+    // into the material and layout window the plate window's OK opens.
+    void LabelSheet(TForm1 &form, int w, int h, int sheetW, int sheetL, int border, int gap)
+    {
+        const auto mm = [](int v) { return QString::number(v); };
+        bool plate = false, sheet = false;
+        const auto layoutStep = [&](TPrinterLayoutDef *d) {
+            d->MaterialWidthEdit->setText(mm(sheetW));
+            d->MaterialLengthEdit->setText(mm(sheetL));
+            for (QLineEdit *e : {d->BorderLeftEdit, d->BorderTopEdit, d->BorderRightEdit, d->BorderBottomEdit})
+                e->setText(mm(border));
+            d->RowDistanceEdit->setText(mm(gap));
+            d->ColDistanceEdit->setText(mm(gap));
+            d->OKButton->click();
+            sheet = true;
+        };
+        OnModal<TPlateDialog>([&](TPlateDialog *d) {
+            d->BreiteEdit->setText(mm(w));
+            d->HoeheEdit->setText(mm(h));
+            OnModal<TPrinterLayoutDef>(layoutStep);
+            d->OKButton->click();
+            plate = true;
+        });
+        form.RunCommand(QStringLiteral("PlateSettings"));
+        ASSERT_TRUE(plate && sheet);
+        ASSERT_EQ(CurrentJob->Plate().Width, w * 100);
+        ASSERT_EQ(CurrentJob->Plate().Height, h * 100);
+        const TPrinterLayout &l = CurrentJob->PrinterLayout;
+        ASSERT_EQ(l.MaterialWidth, sheetW * 100);
+        ASSERT_EQ(l.MaterialLength, sheetL * 100);
+        ASSERT_EQ(l.BorderLeft, border * 100);
+        ASSERT_EQ(l.RowDistance, gap * 100);
+    }
+
     // Where a rectangle of the plate lies on a page with one plate.
     static QRect OnPage(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom)
     {
@@ -452,10 +489,9 @@ TEST_P(NewUserRoad, TwentyFiveNamesOfATextListPrintOnLabelSheetsToPdfAndCups)
 {
     auto form = FirstStart();
     ASSERT_TRUE(form);
-    UseLabelSheet(*CurrentJob, 7000, 3700, 21000, 29700);
-    form->RepaintSurface();
+    ASSERT_NO_FATAL_FAILURE(LabelSheet(*form, 70, 37, 210, 297, 0, 0));
     const std::int32_t group = VariableTextTool(*form, QRect(QPoint(300, 500), QPoint(6500, 2500)),
-                                                GetParam().german ? QStringLiteral("Name") : QStringLiteral("Name"));
+                                                QStringLiteral("Name"));
     ASSERT_GT(group, 0);
     ASSERT_NO_FATAL_FAILURE(MakeTrueType(*form, group));
 
@@ -531,11 +567,7 @@ TEST_P(NewUserRoad, PrintAndCutWritesThePrintAndTheContourFiles)
     ASSERT_TRUE(form);
     // 2 x 3 labels of 60 x 30 mm, 10 mm apart, inside the weeding frame of
     // a sheet of 180 x 160 mm.
-    UseLabelSheet(*CurrentJob, 6000, 3000, 18000, 16000);
-    TPrinterLayout &layout = CurrentJob->PrinterLayout;
-    layout.BorderLeft = layout.BorderTop = 2500;
-    layout.RowDistance = layout.ColDistance = 1000;
-    form->RepaintSurface();
+    ASSERT_NO_FATAL_FAILURE(LabelSheet(*form, 60, 30, 180, 160, 25, 10));
     const std::int32_t group = VariableTextTool(*form, QRect(QPoint(500, 800), QPoint(5500, 2200)),
                                                 QStringLiteral("Name"));
     ASSERT_GT(group, 0);
@@ -600,8 +632,9 @@ TEST_P(NewUserRoad, PrintAndCutWritesThePrintAndTheContourFiles)
             EXPECT_GT(Dark(cut, leftEdge), px(2000) / 2) << "the contour";
             EXPECT_EQ(Dark(cut, inside), 0) << "no text, no area in the cut file";
             EXPECT_GT(Dark(print, inside), 50) << "the name in the print file";
-            if (col == 0)
+            if (col == 0) {
                 EXPECT_EQ(Dark(print, gapRight), 0) << "nothing between the printed labels";
+            }
         }
     // The weeding frame, 20 mm inside the marks of 3 mm, is a line in both files.
     for (const QImage *page : {&print, &cut}) {
