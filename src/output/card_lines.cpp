@@ -437,7 +437,8 @@ void AddInnerFrames(TBMJob &job, const TMatrixObj &m, std::int32_t n)
     for (std::int32_t k = 0; k < n; ++k) {
         std::int32_t x = 0, y = 0;
         CellOf(m, job, k, x, y);
-        auto o = FrameFromPlate(job, ObjectKind::Rectangle, QString());
+        // Named so the painter draws it as the line it is.
+        auto o = FrameFromPlate(job, ObjectKind::Rectangle, QStringLiteral("INNERFRAME"));
         o->Radius = 0;
         o->EngraveMode = 2;
         o->FillColor = Opt() ? Opt()->EngBorColor : 0;

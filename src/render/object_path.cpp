@@ -304,13 +304,14 @@ void TextFrameDrawer(TPaintCanvas &canvas, const TBMObject &o, const Polygons &p
     side(18, o.XL, o.YR, o.XL, o.YL);
 }
 
-// The label and card frames the sheet output adds carry their colour as
-// fill colour and their line width as tool width: they are lines, and a
+// The label, inner and card frames the sheet output adds carry their colour
+// as fill colour and their line width as tool width: they are lines, and a
 // filled box would cover the labels on the page and in the cut data.
 bool IsAddedFrame(const TBMObject &o)
 {
     return o.Generated && o.UseFillColor && !o.UseLineColor
-           && (o.Name == QLatin1String("BORDERFRAME") || o.Name == QLatin1String("Cardframe"));
+           && (o.Name == QLatin1String("BORDERFRAME") || o.Name == QLatin1String("INNERFRAME")
+               || o.Name == QLatin1String("Cardframe"));
 }
 
 // The model-to-device mapping of the shapes drawn with smooth curves, and

@@ -587,6 +587,7 @@ TEST_P(NewUserRoad, PrintAndCutWritesThePrintAndTheContourFiles)
             d->CreateCutDataCheckbox->click();
         d->PrintUmrandungToCutDataCheckBox->setChecked(true);
         d->PrintUmrandungToPrintDataCheckBox->setChecked(false);
+        d->UseDegridInnerFrameCheckBox->setChecked(true);
         d->OKButton->click();
         set = true;
     });
@@ -594,6 +595,7 @@ TEST_P(NewUserRoad, PrintAndCutWritesThePrintAndTheContourFiles)
     ASSERT_TRUE(set);
     ASSERT_TRUE(ProgramOptions->CreatePrintData);
     ASSERT_TRUE(ProgramOptions->CreateCutData);
+    ASSERT_TRUE(ProgramOptions->UseDegridInnerFrame);
 
     RemovePdfs();
     notifier.clear();
