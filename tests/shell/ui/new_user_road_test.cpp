@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
@@ -66,6 +67,16 @@ QStringList PageTexts(const QString &pdf)
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+// The first page's size in whole points, as pdfinfo reads it ("595 x 842").
+QString PageSize(const QString &pdf)
+{
+    const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
+    const auto m = size.match(RunProgram(QStringLiteral("pdfinfo"), {pdf}));
+    if (!m.hasMatch())
+        return QStringLiteral("(no page size)");
+    return QStringLiteral("%1 x %2").arg(std::lround(m.captured(1).toDouble())).arg(std::lround(m.captured(2).toDouble()));
 }
 
 int Dark(const QImage &image, const QRect &area)
@@ -525,6 +536,7 @@ TEST_P(NewUserRoad, TwentyFiveNamesOfATextListPrintOnLabelSheetsToPdfAndCups)
     Keep(pdf, QStringLiteral("labels-pdf-printer"));
     for (int p = 1; p <= 2; ++p)
         Shot(RenderPdfPage(pdf, p, 100), QStringLiteral("labels-pdf-printer-page%1").arg(p));
+    EXPECT_EQ(PageSize(pdf), QStringLiteral("595 x 842")) << "the A4 sheet";
     const QList<QStringList> onPages = NamesOnPages(PageTexts(pdf), names);
     ASSERT_EQ(onPages.size(), 2);
     EXPECT_EQ(onPages[0], names.mid(0, 24));
@@ -551,6 +563,7 @@ TEST_P(NewUserRoad, TwentyFiveNamesOfATextListPrintOnLabelSheetsToPdfAndCups)
     Write(arrivedFile, arrived);
     Keep(arrivedFile, QStringLiteral("labels-cups"));
     Shot(RenderPdfPage(arrivedFile, 1, 100), QStringLiteral("labels-cups-page1"));
+    EXPECT_EQ(PageSize(arrivedFile), QStringLiteral("595 x 842")) << "the A4 sheet";
     const QList<QStringList> inQueue = NamesOnPages(PageTexts(arrivedFile), names);
     ASSERT_EQ(inQueue.size(), 2);
     EXPECT_EQ(inQueue[0], names.mid(0, 24));
