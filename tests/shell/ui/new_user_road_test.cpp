@@ -356,7 +356,6 @@ QImage DrawPlot(const Plot &plot, std::int32_t width, std::int32_t height, doubl
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1.5));
     p.scale(f, f);
     p.setPen(QPen(Qt::black, 1.5 / f));
     for (const QLineF &l : plot.lines)
