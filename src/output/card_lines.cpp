@@ -437,7 +437,8 @@ void AddInnerFrames(TBMJob &job, const TMatrixObj &m, std::int32_t n)
     for (std::int32_t k = 0; k < n; ++k) {
         std::int32_t x = 0, y = 0;
         CellOf(m, job, k, x, y);
-        auto o = FrameFromPlate(job, ObjectKind::Rectangle, QString());
+        // Named so the painter draws it as the line it is.
+        auto o = FrameFromPlate(job, ObjectKind::Rectangle, QStringLiteral("INNERFRAME"));
         o->Radius = 0;
         o->EngraveMode = 2;
         o->FillColor = Opt() ? Opt()->EngBorColor : 0;
@@ -658,8 +659,10 @@ void AddPrintMarks(TBMJob &job, std::int32_t pageWidth, std::int32_t pageLength,
         o->Kind = ObjectKind::Rectangle;
         o->Name = QStringLiteral("DEGRID");
         o->EngraveMode = 2;
-        o->UseFillColor = 1;
-        o->FillColor = opt->EngBorColor;
+        // A weeding line around the labels: a filled box would cover them.
+        o->UseFillColor = 0;
+        o->UseLineColor = 1;
+        o->FillColor = o->LineColor = opt->EngBorColor;
         const std::int32_t h = header ? headline : 0;
         SetBounds(*o, s + opt->DegridFrameDistanceX, s + opt->DegridFrameDistanceY + h,
                   pageWidth - s - opt->DegridFrameDistanceX, pageLength - s - opt->DegridFrameDistanceY);

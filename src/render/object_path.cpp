@@ -304,6 +304,16 @@ void TextFrameDrawer(TPaintCanvas &canvas, const TBMObject &o, const Polygons &p
     side(18, o.XL, o.YR, o.XL, o.YL);
 }
 
+// The label, inner and card frames the sheet output adds carry their colour
+// as fill colour and their line width as tool width: they are lines, and a
+// filled box would cover the labels on the page and in the cut data.
+bool IsAddedFrame(const TBMObject &o)
+{
+    return o.Generated && o.UseFillColor && !o.UseLineColor
+           && (o.Name == QLatin1String("BORDERFRAME") || o.Name == QLatin1String("INNERFRAME")
+               || o.Name == QLatin1String("Cardframe"));
+}
+
 // The model-to-device mapping of the shapes drawn with smooth curves, and
 // the zoom their coordinates are multiplied by.
 double BeginSmoothShape(TPaintCanvas &canvas)
@@ -521,7 +531,11 @@ void TEngrave::DrawEllipseGdiPlus(const TBMObject &o)
     const double f = BeginSmoothShape(canvas);
     const QRectF box(l * f, t * f, w * f, h * f);
     p->save();
-    if (o.UseFillColor) {
+    if (IsAddedFrame(o)) {
+        p->setPen(QPen(ColorFromRGB(o.FillColor), double(o.EngraveParams.TOOLWIDTH)));
+        p->setBrush(Qt::NoBrush);
+        p->drawEllipse(box);
+    } else if (o.UseFillColor) {
         p->setPen(Qt::NoPen);
         p->setBrush(ColorFromRGB(o.FillColor));
         p->drawEllipse(box);
@@ -588,10 +602,15 @@ void TEngrave::DrawRectangleGdiPlus(const TBMObject &o)
         }
         path.closeSubpath();
     }
-    if (o.UseFillColor)
-        p->fillPath(path, brush);
-    if (o.UseLineColor)
+    if (IsAddedFrame(o)) {
+        pen.setColor(ColorFromRGB(o.FillColor));
         p->strokePath(path, pen);
+    } else {
+        if (o.UseFillColor)
+            p->fillPath(path, brush);
+        if (o.UseLineColor)
+            p->strokePath(path, pen);
+    }
     EndSmoothShape(canvas);
 }
 

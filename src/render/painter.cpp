@@ -843,7 +843,9 @@ bool TEngrave::IsHiddenInOutput() const
         return hidden;
     const bool frameName = o.Name == QLatin1String("BORDERFRAME") || o.Name == QLatin1String("DEGRID");
     if (!PaintFlags.PrintingFlag) {
-        if (o.EngraveMode == 1 || o.EngraveMode == 3)
+        // The label and weeding frames are cut-outs for most machines, and
+        // their contours are what the cut side is for.
+        if ((o.EngraveMode == 1 || o.EngraveMode == 3) && !frameName)
             hidden = true;
     } else if (o.EngraveMode == 2 && !frameName) {
         hidden = true;

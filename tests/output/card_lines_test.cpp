@@ -312,6 +312,7 @@ TEST_F(FrameTest, CardFramePositionTabAndInnerFrames)
     EXPECT_EQ(second.YL, CellY(0) + 200);
     EXPECT_EQ(second.XR, CellX(1) + PlateW - 300);
     EXPECT_EQ(second.YR, CellY(0) + PlateH - 400);
+    EXPECT_EQ(second.Name, QStringLiteral("INNERFRAME")) << "the painter draws it as a line";
 }
 
 } // namespace

@@ -41,6 +41,8 @@ TEST(OutputFilter, TruthTable)
         {"cut side hides normal",         true,  true,  false, false, 7,    false, 1,    "",            true},
         {"cut side hides cut-through",    true,  true,  false, false, 4,    false, 3,    "",            true},
         {"cut side shows frames",         true,  true,  false, false, 7,    false, 2,    "",            false},
+        {"cut side keeps border frame",   true,  true,  false, false, 3,    false, 3,    "BORDERFRAME", false},
+        {"cut side keeps degrid",         true,  true,  false, false, 7,    false, 3,    "DEGRID",      false},
         {"cut side hides none",           true,  true,  false, false, 7,    false, 0,    "",            true},
         {"print side hides frames",       true,  true,  true,  false, 7,    false, 2,    "",            true},
         {"print side keeps border frame", true,  true,  true,  false, 7,    false, 2,    "BORDERFRAME", false},
