@@ -11,6 +11,7 @@
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "output/control_lines.h"
+#include "output/earlier_output_files.h"
 #include "output/output_state.h"
 #include "platform/ini_file.h"
 #include "platform/message_texts.h"
@@ -241,7 +242,7 @@ OutputResult OutputJob(bool showDoneMessage)
         const bool multiMatrixPdf = job.PrinterLayout.CopyMode != 0 && job.OutputMode == OutputMode::Pdf
                                     && !state.CardOutputPending;
         if (!PaintFlags.UsageCalcActive && (showDoneMessage || multiMatrixPdf))
-            ShowMessage({OutputDoneText(state.WrittenFiles, state.SentTo), Text(27702), MessageIcon::Information,
+            ShowMessage({OutputDoneText(EarlierOutputFiles() + state.WrittenFiles, state.SentTo), Text(27702), MessageIcon::Information,
                          MessageButton::Ok});
         if (ProgramOptions && ProgramOptions->ResetNoOfCopies)
             ProgramOptions->CopyCount = 1;

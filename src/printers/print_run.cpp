@@ -29,6 +29,7 @@
 #include "model/sheet_matrix.h"
 #include "output/material_refusal.h"
 #include "output/card_lines.h"
+#include "output/earlier_output_files.h"
 #include "output/output_device.h"
 #include "output/output_dispatcher.h"
 #include "output/output_state.h"
@@ -1042,12 +1043,13 @@ void SetPrinterPage(QPrinter &printer, const TBMJob &job, bool storedPage)
 }
 
 // The PDF printer's file for this run. An output of several runs (label
-// modules, marker labels, the control print) would otherwise overwrite its
-// own earlier file: a later run takes "name 2.pdf", "name 3.pdf", ...
+// modules, marker labels, the control print, job-end sections) would
+// otherwise overwrite its own earlier file: a later run takes "name 2.pdf",
+// "name 3.pdf", ...
 QString RunPdfFileName(const TBMJob &job)
 {
     const QString path = PdfPrinterFileName(job.FileName);
-    const QStringList &written = OutputState().WrittenFiles;
+    const QStringList written = EarlierOutputFiles() + OutputState().WrittenFiles;
     if (!written.contains(path))
         return path;
     const QFileInfo first(path);
