@@ -33,8 +33,7 @@ OutputResult PrintRangeOnce(int first, int last)
     PaintFlags.PrinterOutputActive = true;
     OutputResult result = OutputResult::Failed;
     try {
-        const OutputPath &path = OutputPaths().PrintJobToPrinter;
-        result = path ? path() : LaterOutputPath(730)();
+        result = RunOutputPath(OutputPaths().PrintJobToPrinter);
     } catch (...) {
         PaintFlags.PrinterOutputActive = false;
         throw;

@@ -112,6 +112,8 @@ QString GetOutputDeviceName(const TBMJob &job, const TLanguagePropertyDialog &te
         return texts.GetText(31505);
     case OutputMode::Marker:
         return texts.GetText(96501);
+    case OutputMode::Pdf:
+        return texts.GetText(20701);
     default:
         return texts.GetText(96502);
     }

@@ -11,6 +11,7 @@
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "output/control_lines.h"
+#include "output/earlier_output_files.h"
 #include "output/output_state.h"
 #include "platform/ini_file.h"
 #include "platform/message_texts.h"
@@ -30,14 +31,6 @@ QString Text(int number)
     return LanguagePropertyDialog().GetText(number);
 }
 
-// The path, or its later-window notice while the device is not built.
-OutputResult Run(const OutputPath &path, int captionTextNumber)
-{
-    if (path)
-        return path();
-    return LaterOutputPath(captionTextNumber)();
-}
-
 // Sets a flag for a call and clears it on every way out.
 template <class Flag>
 class SetFor {
@@ -54,7 +47,7 @@ private:
 OutputResult RunPrinterOnce()
 {
     SetFor printer(PaintFlags.PrinterOutputActive);
-    return Run(OutputPaths().PrintJobToPrinter, 730);
+    return RunOutputPath(OutputPaths().PrintJobToPrinter);
 }
 
 OutputResult OutputToPrinters()
@@ -85,8 +78,8 @@ OutputResult OutputToPdf()
     }
     SetFor pdf(PaintFlags.PdfOutputActive);
     switch (OutputState().PdfNumberingCheck) {
-    case 0: return Run(OutputPaths().Pdf, 20701);
-    case 1: return PreparePdfNumbering() ? Run(OutputPaths().Pdf, 20701) : OutputResult::Cancelled;
+    case 0: return RunOutputPath(OutputPaths().Pdf);
+    case 1: return PreparePdfNumbering() ? RunOutputPath(OutputPaths().Pdf) : OutputResult::Cancelled;
     default: return OutputResult::Cancelled;
     }
 }
@@ -102,17 +95,17 @@ OutputResult OutputOnDevice()
         if (!(devices & OutputDevice::Engraver) || !ProgramOptions)
             return OutputResult::Cancelled;
         if (!ProgramOptions->SplitEngravingOutput)
-            return Run(OutputPaths().EngravingData, 596);
+            return RunOutputPath(OutputPaths().EngravingData);
         return OutputSplitEngraving();
     case OutputMode::Laser:
         if (!(devices & OutputDevice::Laser))
             return OutputResult::Cancelled;
-        return Run(OutputPaths().Laser, 735);
+        return RunOutputPath(OutputPaths().Laser);
     case OutputMode::Printers:
         if (!(devices & (OutputDevice::Printer | OutputDevice::LabelPrinter)))
             return OutputResult::Cancelled;
         return OutputToPrinters();
-    case OutputMode::PrinterScript: return Run(OutputPaths().ScriptPrinter, 96006);
+    case OutputMode::PrinterScript: return RunOutputPath(OutputPaths().ScriptPrinter);
     case OutputMode::Marker: {
         SetFor marker(MarkerOutputActive);
         return OutputMarker();
@@ -249,7 +242,7 @@ OutputResult OutputJob(bool showDoneMessage)
         const bool multiMatrixPdf = job.PrinterLayout.CopyMode != 0 && job.OutputMode == OutputMode::Pdf
                                     && !state.CardOutputPending;
         if (!PaintFlags.UsageCalcActive && (showDoneMessage || multiMatrixPdf))
-            ShowMessage({OutputDoneText(state.WrittenFiles, state.SentTo), Text(27702), MessageIcon::Information,
+            ShowMessage({OutputDoneText(EarlierOutputFiles() + state.WrittenFiles, state.SentTo), Text(27702), MessageIcon::Information,
                          MessageButton::Ok});
         if (ProgramOptions && ProgramOptions->ResetNoOfCopies)
             ProgramOptions->CopyCount = 1;
@@ -323,7 +316,7 @@ OutputResult OutputPart(const QString &fileName)
 {
     OutputState().ForcedOutputFileName = fileName;
     OutputState().SplitPartActive = true;
-    const OutputResult result = Run(OutputPaths().EngravingData, 596);
+    const OutputResult result = RunOutputPath(OutputPaths().EngravingData);
     OutputState().SplitPartActive = false;
     return result;
 }
@@ -391,7 +384,7 @@ OutputResult OutputMarker()
     OutputResult result = OutputResult::Failed;
     try {
         const bool rolam = paths.MarkerUsesRolam && paths.MarkerUsesRolam();
-        result = rolam ? Run(paths.MarkerWithRolam, 20700) : Run(paths.MarkerJob, 20700);
+        result = rolam ? RunOutputPath(paths.MarkerWithRolam) : RunOutputPath(paths.MarkerJob);
     } catch (...) {
         panel.SetStartValueText(start);
         panel.SetLastValueText(last);

@@ -3,9 +3,6 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include "i18n/language_text_store.h"
-#include "i18n/later_window_notice.h"
-
 namespace lx {
 
 TOutputPaths &OutputPaths()
@@ -14,12 +11,9 @@ TOutputPaths &OutputPaths()
     return paths;
 }
 
-OutputPath LaterOutputPath(int captionTextNumber)
+OutputResult RunOutputPath(const OutputPath &path)
 {
-    return [captionTextNumber] {
-        ShowLaterWindowNotice(LanguagePropertyDialog().GetText(captionTextNumber));
-        return OutputResult::Cancelled;
-    };
+    return path ? path() : OutputResult::Cancelled;
 }
 
 QDate TOutputServices::CurrentDate() const

@@ -4,10 +4,8 @@
 // output, and the desktop services (clock, save dialog, trash, event pump).
 //
 // Each device path (engraving, laser, printers, printer script, marker,
-// PDF) is a function returning Done, Cancelled or Failed. Until a device's
-// output is in the program its path shows the later-window notice and
-// returns Cancelled; the issue that builds it installs its own function in
-// OutputPaths(). A path reports its own failures to the user.
+// PDF) is a function returning Done, Cancelled or Failed; the main window
+// installs every one of them. A path reports its own failures to the user.
 //
 // Message boxes go through the notifier (platform/notifier.h). The main
 // window installs the print panel and the save dialog; without them (tests,
@@ -46,11 +44,11 @@ struct TOutputPaths {
     std::function<bool()> MarkerUsesRolam;
 };
 
-// The paths in use; every empty one falls back to its later-window notice.
+// The paths in use. An empty one (a tool or test without the main
+// window) outputs nothing on its device: Cancelled, no message.
 TOutputPaths &OutputPaths();
-// The fall-back of a path not yet built: the later-window notice naming
-// the device by language text number, then Cancelled.
-OutputPath LaterOutputPath(int captionTextNumber);
+// path(), or Cancelled when it is empty.
+OutputResult RunOutputPath(const OutputPath &path);
 
 // Range choice of the print panel.
 enum class PrintRange { All, Selection, Pages, Area };

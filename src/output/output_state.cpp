@@ -1,5 +1,7 @@
 #include "output/output_state.h"
 
+#include "output/earlier_output_files.h"
+
 namespace lx {
 
 std::uint8_t OutputDeviceMask = 30;
@@ -10,9 +12,16 @@ TOutputState &OutputState()
     return state;
 }
 
+QStringList &EarlierOutputFiles()
+{
+    static QStringList files;
+    return files;
+}
+
 void ResetOutputState()
 {
     OutputState() = TOutputState();
+    EarlierOutputFiles().clear();
 }
 
 } // namespace lx

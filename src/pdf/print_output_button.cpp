@@ -7,6 +7,7 @@
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "output/control_lines.h"
+#include "output/earlier_output_files.h"
 #include "output/output_device.h"
 #include "output/output_dispatcher.h"
 #include "output/output_state.h"
@@ -70,6 +71,10 @@ private:
 // of its own; only the one that reaches the last row reports its end.
 OutputResult JobEndLoop(TPrintPanel &panel)
 {
+    struct Forget {
+        ~Forget() { EarlierOutputFiles().clear(); }
+    } forget;
+    EarlierOutputFiles().clear();
     OutputResult result = OutputResult::Cancelled;
     const int last = TextListRecordCount();
     for (int first = 1; first <= last && !OutputState().OutputCancelled;) {
@@ -82,6 +87,7 @@ OutputResult JobEndLoop(TPrintPanel &panel)
         result = OutputJob(end >= last);
         if (result != OutputResult::Done)
             break;
+        EarlierOutputFiles() += OutputState().WrittenFiles;
         first = end + 1;
     }
     return result;

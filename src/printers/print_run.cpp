@@ -29,6 +29,7 @@
 #include "model/sheet_matrix.h"
 #include "output/material_refusal.h"
 #include "output/card_lines.h"
+#include "output/earlier_output_files.h"
 #include "output/output_device.h"
 #include "output/output_dispatcher.h"
 #include "output/output_state.h"
@@ -1041,6 +1042,25 @@ void SetPrinterPage(QPrinter &printer, const TBMJob &job, bool storedPage)
     printer.setFullPage(true);
 }
 
+// The PDF printer's file for this run. An output of several runs (label
+// modules, marker labels, the control print, job-end sections) would
+// otherwise overwrite its own earlier file: a later run takes "name 2.pdf",
+// "name 3.pdf", ...
+QString RunPdfFileName(const TBMJob &job)
+{
+    const QString path = PdfPrinterFileName(job.FileName);
+    const QStringList written = EarlierOutputFiles() + OutputState().WrittenFiles;
+    if (!written.contains(path))
+        return path;
+    const QFileInfo first(path);
+    for (int n = 2;; ++n) {
+        const QString next = first.dir().filePath(first.completeBaseName() + QLatin1Char(' ') + QString::number(n)
+                                                  + QStringLiteral(".pdf"));
+        if (!written.contains(next))
+            return next;
+    }
+}
+
 // Points the printer at the run's printer: the job's or the control
 // printer with the job's settings for it, or for a control print to file
 // the PDF printer into Printed. False after the message.
@@ -1059,7 +1079,7 @@ bool ChoosePrinter(QPrinter &printer, const TBMJob &job, bool jobPrinterOnly, bo
         return true;
     }
     const QString name = control ? o->ControlPrinterName : job.PrinterName;
-    return SelectJobPrinter(printer, true, name, IsPdfPrinter(name) ? PdfPrinterFileName(job.FileName) : QString(), &storedPage);
+    return SelectJobPrinter(printer, true, name, IsPdfPrinter(name) ? RunPdfFileName(job) : QString(), &storedPage);
 }
 
 OutputResult RunOnPrinter(bool reduced)

@@ -1,6 +1,7 @@
 #include "shell/startup_services.h"
 
 #include "import/variable_picture.h"
+#include "output/output_state.h"
 #include "output/sheet_composer.h"
 #include "output/variable_objects_painter.h"
 #include "pdf/pdf_object_painter.h"
@@ -234,6 +235,8 @@ void ResetAllServices()
     ScreenFactors = TScreenFactors{};
     ZoomHistoryDepth = 0;
     PaintFlags = TPaintFlags{};
+    // A forced file name or a cancel of the run before must not reach the next run's output.
+    ResetOutputState();
     ResetShellState();
 }
 

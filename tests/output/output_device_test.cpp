@@ -98,7 +98,8 @@ TEST_F(OutputDeviceTest, DeviceNamePerOutputMode)
     CurrentJob->PrinterName = QStringLiteral("Etiketten");
     const std::pair<std::uint8_t, QString> cases[] = {
         {0, QStringLiteral("Acme GX 40")}, {1, QStringLiteral("Beam 30")}, {2, QStringLiteral("Etiketten")},
-        {3, QStringLiteral("(31505)")},    {4, QStringLiteral("(96501)")}, {5, QStringLiteral("(96502)")},
+        {3, QStringLiteral("(31505)")},    {4, QStringLiteral("(96501)")}, {5, QStringLiteral("(20701)")},
+        {6, QStringLiteral("(96502)")},
     };
     for (const auto &[mode, name] : cases) {
         CurrentJob->OutputMode = mode;

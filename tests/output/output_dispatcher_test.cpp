@@ -238,15 +238,22 @@ TEST_F(Dispatcher, MarkerOutputKeepsTheBusyByteUntilTheTail)
     EXPECT_FALSE(OutputState().MarkerPrintActive);
 }
 
-TEST_F(Dispatcher, PathsNotBuiltYetShowTheNoticeAndCancel)
+// Without the main window no device path is installed: every mode outputs
+// nothing, counts nothing and says nothing (no completion message).
+TEST_F(Dispatcher, ModesWithoutAnInstalledPathCancelQuietly)
 {
-    ResetOutputServices();
-    OutputServices().Panel = &panel;
-    CurrentJob->OutputMode = OutputMode::PrinterScript;
-    EXPECT_EQ(OutputJob(true), OutputResult::Cancelled);
-    ASSERT_EQ(notifier.count(), 1u);
-    EXPECT_TRUE(notifier.last().text.startsWith(QLatin1String("(90000)")));
-    EXPECT_EQ(Boxes(27701), 0);
+    for (const std::uint8_t mode : {OutputMode::Engraving, OutputMode::Laser, OutputMode::Printers,
+                                    OutputMode::PrinterScript, OutputMode::Marker, OutputMode::Pdf}) {
+        SCOPED_TRACE(int(mode));
+        ResetOutputServices();
+        OutputServices().Panel = &panel;
+        CurrentJob->OutputMode = mode;
+        CurrentJob->PrintedCount = 7;
+        notifier.clear();
+        EXPECT_EQ(OutputJob(true), OutputResult::Cancelled);
+        EXPECT_EQ(notifier.count(), 0u);
+        EXPECT_EQ(CurrentJob->PrintedCount, 7);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "output/output_dispatcher.h"
 #include "output/output_services.h"
 #include "output/sheet_composer.h"
 #include "platform/printer_service.h"
@@ -173,12 +174,18 @@ TEST_F(OutputButton, EachJobEndSectionIsAnOutputAndTheRangeComesBack)
     notifier.clear();
     form->RunCommand(QStringLiteral("Print"));
     EXPECT_EQ(CurrentJob->PrintedCount, 12);
-    // Each section starts a document of its own: the last one, rows 9 to
-    // 12, is left on one sheet (all rows in one run would fill two).
-    ASSERT_EQ(Pdfs().size(), 1) << Pdfs().join(u' ').toStdString();
-    EXPECT_EQ(CheckedPages(Pdfs().first()), 1);
-    // Only the last section reports its end.
-    EXPECT_EQ(notifier.count(), 1u);
+    // Each section is a document of its own on one sheet (all rows in one
+    // run would fill two), none overwriting the one before.
+    const QStringList pdfs = Pdfs();
+    ASSERT_EQ(pdfs.size(), 3) << pdfs.join(u' ').toStdString();
+    for (const QString &pdf : pdfs)
+        EXPECT_EQ(CheckedPages(pdf), 1) << pdf.toStdString();
+    // Only the last section reports its end, naming the files of all three.
+    ASSERT_EQ(notifier.count(), 1u);
+    const QFileInfo first(QDir(DataDir()).filePath(pdfs.last()));
+    const auto file = [&](const char *name) { return first.dir().filePath(QLatin1String(name)); };
+    EXPECT_EQ(notifier.last().text,
+              OutputDoneText({file("Untitled.pdf"), file("Untitled 2.pdf"), file("Untitled 3.pdf")}));
     EXPECT_TRUE(Button("PrintPagesButton")->isChecked());
     EXPECT_EQ(Edit("StartPrintValueEdit")->text(), "2");
     EXPECT_EQ(Edit("LastPrintValueEdit")->text(), "4");

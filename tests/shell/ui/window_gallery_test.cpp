@@ -480,6 +480,47 @@ TEST_P(WindowGallery, EveryWindowShowsWholeCaptionsOfItsLanguage)
     EXPECT_TRUE(lines.isEmpty()) << lines.size() << " faults:\n" << lines.join(u'\n').toStdString();
 }
 
+// The print panel's pages in each output mode its device buttons offer: the
+// mode names the print page and the device.
+TEST_P(WindowGallery, ThePrintPanelShowsEachOutputModeInItsLanguage)
+{
+    auto form = FreshStart();
+    ASSERT_TRUE(form);
+    form->resize(1600, 1000);
+    form->show();
+    QCoreApplication::processEvents();
+    auto *panel = qobject_cast<QTabWidget *>(form->Component(QStringLiteral("PrintOutputControl")));
+    ASSERT_TRUE(panel);
+    if (!panel->isVisible())
+        form->RunCommand(QStringLiteral("TextContents"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel->isVisible());
+    QStringList modes;
+    for (const char *name : {"LabelprinterButton", "EngraverButton", "LaserButton", "PrintValentinButton",
+                             "MarkerButton", "LudexPDFRadioButton"}) {
+        auto *button = qobject_cast<QAbstractButton *>(form->Component(QLatin1String(name)));
+        ASSERT_TRUE(button) << name;
+        if (button->isHidden() || !button->isEnabled())
+            continue;
+        button->click();
+        QCoreApplication::processEvents();
+        modes << QLatin1String(name);
+        for (int i = 0; i < panel->count(); ++i)
+            if (panel->isTabVisible(i) && panel->isTabEnabled(i)) {
+                panel->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                Look(panel, QStringLiteral("Mode%1#%2").arg(QLatin1String(name)).arg(i));
+            }
+    }
+    std::cout << "modes looked at in " << GetParam().name << ": " << modes.join(u' ').toStdString() << std::endl;
+    EXPECT_GE(modes.size(), 5);
+    QStringList lines;
+    for (const Finding &f : findings)
+        lines << f.Line();
+    lines.removeDuplicates();
+    EXPECT_TRUE(lines.isEmpty()) << lines.size() << " faults:\n" << lines.join(u'\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLanguages, WindowGallery, ::testing::Values(kGerman, kEnglish),
                          [](const auto &info) { return std::string(info.param.german ? "German" : "English"); });
 
