@@ -3,10 +3,10 @@
 // (the sections of a text list with job end marks, each an output of its
 // own): a later output of the same press must not overwrite them, and the
 // message at the end names them too. Empty outside such a press.
-#include <QStringList>
+#include "platform/file_name_list.h"
 
 namespace lx {
 
-QStringList &EarlierOutputFiles();
+TFileNameList &EarlierOutputFiles();
 
 } // namespace lx

@@ -242,7 +242,7 @@ OutputResult OutputJob(bool showDoneMessage)
         const bool multiMatrixPdf = job.PrinterLayout.CopyMode != 0 && job.OutputMode == OutputMode::Pdf
                                     && !state.CardOutputPending;
         if (!PaintFlags.UsageCalcActive && (showDoneMessage || multiMatrixPdf))
-            ShowMessage({OutputDoneText(EarlierOutputFiles() + state.WrittenFiles, state.SentTo), Text(27702), MessageIcon::Information,
+            ShowMessage({OutputDoneText(TFileNameList(EarlierOutputFiles()) << state.WrittenFiles, state.SentTo), Text(27702), MessageIcon::Information,
                          MessageButton::Ok});
         if (ProgramOptions && ProgramOptions->ResetNoOfCopies)
             ProgramOptions->CopyCount = 1;

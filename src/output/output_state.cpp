@@ -12,9 +12,9 @@ TOutputState &OutputState()
     return state;
 }
 
-QStringList &EarlierOutputFiles()
+TFileNameList &EarlierOutputFiles()
 {
-    static QStringList files;
+    static TFileNameList files;
     return files;
 }
 

@@ -87,7 +87,7 @@ OutputResult JobEndLoop(TPrintPanel &panel)
         result = OutputJob(end >= last);
         if (result != OutputResult::Done)
             break;
-        EarlierOutputFiles() += OutputState().WrittenFiles;
+        EarlierOutputFiles() << OutputState().WrittenFiles;
         first = end + 1;
     }
     return result;

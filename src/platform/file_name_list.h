@@ -39,6 +39,12 @@ public:
         return *this;
     }
     TFileNameList &operator<<(const QStringList &names);
+    TFileNameList &operator<<(const TFileNameList &names)
+    {
+        for (const QString &name : names)
+            append(name);
+        return *this;
+    }
 
     qsizetype size() const { return m_size; }
     bool isEmpty() const { return m_size == 0; }

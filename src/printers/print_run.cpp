@@ -1049,14 +1049,16 @@ void SetPrinterPage(QPrinter &printer, const TBMJob &job, bool storedPage)
 QString RunPdfFileName(const TBMJob &job)
 {
     const QString path = PdfPrinterFileName(job.FileName);
-    const QStringList written = EarlierOutputFiles() + OutputState().WrittenFiles;
-    if (!written.contains(path))
+    const auto taken = [](const QString &name) {
+        return EarlierOutputFiles().contains(name) || OutputState().WrittenFiles.contains(name);
+    };
+    if (!taken(path))
         return path;
     const QFileInfo first(path);
     for (int n = 2;; ++n) {
         const QString next = first.dir().filePath(first.completeBaseName() + QLatin1Char(' ') + QString::number(n)
                                                   + QStringLiteral(".pdf"));
-        if (!written.contains(next))
+        if (!taken(next))
             return next;
     }
 }
