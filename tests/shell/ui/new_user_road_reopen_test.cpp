@@ -91,7 +91,7 @@ QStringList Objects()
     return objects;
 }
 
-class NewUserRoad : public ShippedStartTest, public ::testing::WithParamInterface<bool> {
+class NewUserRoadReopened : public ShippedStartTest, public ::testing::WithParamInterface<bool> {
 protected:
     bool german = false;
     QString shots;
@@ -304,7 +304,7 @@ void WritePicture(const QString &path)
     ASSERT_TRUE(picture.save(path, "JPG", 95));
 }
 
-TEST_P(NewUserRoad, TheJobIsMadeCostedRunAsAutoJobSavedAndReopenedUnchanged)
+TEST_P(NewUserRoadReopened, TheJobIsMadeCostedRunAsAutoJobSavedAndReopenedUnchanged)
 {
     auto form = FirstStart();
     ASSERT_TRUE(form);
@@ -530,7 +530,7 @@ TEST_P(NewUserRoad, TheJobIsMadeCostedRunAsAutoJobSavedAndReopenedUnchanged)
     ExpectPlateShows(FullScreenPreview(*form, QStringLiteral("10-preview-reopened")), "after reopening");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, NewUserRoad, ::testing::Values(true, false),
+INSTANTIATE_TEST_SUITE_P(Languages, NewUserRoadReopened, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool> &info) {
                              return info.param ? std::string("German") : std::string("English");
                          });
