@@ -38,6 +38,7 @@
 #include "printers/full_screen_preview_window.h"
 #include "production/calc_memo_dialog.h"
 #include "render/screen_factors.h"
+#include "plate_tool_steps.h"
 #include "settings/program_option.h"
 #include "shell_fixture.h"
 #include "texts/text_entry_dialog.h"
@@ -134,56 +135,6 @@ protected:
     {
         if (!shots.isEmpty())
             image.save(QDir(shots).filePath(QStringLiteral("road-%1-%2.png").arg(name, Lang())));
-    }
-
-    static QPoint OnSurface(std::int32_t x, std::int32_t y)
-    {
-        return {ModelToPixels(x) + ScreenFactors.OriginX, ModelToPixels(y) + ScreenFactors.OriginY};
-    }
-
-    static void Drag(TSurfaceTools &tools, QPoint from, QPoint to)
-    {
-        tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, from.x(), from.y());
-        tools.MouseMove({Qt::NoModifier, Qt::LeftButton}, to.x(), to.y());
-        tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, to.x(), to.y());
-    }
-
-    static TBMObject *LastHeader()
-    {
-        for (int i = CurrentJob->Count() - 1; i >= 1; --i)
-            if (CurrentJob->Items(i).Kind == ObjectKind::DataHeader)
-                return &CurrentJob->Items(i);
-        return nullptr;
-    }
-
-    // The text tool over a rectangle of the plate; step runs in the text
-    // entry window before the text is typed and confirmed.
-    static void TextTool(TForm1 &form, QRect at, const QString &text, std::function<void(TTexteingabe &)> step)
-    {
-        TSurfaceTools &tools = form.Zeichenflaeche()->Tools();
-        tools.ChooseTool(Tool::FixedText, false);
-        QTimer::singleShot(0, [text, step] {
-            TTexteingabe &dialog = TexteingabeDialog();
-            if (step)
-                step(dialog);
-            dialog.TextEingabeMemo->setPlainText(text);
-            dialog.OKButton->click();
-        });
-        Drag(tools, OnSurface(at.left(), at.top()), OnSurface(at.right(), at.bottom()));
-        tools.ChooseTool(Tool::Mark, false);
-    }
-
-    static void VariableTextTool(TForm1 &form, QRect at, const QString &value)
-    {
-        TSurfaceTools &tools = form.Zeichenflaeche()->Tools();
-        tools.ChooseTool(Tool::VariableText, false);
-        OnModal<TVTextEingabe>([value](TVTextEingabe *d) {
-            d->AddRowButton->click();
-            d->VarTextGrid->item(0, 1)->setText(value);
-            d->OkButton->click();
-        });
-        Drag(tools, OnSurface(at.left(), at.top()), OnSurface(at.right(), at.bottom()));
-        tools.ChooseTool(Tool::Mark, false);
     }
 
     QString DataDir() const { return QDir(root.path()).filePath(QStringLiteral("data")); }
@@ -313,9 +264,9 @@ TEST_P(NewUserRoadReopened, TheJobIsMadeCostedRunAsAutoJobSavedAndReopenedUnchan
     ASSERT_EQ(plate.Height, 10000);
 
     // Texts and a barcode with the tools.
-    TextTool(*form, QRect(QPoint(500, 500), QPoint(4500, 2000)), QStringLiteral("Ludex 44"), {});
-    VariableTextTool(*form, QRect(QPoint(500, 2500), QPoint(4500, 4000)), QStringLiteral("HELLO"));
-    TextTool(*form, QRect(QPoint(5000, 500), QPoint(9500, 3500)), QStringLiteral("LUDEX44"), [](TTexteingabe &d) {
+    TextToolOnPlate(*form, QRect(QPoint(500, 500), QPoint(4500, 2000)), QStringLiteral("Ludex 44"), {});
+    VariableTextToolOnPlate(*form, QRect(QPoint(500, 2500), QPoint(4500, 4000)), QStringLiteral("HELLO"));
+    TextToolOnPlate(*form, QRect(QPoint(5000, 500), QPoint(9500, 3500)), QStringLiteral("LUDEX44"), [](TTexteingabe &d) {
         d.BCButton->click();
         d.Entry().TemplateObject().Symbology = 11;
     });
@@ -414,7 +365,7 @@ TEST_P(NewUserRoadReopened, TheJobIsMadeCostedRunAsAutoJobSavedAndReopenedUnchan
     ASSERT_FALSE(drawingText.isEmpty()) << "the drawing's text";
     const Printed first = Print(*form, QStringLiteral("3-printed"));
     ASSERT_FALSE(first.page.isNull());
-    EXPECT_TRUE(first.text.contains(QStringLiteral("HELLO")) || Dark(first.page, OnPage(*LastHeader())) > 100);
+    EXPECT_TRUE(first.text.contains(QStringLiteral("HELLO")) || Dark(first.page, OnPage(*LastTextHeader())) > 100);
     for (int i = 1; i < CurrentJob->Count(); ++i) {
         const TBMObject &o = CurrentJob->Items(i);
         if (o.Kind == ObjectKind::DataHeader || o.Kind == ObjectKind::Picture || o.Kind == ObjectKind::Circle) {
@@ -446,7 +397,7 @@ TEST_P(NewUserRoadReopened, TheJobIsMadeCostedRunAsAutoJobSavedAndReopenedUnchan
     // the job on disk prints.
     TSurfaceTools &tools = form->Zeichenflaeche()->Tools();
     tools.ChooseTool(Tool::Rectangle, false);
-    Drag(tools, OnSurface(7500, 7000), OnSurface(9500, 9000));
+    DragOnSurface(tools, OnSurface(7500, 7000), OnSurface(9500, 9000));
     tools.ChooseTool(Tool::Mark, false);
     ASSERT_EQ(CurrentJob->Saved, 0);
     const int withChange = CurrentJob->Count();

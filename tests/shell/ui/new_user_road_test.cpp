@@ -39,6 +39,7 @@
 #include "settings/machine_property_dialog.h"
 #include "settings/program_option.h"
 #include "shell/plate_dialog.h"
+#include "plate_tool_steps.h"
 #include "shell_fixture.h"
 #include "support/private_cupsd.h"
 #include "texts/column_assignment_dialog.h"
@@ -160,24 +161,6 @@ protected:
         }
     }
 
-    static QPoint OnSurface(std::int32_t x, std::int32_t y)
-    {
-        return {ModelToPixels(x) + ScreenFactors.OriginX, ModelToPixels(y) + ScreenFactors.OriginY};
-    }
-    static void Drag(TSurfaceTools &tools, QPoint from, QPoint to)
-    {
-        tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, from.x(), from.y());
-        tools.MouseMove({Qt::NoModifier, Qt::LeftButton}, to.x(), to.y());
-        tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, to.x(), to.y());
-    }
-
-    static TBMObject *LastHeader()
-    {
-        for (int i = CurrentJob->Count() - 1; i >= 1; --i)
-            if (CurrentJob->Items(i).Kind == ObjectKind::DataHeader)
-                return &CurrentJob->Items(i);
-        return nullptr;
-    }
     static TBMObject *Header(std::int32_t group)
     {
         for (int i = 1; i < CurrentJob->Count(); ++i)
@@ -197,38 +180,6 @@ protected:
     {
         ObjectSelection->UnmarkAll();
         ObjectSelection->MarkGroup(group);
-    }
-
-    // The text tool over a rectangle of the plate; returns the new text's group.
-    static std::int32_t TextTool(TForm1 &form, QRect at, const QString &text)
-    {
-        TSurfaceTools &tools = form.Zeichenflaeche()->Tools();
-        tools.ChooseTool(Tool::FixedText, false);
-        QTimer::singleShot(0, [text] {
-            TTexteingabe &dialog = TexteingabeDialog();
-            dialog.TextEingabeMemo->setPlainText(text);
-            dialog.OKButton->click();
-        });
-        Drag(tools, OnSurface(at.left(), at.top()), OnSurface(at.right(), at.bottom()));
-        tools.ChooseTool(Tool::Mark, false);
-        TBMObject *h = LastHeader();
-        return h ? h->Group : -1;
-    }
-
-    // The variable-text tool; the value editor gets one row holding value.
-    static std::int32_t VariableTextTool(TForm1 &form, QRect at, const QString &value)
-    {
-        TSurfaceTools &tools = form.Zeichenflaeche()->Tools();
-        tools.ChooseTool(Tool::VariableText, false);
-        OnModal<TVTextEingabe>([value](TVTextEingabe *d) {
-            d->AddRowButton->click();
-            d->VarTextGrid->item(0, 1)->setText(value);
-            d->OkButton->click();
-        });
-        Drag(tools, OnSurface(at.left(), at.top()), OnSurface(at.right(), at.bottom()));
-        tools.ChooseTool(Tool::Mark, false);
-        TBMObject *h = LastHeader();
-        return h && h->TextFlags.Has(0) ? h->Group : -1;
     }
 
     // The font toolbar's TrueType button, then a black fill instead of the
@@ -378,7 +329,7 @@ TEST_P(NewUserRoad, APlateWithEngravingAndTrueTypeTextsPrintsAndPlotsAsHpgl)
     ASSERT_GT(plateW, 8000);
     ASSERT_GT(plateH, 5000);
 
-    const std::int32_t engraving = TextTool(*form, QRect(QPoint(500, 500), QPoint(6500, 2300)), QStringLiteral("Ludex"));
+    const std::int32_t engraving = TextToolOnPlate(*form, QRect(QPoint(500, 500), QPoint(6500, 2300)), QStringLiteral("Ludex"));
     ASSERT_GT(engraving, 0);
     ASSERT_EQ(Header(engraving)->FontType, FontKind::Engraving) << "the shipped default font";
     Mark(engraving);
@@ -397,7 +348,7 @@ TEST_P(NewUserRoad, APlateWithEngravingAndTrueTypeTextsPrintsAndPlotsAsHpgl)
     ASSERT_EQ(Character(engraving, 2)->TrueType, 1) << "the second character is TrueType";
 
     const QString ttText = GetParam().german ? QStringLiteral("Büro 12") : QStringLiteral("Office 12");
-    const std::int32_t trueType = TextTool(*form, QRect(QPoint(500, 3000), QPoint(8000, 5000)), ttText);
+    const std::int32_t trueType = TextToolOnPlate(*form, QRect(QPoint(500, 3000), QPoint(8000, 5000)), ttText);
     ASSERT_GT(trueType, 0);
     ASSERT_NO_FATAL_FAILURE(MakeTrueType(*form, trueType));
     const QString ttFamily = Header(trueType)->FontName;
@@ -500,7 +451,7 @@ TEST_P(NewUserRoad, TwentyFiveNamesOfATextListPrintOnLabelSheetsToPdfAndCups)
     auto form = FirstStart();
     ASSERT_TRUE(form);
     ASSERT_NO_FATAL_FAILURE(LabelSheet(*form, 70, 37, 210, 297, 0, 0));
-    const std::int32_t group = VariableTextTool(*form, QRect(QPoint(300, 500), QPoint(6500, 2500)),
+    const std::int32_t group = VariableTextToolOnPlate(*form, QRect(QPoint(300, 500), QPoint(6500, 2500)),
                                                 QStringLiteral("Name"));
     ASSERT_GT(group, 0);
     ASSERT_NO_FATAL_FAILURE(MakeTrueType(*form, group));
@@ -580,7 +531,7 @@ TEST_P(NewUserRoad, PrintAndCutWritesThePrintAndTheContourFiles)
     // 2 x 3 labels of 60 x 30 mm, 10 mm apart, inside the weeding frame of
     // a sheet of 180 x 160 mm.
     ASSERT_NO_FATAL_FAILURE(LabelSheet(*form, 60, 30, 180, 160, 25, 10));
-    const std::int32_t group = VariableTextTool(*form, QRect(QPoint(500, 800), QPoint(5500, 2200)),
+    const std::int32_t group = VariableTextToolOnPlate(*form, QRect(QPoint(500, 800), QPoint(5500, 2200)),
                                                 QStringLiteral("Name"));
     ASSERT_GT(group, 0);
     ASSERT_NO_FATAL_FAILURE(MakeTrueType(*form, group));
