@@ -22,37 +22,12 @@
 #include "settings/configuration_dialog.h"
 #include "settings/program_option.h"
 #include "shell/main_window_layout.h"
+#include "modal_closer.h"
 #include "shell_fixture.h"
 #include "texts/text_list_grid.h"
 
 namespace lx::test {
 namespace {
-
-// Closes every modal window as it comes up and notes its name.
-class ModalCloser {
-public:
-    ModalCloser()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
-            if (modal != m_last)
-                Opened << modal->objectName();
-            m_last = modal;
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        });
-        m_timer.start(5);
-    }
-    QStringList Opened;
-
-private:
-    QTimer m_timer;
-    QWidget *m_last = nullptr;
-};
 
 // The commands that end the run or leave the program's windows behind.
 const QSet<QString> kNotWalked = {

@@ -26,6 +26,7 @@
 #include "printers/marker.h"
 #include "settings/program_option.h"
 #include "shell/later_services.h"
+#include "modal_closer.h"
 #include "shell_fixture.h"
 #include "support/private_cupsd.h"
 #include "texts/text_entry_dialog.h"
@@ -33,34 +34,6 @@
 
 namespace lx::test {
 namespace {
-
-// Closes every modal window as it comes up and notes its name: the print
-// button opens none with these settings, and one that comes up must not
-// hold the walk.
-class ModalCloser {
-public:
-    ModalCloser()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
-            if (modal != m_last)
-                Opened << modal->objectName();
-            m_last = modal;
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-            else
-                modal->close();
-        });
-        m_timer.start(5);
-    }
-    QStringList Opened;
-
-private:
-    QTimer m_timer;
-    QWidget *m_last = nullptr;
-};
 
 class OutputModeWalk : public LaunchedShellTest {
 protected:
