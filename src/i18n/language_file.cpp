@@ -13,34 +13,6 @@ namespace lx {
 
 namespace {
 
-// As the settings reader: what C's isspace calls blank, values cut at 2047.
-constexpr qsizetype kMaxValueLength = 2047;
-
-bool IsBlank(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == u' ' || u == u'\t' || u == u'\r' || u == u'\n' || u == u'\v' || u == u'\f';
-}
-
-QStringView TrimBlanks(QStringView s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && IsBlank(s[begin]))
-        ++begin;
-    while (end > begin && IsBlank(s[end - 1]))
-        --end;
-    return s.sliced(begin, end - begin);
-}
-
-QString ValueFromRaw(QStringView raw)
-{
-    QStringView v = TrimBlanks(raw);
-    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
-        v = v.sliced(1, v.size() - 2);
-    return v.first(std::min(v.size(), kMaxValueLength)).toString();
-}
-
 // A number in decimal as QString::number writes it: no sign but '-', no
 // leading zeros, no "-0".
 bool IsPlainNumber(QStringView key)
@@ -73,14 +45,14 @@ QHash<int, QString> ParseLanguageFile(const QByteArray &bytes, CodePage codePage
         start = next;
 
         qsizetype i = 0;
-        while (i < line.size() && IsBlank(line[i]))
+        while (i < line.size() && IniIsBlank(line[i]))
             ++i;
         if (i == line.size())
             continue;
         if (line[i] == u'[') {
             const qsizetype close = line.lastIndexOf(u']');
             if (close > i)
-                inTexts = TrimBlanks(line.sliced(i + 1, close - i - 1)).compare(u"GEN", Qt::CaseInsensitive) == 0;
+                inTexts = IniTrimBlanks(line.sliced(i + 1, close - i - 1)).compare(u"GEN", Qt::CaseInsensitive) == 0;
             continue;
         }
         if (!inTexts || line[i] == u';')
@@ -88,14 +60,14 @@ QHash<int, QString> ParseLanguageFile(const QByteArray &bytes, CodePage codePage
         const qsizetype eq = line.indexOf(u'=', i);
         if (eq < 0)
             continue;
-        const QStringView key = TrimBlanks(line.sliced(i, eq - i));
+        const QStringView key = IniTrimBlanks(line.sliced(i, eq - i));
         if (!IsPlainNumber(key))
             continue;
         bool ok = false;
         const int number = key.toInt(&ok, 10);
         if (!ok || texts.contains(number))
             continue;
-        texts.insert(number, ValueFromRaw(line.sliced(eq + 1)));
+        texts.insert(number, IniValueFromRaw(line.sliced(eq + 1)));
     }
     return texts;
 }

@@ -25,39 +25,45 @@
 
 namespace lx {
 
-namespace {
-
-constexpr qsizetype kMaxValueLength = 2047;
-
-// The reader drops what C's isspace calls blank; a no-break space is text.
-bool IsBlank(QChar c)
+bool IniIsBlank(QChar c)
 {
     const char16_t u = c.unicode();
     return u == u' ' || u == u'\t' || u == u'\r' || u == u'\n' || u == u'\v' || u == u'\f';
 }
 
-QString TrimBlanks(const QString &s)
+QStringView IniTrimBlanks(QStringView s)
 {
     qsizetype begin = 0;
     qsizetype end = s.size();
-    while (begin < end && IsBlank(s[begin]))
+    while (begin < end && IniIsBlank(s[begin]))
         ++begin;
-    while (end > begin && IsBlank(s[end - 1]))
+    while (end > begin && IniIsBlank(s[end - 1]))
         --end;
-    return (begin == 0 && end == s.size()) ? s : s.mid(begin, end - begin);
+    return s.sliced(begin, end - begin);
+}
+
+QString IniValueFromRaw(QStringView raw)
+{
+    constexpr qsizetype kMaxValueLength = 2047;
+    QStringView v = IniTrimBlanks(raw);
+    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+        v = v.sliced(1, v.size() - 2);
+    return v.first(std::min(v.size(), kMaxValueLength)).toString();
+}
+
+namespace {
+
+bool IsBlank(QChar c) { return IniIsBlank(c); }
+
+QString TrimBlanks(const QString &s)
+{
+    const QStringView v = IniTrimBlanks(s);
+    return v.size() == s.size() ? s : v.toString();
 }
 
 QString Fold(const QString &name) { return name.toCaseFolded(); }
 
-QString ValueFromRaw(const QString &raw)
-{
-    QString v = TrimBlanks(raw);
-    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
-        v = v.mid(1, v.size() - 2);
-    if (v.size() > kMaxValueLength)
-        v.truncate(kMaxValueLength);
-    return v;
-}
+QString ValueFromRaw(const QString &raw) { return IniValueFromRaw(raw); }
 
 QString RawFromValue(QString value)
 {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <stdexcept>
 #include <utility>
 
@@ -78,6 +79,14 @@ private:
 // breaks in a value become blanks (a value is one line). Keys and sections
 // whose names would break the line structure (empty, "=" in a key, "]" in a
 // section, line breaks) are refused with std::invalid_argument.
+
+// The reader's rules, shared with the language files' own one-pass reader:
+// blanks are what C's isspace calls blank (a no-break space is text); a
+// value is trimmed, loses one pair of enclosing quotes and is cut at 2,047
+// characters.
+bool IniIsBlank(QChar c);
+QStringView IniTrimBlanks(QStringView s);
+QString IniValueFromRaw(QStringView raw);
 
 // 1250 for POLISH.INI (its texts are Central European), 1252 for all others.
 CodePage CodePageForIniFile(const QString &fileName);
