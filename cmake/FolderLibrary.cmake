@@ -23,9 +23,66 @@ function(lx_folder_library name)
   endif()
 endfunction()
 
+option(LUDEX_UNITY_TESTS "Compile the test programs' files several to a unit" ON)
+set(LX_UNITY_SKIP_LIST ${PROJECT_SOURCE_DIR}/tests/unity_skip.txt)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${LX_UNITY_SKIP_LIST})
+
+# The sources a test program compiles: its test files eight to a unit, so
+# that Qt, the standard library and GoogleTest are parsed once for the eight.
+# A unit is fixed by the files' places in the list, so that a file taken out
+# (tests/unity_skip.txt: its file-local names clash with another's) leaves
+# the other units as they were; it is compiled alone, as is a file with a
+# Q_OBJECT (moc reads the listed sources only). The units include their files
+# by relative path, so that every clone's units are the same text and the
+# shared compiler cache serves them all.
+function(lx_unity_sources exe out_var)
+  if(NOT LUDEX_UNITY_TESTS)
+    set(${out_var} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  file(STRINGS ${LX_UNITY_SKIP_LIST} skipped REGEX "^[^#]")
+  set(unit_dir ${CMAKE_CURRENT_BINARY_DIR}/${exe}_units)
+  set(result)
+  set(units)
+  set(place 0)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(full ${source} ABSOLUTE)
+    if(NOT full MATCHES "\\.(cpp|cc|cxx)$")
+      list(APPEND result ${source})
+      continue()
+    endif()
+    math(EXPR unit "${place} / 8")
+    math(EXPR place "${place} + 1")
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/tests ${full})
+    file(STRINGS ${full} qobject REGEX "Q_OBJECT" LIMIT_COUNT 1)
+    # Benchmarks and tools beside the tests are programs of their own: their
+    # folders take them out of the test program's list again.
+    if(relative IN_LIST skipped OR qobject OR relative MATCHES "/(bench|tools|vectorizer)/")
+      list(APPEND result ${source})
+    else()
+      file(RELATIVE_PATH from_unit ${unit_dir} ${full})
+      string(APPEND unit_${unit} "#include \"${from_unit}\"\n")
+      list(APPEND units ${unit})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES units)
+  foreach(unit IN LISTS units)
+    # Written only when the text changes, so that a new configure run
+    # compiles nothing again.
+    file(CONFIGURE OUTPUT ${unit_dir}/unit_${unit}.cpp
+         CONTENT "// Generated: test files compiled as one unit.\n${unit_${unit}}" @ONLY)
+    # A fixture in an anonymous namespace is fine in a test file; GCC warns of
+    # it only because the file is now included.
+    set_source_files_properties(${unit_dir}/unit_${unit}.cpp PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    list(APPEND result ${unit_dir}/unit_${unit}.cpp)
+  endforeach()
+  set(${out_var} ${result} PARENT_SCOPE)
+endfunction()
+
 # One test program from the given sources, run through ctest.
 function(lx_add_test_program exe widgets)
-  add_executable(${exe} ${ARGN})
+  lx_unity_sources(${exe} sources ${ARGN})
+  add_executable(${exe} ${sources})
   set_target_properties(${exe} PROPERTIES AUTOMOC ON)
   if(widgets)
     target_link_libraries(${exe} PRIVATE lx_test_main_widgets Qt6::Test)

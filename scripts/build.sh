@@ -8,7 +8,9 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ludex-ccache}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR=1
 jobs="${LUDEX_BUILD_JOBS:-$(nproc)}"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# LUDEX_DEBUG_INFO=-g1 (as .ci/run sets it) compiles line tables only.
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLUDEX_DEBUG_INFO="${LUDEX_DEBUG_INFO:--g}"
 if [ "$#" -gt 0 ]; then
   cmake --build "$root/build" -j "$jobs" --target "$@"
 else

@@ -245,11 +245,24 @@ void Document::Write(const QString &section, const QString &key, const QString &
         // New key behind the last key of the section's first block, so that
         // comments and blank lines that close the block stay after it.
         const qsizetype h = s->headers.front();
+        const qsizetype end = BlockEnd(h);
         qsizetype at = h + 1;
-        for (qsizetype i = h + 1; i < BlockEnd(h); ++i)
+        for (qsizetype i = h + 1; i < end; ++i)
             if (lines[i].kind == Line::Key)
                 at = i + 1;
         lines.insert(lines.begin() + at, ParseLine(key + u'=' + raw));
+        // Keys added one by one at the end of the file (a file written from
+        // scratch) move no other line: the index grows instead of being
+        // rebuilt, or thousands of keys would take minutes.
+        const Line &added = lines[size_t(at)];
+        if (at + 1 == qsizetype(lines.size()) && added.kind == Line::Key) {
+            SectionInfo &info = sections[size_t(s - sections.data())];
+            if (!info.keys.contains(added.folded)) {
+                info.keys.insert(added.folded, at);
+                info.keyOrder.append(added.name);
+            }
+            return;
+        }
     } else {
         if (!lines.empty() && !TrimBlanks(lines.back().text).isEmpty())
             lines.push_back(Line{});

@@ -264,6 +264,37 @@ TEST_F(IniFileTest, UpdateWritesOnceAtTheEnd)
     EXPECT_EQ(Contents(path), "[S]\r\nA=1\r\nB=2\r\n");
 }
 
+// Keys appended to the file's last section grow the index in place; an
+// earlier section, a key written twice and a key of another spelling must
+// still land where a full rebuild of the index puts them.
+TEST_F(IniFileTest, KeysAppendedAtTheEndStayFoundAndInOrder)
+{
+    const QString path = PathOf("grown.ini");
+    IniFile ini(path);
+    ini.BeginUpdate();
+    ini.WriteString("First", "X", "x");
+    for (int i = 1; i <= 300; ++i)
+        ini.WriteString("GEN", QString::number(i), QStringLiteral("t%1").arg(i));
+    ini.WriteString("gen", "7", "seven");    // the same key of the same section
+    ini.WriteString("First", "Y", "y");      // into the earlier section
+    ini.WriteString("GEN", "Last", "end");   // appended after the move above
+    ini.WriteString("gen", "LAST", "again"); // another spelling: the same key
+    ini.EndUpdate();
+
+    QByteArray expected = "[First]\r\nX=x\r\nY=y\r\n\r\n[GEN]\r\n";
+    for (int i = 1; i <= 300; ++i)
+        expected += QByteArray::number(i) + '=' + (i == 7 ? QByteArray("seven") : 't' + QByteArray::number(i)) + "\r\n";
+    expected += "Last=again\r\n";
+    EXPECT_EQ(Contents(path), expected);
+    EXPECT_EQ(ini.ReadString("GEN", "300", ""), "t300");
+    EXPECT_EQ(ini.ReadString("First", "Y", ""), "y");
+    const QStringList keys = ini.ReadSection("GEN");
+    ASSERT_EQ(keys.size(), 301);
+    EXPECT_EQ(keys.front(), "1");
+    EXPECT_EQ(keys.back(), "Last");
+    EXPECT_EQ(IniFile(path).ReadString("GEN", "7", ""), "seven");
+}
+
 TEST_F(IniFileTest, FilesFromWindowsAreFoundWithoutRegardToCase)
 {
     ASSERT_TRUE(QDir(dir.path()).mkpath("Settings/Machines"));
