@@ -2,7 +2,7 @@
 // For benchmarks that start the whole program: program, settings and data
 // folders of their own below root, with the shipped language files, a
 // factory file that names the settings file, and settings that skip the
-// start dialog and run in English.
+// start dialog and run in German (LANGUAGE=2).
 #include <QDir>
 #include <QFile>
 #include <QString>
