@@ -9,7 +9,6 @@
 
 #include "editor/group_operations.h"
 #include "i18n/language_text_store.h"
-#include "i18n/later_window_notice.h"
 #include "machines/dml2_driver.h"
 #include "machines/ggis_driver.h"
 #include "machines/machine_job_paths.h"

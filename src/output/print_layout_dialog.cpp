@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "i18n/later_window_notice.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "output/output_device.h"

@@ -30,7 +30,6 @@
 #include <vector>
 
 #include "i18n/language_text_store.h"
-#include "i18n/later_window_notice.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"

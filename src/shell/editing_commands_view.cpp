@@ -35,7 +35,6 @@
 #include "editor/weld.h"
 #include "machines/depth_dialog.h"
 #include "i18n/language_text_store.h"
-#include "i18n/later_window_notice.h"
 #include "import/import_filter.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"

@@ -35,6 +35,7 @@
 #include "editor/object_selection.h"
 #include "editor/optimize_curve_dialog.h"
 #include "i18n/language_text_store.h"
+#include "i18n/later_window_notice.h"
 #include "model/bm_job.h"
 #include "model/internal_clipboard.h"
 #include "model/program_state.h"

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "i18n/later_window_notice.h" // ShowLaterWindowNotice
 
 namespace lx {
 

@@ -8,7 +8,6 @@
 #include "editor/properties/barcode_properties_dialog.h"
 #include "editor/properties/object_properties_window.h"
 #include "i18n/language_text_store.h"
-#include "i18n/later_window_notice.h"
 #include "model/bm_object.h"
 #include "shell/command_icons.h"
 #include "shell/extended_text_view.h"

@@ -15,7 +15,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "i18n/later_window_notice.h"
 #include "model/bm_object.h"
 #include "platform/notifier.h"
 #include "texts/char_overview_dialog.h"
