@@ -11,6 +11,15 @@
 
 namespace lx::bench {
 
+// Points the program at folders LayOutProgramFolders made under root.
+inline void UseProgramFolders(const QString &root)
+{
+    const QDir dir(root);
+    SetProgramDirOverride(dir.filePath(QStringLiteral("program")));
+    SetUserConfigDirOverride(dir.filePath(QStringLiteral("config")));
+    SetUserDataDirOverride(dir.filePath(QStringLiteral("data")));
+}
+
 inline void LayOutProgramFolders(const QString &root, const QString &shippedProgramDir)
 {
     const QDir dir(root);
@@ -27,9 +36,7 @@ inline void LayOutProgramFolders(const QString &root, const QString &shippedProg
     settings.open(QIODevice::WriteOnly);
     settings.write("[DIR]\r\nPROGRAM=%PROGRAM%\r\n[PROGRAM]\r\nNEWDLG=0\r\nLANGUAGE=2\r\n");
     settings.close();
-    SetProgramDirOverride(program);
-    SetUserConfigDirOverride(dir.filePath(QStringLiteral("config")));
-    SetUserDataDirOverride(dir.filePath(QStringLiteral("data")));
+    UseProgramFolders(root);
 }
 
 } // namespace lx::bench
