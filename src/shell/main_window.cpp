@@ -64,7 +64,6 @@
 #include "shell/shell_hooks.h"
 #include "shell/startup_services.h"
 #include "shell/text_applier_view.h"
-#include "editor/rotate_plate_window.h"
 
 namespace lx {
 
@@ -161,8 +160,6 @@ bool TForm1::FormCreate()
     };
     LanguagePropertyDialog().SetLanguageChooser(
         [this](int current) { return LanguageDialogWindow().ChooseLanguage(current); });
-    // Made now so that every language change reaches it; nothing shows it.
-    RotatePlateWin(this);
 
     // The surface keeps the main window's zoom history; the arrow keys and
     // the keypad move the selection through the selection's own move.

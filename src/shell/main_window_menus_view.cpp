@@ -24,6 +24,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include "texts/text_list_grid_view.h"
@@ -33,9 +34,12 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <tuple>
 
 #include "platform/ini_file.h"
 #include "shell/command_icons.h"
+#include "shell/icon_picture_cache.h"
 #include "shell/main_window.h"
 #include "shell/main_window_layout.h"
 #include "editor/drawing_area_widget.h"
@@ -109,8 +113,63 @@ QIcon TileIcon(const QString &caption, const QColor &colour)
 
 // The theme's picture of a button from the icon table (its name kept in
 // the action's "iconName"), else the drawn tile.
-void SetButtonIcon(QAction *action, const TCommandIcons &icons, const QString &component, const QString &command,
-                   const QString &caption, const QColor &colour);
+void SetButtonIcon(QAction *action, const TCommandIcons &icons,
+                   const std::shared_ptr<const TIconPictureCache> &pictures, const QString &component,
+                   const QString &command, const QString &caption, const QColor &colour);
+
+// A picture from an SVG file, as Qt's SVG icons show it, but drawn once
+// per size (or read from the user's cache) instead of parsing the file for
+// every size and mode; the other modes are made from it by the style.
+class SvgPictureEngine : public QIconEngine {
+public:
+    SvgPictureEngine(QString file, std::shared_ptr<const TIconPictureCache> pictures)
+        : m_file(std::move(file)), m_pictures(std::move(pictures))
+    {
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        const auto key = std::make_tuple(size.width(), size.height(), int(mode));
+        if (const auto it = m_made.find(key); it != m_made.end())
+            return it->second;
+        QPixmap made;
+        if (mode == QIcon::Normal) {
+            const QImage image = m_pictures->Picture(m_file, size);
+            if (!image.isNull())
+                made = QPixmap::fromImage(image);
+        } else {
+            made = pixmap(size, QIcon::Normal, QIcon::Off);
+            if (!made.isNull()) {
+                QStyleOption option(0);
+                option.palette = QGuiApplication::palette();
+                const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, made, &option);
+                if (!generated.isNull())
+                    made = generated;
+            }
+        }
+        m_made.emplace(key, made);
+        return made;
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPixmap made = pixmap(size, mode, state);
+        return made.isNull() ? QSize() : made.size();
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        QSize size = rect.size();
+        if (painter->device())
+            size *= painter->device()->devicePixelRatio();
+        painter->drawPixmap(rect, pixmap(size, mode, state));
+    }
+    QString key() const override { return QStringLiteral("SvgPictureEngine"); }
+    QIconEngine *clone() const override { return new SvgPictureEngine(*this); }
+
+private:
+    QString m_file;
+    std::shared_ptr<const TIconPictureCache> m_pictures;
+    std::map<std::tuple<int, int, int>, QPixmap> m_made;
+};
 
 // An icon made when it is first drawn or asked for: many buttons sit on
 // hidden toolbars, and reading an SVG or drawing a tile for each of them
@@ -185,16 +244,17 @@ QColor ToolbarColour(const QString &toolbar)
     return it != colours.end() ? it->second : QColor(85, 87, 83);
 }
 
-void SetButtonIcon(QAction *action, const TCommandIcons &icons, const QString &component, const QString &command,
-                   const QString &caption, const QColor &colour)
+void SetButtonIcon(QAction *action, const TCommandIcons &icons,
+                   const std::shared_ptr<const TIconPictureCache> &pictures, const QString &component,
+                   const QString &command, const QString &caption, const QColor &colour)
 {
     const QString file = icons.IconFile(component, command);
     if (!file.isEmpty())
         action->setProperty("iconName", icons.IconName(component, command));
     // A picture that does not draw falls back to the tile.
-    action->setIcon(QIcon(new DeferredIconEngine([file, caption, colour] {
+    action->setIcon(QIcon(new DeferredIconEngine([file, caption, colour, pictures] {
         if (!file.isEmpty()) {
-            QIcon icon(file);
+            QIcon icon(new SvgPictureEngine(file, pictures));
             if (!icon.pixmap(QSize(22, 22)).isNull())
                 return icon;
         }
@@ -297,6 +357,7 @@ void TForm1::BuildComponents()
     tools->setExclusive(true);
     TCommandIcons icons;
     icons.Load(ProgramIconFolder());
+    const auto pictures = std::make_shared<const TIconPictureCache>(DefaultIconPictureFolder());
 
     menuBar()->setObjectName(QStringLiteral("MenuToolBar"));
 
@@ -359,7 +420,7 @@ void TForm1::BuildComponents()
             } else if (parentToolbar) {
                 // A button with a menu: a click runs its command, the arrow
                 // opens the menu.
-                SetButtonIcon(action, icons, name, command, caption, ToolbarColour(parent));
+                SetButtonIcon(action, icons, pictures, name, command, caption, ToolbarColour(parent));
                 parentToolbar->addAction(action);
                 if (auto *button = qobject_cast<QToolButton *>(parentToolbar->widgetForAction(action)))
                     button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -386,7 +447,7 @@ void TForm1::BuildComponents()
                 action->setEnabled(false);
             }
             if (parentToolbar) {
-                SetButtonIcon(action, icons, name, command, hint.isEmpty() ? caption : hint, ToolbarColour(parent));
+                SetButtonIcon(action, icons, pictures, name, command, hint.isEmpty() ? caption : hint, ToolbarColour(parent));
                 parentToolbar->addAction(action);
             } else if (parentMenu) {
                 parentMenu->addAction(action);
@@ -408,7 +469,7 @@ void TForm1::BuildComponents()
                         const TComponentSpec *item = FindMainWindowComponent(c.name);
                         const QString itemCommand =
                             item && item->command ? QString::fromLatin1(item->command) : QString();
-                        SetButtonIcon(action, icons, name, itemCommand, action->text(), ToolbarColour(parent));
+                        SetButtonIcon(action, icons, pictures, name, itemCommand, action->text(), ToolbarColour(parent));
                     }
                     parentToolbar->addAction(action);
                 }

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "editor/editor_state.h"
+#include "editor/rotate_plate_window.h"
 #include "editor/object_selection.h"
 #include "model/bm_job.h"
 #include "model/internal_clipboard.h"
@@ -401,6 +402,26 @@ TEST_F(ShellTest, SwitchingTheLanguageChangesEveryCaption)
     LanguagePropertyDialog().ApplyLanguage();
     EXPECT_TRUE(form->Action(QStringLiteral("Neu2"))->text().startsWith(QStringLiteral("(545) ")));
     EXPECT_EQ(sortBox->itemText(0), QStringLiteral("1,2,3   1,2,3   1,2,3"));
+}
+
+TEST_F(ShellTest, AWindowMadeAfterALanguageSwitchShowsTheNewLanguage)
+{
+    // The plate-rotation notice is made when first asked for, not at the
+    // start; made after a switch it must not show the start's language.
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const QString english = Text(15002);
+    LanguagePropertyDialog().SetLanguageChooser([](int) { return 1; });
+    form->ConfigurationDlg().OpenNode(form->ConfigurationDlg().MachineCount() + 8);
+    ASSERT_NE(Text(15002), english);
+    TRotatePlateWin &rotate = RotatePlateWin(form.get());
+    EXPECT_EQ(rotate.windowTitle(), Text(15001));
+    EXPECT_EQ(rotate.findChild<QLabel *>(QStringLiteral("Label1"))->text(), Text(15002));
+    EXPECT_EQ(rotate.findChild<QPushButton *>(QStringLiteral("OKButton"))->text(), Text(178));
+    // Made, it follows the next switch like the windows made at the start.
+    LanguagePropertyDialog().SetLanguageChooser([](int) { return 0; });
+    form->ConfigurationDlg().OpenNode(form->ConfigurationDlg().MachineCount() + 8);
+    EXPECT_EQ(rotate.findChild<QLabel *>(QStringLiteral("Label1"))->text(), english);
 }
 
 TEST_F(ShellTest, RightsGateEveryRouteToACommand)

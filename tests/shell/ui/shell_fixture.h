@@ -55,6 +55,10 @@ protected:
     // Every file dialog a test does not script is cancelled.
     ScriptedFileDialogs fileDialogs;
     std::vector<std::string> created;
+    // The program's cache (the toolbar pictures) goes below root, not into
+    // the user's own cache folder.
+    QByteArray previousCacheHome;
+    bool hadCacheHome = false;
 
     // Written into the user's settings file before the start.
     QByteArray settings = "[PROGRAM]\r\nNEWDLG=0\r\nLANGUAGE=1\r\nSSTEPX=100\r\nSSTEPY=150\r\n"
@@ -76,6 +80,9 @@ protected:
         SetProgramDirOverride(programDir);
         SetUserConfigDirOverride(configDir);
         SetUserDataDirOverride(dir.filePath(QStringLiteral("data")));
+        hadCacheHome = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
+        previousCacheHome = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toLocal8Bit());
         previousPrinters = SetPrinterService(&printers);
         LanguagePropertyDialog().PlainOptions().programFolder = programDir;
         ServiceCreatedObserver = [this](const char *name) { created.emplace_back(name); };
@@ -96,6 +103,10 @@ protected:
         SetProgramDirOverride(QString());
         SetUserConfigDirOverride(QString());
         SetUserDataDirOverride(QString());
+        if (hadCacheHome)
+            qputenv("XDG_CACHE_HOME", previousCacheHome);
+        else
+            qunsetenv("XDG_CACHE_HOME");
     }
 
     static void Write(const QString &path, const QByteArray &bytes)
