@@ -42,12 +42,6 @@ const Module &LoadedModule()
     return module;
 }
 
-bool &ModuleLoaded()
-{
-    static bool loaded = false;
-    return loaded;
-}
-
 } // namespace
 
 PdfPagesOpenFunction OpenPdfPagesModule(const QString &file, QString *error)
@@ -66,7 +60,6 @@ PdfPagesOpenFunction OpenPdfPagesModule(const QString &file, QString *error)
                          .arg(QLatin1String(kModuleName), QString::fromLocal8Bit(why ? why : "unknown error"));
         return nullptr;
     }
-    ModuleLoaded() = true;
     return open;
 }
 
@@ -77,8 +70,6 @@ PdfPagesOpenFunction PdfPagesModule(QString *error)
         *error = module.error;
     return module.open;
 }
-
-bool PdfPagesModuleLoaded() { return ModuleLoaded(); }
 
 PdfRenderer::PdfRenderer(std::unique_ptr<PdfPages> pages, const QString &name)
     : m_pages(std::move(pages)), m_name(name)

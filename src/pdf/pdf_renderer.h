@@ -58,11 +58,9 @@ private:
 };
 
 // The page reader module, opened once on first use: the open function, or
-// null with the reason in *error. OpenPdfPagesModule tries one file (for
-// the tests); PdfPagesModuleLoaded tells whether this process opened it.
+// null with the reason in *error. OpenPdfPagesModule tries one file.
 PdfPagesOpenFunction PdfPagesModule(QString *error = nullptr);
 PdfPagesOpenFunction OpenPdfPagesModule(const QString &file, QString *error);
-bool PdfPagesModuleLoaded();
 
 // One-shot helpers: render a page of a file or of bytes.
 QImage RenderPdfPage(const QString &path, int page, double dpi, int quarterTurns = 0,

@@ -8,22 +8,24 @@
 #include <QTemporaryDir>
 
 #include "pdf/pdf_renderer.h"
+#include "render/barcode.h"
 
 namespace lx {
 namespace {
 
-bool LibraryInThisProcess(const char *fileName)
+QByteArray MappedFiles()
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(fileName);
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
 }
 
-TEST(LibrariesOnFirstUse, PopplerIsLoadedWithTheFirstPdfPage)
+// Taken while the test program is loaded, before any test has run.
+const QByteArray gMappedAtLoad = MappedFiles();
+
+TEST(LibrariesOnFirstUse, PopplerComesWithTheFirstPdfPage)
 {
-    // ctest runs every test in a process of its own, where no page has been
-    // shown yet; run together with others, an earlier test may have.
-    if (!PdfPagesModuleLoaded())
-        EXPECT_FALSE(LibraryInThisProcess("libpoppler"));
+    ASSERT_TRUE(gMappedAtLoad.contains("libQt6Core")); // the snapshot saw the libraries
+    EXPECT_FALSE(gMappedAtLoad.contains("libpoppler"));
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -39,8 +41,20 @@ TEST(LibrariesOnFirstUse, PopplerIsLoadedWithTheFirstPdfPage)
     ASSERT_FALSE(page.isNull()) << error.toStdString();
     EXPECT_EQ(page.pixelColor(200, 200), QColor(Qt::black));
     EXPECT_EQ(page.pixelColor(50, 50), QColor(Qt::white));
-    EXPECT_TRUE(PdfPagesModuleLoaded());
-    EXPECT_TRUE(LibraryInThisProcess("libpoppler-qt6"));
+    EXPECT_TRUE(MappedFiles().contains("libpoppler-qt6"));
+}
+
+TEST(LibrariesOnFirstUse, ZintComesWithTheFirstBarcode)
+{
+    EXPECT_FALSE(gMappedAtLoad.contains("libzint"));
+
+    TBarcode code;
+    code.SetInputText("HELLO");
+    const QImage &image = code.GetBitmap();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), image.height()); // a QR code
+    EXPECT_TRUE(code.About().contains(QLatin1String("libzint"))) << code.About().toStdString();
+    EXPECT_TRUE(MappedFiles().contains("libzint"));
 }
 
 } // namespace
