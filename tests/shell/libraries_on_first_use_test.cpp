@@ -22,10 +22,16 @@ QByteArray MappedFiles()
 // Taken while the test program is loaded, before any test has run.
 const QByteArray gMappedAtLoad = MappedFiles();
 
-TEST(LibrariesOnFirstUse, PopplerComesWithTheFirstPdfPage)
+TEST(LibrariesOnFirstUse, NoneIsLoadedWithTheProgram)
 {
     ASSERT_TRUE(gMappedAtLoad.contains("libQt6Core")); // the snapshot saw the libraries
-    EXPECT_FALSE(gMappedAtLoad.contains("libpoppler"));
+    // The metafile tests of tests/import show that libwmf comes when needed.
+    for (const char *library : {"libpoppler", "libzint", "libwmf"})
+        EXPECT_FALSE(gMappedAtLoad.contains(library)) << library;
+}
+
+TEST(LibrariesOnFirstUse, PopplerComesWithTheFirstPdfPage)
+{
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -46,8 +52,6 @@ TEST(LibrariesOnFirstUse, PopplerComesWithTheFirstPdfPage)
 
 TEST(LibrariesOnFirstUse, ZintComesWithTheFirstBarcode)
 {
-    EXPECT_FALSE(gMappedAtLoad.contains("libzint"));
-
     TBarcode code;
     code.SetInputText("HELLO");
     const QImage &image = code.GetBitmap();
