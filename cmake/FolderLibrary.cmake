@@ -123,3 +123,13 @@ function(lx_folder_ui_tests folder)
   lx_add_test_program(test_${folder}_ui ON ${sources})
   target_link_libraries(test_${folder}_ui PRIVATE ${ARG_LIBS})
 endfunction()
+
+# The name a shared library file gives itself (its SONAME), for the C
+# libraries the program opens on first use with dlopen.
+function(lx_library_soname out_var library_file)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${library_file} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+  if(failed OR NOT headers MATCHES "SONAME +([^ \n]+)")
+    message(FATAL_ERROR "Cannot read the library name of ${library_file}")
+  endif()
+  set(${out_var} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()

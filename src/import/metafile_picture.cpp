@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include <dlfcn.h>
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
 
@@ -20,6 +21,41 @@ namespace lx {
 namespace {
 
 constexpr double kMaxPixels = 64.0 * 1024 * 1024;
+
+// libwmf is opened with the first metafile, not at every start of the
+// program (import/CMakeLists.txt names the library its headers belong to).
+#define LX_WMF_FUNCTIONS(X)                                                                                        \
+    X(wmf_api_create) X(wmf_api_destroy) X(wmf_mem_open) X(wmf_scan) X(wmf_display_size) X(wmf_stream_create)    \
+    X(wmf_stream_destroy) X(wmf_play) X(wmf_svg_function)
+
+struct WmfLibrary {
+#define LX_WMF_POINTER(f) decltype(&::f) f = nullptr;
+    LX_WMF_FUNCTIONS(LX_WMF_POINTER)
+#undef LX_WMF_POINTER
+    bool loaded = false;
+};
+
+const WmfLibrary &Wmf()
+{
+    static const WmfLibrary library = [] {
+        WmfLibrary lib;
+        void *handle = dlopen(LX_WMF_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            // The import says only that the picture does not decode; the log says why.
+            qWarning("%s is not installed: metafiles cannot be read", LX_WMF_SONAME);
+            return lib;
+        }
+        bool all = true;
+#define LX_WMF_RESOLVE(f)                                                                                          \
+    lib.f = reinterpret_cast<decltype(&::f)>(dlsym(handle, #f));                                                   \
+    all = all && lib.f;
+        LX_WMF_FUNCTIONS(LX_WMF_RESOLVE)
+#undef LX_WMF_RESOLVE
+        lib.loaded = all;
+        return lib;
+    }();
+    return library;
+}
 
 std::uint16_t Word(const QByteArray &d, qsizetype at)
 {
@@ -106,15 +142,17 @@ class WmfSession {
 public:
     explicit WmfSession(const QByteArray &data) : m_data(data), m_copy(data.begin(), data.end())
     {
+        if (!Wmf().loaded)
+            return;
         wmfAPI_Options options{};
-        options.function = wmf_svg_function;
+        options.function = Wmf().wmf_svg_function;
         const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-        if (wmf_api_create(&m_api, flags, &options) != wmf_E_None) {
+        if (Wmf().wmf_api_create(&m_api, flags, &options) != wmf_E_None) {
             Close();
             return;
         }
-        if (wmf_mem_open(m_api, m_copy.data(), long(m_copy.size())) != wmf_E_None
-            || wmf_scan(m_api, 0, &m_box) != wmf_E_None)
+        if (Wmf().wmf_mem_open(m_api, m_copy.data(), long(m_copy.size())) != wmf_E_None
+            || Wmf().wmf_scan(m_api, 0, &m_box) != wmf_E_None)
             Close();
     }
     ~WmfSession() { Close(); }
@@ -126,7 +164,7 @@ public:
     QSize Size96()
     {
         unsigned int w = 0, h = 0;
-        if (!m_api || wmf_display_size(m_api, &w, &h, 96, 96) != wmf_E_None)
+        if (!m_api || Wmf().wmf_display_size(m_api, &w, &h, 96, 96) != wmf_E_None)
             return {};
         return QSize(int(w), int(h));
     }
@@ -136,7 +174,7 @@ public:
         if (!m_api)
             return {};
         wmf_svg_t *svg = WMF_SVG_GetData(m_api);
-        svg->out = wmf_stream_create(m_api, nullptr);
+        svg->out = Wmf().wmf_stream_create(m_api, nullptr);
         svg->Description = const_cast<char *>("Ludex");
         // libwmf fits the drawing's own extent into the picture; a placeable
         // file's box keeps the drawing where it lies on its page.
@@ -145,10 +183,10 @@ public:
         svg->width = unsigned(std::max(1, size.width()));
         svg->height = unsigned(std::max(1, size.height()));
         svg->flags |= WMF_SVG_INLINE_IMAGES;
-        const wmf_error_t played = wmf_play(m_api, 0, &m_box);
+        const wmf_error_t played = Wmf().wmf_play(m_api, 0, &m_box);
         char *text = nullptr;
         unsigned long length = 0;
-        wmf_stream_destroy(m_api, svg->out, &text, &length);
+        Wmf().wmf_stream_destroy(m_api, svg->out, &text, &length);
         svg->out = nullptr;
         if (played != wmf_E_None || !text)
             return {};
@@ -162,7 +200,7 @@ private:
     void Close()
     {
         if (m_api)
-            wmf_api_destroy(m_api);
+            Wmf().wmf_api_destroy(m_api);
         m_api = nullptr;
     }
 

@@ -1,17 +1,11 @@
 #include "pdf/pdf_renderer.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
-#include <QVariant>
 
-#include <poppler-qt6.h>
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-page.h>
-
-#include <cmath>
-#include <vector>
+#include <dlfcn.h>
 
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_messages.h"
@@ -23,80 +17,78 @@ namespace {
 // A page that takes longer than this to render is given up (hostile input).
 constexpr qint64 kRenderLimitMs = 30000;
 
-bool RenderTooLong(const QVariant &deadline)
-{
-    return QDateTime::currentMSecsSinceEpoch() > deadline.toLongLong();
-}
+// Built beside the program (pdf/poppler_pages/CMakeLists.txt).
+constexpr char kModuleName[] = "libludex-pdf-pages.so";
 
-Poppler::Page::Rotation RotationOf(int quarterTurns)
+struct Module {
+    PdfPagesOpenFunction open = nullptr;
+    QString error;
+};
+
+const Module &LoadedModule()
 {
-    switch (((quarterTurns % 4) + 4) % 4) {
-    case 1: return Poppler::Page::Rotate90;
-    case 2: return Poppler::Page::Rotate180;
-    case 3: return Poppler::Page::Rotate270;
-    default: return Poppler::Page::Rotate0;
-    }
+    // The program's own folder first, then the loader's search path.
+    static const Module module = [] {
+        Module m;
+        const QString beside =
+            QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).dir().filePath(QLatin1String(kModuleName));
+        m.open = OpenPdfPagesModule(beside, &m.error);
+        if (!m.open) {
+            QString fromPath;
+            m.open = OpenPdfPagesModule(QLatin1String(kModuleName), &fromPath);
+        }
+        return m;
+    }();
+    return module;
 }
 
 } // namespace
 
-struct PdfRenderer::Impl {
-    QString name;
-    QString path;     // the file, when opened from one
-    QByteArray bytes; // the document's bytes, when opened from them
-    std::unique_ptr<Poppler::Document> doc;
-    // poppler's C++ interface, only for what the Qt one does not tell:
-    // the fonts of the text boxes. Opened on first use.
-    std::unique_ptr<poppler::document> fontDoc;
-    bool fontDocTried = false;
-    QString error;
-
-    poppler::document *FontDocument()
-    {
-        if (!fontDocTried) {
-            fontDocTried = true;
-            poppler::document *opened =
-                path.isEmpty() ? poppler::document::load_from_raw_data(bytes.constData(), int(bytes.size()))
-                               : poppler::document::load_from_file(QFile::encodeName(path).toStdString());
-            fontDoc.reset(opened);
-            if (fontDoc && fontDoc->is_locked())
-                fontDoc.reset();
-        }
-        return fontDoc.get();
+PdfPagesOpenFunction OpenPdfPagesModule(const QString &file, QString *error)
+{
+    // RTLD_LOCAL: poppler's symbols stay out of the program's namespace.
+    void *handle = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
+    const char *why = handle ? nullptr : dlerror();
+    auto open = handle ? reinterpret_cast<PdfPagesOpenFunction>(dlsym(handle, kPdfPagesEntry)) : nullptr;
+    if (handle && !open) {
+        why = "no entry point";
+        dlclose(handle);
     }
-
-    std::unique_ptr<Poppler::Page> Page(int page)
-    {
-        if (page < 1 || page > doc->numPages()) {
-            error = PdfMessage(PdfText::NoSuchPage, name, page);
-            return nullptr;
-        }
-        std::unique_ptr<Poppler::Page> p = doc->page(page - 1);
-        if (!p)
-            error = PdfMessage(PdfText::PageFailed, name, page);
-        return p;
+    if (!open) {
+        if (error)
+            *error = QStringLiteral("The PDF page reader %1 cannot be loaded: %2")
+                         .arg(QLatin1String(kModuleName), QString::fromLocal8Bit(why ? why : "unknown error"));
+        return nullptr;
     }
+    return open;
+}
 
-    static std::unique_ptr<PdfRenderer> Make(std::unique_ptr<Poppler::Document> doc, const QString &name,
-                                         QString *error)
-    {
-        if (!doc || doc->isLocked()) {
-            if (error)
-                *error = PdfMessage(doc ? PdfText::Encrypted : PdfText::CannotRead, name);
-            return nullptr;
-        }
-        doc->setRenderHint(Poppler::Document::Antialiasing, true);
-        doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
-        doc->setPaperColor(Qt::white);
-        auto impl = std::make_unique<Impl>();
-        impl->name = name;
-        impl->doc = std::move(doc);
-        return std::unique_ptr<PdfRenderer>(new PdfRenderer(std::move(impl)));
-    }
-};
+PdfPagesOpenFunction PdfPagesModule(QString *error)
+{
+    const Module &module = LoadedModule();
+    if (!module.open && error)
+        *error = module.error;
+    return module.open;
+}
 
-PdfRenderer::PdfRenderer(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+PdfRenderer::PdfRenderer(std::unique_ptr<PdfPages> pages, const QString &name)
+    : m_pages(std::move(pages)), m_name(name)
+{
+}
+
 PdfRenderer::~PdfRenderer() = default;
+
+std::unique_ptr<PdfRenderer> PdfRenderer::Make(PdfPages *pages, PdfPagesFault fault, const QString &name,
+                                               QString *error)
+{
+    std::unique_ptr<PdfPages> owned(pages);
+    if (!owned) {
+        if (error)
+            *error = PdfMessage(fault == PdfPagesFault::Encrypted ? PdfText::Encrypted : PdfText::CannotRead, name);
+        return nullptr;
+    }
+    return std::unique_ptr<PdfRenderer>(new PdfRenderer(std::move(owned), name));
+}
 
 std::unique_ptr<PdfRenderer> PdfRenderer::Open(const QString &path, QString *error)
 {
@@ -105,30 +97,58 @@ std::unique_ptr<PdfRenderer> PdfRenderer::Open(const QString &path, QString *err
             *error = PdfMessage(PdfText::CannotRead, path);
         return nullptr;
     }
-    std::unique_ptr<PdfRenderer> view = Impl::Make(Poppler::Document::load(path), path, error);
-    if (view)
-        view->d->path = path;
-    return view;
+    QString why;
+    const PdfPagesOpenFunction open = PdfPagesModule(&why);
+    if (!open) {
+        if (error)
+            *error = PdfMessage(PdfText::CannotRead, path) + QLatin1Char('\n') + why;
+        return nullptr;
+    }
+    PdfPagesFault fault = PdfPagesFault::None;
+    PdfPages *pages = open(kPdfPagesVersion, &path, nullptr, &fault);
+    return Make(pages, fault, path, error);
 }
 
 std::unique_ptr<PdfRenderer> PdfRenderer::OpenBytes(const QByteArray &bytes, const QString &name,
-                                            QString *error)
+                                                    QString *error)
 {
-    std::unique_ptr<PdfRenderer> view = Impl::Make(Poppler::Document::loadFromData(bytes), name, error);
-    if (view)
-        view->d->bytes = bytes; // shared, not copied; the C++ interface reads it in place
-    return view;
+    QString why;
+    const PdfPagesOpenFunction open = PdfPagesModule(&why);
+    if (!open) {
+        if (error)
+            *error = PdfMessage(PdfText::CannotRead, name) + QLatin1Char('\n') + why;
+        return nullptr;
+    }
+    PdfPagesFault fault = PdfPagesFault::None;
+    PdfPages *pages = open(kPdfPagesVersion, nullptr, &bytes, &fault);
+    return Make(pages, fault, name, error);
 }
 
-QString PdfRenderer::LastError() const { return d->error; }
-int PdfRenderer::PageCount() const { return d->doc->numPages(); }
+bool PdfRenderer::HasPage(int page) const
+{
+    if (page < 1 || page > m_pages->PageCount()) {
+        m_error = PdfMessage(PdfText::NoSuchPage, m_name, page);
+        return false;
+    }
+    return true;
+}
+
+bool PdfRenderer::Failed(int page) const
+{
+    m_error = PdfMessage(PdfText::PageFailed, m_name, page);
+    return false;
+}
+
+QString PdfRenderer::LastError() const { return m_error; }
+int PdfRenderer::PageCount() const { return m_pages->PageCount(); }
 
 bool PdfRenderer::PageSize(int page, double *width, double *height) const
 {
-    std::unique_ptr<Poppler::Page> p = d->Page(page);
-    if (!p)
+    QSizeF size;
+    if (!HasPage(page))
         return false;
-    const QSizeF size = p->pageSizeF();
+    if (!m_pages->PageSize(page, &size))
+        return Failed(page);
     *width = size.width();
     *height = size.height();
     return true;
@@ -136,109 +156,42 @@ bool PdfRenderer::PageSize(int page, double *width, double *height) const
 
 QImage PdfRenderer::Render(int page, double dpi, int quarterTurns)
 {
-    std::unique_ptr<Poppler::Page> p = d->Page(page);
-    if (!p)
+    if (!HasPage(page))
         return {};
-    const QSizeF size = p->pageSizeF();
-    double w = std::nearbyint(size.width() * dpi / 72.0);
-    double h = std::nearbyint(size.height() * dpi / 72.0);
-    if (quarterTurns % 2 != 0)
-        std::swap(w, h);
-    // A hostile page size would ask for gigabytes.
-    if (!(dpi > 0) || !(w >= 1 && h >= 1) || w * h > 400e6) {
-        d->error = PdfMessage(PdfText::PageFailed, d->name, page);
-        return {};
-    }
-    const QVariant deadline(QDateTime::currentMSecsSinceEpoch() + kRenderLimitMs);
-    QImage image = p->renderToImage(dpi, dpi, 0, 0, static_cast<int>(w), static_cast<int>(h),
-                                    RotationOf(quarterTurns), nullptr, nullptr, RenderTooLong,
-                                    deadline);
-    if (image.isNull() || RenderTooLong(deadline)) {
-        d->error = PdfMessage(PdfText::PageFailed, d->name, page);
-        return {};
-    }
+    QImage image =
+        m_pages->Render(page, dpi, quarterTurns, QDateTime::currentMSecsSinceEpoch() + kRenderLimitMs);
+    if (image.isNull())
+        Failed(page);
     return image;
 }
 
 bool PdfRenderer::Draw(QPainter *painter, int page, const QRectF &target, int quarterTurns)
 {
-    std::unique_ptr<Poppler::Page> p = d->Page(page);
-    if (!p || !painter)
+    if (!HasPage(page))
         return false;
-    QSizeF size = p->pageSizeF();
-    if (quarterTurns % 2 != 0)
-        size.transpose();
-    if (size.isEmpty() || target.isEmpty())
+    if (!painter || target.isEmpty())
         return false;
-    d->doc->setRenderBackend(Poppler::Document::QPainterBackend);
-    d->doc->setRenderHint(Poppler::Document::IgnorePaperColor, true);
-    painter->save();
-    painter->translate(target.topLeft());
-    painter->scale(target.width() / size.width(), target.height() / size.height());
-    painter->setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
-    const bool ok = p->renderToPainter(painter, 72.0, 72.0, 0, 0, static_cast<int>(std::ceil(size.width())),
-                                       static_cast<int>(std::ceil(size.height())),
-                                       RotationOf(quarterTurns));
-    painter->restore();
-    d->doc->setRenderHint(Poppler::Document::IgnorePaperColor, false);
-    d->doc->setRenderBackend(Poppler::Document::SplashBackend);
-    if (!ok)
-        d->error = PdfMessage(PdfText::PageFailed, d->name, page);
-    return ok;
+    return m_pages->Draw(painter, page, target, quarterTurns) || Failed(page);
 }
 
 QString PdfRenderer::Text(int page, const QRectF &areaMm)
 {
-    std::unique_ptr<Poppler::Page> p = d->Page(page);
-    if (!p)
+    if (!HasPage(page))
         return {};
     const double k = kPointsPerMm;
-    const QRectF area(areaMm.left() * k, areaMm.top() * k, areaMm.width() * k, areaMm.height() * k);
-    return p->text(area);
+    QString text;
+    if (!m_pages->Text(page, QRectF(areaMm.left() * k, areaMm.top() * k, areaMm.width() * k, areaMm.height() * k),
+                       &text))
+        Failed(page);
+    return text;
 }
 
 QList<PdfTextBox> PdfRenderer::TextBoxes(int page)
 {
-    QList<PdfTextBox> out;
-    std::unique_ptr<Poppler::Page> p = d->Page(page);
-    if (!p)
-        return out;
-    const double k = kPointsPerMm;
-    for (const std::unique_ptr<Poppler::TextBox> &box : p->textList()) {
-        const QRectF r = box->boundingBox();
-        out.push_back({box->text(), QRectF(r.left() / k, r.top() / k, r.width() / k, r.height() / k), {}});
-    }
-
-    // The same words from the C++ interface, which names their fonts. Both
-    // come from one text extraction, so the lists agree; a word is still
-    // only named when its text and place match.
-    poppler::document *fonts = d->FontDocument();
-    if (!fonts || page > fonts->pages())
-        return out;
-    const std::unique_ptr<poppler::page> cppPage(fonts->create_page(page - 1));
-    if (!cppPage)
-        return out;
-    const std::vector<poppler::text_box> named = cppPage->text_list(poppler::page::text_list_include_font);
-    auto matches = [&](const PdfTextBox &box, const poppler::text_box &word) {
-        const poppler::rectf b = word.bbox();
-        const std::vector<char> utf8 = word.text().to_utf8();
-        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())) == box.text &&
-               std::abs(b.x() / k - box.rectMm.left()) < 0.2 && std::abs(b.y() / k - box.rectMm.top()) < 0.2;
-    };
-    std::size_t next = 0;
-    for (PdfTextBox &box : out) {
-        std::size_t at = next;
-        if (at >= named.size() || !matches(box, named[at])) {
-            at = 0;
-            while (at < named.size() && !matches(box, named[at]))
-                ++at;
-        }
-        if (at < named.size()) {
-            box.fontName = QString::fromStdString(named[at].get_font_name());
-            next = at + 1;
-        }
-    }
-    return out;
+    QList<PdfTextBox> boxes;
+    if (HasPage(page) && !m_pages->TextBoxes(page, &boxes))
+        Failed(page);
+    return boxes;
 }
 
 QImage RenderPdfPage(const QString &path, int page, double dpi, int quarterTurns, QString *error)

@@ -1,6 +1,8 @@
 #pragma once
 // Pixels and text of PDF pages, on poppler (qpdf does not render). Pages
 // count from 1 and are taken as shown: the CropBox with /Rotate applied.
+// poppler sits in a module of its own, opened on the first document
+// (pdf_pages.h); without it every Open fails with a message that says so.
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -9,15 +11,11 @@
 
 #include <memory>
 
+#include "pdf/pdf_pages.h"
+
 class QPainter;
 
 namespace lx {
-
-struct PdfTextBox {
-    QString text;
-    QRectF rectMm;     // from the page's top-left corner, y downwards
-    QString fontName;  // empty where the reader does not tell it
-};
 
 class PdfRenderer {
 public:
@@ -46,12 +44,23 @@ public:
     QString Text(int page, const QRectF &areaMm);
     QList<PdfTextBox> TextBoxes(int page);
 
-    struct Impl;
-
 private:
-    explicit PdfRenderer(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> d;
+    PdfRenderer(std::unique_ptr<PdfPages> pages, const QString &name);
+    static std::unique_ptr<PdfRenderer> Make(PdfPages *pages, PdfPagesFault fault, const QString &name,
+                                             QString *error);
+    // Checks the page number; false (and LastError) when there is no such page.
+    bool HasPage(int page) const;
+    bool Failed(int page) const;
+
+    std::unique_ptr<PdfPages> m_pages;
+    QString m_name;
+    mutable QString m_error;
 };
+
+// The page reader module, opened once on first use: the open function, or
+// null with the reason in *error. OpenPdfPagesModule tries one file.
+PdfPagesOpenFunction PdfPagesModule(QString *error = nullptr);
+PdfPagesOpenFunction OpenPdfPagesModule(const QString &file, QString *error);
 
 // One-shot helpers: render a page of a file or of bytes.
 QImage RenderPdfPage(const QString &path, int page, double dpi, int quarterTurns = 0,

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <dlfcn.h>
 #include <zint.h>
 
 #include <algorithm>
@@ -14,6 +15,39 @@
 namespace lx {
 
 namespace {
+
+// libzint is opened with the first barcode, not at every start of the
+// program (render/CMakeLists.txt names the library the headers belong to).
+#define LX_ZINT_FUNCTIONS(X)                                                                                       \
+    X(ZBarcode_Create) X(ZBarcode_Clear) X(ZBarcode_Delete) X(ZBarcode_Encode) X(ZBarcode_Print)                  \
+    X(ZBarcode_Buffer) X(ZBarcode_Buffer_Vector) X(ZBarcode_Version)
+
+struct ZintLibrary {
+#define LX_ZINT_POINTER(f) decltype(&::f) f = nullptr;
+    LX_ZINT_FUNCTIONS(LX_ZINT_POINTER)
+#undef LX_ZINT_POINTER
+    bool loaded = false;
+};
+
+const ZintLibrary &Zint()
+{
+    static const ZintLibrary library = [] {
+        ZintLibrary lib;
+        void *handle = dlopen(LX_ZINT_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return lib;
+        bool all = true;
+#define LX_ZINT_RESOLVE(f)                                                                                         \
+    lib.f = reinterpret_cast<decltype(&::f)>(dlsym(handle, #f));                                                   \
+    all = all && lib.f;
+        LX_ZINT_FUNCTIONS(LX_ZINT_RESOLVE)
+#undef LX_ZINT_RESOLVE
+        lib.loaded = all;
+        return lib;
+    }();
+    return library;
+}
+
 
 struct SymbologyEntry {
     int Zint;
@@ -181,22 +215,22 @@ QString SymbologyDisplayName(int symbology)
 // for each encoding: creating one per barcode cost more in allocation and
 // clearing its tens of kilobytes than encoding a short Code 128.
 struct TBarcode::Symbol {
-    zint_symbol *S = ZBarcode_Create();
+    zint_symbol *S = Zint().loaded ? Zint().ZBarcode_Create() : nullptr;
     bool Dirty = false;       // encoded into since it was last made ready
     bool AllModules = false; // an encoding failed: which modules it set is unknown
     ~Symbol()
     {
         if (S)
-            ZBarcode_Delete(S);
+            Zint().ZBarcode_Delete(S);
     }
     // The input fields of a fresh symbol and an empty output, as ZBarcode_Create gives them.
     void Ready()
     {
         if (!Dirty)
             return;
-        static const zint_symbol *const fresh = ZBarcode_Create(); // kept for the process
+        static const zint_symbol *const fresh = Zint().ZBarcode_Create(); // kept for the process
         const int rows = std::clamp(S->rows, 0, 200);
-        ZBarcode_Clear(S); // frees the raster and vectors, unsets the modules of rows x width
+        Zint().ZBarcode_Clear(S); // frees the raster and vectors, unsets the modules of rows x width
         if (AllModules)
             std::memset(S->encoded_data, 0, sizeof S->encoded_data);
         else
@@ -210,6 +244,8 @@ struct TBarcode::Symbol {
 
 TBarcode::Symbol *TBarcode::ReadySymbol()
 {
+    if (!Zint().loaded)
+        throw EBarcodeError(LX_ZINT_SONAME " is not installed: barcodes cannot be made");
     if (!m_symbol)
         m_symbol = std::make_unique<Symbol>();
     if (!m_symbol->S)
@@ -291,7 +327,9 @@ void TBarcode::ResetToDefaults()
 
 QString TBarcode::About() const
 {
-    return QStringLiteral("TBarcode on libzint %1").arg(ZBarcode_Version());
+    if (!Zint().loaded)
+        return QStringLiteral("TBarcode, " LX_ZINT_SONAME " not installed");
+    return QStringLiteral("TBarcode on libzint %1").arg(Zint().ZBarcode_Version());
 }
 
 void TBarcode::Changed()
@@ -495,7 +533,7 @@ void TBarcode::RenderBitmap(const QString &fileName)
     FillSymbol(sym);
     const QByteArray data = m_inputText.isEmpty() ? QByteArray(1, '\0') : m_inputText;
     ++gEncodeCount;
-    int r = ZBarcode_Encode(sym.S, reinterpret_cast<const unsigned char *>(data.constData()),
+    int r = Zint().ZBarcode_Encode(sym.S, reinterpret_cast<const unsigned char *>(data.constData()),
                             int(m_inputText.size()));
     if (r >= ZINT_ERROR) {
         sym.AllModules = true;
@@ -506,13 +544,13 @@ void TBarcode::RenderBitmap(const QString &fileName)
     m_humanReadableText = QString::fromUtf8(reinterpret_cast<const char *>(sym.S->text));
     m_textCurrent = true;
     if (!fileName.isEmpty()) {
-        r = ZBarcode_Print(sym.S, m_rotation);
+        r = Zint().ZBarcode_Print(sym.S, m_rotation);
         if (r >= ZINT_ERROR)
             throw EBarcodeError(sym.S->errtxt);
         return;
     }
     ++gRasterCount;
-    r = ZBarcode_Buffer(sym.S, m_rotation);
+    r = Zint().ZBarcode_Buffer(sym.S, m_rotation);
     if (r >= ZINT_ERROR)
         throw EBarcodeError(sym.S->errtxt);
     KeepRaster(sym);
@@ -602,7 +640,7 @@ void TBarcode::RectanglesToPolyLine(Symbol &sym, const QRect &r)
             i += run;
         }
     } else {
-        if (ZBarcode_Buffer_Vector(s, m_rotation) >= ZINT_ERROR)
+        if (Zint().ZBarcode_Buffer_Vector(s, m_rotation) >= ZINT_ERROR)
             throw EBarcodeError(s->errtxt);
         for (const zint_vector_rect *q = s->vector->rectangles; q; q = q->next)
             bars.push_back({q->x, q->y, q->width, q->height});
@@ -670,10 +708,10 @@ void TBarcode::DotsToPolyLine(Symbol &sym, const QRect &r)
 {
     zint_symbol *s = sym.S;
     s->output_options |= BARCODE_DOTTY_MODE;
-    if (ZBarcode_Buffer_Vector(s, m_rotation) >= ZINT_ERROR)
+    if (Zint().ZBarcode_Buffer_Vector(s, m_rotation) >= ZINT_ERROR)
         throw EBarcodeError(s->errtxt);
     ++gRasterCount;
-    if (ZBarcode_Buffer(s, m_rotation) >= ZINT_ERROR)
+    if (Zint().ZBarcode_Buffer(s, m_rotation) >= ZINT_ERROR)
         throw EBarcodeError(s->errtxt);
     const double unit = ZintUnitsPerModule * m_scale;
     const double w = s->bitmap_width / unit;
@@ -757,7 +795,7 @@ void TBarcode::CreatePolyLine(const QRect &r)
     FillSymbol(sym);
     const QByteArray data = m_inputText.isEmpty() ? QByteArray(1, '\0') : m_inputText;
     ++gEncodeCount;
-    BCErrorVal = ZBarcode_Encode(sym.S, reinterpret_cast<const unsigned char *>(data.constData()),
+    BCErrorVal = Zint().ZBarcode_Encode(sym.S, reinterpret_cast<const unsigned char *>(data.constData()),
                                  int(m_inputText.size()));
     if (BCErrorVal >= ZINT_ERROR)
         sym.AllModules = true;
@@ -771,7 +809,7 @@ void TBarcode::CreatePolyLine(const QRect &r)
         switch (BCOutputMode) {
         case 1: RectanglesToPolyLine(sym, r); break;
         case 2:
-            if (ZBarcode_Buffer_Vector(sym.S, m_rotation) >= ZINT_ERROR)
+            if (Zint().ZBarcode_Buffer_Vector(sym.S, m_rotation) >= ZINT_ERROR)
                 throw EBarcodeError(sym.S->errtxt);
             break;
         case 4:

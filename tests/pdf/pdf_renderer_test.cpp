@@ -129,5 +129,31 @@ TEST_F(PdfRendererTest, TextBoxesNameTheirFonts)
     }
 }
 
+TEST(PdfPagesModuleTest, AModuleThatCannotServeGivesAMessage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile text(dir.filePath(QStringLiteral("text.so")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a library");
+    text.close();
+    const struct {
+        QString file;
+        const char *says;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("absent.so")), "absent.so"},
+        {text.fileName(), "text.so"},
+        {QStringLiteral("libm.so.6"), "no entry point"}, // a library, but not ours
+    };
+    for (const auto &c : cases) {
+        QString error;
+        EXPECT_EQ(OpenPdfPagesModule(c.file, &error), nullptr) << c.file.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String("libludex-pdf-pages.so"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
+    }
+    // The one beside the program serves.
+    EXPECT_NE(PdfPagesModule(), nullptr);
+}
+
 } // namespace
 } // namespace lx

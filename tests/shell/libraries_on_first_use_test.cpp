@@ -1,0 +1,65 @@
+// Libraries that only some features use are opened on first use, not at
+// every start: nothing the program links may bring them in before.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include "pdf/pdf_renderer.h"
+#include "render/barcode.h"
+
+namespace lx {
+namespace {
+
+QByteArray MappedFiles()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
+// Taken while the test program is loaded, before any test has run.
+const QByteArray gMappedAtLoad = MappedFiles();
+
+TEST(LibrariesOnFirstUse, NoneIsLoadedWithTheProgram)
+{
+    ASSERT_TRUE(gMappedAtLoad.contains("libQt6Core")); // the snapshot saw the libraries
+    // The metafile tests of tests/import show that libwmf comes when needed.
+    for (const char *library : {"libpoppler", "libzint", "libwmf"})
+        EXPECT_FALSE(gMappedAtLoad.contains(library)) << library;
+}
+
+TEST(LibrariesOnFirstUse, PopplerComesWithTheFirstPdfPage)
+{
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("square.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        painter.fillRect(QRect(100, 100, 200, 200), Qt::black);
+    }
+    QString error;
+    const QImage page = RenderPdfPage(path, 1, 72, 0, &error);
+    ASSERT_FALSE(page.isNull()) << error.toStdString();
+    EXPECT_EQ(page.pixelColor(200, 200), QColor(Qt::black));
+    EXPECT_EQ(page.pixelColor(50, 50), QColor(Qt::white));
+    EXPECT_TRUE(MappedFiles().contains("libpoppler-qt6"));
+}
+
+TEST(LibrariesOnFirstUse, ZintComesWithTheFirstBarcode)
+{
+    TBarcode code;
+    code.SetInputText("HELLO");
+    const QImage &image = code.GetBitmap();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), image.height()); // a QR code
+    EXPECT_TRUE(code.About().contains(QLatin1String("libzint"))) << code.About().toStdString();
+    EXPECT_TRUE(MappedFiles().contains("libzint"));
+}
+
+} // namespace
+} // namespace lx
