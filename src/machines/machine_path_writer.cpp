@@ -152,11 +152,11 @@ char *HpglPointsPlain(const TPolyPoint *pt, const TPolyPoint *const end, std::in
 #endif
 }
 
-// Steps of -9999 to 9999 with their comma, and the texts' lengths apart
+// Steps of -16384 to 16383 with their comma, and the texts' lengths apart
 // in whole words, so that a length is added to the output position
 // straight from the table (both tables indexed alike).
-constexpr std::int64_t StepBias = 9999;
-constexpr std::uint64_t StepSpan = 19999;
+constexpr std::int64_t StepBias = 16384;
+constexpr std::uint64_t StepSpan = 32768; // a power of two: one test for both steps
 struct StepTexts {
     char Text[StepSpan][8];
     std::uint64_t Length[StepSpan];
@@ -164,9 +164,9 @@ struct StepTexts {
 constexpr StepTexts MakeStepTexts()
 {
     StepTexts t{};
-    for (std::int64_t v = -StepBias; v <= StepBias; ++v) {
+    for (std::int64_t v = -StepBias; v < StepBias; ++v) {
         char *text = t.Text[v + StepBias];
-        char digits[4] = {};
+        char digits[5] = {};
         std::int64_t n = v < 0 ? -v : v;
         int count = 0;
         do {
@@ -193,7 +193,7 @@ constinit const StepTexts Steps = MakeStepTexts();
                                              std::int64_t lastY, const StepTexts *steps, char *&p)
 {
     const std::uint64_t atX = std::uint64_t(x + StepBias - lastX), atY = std::uint64_t(y + StepBias - lastY);
-    if (atX >= StepSpan || atY >= StepSpan) [[unlikely]]
+    if ((atX | atY) >= StepSpan) [[unlikely]]
         return false;
     if (pt->Flag == 0) [[unlikely]] {
         // The pen is as the point before left it.
@@ -225,9 +225,9 @@ char *QxfSteps(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t l
 #endif
     const TPolyPoint *const first = pt;
     for (;;) {
-        // Two points a round: the second steps from the first without
+        // Four points a round: each steps from the one before without
         // moving it into the last position.
-        while (pt + 1 < end) {
+        while (end - pt > 3) {
             const std::int64_t x0 = pt[0].X, y0 = pt[0].Y;
             if (!ShortStep(pt, first, penDown, x0, y0, lastX, lastY, steps, p))
                 break;
@@ -235,12 +235,26 @@ char *QxfSteps(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t l
             if (!ShortStep(pt + 1, first, penDown, x1, y1, x0, y0, steps, p)) {
                 lastX = x0;
                 lastY = y0;
-                ++pt;
+                pt += 1;
                 break;
             }
-            lastX = x1;
-            lastY = y1;
-            pt += 2;
+            const std::int64_t x2 = pt[2].X, y2 = pt[2].Y;
+            if (!ShortStep(pt + 2, first, penDown, x2, y2, x1, y1, steps, p)) {
+                lastX = x1;
+                lastY = y1;
+                pt += 2;
+                break;
+            }
+            const std::int64_t x3 = pt[3].X, y3 = pt[3].Y;
+            if (!ShortStep(pt + 3, first, penDown, x3, y3, x2, y2, steps, p)) {
+                lastX = x2;
+                lastY = y2;
+                pt += 3;
+                break;
+            }
+            lastX = x3;
+            lastY = y3;
+            pt += 4;
         }
         if (pt == end)
             return p;

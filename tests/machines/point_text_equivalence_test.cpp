@@ -17,11 +17,12 @@
 namespace lx {
 namespace {
 
-// Numbers at the edges of every digit count and of 32 bits.
-constexpr std::int64_t EquivalenceEdges[] = {0,        1,         9,         10,        99,         100,
-                                             999,      1000,      9999,      10000,     99999,      100000,
-                                             999999,   1000000,   9999999,   10000000,  99999999,   100000000,
-                                             999999999, 1000000000, INT32_MAX - 1, INT32_MAX};
+// Numbers at the edges of every digit count, of the step texts' table
+// (2^14) and of 32 bits.
+constexpr std::int64_t EquivalenceEdges[] = {
+    0,       1,        9,        10,        99,         100,        999,           1000,
+    9999,    10000,    16384,    32768,     99999,      100000,     999999,        1000000,
+    9999999, 10000000, 99999999, 100000000, 999999999, 1000000000, INT32_MAX - 1, INT32_MAX};
 
 struct EquivalenceRandom {
     std::uint64_t State = 0x9e3779b97f4a7c15ull;
