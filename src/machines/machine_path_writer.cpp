@@ -8,6 +8,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define LX_WIDE_DIGITS 1
+// AVX-512 with byte permutes and byte compression, chosen at run time.
+#define LX_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
+#endif
 
 #include "machines/bitmap_engraving.h"
 #include "machines/machine_output_writer.h"
@@ -84,8 +90,8 @@ inline char *HpglPoint(char *p, bool draw, std::int64_t x, std::int64_t y, doubl
     return MachineOutputWriter::FormatHpglPoint(p, draw, std::int64_t(double(x) / f), std::int64_t(-double(y) / f));
 }
 
-char *HpglPoints(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t originX, std::int64_t originY,
-                 double f, char *p)
+char *HpglPointsPlain(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t originX,
+                      std::int64_t originY, double f, char *p)
 {
 #if defined(__SSE2__)
     // Both coordinates in one pair of doubles, as writePoint has them
@@ -146,11 +152,11 @@ char *HpglPoints(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t
 #endif
 }
 
-// Steps of -9999 to 9999 with their comma, and the texts' lengths apart
+// Steps of -16384 to 16383 with their comma, and the texts' lengths apart
 // in whole words, so that a length is added to the output position
 // straight from the table (both tables indexed alike).
-constexpr std::int64_t StepBias = 9999;
-constexpr std::uint64_t StepSpan = 19999;
+constexpr std::int64_t StepBias = 16384;
+constexpr std::uint64_t StepSpan = 32768; // a power of two: one test for both steps
 struct StepTexts {
     char Text[StepSpan][8];
     std::uint64_t Length[StepSpan];
@@ -158,9 +164,9 @@ struct StepTexts {
 constexpr StepTexts MakeStepTexts()
 {
     StepTexts t{};
-    for (std::int64_t v = -StepBias; v <= StepBias; ++v) {
+    for (std::int64_t v = -StepBias; v < StepBias; ++v) {
         char *text = t.Text[v + StepBias];
-        char digits[4] = {};
+        char digits[5] = {};
         std::int64_t n = v < 0 ? -v : v;
         int count = 0;
         do {
@@ -187,7 +193,7 @@ constinit const StepTexts Steps = MakeStepTexts();
                                              std::int64_t lastY, const StepTexts *steps, char *&p)
 {
     const std::uint64_t atX = std::uint64_t(x + StepBias - lastX), atY = std::uint64_t(y + StepBias - lastY);
-    if (atX >= StepSpan || atY >= StepSpan) [[unlikely]]
+    if ((atX | atY) >= StepSpan) [[unlikely]]
         return false;
     if (pt->Flag == 0) [[unlikely]] {
         // The pen is as the point before left it.
@@ -219,9 +225,9 @@ char *QxfSteps(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t l
 #endif
     const TPolyPoint *const first = pt;
     for (;;) {
-        // Two points a round: the second steps from the first without
+        // Four points a round: each steps from the one before without
         // moving it into the last position.
-        while (pt + 1 < end) {
+        while (end - pt > 3) {
             const std::int64_t x0 = pt[0].X, y0 = pt[0].Y;
             if (!ShortStep(pt, first, penDown, x0, y0, lastX, lastY, steps, p))
                 break;
@@ -229,12 +235,26 @@ char *QxfSteps(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t l
             if (!ShortStep(pt + 1, first, penDown, x1, y1, x0, y0, steps, p)) {
                 lastX = x0;
                 lastY = y0;
-                ++pt;
+                pt += 1;
                 break;
             }
-            lastX = x1;
-            lastY = y1;
-            pt += 2;
+            const std::int64_t x2 = pt[2].X, y2 = pt[2].Y;
+            if (!ShortStep(pt + 2, first, penDown, x2, y2, x1, y1, steps, p)) {
+                lastX = x1;
+                lastY = y1;
+                pt += 2;
+                break;
+            }
+            const std::int64_t x3 = pt[3].X, y3 = pt[3].Y;
+            if (!ShortStep(pt + 3, first, penDown, x3, y3, x2, y2, steps, p)) {
+                lastX = x2;
+                lastY = y2;
+                pt += 3;
+                break;
+            }
+            lastX = x3;
+            lastY = y3;
+            pt += 4;
         }
         if (pt == end)
             return p;
@@ -251,6 +271,192 @@ char *QxfSteps(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t l
         ++pt;
     }
 }
+
+#if defined(LX_WIDE_DIGITS)
+// GCC 12 warns of the undefined vectors inside its own AVX-512 intrinsics.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+bool WideDigits()
+{
+    static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+                                  && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq")
+                                  && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2")
+                                  && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+    return supported;
+}
+
+// Keeps a constant in a register: the compiler would otherwise make it
+// again on every round.
+template <class Vector> [[gnu::always_inline]] inline void InRegister(Vector &v)
+{
+    asm("" : "+v"(v));
+}
+
+// What FourDigitWords divides and shifts by, and ten.
+struct DigitConstants {
+    __m512i Divisors, Shifts, Ten;
+};
+LX_WIDE inline DigitConstants MakeDigitConstants()
+{
+    DigitConstants c{_mm512_set1_epi64(std::int64_t(0x8000'3334'147b'20c5)), // 32768, 13108, 5243, 8389
+                     _mm512_set1_epi64(std::int64_t(0x0001'0003'0005'0009)), _mm512_set1_epi16(10)};
+    InRegister(c.Divisors);
+    InRegister(c.Shifts);
+    InRegister(c.Ten);
+    return c;
+}
+
+// Words of four numbers 0 to 9999 (times four) into their digits, each
+// number's four digits a quadword, first digit first: n / 1000, n / 100,
+// n / 10 and n by a multiply-high and a shift, then each less ten times
+// the one before it.
+LX_WIDE inline __m512i FourDigitWords(__m512i fourTimes, const DigitConstants &c)
+{
+    const __m512i q = _mm512_srlv_epi16(_mm512_mulhi_epu16(fourTimes, c.Divisors), c.Shifts);
+    return _mm512_sub_epi16(q, _mm512_mullo_epi16(_mm512_slli_epi64(q, 16), c.Ten));
+}
+
+// The 48 bytes of four points, read exactly (a masked read of 64 bytes
+// measured far slower).
+LX_WIDE inline __m512i LoadFourPoints(const TPolyPoint *pt)
+{
+    static_assert(sizeof(TPolyPoint) == 12);
+    const char *const bytes = reinterpret_cast<const char *>(pt);
+    return _mm512_inserti32x4(_mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes))),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + 32)), 2);
+}
+
+// Which digits to keep: a group of digits starts at each bit of start
+// and ends before the next bit of last; zero has a bit per '0'. Zeros
+// before a group's first other digit are dropped, its last digit never.
+inline std::uint64_t LeadingZeros(std::uint64_t zero, std::uint64_t start, std::uint64_t last)
+{
+    zero &= ~last;
+    return zero & ~(zero + start);
+}
+
+// HPGL points four at a time while four are left; returns the end and
+// moves pt past the points written. The same quotients as the plain path
+// (the same check for products near whole numbers); four points with a
+// quotient beyond five digits (two and a half metres) go through it.
+LX_WIDE char *HpglPointsWide(const TPolyPoint *&ptRef, const TPolyPoint *const end, std::int64_t originX,
+                             std::int64_t originY, double f, char *p)
+{
+    // Each point as "PD-xxxxx -yyyyy;" (16 bytes) from two tables: the
+    // four low digits of the eight numbers, and their signs ('-' or 0),
+    // first digits, the pens and the fixed characters. Bytes that are 0,
+    // and zeros before a number's first other digit, are compressed away.
+    alignas(64) static constexpr std::uint16_t Spread[32] = {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3,
+                                                             4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7};
+    constexpr int Signs = 64, Firsts = 72, Pens = 80, Letter = 84, Space = 85, End = 86;
+    struct Layout {
+        alignas(64) std::uint8_t Index[64];
+    };
+    static constexpr Layout Layouts = [] {
+        Layout l{};
+        for (int i = 0; i < 4; ++i) {
+            std::uint8_t *at = l.Index + 16 * i;
+            at[0] = Letter;
+            at[1] = std::uint8_t(Pens + i);
+            at[8] = Space;
+            at[15] = End;
+            for (int c = 0; c < 2; ++c) {
+                const int n = 2 * i + c;
+                std::uint8_t *number = at + 2 + 7 * c;
+                number[0] = std::uint8_t(Signs + n);
+                number[1] = std::uint8_t(Firsts + n);
+                for (int d = 0; d < 4; ++d)
+                    number[2 + d] = std::uint8_t(4 * n + d);
+            }
+        }
+        return l;
+    }();
+    constexpr std::uint64_t EachPoint = 0x0001000100010001ull;
+    constexpr std::uint64_t Start = (1ull << 3 | 1ull << 10) * EachPoint;
+    constexpr std::uint64_t Last = (1ull << 7 | 1ull << 14) * EachPoint;
+    alignas(64) static constexpr std::uint32_t Pick[16] = {0, 1, 3, 4, 6, 7, 9, 10, 2, 5, 8, 11, 0, 0, 0, 0};
+
+    const TPolyPoint *pt = ptRef;
+    const __m512i pick = _mm512_load_si512(Pick);
+    const __m512i spread = _mm512_load_si512(Spread);
+    const __m512i layout = _mm512_load_si512(Layouts.Index);
+    const double ox = double(originX), oy = double(originY);
+    const __m512d origin = _mm512_setr_pd(ox, oy, ox, oy, ox, oy, ox, oy);
+    const __m512d signY = _mm512_setr_pd(0.0, -0.0, 0.0, -0.0, 0.0, -0.0, 0.0, -0.0);
+    const __m512d factor = _mm512_set1_pd(f), reciprocal = _mm512_set1_pd(1.0 / f);
+    const __m512d margin = _mm512_set1_pd(0x1p-16), wholeLess = _mm512_set1_pd(1.0 - 0x1p-16);
+    __m256i largest = _mm256_set1_epi32(99999), byTenThousand = _mm256_set1_epi32(6711);
+    __m256i tenThousand = _mm256_set1_epi32(10000);
+    __m128i flagByte = _mm_set1_epi32(0xff), minus = _mm_set1_epi8('-'), zeroDigit = _mm_set1_epi8('0');
+    __m128i down = _mm_setr_epi8('D', 'D', 'D', 'D', 'P', ' ', ';', 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    __m128i up = _mm_setr_epi8('U', 'U', 'U', 'U', 'P', ' ', ';', 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    __m512i zeroDigits = _mm512_set1_epi8('0');
+    InRegister(largest);
+    InRegister(byTenThousand);
+    InRegister(tenThousand);
+    InRegister(flagByte);
+    InRegister(minus);
+    InRegister(zeroDigit);
+    InRegister(down);
+    InRegister(up);
+    InRegister(zeroDigits);
+    const DigitConstants digit = MakeDigitConstants();
+    while (end - pt >= 4) {
+        const __m512i raw = _mm512_permutexvar_epi32(pick, LoadFourPoints(pt));
+        const __m512d plate = _mm512_xor_pd(_mm512_add_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(raw)), origin), signY);
+        const __m512d product = _mm512_mul_pd(plate, reciprocal);
+        __m256i q = _mm512_cvttpd_epi32(product);
+        const __m512d fraction = _mm512_abs_pd(_mm512_sub_pd(product, _mm512_cvtepi32_pd(q)));
+        const __mmask8 clear = _mm512_cmp_pd_mask(fraction, margin, _CMP_GT_OQ)
+                               & _mm512_cmp_pd_mask(fraction, wholeLess, _CMP_LT_OQ);
+        if (clear != 0xff) [[unlikely]]
+            q = _mm512_cvttpd_epi32(_mm512_div_pd(plate, factor));
+        const __m256i magnitude = _mm256_abs_epi32(q);
+        if (_mm256_cmpgt_epu32_mask(magnitude, largest) != 0) [[unlikely]] {
+            p = HpglPointsPlain(pt, pt + 4, originX, originY, f, p);
+            pt += 4;
+            continue;
+        }
+        // n / 10000 for n below 100000 as (n / 16) * 6711 / 2^22.
+        const __m256i first = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(magnitude, 4), byTenThousand), 22);
+        const __m256i low = _mm256_sub_epi32(magnitude, _mm256_mullo_epi32(first, tenThousand));
+        const __m128i times4 = _mm_slli_epi16(_mm256_cvtepi32_epi16(low), 2);
+        const __m512i words = FourDigitWords(_mm512_permutexvar_epi16(spread, _mm512_castsi128_si512(times4)), digit);
+        const __m256i lowDigits = _mm256_add_epi8(_mm512_cvtepi16_epi8(words), _mm512_castsi512_si256(zeroDigits));
+        const __m128i signs = _mm_and_si128(_mm256_cvtepi32_epi8(_mm256_srai_epi32(q, 31)), minus);
+        const __m128i firsts = _mm_add_epi8(_mm256_cvtepi32_epi8(first), zeroDigit);
+        const __m128i pens = _mm_mask_blend_epi8(_mm_test_epi32_mask(_mm512_extracti32x4_epi32(raw, 2), flagByte), up, down);
+        const __m256i other = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(signs, firsts)), pens, 1);
+        const __m512i text = _mm512_permutex2var_epi8(_mm512_castsi256_si512(lowDigits), layout, _mm512_castsi256_si512(other));
+        // Both masks read at once: the compiler would otherwise test the
+        // bytes under the first, one long chain of waits.
+        std::uint64_t nonzero = _mm512_test_epi8_mask(text, text);
+        asm("" : "+r"(nonzero));
+        const std::uint64_t lead = LeadingZeros(_mm512_cmpeq_epi8_mask(text, zeroDigits), Start, Last);
+        const std::uint64_t mask = nonzero & ~lead;
+        _mm512_storeu_si512(p, _mm512_maskz_compress_epi8(mask, text));
+        p += _mm_popcnt_u64(mask);
+        pt += 4;
+    }
+    ptRef = pt;
+    return p;
+}
+#endif
+
+char *HpglPoints(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t originX, std::int64_t originY,
+                 double f, char *p)
+{
+#if defined(LX_WIDE_DIGITS)
+    if (end - pt >= 4 && WideDigits())
+        p = HpglPointsWide(pt, end, originX, originY, f, p);
+#endif
+    return HpglPointsPlain(pt, end, originX, originY, f, p);
+}
+
+#if defined(LX_WIDE_DIGITS)
+#pragma GCC diagnostic pop
+#endif
 
 } // namespace
 
