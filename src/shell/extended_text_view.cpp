@@ -13,7 +13,10 @@
 
 namespace lx {
 
-void InstallExtendedTextEditor(TForm1 &form)
+namespace {
+
+// Made when first opened, as the main window's child: its hooks go with it.
+TExtendedTextEditWin &Window(TForm1 &form)
 {
     TExtendedTextEditWin &window = ExtendedTextEditWin(&form);
     // The marked objects before the change become the newest undo step.
@@ -26,7 +29,13 @@ void InstallExtendedTextEditor(TForm1 &form)
             EditorHooks.RefreshObjectSettings(true);
         form.RepaintSurface();
     };
-    // The window is the main window's child: its hooks go with it.
+    return window;
+}
+
+} // namespace
+
+void InstallExtendedTextEditor(TForm1 &form)
+{
     form.SetCommandHandler(QStringLiteral("ExtendedTextEditor"), [&form] {
         if (!CurrentJob || !ObjectSelection || PaintFlags.OutputRunning)
             return;
@@ -34,7 +43,7 @@ void InstallExtendedTextEditor(TForm1 &form)
             ShowMessage({MessageText(7), MessageText(51), MessageIcon::Error, MessageButton::Ok});
             return;
         }
-        ExtendedTextEditWin(&form).EditSelectedText(*CurrentJob);
+        Window(form).EditSelectedText(*CurrentJob);
     });
 }
 

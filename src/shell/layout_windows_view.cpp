@@ -1,7 +1,6 @@
 #include "shell/layout_windows_view.h"
 
 #include <QAction>
-#include <QPointer>
 
 #include "editor/drawing_area_widget.h"
 #include "files/job_file.h"
@@ -12,7 +11,6 @@
 #include "platform/notifier.h"
 #include "settings/program_option.h"
 #include "shell/file_commands.h"
-#include "shell/hint_material_window.h"
 #include "shell/job_defaults.h"
 #include "shell/layout_template_dialog.h"
 #include "shell/layout_wizard_dialog.h"
@@ -23,12 +21,6 @@
 namespace lx {
 
 namespace {
-
-QPointer<THintMaterialWin> &HintWindow()
-{
-    static QPointer<THintMaterialWin> window;
-    return window;
-}
 
 void ShowWizard(TForm1 &form, bool modal, bool newJob = false)
 {
@@ -71,13 +63,7 @@ void RunTemplateDialog(TForm1 &form)
 
 void InstallLayoutWindows(TForm1 &form)
 {
-    PlateDialog(&form);
-    LayoAs(&form);
-    LayoutDatabaseDialog(&form);
-    OpenTemplateDlg(&form);
-    if (!HintWindow())
-        HintWindow() = new THintMaterialWin(LanguagePropertyDialog(), &form);
-
+    // The dialogs are made when first opened, as children of the main window.
     // The layout command: an update of a wizard layout, else a new one.
     form.SetCommandHandler(QStringLiteral("LayoutWizard"), [&form] {
         if (!CurrentJob)

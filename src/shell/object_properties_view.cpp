@@ -104,13 +104,21 @@ TObjektSettings *ObjectPropertiesOf(TForm1 &form)
     return FindWindow(form);
 }
 
+TGravPropWin &EngravePropertiesOf(TForm1 &form)
+{
+    // Nothing shows it at start: made when the command first opens it.
+    if (auto *made = form.findChild<TGravPropWin *>(QStringLiteral("GravPropWin"), Qt::FindDirectChildrenOnly))
+        return *made;
+    auto *engrave = new TGravPropWin(&form);
+    engrave->setObjectName(QStringLiteral("GravPropWin"));
+    return *engrave;
+}
+
 void InstallObjectPropertyWindows(TForm1 &form)
 {
     if (FindWindow(form))
         return;
     auto *window = new TObjektSettings(&form);
-    auto *engrave = new TGravPropWin(&form);
-    engrave->setObjectName(QStringLiteral("GravPropWin"));
 
     TObjectPropertiesHooks &hooks = window->Model().Hooks;
     hooks.ToolInUse = [&form] { return form.ToolInUse(); };
@@ -130,12 +138,12 @@ void InstallObjectPropertyWindows(TForm1 &form)
         if (show)
             window->Refresh(true);
     });
-    form.SetCommandHandler(QStringLiteral("EngraveProperties"), [&form, engrave] {
+    form.SetCommandHandler(QStringLiteral("EngraveProperties"), [&form] {
         if (!ObjectSelection || ObjectSelection->CountMarked() == 0) {
             ShowMessage({MessageText(7), MessageText(51), MessageIcon::Warning, MessageButton::Ok});
             return;
         }
-        engrave->exec();
+        EngravePropertiesOf(form).exec();
         form.RepaintSurface();
         form.UpdateObjectInfo();
     });

@@ -9,10 +9,13 @@ class TForm1;
 class TObjektSettings;
 class TGravPropWin;
 
-// Makes both windows (once) and shows the properties window as the
-// options say: shown, closed, or rolled up.
+// Makes the properties window (once) and shows it as the options say:
+// shown, closed, or rolled up. The engraving-properties window is made
+// when first opened.
 void InstallObjectPropertyWindows(TForm1 &form);
 
 TObjektSettings *ObjectPropertiesOf(TForm1 &form);
+// The engraving-properties window, made on first call.
+TGravPropWin &EngravePropertiesOf(TForm1 &form);
 
 } // namespace lx

@@ -1086,16 +1086,25 @@ bool TPartListPanel::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-TPartListPanel *PartListPanel(const TForm1 &form)
+namespace {
+
+// Page thumbnails asked for while the panel was not made yet: drawn when it is.
+constexpr char kPreviewsPending[] = "lxPartListPreviewsPending";
+
+TPartListPanel *MadePanel(const TForm1 &form)
 {
     return qobject_cast<TPartListPanel *>(form.Component(QStringLiteral("ObjectListTabPanel")));
 }
 
-void InstallPartListPanel(TForm1 &form)
+} // namespace
+
+TPartListPanel *PartListPanel(TForm1 &form)
 {
+    if (TPartListPanel *made = MadePanel(form))
+        return made;
     auto *page = qobject_cast<QWidget *>(form.Component(QStringLiteral("ObjectListTabSheet")));
     if (!page)
-        return;
+        return nullptr;
     auto *panel = new TPartListPanel(form, page);
     auto *layout = page->layout() ? page->layout() : new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -1108,21 +1117,52 @@ void InstallPartListPanel(TForm1 &form)
             panel->RefreshPartList();
         });
     QObject::connect(panel, &QObject::destroyed, panel, [translation]() mutable { translation.reset(); });
-    form.setAcceptDrops(true);
     form.installEventFilter(panel);
+    panel->Translate();
+    panel->RefreshPartList();
+    if (form.property(kPreviewsPending).toBool()) {
+        form.setProperty(kPreviewsPending, false);
+        panel->RefreshPagePreviews();
+    }
+    return panel;
+}
+
+// The panel is made when its tab is first opened or something needs it;
+// until then a job without a part list has nothing to show there.
+void InstallPartListPanel(TForm1 &form)
+{
+    auto *page = qobject_cast<QWidget *>(form.Component(QStringLiteral("ObjectListTabSheet")));
+    if (!page)
+        return;
+    form.setAcceptDrops(true);
     if (auto *tabs = qobject_cast<QTabWidget *>(form.Component(QStringLiteral("ListPageControl")))) {
-        QObject::connect(tabs, &QTabWidget::currentChanged, panel, [panel, page, tabs] {
+        QObject::connect(tabs, &QTabWidget::currentChanged, page, [&form, page, tabs] {
             if (tabs->currentWidget() != page)
                 return;
+            TPartListPanel *panel = PartListPanel(form);
             panel->ArrangePartListPanel();
             panel->RefreshPartList();
         });
     }
+    // A part list refreshed while the panel is not made: made then, as
+    // drawing its rows fills the job's missing previews.
+    const auto needed = [&form]() -> TPartListPanel * {
+        if (TPartListPanel *made = MadePanel(form))
+            return made;
+        return CurrentJob && !CurrentJob->PDFPartList.empty() ? PartListPanel(form) : nullptr;
+    };
     if (FileCommands) {
-        FileCommands->Window.RefreshPartList = [panel] { panel->RefreshPartList(); };
-        FileCommands->Window.RefreshPagePreviews = [panel] { panel->RefreshPagePreviews(); };
+        FileCommands->Window.RefreshPartList = [needed] {
+            if (TPartListPanel *panel = needed())
+                panel->RefreshPartList();
+        };
+        FileCommands->Window.RefreshPagePreviews = [&form, needed] {
+            if (TPartListPanel *panel = needed())
+                panel->RefreshPagePreviews();
+            else
+                form.setProperty(kPreviewsPending, true);
+        };
     }
-    panel->RefreshPartList();
 }
 
 } // namespace lx

@@ -118,7 +118,9 @@ private:
     int m_pressRow = -1;
 };
 
+// The hooks of the tab; the panel itself is made when first needed.
 void InstallPartListPanel(TForm1 &form);
-TPartListPanel *PartListPanel(const TForm1 &form);
+// The panel, made on the first call; null without the part-list tab.
+TPartListPanel *PartListPanel(TForm1 &form);
 
 } // namespace lx

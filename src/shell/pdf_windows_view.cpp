@@ -30,30 +30,55 @@ void TellNotEmbedded(const TPDFData &data)
                                  QDir::toNativeSeparators(data.FileName)));
 }
 
+// Each window is made when first opened, as a child of the main window,
+// and freed with it.
+template <typename Window>
+Window &Made(TForm1 &form, const QString &name)
+{
+    if (auto *made = form.findChild<Window *>(name, Qt::FindDirectChildrenOnly))
+        return *made;
+    auto *window = new Window(LanguagePropertyDialog(), &form);
+    window->setObjectName(name);
+    return *window;
+}
+
+TDimensioningDlg &Dimensioning(TForm1 &form)
+{
+    const QString name = QStringLiteral("DimensioningDlg");
+    const bool made = form.findChild<TDimensioningDlg *>(name, Qt::FindDirectChildrenOnly);
+    TDimensioningDlg &dialog = Made<TDimensioningDlg>(form, name);
+    if (!made) {
+        dialog.UnmarkAll = [] {
+            if (ObjectSelection)
+                ObjectSelection->UnmarkAll();
+        };
+        dialog.RepaintSurface = [&form] { form.RepaintSurface(); };
+    }
+    return dialog;
+}
+
+TPlaceHolderDlg &Placeholder(TForm1 &form)
+{
+    return Made<TPlaceHolderDlg>(form, QStringLiteral("PlaceHolderDlg"));
+}
+
 } // namespace
 
 void InstallPdfWindows(TForm1 &form)
 {
-    // Made with the main window, freed with it.
-    auto *help = new THelpDocCenter(LanguagePropertyDialog(), &form);
-    form.SetCommandHandler(QStringLiteral("DocumentCenter"), [help] { help->Execute(); });
-
-    auto *dimensioning = new TDimensioningDlg(LanguagePropertyDialog(), &form);
-    dimensioning->UnmarkAll = [] {
-        if (ObjectSelection)
-            ObjectSelection->UnmarkAll();
-    };
-    dimensioning->RepaintSurface = [&form] { form.RepaintSurface(); };
-    form.SetCommandHandler(QStringLiteral("Dimensioning"), [&form, dimensioning] {
-        dimensioning->Execute();
+    form.SetCommandHandler(QStringLiteral("DocumentCenter"), [&form] {
+        Made<THelpDocCenter>(form, QStringLiteral("HelpDocCenter")).Execute();
+    });
+    form.SetCommandHandler(QStringLiteral("Dimensioning"), [&form] {
+        Dimensioning(form).Execute();
         form.RepaintSurface();
     });
 
-    auto *placeholder = new TPlaceHolderDlg(LanguagePropertyDialog(), &form);
     if (TDrawingSurfaceWidget *surface = form.Zeichenflaeche()) {
-        surface->Tools().Hooks.RunPlaceholderDialog = [&form, placeholder](const TRectL &frame, bool noSize) {
+        surface->Tools().Hooks.RunPlaceholderDialog = [&form](const TRectL &frame, bool noSize) {
             if (!PDFTools || !CurrentJob)
                 return;
+            TPlaceHolderDlg *placeholder = &Placeholder(form);
             placeholder->Tools = PDFTools.get();
             PDFTools->GetCurrentPDFData(placeholder->PlaceholderData);
             placeholder->FrameWidth = frame.Right - frame.Left;
@@ -71,10 +96,11 @@ void InstallPdfWindows(TForm1 &form)
             form.UpdateObjectInfo();
         };
     }
-    form.SetCommandHandler(QStringLiteral("EditPdfObject"), [&form, placeholder] {
+    form.SetCommandHandler(QStringLiteral("EditPdfObject"), [&form] {
         TBMObject *object = CurrentJob && PDFTools ? FirstMarkedPdfObject(*CurrentJob) : nullptr;
         if (!object)
             return;
+        TPlaceHolderDlg *placeholder = &Placeholder(form);
         placeholder->Tools = PDFTools.get();
         placeholder->PlaceholderData = object->PDFData;
         placeholder->FrameWidth = object->Width;

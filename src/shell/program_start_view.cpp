@@ -10,7 +10,6 @@
 #include "render/engraving_font_preview.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
-#include "shell/about_dialog.h"
 #include "shell/edition.h"
 #include "shell/file_commands_view.h"
 #include "shell/layout_windows_view.h"
@@ -60,7 +59,6 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     InstallMatrixPreview(*form);
     InstallJobPages(*form);
     InstallPartListPanel(*form);
-    form->LanguageDialogWindow();
 
     // 4. The first job was named with the built-in (German) untitled name
     // before the texts were read. Named as untitled in the chosen language,
@@ -87,7 +85,6 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
         CreateMissingFontPreviews({fonts, DefaultFontPreviewCacheFolder(), !IsInProgramFolder(fonts)},
                                   ListEngravingFontFiles(fonts));
     }
-    form->AboutDlg().SelectEditionPage(EditionState);
     form->FinishStartup();
     form->show();
     InstallObjectPropertyWindows(*form);

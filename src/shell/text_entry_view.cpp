@@ -34,13 +34,22 @@ void SetIcons(TTexteingabe &dialog)
     }
 }
 
+// The dialog is made when first opened; its buttons get their pictures then.
+TTexteingabe &Dialog(TForm1 &form)
+{
+    TTexteingabe &dialog = TexteingabeDialog(&form);
+    if (!dialog.property("lxIconsSet").toBool()) {
+        SetIcons(dialog);
+        dialog.setProperty("lxIconsSet", true);
+    }
+    return dialog;
+}
+
 } // namespace
 
 void InstallTextEntryWindow(TForm1 &form)
 {
     TTextEntry &entry = Texteingabe();
-    TTexteingabe &dialog = TexteingabeDialog(&form);
-    SetIcons(dialog);
 
     entry.Hooks.PickFieldFile = [](const TFieldFileRequest &request) {
         TFileDialogRequest r;
@@ -63,15 +72,15 @@ void InstallTextEntryWindow(TForm1 &form)
     QObject::connect(&form, &QObject::destroyed, [] { Texteingabe().Hooks = TTextEntryHooks{}; });
 
     if (TDrawingSurfaceWidget *surface = form.Zeichenflaeche()) {
-        surface->Tools().Hooks.OpenTextEntry = [&form, &entry, &dialog](const TRectL &frame, TBMObject &prepared) {
-            entry.OpenForNewText(frame, prepared, [&dialog] { return dialog.exec() == QDialog::Accepted; });
+        surface->Tools().Hooks.OpenTextEntry = [&form, &entry](const TRectL &frame, TBMObject &prepared) {
+            entry.OpenForNewText(frame, prepared, [&form] { return Dialog(form).exec() == QDialog::Accepted; });
             form.RepaintSurface();
             form.UpdateObjectInfo();
         };
     }
     if (TObjektSettings *window = ObjectPropertiesOf(form)) {
-        window->Model().Hooks.EditFixedText = [&entry, &dialog](TBMObject &source) {
-            return entry.OpenForEdit(source, [&dialog] { return dialog.exec() == QDialog::Accepted; });
+        window->Model().Hooks.EditFixedText = [&form, &entry](TBMObject &source) {
+            return entry.OpenForEdit(source, [&form] { return Dialog(form).exec() == QDialog::Accepted; });
         };
     }
     // The other text editor of a fixed text, character by character.

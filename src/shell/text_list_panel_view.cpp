@@ -286,22 +286,9 @@ void TTextListPanel::Install()
         row->addStretch();
         panelLayout->insertLayout(2, row);
     }
-    m_charMap = new TCharMapPanel(LanguagePropertyDialog());
-    m_charMap->setMaximumHeight(230);
+    // The character map is made when first opened.
+    m_panelLayout = panelLayout;
     m_grid.setMinimumHeight(160);
-    m_charMap->hide();
-    m_charMap->CellSize = [] { return ProgramOptions && ProgramOptions->TLCharMapCellSize > 0 ? int(ProgramOptions->TLCharMapCellSize) : 20; };
-    m_charMap->CharacterChosen = [this](const QString &ch) {
-        const int col = TextList().CurrentCol();
-        const int row = TextList().CurrentRow();
-        if (col < 1 || row < 1)
-            return;
-        SetTextListCell(col, row, TextList().Cell(col, row) + ch);
-        Refresh();
-    };
-    m_form.AddComponent(QStringLiteral("CharMapPanel"), m_charMap);
-    if (panelLayout)
-        panelLayout->insertWidget(panelLayout->indexOf(&m_grid) + 1, m_charMap);
     m_charMapButton = qobject_cast<QToolButton *>(m_form.Component(QStringLiteral("CharmapSpeedButton")));
     if (m_charMapButton) {
         RemoveFromLayouts(panelLayout, m_charMapButton);
@@ -923,18 +910,41 @@ void TTextListPanel::FolderEntries(int kind)
     Refresh();
 }
 
+TCharMapPanel &TTextListPanel::CharMap()
+{
+    if (m_charMap)
+        return *m_charMap;
+    m_charMap = new TCharMapPanel(LanguagePropertyDialog());
+    m_charMap->setMaximumHeight(230);
+    m_charMap->hide();
+    m_charMap->CellSize = [] { return ProgramOptions && ProgramOptions->TLCharMapCellSize > 0 ? int(ProgramOptions->TLCharMapCellSize) : 20; };
+    m_charMap->CharacterChosen = [this](const QString &ch) {
+        const int col = TextList().CurrentCol();
+        const int row = TextList().CurrentRow();
+        if (col < 1 || row < 1)
+            return;
+        SetTextListCell(col, row, TextList().Cell(col, row) + ch);
+        Refresh();
+    };
+    m_form.AddComponent(QStringLiteral("CharMapPanel"), m_charMap);
+    if (m_panelLayout)
+        m_panelLayout->insertWidget(m_panelLayout->indexOf(&m_grid) + 1, m_charMap);
+    return *m_charMap;
+}
+
 void TTextListPanel::CharmapSpeedButtonClick()
 {
-    if (!m_charMap || !m_charMapButton)
+    if (!m_charMapButton)
         return;
-    if (m_charMap->isHidden()) {
-        m_charMap->show();
+    TCharMapPanel &map = CharMap();
+    if (map.isHidden()) {
+        map.show();
         QCoreApplication::processEvents();
-        m_charMap->BuildCharMap();
+        map.BuildCharMap();
         m_charMapButton->setText(QStringLiteral("-"));
     } else {
-        m_charMap->Model->Fill(QStringLiteral("0000..0000"), 1, QFont());
-        m_charMap->hide();
+        map.Model->Fill(QStringLiteral("0000..0000"), 1, QFont());
+        map.hide();
         m_charMapButton->setText(QStringLiteral("+"));
     }
 }

@@ -13,6 +13,7 @@
 
 class QLineEdit;
 class QToolButton;
+class QVBoxLayout;
 
 namespace lx {
 
@@ -36,7 +37,8 @@ public:
     void Install();
 
     TTextListView &Grid() const { return m_grid; }
-    TCharMapPanel &CharMap() const { return *m_charMap; }
+    // The character map below the grid, made on first use.
+    TCharMapPanel &CharMap();
     TSelectLayoutOrder &LayoutOrderDialog();
 
     // 0 share the width, 1 large, 2 small; PanelWidth 0: from the mode.
@@ -97,6 +99,7 @@ private:
     TForm1 &m_form;
     TTextListView &m_grid;
     TCharMapPanel *m_charMap = nullptr;
+    QPointer<QVBoxLayout> m_panelLayout;
     QLineEdit *m_cellEdit = nullptr;
     QLineEdit *m_tableName = nullptr;
     QToolButton *m_charMapButton = nullptr;

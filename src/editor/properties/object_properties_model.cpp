@@ -160,8 +160,26 @@ void TObjectPropertiesModel::SetEngravingFonts(const QStringList &files)
 
 void TObjectPropertiesModel::SetScreenFonts(const QStringList &families)
 {
+    m_screenFontSource = nullptr;
     m_screenFonts = families;
     SortFonts(m_screenFonts);
+}
+
+void TObjectPropertiesModel::SetScreenFontSource(std::function<QStringList()> source)
+{
+    m_screenFonts.clear();
+    m_screenFontSource = std::move(source);
+}
+
+const QStringList &TObjectPropertiesModel::ScreenFonts() const
+{
+    if (m_screenFontSource) {
+        const auto source = std::move(m_screenFontSource);
+        m_screenFontSource = nullptr;
+        m_screenFonts = source();
+        SortFonts(m_screenFonts);
+    }
+    return m_screenFonts;
 }
 
 // ---------------------------------------------------------------------------
@@ -379,7 +397,7 @@ void TObjectPropertiesModel::LoadFontList(std::uint8_t kind, const QString &name
         Fields.FontItems = m_engravingFonts;
         Fields.FontTypeIndex = 0;
     } else if (kind == 1) {
-        Fields.FontItems = m_screenFonts;
+        Fields.FontItems = ScreenFonts();
         Fields.FontTypeIndex = 1;
     }
     if (kind <= 1)
@@ -1175,7 +1193,7 @@ void TObjectPropertiesModel::FontTypeChanged()
     switch (Fields.FontTypeIndex) {
     case 0:
     case 1:
-        Fields.FontItems = Fields.FontTypeIndex == 0 ? m_engravingFonts : m_screenFonts;
+        Fields.FontItems = Fields.FontTypeIndex == 0 ? m_engravingFonts : ScreenFonts();
         Fields.FontIndex = Fields.FontItems.isEmpty() ? -1 : 0;
         Fields.FontBoxVisible = true;
         Fields.BarcodeButtonVisible = false;

@@ -183,8 +183,11 @@ public:
     // font families; both kept sorted.
     void SetEngravingFonts(const QStringList &files);
     void SetScreenFonts(const QStringList &families);
+    // The screen's families read from source when first needed: checking
+    // each family costs more than the window's whole start.
+    void SetScreenFontSource(std::function<QStringList()> source);
     const QStringList &EngravingFonts() const { return m_engravingFonts; }
-    const QStringList &ScreenFonts() const { return m_screenFonts; }
+    const QStringList &ScreenFonts() const;
 
     // ---- loading ----
     void LoadFromSelection();
@@ -276,7 +279,8 @@ private:
     void RebuildPlainGroupBounds();
 
     QStringList m_engravingFonts;
-    QStringList m_screenFonts;
+    mutable QStringList m_screenFonts;
+    mutable std::function<QStringList()> m_screenFontSource;
     bool m_proportionalSyncActive = false;
 };
 

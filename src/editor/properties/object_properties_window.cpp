@@ -129,8 +129,9 @@ TObjektSettings::TObjektSettings(QWidget *mainWindow, TLanguagePropertyDialog &s
     if (EngravingFontFiles().isEmpty() && ProgramOptions)
         ReadEngravingFontFiles(ProgramOptions->DirQuvian);
     m_model.SetEngravingFonts(EngravingFontFiles());
-    // The screen's families, each once, sorted once and kept.
-    m_model.SetScreenFonts(TrueTypeFontList());
+    // The screen's families, each once, sorted once and kept; read when a
+    // font list first needs them.
+    m_model.SetScreenFontSource([] { return TrueTypeFontList(); });
     m_refPointPanelOpen = false;
     m_currentPage = 1;
     m_model.Fields.Relative = true;

@@ -720,3 +720,35 @@ TEST_F(ObjectPropertiesModel, AFontNotInTheListLeavesTheBoxEmptyAndAnApplyKeepsI
             EXPECT_EQ(At(i).FontName, QString::fromLatin1(font));
     }
 }
+
+// The screen's families are read from their source only when a TrueType
+// text first needs the list, once, and sorted like a list set directly.
+TEST_F(ObjectPropertiesModel, TheScreenFontSourceIsReadOnFirstNeedOnly)
+{
+    int reads = 0;
+    model.SetScreenFontSource([&reads] {
+        ++reads;
+        return QStringList{QStringLiteral("Zeta"), QStringLiteral("alpha"), QStringLiteral("DejaVu Sans")};
+    });
+    TBMObject &text = AddFixedText(5, 0, 0, 3000, 1000, 1);
+    text.TrueType = 0;
+    text.FontType = FontKind::Engraving;
+    MarkAllAndLoad();
+    EXPECT_EQ(reads, 0) << "an engraving-font text needs no screen fonts";
+
+    ObjectSelection->UnmarkAll();
+    text.TrueType = 1;
+    text.FontType = FontKind::TrueType;
+    text.FontName = QStringLiteral("DejaVu Sans");
+    At(2).TrueType = 1;
+    At(2).FontType = FontKind::TrueType;
+    At(2).FontName = text.FontName;
+    MarkAllAndLoad();
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(model.Fields.FontText(), QStringLiteral("DejaVu Sans"));
+    const QStringList sorted = model.ScreenFonts();
+    model.SetScreenFonts({QStringLiteral("Zeta"), QStringLiteral("alpha"), QStringLiteral("DejaVu Sans")});
+    EXPECT_EQ(sorted, model.ScreenFonts());
+    model.ScreenFonts();
+    EXPECT_EQ(reads, 1) << "read once";
+}

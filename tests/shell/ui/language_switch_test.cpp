@@ -4,6 +4,7 @@
 // added later are looked at as soon as the test builds them.
 #include "editor/alignment_dialog.h"
 #include "editor/drill_wizard_dialog.h"
+#include "editor/surface_tools.h"
 #include "editor/text_border_dialog.h"
 #include "editor/text_to_circle_dialog.h"
 #include "machines/depth_dialog.h"
@@ -41,7 +42,18 @@
 #include "settings/machine_property_dialog.h"
 #include "settings/object_defaults_dialog.h"
 #include "settings/program_option.h"
+#include "shell/hint_material_window.h"
+#include "shell/layout_template_dialog.h"
+#include "shell/layout_wizard_dialog.h"
+#include "shell/object_properties_view.h"
 #include "shell/open_dialog.h"
+#include "shell/part_list_panel_view.h"
+#include "shell/plate_dialog.h"
+#include "shell/template_open_dialog.h"
+#include "shell/text_list_panel_view.h"
+#include "texts/extended_text_editor_dialog.h"
+#include "texts/text_entry_dialog.h"
+#include "modal_closer.h"
 #include "shell/start_dialog.h"
 #include "shell/start_splash_window.h"
 #include "shell_fixture.h"
@@ -176,6 +188,25 @@ protected:
         form.AppPasswordDlg();
         form.AppPasswordOptionDlg();
         form.ConfigurationDlg();
+        // The windows made when first opened.
+        PlateDialog(&form);
+        LayoAs(&form);
+        LayoutDatabaseDialog(&form);
+        OpenTemplateDlg(&form);
+        EngravePropertiesOf(form);
+        TexteingabeDialog(&form);
+        ExtendedTextEditWin(&form);
+        PartListPanel(form);
+        if (TTextListPanel *panel = TextListPanelOf(form))
+            panel->CharMap();
+        {
+            lx::test::ModalCloser closer;
+            form.RunCommand(QStringLiteral("DocumentCenter"));
+            form.RunCommand(QStringLiteral("Dimensioning"));
+            if (const auto &placeholder = form.Zeichenflaeche()->Tools().Hooks.RunPlaceholderDialog)
+                placeholder(TRectL{0, 0, 1000, 1000}, true);
+        }
+        windows.push_back(std::make_unique<THintMaterialWin>());
         windows.push_back(std::make_unique<TExtOpenDialog>());
         windows.push_back(std::make_unique<TNewDialog>());
         windows.push_back(std::make_unique<TSendProgressWin>());
