@@ -74,6 +74,24 @@ QString CollectText(QXmlStreamReader &xml)
     return text;
 }
 
+// The text of the element the reader stands on, its child elements' text
+// included (as readElementText gives it), into buffer: emptied first, its
+// memory kept, so that a value read for its meaning costs no allocation.
+void ElementTextInto(QXmlStreamReader &xml, QString &buffer)
+{
+    buffer.resize(0);
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement: ++depth; break;
+        case QXmlStreamReader::EndElement: --depth; break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference: buffer.append(xml.text()); break;
+        default: break;
+        }
+    }
+}
+
 // ---- how a cell shows its number ----
 
 enum class ShownAs { General, Fixed, Percent, Date, Time, DateTime, Text };
@@ -176,7 +194,7 @@ QString ShownNumber(const QString &raw, const NumberFormat &f, bool date1904)
     bool ok = false;
     const double v = raw.toDouble(&ok);
     if (!ok || !std::isfinite(v))
-        return raw;
+        return QString(raw.constData(), raw.size()); // a copy: raw may be a reused buffer
     switch (f.kind) {
     case ShownAs::Fixed: return QString::number(v, 'f', f.decimals);
     case ShownAs::Percent: return QString::number(v * 100.0, 'f', f.decimals) + QLatin1Char('%');
@@ -295,6 +313,7 @@ bool ReadXlsxSheet(const QByteArray &data, const std::vector<QString> &shared,
     const QString r = QStringLiteral("r");
     const QString t = QStringLiteral("t");
     const QString s = QStringLiteral("s");
+    QString value; // one buffer for every cell's <v>
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -337,7 +356,7 @@ bool ReadXlsxSheet(const QByteArray &data, const std::vector<QString> &shared,
             return false;
         }
         nextCol = col + 1;
-        QString value;
+        value.resize(0);
         QString inlineText;
         bool hasInline = false;
         int depth = 1;
@@ -345,7 +364,7 @@ bool ReadXlsxSheet(const QByteArray &data, const std::vector<QString> &shared,
             const auto token = xml.readNext();
             if (token == QXmlStreamReader::StartElement) {
                 if (xml.name() == u"v") {
-                    value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                    ElementTextInto(xml, value);
                 } else if (xml.name() == u"is") {
                     inlineText = CollectText(xml);
                     hasInline = true;
@@ -370,11 +389,11 @@ bool ReadXlsxSheet(const QByteArray &data, const std::vector<QString> &shared,
         } else if (type == CellType::Boolean) {
             text = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         } else if (type == CellType::Text) {
-            text = std::move(value);
+            text = QString(value.constData(), value.size());
         } else if (type == CellType::Date) {
             // An ISO date written as such.
             const QDateTime dt = QDateTime::fromString(value, Qt::ISODate);
-            text = dt.isValid() ? DateText(dt.date()) : value;
+            text = dt.isValid() ? DateText(dt.date()) : QString(value.constData(), value.size());
         } else {
             const NumberFormat f = style >= 0 && size_t(style) < formats.size() ? formats[size_t(style)] : NumberFormat{};
             text = ShownNumber(value, f, date1904);
