@@ -186,19 +186,23 @@ bool SplitEntries(const QStringList &entries, const QString &delimiter, bool fir
                   const TImportLimits &limits)
 {
     const int n = int(RecordEntryCount(entries, delimiter));
-    std::vector<QStringList> pieces;
-    pieces.reserve(size_t(n));
+    // Calls back with each piece of an entry as QString::split cuts it
+    // (delimiters found left to right, not overlapping); returns the count.
+    const auto pieces = [&delimiter](const QString &entry, const auto &piece) {
+        int count = 0;
+        qsizetype from = 0;
+        for (qsizetype at; !delimiter.isEmpty() && (at = entry.indexOf(delimiter, from)) >= 0;
+             from = at + delimiter.size())
+            piece(count++, from, at - from);
+        piece(count++, from, entry.size() - from);
+        return count;
+    };
     int cols = 2;
     for (const QString &entry : entries.first(n)) {
-        QStringList p;
-        if (delimiter.isEmpty() || !entry.contains(delimiter))
-            p.append(entry);
-        else
-            p = entry.split(delimiter);
+        bool lastEmpty = false;
+        const int count = pieces(entry, [&](int, qsizetype, qsizetype size) { lastEmpty = size == 0; });
         // An empty last piece gets no column of its own.
-        const int need = int(p.size()) + (p.size() > 1 && p.last().isEmpty() ? 0 : 1);
-        cols = std::max(cols, need);
-        pieces.push_back(std::move(p));
+        cols = std::max(cols, count + (count > 1 && lastEmpty ? 0 : 1));
     }
     // With names the first entry is the header row, not a data row.
     const int rows = std::max(2, firstRowNames ? n : n + 1);
@@ -207,9 +211,12 @@ bool SplitEntries(const QStringList &entries, const QString &delimiter, bool fir
     preview = Fresh(cols, rows);
     for (int i = 0; i < n; ++i) {
         const int row = firstRowNames ? i : i + 1;
-        const QStringList &p = pieces[size_t(i)];
-        for (int c = 0; c < p.size() && c + 1 < cols; ++c)
-            preview.SetCell(c + 1, row, p[c]);
+        const QString &entry = entries[i];
+        pieces(entry, [&](int c, qsizetype from, qsizetype size) {
+            // An entry without a delimiter is its one cell, shared rather than copied.
+            if (c + 1 < cols)
+                preview.SetCell(c + 1, row, size == entry.size() ? entry : entry.mid(from, size));
+        });
     }
     for (int r = 1; r < rows; ++r)
         preview.SetCell(0, r, QString::number(r));

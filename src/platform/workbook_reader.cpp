@@ -8,7 +8,9 @@
 
 #include <freexl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -18,7 +20,7 @@ namespace lx {
 
 namespace {
 
-quint64 CellKey(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
+quint64 CellKey(int row, int col) { return TWorkbookSheet::Key(row, col); }
 
 // "AB12" -> row 11, column 27 (0-based); false for anything else.
 bool ParseCellRef(QStringView ref, int &row, int &col)
@@ -70,6 +72,24 @@ QString CollectText(QXmlStreamReader &xml)
         }
     }
     return text;
+}
+
+// The text of the element the reader stands on, its child elements' text
+// included (as readElementText gives it), into buffer: emptied first, its
+// memory kept, so that a value read for its meaning costs no allocation.
+void ElementTextInto(QXmlStreamReader &xml, QString &buffer)
+{
+    buffer.resize(0);
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement: ++depth; break;
+        case QXmlStreamReader::EndElement: --depth; break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference: buffer.append(xml.text()); break;
+        default: break;
+        }
+    }
 }
 
 // ---- how a cell shows its number ----
@@ -174,7 +194,7 @@ QString ShownNumber(const QString &raw, const NumberFormat &f, bool date1904)
     bool ok = false;
     const double v = raw.toDouble(&ok);
     if (!ok || !std::isfinite(v))
-        return raw;
+        return QString(raw.constData(), raw.size()); // a copy: raw may be a reused buffer
     switch (f.kind) {
     case ShownAs::Fixed: return QString::number(v, 'f', f.decimals);
     case ShownAs::Percent: return QString::number(v * 100.0, 'f', f.decimals) + QLatin1Char('%');
@@ -226,7 +246,7 @@ struct Budget {
     qint64 cells = 0;
 };
 
-bool AddCell(TWorkbookSheet &sheet, int row, int col, const QString &text, Budget &budget, QString *reason)
+bool AddCell(TWorkbookSheet &sheet, int row, int col, QString text, Budget &budget, QString *reason)
 {
     if (text.isEmpty())
         return true;
@@ -238,7 +258,7 @@ bool AddCell(TWorkbookSheet &sheet, int row, int col, const QString &text, Budge
         *reason = QStringLiteral("too many cells");
         return false;
     }
-    sheet.Cells.insert(CellKey(row, col), text);
+    sheet.Cells.insert(CellKey(row, col), std::move(text));
     sheet.LastRow = std::max(sheet.LastRow, row);
     sheet.LastCol = std::max(sheet.LastCol, col);
     return true;
@@ -251,63 +271,112 @@ struct SheetRef {
     QString relId;
 };
 
+enum class CellType { Number, Shared, Inline, Boolean, Text, Date };
+
+CellType TypeOf(QStringView t)
+{
+    if (t == u"s")
+        return CellType::Shared;
+    if (t == u"inlineStr")
+        return CellType::Inline;
+    if (t == u"b")
+        return CellType::Boolean;
+    if (t == u"d")
+        return CellType::Date;
+    if (t == u"str" || t == u"e") // a formula's text, an error: as written
+        return CellType::Text;
+    return CellType::Number;
+}
+
+// The cells the sheet's <dimension> claims, as a hint for the table's size:
+// capped by the cell limit and by what the sheet's bytes can hold (a cell
+// with a value takes at least 15 bytes), so a false claim costs little.
+qint64 ClaimedCells(QStringView ref, qint64 bytes, const TWorkbookLimits &limits)
+{
+    const qsizetype colon = ref.indexOf(u':');
+    int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
+    if (colon < 0 || !ParseCellRef(ref.left(colon), r0, c0) || !ParseCellRef(ref.mid(colon + 1), r1, c1))
+        return 0;
+    const qint64 cells = qint64(std::abs(r1 - r0) + 1) * (std::abs(c1 - c0) + 1);
+    return std::min({cells, limits.MaxCells, bytes / 15});
+}
+
+// One pass over the sheet's XML; a cell's text is its one allocation.
 bool ReadXlsxSheet(const QByteArray &data, const std::vector<QString> &shared,
                    const std::vector<NumberFormat> &formats, bool date1904, Budget &budget, TWorkbookSheet &sheet,
                    QString *reason)
 {
     QXmlStreamReader xml(data);
+    int rowIndex = -1; // a row without its number follows the one before
     int nextRow = 0;
     int nextCol = 0;
+    const QString r = QStringLiteral("r");
+    const QString t = QStringLiteral("t");
+    const QString s = QStringLiteral("s");
+    QString value; // one buffer for every cell's <v>
     while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
+        if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
-        if (xml.name() == u"row") {
-            const auto r = xml.attributes().value(QStringLiteral("r"));
+        const QStringView name = xml.name();
+        if (name == u"row") {
             bool ok = false;
-            const int n = r.toInt(&ok);
-            nextRow = ok && n >= 1 ? n - 1 : nextRow;
+            const int n = xml.attributes().value(r).toInt(&ok);
+            rowIndex = ok && n >= 1 ? n - 1 : rowIndex + 1;
+            nextRow = rowIndex;
             nextCol = 0;
             continue;
         }
-        if (xml.name() != u"c")
+        if (name == u"dimension") {
+            const qint64 claimed = ClaimedCells(xml.attributes().value(QStringLiteral("ref")), data.size(), budget.limits);
+            if (claimed > sheet.Cells.size())
+                sheet.Cells.reserve(claimed);
             continue;
-        const auto attrs = xml.attributes();
+        }
+        if (name != u"c")
+            continue;
         int row = nextRow;
         int col = nextCol;
-        const auto ref = attrs.value(QStringLiteral("r"));
-        if (!ref.isEmpty() && !ParseCellRef(ref, row, col)) {
-            *reason = QStringLiteral("bad cell reference");
-            return false;
+        CellType type = CellType::Number;
+        int style = 0;
+        for (const QXmlStreamAttribute &a : xml.attributes()) {
+            const QStringView an = a.qualifiedName();
+            if (an == r) {
+                if (!a.value().isEmpty() && !ParseCellRef(a.value(), row, col)) {
+                    *reason = QStringLiteral("bad cell reference");
+                    return false;
+                }
+            } else if (an == t) {
+                type = TypeOf(a.value());
+            } else if (an == s) {
+                style = a.value().toInt();
+            }
         }
         if (row >= budget.limits.MaxRows || col >= budget.limits.MaxCols) {
             *reason = QStringLiteral("sheet too large");
             return false;
         }
         nextCol = col + 1;
-        const QString type = attrs.value(QStringLiteral("t")).toString();
-        const int style = attrs.value(QStringLiteral("s")).toInt();
-        QString value;
+        value.resize(0);
         QString inlineText;
         bool hasInline = false;
         int depth = 1;
         while (depth > 0 && !xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement) {
                 if (xml.name() == u"v") {
-                    value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                    ElementTextInto(xml, value);
                 } else if (xml.name() == u"is") {
                     inlineText = CollectText(xml);
                     hasInline = true;
                 } else {
                     ++depth;
                 }
-            } else if (xml.isEndElement()) {
+            } else if (token == QXmlStreamReader::EndElement) {
                 --depth;
             }
         }
         QString text;
-        if (type == u"s") {
+        if (type == CellType::Shared) {
             bool ok = false;
             const qint64 i = value.toLongLong(&ok);
             if (!ok || i < 0 || i >= qint64(shared.size())) {
@@ -315,21 +384,21 @@ bool ReadXlsxSheet(const QByteArray &data, const std::vector<QString> &shared,
                 return false;
             }
             text = shared[size_t(i)];
-        } else if (type == u"inlineStr" || hasInline) {
-            text = inlineText;
-        } else if (type == u"b") {
+        } else if (type == CellType::Inline || hasInline) {
+            text = std::move(inlineText);
+        } else if (type == CellType::Boolean) {
             text = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        } else if (type == u"str" || type == u"e") {
-            text = value;
-        } else if (type == u"d") {
+        } else if (type == CellType::Text) {
+            text = QString(value.constData(), value.size());
+        } else if (type == CellType::Date) {
             // An ISO date written as such.
             const QDateTime dt = QDateTime::fromString(value, Qt::ISODate);
-            text = dt.isValid() ? DateText(dt.date()) : value;
+            text = dt.isValid() ? DateText(dt.date()) : QString(value.constData(), value.size());
         } else {
             const NumberFormat f = style >= 0 && size_t(style) < formats.size() ? formats[size_t(style)] : NumberFormat{};
             text = ShownNumber(value, f, date1904);
         }
-        if (!AddCell(sheet, row, col, text, budget, reason))
+        if (!AddCell(sheet, row, col, std::move(text), budget, reason))
             return false;
     }
     if (xml.hasError()) {

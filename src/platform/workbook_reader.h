@@ -19,7 +19,9 @@ struct TWorkbookSheet {
     // Highest row and column index holding a cell (0-based; -1 when empty).
     int LastRow = -1;
     int LastCol = -1;
-    QHash<quint64, QString> Cells;
+    QHash<quint64, QString> Cells; // by Key(row, col)
+
+    static quint64 Key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
 
     // Empty outside the cells read.
     QString Cell(int row, int col) const;

@@ -6,7 +6,9 @@
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "i18n/language_text_store.h"
 #include "platform/tool_arguments.h"
@@ -277,16 +279,30 @@ std::optional<QStringList> ReadWordEntries(const QString &path, TSourceRefusal *
 QStringList SheetEntries(const TWorkbookSheet &sheet, const QString &delimiter, bool cells)
 {
     QStringList entries;
+    const int cols = sheet.LastCol + 1;
+    entries.reserve(qsizetype(sheet.LastRow + 1) * (cells ? cols : 1));
+    // A row's cells are looked up once and its entry made at its final size.
+    std::vector<const QString *> row(size_t(std::max(cols, 0)));
+    const QString none;
     for (int r = 0; r <= sheet.LastRow; ++r) {
-        QString row;
-        for (int c = 0; c <= sheet.LastCol; ++c) {
-            if (cells)
-                entries.append(sheet.Cell(r, c));
-            else
-                row += sheet.Cell(r, c) + delimiter;
+        qsizetype size = qsizetype(cols) * delimiter.size();
+        for (int c = 0; c < cols; ++c) {
+            const auto it = sheet.Cells.constFind(TWorkbookSheet::Key(r, c));
+            row[size_t(c)] = it == sheet.Cells.constEnd() ? &none : &*it;
+            size += row[size_t(c)]->size();
         }
-        if (!cells)
-            entries.append(row);
+        if (cells) {
+            for (const QString *cell : row)
+                entries.append(*cell);
+            continue;
+        }
+        QString entry;
+        entry.reserve(size);
+        for (const QString *cell : row) {
+            entry.append(*cell);
+            entry.append(delimiter);
+        }
+        entries.append(std::move(entry));
     }
     return entries;
 }

@@ -9,6 +9,7 @@
 #include "import/table_import.h"
 #include "texts/table_sources.h"
 #include "platform/workbook_reader.h"
+#include "platform/zip_archive.h"
 #include "support/xlsx_test_workbook.h"
 #include "table_fixtures.h"
 
@@ -37,6 +38,30 @@ QString Executable(const QString &path, const QByteArray &script)
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
+}
+
+// A workbook of one sheet whose rows (the inside of <sheetData>) and shared
+// strings (the inside of <sst>, none when empty) are written as given.
+bool WriteRawWorkbook(const QString &path, const QByteArray &rows, const QByteArray &strings = {})
+{
+    const QByteArray ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    QList<QPair<QString, QByteArray>> parts = {
+        {QStringLiteral("xl/workbook.xml"),
+         "<workbook " + ns
+             + " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+               "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"),
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<worksheet " + ns + "><sheetData>" + rows
+             + "</sheetData></worksheet>"},
+    };
+    if (!strings.isEmpty())
+        parts.append({QStringLiteral("xl/sharedStrings.xml"), "<sst " + ns + ">" + strings + "</sst>"});
+    const auto zip = BuildZipArchive(parts, nullptr);
+    QFile f(path);
+    return zip && f.open(QIODevice::WriteOnly) && f.write(*zip) == zip->size();
 }
 
 } // namespace
@@ -279,5 +304,110 @@ TEST(TableSources, SheetRowsAndCellsAndTheClipboard)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(ClipboardEntries(clip, QStringLiteral(" | "), c.removeQuote, c.cells), c.entries);
+    }
+}
+
+// Every form a sheet's cell comes in, read into the entries of its rows.
+TEST(TableSources, SheetCellFormsAsEntries)
+{
+    struct Case {
+        const char *what;
+        QByteArray rows;
+        QByteArray strings;
+        QStringList entries; // SheetEntries with "|"
+    };
+    const QByteArray shared = "<si><t>eins</t></si>"
+                              "<si><r><rPr><b/></rPr><t>zw</t></r><r><t xml:space=\"preserve\">ei </t></r></si>"
+                              "<si><t>M&amp;M &lt;x&gt; &#228;&#x20AC;</t><rPh sb=\"0\" eb=\"1\"><t>ph</t></rPh></si>"
+                              "<si><t/></si>";
+    const std::vector<Case> cases = {
+        {"shared strings, rich runs joined, entities, phonetic runs left out",
+         "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+         "<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"s\"><v>3</v></c></row>",
+         shared,
+         {"eins|zwei |M&M <x> \u00e4\u20ac|"}},
+        {"inline strings with runs and entities",
+         "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a&quot;b&apos;</t></is></c>"
+         "<c r=\"B1\" t=\"inlineStr\"><is><r><t>x</t></r><r><rPr/><t>y</t></r></is></c></row>",
+         {},
+         {"a\"b'|xy|"}},
+        {"UTF-8 text, CDATA and a comment",
+         "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Gr\xc3\xbc\xc3\x9f""e \xe2\x82\xac</t></is></c>"
+         "<c r=\"B1\" t=\"inlineStr\"><is><t><![CDATA[<b>]]><!-- nothing --></t></is></c></row>",
+         {},
+         {QStringLiteral("Gr\u00fc\u00dfe \u20ac|<b>|")}},
+        {"numbers, booleans, formula text, errors, empty cells",
+         "<row r=\"1\"><c r=\"A1\"><v>1.5</v></c><c r=\"B1\" t=\"n\"><v>42</v></c>"
+         "<c r=\"C1\" t=\"b\"><v>1</v></c><c r=\"D1\" t=\"b\"><v>0</v></c><c r=\"E1\"/>"
+         "<c r=\"F1\" t=\"str\"><f>A1&amp;B1</f><v>1.542</v></c><c r=\"G1\" t=\"e\"><v>#DIV/0!</v></c></row>",
+         {},
+         {"1.5|42|TRUE|FALSE||1.542|#DIV/0!|"}},
+        {"missing cells and rows by their reference, cells without one follow",
+         "<row r=\"2\"><c r=\"C2\" t=\"inlineStr\"><is><t>c</t></is></c>"
+         "<c t=\"inlineStr\"><is><t>d</t></is></c></row>"
+         "<row r=\"4\"><c r=\"b4\"><v>7</v></c></row><row><c><v>8</v></c></row>",
+         {},
+         {"||||", "||c|d|", "||||", "|7|||", "8||||"}},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("c.xlsx"));
+        ASSERT_TRUE(WriteRawWorkbook(path, c.rows, c.strings));
+        QString error;
+        const auto sheet = ReadFirstWorkbookSheet(path, &error);
+        ASSERT_TRUE(sheet) << error.toStdString();
+        EXPECT_EQ(SheetEntries(*sheet, QStringLiteral("|"), false), c.entries);
+    }
+}
+
+// The sheet's last row and column are read; one beyond is refused.
+TEST(TableSources, SheetLimitsAtTheLastRowAndColumn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("l.xlsx"));
+    ASSERT_TRUE(WriteRawWorkbook(path, "<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>"));
+    const auto sheet = ReadFirstWorkbookSheet(path);
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->LastRow, 1048575);
+    EXPECT_EQ(sheet->LastCol, 16383);
+    EXPECT_EQ(sheet->Cell(1048575, 16383), QStringLiteral("1"));
+    for (const QByteArray &rows : {QByteArray("<row><c r=\"A1048577\"><v>1</v></c></row>"),
+                                   QByteArray("<row><c r=\"XFE1\"><v>1</v></c></row>")}) {
+        SCOPED_TRACE(rows.toStdString());
+        ASSERT_TRUE(WriteRawWorkbook(path, rows));
+        QString error;
+        EXPECT_FALSE(ReadFirstWorkbookSheet(path, &error));
+        EXPECT_EQ(error, QStringLiteral("sheet too large"));
+    }
+}
+
+// A damaged sheet is refused with what is wrong; no cell of it is kept.
+TEST(TableSources, MalformedSheetIsRefusedWithItsReason)
+{
+    struct Case {
+        QByteArray rows;
+        QByteArray strings;
+        QString reason; // the start of the message
+    };
+    const std::vector<Case> cases = {
+        {"<row><c r=\"A1\"><v>1</v></row>", {}, QStringLiteral("damaged sheet: ")},
+        {"<row><c r=\"A1\" t=\"inlineStr\"><is><t>&nbsp;</t></is></c></row>", {}, QStringLiteral("damaged sheet: ")},
+        {"<row><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"inlineStr\"><is><t>x</t></is>", {},
+         QStringLiteral("damaged sheet: ")},
+        {"<row><c r=\"1A\"><v>1</v></c></row>", {}, QStringLiteral("bad cell reference")},
+        {"<row><c r=\"A1\" t=\"s\"><v>1</v></c></row>", "<si><t>a</t></si>",
+         QStringLiteral("bad shared string index")},
+        {"<row><c r=\"A1\" t=\"s\"><v>x</v></c></row>", "<si><t>a</t></si>",
+         QStringLiteral("bad shared string index")},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("m.xlsx"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows.toStdString());
+        ASSERT_TRUE(WriteRawWorkbook(path, c.rows, c.strings));
+        QString error;
+        EXPECT_FALSE(ReadFirstWorkbookSheet(path, &error));
+        EXPECT_TRUE(error.startsWith(c.reason)) << error.toStdString();
     }
 }
