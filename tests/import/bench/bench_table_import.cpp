@@ -147,7 +147,7 @@ int main()
                 QFile(text).size(), textImport, textPlain);
     std::printf("  .xlsx     (%lld bytes): import %.3f s (reading the sheet %.3f s), plain read of the bytes %.3f s\n",
                 QFile(book).size(), bookImport, bookRead, bookPlain);
-    std::printf("            bare parse (sheet inflated, one XML pass) %.3f s: import ratio %.2f (goal 1.5),"
+    std::printf("            bare parse (sheet inflated, one XML pass) %.3f s: import ratio %.2f (goal 2),"
                 " reading the sheet ratio %.2f\n",
                 bookBare, bookImport / bookBare, bookRead / bookBare);
     return 0;
