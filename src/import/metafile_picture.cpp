@@ -9,12 +9,12 @@
 #include <cmath>
 #include <vector>
 
-#include <dlfcn.h>
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
 
 #include "import/import_error.h"
 #include "import/metafile_vectors.h"
+#include "platform/library_on_first_use.h"
 
 namespace lx {
 
@@ -29,29 +29,21 @@ constexpr double kMaxPixels = 64.0 * 1024 * 1024;
     X(wmf_stream_destroy) X(wmf_play) X(wmf_svg_function)
 
 struct WmfLibrary {
-#define LX_WMF_POINTER(f) decltype(&::f) f = nullptr;
-    LX_WMF_FUNCTIONS(LX_WMF_POINTER)
-#undef LX_WMF_POINTER
+    LX_WMF_FUNCTIONS(LX_LIBRARY_POINTER)
     bool loaded = false;
 };
 
 const WmfLibrary &Wmf()
 {
     static const WmfLibrary library = [] {
-        WmfLibrary lib;
-        void *handle = dlopen(LX_WMF_SONAME, RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            // The import says only that the picture does not decode; the log says why.
+        WmfLibrary lib = OpenLibraryOnFirstUse<WmfLibrary>(LX_WMF_SONAME, [](WmfLibrary &lib, auto symbol) {
+            bool all = true;
+            LX_WMF_FUNCTIONS(LX_LIBRARY_RESOLVE)
+            return all;
+        });
+        // The import says only that the picture does not decode; the log says why.
+        if (!lib.loaded)
             qWarning("%s is not installed: metafiles cannot be read", LX_WMF_SONAME);
-            return lib;
-        }
-        bool all = true;
-#define LX_WMF_RESOLVE(f)                                                                                          \
-    lib.f = reinterpret_cast<decltype(&::f)>(dlsym(handle, #f));                                                   \
-    all = all && lib.f;
-        LX_WMF_FUNCTIONS(LX_WMF_RESOLVE)
-#undef LX_WMF_RESOLVE
-        lib.loaded = all;
         return lib;
     }();
     return library;

@@ -2,8 +2,9 @@
 
 #include <QFile>
 
-#include <dlfcn.h>
 #include <zip.h>
+
+#include "platform/library_on_first_use.h"
 
 namespace lx {
 
@@ -21,28 +22,17 @@ constexpr char ZipLibraryName[] = "libzip.so.4";
     X(zip_source_stat) X(zip_source_open) X(zip_source_read) X(zip_source_close)
 
 struct ZipLibrary {
-#define LX_ZIP_POINTER(f) decltype(&::f) f = nullptr;
-    LX_ZIP_FUNCTIONS(LX_ZIP_POINTER)
-#undef LX_ZIP_POINTER
+    LX_ZIP_FUNCTIONS(LX_LIBRARY_POINTER)
     bool loaded = false;
 };
 
 const ZipLibrary &Zip()
 {
-    static const ZipLibrary library = [] {
-        ZipLibrary lib;
-        void *handle = dlopen(ZipLibraryName, RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            return lib;
+    static const ZipLibrary library = OpenLibraryOnFirstUse<ZipLibrary>(ZipLibraryName, [](ZipLibrary &lib, auto symbol) {
         bool all = true;
-#define LX_ZIP_RESOLVE(f)                                                                                          \
-    lib.f = reinterpret_cast<decltype(&::f)>(dlsym(handle, #f));                                                   \
-    all = all && lib.f;
-        LX_ZIP_FUNCTIONS(LX_ZIP_RESOLVE)
-#undef LX_ZIP_RESOLVE
-        lib.loaded = all;
-        return lib;
-    }();
+        LX_ZIP_FUNCTIONS(LX_LIBRARY_RESOLVE)
+        return all;
+    });
     return library;
 }
 

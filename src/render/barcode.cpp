@@ -2,7 +2,6 @@
 
 #include <QHash>
 
-#include <dlfcn.h>
 #include <zint.h>
 
 #include <algorithm>
@@ -11,6 +10,8 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+
+#include "platform/library_on_first_use.h"
 
 namespace lx {
 
@@ -23,28 +24,18 @@ namespace {
     X(ZBarcode_Buffer) X(ZBarcode_Buffer_Vector) X(ZBarcode_Version)
 
 struct ZintLibrary {
-#define LX_ZINT_POINTER(f) decltype(&::f) f = nullptr;
-    LX_ZINT_FUNCTIONS(LX_ZINT_POINTER)
-#undef LX_ZINT_POINTER
+    LX_ZINT_FUNCTIONS(LX_LIBRARY_POINTER)
     bool loaded = false;
 };
 
 const ZintLibrary &Zint()
 {
-    static const ZintLibrary library = [] {
-        ZintLibrary lib;
-        void *handle = dlopen(LX_ZINT_SONAME, RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            return lib;
-        bool all = true;
-#define LX_ZINT_RESOLVE(f)                                                                                         \
-    lib.f = reinterpret_cast<decltype(&::f)>(dlsym(handle, #f));                                                   \
-    all = all && lib.f;
-        LX_ZINT_FUNCTIONS(LX_ZINT_RESOLVE)
-#undef LX_ZINT_RESOLVE
-        lib.loaded = all;
-        return lib;
-    }();
+    static const ZintLibrary library =
+        OpenLibraryOnFirstUse<ZintLibrary>(LX_ZINT_SONAME, [](ZintLibrary &lib, auto symbol) {
+            bool all = true;
+            LX_ZINT_FUNCTIONS(LX_LIBRARY_RESOLVE)
+            return all;
+        });
     return library;
 }
 
