@@ -78,39 +78,8 @@ PdfRenderer::PdfRenderer(std::unique_ptr<PdfPages> pages, const QString &name)
 
 PdfRenderer::~PdfRenderer() = default;
 
-std::unique_ptr<PdfRenderer> PdfRenderer::Make(PdfPages *pages, PdfPagesFault fault, const QString &name,
-                                               QString *error)
-{
-    std::unique_ptr<PdfPages> owned(pages);
-    if (!owned) {
-        if (error)
-            *error = PdfMessage(fault == PdfPagesFault::Encrypted ? PdfText::Encrypted : PdfText::CannotRead, name);
-        return nullptr;
-    }
-    return std::unique_ptr<PdfRenderer>(new PdfRenderer(std::move(owned), name));
-}
-
-std::unique_ptr<PdfRenderer> PdfRenderer::Open(const QString &path, QString *error)
-{
-    if (!QFileInfo(path).isFile()) {
-        if (error)
-            *error = PdfMessage(PdfText::CannotRead, path);
-        return nullptr;
-    }
-    QString why;
-    const PdfPagesOpenFunction open = PdfPagesModule(&why);
-    if (!open) {
-        if (error)
-            *error = PdfMessage(PdfText::CannotRead, path) + QLatin1Char('\n') + why;
-        return nullptr;
-    }
-    PdfPagesFault fault = PdfPagesFault::None;
-    PdfPages *pages = open(kPdfPagesVersion, &path, nullptr, &fault);
-    return Make(pages, fault, path, error);
-}
-
-std::unique_ptr<PdfRenderer> PdfRenderer::OpenBytes(const QByteArray &bytes, const QString &name,
-                                                    QString *error)
+std::unique_ptr<PdfRenderer> PdfRenderer::OpenThroughModule(const QString *path, const QByteArray *bytes,
+                                                            const QString &name, QString *error)
 {
     QString why;
     const PdfPagesOpenFunction open = PdfPagesModule(&why);
@@ -120,8 +89,29 @@ std::unique_ptr<PdfRenderer> PdfRenderer::OpenBytes(const QByteArray &bytes, con
         return nullptr;
     }
     PdfPagesFault fault = PdfPagesFault::None;
-    PdfPages *pages = open(kPdfPagesVersion, nullptr, &bytes, &fault);
-    return Make(pages, fault, name, error);
+    std::unique_ptr<PdfPages> pages(open(kPdfPagesVersion, path, bytes, &fault));
+    if (!pages) {
+        if (error)
+            *error = PdfMessage(fault == PdfPagesFault::Encrypted ? PdfText::Encrypted : PdfText::CannotRead, name);
+        return nullptr;
+    }
+    return std::unique_ptr<PdfRenderer>(new PdfRenderer(std::move(pages), name));
+}
+
+std::unique_ptr<PdfRenderer> PdfRenderer::Open(const QString &path, QString *error)
+{
+    if (!QFileInfo(path).isFile()) {
+        if (error)
+            *error = PdfMessage(PdfText::CannotRead, path);
+        return nullptr;
+    }
+    return OpenThroughModule(&path, nullptr, path, error);
+}
+
+std::unique_ptr<PdfRenderer> PdfRenderer::OpenBytes(const QByteArray &bytes, const QString &name,
+                                                    QString *error)
+{
+    return OpenThroughModule(nullptr, &bytes, name, error);
 }
 
 bool PdfRenderer::HasPage(int page) const

@@ -46,8 +46,9 @@ public:
 
 private:
     PdfRenderer(std::unique_ptr<PdfPages> pages, const QString &name);
-    static std::unique_ptr<PdfRenderer> Make(PdfPages *pages, PdfPagesFault fault, const QString &name,
-                                             QString *error);
+    // Opens the file at path or the bytes through the page module; name is for messages.
+    static std::unique_ptr<PdfRenderer> OpenThroughModule(const QString *path, const QByteArray *bytes,
+                                                          const QString &name, QString *error);
     // Checks the page number; false (and LastError) when there is no such page.
     bool HasPage(int page) const;
     bool Failed(int page) const;
