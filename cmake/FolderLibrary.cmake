@@ -133,3 +133,13 @@ function(lx_library_soname out_var library_file)
   endif()
   set(${out_var} ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
+
+# Takes the sources of a subfolder that builds a program or module of its
+# own (added with add_subdirectory) out of the folder's libraries.
+function(lx_leave_out_subfolder subfolder)
+  foreach(target ${ARGN})
+    get_target_property(folder_sources ${target} SOURCES)
+    list(FILTER folder_sources EXCLUDE REGEX "/${subfolder}/")
+    set_target_properties(${target} PROPERTIES SOURCES "${folder_sources}")
+  endforeach()
+endfunction()
