@@ -185,19 +185,27 @@ constexpr StepTexts MakeStepTexts()
 }
 constinit const StepTexts Steps = MakeStepTexts();
 
-// The short step of one point: false when the point needs the general
-// path (a long step). first/penDown: the run's first point and the pen
-// before it.
-[[gnu::always_inline]] inline bool ShortStep(const TPolyPoint *pt, const TPolyPoint *first, bool penDown,
+// The short step of point k of a round: false when the point needs the
+// general path (a long step). first/penDown: the run's first point and
+// the pen before it. Points are addressed from the round's start, so no
+// point's own address is worked out on the way.
+[[gnu::always_inline]] inline bool ShortStep(const TPolyPoint *round, int k, const TPolyPoint *first, bool penDown,
                                              std::int64_t x, std::int64_t y, std::int64_t lastX,
                                              std::int64_t lastY, const StepTexts *steps, char *&p)
 {
-    const std::uint64_t atX = std::uint64_t(x + StepBias - lastX), atY = std::uint64_t(y + StepBias - lastY);
-    if ((atX | atY) >= StepSpan) [[unlikely]]
+    const std::uint64_t atX = std::uint64_t(x + StepBias - lastX);
+    std::uint64_t atY = std::uint64_t(y + StepBias - lastY);
+    // Two tests rather than one of both or'ed, which costs register copies.
+    if (atX >= StepSpan) [[unlikely]]
         return false;
-    if (pt->Flag == 0) [[unlikely]] {
+#if defined(__GNUC__)
+    asm("" : "+r"(atY)); // or the compiler joins the tests again
+#endif
+    if (atY >= StepSpan) [[unlikely]]
+        return false;
+    if (round[k].Flag == 0) [[unlikely]] {
         // The pen is as the point before left it.
-        const bool down = pt == first ? penDown : pt[-1].Flag != 0;
+        const bool down = k == 0 && round == first ? penDown : round[k - 1].Flag != 0;
         // A pen-up step of at most one unit right after drawing bridges
         // the gap drawn; any other is a move, dropped when zero.
         const bool bridge = down && atX - (StepBias - 1) <= 2 && atY - (StepBias - 1) <= 2;
@@ -224,29 +232,31 @@ char *QxfSteps(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t l
     asm("" : "+r"(steps)); // the table's address in a register, not worked out again per point
 #endif
     const TPolyPoint *const first = pt;
+    // Rounds start before this: one compare a round.
+    const TPolyPoint *const roundsEnd = end - pt > 3 ? end - 3 : pt;
     for (;;) {
         // Four points a round: each steps from the one before without
         // moving it into the last position.
-        while (end - pt > 3) {
+        while (pt < roundsEnd) {
             const std::int64_t x0 = pt[0].X, y0 = pt[0].Y;
-            if (!ShortStep(pt, first, penDown, x0, y0, lastX, lastY, steps, p))
+            if (!ShortStep(pt, 0, first, penDown, x0, y0, lastX, lastY, steps, p))
                 break;
             const std::int64_t x1 = pt[1].X, y1 = pt[1].Y;
-            if (!ShortStep(pt + 1, first, penDown, x1, y1, x0, y0, steps, p)) {
+            if (!ShortStep(pt, 1, first, penDown, x1, y1, x0, y0, steps, p)) {
                 lastX = x0;
                 lastY = y0;
                 pt += 1;
                 break;
             }
             const std::int64_t x2 = pt[2].X, y2 = pt[2].Y;
-            if (!ShortStep(pt + 2, first, penDown, x2, y2, x1, y1, steps, p)) {
+            if (!ShortStep(pt, 2, first, penDown, x2, y2, x1, y1, steps, p)) {
                 lastX = x1;
                 lastY = y1;
                 pt += 2;
                 break;
             }
             const std::int64_t x3 = pt[3].X, y3 = pt[3].Y;
-            if (!ShortStep(pt + 3, first, penDown, x3, y3, x2, y2, steps, p)) {
+            if (!ShortStep(pt, 3, first, penDown, x3, y3, x2, y2, steps, p)) {
                 lastX = x2;
                 lastY = y2;
                 pt += 3;
@@ -259,7 +269,7 @@ char *QxfSteps(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t l
         if (pt == end)
             return p;
         const std::int64_t x = pt->X, y = pt->Y;
-        if (!ShortStep(pt, first, penDown, x, y, lastX, lastY, steps, p)) {
+        if (!ShortStep(pt, 0, first, penDown, x, y, lastX, lastY, steps, p)) {
             const std::int64_t dx = x - lastX, dy = y - lastY;
             const bool draw = pt->Flag != 0;
             const bool down = pt == first ? penDown : pt[-1].Flag != 0;
