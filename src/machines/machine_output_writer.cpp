@@ -423,8 +423,10 @@ void MachineOutputWriter::writeDeferred(const DeferredRun &run)
         return;
     if (!m_parallel) {
         for (std::size_t from = 0; from < run.Count;) {
+            // A whole block goes out as soon as it is there: the room for
+            // the commands of the next part would shrink part by part.
             const std::size_t room = (m_room - m_used) / LongestPoint;
-            if (room == 0) {
+            if (room == 0 || m_used >= BlockSize) {
                 spill();
                 continue;
             }
