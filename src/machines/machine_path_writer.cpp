@@ -412,8 +412,12 @@ LX_WIDE char *HpglPointsWide(const TPolyPoint *&ptRef, const TPolyPoint *const e
     InRegister(up);
     InRegister(zeroDigits);
     const DigitConstants digit = MakeDigitConstants();
+    // The next round's points are read before this round's text is stored.
+    __m512i next = end - pt >= 4 ? LoadFourPoints(pt) : _mm512_setzero_si512();
     while (end - pt >= 4) {
-        const __m512i raw = _mm512_permutexvar_epi32(pick, LoadFourPoints(pt));
+        const __m512i raw = _mm512_permutexvar_epi32(pick, next);
+        if (end - pt >= 8)
+            next = LoadFourPoints(pt + 4);
         const __m512d plate = _mm512_xor_pd(_mm512_add_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(raw)), origin), signY);
         const __m512d product = _mm512_mul_pd(plate, reciprocal);
         __m256i q = _mm512_cvttpd_epi32(product);
