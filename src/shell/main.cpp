@@ -2,6 +2,7 @@
 #include <QtPlugin>
 
 #include "platform/atomic_file.h"
+#include "platform/early_font_setup.h"
 #include "platform/message_box_notifier_widget.h"
 #include "shell/program_start_view.h"
 
@@ -11,7 +12,9 @@ Q_IMPORT_PLUGIN(PcxImagePlugin)
 int main(int argc, char **argv)
 {
     lx::IgnoreFileSizeLimitSignal();
+    lx::EarlyFontSetup fonts;
     QApplication app(argc, argv);
+    fonts.Wait();
     QApplication::setApplicationName(QStringLiteral("Ludex"));
     lx::InstallMessageBoxNotifier();
     return lx::RunProgram(QApplication::arguments());

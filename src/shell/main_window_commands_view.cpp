@@ -514,6 +514,10 @@ void TForm1::ConnectDrawingSurface()
     hooks.UpdateObjectInfo = [this] { UpdateObjectInfo(); };
     hooks.SetBusyCursor = [this](bool busy) {
         static bool shown = false;
+        // The paints of the start come before anyone points at the window;
+        // the wait cursor costs a cursor-theme read the first time.
+        if (busy && !m_deferredStartDone)
+            return;
         if (busy == shown)
             return;
         shown = busy;

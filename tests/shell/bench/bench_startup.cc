@@ -21,12 +21,14 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <sys/resource.h>
 #include <vector>
 
 #include "platform/message_texts.h"
 #include "settings/program_paths.h"
+#include "platform/early_font_setup.h"
 #include "shell/main_window.h"
 #include "shell/program_start_view.h"
 #include "shell/startup_services.h"
@@ -66,7 +68,14 @@ void CopyShippedFolders(const QString &root)
 // exposed and ends.
 int Child(int argc, char **argv)
 {
+    // As the program's main does: the font configuration is read while the
+    // application connects to the display.
+    std::optional<lx::EarlyFontSetup> fonts;
+    if (QByteArray(argv[2]) == "program")
+        fonts.emplace();
     QApplication app(argc, argv);
+    if (fonts)
+        fonts->Wait();
     QApplication::setApplicationName(QStringLiteral("Ludex"));
     const bool program = QByteArray(argv[2]) == "program";
     std::unique_ptr<QWidget> window;
