@@ -1,8 +1,11 @@
 #include "shell/shared_icons_style_view.h"
 
+#include "shell/deferred_icon_engine.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QIcon>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QWidget>
@@ -42,7 +45,21 @@ public:
         auto found = m_icons.constFind(key);
         if (found != m_icons.constEnd())
             return *found;
-        const QIcon icon = QProxyStyle::standardIcon(which, option, widget);
+        // The toolbars' and the menu bar's overflow buttons are rarely shown:
+        // their icons (never null) are made when first drawn, taking the
+        // direction asked for along.
+        if (which != SP_ToolBarHorizontalExtensionButton && which != SP_ToolBarVerticalExtensionButton) {
+            const QIcon icon = QProxyStyle::standardIcon(which, option, widget);
+            m_icons.insert(key, icon);
+            return icon;
+        }
+        QStyleOption direction;
+        direction.direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+        const QPointer<QWidget> window(const_cast<QWidget *>(widget));
+        const QPointer<const TSharedIconsStyle> self(this);
+        const QIcon icon(new DeferredIconEngine([self, which, direction, window] {
+            return self ? self->baseStyle()->standardIcon(which, &direction, window.data()) : QIcon();
+        }));
         m_icons.insert(key, icon);
         return icon;
     }
