@@ -69,7 +69,9 @@ void TDrawingSurfaceWidget::Invalidate()
 void TDrawingSurfaceWidget::RenderQueued()
 {
     m_renderQueued = false;
-    if (m_dirty)
+    // Hidden (the window is not shown yet), the size is not the final one
+    // and nobody sees the picture: drawn when shown.
+    if (m_dirty && isVisible())
         RenderFrameNow();
 }
 
@@ -105,6 +107,9 @@ bool TDrawingSurfaceWidget::RenderFrameNow()
         return false;
     }
     m_frame.swap(m_back);
+    // The last picture is kept to draw the next into, unless its size is gone.
+    if (m_back.size() != m_frame.size())
+        m_back = QImage();
     if (ViewMoved && (before.ScaleFactor != ScreenFactors.ScaleFactor || before.OriginX != ScreenFactors.OriginX
                       || before.OriginY != ScreenFactors.OriginY))
         ViewMoved();
@@ -136,6 +141,13 @@ void TDrawingSurfaceWidget::paintEvent(QPaintEvent *)
     if (!m_frame.isNull())
         p.drawImage(0, 0, m_frame);
     m_tools.PaintOverlay(p);
+}
+
+void TDrawingSurfaceWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_dirty)
+        Invalidate();
 }
 
 void TDrawingSurfaceWidget::resizeEvent(QResizeEvent *event)

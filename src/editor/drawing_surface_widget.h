@@ -27,7 +27,8 @@ public:
     // Fits the plate into the surface (unless a zoom step is held) and
     // draws the job again.
     void FitPlate();
-    // The job has to be drawn again: done from the event loop, once.
+    // The job has to be drawn again: done from the event loop, once, and
+    // while hidden when next shown.
     void Invalidate();
     // Draws the job into the picture now (never from a paint event) and
     // asks for a paint. False when nothing was drawn.
@@ -48,6 +49,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

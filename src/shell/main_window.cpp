@@ -61,6 +61,7 @@
 #include "shell/production_windows_view.h"
 #include "shell/settings_windows_view.h"
 #include "settings/configuration_dialog.h"
+#include "shell/shared_icons_style_view.h"
 #include "shell/shell_hooks.h"
 #include "shell/startup_services.h"
 #include "shell/text_applier_view.h"
@@ -87,6 +88,7 @@ TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent)
     , m_translation(LanguagePropertyDialog(), TranslationSlot::MainWindow, [this] { TranslateMainWindow(); })
 {
+    ShareStandardIcons();
     setObjectName(QStringLiteral("Form1"));
     CommandLine = QCoreApplication::arguments();
     setWindowTitle(ApplicationTitleForEdition(EditionState));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFont>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -58,6 +59,48 @@
 namespace lx {
 
 namespace {
+
+// A font for a widget, set now when it shows and else when it is first
+// shown: a font change lays out and measures the widget's texts, and a face
+// that is not installed sends fontconfig looking for stand-ins, work a
+// hidden widget can leave until someone sees it.
+class TFontOnShow : public QObject {
+public:
+    explicit TFontOnShow(QWidget &widget) : QObject(&widget)
+    {
+        setObjectName(QStringLiteral("FontOnShow"));
+        widget.installEventFilter(this);
+    }
+
+    static void Set(QWidget &widget, const QFont &font)
+    {
+        auto *pending = dynamic_cast<TFontOnShow *>(
+            widget.findChild<QObject *>(QStringLiteral("FontOnShow"), Qt::FindDirectChildrenOnly));
+        if (widget.isVisible()) {
+            delete pending;
+            widget.setFont(font);
+            return;
+        }
+        if (!pending)
+            pending = new TFontOnShow(widget);
+        pending->m_font = font;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            setObjectName(QString()); // done: a later font is set anew
+            static_cast<QWidget *>(watched)->setFont(m_font);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QFont m_font;
+};
 
 QString Text(int number)
 {
@@ -970,9 +1013,9 @@ void TTextListPanel::ApplyTextFonts()
         return;
     QFont font = m_grid.font();
     font.setFamily(name);
-    m_grid.setFont(font);
+    TFontOnShow::Set(m_grid, font);
     if (m_cellEdit)
-        m_cellEdit->setFont(font);
+        TFontOnShow::Set(*m_cellEdit, font);
 }
 
 void InstallTextListPanel(TForm1 &form)
