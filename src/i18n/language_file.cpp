@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 
 #include "platform/ini_file.h"
 
@@ -15,24 +16,24 @@ namespace lx {
 namespace {
 
 // The settings reader's blanks: what C's isspace calls blank.
-inline bool Blank(char16_t c)
+inline bool Blank(char c)
 {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
 // A number in decimal as QString::number writes it (no sign but '-', no
 // leading zeros, no "-0") that fits an int.
-bool PlainNumber(const char16_t *begin, const char16_t *end, int &number)
+bool PlainNumber(const char *begin, const char *end, int &number)
 {
-    const bool negative = begin < end && *begin == u'-';
-    const char16_t *digits = negative ? begin + 1 : begin;
-    if (digits == end || (*digits == u'0' && (end - digits > 1 || negative)) || end - digits > 10)
+    const bool negative = begin < end && *begin == '-';
+    const char *digits = negative ? begin + 1 : begin;
+    if (digits == end || (*digits == '0' && (end - digits > 1 || negative)) || end - digits > 10)
         return false;
     long long value = 0;
-    for (const char16_t *c = digits; c < end; ++c) {
-        if (*c < u'0' || *c > u'9')
+    for (const char *c = digits; c < end; ++c) {
+        if (*c < '0' || *c > '9')
             return false;
-        value = value * 10 + (*c - u'0');
+        value = value * 10 + (*c - '0');
     }
     if (negative)
         value = -value;
@@ -48,54 +49,65 @@ constexpr qsizetype kMaxValueLength = 2047;
 
 } // namespace
 
-LanguageTexts ParseLanguageTexts(QString text)
+// The file's structure (line ends, blanks, brackets, '=', digits, quotes)
+// is ASCII, which every code page keeps as it is and no other byte decodes
+// to: it is found in the bytes, and the texts are views at the same
+// offsets into the decoded text.
+LanguageTexts ParseLanguageTexts(const QByteArray &bytes, CodePage codePage)
 {
     auto data = std::make_shared<LanguageTexts::Data>();
-    const char16_t *const all = reinterpret_cast<const char16_t *>(text.constData());
-    const char16_t *const stop = all + text.size();
+    data->text = DecodeCodePage(codePage, bytes);
+    const QStringView decoded(data->text);
+    const char *const all = bytes.constData();
+    const char *const stop = all + bytes.size();
     std::vector<LanguageTexts::Entry> &entries = data->entries;
-    entries.reserve(std::size_t(std::count(all, stop, u'\n')) + 1);
+    // Lines of a language file are rarely shorter than this.
+    entries.reserve(std::size_t(bytes.size() / 16) + 16);
     bool inTexts = false;
     bool ascending = true;
-    for (const char16_t *start = all; start < stop;) {
-        const char16_t *end = std::find(start, stop, u'\n');
-        const char16_t *const next = end == stop ? stop : end + 1;
-        if (end > start && end[-1] == u'\r')
+    for (const char *start = all; start < stop;) {
+        const char *end = static_cast<const char *>(std::memchr(start, '\n', std::size_t(stop - start)));
+        if (!end)
+            end = stop;
+        const char *const next = end == stop ? stop : end + 1;
+        if (end > start && end[-1] == '\r')
             --end;
-        const char16_t *i = start;
+        const char *i = start;
         start = next;
 
         while (i < end && Blank(*i))
             ++i;
         if (i == end)
             continue;
-        if (*i == u'[') {
-            const char16_t *close = end;
-            while (close > i && *(close - 1) != u']')
+        if (*i == '[') {
+            const char *close = end;
+            while (close > i && close[-1] != ']')
                 --close;
             // close is one past the line's last ']'.
             if (close > i + 1)
-                inTexts = IniTrimBlanks(QStringView(i + 1, close - 1)).compare(u"GEN", Qt::CaseInsensitive) == 0;
+                inTexts = IniTrimBlanks(decoded.sliced(i + 1 - all, close - 1 - (i + 1)))
+                              .compare(u"GEN", Qt::CaseInsensitive)
+                          == 0;
             continue;
         }
-        if (!inTexts || *i == u';')
+        if (!inTexts || *i == ';')
             continue;
-        const char16_t *const eq = std::find(i, end, u'=');
-        if (eq == end)
+        const char *const eq = static_cast<const char *>(std::memchr(i, '=', std::size_t(end - i)));
+        if (!eq)
             continue;
-        const char16_t *keyEnd = eq;
+        const char *keyEnd = eq;
         while (keyEnd > i && Blank(keyEnd[-1]))
             --keyEnd;
         int number = 0;
         if (!PlainNumber(i, keyEnd, number))
             continue;
-        const char16_t *v = eq + 1;
-        const char16_t *vEnd = end;
+        const char *v = eq + 1;
+        const char *vEnd = end;
         while (v < vEnd && Blank(*v))
             ++v;
         while (vEnd > v && Blank(vEnd[-1]))
             --vEnd;
-        if (vEnd - v >= 2 && (*v == u'"' || *v == u'\'') && vEnd[-1] == *v) {
+        if (vEnd - v >= 2 && (*v == '"' || *v == '\'') && vEnd[-1] == *v) {
             ++v;
             --vEnd;
         }
@@ -113,8 +125,6 @@ LanguageTexts ParseLanguageTexts(QString text)
                                   [](const auto &a, const auto &b) { return a.number == b.number; }),
                       entries.end());
     }
-    entries.shrink_to_fit();
-    data->text = std::move(text);
     LanguageTexts texts;
     texts.m_data = std::move(data);
     return texts;
@@ -181,7 +191,7 @@ LanguageTexts ReadLanguageFile(const QString &path, CodePage codePage)
         if (read.path == file.fileName() && read.codePage == codePage && read.bytes == bytes)
             return read.texts;
     lock.unlock();
-    LanguageTexts texts = ParseLanguageTexts(DecodeCodePage(codePage, bytes));
+    LanguageTexts texts = ParseLanguageTexts(bytes, codePage);
     lock.relock();
     readFiles[nextReadFile] = ReadFile{file.fileName(), codePage, bytes, texts};
     nextReadFile = (nextReadFile + 1) % readFiles.size();

@@ -3,6 +3,7 @@
 // without leading zeros (a key like "012" is no text), the first of equal
 // keys wins, values read as the settings reader reads them. One pass over
 // the file, since every start reads it.
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -29,7 +30,7 @@ public:
     QList<int> Numbers() const;
 
 private:
-    friend LanguageTexts ParseLanguageTexts(QString text);
+    friend LanguageTexts ParseLanguageTexts(const QByteArray &bytes, CodePage codePage);
     struct Entry {
         int number;
         std::uint32_t begin;
