@@ -8,6 +8,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <iterator>
 
 #include "platform/ini_file.h"
 
@@ -64,7 +65,7 @@ LanguageTexts ParseLanguageTexts(const QByteArray &bytes, CodePage codePage)
     // Lines of a language file are rarely shorter than this.
     entries.reserve(std::size_t(bytes.size() / 16) + 16);
     bool inTexts = false;
-    bool ascending = true;
+    std::vector<LanguageTexts::Entry> late;
     for (const char *start = all; start < stop;) {
         const char *end = static_cast<const char *>(std::memchr(start, '\n', std::size_t(stop - start)));
         if (!end)
@@ -113,17 +114,28 @@ LanguageTexts ParseLanguageTexts(const QByteArray &bytes, CodePage codePage)
         }
         if (vEnd - v > kMaxValueLength)
             vEnd = v + kMaxValueLength;
-        if (!entries.empty() && entries.back().number >= number)
-            ascending = false;
-        entries.push_back({number, std::uint32_t(v - all), std::uint32_t(vEnd - v)});
+        const LanguageTexts::Entry entry{number, std::uint32_t(v - all), std::uint32_t(vEnd - v)};
+        if (entries.empty() || entries.back().number < number)
+            entries.push_back(entry);
+        else if (entries.back().number > number)
+            late.push_back(entry);
+        // else: an earlier line has the number.
     }
-    if (!ascending) {
-        // The first of equal numbers wins.
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const auto &a, const auto &b) { return a.number < b.number; });
-        entries.erase(std::unique(entries.begin(), entries.end(),
-                                  [](const auto &a, const auto &b) { return a.number == b.number; }),
-                      entries.end());
+    if (!late.empty()) {
+        // Texts out of order are few: sorted on their own and merged in.
+        // By number, then by place in the file, so that the first of equal
+        // numbers wins.
+        const auto before = [](const LanguageTexts::Entry &a, const LanguageTexts::Entry &b) {
+            return a.number != b.number ? a.number < b.number : a.begin < b.begin;
+        };
+        std::sort(late.begin(), late.end(), before);
+        std::vector<LanguageTexts::Entry> merged;
+        merged.reserve(entries.size() + late.size());
+        std::merge(entries.begin(), entries.end(), late.begin(), late.end(), std::back_inserter(merged), before);
+        merged.erase(std::unique(merged.begin(), merged.end(),
+                                 [](const auto &a, const auto &b) { return a.number == b.number; }),
+                     merged.end());
+        entries = std::move(merged);
     }
     LanguageTexts texts;
     texts.m_data = std::move(data);

@@ -62,6 +62,8 @@ TEST(LanguageFile, ReadsWhatTheSettingsReaderReads)
          {{3, "Yes"}}},
         {"GEN twice: both count, the first of equal keys wins",
          "[GEN]\r\n1=First\r\n[X]\r\n2=No\r\n[Gen]\r\n1=Second\r\n4=Four\r\n", {{1, "First"}, {4, "Four"}}},
+        {"numbers out of order, repeated before and after", "[GEN]\r\n5=a\r\n7=b\r\n5=c\r\n3=d\r\n3=e\r\n6=f\r\n7=g\r\n",
+         {{3, "d"}, {5, "a"}, {6, "f"}, {7, "b"}}},
         {"comments, blank lines, lines without '='",
          "[GEN]\r\n; 1=comment\r\n\r\n   \r\nno equals\r\n  ;5=also comment\r\n6=Six\r\n", {{6, "Six"}}},
         {"non-canonical keys are no texts", "[GEN]\r\n012=Zero\r\n+5=Plus\r\n-0=Minus\r\n7a=Letter\r\n=Empty\r\n"
