@@ -65,7 +65,7 @@ LanguageTexts ParseLanguageTexts(const QByteArray &bytes, CodePage codePage)
     // Lines of a language file are rarely shorter than this.
     entries.reserve(std::size_t(bytes.size() / 16) + 16);
     bool inTexts = false;
-    std::vector<LanguageTexts::Entry> late;
+    std::vector<std::size_t> runs{0}; // where each ascending block begins
     for (const char *start = all; start < stop;) {
         const char *end = static_cast<const char *>(std::memchr(start, '\n', std::size_t(stop - start)));
         if (!end)
@@ -114,28 +114,38 @@ LanguageTexts ParseLanguageTexts(const QByteArray &bytes, CodePage codePage)
         }
         if (vEnd - v > kMaxValueLength)
             vEnd = v + kMaxValueLength;
-        const LanguageTexts::Entry entry{number, std::uint32_t(v - all), std::uint32_t(vEnd - v)};
-        if (entries.empty() || entries.back().number < number)
-            entries.push_back(entry);
-        else if (entries.back().number > number)
-            late.push_back(entry);
-        // else: an earlier line has the number.
+        if (!entries.empty() && entries.back().number >= number)
+            runs.push_back(entries.size());
+        entries.push_back({number, std::uint32_t(v - all), std::uint32_t(vEnd - v)});
     }
-    if (!late.empty()) {
-        // Texts out of order are few: sorted on their own and merged in.
-        // By number, then by place in the file, so that the first of equal
+    if (runs.size() > 1) {
+        // The file comes in blocks, each in order: merged pairwise, by
+        // number, then by place in the file, so that the first of equal
         // numbers wins.
         const auto before = [](const LanguageTexts::Entry &a, const LanguageTexts::Entry &b) {
             return a.number != b.number ? a.number < b.number : a.begin < b.begin;
         };
-        std::sort(late.begin(), late.end(), before);
-        std::vector<LanguageTexts::Entry> merged;
-        merged.reserve(entries.size() + late.size());
-        std::merge(entries.begin(), entries.end(), late.begin(), late.end(), std::back_inserter(merged), before);
-        merged.erase(std::unique(merged.begin(), merged.end(),
-                                 [](const auto &a, const auto &b) { return a.number == b.number; }),
-                     merged.end());
-        entries = std::move(merged);
+        runs.push_back(entries.size());
+        std::vector<LanguageTexts::Entry> merged(entries.size());
+        while (runs.size() > 2) {
+            std::vector<std::size_t> next;
+            std::size_t r = 0;
+            for (; r + 2 < runs.size(); r += 2) {
+                std::merge(entries.begin() + runs[r], entries.begin() + runs[r + 1], entries.begin() + runs[r + 1],
+                           entries.begin() + runs[r + 2], merged.begin() + runs[r], before);
+                next.push_back(runs[r]);
+            }
+            if (r + 1 < runs.size()) {
+                std::copy(entries.begin() + runs[r], entries.begin() + runs[r + 1], merged.begin() + runs[r]);
+                next.push_back(runs[r]);
+            }
+            next.push_back(entries.size());
+            runs = std::move(next);
+            entries.swap(merged);
+        }
+        entries.erase(std::unique(entries.begin(), entries.end(),
+                                  [](const auto &a, const auto &b) { return a.number == b.number; }),
+                      entries.end());
     }
     LanguageTexts texts;
     texts.m_data = std::move(data);
