@@ -1,5 +1,6 @@
 #include "shell/icon_picture_cache.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QSvgRenderer>
 #include <QMutexLocker>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QtEndian>
 
 #include <cstdio>
@@ -146,12 +148,72 @@ struct TIconPictureCache::Pack {
         QByteArray bytes;
         bool whole = false; // decoded or written by us
     };
+    QMutex mutex; // guards all below
+    QString path;
+    bool loaded = false;
+    bool dirty = false;       // holds pictures the file lacks
+    bool writeQueued = false; // a write waits for the event loop
     std::map<QByteArray, Entry> entries; // by key, so the file's order is fixed
+
+    void Load(const QSize &size);
+    // The file again with every entry that is whole; one that is not would
+    // be drawn again anyway.
+    void Write();
 };
+
+void TIconPictureCache::Pack::Load(const QSize &size)
+{
+    loaded = true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() < 4 || memcmp(bytes.constData(), kPackMagic, 4) != 0)
+        return;
+    // Entries of another size or Qt are not this file's.
+    const QByteArray suffix = KeySuffix(size);
+    for (qsizetype at = 4; at + 4 <= bytes.size();) {
+        const quint32 length = qFromLittleEndian<quint32>(bytes.constData() + at);
+        at += 4;
+        if (qsizetype(length) > bytes.size() - at)
+            break;
+        QByteArray entry = bytes.mid(at, length);
+        at += length;
+        QByteArray key = KeyOfEntry(entry);
+        if (key.endsWith(suffix))
+            entries.emplace(std::move(key), Entry{std::move(entry), false});
+    }
+}
+
+void TIconPictureCache::Pack::Write()
+{
+    dirty = false;
+    QByteArray bytes(kPackMagic, 4);
+    for (auto it = entries.begin(); it != entries.end();) {
+        QImage check;
+        if (!it->second.whole && !Decode(it->second.bytes, it->first, check)) {
+            it = entries.erase(it);
+            continue;
+        }
+        it->second.whole = true;
+        char length[4];
+        qToLittleEndian<quint32>(quint32(it->second.bytes.size()), length);
+        bytes.append(length, 4).append(it->second.bytes);
+        ++it;
+    }
+    Store(path, bytes);
+}
 
 TIconPictureCache::TIconPictureCache(QString folder) : m_folder(std::move(folder)) {}
 
-TIconPictureCache::~TIconPictureCache() = default;
+TIconPictureCache::~TIconPictureCache()
+{
+    for (auto &[size, pack] : m_packs) {
+        QMutexLocker lock(&pack->mutex);
+        if (pack->dirty)
+            pack->Write();
+    }
+}
 
 QString TIconPictureCache::PackPath(const QSize &size) const
 {
@@ -165,32 +227,15 @@ QString TIconPictureCache::EntryPath(const QString &svgFile, const QSize &size) 
     return PackPath(size);
 }
 
-TIconPictureCache::Pack &TIconPictureCache::PackOf(const QSize &size) const
+std::shared_ptr<TIconPictureCache::Pack> TIconPictureCache::PackOf(const QSize &size) const
 {
-    std::unique_ptr<Pack> &pack = m_packs[{size.width(), size.height()}];
-    if (pack)
-        return *pack;
-    pack = std::make_unique<Pack>();
-    QFile file(PackPath(size));
-    if (!file.open(QIODevice::ReadOnly))
-        return *pack;
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() < 4 || memcmp(bytes.constData(), kPackMagic, 4) != 0)
-        return *pack;
-    // Entries of another size or Qt are not this file's.
-    const QByteArray suffix = KeySuffix(size);
-    for (qsizetype at = 4; at + 4 <= bytes.size();) {
-        const quint32 length = qFromLittleEndian<quint32>(bytes.constData() + at);
-        at += 4;
-        if (qsizetype(length) > bytes.size() - at)
-            break;
-        QByteArray entry = bytes.mid(at, length);
-        at += length;
-        QByteArray key = KeyOfEntry(entry);
-        if (key.endsWith(suffix))
-            pack->entries.emplace(std::move(key), Pack::Entry{std::move(entry), false});
+    QMutexLocker lock(&m_mutex);
+    std::shared_ptr<Pack> &pack = m_packs[{size.width(), size.height()}];
+    if (!pack) {
+        pack = std::make_shared<Pack>();
+        pack->path = PackPath(size);
     }
-    return *pack;
+    return pack;
 }
 
 QImage TIconPictureCache::Picture(const QString &svgFile, const QSize &size) const
@@ -200,31 +245,35 @@ QImage TIconPictureCache::Picture(const QString &svgFile, const QSize &size) con
         return DrawSvgPicture(svgFile, size);
     const QByteArray key = EntryKey(file.readAll(), size);
     file.close();
-    QMutexLocker lock(&m_mutex);
-    Pack &pack = PackOf(size);
+    const std::shared_ptr<Pack> pack = PackOf(size);
+    QMutexLocker lock(&pack->mutex);
+    if (!pack->loaded)
+        pack->Load(size);
     QImage image;
-    if (const auto it = pack.entries.find(key); it != pack.entries.end() && Decode(it->second.bytes, key, image)) {
+    if (const auto it = pack->entries.find(key); it != pack->entries.end() && Decode(it->second.bytes, key, image)) {
         it->second.whole = true;
         return image;
     }
     image = DrawSvgPicture(svgFile, size);
-    pack.entries[key] = Pack::Entry{Encode(key, image), true};
-    // The file again with every entry that is whole; one that is not would
-    // be drawn again anyway.
-    QByteArray bytes(kPackMagic, 4);
-    for (auto it = pack.entries.begin(); it != pack.entries.end();) {
-        QImage check;
-        if (!it->second.whole && !Decode(it->second.bytes, it->first, check)) {
-            it = pack.entries.erase(it);
-            continue;
-        }
-        it->second.whole = true;
-        char length[4];
-        qToLittleEndian<quint32>(quint32(it->second.bytes.size()), length);
-        bytes.append(length, 4).append(it->second.bytes);
-        ++it;
+    pack->entries[key] = Pack::Entry{Encode(key, image), true};
+    pack->dirty = true;
+    // The pictures a start draws are written together once the event loop
+    // runs again, not the whole file once per picture.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        pack->Write();
+    } else if (!pack->writeQueued) {
+        pack->writeQueued = true;
+        QMetaObject::invokeMethod(
+            app,
+            [pack] {
+                QMutexLocker lock(&pack->mutex);
+                pack->writeQueued = false;
+                if (pack->dirty)
+                    pack->Write();
+            },
+            Qt::QueuedConnection);
     }
-    Store(PackPath(size), bytes);
     return image;
 }
 

@@ -41,11 +41,11 @@ private:
     struct Pack;
     QString PackPath(const QSize &size) const;
     // The pictures of size, read from their file at the first request.
-    Pack &PackOf(const QSize &size) const;
+    std::shared_ptr<Pack> PackOf(const QSize &size) const;
 
     QString m_folder;
-    mutable QMutex m_mutex;
-    mutable std::map<std::pair<int, int>, std::unique_ptr<Pack>> m_packs;
+    mutable QMutex m_mutex; // guards m_packs
+    mutable std::map<std::pair<int, int>, std::shared_ptr<Pack>> m_packs;
 };
 
 // The folder below the user's cache folder that keeps the pictures.

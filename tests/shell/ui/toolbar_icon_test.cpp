@@ -4,6 +4,7 @@
 // folder must be exactly what Qt's SVG icons draw, and a damaged, foreign
 // or unwritable cache must only cost the drawing.
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -159,6 +160,7 @@ TEST_F(IconPictureCacheTest, DrawnAndReadBackPicturesAreQtsOwnInEverySize)
             ASSERT_FALSE(qt.isNull());
             const QImage drawn = cache.Picture(file, size);
             EXPECT_EQ(drawn, qt) << name << " " << size.width() << "x" << size.height();
+            QCoreApplication::processEvents(); // the drawn pictures are written from the event loop
             const QString entry = cache.EntryPath(file, size);
             ASSERT_TRUE(QFileInfo(entry).isFile()) << "kept after drawing";
             const QDateTime written = QFileInfo(entry).lastModified();
@@ -176,6 +178,7 @@ TEST_F(IconPictureCacheTest, DamagedOrForeignEntriesAreDrawnAgain)
     cache.Picture(save, size);
     cache.Picture(copy, size);
     TIconPictureCache(folder).Picture(save, QSize(16, 16));
+    QCoreApplication::processEvents();
     const QString entry = cache.EntryPath(save, size);
     EXPECT_EQ(entry, cache.EntryPath(copy, size)) << "one file for the size";
     const auto contents = [](const QString &path) {
@@ -236,6 +239,7 @@ TEST_F(IconPictureCacheTest, AFolderThatCannotBeWrittenOnlyCostsTheDrawing)
     blocker.close();
     const QString file = ShippedIcon("zoom-in.svg");
     EXPECT_EQ(cache.Picture(file, QSize(22, 22)), QtPicture(file, QSize(22, 22)));
+    QCoreApplication::processEvents();
     EXPECT_FALSE(QFileInfo::exists(cache.EntryPath(file, QSize(22, 22))));
     // No folder at all: drawn every time.
     EXPECT_EQ(TIconPictureCache(QString()).Picture(file, QSize(16, 16)), QtPicture(file, QSize(16, 16)));
@@ -249,6 +253,7 @@ TEST_F(IconPictureCacheTest, AFileThatDoesNotDrawStaysWithoutPicture)
     broken.write("<svg this is not");
     broken.close();
     EXPECT_TRUE(cache.Picture(file, QSize(22, 22)).isNull());
+    QCoreApplication::processEvents();
     EXPECT_TRUE(QFileInfo(cache.EntryPath(file, QSize(22, 22))).isFile()) << "kept, so no start parses it again";
     EXPECT_TRUE(cache.Picture(file, QSize(22, 22)).isNull());
     EXPECT_TRUE(cache.Picture(QDir(root.path()).filePath(QStringLiteral("missing.svg")), QSize(22, 22)).isNull());
