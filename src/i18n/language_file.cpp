@@ -3,9 +3,12 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QStringView>
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstring>
+#include <iterator>
 
 #include "platform/ini_file.h"
 
@@ -13,64 +16,175 @@ namespace lx {
 
 namespace {
 
-// A number in decimal as QString::number writes it: no sign but '-', no
-// leading zeros, no "-0".
-bool IsPlainNumber(QStringView key)
+// The settings reader's blanks: what C's isspace calls blank.
+inline bool Blank(char c)
 {
-    const QStringView digits = key.startsWith(u'-') ? key.sliced(1) : key;
-    if (digits.isEmpty() || (digits[0] == u'0' && (digits.size() > 1 || digits.size() != key.size())))
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// A number in decimal as QString::number writes it (no sign but '-', no
+// leading zeros, no "-0") that fits an int.
+bool PlainNumber(const char *begin, const char *end, int &number)
+{
+    const bool negative = begin < end && *begin == '-';
+    const char *digits = negative ? begin + 1 : begin;
+    if (digits == end || (*digits == '0' && (end - digits > 1 || negative)) || end - digits > 10)
         return false;
-    for (const QChar c : digits)
-        if (c < u'0' || c > u'9')
+    long long value = 0;
+    for (const char *c = digits; c < end; ++c) {
+        if (*c < '0' || *c > '9')
             return false;
+        value = value * 10 + (*c - '0');
+    }
+    if (negative)
+        value = -value;
+    if (value < INT_MIN || value > INT_MAX)
+        return false;
+    number = int(value);
     return true;
 }
 
-QHash<int, QString> ParseLanguageFile(const QByteArray &bytes, CodePage codePage)
+// The settings reader's value rules: trimmed, one pair of enclosing quotes
+// dropped, cut at 2,047 characters.
+constexpr qsizetype kMaxValueLength = 2047;
+
+} // namespace
+
+// The file's structure (line ends, blanks, brackets, '=', digits, quotes)
+// is ASCII, which every code page keeps as it is and no other byte decodes
+// to: it is found in the bytes, and the texts are views at the same
+// offsets into the decoded text.
+LanguageTexts ParseLanguageTexts(const QByteArray &bytes, CodePage codePage)
 {
-    QHash<int, QString> texts;
-    const QString text = DecodeCodePage(codePage, bytes);
-    const QStringView all(text);
-    texts.reserve(all.count(u'\n') + 1);
+    auto data = std::make_shared<LanguageTexts::Data>();
+    data->text = DecodeCodePage(codePage, bytes);
+    const QStringView decoded(data->text);
+    const char *const all = bytes.constData();
+    const char *const stop = all + bytes.size();
+    std::vector<LanguageTexts::Entry> &entries = data->entries;
+    // Lines of a language file are rarely shorter than this.
+    entries.reserve(std::size_t(bytes.size() / 16) + 16);
     bool inTexts = false;
-    qsizetype start = 0;
-    while (start < all.size()) {
-        qsizetype end = all.indexOf(u'\n', start);
-        const qsizetype next = end < 0 ? all.size() : end + 1;
-        if (end < 0)
-            end = all.size();
-        if (end > start && all[end - 1] == u'\r')
+    std::vector<std::size_t> runs{0}; // where each ascending block begins
+    for (const char *start = all; start < stop;) {
+        const char *end = static_cast<const char *>(std::memchr(start, '\n', std::size_t(stop - start)));
+        if (!end)
+            end = stop;
+        const char *const next = end == stop ? stop : end + 1;
+        if (end > start && end[-1] == '\r')
             --end;
-        const QStringView line = all.sliced(start, end - start);
+        const char *i = start;
         start = next;
 
-        qsizetype i = 0;
-        while (i < line.size() && IniIsBlank(line[i]))
+        while (i < end && Blank(*i))
             ++i;
-        if (i == line.size())
+        if (i == end)
             continue;
-        if (line[i] == u'[') {
-            const qsizetype close = line.lastIndexOf(u']');
-            if (close > i)
-                inTexts = IniTrimBlanks(line.sliced(i + 1, close - i - 1)).compare(u"GEN", Qt::CaseInsensitive) == 0;
+        if (*i == '[') {
+            const char *close = end;
+            while (close > i && close[-1] != ']')
+                --close;
+            // close is one past the line's last ']'.
+            if (close > i + 1)
+                inTexts = IniTrimBlanks(decoded.sliced(i + 1 - all, close - 1 - (i + 1)))
+                              .compare(u"GEN", Qt::CaseInsensitive)
+                          == 0;
             continue;
         }
-        if (!inTexts || line[i] == u';')
+        if (!inTexts || *i == ';')
             continue;
-        const qsizetype eq = line.indexOf(u'=', i);
-        if (eq < 0)
+        const char *const eq = static_cast<const char *>(std::memchr(i, '=', std::size_t(end - i)));
+        if (!eq)
             continue;
-        const QStringView key = IniTrimBlanks(line.sliced(i, eq - i));
-        if (!IsPlainNumber(key))
+        const char *keyEnd = eq;
+        while (keyEnd > i && Blank(keyEnd[-1]))
+            --keyEnd;
+        int number = 0;
+        if (!PlainNumber(i, keyEnd, number))
             continue;
-        bool ok = false;
-        const int number = key.toInt(&ok, 10);
-        if (!ok || texts.contains(number))
-            continue;
-        texts.insert(number, IniValueFromRaw(line.sliced(eq + 1)));
+        const char *v = eq + 1;
+        const char *vEnd = end;
+        while (v < vEnd && Blank(*v))
+            ++v;
+        while (vEnd > v && Blank(vEnd[-1]))
+            --vEnd;
+        if (vEnd - v >= 2 && (*v == '"' || *v == '\'') && vEnd[-1] == *v) {
+            ++v;
+            --vEnd;
+        }
+        if (vEnd - v > kMaxValueLength)
+            vEnd = v + kMaxValueLength;
+        if (!entries.empty() && entries.back().number >= number)
+            runs.push_back(entries.size());
+        entries.push_back({number, std::uint32_t(v - all), std::uint32_t(vEnd - v)});
     }
+    if (runs.size() > 1) {
+        // The file comes in blocks, each in order: merged pairwise, by
+        // number, then by place in the file, so that the first of equal
+        // numbers wins.
+        const auto before = [](const LanguageTexts::Entry &a, const LanguageTexts::Entry &b) {
+            return a.number != b.number ? a.number < b.number : a.begin < b.begin;
+        };
+        runs.push_back(entries.size());
+        std::vector<LanguageTexts::Entry> merged(entries.size());
+        while (runs.size() > 2) {
+            std::vector<std::size_t> next;
+            std::size_t r = 0;
+            for (; r + 2 < runs.size(); r += 2) {
+                std::merge(entries.begin() + runs[r], entries.begin() + runs[r + 1], entries.begin() + runs[r + 1],
+                           entries.begin() + runs[r + 2], merged.begin() + runs[r], before);
+                next.push_back(runs[r]);
+            }
+            if (r + 1 < runs.size()) {
+                std::copy(entries.begin() + runs[r], entries.begin() + runs[r + 1], merged.begin() + runs[r]);
+                next.push_back(runs[r]);
+            }
+            next.push_back(entries.size());
+            runs = std::move(next);
+            entries.swap(merged);
+        }
+        entries.erase(std::unique(entries.begin(), entries.end(),
+                                  [](const auto &a, const auto &b) { return a.number == b.number; }),
+                      entries.end());
+    }
+    LanguageTexts texts;
+    texts.m_data = std::move(data);
     return texts;
 }
+
+const LanguageTexts::Entry *LanguageTexts::Find(int number) const
+{
+    if (!m_data)
+        return nullptr;
+    const std::vector<Entry> &entries = m_data->entries;
+    const auto it = std::lower_bound(entries.begin(), entries.end(), number,
+                                     [](const Entry &e, int n) { return e.number < n; });
+    return it != entries.end() && it->number == number ? &*it : nullptr;
+}
+
+QStringView LanguageTexts::View(int number) const
+{
+    const Entry *e = Find(number);
+    return e ? QStringView(m_data->text).sliced(e->begin, e->length) : QStringView();
+}
+
+bool LanguageTexts::Contains(int number) const
+{
+    return Find(number) != nullptr;
+}
+
+QList<int> LanguageTexts::Numbers() const
+{
+    QList<int> numbers;
+    if (!m_data)
+        return numbers;
+    numbers.reserve(qsizetype(m_data->entries.size()));
+    for (const Entry &e : m_data->entries)
+        numbers.append(e.number);
+    return numbers;
+}
+
+namespace {
 
 // The start reads the English file and the chosen one twice: the texts of
 // the last two files read are kept with their bytes and handed out again
@@ -79,7 +193,7 @@ struct ReadFile {
     QString path;
     CodePage codePage = CodePage::Cp1252;
     QByteArray bytes;
-    QHash<int, QString> texts;
+    LanguageTexts texts;
 };
 
 QMutex readFilesMutex;
@@ -88,7 +202,7 @@ std::size_t nextReadFile = 0;
 
 } // namespace
 
-QHash<int, QString> ReadLanguageFile(const QString &path, CodePage codePage)
+LanguageTexts ReadLanguageFile(const QString &path, CodePage codePage)
 {
     QFile file(FindFileIgnoringCase(path));
     if (!file.open(QIODevice::ReadOnly))
@@ -99,7 +213,7 @@ QHash<int, QString> ReadLanguageFile(const QString &path, CodePage codePage)
         if (read.path == file.fileName() && read.codePage == codePage && read.bytes == bytes)
             return read.texts;
     lock.unlock();
-    QHash<int, QString> texts = ParseLanguageFile(bytes, codePage);
+    LanguageTexts texts = ParseLanguageTexts(bytes, codePage);
     lock.relock();
     readFiles[nextReadFile] = ReadFile{file.fileName(), codePage, bytes, texts};
     nextReadFile = (nextReadFile + 1) % readFiles.size();

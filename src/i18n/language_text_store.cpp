@@ -73,10 +73,10 @@ std::shared_ptr<const TLanguagePropertyDialog::Texts> TLanguagePropertyDialog::C
 
 QString TLanguagePropertyDialog::Lookup(const Texts &texts, int number) const
 {
-    QString text = texts.current.value(number);
+    QStringView text = texts.current.View(number);
     if (text.isEmpty())
-        text = texts.fallback.value(number);
-    return text;
+        text = texts.fallback.View(number);
+    return text.toString();
 }
 
 QString TLanguagePropertyDialog::GetText(int number) const

@@ -24,6 +24,7 @@ class QTranslator;
 #include <optional>
 #include <vector>
 
+#include "i18n/language_file.h"
 #include "i18n/language_table.h"
 #include "i18n/translation_steps.h"
 
@@ -117,8 +118,8 @@ public:
 
 private:
     struct Texts {
-        QHash<int, QString> current;
-        QHash<int, QString> fallback;
+        LanguageTexts current;
+        LanguageTexts fallback;
     };
     struct Step {
         int id;

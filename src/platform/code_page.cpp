@@ -178,9 +178,25 @@ QString DecodeCodePage(CodePage page, const char *data, qsizetype length)
 {
     const char16_t *table = Table(page);
     QString out;
-    out.resize(length);
+    if (length <= 0) {
+        out.resize(0);
+        return out;
+    }
+    // Every page keeps the ASCII bytes as they are: Qt widens them many at
+    // a time, and the bytes above take their characters from the table,
+    // found eight bytes at a time.
+    out = QString::fromLatin1(data, length);
     QChar *dst = out.data();
-    for (qsizetype i = 0; i < length; ++i)
+    qsizetype i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t b;
+        std::memcpy(&b, data + i, 8);
+        if (!(b & 0x8080808080808080ull))
+            continue;
+        for (qsizetype k = i; k < i + 8; ++k)
+            dst[k] = QChar(table[static_cast<unsigned char>(data[k])]);
+    }
+    for (; i < length; ++i)
         dst[i] = QChar(table[static_cast<unsigned char>(data[i])]);
     return out;
 }

@@ -11,6 +11,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -368,6 +369,12 @@ qint64 NowNs()
         .count();
 }
 
+// The read session of this thread; 0 outside one. Numbers are never
+// reused, so a file checked in one session is checked again in the next.
+std::atomic<quint64> lastReadSession{0};
+thread_local quint64 threadReadSession = 0;
+thread_local int threadReadSessionDepth = 0;
+
 struct SharedFile {
     QMutex mutex;
     QString path;
@@ -377,6 +384,18 @@ struct SharedFile {
     FileStamp stamp;
     bool loaded = false;
     bool doubtful = false; // stamp too recent to prove that nothing changed
+    quint64 checkedInSession = 0;
+
+    // Caller holds the mutex. A read inside a read session that already
+    // compared the file takes what it found.
+    void RefreshForRead()
+    {
+        const quint64 session = threadReadSession;
+        if (session != 0 && loaded && checkedInSession == session)
+            return;
+        Refresh();
+        checkedInSession = session;
+    }
 
     // Caller holds the mutex.
     void Refresh()
@@ -449,6 +468,18 @@ std::shared_ptr<SharedFile> SharedFileFor(const QString &path, CodePage page)
 
 // ---------------------------------------------------------------------------
 
+IniReadSession::IniReadSession()
+{
+    if (threadReadSessionDepth++ == 0)
+        threadReadSession = lastReadSession.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+IniReadSession::~IniReadSession()
+{
+    if (--threadReadSessionDepth == 0)
+        threadReadSession = 0;
+}
+
 IniWriteError::IniWriteError(const QString &path)
     : std::runtime_error(QStringLiteral("Unable to write to %1").arg(path).toStdString())
     , m_path(path)
@@ -465,7 +496,7 @@ struct IniFile::Impl {
     {
         if (pending)
             return *pending;
-        shared->Refresh();
+        shared->RefreshForRead();
         return shared->doc;
     }
 

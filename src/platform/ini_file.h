@@ -74,6 +74,19 @@ private:
     Impl *m_impl;
 };
 
+// While a session lives on a thread, a file that thread reads is compared
+// with the disk once, at its first read, instead of at every read: for
+// loaders that read hundreds of keys in a row. Writes still compare first,
+// so a change made meanwhile by another writer is kept, and the first read
+// after the session sees it. Sessions nest.
+class IniReadSession {
+public:
+    IniReadSession();
+    ~IniReadSession();
+    IniReadSession(const IniReadSession &) = delete;
+    IniReadSession &operator=(const IniReadSession &) = delete;
+};
+
 // Values that begin or end with a blank or are themselves enclosed in quotes
 // are written in double quotes, so that they read back as written; line
 // breaks in a value become blanks (a value is one line). Keys and sections

@@ -71,6 +71,7 @@ TMachineConfigBlock DefaultMachineConfig()
 
 void LoadMachineList(const QString &machinesIni, TMachineList &list)
 {
+    const IniReadSession session; // one comparison with the disk for all the keys
     const IniFile ini(machinesIni);
     const TMachineConfigBlock d = DefaultMachineConfig();
     const int count = BoundedCount(ini.ReadInteger(QStringLiteral("GENERAL"), QStringLiteral("MACHINES"), 1));

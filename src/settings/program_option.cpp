@@ -196,6 +196,9 @@ void TProgramOption::ReopenSettingsIni(const QString &path)
 
 void TProgramOption::LoadSettings()
 {
+    // Hundreds of keys from a handful of files: each file is compared with
+    // the disk once, not at every key.
+    const IniReadSession session;
     const Reader r(*SettingsIni);
 
     // Toolbar reset marker: both off asks for the factory dock position.

@@ -164,6 +164,7 @@ QStringList TUserData::UserNames() const
 
 TUserSettings TUserData::ReadSettings() const
 {
+    const IniReadSession session;
     const IniFile ini(FileName());
     TUserSettings s;
     s.UserManActive = ini.ReadBool(kSettings, QStringLiteral("UserManActive"), false);
@@ -181,6 +182,7 @@ bool TUserData::UserManagementActive() const
 
 std::optional<TUserRights> TUserData::ReadUserRights(const QString &name) const
 {
+    const IniReadSession session; // one comparison with the disk for all the rights
     const IniFile ini(FileName());
     if (SameName(name, QLatin1String(AllRightsUser))) {
         // The template of a program without user management: what it does

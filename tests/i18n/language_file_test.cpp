@@ -28,6 +28,15 @@ QHash<int, QString> ThroughTheSettingsReader(const QString &path, CodePage codeP
     return texts;
 }
 
+// Every text of the file, through lookups of each number it holds.
+QHash<int, QString> Looked(const LanguageTexts &texts)
+{
+    QHash<int, QString> looked;
+    for (const int number : texts.Numbers())
+        looked.insert(number, texts.Text(number));
+    return looked;
+}
+
 std::string Show(const QHash<int, QString> &texts)
 {
     QStringList rows;
@@ -53,6 +62,8 @@ TEST(LanguageFile, ReadsWhatTheSettingsReaderReads)
          {{3, "Yes"}}},
         {"GEN twice: both count, the first of equal keys wins",
          "[GEN]\r\n1=First\r\n[X]\r\n2=No\r\n[Gen]\r\n1=Second\r\n4=Four\r\n", {{1, "First"}, {4, "Four"}}},
+        {"numbers out of order, repeated before and after", "[GEN]\r\n5=a\r\n7=b\r\n5=c\r\n3=d\r\n3=e\r\n6=f\r\n7=g\r\n",
+         {{3, "d"}, {5, "a"}, {6, "f"}, {7, "b"}}},
         {"comments, blank lines, lines without '='",
          "[GEN]\r\n; 1=comment\r\n\r\n   \r\nno equals\r\n  ;5=also comment\r\n6=Six\r\n", {{6, "Six"}}},
         {"non-canonical keys are no texts", "[GEN]\r\n012=Zero\r\n+5=Plus\r\n-0=Minus\r\n7a=Letter\r\n=Empty\r\n"
@@ -75,7 +86,7 @@ TEST(LanguageFile, ReadsWhatTheSettingsReaderReads)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.bytes);
         file.close();
-        const QHash<int, QString> read = ReadLanguageFile(path, CodePage::Cp1252);
+        const QHash<int, QString> read = Looked(ReadLanguageFile(path, CodePage::Cp1252));
         EXPECT_EQ(Show(read), Show(c.expected)) << c.what;
         EXPECT_EQ(Show(read), Show(ThroughTheSettingsReader(path, CodePage::Cp1252))) << c.what;
     }
@@ -93,15 +104,15 @@ TEST(LanguageFile, AFileChangedSinceTheLastReadIsReadAgain)
         file.write(bytes);
     };
     write("[GEN]\r\n1=aaa\r\n");
-    EXPECT_EQ(ReadLanguageFile(path, CodePage::Cp1252).value(1), "aaa");
-    EXPECT_EQ(ReadLanguageFile(path, CodePage::Cp1252).value(1), "aaa");
+    EXPECT_EQ(ReadLanguageFile(path, CodePage::Cp1252).Text(1), "aaa");
+    EXPECT_EQ(ReadLanguageFile(path, CodePage::Cp1252).Text(1), "aaa");
     // The same length, at once: no timestamp tells the two apart.
     write("[GEN]\r\n1=bbb\r\n");
-    EXPECT_EQ(ReadLanguageFile(path, CodePage::Cp1252).value(1), "bbb");
+    EXPECT_EQ(ReadLanguageFile(path, CodePage::Cp1252).Text(1), "bbb");
     // Another code page reads the bytes anew.
     write("[GEN]\r\n1=\xB9\r\n");
-    EXPECT_EQ(ReadLanguageFile(path, CodePage::Cp1252).value(1), QString(QChar(0xB9)));
-    EXPECT_EQ(ReadLanguageFile(path, CodePage::Cp1250).value(1), QString(QChar(0x0105)));
+    EXPECT_EQ(ReadLanguageFile(path, CodePage::Cp1252).Text(1), QString(QChar(0xB9)));
+    EXPECT_EQ(ReadLanguageFile(path, CodePage::Cp1250).Text(1), QString(QChar(0x0105)));
     QFile::remove(path);
     EXPECT_TRUE(ReadLanguageFile(path, CodePage::Cp1252).isEmpty());
 }
@@ -114,9 +125,19 @@ TEST(LanguageFile, ShippedFilesReadAsTheSettingsReaderReadsThem)
     } files[] = {{"ENGLISH.INI", CodePage::Cp1252}, {"GERMAN.INI", CodePage::Cp1252}, {"POLISH.INI", CodePage::Cp1250}};
     for (const auto &f : files) {
         const QString path = QDir(QStringLiteral(LUDEX_PROGRAM_DIR)).filePath(QLatin1String(f.name));
-        const QHash<int, QString> read = ReadLanguageFile(path, f.codePage);
+        const LanguageTexts read = ReadLanguageFile(path, f.codePage);
+        const QHash<int, QString> expected = ThroughTheSettingsReader(path, f.codePage);
         EXPECT_GT(read.size(), 1000) << f.name;
-        EXPECT_TRUE(read == ThroughTheSettingsReader(path, f.codePage)) << f.name;
+        EXPECT_TRUE(Looked(read) == expected) << f.name;
+        // Every number up to past the last one: the texts, and nothing
+        // where the file has none.
+        const QList<int> numbers = read.Numbers();
+        ASSERT_FALSE(numbers.isEmpty());
+        int wrong = 0;
+        for (int n = -1; n <= numbers.back() + 1; ++n)
+            if (read.Text(n) != expected.value(n) || read.Contains(n) != expected.contains(n))
+                ++wrong;
+        EXPECT_EQ(wrong, 0) << f.name;
     }
 }
 

@@ -35,6 +35,37 @@ TEST(CodePage, EveryByteRoundTripsThroughADistinctCharacter)
     }
 }
 
+// Decoding takes runs of ASCII bytes many at a time: every byte at every
+// position, in runs of any length, still decodes by the table. Readers that
+// look for ASCII delimiters in the bytes rely on ASCII staying ASCII and no
+// other byte becoming ASCII.
+TEST(CodePage, DecodingAgreesWithTheTableAtEveryPosition)
+{
+    QByteArray bytes;
+    quint32 seed = 12345;
+    for (int i = 0; i < 4000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int run = int((seed >> 16) % 23);
+        bytes.append(QByteArray(run, char('a' + run)));
+        bytes.append(char(seed >> 8));
+    }
+    for (CodePage page : kPages) {
+        for (int b = 0; b < 256; ++b) {
+            const char16_t c = lx::CodePageChar(page, b);
+            EXPECT_TRUE(b < 0x80 ? c == b : c >= 0x80) << int(page) << " " << b;
+        }
+        for (const qsizetype start : {0, 1, 3, 7}) {
+            const QString text = lx::DecodeCodePage(page, bytes.constData() + start, bytes.size() - start);
+            ASSERT_EQ(text.size(), bytes.size() - start);
+            qsizetype wrong = 0;
+            for (qsizetype i = 0; i < text.size(); ++i)
+                wrong += text[i].unicode() != lx::CodePageChar(page, static_cast<unsigned char>(bytes[start + i]));
+            EXPECT_EQ(wrong, 0) << int(page) << " from " << start;
+        }
+    }
+    EXPECT_TRUE(lx::DecodeCodePage(CodePage::Cp1252, QByteArray()).isEmpty());
+}
+
 TEST(CodePage, KnownMappings)
 {
     struct Case { CodePage page; unsigned char byte; char16_t ch; };

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 using lx::IniFile;
+using lx::IniReadSession;
 
 namespace {
 
@@ -262,6 +263,47 @@ TEST_F(IniFileTest, UpdateWritesOnceAtTheEnd)
     EXPECT_EQ(ini.ReadInteger("S", "B", 0), 2);
     ini.EndUpdate();
     EXPECT_EQ(Contents(path), "[S]\r\nA=1\r\nB=2\r\n");
+}
+
+// Inside a read session a file is compared with the disk once; a change by
+// another writer shows at the first read after it, a write inside it keeps
+// that change, and another thread still compares at every read.
+TEST_F(IniFileTest, ReadSessionComparesOnceAndSeesChangesAfterwards)
+{
+    const QString path = Write("session.ini", "[A]\r\nKey=one\r\n");
+    IniFile ini(path);
+    {
+        const IniReadSession session;
+        EXPECT_EQ(ini.ReadString("A", "Key", {}), "one");
+        ReplaceOnDisk(path, "[A]\r\nKey=two\r\n");
+        {
+            const IniReadSession inner;
+            EXPECT_EQ(ini.ReadString("A", "Key", {}), "one") << "taken from the session's comparison";
+        }
+        EXPECT_EQ(ini.ReadString("A", "Key", {}), "one") << "the outer session still runs";
+        QString otherThread;
+        QThread *reader = QThread::create([&] { otherThread = IniFile(path).ReadString("A", "Key", {}); });
+        reader->start();
+        reader->wait();
+        delete reader;
+        EXPECT_EQ(otherThread, "two");
+    }
+    EXPECT_EQ(ini.ReadString("A", "Key", {}), "two");
+
+    {
+        const IniReadSession session;
+        EXPECT_EQ(ini.ReadString("A", "Key", {}), "two");
+        Write("session.ini", "[A]\r\nKey=TWO\r\nHand=made\r\n"); // in place, same clock tick
+        ini.WriteString("A", "Other", "x");
+        EXPECT_EQ(ini.ReadString("A", "Hand", {}), "made");
+    }
+    EXPECT_EQ(Contents(path), "[A]\r\nKey=TWO\r\nHand=made\r\nOther=x\r\n");
+    {
+        const IniReadSession session;
+        EXPECT_EQ(ini.ReadString("A", "Key", {}), "TWO");
+        Write("session.ini", "[A]\r\nKey=three\r\n");
+    }
+    EXPECT_EQ(ini.ReadString("A", "Key", {}), "three");
 }
 
 // Keys appended to the file's last section grow the index in place; an

@@ -4,6 +4,7 @@
 // folder must be exactly what Qt's SVG icons draw, and a damaged, foreign
 // or unwritable cache must only cost the drawing.
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -117,7 +118,11 @@ TEST_F(ToolbarPictureStartTest, ASecondStartReadsThePicturesTheFirstKept)
         return entries;
     };
     const QStringList first = shownPictures();
-    EXPECT_GT(first.size(), 20) << "the shown buttons' pictures are kept";
+    qint64 kept_bytes = 0;
+    for (const QFileInfo &entry : kept.entryInfoList(QDir::Files))
+        kept_bytes += entry.size();
+    EXPECT_GT(kept_bytes, 20 * 22 * 22 * 4) << "the shown buttons' pictures are kept";
+    EXPECT_LE(first.size(), 4) << "one file per picture size";
     EXPECT_EQ(shownPictures(), first) << "read, not drawn and written again";
 }
 
@@ -155,6 +160,7 @@ TEST_F(IconPictureCacheTest, DrawnAndReadBackPicturesAreQtsOwnInEverySize)
             ASSERT_FALSE(qt.isNull());
             const QImage drawn = cache.Picture(file, size);
             EXPECT_EQ(drawn, qt) << name << " " << size.width() << "x" << size.height();
+            QCoreApplication::processEvents(); // the drawn pictures are written from the event loop
             const QString entry = cache.EntryPath(file, size);
             ASSERT_TRUE(QFileInfo(entry).isFile()) << "kept after drawing";
             const QDateTime written = QFileInfo(entry).lastModified();
@@ -171,33 +177,42 @@ TEST_F(IconPictureCacheTest, DamagedOrForeignEntriesAreDrawnAgain)
     const QImage expected = QtPicture(save, size);
     cache.Picture(save, size);
     cache.Picture(copy, size);
+    TIconPictureCache(folder).Picture(save, QSize(16, 16));
+    QCoreApplication::processEvents();
     const QString entry = cache.EntryPath(save, size);
-    QFile file(entry);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray good = file.readAll();
-    file.close();
-    ASSERT_GT(good.size(), 22 * 22 * 4);
+    EXPECT_EQ(entry, cache.EntryPath(copy, size)) << "one file for the size";
+    const auto contents = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray good = contents(entry);
+    ASSERT_GT(good.size(), 2 * 22 * 22 * 4);
 
     QByteArray flipped = good;
     flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x40);
-    QFile foreign(cache.EntryPath(copy, size));
-    ASSERT_TRUE(foreign.open(QIODevice::ReadOnly));
-    const QByteArray otherPicture = foreign.readAll();
+    QByteArray lengthRunsPast = good;
+    lengthRunsPast[5] = char(0x7F);
     const struct {
         const char *what;
         QByteArray bytes;
     } cases[] = {{"truncated", good.left(good.size() / 2)},
                  {"a pixel changed", flipped},
                  {"empty", QByteArray()},
-                 {"another picture's entry", otherPicture}};
+                 {"a length past the end", lengthRunsPast},
+                 {"another size's pictures", contents(cache.EntryPath(save, QSize(16, 16)))}};
+    const QImage expectedCopy = QtPicture(copy, size);
     for (const auto &c : cases) {
+        QFile file(entry);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(c.bytes);
         file.close();
-        EXPECT_EQ(cache.Picture(save, size), expected) << c.what;
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), good) << c.what << ": the entry is whole again";
-        file.close();
+        {
+            // A start of its own: the file is read once per cache.
+            TIconPictureCache fresh(folder);
+            EXPECT_EQ(fresh.Picture(save, size), expected) << c.what;
+            EXPECT_EQ(fresh.Picture(copy, size), expectedCopy) << c.what;
+        }
+        EXPECT_EQ(contents(entry), good) << c.what << ": whole again, nothing foreign kept";
     }
 }
 
@@ -224,6 +239,7 @@ TEST_F(IconPictureCacheTest, AFolderThatCannotBeWrittenOnlyCostsTheDrawing)
     blocker.close();
     const QString file = ShippedIcon("zoom-in.svg");
     EXPECT_EQ(cache.Picture(file, QSize(22, 22)), QtPicture(file, QSize(22, 22)));
+    QCoreApplication::processEvents();
     EXPECT_FALSE(QFileInfo::exists(cache.EntryPath(file, QSize(22, 22))));
     // No folder at all: drawn every time.
     EXPECT_EQ(TIconPictureCache(QString()).Picture(file, QSize(16, 16)), QtPicture(file, QSize(16, 16)));
@@ -237,6 +253,7 @@ TEST_F(IconPictureCacheTest, AFileThatDoesNotDrawStaysWithoutPicture)
     broken.write("<svg this is not");
     broken.close();
     EXPECT_TRUE(cache.Picture(file, QSize(22, 22)).isNull());
+    QCoreApplication::processEvents();
     EXPECT_TRUE(QFileInfo(cache.EntryPath(file, QSize(22, 22))).isFile()) << "kept, so no start parses it again";
     EXPECT_TRUE(cache.Picture(file, QSize(22, 22)).isNull());
     EXPECT_TRUE(cache.Picture(QDir(root.path()).filePath(QStringLiteral("missing.svg")), QSize(22, 22)).isNull());
