@@ -245,6 +245,19 @@ QImage TIconPictureCache::Picture(const QString &svgFile, const QSize &size) con
         return DrawSvgPicture(svgFile, size);
     const QByteArray key = EntryKey(file.readAll(), size);
     file.close();
+    return Cached(key, size, [&] { return DrawSvgPicture(svgFile, size); });
+}
+
+QImage TIconPictureCache::Picture(const QByteArray &source, const QSize &size,
+                                  const std::function<QImage()> &draw) const
+{
+    if (m_folder.isEmpty())
+        return draw();
+    return Cached(EntryKey("drawn\n" + source, size), size, draw);
+}
+
+QImage TIconPictureCache::Cached(const QByteArray &key, const QSize &size, const std::function<QImage()> &draw) const
+{
     const std::shared_ptr<Pack> pack = PackOf(size);
     QMutexLocker lock(&pack->mutex);
     if (!pack->loaded)
@@ -254,7 +267,9 @@ QImage TIconPictureCache::Picture(const QString &svgFile, const QSize &size) con
         it->second.whole = true;
         return image;
     }
-    image = DrawSvgPicture(svgFile, size);
+    image = draw();
+    if (!image.isNull() && image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     pack->entries[key] = Pack::Entry{Encode(key, image), true};
     pack->dirty = true;
     // The pictures a start draws are written together once the event loop

@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -33,12 +34,16 @@ public:
     // The picture of svgFile at size, from the cache when it holds the
     // file's present bytes, else drawn (and stored).
     QImage Picture(const QString &svgFile, const QSize &size) const;
+    // A picture the program draws itself, kept under the bytes that decide
+    // how it looks (source) and size; draw makes it when it is not kept.
+    QImage Picture(const QByteArray &source, const QSize &size, const std::function<QImage()> &draw) const;
     // The file that keeps the pictures of size (the file's is one of them);
     // empty without a folder or when the file cannot be read.
     QString EntryPath(const QString &svgFile, const QSize &size) const;
 
 private:
     struct Pack;
+    QImage Cached(const QByteArray &key, const QSize &size, const std::function<QImage()> &draw) const;
     QString PackPath(const QSize &size) const;
     // The pictures of size, read from their file at the first request.
     std::shared_ptr<Pack> PackOf(const QSize &size) const;

@@ -81,7 +81,9 @@ QString Utf8(const char *text)
 
 // The icon of a toolbar button: a rounded tile with the first letters of
 // its caption, in the colour of its toolbar. The program ships no pictures.
-QIcon TileIcon(const QString &caption, const QColor &colour)
+// The tile is kept in the picture cache under its letters, colour and the
+// window font: a start then loads no font of its own for the tiles.
+QIcon TileIcon(const QString &caption, const QColor &colour, const TIconPictureCache &pictures)
 {
     QString letters;
     for (const QString &word : QString(caption).remove(u'&').split(u' ', Qt::SkipEmptyParts)) {
@@ -96,20 +98,27 @@ QIcon TileIcon(const QString &caption, const QColor &colour)
         if (!letters.isEmpty())
             letters[0] = letters[0].toUpper();
     }
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour.darker(150), 1));
-    p.setBrush(colour);
-    p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
-    p.setPen(Qt::white);
-    QFont font = p.font();
-    font.setPixelSize(letters.size() > 1 ? 10 : 13);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, letters);
-    return QIcon(pixmap);
+    const QFont windowFont = QGuiApplication::font();
+    const QByteArray source = "tile\n" + letters.toUtf8() + '\n' + colour.name(QColor::HexArgb).toLatin1() + '\n'
+                              + windowFont.toString().toUtf8() + '\n' + qVersion();
+    const QImage tile = pictures.Picture(source, QSize(24, 24), [&] {
+        QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(colour.darker(150), 1));
+        p.setBrush(colour);
+        p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
+        p.setPen(Qt::white);
+        QFont font = windowFont;
+        font.setPixelSize(letters.size() > 1 ? 10 : 13);
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, letters);
+        p.end();
+        return image;
+    });
+    return QIcon(QPixmap::fromImage(tile));
 }
 
 // The theme's picture of a button from the icon table (its name kept in
@@ -209,7 +218,7 @@ void SetButtonIcon(QAction *action, const TCommandIcons &icons,
             if (!icon.pixmap(QSize(22, 22)).isNull())
                 return icon;
         }
-        return TileIcon(caption, colour);
+        return TileIcon(caption, colour, *pictures);
     })));
 }
 

@@ -259,4 +259,33 @@ TEST_F(IconPictureCacheTest, AFileThatDoesNotDrawStaysWithoutPicture)
     EXPECT_TRUE(cache.Picture(QDir(root.path()).filePath(QStringLiteral("missing.svg")), QSize(22, 22)).isNull());
 }
 
+// Pictures the program draws itself (the toolbar tiles) are kept under the
+// bytes that decide their look: a later start gets the same pixels without
+// drawing, and other bytes or another size are drawn anew.
+TEST_F(IconPictureCacheTest, ProgramDrawnPicturesAreDrawnOncePerSourceAndSize)
+{
+    int draws = 0;
+    const auto tile = [&draws](QRgb colour) {
+        return [&draws, colour] {
+            ++draws;
+            QImage image(24, 24, QImage::Format_ARGB32);
+            image.fill(colour);
+            image.setPixel(3, 5, qRgba(1, 2, 3, 128));
+            return image;
+        };
+    };
+    const QImage first = cache.Picture("tile A red", QSize(24, 24), tile(qRgba(200, 0, 0, 255)));
+    EXPECT_EQ(first.format(), QImage::Format_ARGB32_Premultiplied);
+    QCoreApplication::processEvents();
+    TIconPictureCache later(folder);
+    EXPECT_EQ(later.Picture("tile A red", QSize(24, 24), tile(qRgba(0, 0, 200, 255))), first);
+    EXPECT_EQ(draws, 1) << "read back, not drawn";
+    EXPECT_EQ(later.Picture("tile B red", QSize(24, 24), tile(qRgba(0, 0, 200, 255))).pixel(0, 0), qRgba(0, 0, 200, 255));
+    EXPECT_EQ(later.Picture("tile A red", QSize(22, 22), tile(qRgba(0, 200, 0, 255))).pixel(0, 0), qRgba(0, 200, 0, 255));
+    EXPECT_EQ(draws, 3);
+    EXPECT_EQ(TIconPictureCache(QString()).Picture("tile A red", QSize(24, 24), tile(qRgba(9, 9, 9, 255))).pixel(0, 0),
+              qRgba(9, 9, 9, 255))
+        << "without a folder every picture is drawn";
+}
+
 } // namespace
