@@ -99,8 +99,9 @@ QIcon TileIcon(const QString &caption, const QColor &colour, const TIconPictureC
             letters[0] = letters[0].toUpper();
     }
     const QFont windowFont = QGuiApplication::font();
+    // The cache adds the size and the Qt version itself.
     const QByteArray source = "tile\n" + letters.toUtf8() + '\n' + colour.name(QColor::HexArgb).toLatin1() + '\n'
-                              + windowFont.toString().toUtf8() + '\n' + qVersion();
+                              + windowFont.toString().toUtf8();
     const QImage tile = pictures.Picture(source, QSize(24, 24), [&] {
         QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
