@@ -29,6 +29,8 @@
 #include "platform/message_texts.h"
 #include "settings/program_paths.h"
 #include "platform/early_font_setup.h"
+#include "platform/session_bus_launch.h"
+#include "platform/start_memory.h"
 #include "shell/main_window.h"
 #include "shell/program_start_view.h"
 #include "shell/startup_services.h"
@@ -68,11 +70,15 @@ void CopyShippedFolders(const QString &root)
 // exposed and ends.
 int Child(int argc, char **argv)
 {
-    // As the program's main does: the font configuration is read while the
-    // application connects to the display.
+    // As the program's main does: the heap taken at once, no futile bus
+    // launch, the font configuration read while the application connects
+    // to the display.
     std::optional<lx::EarlyFontSetup> fonts;
-    if (QByteArray(argv[2]) == "program")
+    if (QByteArray(argv[2]) == "program") {
+        lx::PrepareStartHeap();
+        lx::SkipUnreachableSessionBus();
         fonts.emplace();
+    }
     QApplication app(argc, argv);
     if (fonts)
         fonts->Wait();
