@@ -143,3 +143,12 @@ function(lx_leave_out_subfolder subfolder)
     set_target_properties(${target} PROPERTIES SOURCES "${folder_sources}")
   endforeach()
 endfunction()
+
+# Qt's libraries first among a program's needed libraries: the loader
+# searches them in this order for each symbol a start resolves (about
+# 24,000), and most of those Qt defines. CMake would list them after every
+# library that uses them.
+function(lx_qt_libraries_first target)
+  target_link_options(${target} PRIVATE
+    "SHELL:-Wl,--no-as-needed $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Core> -Wl,--as-needed")
+endfunction()
