@@ -18,7 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -65,6 +65,20 @@ void CopyShippedFolders(const QString &root)
     }
 }
 
+// Waits as the floor does (the program links no test library, so the bench
+// does not either): until the window is exposed, at most 30 s.
+bool WaitExposed(QWidget *window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!window->windowHandle() || !window->windowHandle()->isExposed()) {
+        if (waited.elapsed() > 30000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
 // The child: "--child program|window root" starts the program (or shows an
 // empty window), says "shown" and its processor time once the window is
 // exposed and ends.
@@ -94,7 +108,7 @@ int Child(int argc, char **argv)
         window->resize(1280, 800);
         window->show();
     }
-    if (!window || !QTest::qWaitForWindowExposed(window.get()))
+    if (!window || !WaitExposed(window.get()))
         return 1;
     QCoreApplication::processEvents();
     std::printf("shown %.3f\n", ProcessorMs());
@@ -208,7 +222,7 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     std::unique_ptr<lx::TForm1> form = lx::StartProgram({QStringLiteral("ludex")});
-    if (!form || !QTest::qWaitForWindowExposed(form.get())) {
+    if (!form || !WaitExposed(form.get())) {
         std::printf("the start in this process did not show its window\n");
         return 1;
     }
