@@ -3,6 +3,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/early_font_setup.h"
+#include "platform/early_printer_check.h"
 #include "platform/message_box_notifier_widget.h"
 #include "shell/program_start_view.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
 {
     lx::IgnoreFileSizeLimitSignal();
     lx::EarlyFontSetup fonts;
+    lx::EarlyPrinterCheck printers;
     QApplication app(argc, argv);
     fonts.Wait();
     QApplication::setApplicationName(QStringLiteral("Ludex"));

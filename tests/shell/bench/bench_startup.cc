@@ -29,6 +29,7 @@
 #include "platform/message_texts.h"
 #include "settings/program_paths.h"
 #include "platform/early_font_setup.h"
+#include "platform/early_printer_check.h"
 #include "shell/main_window.h"
 #include "shell/program_start_view.h"
 #include "shell/startup_services.h"
@@ -68,11 +69,14 @@ void CopyShippedFolders(const QString &root)
 // exposed and ends.
 int Child(int argc, char **argv)
 {
-    // As the program's main does: the font configuration is read while the
-    // application connects to the display.
+    // As the program's main does: the font configuration is read, and the
+    // printers are checked, while the application connects to the display.
     std::optional<lx::EarlyFontSetup> fonts;
-    if (QByteArray(argv[2]) == "program")
+    std::optional<lx::EarlyPrinterCheck> printers;
+    if (QByteArray(argv[2]) == "program") {
         fonts.emplace();
+        printers.emplace();
+    }
     QApplication app(argc, argv);
     if (fonts)
         fonts->Wait();
