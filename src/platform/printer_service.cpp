@@ -4,9 +4,9 @@
 #include <QPageLayout>
 #include <QPrinterInfo>
 
-#include <cups/cups.h>
-
 #include <cmath>
+
+#include "platform/cups_library.h"
 
 namespace lx {
 
@@ -16,18 +16,26 @@ PrinterService *gInstalled = nullptr;
 
 } // namespace
 
+QStringList WithPdfPrinter(QStringList systemNames)
+{
+    systemNames.removeAll(QLatin1String(PdfPrinterName));
+    systemNames.append(QLatin1String(PdfPrinterName));
+    return systemNames;
+}
+
+QString DefaultOrPdfPrinter(const QString &systemDefault)
+{
+    return systemDefault.isEmpty() ? QString::fromLatin1(PdfPrinterName) : systemDefault;
+}
+
 QStringList SystemPrinterService::PrinterNames() const
 {
-    QStringList names = QPrinterInfo::availablePrinterNames();
-    names.removeAll(QLatin1String(PdfPrinterName));
-    names.append(QLatin1String(PdfPrinterName));
-    return names;
+    return WithPdfPrinter(QPrinterInfo::availablePrinterNames());
 }
 
 QString SystemPrinterService::DefaultPrinterName() const
 {
-    const QString name = QPrinterInfo::defaultPrinterName();
-    return name.isEmpty() ? QString::fromLatin1(PdfPrinterName) : name;
+    return DefaultOrPdfPrinter(QPrinterInfo::defaultPrinterName());
 }
 
 std::optional<TPrinterPageInfo> PrinterService::PageInfo(const QString &name) const
@@ -59,10 +67,14 @@ namespace {
 struct NamedDest {
     explicit NamedDest(const QString &name)
     {
-        if (!name.isEmpty() && !IsPdfPrinter(name))
-            dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
+        if (!name.isEmpty() && !IsPdfPrinter(name) && Cups().loaded)
+            dest = Cups().cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr);
     }
-    ~NamedDest() { cupsFreeDests(dest ? 1 : 0, dest); }
+    ~NamedDest()
+    {
+        if (dest)
+            Cups().cupsFreeDests(1, dest);
+    }
     NamedDest(const NamedDest &) = delete;
     NamedDest &operator=(const NamedDest &) = delete;
     cups_dest_t *dest = nullptr;
@@ -75,7 +87,7 @@ QString PrinterService::MakeAndModel(const QString &name) const
     const NamedDest d(name);
     if (!d.dest)
         return {};
-    return QString::fromUtf8(cupsGetOption("printer-make-and-model", d.dest->num_options, d.dest->options));
+    return QString::fromUtf8(Cups().cupsGetOption("printer-make-and-model", d.dest->num_options, d.dest->options));
 }
 
 QList<std::pair<QString, QString>> PrinterService::QueueOptions(const QString &name) const
@@ -94,15 +106,15 @@ std::optional<std::pair<int, int>> PrinterService::Resolution(const QString &nam
     const NamedDest d(name);
     if (!d.dest)
         return std::nullopt;
-    cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d.dest);
+    cups_dinfo_t *info = Cups().cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d.dest);
     if (!info)
         return std::nullopt;
     std::optional<std::pair<int, int>> dpi;
-    if (ipp_attribute_t *a = cupsFindDestDefault(CUPS_HTTP_DEFAULT, d.dest, info, "printer-resolution");
-        a && ippGetValueTag(a) == IPP_TAG_RESOLUTION) {
+    if (ipp_attribute_t *a = Cups().cupsFindDestDefault(CUPS_HTTP_DEFAULT, d.dest, info, "printer-resolution");
+        a && Cups().ippGetValueTag(a) == IPP_TAG_RESOLUTION) {
         int y = 0;
         ipp_res_t units = IPP_RES_PER_INCH;
-        const int x = ippGetResolution(a, 0, &y, &units);
+        const int x = Cups().ippGetResolution(a, 0, &y, &units);
         if (units == IPP_RES_PER_CM)
             dpi = std::pair{int(std::lround(x * 2.54)), int(std::lround(y * 2.54))};
         else
@@ -110,7 +122,7 @@ std::optional<std::pair<int, int>> PrinterService::Resolution(const QString &nam
         if (dpi->first <= 0 || dpi->second <= 0)
             dpi.reset();
     }
-    cupsFreeDestInfo(info);
+    Cups().cupsFreeDestInfo(info);
     return dpi;
 }
 

@@ -42,7 +42,8 @@ public:
     // name that is no printer. The base reads it through QPrinter.
     virtual std::optional<TPrinterPageInfo> PageInfo(const QString &name) const;
     // The printer's make and model as the print system reports it; empty
-    // for the PDF printer and for names the print system does not know.
+    // for the PDF printer and for names the print system does not know
+    // (as for every name when its library is missing).
     virtual QString MakeAndModel(const QString &name) const;
     // The options the print system keeps for the named queue and this user
     // (its defaults and the user's own), as name and value; none for the
@@ -69,6 +70,12 @@ PrinterService &CurrentPrinterService();
 PrinterService *SetPrinterService(PrinterService *service);
 
 bool IsPdfPrinter(const QString &name);
+
+// The PDF printer rule of the system service: the system's names with the
+// PDF printer last, once; the system's default, or the PDF printer when the
+// system has none.
+QStringList WithPdfPrinter(QStringList systemNames);
+QString DefaultOrPdfPrinter(const QString &systemDefault);
 
 // Points printer at the named printer: a system queue by its name, or the
 // PDF printer writing pdfFile. False when the name is no printer of the

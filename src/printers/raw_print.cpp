@@ -1,13 +1,12 @@
 #include "printers/raw_print.h"
 
-#include <cups/cups.h>
-
 #include <algorithm>
 
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "output/output_device.h"
+#include "platform/cups_library.h"
 #include "platform/notifier.h"
 #include "platform/printer_service.h"
 #include "printers/printer_settings.h"
@@ -27,14 +26,15 @@ QString &LastError()
     return error;
 }
 
-QString CupsError() { return QString::fromUtf8(cupsLastErrorString()); }
+QString CupsError() { return QString::fromUtf8(Cups().cupsLastErrorString()); }
 
 // Set when the last raw document failed because the print server could
-// not be reached: the user is told that, not that the printer is missing.
-bool &ServerUnreachable()
+// not be reached or its library is missing: the user is told that, not
+// that the printer is missing.
+bool &NoPrintSystem()
 {
-    static bool unreachable = false;
-    return unreachable;
+    static bool none = false;
+    return none;
 }
 
 // Why a queue was not found: CUPS answers "does not exist" even when it
@@ -42,15 +42,16 @@ bool &ServerUnreachable()
 QString QueueNotFoundReason(const QString &printerName)
 {
     const QString missing = QStringLiteral("no queue \"%1\": %2").arg(printerName, CupsError());
-    const char *server = cupsServer();
-    http_t *http = httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
+    const CupsLibrary &cups = Cups();
+    const char *server = cups.cupsServer();
+    http_t *http = cups.httpConnect2(server, cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1, 3000, nullptr);
     if (http) {
-        httpClose(http);
+        cups.httpClose(http);
         return missing;
     }
-    ServerUnreachable() = true;
+    NoPrintSystem() = true;
     const QString where = server && server[0] == '/' ? QString::fromLocal8Bit(server)
-                                                     : QStringLiteral("%1:%2").arg(QString::fromLocal8Bit(server)).arg(ippPort());
+                                                     : QStringLiteral("%1:%2").arg(QString::fromLocal8Bit(server)).arg(cups.ippPort());
     return LanguagePropertyDialog().GetText(98259) + QLatin1Char(' ') + where;
 }
 
@@ -62,45 +63,51 @@ QString QueueNotFoundReason(const QString &printerName)
 bool SendRawDocument(const QString &printerName, const QString &documentName, const QByteArray &data)
 {
     LastError().clear();
-    ServerUnreachable() = false;
+    NoPrintSystem() = false;
+    const CupsLibrary &cups = Cups();
+    if (!cups.loaded) {
+        LastError() = NoCupsLibrary();
+        NoPrintSystem() = true;
+        return false;
+    }
     // No name is no printer (CUPS would answer with its default queue).
     cups_dest_t *dest = printerName.trimmed().isEmpty()
                             ? nullptr
-                            : cupsGetNamedDest(CUPS_HTTP_DEFAULT, printerName.toUtf8().constData(), nullptr);
+                            : cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, printerName.toUtf8().constData(), nullptr);
     if (!dest) {
         LastError() = QueueNotFoundReason(printerName);
         return false;
     }
     const QByteArray queue(dest->name);
-    cupsFreeDests(1, dest);
+    cups.cupsFreeDests(1, dest);
     if (data.isEmpty())
         return true;
     const QByteArray title = documentName.toUtf8();
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), title.constData(), 0, nullptr);
+    const int job = cups.cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), title.constData(), 0, nullptr);
     if (job <= 0) {
         LastError() = QStringLiteral("create job: ") + CupsError();
         return false;
     }
     auto fail = [&](const char *step) {
         LastError() = QLatin1String(step) + QStringLiteral(": ") + CupsError();
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+        cups.cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
         return false;
     };
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, title.constData(), CUPS_FORMAT_RAW, 1)
+    if (cups.cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, title.constData(), CUPS_FORMAT_RAW, 1)
         != HTTP_STATUS_CONTINUE)
         return fail("start document");
     for (qsizetype at = 0; at < data.size(); at += 65536) {
         const qsizetype chunk = std::min<qsizetype>(65536, data.size() - at);
-        if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.constData() + at, size_t(chunk)) != HTTP_STATUS_CONTINUE) {
+        if (cups.cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.constData() + at, size_t(chunk)) != HTTP_STATUS_CONTINUE) {
             // The request is finished before the job is cancelled.
             const QString error = CupsError();
-            cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData());
+            cups.cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData());
             LastError() = QStringLiteral("write: ") + error;
-            cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+            cups.cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
             return false;
         }
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) > IPP_STATUS_OK_CONFLICTING)
+    if (cups.cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) > IPP_STATUS_OK_CONFLICTING)
         return fail("finish document");
     return true;
 }
@@ -117,7 +124,7 @@ bool RefusePdfPrinter(const QString &printerName)
 
 bool Failed()
 {
-    ShowError(ServerUnreachable() ? LastError() : LanguagePropertyDialog().GetText(kPrinterNotFoundText));
+    ShowError(NoPrintSystem() ? LastError() : LanguagePropertyDialog().GetText(kPrinterNotFoundText));
     return false;
 }
 

@@ -7,7 +7,9 @@
 // "Datei übertragen") and that goes as one document to the job's printer.
 // SendLinesToPrinterRaw hands a list of lines to a printer as one
 // document. Both report a queue that is missing or a step that fails
-// ("Drucker nicht gefunden!") and return false, so that callers stop.
+// ("Drucker nicht gefunden!") and return false, so that callers stop; a
+// print server out of reach, or the print system's library not installed,
+// is named as such instead.
 // The built-in PDF printer takes no raw data: a message, false. CUPS takes
 // no document without data: empty data sends no job (true) once the queue
 // is known to be there.

@@ -3,6 +3,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/early_font_setup.h"
+#include "platform/early_printer_check.h"
 #include "platform/message_box_notifier_widget.h"
 #include "platform/session_bus_launch.h"
 #include "platform/start_memory.h"
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     lx::SkipUnreachableSessionBus();
     lx::IgnoreFileSizeLimitSignal();
     lx::EarlyFontSetup fonts;
+    lx::EarlyPrinterCheck printers;
     QApplication app(argc, argv);
     fonts.Wait();
     QApplication::setApplicationName(QStringLiteral("Ludex"));

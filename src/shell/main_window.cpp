@@ -32,7 +32,7 @@
 #include "platform/message_texts.h"
 #include "autojob/auto_job_process_dialog.h"
 #include "platform/notifier.h"
-#include "platform/printer_service.h"
+#include "platform/early_printer_check.h"
 #include "render/paint_flags.h"
 #include "render/paint_canvas.h"
 #include "render/painter.h"
@@ -123,9 +123,9 @@ bool TForm1::FormCreate()
     // 1. Without a printer, or without a default printer, the program
     // cannot lay out labels. The language files are not open yet: the box
     // comes in the fallback language.
-    PrinterService &printers = CurrentPrinterService();
-    const bool noPrinter = printers.PrinterNames().isEmpty();
-    if (noPrinter || printers.DefaultPrinterName().isEmpty()) {
+    const TPrinterList printers = StartPrinterList();
+    const bool noPrinter = printers.Names.isEmpty();
+    if (noPrinter || printers.Default.isEmpty()) {
         TLanguagePropertyDialog &store = LanguagePropertyDialog();
         if (store.PlainOptions().programFolder.isEmpty())
             store.PlainOptions().programFolder = ProgramDir();
@@ -135,6 +135,7 @@ bool TForm1::FormCreate()
         StartupAborted = true;
         return false;
     }
+    m_startDefaultPrinter = printers.Default;
 
     // 2. The drawing cursors belong to the drawing surface.
 
@@ -317,7 +318,7 @@ void TForm1::FormShow()
 
     // 7. and 8.
     InitialisePrintPage(*CurrentJob, *ProgramOptions);
-    CurrentJob->PrinterName = CurrentPrinterService().DefaultPrinterName().left(kPrinterNameLength);
+    CurrentJob->PrinterName = m_startDefaultPrinter.left(kPrinterNameLength);
     Marker->LabelWidth = CurrentJob->Plate().Width;
     Marker->LabelLength = CurrentJob->Plate().Height;
 

@@ -235,6 +235,9 @@ private:
     QPointer<TPlateDefErrorList> m_plateDefErrorList;
     std::unique_ptr<TSettingsWindows> m_settingsWindows;
 
+    // The default printer the start's printer check found, for the job the
+    // first show makes.
+    QString m_startDefaultPrinter;
     bool m_created = false;
     bool m_shown = false;
     bool m_deferredStartDone = false;

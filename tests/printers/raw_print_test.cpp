@@ -11,6 +11,8 @@
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "output/control_lines.h"
+#include "platform/cups_library.h"
+#include "platform/early_printer_check.h"
 #include "platform/printer_service.h"
 #include "settings/program_option.h"
 #include "support/private_cupsd.h"
@@ -190,6 +192,34 @@ TEST_F(RawPrint, AnUnreachablePrintServerIsNamedAsSuch)
     // The server back: a missing queue is a missing printer again.
     EXPECT_FALSE(spooler.PrintRaw(QStringLiteral("Etiketten")));
     EXPECT_EQ(Boxes(98250), 1);
+}
+
+// Without the print system's library nothing can reach a queue: the user
+// is told which library is missing, not that the printer is; the queues'
+// own settings are unknown and the system lists only the PDF printer.
+TEST_F(RawPrint, AMissingPrintSystemLibraryIsNamedAsSuch)
+{
+    ASSERT_FALSE(CurrentPrinterService().QueueOptions(QStringLiteral("labels")).isEmpty());
+    const CupsLibrary missing;
+    const CupsLibrary *previous = SetCupsLibrary(&missing);
+    TSpooler spooler;
+    spooler.AddString("data");
+    const bool printed = spooler.PrintRaw(QStringLiteral("labels"));
+    const bool sent = SendLinesToPrinterRaw(QStringLiteral("labels"), {"x"}, QStringLiteral("d"), false);
+    const auto options = CurrentPrinterService().QueueOptions(QStringLiteral("labels"));
+    const TPrinterList system = AskSystemPrinters();
+    SetCupsLibrary(previous);
+    EXPECT_FALSE(printed);
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(Boxes(98250), 0);
+    ASSERT_EQ(notifier.count(), 2u);
+    EXPECT_TRUE(notifier.last().text.contains(QLatin1String("libcups"))) << notifier.last().text.toStdString();
+    EXPECT_TRUE(options.isEmpty());
+    const QString pdf = QString::fromLatin1(PdfPrinterName);
+    EXPECT_EQ(system, (TPrinterList{{pdf}, pdf}));
+    // The library back: the queue takes documents again.
+    EXPECT_TRUE(SendLinesToPrinterRaw(QStringLiteral("labels"), {"x"}, QStringLiteral("d"), false));
+    EXPECT_EQ(Arrived(labelsFile), QByteArray("x"));
 }
 
 TEST_F(RawPrint, ControlLinesReachAnLSOfficeQueueThroughTheInstalledSink)

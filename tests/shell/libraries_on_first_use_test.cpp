@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include "pdf/pdf_renderer.h"
+#include "platform/early_printer_check.h"
+#include "platform/printer_service.h"
 #include "render/barcode.h"
 
 namespace lx {
@@ -26,7 +28,7 @@ TEST(LibrariesOnFirstUse, NoneIsLoadedWithTheProgram)
 {
     ASSERT_TRUE(gMappedAtLoad.contains("libQt6Core")); // the snapshot saw the libraries
     // The metafile tests of tests/import show that libwmf comes when needed.
-    for (const char *library : {"libpoppler", "libzint", "libwmf"})
+    for (const char *library : {"libpoppler", "libzint", "libwmf", "libcups"})
         EXPECT_FALSE(gMappedAtLoad.contains(library)) << library;
 }
 
@@ -59,6 +61,14 @@ TEST(LibrariesOnFirstUse, ZintComesWithTheFirstBarcode)
     EXPECT_EQ(image.width(), image.height()); // a QR code
     EXPECT_TRUE(code.About().contains(QLatin1String("libzint"))) << code.About().toStdString();
     EXPECT_TRUE(MappedFiles().contains("libzint"));
+}
+
+TEST(LibrariesOnFirstUse, CupsComesWithTheFirstQuestionToThePrintSystem)
+{
+    const TPrinterList printers = AskSystemPrinters();
+    ASSERT_FALSE(printers.Names.isEmpty());
+    EXPECT_EQ(printers.Names.last(), QLatin1String(PdfPrinterName));
+    EXPECT_TRUE(MappedFiles().contains("libcups.so"));
 }
 
 } // namespace

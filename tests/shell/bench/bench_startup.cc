@@ -29,6 +29,7 @@
 #include "platform/message_texts.h"
 #include "settings/program_paths.h"
 #include "platform/early_font_setup.h"
+#include "platform/early_printer_check.h"
 #include "platform/session_bus_launch.h"
 #include "platform/start_memory.h"
 #include "shell/main_window.h"
@@ -85,13 +86,15 @@ bool WaitExposed(QWidget *window)
 int Child(int argc, char **argv)
 {
     // As the program's main does: the heap taken at once, no futile bus
-    // launch, the font configuration read while the application connects
-    // to the display.
+    // launch, the font configuration read and the printers checked while
+    // the application connects to the display.
     std::optional<lx::EarlyFontSetup> fonts;
+    std::optional<lx::EarlyPrinterCheck> printers;
     if (QByteArray(argv[2]) == "program") {
         lx::PrepareStartHeap();
         lx::SkipUnreachableSessionBus();
         fonts.emplace();
+        printers.emplace();
     }
     QApplication app(argc, argv);
     if (fonts)
