@@ -37,8 +37,8 @@
 #include <map>
 #include <memory>
 #include <tuple>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "platform/ini_file.h"
 #include "shell/command_icons.h"
@@ -622,8 +622,8 @@ void TForm1::BuildComponents()
         case ComponentKind::Grid: {
             // The grid is hidden at start and costly to make: a place
             // holds its row until it is first shown or looked up.
-            auto *place = new ShowTrigger([this, name] { Component(name); });
-            if (panelLayout)
+            auto *place = panelLayout ? new ShowTrigger([this, name] { Component(name); }) : nullptr;
+            if (place)
                 panelLayout->addWidget(place, 1);
             AddLazyComponent(name, [this, place = QPointer<QWidget>(place), panelLayout] {
                 auto *grid = new TTextListView;
