@@ -607,9 +607,9 @@ void TTextListPanel::Install()
     });
     ApplyTextFonts();
     Refresh();
-    m_form.WhenBuilt(QStringLiteral("TextList"), [this](QObject *made) {
-        if (auto *grid = qobject_cast<TTextListView *>(made))
-            WireGrid(*grid);
+    m_form.WhenBuilt(QStringLiteral("TextList"), [self = QPointer<TTextListPanel>(this)](QObject *made) {
+        if (auto *grid = qobject_cast<TTextListView *>(made); grid && self)
+            self->WireGrid(*grid);
     });
 }
 
