@@ -249,17 +249,20 @@ void InstallSpecialPrintRuns(TForm1 &form)
         count->setChecked(true);
     }
 
-    // The text list's headers change: the column box follows.
-    if (auto *view = Find<TTextListView>(form, "TextList"))
-        if (QAbstractItemModel *model = view->model()) {
-            auto refill = [&form] { FillColumnNameCombo(form); };
-            QObject::connect(model, &QAbstractItemModel::modelReset, &form, refill);
-            QObject::connect(model, &QAbstractItemModel::headerDataChanged, &form,
-                             [refill](Qt::Orientation o, int, int) {
-                                 if (o == Qt::Horizontal)
-                                     refill();
-                             });
-        }
+    // The text list's headers change: the column box follows. Until the
+    // grid is made, the text-list panel refills the box on each refresh.
+    form.WhenBuilt(QStringLiteral("TextList"), [&form](QObject *made) {
+        auto *view = qobject_cast<TTextListView *>(made);
+        QAbstractItemModel *model = view ? view->model() : nullptr;
+        if (!model)
+            return;
+        auto refill = [&form] { FillColumnNameCombo(form); };
+        QObject::connect(model, &QAbstractItemModel::modelReset, &form, refill);
+        QObject::connect(model, &QAbstractItemModel::headerDataChanged, &form, [refill](Qt::Orientation o, int, int) {
+            if (o == Qt::Horizontal)
+                refill();
+        });
+    });
 }
 
 } // namespace lx

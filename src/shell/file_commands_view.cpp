@@ -123,7 +123,7 @@ private:
         TDropPlace place;
         place.TextList = FileCommands->TextListTabActive;
         if (place.TextList) {
-            auto *grid = qobject_cast<QTableView *>(m_form.Component(QStringLiteral("TextList")));
+            auto *grid = qobject_cast<QTableView *>(m_form.BuiltComponent(QStringLiteral("TextList")));
             if (!grid || !grid->isVisible())
                 return place;
             const QPoint at = grid->viewport()->mapFromGlobal(global);

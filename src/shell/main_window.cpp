@@ -801,8 +801,10 @@ void TForm1::EditMaterialLayout()
 void TForm1::TranslateMainWindow()
 {
     TLanguagePropertyDialog &store = LanguagePropertyDialog();
+    // Parts not made yet take their texts when they are made.
     ApplyTextAssignments(MainWindowTextAssignments(), MainWindowListAssignments(),
-                         [this](const QString &name) { return Component(name); }, store);
+                         [this](const QString &name) { return BuiltComponent(name); }, store);
+    m_translated = true;
     const std::pair<const char *, int> tray[] = {
         {"AJTrayIconOpenLudexMenuItem", 91551}, {"AJTrayIconSuspendMenuItem", 91552}, {"AJTrayIconResumeMenuItem", 91553}};
     for (const auto &[name, number] : tray)
@@ -818,7 +820,42 @@ void TForm1::TranslateMainWindow()
 
 QObject *TForm1::Component(const QString &name) const
 {
-    return m_components.value(name);
+    if (QObject *made = m_components.value(name))
+        return made;
+    if (!m_lazyComponents.contains(name))
+        return nullptr;
+    return const_cast<TForm1 *>(this)->MakeLazyComponent(name);
+}
+
+void TForm1::AddLazyComponent(const QString &name, std::function<QObject *()> make)
+{
+    m_lazyComponents.insert(name, std::move(make));
+}
+
+QObject *TForm1::MakeLazyComponent(const QString &name)
+{
+    const std::function<QObject *()> make = m_lazyComponents.take(name);
+    QObject *made = make ? make() : nullptr;
+    if (!made)
+        return nullptr;
+    Register(name, made);
+    // Before the first translation the part keeps its built-in texts, as
+    // the parts made at start do.
+    if (m_translated)
+        ApplyTextAssignments(MainWindowTextAssignments(), MainWindowListAssignments(),
+                             [&](const QString &part) { return part == name ? made : nullptr; },
+                             LanguagePropertyDialog());
+    for (const std::function<void(QObject *)> &step : m_whenBuilt.take(name))
+        step(made);
+    return made;
+}
+
+void TForm1::WhenBuilt(const QString &name, std::function<void(QObject *)> step)
+{
+    if (QObject *made = m_components.value(name))
+        step(made);
+    else
+        m_whenBuilt[name].push_back(std::move(step));
 }
 
 QAction *TForm1::Action(const QString &name) const

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "i18n/language_text_store.h"
 
@@ -110,7 +111,15 @@ public:
     void UpdateObjectInfo();
 
     // ---- parts ----
+    // A part that is made when first needed is made by this lookup.
     QObject *Component(const QString &name) const;
+    // The part as it is now: nullptr for one not made yet.
+    QObject *BuiltComponent(const QString &name) const { return m_components.value(name); }
+    // A part hidden at start, made by make on its first lookup (and named
+    // and translated then like the others).
+    void AddLazyComponent(const QString &name, std::function<QObject *()> make);
+    // Runs step with the part once it is made: now when it is.
+    void WhenBuilt(const QString &name, std::function<void(QObject *)> step);
     // A part made outside the component table, found by Component like the others.
     void AddComponent(const QString &name, QObject *object) { Register(name, object); }
     QAction *Action(const QString &name) const;
@@ -176,6 +185,7 @@ private:
     void BuildStatusBar();
     void BuildTrayIcon();
     void Register(const QString &name, QObject *object);
+    QObject *MakeLazyComponent(const QString &name);
     void ConnectCommand(QAction *action, const QString &command);
     void TBPopupMenu1Popup();
     void ToggleToolbar(const QString &toolbar);
@@ -209,6 +219,8 @@ private:
     using Handler = std::function<void()>;
     QHash<QString, Handler> m_commands;
     QHash<QString, QObject *> m_components;
+    QHash<QString, std::function<QObject *()>> m_lazyComponents;
+    QHash<QString, std::vector<std::function<void(QObject *)>>> m_whenBuilt;
     QHash<QString, QPointer<QToolBar>> m_toolbars;
     QHash<QString, QMenu *> m_popups;
 
@@ -239,6 +251,7 @@ private:
     // first show makes.
     QString m_startDefaultPrinter;
     bool m_created = false;
+    bool m_translated = false;
     bool m_shown = false;
     bool m_deferredStartDone = false;
     bool m_destroyed = false;

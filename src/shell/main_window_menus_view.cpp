@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -36,6 +37,8 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "platform/ini_file.h"
 #include "shell/command_icons.h"
@@ -72,6 +75,44 @@ public:
 private:
     QEvent::Type m_trigger;
     std::function<void()> m_run;
+};
+
+// Holds the place of a part made when first shown, and makes it then.
+class ShowTrigger : public QWidget {
+public:
+    explicit ShowTrigger(std::function<void()> make) : m_make(std::move(make)) {}
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        if (const std::function<void()> make = std::exchange(m_make, nullptr))
+            make();
+    }
+
+private:
+    std::function<void()> m_make;
+};
+
+// A toolbar hidden at start: its buttons are made when it is first shown,
+// as building and polishing buttons nobody sees slowed the start. Its
+// actions and widgets exist from the start, so commands, rights and texts
+// reach them as on any other toolbar.
+class LazyToolBar : public QToolBar {
+public:
+    using QToolBar::QToolBar;
+
+    void Defer(std::function<void()> step) { m_steps.push_back(std::move(step)); }
+    void setVisible(bool visible) override
+    {
+        if (visible)
+            for (const std::function<void()> &step : std::exchange(m_steps, {}))
+                step();
+        QToolBar::setVisible(visible);
+    }
+
+private:
+    std::vector<std::function<void()>> m_steps;
 };
 
 QString Utf8(const char *text)
@@ -332,10 +373,23 @@ void TForm1::BuildComponents()
         QToolBar *parentToolbar = toolbars.value(parent);
         PageFiller *page = pages.count(parent) ? pages[parent].get() : nullptr;
 
+        // Now, or when a toolbar hidden at start is first shown.
+        auto *lazyToolbar = dynamic_cast<LazyToolBar *>(parentToolbar);
+        const auto onToolbar = [lazyToolbar](std::function<void()> step) {
+            if (lazyToolbar)
+                lazyToolbar->Defer(std::move(step));
+            else
+                step();
+        };
+
         // A widget goes into its toolbar, its page or the text-list panel.
         const auto place = [&](QWidget *widget) {
-            if (parentToolbar)
-                parentToolbar->addWidget(widget);
+            if (parentToolbar) {
+                // Owned by its toolbar until it is placed there.
+                if (lazyToolbar)
+                    widget->setParent(parentToolbar);
+                onToolbar([parentToolbar, widget] { parentToolbar->addWidget(widget); });
+            }
             else if (page)
                 page->Add(widget, c.kind);
             else if (parent == QLatin1String("TextListTabPanel") && panelHeader)
@@ -349,7 +403,8 @@ void TForm1::BuildComponents()
                 menuBar()->setWindowTitle(caption);
                 break;
             }
-            auto *toolbar = new QToolBar(caption, this);
+            const bool lazy = (c.flags & ComponentFlag::Hidden) && c.area != ToolbarArea::Panel;
+            QToolBar *toolbar = lazy ? new LazyToolBar(caption, this) : new QToolBar(caption, this);
             Register(name, toolbar);
             toolbars.insert(name, toolbar);
             m_toolbars.insert(name, toolbar);
@@ -382,9 +437,11 @@ void TForm1::BuildComponents()
                 // A button with a menu: a click runs its command, the arrow
                 // opens the menu.
                 SetButtonIcon(action, icons, pictures, name, command, caption, ToolbarColour(parent));
-                parentToolbar->addAction(action);
-                if (auto *button = qobject_cast<QToolButton *>(parentToolbar->widgetForAction(action)))
-                    button->setPopupMode(QToolButton::MenuButtonPopup);
+                onToolbar([parentToolbar, action] {
+                    parentToolbar->addAction(action);
+                    if (auto *button = qobject_cast<QToolButton *>(parentToolbar->widgetForAction(action)))
+                        button->setPopupMode(QToolButton::MenuButtonPopup);
+                });
                 if (!command.isEmpty())
                     ConnectCommand(action, command);
             }
@@ -409,7 +466,7 @@ void TForm1::BuildComponents()
             }
             if (parentToolbar) {
                 SetButtonIcon(action, icons, pictures, name, command, hint.isEmpty() ? caption : hint, ToolbarColour(parent));
-                parentToolbar->addAction(action);
+                onToolbar([parentToolbar, action] { parentToolbar->addAction(action); });
             } else if (parentMenu) {
                 parentMenu->addAction(action);
             }
@@ -432,14 +489,14 @@ void TForm1::BuildComponents()
                             item && item->command ? QString::fromLatin1(item->command) : QString();
                         SetButtonIcon(action, icons, pictures, name, itemCommand, action->text(), ToolbarColour(parent));
                     }
-                    parentToolbar->addAction(action);
+                    onToolbar([parentToolbar, action] { parentToolbar->addAction(action); });
                 }
             break;
         case ComponentKind::Separator: {
-            QAction *separator = parentMenu ? parentMenu->addSeparator()
-                                            : (parentToolbar ? parentToolbar->addSeparator() : nullptr);
-            if (separator)
-                separator->setObjectName(name);
+            if (parentMenu)
+                parentMenu->addSeparator()->setObjectName(name);
+            else if (parentToolbar)
+                onToolbar([parentToolbar, name] { parentToolbar->addSeparator()->setObjectName(name); });
             break;
         }
         case ComponentKind::PopupMenu: {
@@ -563,13 +620,32 @@ void TForm1::BuildComponents()
             break;
         }
         case ComponentKind::Grid: {
-            auto *grid = new TTextListView;
-            Register(name, grid);
-            // A click into the text list gives the arrow keys back to it.
-            grid->viewport()->installEventFilter(
-                new ClickCommand(QEvent::MouseButtonPress, [] { DrawingSurfaceActive = false; }, grid));
-            if (panelLayout)
-                panelLayout->addWidget(grid, 1);
+            // The grid is hidden at start and costly to make: a place
+            // holds its row until it is first shown or looked up.
+            auto *place = panelLayout ? new ShowTrigger([this, name] { Component(name); }) : nullptr;
+            if (place)
+                panelLayout->addWidget(place, 1);
+            AddLazyComponent(name, [this, place = QPointer<QWidget>(place), panelLayout] {
+                auto *grid = new TTextListView;
+                // A click into the text list gives the arrow keys back to it.
+                grid->viewport()->installEventFilter(
+                    new ClickCommand(QEvent::MouseButtonPress, [] { DrawingSurfaceActive = false; }, grid));
+                if (place && panelLayout) {
+                    const int at = panelLayout->indexOf(place);
+                    const int stretch = at >= 0 ? panelLayout->stretch(at) : 1;
+                    if (at >= 0)
+                        delete panelLayout->takeAt(at);
+                    panelLayout->insertWidget(at, grid, stretch);
+                    const bool shown = place->isVisible();
+                    place->hide();
+                    place->deleteLater();
+                    if (shown)
+                        grid->show();
+                } else if (panelLayout) {
+                    panelLayout->addWidget(grid, 1);
+                }
+                return grid;
+            });
             break;
         }
         case ComponentKind::FileDialog: {

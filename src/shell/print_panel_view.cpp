@@ -200,7 +200,7 @@ void TPrintPanelView::ShowPrintedCount(const QString &text)
 
 void TPrintPanelView::RepaintTextList()
 {
-    if (auto *list = qobject_cast<QWidget *>(m_form.Component(QStringLiteral("TextList"))))
+    if (auto *list = qobject_cast<QWidget *>(m_form.BuiltComponent(QStringLiteral("TextList"))))
         list->update();
 }
 

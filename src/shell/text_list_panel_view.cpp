@@ -39,6 +39,7 @@
 #include "settings/browse_folder_dialog.h"
 #include "settings/color_choice_dialog.h"
 #include "settings/program_option.h"
+#include "shell/extra_print_runs_view.h"
 #include "shell/file_commands.h"
 #include "shell/file_dialog_service.h"
 #include "shell/later_services.h"
@@ -189,7 +190,7 @@ bool RemoveFromLayouts(QLayout *layout, QWidget *widget)
 
 } // namespace
 
-TTextListPanel::TTextListPanel(TForm1 &form, TTextListView &grid) : QObject(&form), m_form(form), m_grid(grid)
+TTextListPanel::TTextListPanel(TForm1 &form) : QObject(&form), m_form(form)
 {
     setObjectName(QStringLiteral("TextListPanelHandlers"));
     AskValue = [&form](const QString &caption, const QString &prompt, const QString &start) -> std::optional<QString> {
@@ -203,6 +204,58 @@ TTextListPanel::TTextListPanel(TForm1 &form, TTextListView &grid) : QObject(&for
 }
 
 TTextListPanel::~TTextListPanel() = default;
+
+TTextListView &TTextListPanel::Grid() const
+{
+    // Made by the window's lookup, which wires it here.
+    if (!m_grid)
+        m_form.Component(QStringLiteral("TextList"));
+    Q_ASSERT(m_grid);
+    return *m_grid;
+}
+
+void TTextListPanel::RefreshGrid()
+{
+    if (m_grid) {
+        m_grid->RefreshList();
+        return;
+    }
+    // A grid not made yet reads the list when it is made; until then the
+    // panel follows the list's current cell as the grid would: a new size
+    // or another current cell is a change of the current record.
+    const TTextListGrid &list = TextList();
+    const bool resized = list.RowCount() != m_unbuilt.rows || list.ColCount() != m_unbuilt.cols;
+    m_unbuilt.rows = list.RowCount();
+    m_unbuilt.cols = list.ColCount();
+    if (resized)
+        m_unbuilt.col = m_unbuilt.row = 0;
+    // The grid's model would announce its headers anew.
+    FillColumnNameCombo(m_form);
+    ShowCurrentCell();
+}
+
+void TTextListPanel::ShowCurrentCell()
+{
+    if (m_grid) {
+        m_grid->ShowCurrentCell();
+        return;
+    }
+    const TTextListGrid &list = TextList();
+    const int col = list.CurrentCol();
+    const int row = list.CurrentRow();
+    const bool valid = col >= 1 && row >= 1 && col < list.ColCount() && row < list.RowCount();
+    if (!valid || (col == m_unbuilt.col && row == m_unbuilt.row))
+        return;
+    m_unbuilt.col = col;
+    m_unbuilt.row = row;
+    CurrentCellChanged(col, row);
+}
+
+void TTextListPanel::CurrentCellChanged(int col, int row)
+{
+    ShowCellContent(col, row);
+    CurrentRowChanged(row);
+}
 
 TSelectLayoutOrder &TTextListPanel::LayoutOrderDialog()
 {
@@ -242,7 +295,7 @@ void TTextListPanel::On(const char *command, std::function<void()> handler)
 
 void TTextListPanel::Refresh()
 {
-    m_grid.RefreshList();
+    RefreshGrid();
     ShowCellContent(TextList().CurrentCol(), TextList().CurrentRow());
     if (m_tableName && CurrentJob)
         m_tableName->setText(TextListTableName(*CurrentJob));
@@ -254,9 +307,10 @@ void TTextListPanel::ShowCellContent(int col, int row)
         m_cellEdit->setText(row > 0 && col > 0 ? TextList().Cell(col, row) : QString());
 }
 
-void TTextListPanel::Install()
+void TTextListPanel::WireGrid(TTextListView &grid)
 {
-    TTextListViewHooks &h = m_grid.Hooks;
+    m_grid = &grid;
+    TTextListViewHooks &h = grid.Hooks;
     h.OutputRunning = OutputRunning;
     // A length column that does not convert is the print's message to give;
     // clicks and paints on the list go on with what the cell says.
@@ -277,10 +331,7 @@ void TTextListPanel::Install()
     h.AppPasswordOn = [this] { m_form.RunCommand(QStringLiteral("LockProgram")); };
     h.Clicked = [this](int col, int row) { RowClicked(col, row); };
     h.Pressed = [] { DrawingSurfaceActive = false; };
-    h.CurrentChanged = [this](int col, int row) {
-        ShowCellContent(col, row);
-        CurrentRowChanged(row);
-    };
+    h.CurrentChanged = [this](int col, int row) { CurrentCellChanged(col, row); };
     h.PaintContext = [modulePrinting](TCellPaintContext &ctx) {
         ctx.ModuleLengthColumn = LabelEndState().ModuleLengthColumn;
         // The marker's diameter column, red in marker mode while it is in use.
@@ -289,7 +340,39 @@ void TTextListPanel::Install()
         ctx.MarkerDiameterColumn = marker ? Marker->DiameterColumn : 0;
         ctx.ModulePrintingSeen = [modulePrinting] { modulePrinting(); };
     };
+    if (m_cellEdit && m_panelLayout) {
+        RemoveFromLayouts(m_panelLayout, m_cellEdit);
+        m_panelLayout->insertWidget(m_panelLayout->indexOf(&grid), m_cellEdit);
+    }
+    grid.setMinimumHeight(160);
+    if (m_charMapButton) {
+        m_charMapButton->setParent(&grid);
+        m_charMapButton->setText(QStringLiteral("+"));
+        m_charMapButton->setAutoRaise(false);
+        m_charMapButton->resize(20, 20);
+        m_charMapButton->show();
+        new CornerPlacer(&grid, m_charMapButton);
+    }
 
+    // The popup menu.
+    grid.setContextMenuPolicy(Qt::CustomContextMenu);
+    if (QMenu *popup = m_form.PopupMenu(QStringLiteral("TextlistPopUp"))) {
+        connect(&grid, &QWidget::customContextMenuRequested, this, [this, popup](const QPoint &at) {
+            const QModelIndex index = m_grid->indexAt(at);
+            if (index.isValid())
+                m_grid->setCurrentIndex(index);
+            popup->popup(m_grid->viewport()->mapToGlobal(at));
+        });
+    }
+    ApplyTextFonts();
+    // The grid took the list's current cell silently when it was made.
+    const QModelIndex current = grid.currentIndex();
+    if (current.isValid() && (current.column() + 1 != m_unbuilt.col || current.row() + 1 != m_unbuilt.row))
+        CurrentCellChanged(current.column() + 1, current.row() + 1);
+}
+
+void TTextListPanel::Install()
+{
     // The fields around the grid.
     m_tableName = qobject_cast<QLineEdit *>(m_form.Component(QStringLiteral("TabNameEdit")));
     if (m_tableName) {
@@ -306,10 +389,6 @@ void TTextListPanel::Install()
     auto *panelLayout = panelWidget ? qobject_cast<QVBoxLayout *>(panelWidget->layout()) : nullptr;
     if (m_cellEdit) {
         m_cellEdit->setMaximumWidth(QWIDGETSIZE_MAX);
-        if (panelLayout) {
-            RemoveFromLayouts(panelLayout, m_cellEdit);
-            panelLayout->insertWidget(panelLayout->indexOf(&m_grid), m_cellEdit);
-        }
         connect(m_cellEdit, &QLineEdit::returnPressed, this, [this] {
             if (OutputRunning())
                 return;
@@ -329,31 +408,25 @@ void TTextListPanel::Install()
         row->addStretch();
         panelLayout->insertLayout(2, row);
     }
+    // A grid made here would take the list's size and current cell silently.
+    {
+        const TTextListGrid &list = TextList();
+        m_unbuilt = {list.RowCount(), list.ColCount(), 0, 0};
+        const int col = list.CurrentCol();
+        const int row = list.CurrentRow();
+        if (col >= 1 && row >= 1 && col < list.ColCount() && row < list.RowCount())
+            m_unbuilt.col = col, m_unbuilt.row = row;
+    }
     // The character map is made when first opened.
     m_panelLayout = panelLayout;
-    m_grid.setMinimumHeight(160);
+    // Its button sits in the grid's corner once the grid is made.
     m_charMapButton = qobject_cast<QToolButton *>(m_form.Component(QStringLiteral("CharmapSpeedButton")));
     if (m_charMapButton) {
         RemoveFromLayouts(panelLayout, m_charMapButton);
-        m_charMapButton->setParent(&m_grid);
-        m_charMapButton->setText(QStringLiteral("+"));
-        m_charMapButton->setAutoRaise(false);
-        m_charMapButton->resize(20, 20);
-        m_charMapButton->show();
-        new CornerPlacer(&m_grid, m_charMapButton);
+        m_charMapButton->hide();
     }
-
-    // The popup menu.
-    m_grid.setContextMenuPolicy(Qt::CustomContextMenu);
-    if (QMenu *popup = m_form.PopupMenu(QStringLiteral("TextlistPopUp"))) {
+    if (QMenu *popup = m_form.PopupMenu(QStringLiteral("TextlistPopUp")))
         connect(popup, &QMenu::aboutToShow, this, &TTextListPanel::TextlistPopUpPopup);
-        connect(&m_grid, &QWidget::customContextMenuRequested, this, [this, popup](const QPoint &at) {
-            const QModelIndex index = m_grid.indexAt(at);
-            if (index.isValid())
-                m_grid.setCurrentIndex(index);
-            popup->popup(m_grid.viewport()->mapToGlobal(at));
-        });
-    }
 
     // Handlers.
     const auto refreshAfter = [this](std::function<void()> f) {
@@ -466,7 +539,7 @@ void TTextListPanel::Install()
         Refresh();
     });
     On("TextListTextColor", colour([this](std::int32_t c) {
-        for (const QModelIndex &i : m_grid.selectionModel()->selectedIndexes()) {
+        for (const QModelIndex &i : Grid().selectionModel()->selectedIndexes()) {
             QString text = TextList().Cell(i.column() + 1, i.row() + 1);
             SetTextColorTag(text, c);
             SetTextListCell(i.column() + 1, i.row() + 1, text);
@@ -496,15 +569,15 @@ void TTextListPanel::Install()
     // Where the editor, the painter and the file commands reach the list.
     EditorHooks.ClearTextListColumnMarks = [this] {
         ClearTextListColumnMarks();
-        m_grid.RefreshList();
+        RefreshGrid();
     };
     if (TDrawingSurfaceWidget *surface = m_form.Zeichenflaeche()) {
         surface->Tools().Hooks.MarkTextListColumns = [this](const QString &name) {
             ClearTextListColumnMarks();
             MarkReferencedTextListColumns(name);
-            m_grid.RefreshList();
+            RefreshGrid();
         };
-        surface->Renderer().Hooks.RefreshTextList = [this] { m_grid.RefreshList(); };
+        surface->Renderer().Hooks.RefreshTextList = [this] { RefreshGrid(); };
     }
     SelectionEditHooks.RefillVariableTexts = [] {
         CurrentSignNumber = TextList().CurrentRow();
@@ -512,17 +585,17 @@ void TTextListPanel::Install()
     };
     if (FileCommands) {
         FileCommands->Window.RefreshTextList = [this] { Refresh(); };
-        FileCommands->Window.RefreshColumnChoice = [this] { m_grid.RefreshList(); };
+        FileCommands->Window.RefreshColumnChoice = [this] { RefreshGrid(); };
         FileCommands->Services.TextListDropTarget = [this] {
             TTextListDropTarget t;
             t.RowCount = [] { return TextList().RowCount(); };
             t.SetCurrentCell = [this](int col, int row) {
                 TextList().SetCurrentCell(col, row);
-                m_grid.ShowCurrentCell();
+                ShowCurrentCell();
             };
             t.SetCell = [this](int col, int row, const QString &text) {
                 SetTextListCell(col, row, text);
-                m_grid.RefreshList();
+                RefreshGrid();
             };
             t.AppendRow = [] { AppendTextListRow(); };
             return t;
@@ -534,6 +607,10 @@ void TTextListPanel::Install()
     });
     ApplyTextFonts();
     Refresh();
+    m_form.WhenBuilt(QStringLiteral("TextList"), [self = QPointer<TTextListPanel>(this)](QObject *made) {
+        if (auto *grid = qobject_cast<TTextListView *>(made); grid && self)
+            self->WireGrid(*grid);
+    });
 }
 
 // ---- showing the panel ----
@@ -555,7 +632,8 @@ void TTextListPanel::ShowTextListPanel()
         const int total = splitter->width();
         splitter->setSizes({std::max(total - PanelWidth, 50), PanelWidth});
     }
-    m_grid.ClearGestures();
+    if (m_grid)
+        m_grid->ClearGestures();
     if (QWidget *props = m_form.findChild<QWidget *>(QStringLiteral("ObjektSettings")); props && props->isVisible())
         props->move(pages->mapToGlobal(QPoint(0, 0)));
     Refresh();
@@ -567,7 +645,8 @@ void TTextListPanel::HideTextListPanel()
         pages->setVisible(false);
     if (ProgramOptions)
         ProgramOptions->UseTextList = false;
-    m_grid.ClearGestures();
+    if (m_grid)
+        m_grid->ClearGestures();
 }
 
 void TTextListPanel::TextContentButtonClick()
@@ -593,7 +672,7 @@ void TTextListPanel::SetViewMode(int mode)
 
 void TTextListPanel::RowClicked(int col, int row)
 {
-    if (OutputRunning() || m_grid.CellFillMode)
+    if (OutputRunning() || (m_grid && m_grid->CellFillMode))
         return;
     const std::int32_t before = CurrentSignNumber;
     const int current = TextList().CurrentRow();
@@ -607,7 +686,7 @@ void TTextListPanel::RowClicked(int col, int row)
     if (header) {
         const int selected = ObjectSelection ? ObjectSelection->CountMarked() : 0;
         if (selected == 0) {
-            m_grid.SelectedHeaderColumn = col;
+            Grid().SelectedHeaderColumn = col;
         } else if (TBMObject *text = SingleSelectedVariableText()) {
             if (IsTextListColumnMarked(col))
                 RemoveColumnFromVariableText(text, col);
@@ -615,7 +694,8 @@ void TTextListPanel::RowClicked(int col, int row)
                 AddColumnToVariableText(text, col);
         }
     } else {
-        m_grid.SelectedHeaderColumn = -1;
+        if (m_grid)
+            m_grid->SelectedHeaderColumn = -1;
     }
     ApplyWholeTextListToJob();
     // The surface shows the clicked record.
@@ -624,12 +704,12 @@ void TTextListPanel::RowClicked(int col, int row)
     ShowCellContent(col, row);
     if (CurrentSignNumber != before || header)
         m_form.RepaintSurface();
-    m_grid.RefreshList();
+    RefreshGrid();
 }
 
 void TTextListPanel::CurrentRowChanged(int row)
 {
-    if (OutputRunning() || m_grid.CellFillMode || row < 1 || row == CurrentSignNumber)
+    if (OutputRunning() || (m_grid && m_grid->CellFillMode) || row < 1 || row == CurrentSignNumber)
         return;
     CurrentSignNumber = row;
     PaintFlags.CurrentTextRow = row;
@@ -702,7 +782,7 @@ void TTextListPanel::TBLayoutOrderButtonClick()
     ClearTextListColumnMarks();
     if (TBMObject *text = SingleSelectedVariableText())
         MarkReferencedTextListColumns(text->Name);
-    m_grid.RefreshList();
+    RefreshGrid();
     m_form.RepaintSurface();
 }
 
@@ -884,7 +964,8 @@ void TTextListPanel::TBDeleteAllButtonClick()
                 CurrentJob->PrintedCount = 0;
             SetTextListTableName(*CurrentJob, QLatin1String(EmptyTableName));
         }
-        m_grid.SelectedHeaderColumn = -1;
+        if (m_grid)
+            m_grid->SelectedHeaderColumn = -1;
         m_form.RepaintSurface();
     }
     Refresh();
@@ -896,7 +977,7 @@ void TTextListPanel::Search(bool forward)
     if (!edit)
         return;
     if (SearchTextList(edit->text(), forward))
-        m_grid.ShowCurrentCell();
+        ShowCurrentCell();
     else
         ShowMessage({Text(45018), Text(45019), MessageIcon::Information, MessageButton::Ok});
     Refresh();
@@ -904,9 +985,9 @@ void TTextListPanel::Search(bool forward)
 
 void TTextListPanel::CreateCopiesFromColTBXItemClick()
 {
-    if (OutputRunning() || m_grid.SelectedHeaderColumn < 1)
+    if (OutputRunning() || (m_grid ? m_grid->SelectedHeaderColumn : -1) < 1)
         return;
-    CreateCopiesFromColumn(m_grid.SelectedHeaderColumn);
+    CreateCopiesFromColumn((m_grid ? m_grid->SelectedHeaderColumn : -1));
     Refresh();
 }
 
@@ -937,7 +1018,7 @@ void TTextListPanel::ExplorerTBItemClick()
 
 void TTextListPanel::FolderEntries(int kind)
 {
-    const int col = m_grid.SelectedHeaderColumn;
+    const int col = (m_grid ? m_grid->SelectedHeaderColumn : -1);
     if (kind == 1) {
         RemoveCellFolderInfo(col);
     } else {
@@ -971,7 +1052,7 @@ TCharMapPanel &TTextListPanel::CharMap()
     };
     m_form.AddComponent(QStringLiteral("CharMapPanel"), m_charMap);
     if (m_panelLayout)
-        m_panelLayout->insertWidget(m_panelLayout->indexOf(&m_grid) + 1, m_charMap);
+        m_panelLayout->insertWidget(m_panelLayout->indexOf(&Grid()) + 1, m_charMap);
     return *m_charMap;
 }
 
@@ -1011,19 +1092,21 @@ void TTextListPanel::ApplyTextFonts()
         name.remove(0, 1);
     if (name.isEmpty())
         return;
-    QFont font = m_grid.font();
+    // The cell field takes the grid's font; a grid not made yet sets both
+    // again when it is made.
+    QFont font = m_grid ? m_grid->font() : m_cellEdit ? m_cellEdit->font() : QFont();
     font.setFamily(name);
-    TFontOnShow::Set(m_grid, font);
+    if (m_grid)
+        TFontOnShow::Set(*m_grid, font);
     if (m_cellEdit)
         TFontOnShow::Set(*m_cellEdit, font);
 }
 
 void InstallTextListPanel(TForm1 &form)
 {
-    auto *grid = qobject_cast<TTextListView *>(form.Component(QStringLiteral("TextList")));
-    if (!grid || form.findChild<TTextListPanel *>())
+    if (!form.BuiltComponent(QStringLiteral("TextListTabPanel")) || form.findChild<TTextListPanel *>())
         return;
-    auto *panel = new TTextListPanel(form, *grid);
+    auto *panel = new TTextListPanel(form);
     panel->Install();
 }
 

@@ -29,14 +29,18 @@ class TTextListPanel : public QObject {
     Q_OBJECT
 
 public:
-    TTextListPanel(TForm1 &form, TTextListView &grid);
+    explicit TTextListPanel(TForm1 &form);
     ~TTextListPanel() override;
 
     // The handlers, the hooks of the editor and the file commands, the
-    // fields around the grid. Called once the window's parts exist.
+    // fields around the grid. Called once the window's parts exist; the
+    // grid itself is wired when it is made (first shown or looked up).
     void Install();
 
-    TTextListView &Grid() const { return m_grid; }
+    // The grid, made now if it was not yet.
+    TTextListView &Grid() const;
+    // The list's current cell shown (by the grid once it is made).
+    void ShowCurrentCell();
     // The character map below the grid, made on first use.
     TCharMapPanel &CharMap();
     TSelectLayoutOrder &LayoutOrderDialog();
@@ -95,9 +99,19 @@ private:
     void LoadVariablePrintJob(int row);
     void ShowCellContent(int col, int row);
     QString DivString() const;
+    // Wires the grid once it is made.
+    void WireGrid(TTextListView &grid);
+    void RefreshGrid();
+    void CurrentCellChanged(int col, int row);
 
     TForm1 &m_form;
-    TTextListView &m_grid;
+    // What the grid would show while it is not made: the list's size and
+    // the current cell (0: none).
+    struct {
+        int rows = 0, cols = 0, col = 0, row = 0;
+    } m_unbuilt;
+
+    TTextListView *m_grid = nullptr;
     TCharMapPanel *m_charMap = nullptr;
     QPointer<QVBoxLayout> m_panelLayout;
     QLineEdit *m_cellEdit = nullptr;

@@ -91,7 +91,7 @@ TSearchDlg &TTextListTools::SearchDlg()
     if (!m_search) {
         Once(m_search, m_form).Changed = [this] {
             m_panel.Refresh();
-            m_panel.Grid().ShowCurrentCell();
+            m_panel.ShowCurrentCell();
         };
     }
     return *m_search;
