@@ -26,6 +26,7 @@
 #include "shell/object_properties_view.h"
 #include "shell/material_import_view.h"
 #include "shell/fa_windows_view.h"
+#include "shell/first_paint_threads.h"
 #include "shell/pdf_windows_view.h"
 #include "shell/picture_commands_view.h"
 #include "shell/text_entry_view.h"
@@ -44,6 +45,7 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
 
     // 3. The main window first; the other windows are made when first needed.
     auto form = std::make_unique<TForm1>();
+    new FirstPaintThreads(form.get());
     form->CommandLine = arguments;
     if (!form->FormCreate())
         return nullptr;
