@@ -474,21 +474,18 @@ struct QxfEight {
     bool Short;
 };
 
-// The entries of the eight points at pt; before holds the last x and y of
-// the eight before them (lanes 7 and 15) and becomes these eight's.
+// The entries of the eight points at pt; before holds the last point of
+// the eight before them (lanes 14 and 15) and becomes these eight's.
 LX_WIDE [[gnu::always_inline]] inline QxfEight PrepareEight(const TPolyPoint *pt, __m512i &before)
 {
-    // The eight x and then the eight y of the points (two reads, 96 bytes);
-    // the points before them likewise, the last of the previous eight first.
-    alignas(64) static constexpr std::uint32_t PickXy[16] = {0, 3, 6, 9, 12, 15, 18, 21, 1, 4, 7, 10, 13, 16, 19, 22};
-    alignas(64) static constexpr std::uint32_t PickBefore[16] = {7,  16, 17, 18, 19, 20, 21, 22,
-                                                                 15, 24, 25, 26, 27, 28, 29, 30};
-    alignas(64) static constexpr std::uint32_t PairUp[16] = {0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15};
+    // x and y of the eight points (two reads, 96 bytes), point by point;
+    // the points before them are the same moved on by one.
+    alignas(64) static constexpr std::uint32_t PickXy[16] = {0, 1, 3, 4, 6, 7, 9, 10, 12, 13, 15, 16, 18, 19, 21, 22};
     const char *const bytes = reinterpret_cast<const char *>(pt);
     const __m512i xy = _mm512_permutex2var_epi32(
         _mm512_loadu_si512(bytes), _mm512_load_si512(PickXy),
         _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + 64))));
-    const __m512i last = _mm512_permutex2var_epi32(before, _mm512_load_si512(PickBefore), xy);
+    const __m512i last = _mm512_alignr_epi32(xy, before, 14);
     before = xy;
     const __m512i step = _mm512_sub_epi32(xy, last);
     const __m512i entry = _mm512_add_epi32(step, _mm512_set1_epi32(std::int32_t(StepBias)));
@@ -498,7 +495,7 @@ LX_WIDE [[gnu::always_inline]] inline QxfEight PrepareEight(const TPolyPoint *pt
                               | _mm512_movepi32_mask(_mm512_ternarylogic_epi32(xy, last, step, 0x18));
     QxfEight e;
     e.Short = outside == 0;
-    const __m256i words = _mm512_cvtepi32_epi16(_mm512_permutexvar_epi32(_mm512_load_si512(PairUp), entry));
+    const __m256i words = _mm512_cvtepi32_epi16(entry);
     const __m128i low = _mm256_castsi256_si128(words), high = _mm256_extracti128_si256(words, 1);
     e.Entries[0] = std::uint64_t(_mm_cvtsi128_si64(low));
     e.Entries[1] = std::uint64_t(_mm_extract_epi64(low, 1));
@@ -521,7 +518,7 @@ LX_WIDE char *QxfStepsWide(const TPolyPoint *&ptRef, const TPolyPoint *const end
     const TPolyPoint *pt = ptRef;
     if (end - pt < 8)
         return p;
-    __m512i before = _mm512_mask_set1_epi32(_mm512_maskz_set1_epi32(0x0080, pt[-1].X), 0x8000, pt[-1].Y);
+    __m512i before = _mm512_mask_set1_epi32(_mm512_maskz_set1_epi32(0x4000, pt[-1].X), 0x8000, pt[-1].Y);
     QxfEight next = PrepareEight(pt, before);
     for (;;) {
         const QxfEight e = next;
