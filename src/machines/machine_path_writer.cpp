@@ -226,7 +226,7 @@ constinit const StepTexts Steps = MakeStepTexts();
 // QXF steps from (lastX, lastY), the origin already taken out; penDown
 // is the pen before the first point.
 char *QxfStepsPlain(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t lastX, std::int64_t lastY,
-               bool penDown, char *p)
+                    bool penDown, char *p)
 {
     const StepTexts *steps = &Steps;
 #if defined(__GNUC__)

@@ -267,13 +267,14 @@ TEST(MachinePointTexts, WideAndPlainFormattingWriteTheSame)
                 << c.Name << (wide ? ", wide" : ", plain");
         }
         // Runs of every length up to three rounds past the first point and
-        // the two that carry the object's commands, at every start in a round.
+        // the two that carry the object's commands, from eight places in the points.
         const std::vector<TPolyPoint> &round = cases[0].Points;
         for (std::size_t length = 1; length <= 30; ++length)
             for (std::size_t start = 0; start < 8; ++start) {
                 const std::vector<TPolyPoint> part(round.begin() + std::ptrdiff_t(start * 97),
                                                    round.begin() + std::ptrdiff_t(start * 97 + length));
-                EXPECT_EQ(PathBytes(part, false, 1.0, originX, originY), EquivalenceReference(part, false, 1.0, originX, originY))
+                EXPECT_EQ(PathBytes(part, false, 1.0, originX, originY),
+                          EquivalenceReference(part, false, 1.0, originX, originY))
                     << length << " points from " << start * 97 << (wide ? ", wide" : ", plain");
             }
     }
