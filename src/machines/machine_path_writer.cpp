@@ -511,6 +511,36 @@ LX_WIDE [[gnu::always_inline]] inline QxfEight PrepareEight(const TPolyPoint *pt
 // without waiting for the vector unit; the rest is ShortStep's. (Forming
 // and compressing the texts in the vector unit measured slower.) Eight
 // points with a long step go through the plain path.
+// The eight points at pt as ShortStep writes them, from their entries.
+LX_WIDE [[gnu::always_inline]] inline char *WriteEight(const QxfEight &e, const TPolyPoint *pt, const StepTexts *steps,
+                                                       char *p)
+{
+    if (!e.Short) [[unlikely]]
+        return QxfStepsPlain(pt, pt + 8, pt[-1].X, pt[-1].Y, pt[-1].Flag != 0, p);
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+        // One instruction an entry: a zero-extension, a field or a shift.
+        const std::uint64_t pair = e.Entries[k / 2];
+        const std::uint64_t atX = k % 2 == 0 ? pair & 0xffff : _bextr_u64(pair, 32, 16);
+        const std::uint64_t atY = k % 2 == 0 ? _bextr_u64(pair, 16, 16) : pair >> 48;
+        if (pt[k].Flag == 0) [[unlikely]] {
+            // As ShortStep: a pen-up step of at most one unit right after
+            // drawing bridges the gap; any other is a move, dropped when zero.
+            const bool bridge = pt[k - 1].Flag != 0 && atX - (StepBias - 1) <= 2 && atY - (StepBias - 1) <= 2;
+            if (!bridge) {
+                if (atX == std::uint64_t(StepBias) && atY == std::uint64_t(StepBias))
+                    continue;
+                *p++ = 'M';
+            }
+        }
+        std::memcpy(p, steps->Text[atX], 8);
+        p += steps->Length[atX];
+        std::memcpy(p, steps->Text[atY], 8);
+        p += steps->Length[atY];
+    }
+    return p;
+}
+
 LX_WIDE char *QxfStepsWide(const TPolyPoint *&ptRef, const TPolyPoint *const end, char *p)
 {
     const StepTexts *steps = &Steps;
@@ -519,41 +549,26 @@ LX_WIDE char *QxfStepsWide(const TPolyPoint *&ptRef, const TPolyPoint *const end
     if (end - pt < 8)
         return p;
     __m512i before = _mm512_mask_set1_epi32(_mm512_maskz_set1_epi32(0x4000, pt[-1].X), 0x8000, pt[-1].Y);
-    QxfEight next = PrepareEight(pt, before);
-    for (;;) {
-        const QxfEight e = next;
-        const bool more = end - pt >= 16;
-        if (more)
-            next = PrepareEight(pt + 8, before);
-        if (!e.Short) [[unlikely]] {
-            p = QxfStepsPlain(pt, pt + 8, pt[-1].X, pt[-1].Y, pt[-1].Flag != 0, p);
-        } else {
-#pragma GCC unroll 8
-            for (int k = 0; k < 8; ++k) {
-                // One instruction an entry: a zero-extension, a field or a shift.
-                const std::uint64_t pair = e.Entries[k / 2];
-                const std::uint64_t atX = k % 2 == 0 ? pair & 0xffff : _bextr_u64(pair, 32, 16);
-                const std::uint64_t atY = k % 2 == 0 ? _bextr_u64(pair, 16, 16) : pair >> 48;
-                if (pt[k].Flag == 0) [[unlikely]] {
-                    // As ShortStep: a pen-up step of at most one unit right
-                    // after drawing bridges the gap; any other is a move,
-                    // dropped when zero.
-                    const bool bridge = pt[k - 1].Flag != 0 && atX - (StepBias - 1) <= 2 && atY - (StepBias - 1) <= 2;
-                    if (!bridge) {
-                        if (atX == std::uint64_t(StepBias) && atY == std::uint64_t(StepBias))
-                            continue;
-                        *p++ = 'M';
-                    }
-                }
-                std::memcpy(p, steps->Text[atX], 8);
-                p += steps->Length[atX];
-                std::memcpy(p, steps->Text[atY], 8);
-                p += steps->Length[atY];
+    if (end - pt >= 16) {
+        // Sixteen points a round: the rounds' own work counts for less.
+        QxfEight nextFirst = PrepareEight(pt, before), nextSecond = PrepareEight(pt + 8, before);
+        for (;;) {
+            const QxfEight first = nextFirst, second = nextSecond;
+            const bool more = end - pt >= 32;
+            if (more) {
+                nextFirst = PrepareEight(pt + 16, before);
+                nextSecond = PrepareEight(pt + 24, before);
             }
+            p = WriteEight(first, pt, steps, p);
+            p = WriteEight(second, pt + 8, steps, p);
+            pt += 16;
+            if (!more)
+                break;
         }
+    }
+    if (end - pt >= 8) {
+        p = WriteEight(PrepareEight(pt, before), pt, steps, p);
         pt += 8;
-        if (!more)
-            break;
     }
     ptRef = pt;
     return p;

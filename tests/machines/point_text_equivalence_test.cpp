@@ -266,10 +266,10 @@ TEST(MachinePointTexts, WideAndPlainFormattingWriteTheSame)
             EXPECT_TRUE(PathBytes(c.Points, c.Hpgl, c.Factor, originX, originY) == expected)
                 << c.Name << (wide ? ", wide" : ", plain");
         }
-        // Runs of every length up to three rounds past the first point and
+        // Runs of every length to beyond two rounds of sixteen past the first point and
         // the two that carry the object's commands, from eight places in the points.
         const std::vector<TPolyPoint> &round = cases[0].Points;
-        for (std::size_t length = 1; length <= 30; ++length)
+        for (std::size_t length = 1; length <= 44; ++length)
             for (std::size_t start = 0; start < 8; ++start) {
                 const std::vector<TPolyPoint> part(round.begin() + std::ptrdiff_t(start * 97),
                                                    round.begin() + std::ptrdiff_t(start * 97 + length));
