@@ -1,6 +1,7 @@
 #include "machines/machine_path_writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -224,8 +225,8 @@ constinit const StepTexts Steps = MakeStepTexts();
 
 // QXF steps from (lastX, lastY), the origin already taken out; penDown
 // is the pen before the first point.
-char *QxfSteps(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t lastX, std::int64_t lastY,
-               bool penDown, char *p)
+char *QxfStepsPlain(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t lastX, std::int64_t lastY,
+                    bool penDown, char *p)
 {
     const StepTexts *steps = &Steps;
 #if defined(__GNUC__)
@@ -287,13 +288,21 @@ char *QxfSteps(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t l
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-bool WideDigits()
+std::atomic<bool> WideAllowed{true};
+
+bool WideSupported()
 {
     static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
                                   && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq")
                                   && __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2")
-                                  && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+                                  && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2")
+                                  && __builtin_cpu_supports("popcnt");
     return supported;
+}
+
+bool WideDigits()
+{
+    return WideSupported() && WideAllowed.load(std::memory_order_relaxed);
 }
 
 // Keeps a constant in a register: the compiler would otherwise make it
@@ -456,7 +465,130 @@ LX_WIDE char *HpglPointsWide(const TPolyPoint *&ptRef, const TPolyPoint *const e
     ptRef = pt;
     return p;
 }
+
+// The step-table entries of eight QXF points (x and y in the low and
+// high half of 32 bits, two points to a word) and whether they all are
+// short steps.
+struct QxfEight {
+    std::uint64_t Entries[4];
+    bool Short;
+};
+
+// The entries of the eight points at pt; before holds the last point of
+// the eight before them (lanes 14 and 15) and becomes these eight's.
+LX_WIDE [[gnu::always_inline]] inline QxfEight PrepareEight(const TPolyPoint *pt, __m512i &before)
+{
+    // x and y of the eight points (two reads, 96 bytes), point by point;
+    // the points before them are the same moved on by one.
+    alignas(64) static constexpr std::uint32_t PickXy[16] = {0, 1, 3, 4, 6, 7, 9, 10, 12, 13, 15, 16, 18, 19, 21, 22};
+    const char *const bytes = reinterpret_cast<const char *>(pt);
+    const __m512i xy = _mm512_permutex2var_epi32(
+        _mm512_loadu_si512(bytes), _mm512_load_si512(PickXy),
+        _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + 64))));
+    const __m512i last = _mm512_alignr_epi32(xy, before, 14);
+    before = xy;
+    const __m512i step = _mm512_sub_epi32(xy, last);
+    const __m512i entry = _mm512_add_epi32(step, _mm512_set1_epi32(std::int32_t(StepBias)));
+    // Outside the table, or past 32 bits (the signs of the points differ
+    // and the step's differs from the point's).
+    const __mmask16 outside = _mm512_cmpge_epu32_mask(entry, _mm512_set1_epi32(std::int32_t(StepSpan)))
+                              | _mm512_movepi32_mask(_mm512_ternarylogic_epi32(xy, last, step, 0x18));
+    QxfEight e;
+    e.Short = outside == 0;
+    const __m256i words = _mm512_cvtepi32_epi16(entry);
+    const __m128i low = _mm256_castsi256_si128(words), high = _mm256_extracti128_si256(words, 1);
+    e.Entries[0] = std::uint64_t(_mm_cvtsi128_si64(low));
+    e.Entries[1] = std::uint64_t(_mm_extract_epi64(low, 1));
+    e.Entries[2] = std::uint64_t(_mm_cvtsi128_si64(high));
+    e.Entries[3] = std::uint64_t(_mm_extract_epi64(high, 1));
+    return e;
+}
+
+// QXF steps eight points at a time while eight are left; moves pt past
+// the points written. pt[-1] is the point the first one steps from. The
+// steps of eight points and their table entries are worked out at once, a
+// round ahead of writing them, so that the texts come from the table
+// without waiting for the vector unit; the rest is ShortStep's. (Forming
+// and compressing the texts in the vector unit measured slower.) Eight
+// points with a long step go through the plain path.
+// The eight points at pt as ShortStep writes them, from their entries.
+LX_WIDE [[gnu::always_inline]] inline char *WriteEight(const QxfEight &e, const TPolyPoint *pt, const StepTexts *steps,
+                                                       char *p)
+{
+    if (!e.Short) [[unlikely]]
+        return QxfStepsPlain(pt, pt + 8, pt[-1].X, pt[-1].Y, pt[-1].Flag != 0, p);
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+        // One instruction an entry: a zero-extension, a field or a shift.
+        const std::uint64_t pair = e.Entries[k / 2];
+        const std::uint64_t atX = k % 2 == 0 ? pair & 0xffff : _bextr_u64(pair, 32, 16);
+        const std::uint64_t atY = k % 2 == 0 ? _bextr_u64(pair, 16, 16) : pair >> 48;
+        if (pt[k].Flag == 0) [[unlikely]] {
+            // As ShortStep: a pen-up step of at most one unit right after
+            // drawing bridges the gap; any other is a move, dropped when zero.
+            const bool bridge = pt[k - 1].Flag != 0 && atX - (StepBias - 1) <= 2 && atY - (StepBias - 1) <= 2;
+            if (!bridge) {
+                if (atX == std::uint64_t(StepBias) && atY == std::uint64_t(StepBias))
+                    continue;
+                *p++ = 'M';
+            }
+        }
+        std::memcpy(p, steps->Text[atX], 8);
+        p += steps->Length[atX];
+        std::memcpy(p, steps->Text[atY], 8);
+        p += steps->Length[atY];
+    }
+    return p;
+}
+
+LX_WIDE char *QxfStepsWide(const TPolyPoint *&ptRef, const TPolyPoint *const end, char *p)
+{
+    const StepTexts *steps = &Steps;
+    asm("" : "+r"(steps)); // the table's address in a register, not worked out again per point
+    const TPolyPoint *pt = ptRef;
+    if (end - pt < 8)
+        return p;
+    __m512i before = _mm512_mask_set1_epi32(_mm512_maskz_set1_epi32(0x4000, pt[-1].X), 0x8000, pt[-1].Y);
+    if (end - pt >= 16) {
+        // Sixteen points a round: the rounds' own work counts for less.
+        QxfEight nextFirst = PrepareEight(pt, before), nextSecond = PrepareEight(pt + 8, before);
+        for (;;) {
+            const QxfEight first = nextFirst, second = nextSecond;
+            const bool more = end - pt >= 32;
+            if (more) {
+                nextFirst = PrepareEight(pt + 16, before);
+                nextSecond = PrepareEight(pt + 24, before);
+            }
+            p = WriteEight(first, pt, steps, p);
+            p = WriteEight(second, pt + 8, steps, p);
+            pt += 16;
+            if (!more)
+                break;
+        }
+    }
+    if (end - pt >= 8) {
+        p = WriteEight(PrepareEight(pt, before), pt, steps, p);
+        pt += 8;
+    }
+    ptRef = pt;
+    return p;
+}
 #endif
+
+char *QxfSteps(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t lastX, std::int64_t lastY,
+               bool penDown, char *p)
+{
+#if defined(LX_WIDE_DIGITS)
+    // The first point steps from the send's position; the others from the point before.
+    if (end - pt >= 9 && WideDigits()) {
+        p = QxfStepsPlain(pt, pt + 1, lastX, lastY, penDown, p);
+        ++pt;
+        p = QxfStepsWide(pt, end, p);
+        return QxfStepsPlain(pt, end, pt[-1].X, pt[-1].Y, pt[-1].Flag != 0, p);
+    }
+#endif
+    return QxfStepsPlain(pt, end, lastX, lastY, penDown, p);
+}
 
 char *HpglPoints(const TPolyPoint *pt, const TPolyPoint *const end, std::int64_t originX, std::int64_t originY,
                  double f, char *p)
@@ -492,6 +624,17 @@ QByteArray QxfParameterBlock(std::int32_t height, std::int32_t depth, const TEng
 {
     return "P" + Num(height) + "," + Num(depth) + "," + Num(p.DOWNSPEED) + "," + Num(std::int64_t(p.DELAY) * 10) + ","
            + Num(p.SPEED) + ",";
+}
+
+bool MachinePathWriter::AllowWideFormatting(bool allow)
+{
+#if defined(LX_WIDE_DIGITS)
+    WideAllowed.store(allow, std::memory_order_relaxed);
+    return WideSupported();
+#else
+    (void)allow;
+    return false;
+#endif
 }
 
 MachinePathWriter::MachinePathWriter(MachineSendState &state, MachineOutputWriter &out,

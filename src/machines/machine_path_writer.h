@@ -130,6 +130,10 @@ class MachinePathWriter {
 public:
     MachinePathWriter(MachineSendState &state, MachineOutputWriter &out, const MachineOutputTexts &texts);
     void setParallel(const MachineParallelOptions &options) { m_parallel = options; }
+    // Long runs are formatted with the processor's wide instructions where
+    // it has them, the same bytes as without; off (process-wide) to compare
+    // the two. Returns whether the processor has them.
+    static bool AllowWideFormatting(bool allow);
 
     void OutputPath(const MachinePathObject &object);
     // Writes the frame or cut-out line when the kind of pass changes; returns kind.

@@ -184,5 +184,101 @@ TEST(MachinePointTexts, LongRunsWriteWhatEachPointWritesAlone)
     }
 }
 
+// QXF runs made for the eight-point rounds: mostly steps at the digit
+// counts' and the step table's edges (just inside and just outside), with
+// pens up a quarter of the time (bridges, moves, dropped zero moves) and
+// now and then a jump between the ends of 32 bits, whose step wraps round
+// in 32-bit arithmetic.
+std::vector<TPolyPoint> QxfRoundPoints(EquivalenceRandom &r)
+{
+    static constexpr std::int64_t Steps[] = {0, 1, 2, 9, 10, 99, 100, 999, 1000, 9999, 10000, 16383, 16384, 16385};
+    static constexpr std::int32_t Ends[] = {INT32_MIN, INT32_MIN + 1, -1, 0, INT32_MAX - 1, INT32_MAX};
+    std::vector<TPolyPoint> points;
+    std::int64_t x = 0, y = 0;
+    for (int i = 0; i < 40000; ++i) {
+        if (r.Below(200) == 0) {
+            x = Ends[r.Below(std::size(Ends))];
+            y = Ends[r.Below(std::size(Ends))];
+        } else {
+            for (std::int64_t *c : {&x, &y}) {
+                const std::int64_t step = r.Below(3) == 0 ? Steps[r.Below(std::size(Steps))] : r.Below(2000);
+                *c += r.Below(2) == 0 ? step : -step;
+            }
+        }
+        const std::int32_t px = ClampToInt32(x), py = ClampToInt32(y);
+        x = px;
+        y = py;
+        points.push_back({px, py, std::uint8_t(r.Below(4) == 0 ? 0 : 1 + r.Below(2))});
+    }
+    return points;
+}
+
+// The bytes OutputPath writes for one object of nothing but points.
+std::string PathBytes(const std::vector<TPolyPoint> &points, bool hpgl, double f, std::int64_t originX,
+                      std::int64_t originY)
+{
+    MachineSendState state;
+    state.ProtocolType = hpgl ? ProtocolHpgl : ProtocolQxf;
+    state.HpglUnitFactor = f;
+    state.OriginX = std::int32_t(originX);
+    state.OriginY = std::int32_t(originY);
+    MachinePathObject object;
+    object.Points = points;
+    object.Mode = EngraveNormal;
+    state.LastParameterBlock = object.Params;
+    MachineOutputWriter out;
+    if (!out.open())
+        return "(no output file)";
+    const MachineOutputTexts texts;
+    MachinePathWriter writer(state, out, texts);
+    writer.OutputPath(object);
+    if (!out.flush())
+        return "(flush failed)";
+    QFile file(out.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return "(unreadable)";
+    return file.readAll().toStdString();
+}
+
+// With the processor's wide formatting and without it (where it has none,
+// the plain path twice), long runs and every short length of run against
+// the per-point formatting.
+TEST(MachinePointTexts, WideAndPlainFormattingWriteTheSame)
+{
+    struct AllowWide {
+        ~AllowWide() { MachinePathWriter::AllowWideFormatting(true); }
+    } restore;
+    const std::int64_t originX = -317, originY = 12049;
+    for (const bool wide : {false, true}) {
+        MachinePathWriter::AllowWideFormatting(wide);
+        EquivalenceRandom random;
+        struct Case {
+            const char *Name;
+            bool Hpgl;
+            double Factor;
+            std::vector<TPolyPoint> Points;
+        };
+        const Case cases[] = {{"QXF rounds", false, 1.0, QxfRoundPoints(random)},
+                              {"QXF", false, 1.0, QxfEquivalencePoints(random)},
+                              {"HPGL", true, 2.54, HpglEquivalencePoints(random, 2.54, originX, originY)}};
+        for (const Case &c : cases) {
+            const std::string expected = EquivalenceReference(c.Points, c.Hpgl, c.Factor, originX, originY);
+            EXPECT_TRUE(PathBytes(c.Points, c.Hpgl, c.Factor, originX, originY) == expected)
+                << c.Name << (wide ? ", wide" : ", plain");
+        }
+        // Runs of every length to beyond two rounds of sixteen past the first point and
+        // the two that carry the object's commands, from eight places in the points.
+        const std::vector<TPolyPoint> &round = cases[0].Points;
+        for (std::size_t length = 1; length <= 44; ++length)
+            for (std::size_t start = 0; start < 8; ++start) {
+                const std::vector<TPolyPoint> part(round.begin() + std::ptrdiff_t(start * 97),
+                                                   round.begin() + std::ptrdiff_t(start * 97 + length));
+                EXPECT_EQ(PathBytes(part, false, 1.0, originX, originY),
+                          EquivalenceReference(part, false, 1.0, originX, originY))
+                    << length << " points from " << start * 97 << (wide ? ", wide" : ", plain");
+            }
+    }
+}
+
 } // namespace
 } // namespace lx
