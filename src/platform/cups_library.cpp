@@ -23,6 +23,11 @@ const CupsLibrary &Cups()
     return library;
 }
 
+QString CupsLibraryName()
+{
+    return QStringLiteral(LX_CUPS_SONAME);
+}
+
 QString NoCupsLibrary()
 {
     return QStringLiteral("%1 (the print system's client library) is not installed").arg(QLatin1String(LX_CUPS_SONAME));

@@ -27,8 +27,10 @@ struct CupsLibrary {
 const CupsLibrary &Cups();
 
 // "libcups.so.2 is not installed": why printing through the print system
-// cannot work.
+// cannot work, in English for when no language texts are loaded.
 QString NoCupsLibrary();
+// The library's file name, as it is opened ("libcups.so.2").
+QString CupsLibraryName();
 
 // Puts library in the place of the opened one (nullptr: the opened one
 // again) and returns the one it replaces: tests show what happens when the

@@ -66,7 +66,10 @@ bool SendRawDocument(const QString &printerName, const QString &documentName, co
     NoPrintSystem() = false;
     const CupsLibrary &cups = Cups();
     if (!cups.loaded) {
-        LastError() = NoCupsLibrary();
+        // The language files name the library by a placeholder; without
+        // them the message stays in English.
+        const QString text = LanguagePropertyDialog().GetText(88950);
+        LastError() = text.contains(QLatin1String("%1")) ? text.arg(CupsLibraryName()) : NoCupsLibrary();
         NoPrintSystem() = true;
         return false;
     }

@@ -15,6 +15,7 @@
 #include "platform/early_printer_check.h"
 #include "platform/printer_service.h"
 #include "settings/program_option.h"
+#include "settings/program_texts.h"
 #include "support/private_cupsd.h"
 #include "support/scripted_notifier.h"
 
@@ -217,6 +218,14 @@ TEST_F(RawPrint, AMissingPrintSystemLibraryIsNamedAsSuch)
     EXPECT_TRUE(options.isEmpty());
     const QString pdf = QString::fromLatin1(PdfPrinterName);
     EXPECT_EQ(system, (TPrinterList{{pdf}, pdf}));
+    // With the language files read, the message is in the user's language.
+    LanguagePropertyDialog().SetShowTextIds(false);
+    UseProgramLanguage(LanguagePropertyDialog(), GermanLanguage);
+    SetCupsLibrary(&missing);
+    EXPECT_FALSE(SendLinesToPrinterRaw(QStringLiteral("labels"), {"x"}, QStringLiteral("d"), false));
+    SetCupsLibrary(previous);
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("Drucksystems (libcups.so.2)")))
+        << notifier.last().text.toStdString();
     // The library back: the queue takes documents again.
     EXPECT_TRUE(SendLinesToPrinterRaw(QStringLiteral("labels"), {"x"}, QStringLiteral("d"), false));
     EXPECT_EQ(Arrived(labelsFile), QByteArray("x"));
