@@ -174,7 +174,8 @@ public:
 
 private:
     explicit PdfDocument(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> d;
+    // Deleted by the side that made it (pdf/qpdf_engine.h).
+    std::unique_ptr<Impl, void (*)(Impl *)> d;
 };
 
 } // namespace lx

@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include "pdf/pdf_document.h"
 #include "pdf/pdf_renderer.h"
 #include "platform/early_printer_check.h"
 #include "platform/printer_service.h"
@@ -28,7 +29,7 @@ TEST(LibrariesOnFirstUse, NoneIsLoadedWithTheProgram)
 {
     ASSERT_TRUE(gMappedAtLoad.contains("libQt6Core")); // the snapshot saw the libraries
     // The metafile tests of tests/import show that libwmf comes when needed.
-    for (const char *library : {"libpoppler", "libzint", "libwmf", "libcups"})
+    for (const char *library : {"libpoppler", "libzint", "libwmf", "libcups", "libqpdf", "libgnutls"})
         EXPECT_FALSE(gMappedAtLoad.contains(library)) << library;
 }
 
@@ -69,6 +70,29 @@ TEST(LibrariesOnFirstUse, CupsComesWithTheFirstQuestionToThePrintSystem)
     ASSERT_FALSE(printers.Names.isEmpty());
     EXPECT_EQ(printers.Names.last(), QLatin1String(PdfPrinterName));
     EXPECT_TRUE(MappedFiles().contains("libcups.so"));
+}
+
+TEST(LibrariesOnFirstUse, QpdfComesWithTheFirstPdfDocument)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("empty.pdf"));
+    std::unique_ptr<PdfDocument> doc = PdfDocument::New(QStringLiteral("empty"));
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(doc->AddPage(200, 100));
+    ASSERT_TRUE(doc->Save(path)) << doc->LastError().toStdString();
+    doc.reset();
+    QString error;
+    doc = PdfDocument::Open(path, &error);
+    ASSERT_TRUE(doc) << error.toStdString();
+    double width = 0, height = 0;
+    EXPECT_TRUE(doc->PageSize(1, &width, &height));
+    EXPECT_EQ(width, 200);
+    EXPECT_EQ(height, 100);
+    EXPECT_TRUE(MappedFiles().contains("libqpdf"));
+    // A file it cannot read is said so, through the program's texts.
+    EXPECT_FALSE(PdfDocument::Open(dir.filePath(QStringLiteral("missing.pdf")), &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 } // namespace

@@ -303,7 +303,7 @@ struct PdfDocument::Impl {
     }
 };
 
-PdfDocument::PdfDocument(std::unique_ptr<Impl> impl) : d(std::move(impl)) {}
+PdfDocument::PdfDocument(std::unique_ptr<Impl> impl) : d(impl.release(), [](Impl *p) { delete p; }) {}
 PdfDocument::~PdfDocument() = default;
 
 // Every call into qpdf runs inside this: a failure becomes a message.
