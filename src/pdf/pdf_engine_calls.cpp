@@ -1,12 +1,7 @@
 // The program's side of pdf/qpdf_engine.h: the PDF layer's qpdf functions,
 // answered by the module, which is opened on the first call.
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <dlfcn.h>
-
 #include "i18n/language_text_store.h"
+#include "pdf/program_module.h"
 #include "pdf/qpdf_engine.h"
 #include "platform/atomic_file.h"
 
@@ -41,38 +36,15 @@ struct Loaded {
     QString error;
 };
 
-const QpdfEngine *Open(const QString &file, QString *error)
-{
-    // RTLD_LOCAL: qpdf's symbols stay out of the program's namespace.
-    void *handle = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
-    const char *why = handle ? nullptr : dlerror();
-    auto entry = handle ? reinterpret_cast<QpdfEngineEntry>(dlsym(handle, kQpdfEngineEntry)) : nullptr;
-    if (handle && !entry) {
-        why = "no entry point";
-        dlclose(handle);
-    }
-    if (!entry) {
-        *error = QStringLiteral("The PDF engine %1 cannot be loaded: %2")
-                     .arg(QLatin1String(kModuleName), QString::fromLocal8Bit(why ? why : "unknown error"));
-        return nullptr;
-    }
-    static const QpdfEngineHost host{&HostMessage, &HostText, &LanguagePropertyDialog(), &HostWriteFile,
-                                     &HostWriteFiles};
-    return entry(&host);
-}
-
-// The program's own folder first, then the loader's search path.
 const QpdfEngine *LoadedEngine(QString *error)
 {
     static const Loaded loaded = [] {
         Loaded l;
-        const QString beside =
-            QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).dir().filePath(QLatin1String(kModuleName));
-        l.engine = Open(beside, &l.error);
-        if (!l.engine) {
-            QString fromPath;
-            l.engine = Open(QLatin1String(kModuleName), &fromPath);
-        }
+        auto entry = reinterpret_cast<QpdfEngineEntry>(
+            OpenProgramModuleEntry(kModuleName, kQpdfEngineEntry, "PDF engine", &l.error));
+        static const QpdfEngineHost host{&HostMessage, &HostText, &LanguagePropertyDialog(), &HostWriteFile,
+                                         &HostWriteFiles};
+        l.engine = entry ? entry(&host) : nullptr;
         return l;
     }();
     if (!loaded.engine && error)

@@ -1,14 +1,13 @@
 #include "pdf/pdf_renderer.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <dlfcn.h>
 
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_messages.h"
+#include "pdf/program_module.h"
 
 namespace lx {
 
@@ -27,16 +26,10 @@ struct Module {
 
 const Module &LoadedModule()
 {
-    // The program's own folder first, then the loader's search path.
     static const Module module = [] {
         Module m;
-        const QString beside =
-            QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).dir().filePath(QLatin1String(kModuleName));
-        m.open = OpenPdfPagesModule(beside, &m.error);
-        if (!m.open) {
-            QString fromPath;
-            m.open = OpenPdfPagesModule(QLatin1String(kModuleName), &fromPath);
-        }
+        m.open = reinterpret_cast<PdfPagesOpenFunction>(
+            OpenProgramModuleEntry(kModuleName, kPdfPagesEntry, "PDF page reader", &m.error));
         return m;
     }();
     return module;
@@ -46,21 +39,8 @@ const Module &LoadedModule()
 
 PdfPagesOpenFunction OpenPdfPagesModule(const QString &file, QString *error)
 {
-    // RTLD_LOCAL: poppler's symbols stay out of the program's namespace.
-    void *handle = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
-    const char *why = handle ? nullptr : dlerror();
-    auto open = handle ? reinterpret_cast<PdfPagesOpenFunction>(dlsym(handle, kPdfPagesEntry)) : nullptr;
-    if (handle && !open) {
-        why = "no entry point";
-        dlclose(handle);
-    }
-    if (!open) {
-        if (error)
-            *error = QStringLiteral("The PDF page reader %1 cannot be loaded: %2")
-                         .arg(QLatin1String(kModuleName), QString::fromLocal8Bit(why ? why : "unknown error"));
-        return nullptr;
-    }
-    return open;
+    return reinterpret_cast<PdfPagesOpenFunction>(
+        OpenModuleEntry(file, kModuleName, kPdfPagesEntry, "PDF page reader", error));
 }
 
 PdfPagesOpenFunction PdfPagesModule(QString *error)
