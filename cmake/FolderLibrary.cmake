@@ -152,3 +152,20 @@ function(lx_qt_libraries_first target)
   target_link_options(${target} PRIVATE
     "SHELL:-Wl,--no-as-needed $<TARGET_FILE:Qt6::Widgets> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Core> -Wl,--as-needed")
 endfunction()
+
+# A module opened on first use from beside the program (output_name gets
+# the "lib" prefix): only its entry point visible, and a missing symbol a
+# link error rather than a failure on first use (the sanitizers' runtime
+# comes with the program, so not in the fuzz and sanitizer builds).
+function(lx_program_module target output_name)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${output_name}
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    AUTOMOC OFF)
+  if(NOT LUDEX_FUZZ AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+    target_link_options(${target} PRIVATE LINKER:--no-undefined)
+  endif()
+endfunction()
