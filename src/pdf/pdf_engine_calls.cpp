@@ -62,22 +62,6 @@ const QpdfEngine &Engine()
 
 PdfDocument::~PdfDocument() = default;
 
-bool BoxFromNumber(int number, PdfBox *box)
-{
-    const QpdfEngine *engine = LoadedEngine(nullptr);
-    if (!engine)
-        return false;
-    return engine->BoxFromNumber(number, box);
-}
-
-bool IsCutColorant(const QString &colorant)
-{
-    const QpdfEngine *engine = LoadedEngine(nullptr);
-    if (!engine)
-        return false;
-    return engine->IsCutColorant(colorant);
-}
-
 bool SplitCutContent(const QByteArray &content, const QSet<QByteArray> &cutSpaces, const CutRemovalOptions &options, CutContentResult *result, QString *error)
 {
     const QpdfEngine *engine = LoadedEngine(error);
@@ -108,14 +92,6 @@ bool RenamePantoneSeparations(PdfDocument &doc, QString *error)
     if (!engine)
         return false;
     return engine->RenamePantoneSeparations(doc, error);
-}
-
-QString CutMarkerFile(const QString &cutPageFile)
-{
-    const QpdfEngine *engine = LoadedEngine(nullptr);
-    if (!engine)
-        return QString();
-    return engine->CutMarkerFile(cutPageFile);
 }
 
 bool WriteCutPage(PdfDocument &doc, const QString &file, bool *found, QString *error)

@@ -35,13 +35,10 @@ struct QpdfEngineHost {
 
 // The module's functions; Doc... are PdfDocument's members and statics.
 struct QpdfEngine {
-    bool (*BoxFromNumber)(int number, PdfBox *box);
-    bool (*IsCutColorant)(const QString &colorant);
     bool (*SplitCutContent)(const QByteArray &content, const QSet<QByteArray> &cutSpaces, const CutRemovalOptions &options, CutContentResult *result, QString *error);
     bool (*CollectCutPaths)(PdfDocument &doc, int page, CutPageScan *scan, QString *error);
     bool (*RemoveCutPaths)(PdfDocument &doc, int page, const CutRemovalOptions &options, QString *error);
     bool (*RenamePantoneSeparations)(PdfDocument &doc, QString *error);
-    QString (*CutMarkerFile)(const QString &cutPageFile);
     bool (*WriteCutPage)(PdfDocument &doc, const QString &file, bool *found, QString *error);
     bool (*MeasureCutPaths)(PdfDocument &doc, double *length, bool *found, QString *error);
     bool (*ReadPdfPathElements)(const QString &path, std::vector<TPdfPathElement> &elements, QString *error, const TPdfPathLimits &limits, bool *tooLarge);

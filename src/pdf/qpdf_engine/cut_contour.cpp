@@ -23,18 +23,6 @@
 
 namespace lx {
 
-bool IsCutColorant(const QString &colorant)
-{
-    return colorant == QLatin1String("CutContour") || colorant == QLatin1String("PANTONE 801 C");
-}
-
-QString CutMarkerFile(const QString &cutPageFile)
-{
-    if (cutPageFile.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        return cutPageFile.left(cutPageFile.size() - 4) + QStringLiteral(".ecc");
-    return cutPageFile + QStringLiteral(".ecc");
-}
-
 namespace {
 
 constexpr double kModelUnitsPerPoint = 2540.0 / 72.0;

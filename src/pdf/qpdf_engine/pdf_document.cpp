@@ -86,16 +86,6 @@ QString Number(double v) { return QString::number(v, 'f', 4); }
 
 } // namespace
 
-bool BoxFromNumber(int number, PdfBox *box)
-{
-    static const PdfBox boxes[] = {PdfBox::Media, PdfBox::Crop, PdfBox::Bleed, PdfBox::Trim,
-                                   PdfBox::Art};
-    if (number < 0 || number > 4)
-        return false;
-    *box = boxes[number];
-    return true;
-}
-
 struct PdfDocument::Impl {
     QString name;
     std::shared_ptr<QPDF> pdf;

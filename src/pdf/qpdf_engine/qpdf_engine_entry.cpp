@@ -44,13 +44,10 @@ namespace {
 QpdfEngine MakeEngine()
 {
     QpdfEngine e{};
-    e.BoxFromNumber = [](int number, PdfBox *box) -> bool { return BoxFromNumber(number, box); };
-    e.IsCutColorant = [](const QString &colorant) -> bool { return IsCutColorant(colorant); };
     e.SplitCutContent = [](const QByteArray &content, const QSet<QByteArray> &cutSpaces, const CutRemovalOptions &options, CutContentResult *result, QString *error) -> bool { return SplitCutContent(content, cutSpaces, options, result, error); };
     e.CollectCutPaths = [](PdfDocument &doc, int page, CutPageScan *scan, QString *error) -> bool { return CollectCutPaths(doc, page, scan, error); };
     e.RemoveCutPaths = [](PdfDocument &doc, int page, const CutRemovalOptions &options, QString *error) -> bool { return RemoveCutPaths(doc, page, options, error); };
     e.RenamePantoneSeparations = [](PdfDocument &doc, QString *error) -> bool { return RenamePantoneSeparations(doc, error); };
-    e.CutMarkerFile = [](const QString &cutPageFile) -> QString { return CutMarkerFile(cutPageFile); };
     e.WriteCutPage = [](PdfDocument &doc, const QString &file, bool *found, QString *error) -> bool { return WriteCutPage(doc, file, found, error); };
     e.MeasureCutPaths = [](PdfDocument &doc, double *length, bool *found, QString *error) -> bool { return MeasureCutPaths(doc, length, found, error); };
     e.ReadPdfPathElements = [](const QString &path, std::vector<TPdfPathElement> &elements, QString *error, const TPdfPathLimits &limits, bool *tooLarge) -> bool { return ReadPdfPathElements(path, elements, error, limits, tooLarge); };
