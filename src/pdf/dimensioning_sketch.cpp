@@ -368,9 +368,9 @@ void PaintLegendAndMemo(QPainter &p, const TSketchRequest &r, const TProgramOpti
 bool CreateDrawingFrame(const QString &frameFile, QSize pagePoints, const QString &file, QString *error)
 {
     std::unique_ptr<PdfDocument> doc = PdfDocument::New(QFileInfo(file).fileName());
-    if (!doc->AddPage(pagePoints.width(), pagePoints.height()) || !doc->Save(file, false)) {
+    if (!doc || !doc->AddPage(pagePoints.width(), pagePoints.height()) || !doc->Save(file, false)) {
         if (error)
-            *error = doc->LastError();
+            *error = doc ? doc->LastError() : PdfEngineError();
         return false;
     }
     // A frame that names no file leaves the blank page.

@@ -24,6 +24,10 @@ namespace lx {
 enum class PdfBox { Media, Crop, Bleed, Trim, Art };
 bool BoxFromNumber(int number, PdfBox *box);
 
+// Why the PDF engine (a module beside the program) cannot be loaded; empty
+// when it can.
+QString PdfEngineError();
+
 // A rectangle in points, page space.
 struct PdfRect {
     double left = 0;
@@ -68,6 +72,8 @@ public:
     // name is used in messages (e.g. the object's file name).
     static std::unique_ptr<PdfDocument> OpenBytes(const QByteArray &bytes, const QString &name,
                                                   QString *error = nullptr);
+    // Null only when the PDF engine beside the program cannot be loaded
+    // (PdfEngineError says why).
     static std::unique_ptr<PdfDocument> New(const QString &name = QString());
 
     QString Name() const;

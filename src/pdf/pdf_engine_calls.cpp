@@ -60,6 +60,13 @@ const QpdfEngine &Engine()
 
 } // namespace
 
+QString PdfEngineError()
+{
+    QString error;
+    LoadedEngine(&error);
+    return error;
+}
+
 PdfDocument::~PdfDocument() = default;
 
 bool SplitCutContent(const QByteArray &content, const QSet<QByteArray> &cutSpaces, const CutRemovalOptions &options, CutContentResult *result, QString *error)

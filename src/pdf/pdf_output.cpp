@@ -734,9 +734,9 @@ bool AssembleMatrixPage(const QStringList &sheetFiles, const std::vector<QPointF
                         const QString &target, std::uint8_t format, const QString &marksPage, QString *error)
 {
     std::unique_ptr<PdfDocument> page = PdfDocument::New(QFileInfo(target).fileName());
-    if (!page->AddPage(w, h)) {
+    if (!page || !page->AddPage(w, h)) {
         if (error)
-            *error = page->LastError();
+            *error = page ? page->LastError() : PdfEngineError();
         return false;
     }
     for (int i = 0; i < sheetFiles.size() && i < int(positions.size()); ++i) {

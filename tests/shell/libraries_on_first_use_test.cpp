@@ -90,6 +90,7 @@ TEST(LibrariesOnFirstUse, QpdfComesWithTheFirstPdfDocument)
     EXPECT_EQ(width, 200);
     EXPECT_EQ(height, 100);
     EXPECT_TRUE(MappedFiles().contains("libqpdf"));
+    EXPECT_TRUE(PdfEngineError().isEmpty()) << PdfEngineError().toStdString();
     // A file it cannot read is said so, through the program's texts.
     EXPECT_FALSE(PdfDocument::Open(dir.filePath(QStringLiteral("missing.pdf")), &error));
     EXPECT_FALSE(error.isEmpty());
