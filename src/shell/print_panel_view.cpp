@@ -459,16 +459,51 @@ std::unique_ptr<TPrintPanelView> &InstalledPanel()
     return panel;
 }
 
-QPointer<TProgressDlg> &InstalledProgress()
+// The progress window, made on its first use: a start shows none, and
+// making it was a millisecond of every start.
+class TProgressOnFirstUse final : public TPrintProgress {
+public:
+    explicit TProgressOnFirstUse(QWidget *parent) : m_parent(parent) {}
+
+    QWidget *Parent() const { return m_parent; }
+    TProgressDlg &Window()
+    {
+        if (!m_window)
+            m_window = new TProgressDlg(LanguagePropertyDialog(), m_parent);
+        return *m_window;
+    }
+
+    void Start(int position, int maximum, const QString &headline, const QString &caption) override
+    {
+        Window().Start(position, maximum, headline, caption);
+    }
+    void SetPosition(int position) override { Window().SetPosition(position); }
+    int GetPosition() const override { return m_window ? m_window->GetPosition() : 0; }
+    void SetAction(const QString &text) override { Window().SetAction(text); }
+    void SetHeadline(const QString &text) override { Window().SetHeadline(text); }
+    void ShowProgress() override { Window().ShowProgress(); }
+    void CloseProgress() override
+    {
+        if (m_window)
+            m_window->CloseProgress();
+    }
+    bool CancelRequested() override { return m_window && m_window->CancelRequested(); }
+
+private:
+    QPointer<QWidget> m_parent;
+    QPointer<TProgressDlg> m_window;
+};
+
+std::unique_ptr<TProgressOnFirstUse> &InstalledProgress()
 {
-    static QPointer<TProgressDlg> progress;
+    static std::unique_ptr<TProgressOnFirstUse> progress;
     return progress;
 }
 
 void UninstallOutputCommands()
 {
     MarkerRunHooks() = TMarkerRunHooks();
-    if (InstalledProgress() && &ProgressDlg() == InstalledProgress().data())
+    if (InstalledProgress() && &ProgressDlg() == InstalledProgress().get())
         SetProgressDlg(nullptr);
     TOutputServices &services = OutputServices();
     if (services.Panel == InstalledPanel().get())
@@ -490,6 +525,11 @@ void UninstallOutputCommands()
 void InstallMarkerPrinting(TForm1 &form);
 
 } // namespace
+
+TProgressDlg *OutputProgressWindow()
+{
+    return InstalledProgress() && InstalledProgress()->Parent() ? &InstalledProgress()->Window() : nullptr;
+}
 
 void InstallOutputCommands(TForm1 &form)
 {
@@ -521,9 +561,9 @@ void InstallOutputCommands(TForm1 &form)
         form.RepaintSurface();
     });
     InstallUsbMachineLink();
-    if (!InstalledProgress())
-        InstalledProgress() = new TProgressDlg(LanguagePropertyDialog(), &form);
-    SetProgressDlg(InstalledProgress().data());
+    if (!InstalledProgress() || InstalledProgress()->Parent() != &form)
+        InstalledProgress() = std::make_unique<TProgressOnFirstUse>(&form);
+    SetProgressDlg(InstalledProgress().get());
     InstalledPanel() = std::make_unique<TPrintPanelView>(form);
     TPrintPanelView *panel = InstalledPanel().get();
     TOutputServices &services = OutputServices();

@@ -11,6 +11,7 @@ namespace lx {
 
 class TForm1;
 class TMarkerSetup2Dlg;
+class TProgressDlg;
 
 class TPrintPanelView : public TPrintPanel {
 public:
@@ -72,6 +73,9 @@ private:
 // engraving output and the panel into the output dispatcher, for the
 // lifetime of the main window.
 void InstallOutputCommands(TForm1 &form);
+// The output's progress window, made now if it is not yet; null before
+// InstallOutputCommands.
+TProgressDlg *OutputProgressWindow();
 
 // The set-up dialog of the current job's output device: the machine's,
 // the laser parameters, the label printer's, the Valentin printer's

@@ -22,6 +22,7 @@
 #include "render/paint_flags.h"
 #include "settings/program_option.h"
 #include "shell/extra_print_runs_view.h"
+#include "shell/print_panel_view.h"
 #include "shell_fixture.h"
 #include "texts/text_list_grid_view.h"
 
@@ -193,7 +194,7 @@ TEST_P(SpecialRunsPanel, ThePdfProgressWindowCountsAndItsCancelKeepsTheFinishedP
     // While the first page is out: the window as the user sees it, then Cancel.
     QString action, caption, headline;
     int position = -1;
-    auto *progress = dynamic_cast<TProgressDlg *>(&ProgressDlg());
+    TProgressDlg *progress = OutputProgressWindow();
     ASSERT_TRUE(progress);
     const QMetaObject::Connection watch =
         QObject::connect(progress->ProgressBar, &QProgressBar::valueChanged, progress, [&](int value) {

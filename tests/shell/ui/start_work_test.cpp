@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolBar>
@@ -18,6 +20,9 @@
 #include "settings/program_option.h"
 #include "settings/configuration_dialog.h"
 #include "shell/main_window_layout.h"
+#include "shell/print_panel_view.h"
+#include "printers/print_progress.h"
+#include "printers/progress_dialog.h"
 #include "shell/shared_icons_style_view.h"
 #include "shell/text_list_panel_view.h"
 #include "texts/text_list_grid_view.h"
@@ -239,6 +244,29 @@ TEST_F(StartWorkTest, AToolbarHiddenByTheTableButShownByTheSavedPositionsHasItsB
         if (qobject_cast<QToolButton *>(compact->widgetForAction(action)))
             shown << action->objectName();
     EXPECT_EQ(shown, TableItemsOf("CompactToolBar"));
+}
+
+// The output's progress window is made when a run first shows progress,
+// as the window of the form, in the language of then.
+TEST_F(StartWorkTest, TheProgressWindowIsMadeWhenARunFirstShowsProgress)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->findChild<TProgressDlg *>(), nullptr);
+    EXPECT_EQ(ProgressDlg().GetPosition(), 0);
+    EXPECT_FALSE(ProgressDlg().CancelRequested());
+    ProgressDlg().CloseProgress();
+    EXPECT_EQ(form->findChild<TProgressDlg *>(), nullptr);
+
+    ProgressDlg().Start(2, 10, QStringLiteral("Etiketten"), QStringLiteral("PDF"));
+    auto *window = form->findChild<TProgressDlg *>();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window, OutputProgressWindow());
+    EXPECT_EQ(window->ProgressBar->maximum(), 10);
+    EXPECT_EQ(ProgressDlg().GetPosition(), 2);
+    EXPECT_EQ(window->HeadLineLabel->text(), QStringLiteral("Etiketten"));
+    ProgressDlg().CloseProgress();
+    EXPECT_EQ(form->findChildren<TProgressDlg *>().size(), 1);
 }
 
 } // namespace
