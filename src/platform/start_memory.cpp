@@ -14,16 +14,15 @@ namespace lx {
 
 void PrepareStartHeap()
 {
-    // Blocks up to a screen-sized picture come from the heap, so the
-    // drawing surface's frame and its successors reuse pages already
-    // there; free space at the top is given back beyond 16 MiB.
-    mallopt(M_TRIM_THRESHOLD, 16 << 20);
-    // The block itself must come from the heap too. Freed below the trim
-    // threshold, it stays at the heap's top, where the next allocations are
-    // cut from it.
-    mallopt(M_MMAP_THRESHOLD, 2 * kStartHeapBytes);
+    // Setting a threshold ends glibc's own raising of them (up to 32 MiB
+    // for blocks mapped apart, twice that kept free at the top), so both are
+    // set where it would take them: large pictures, the drawing surface's
+    // frame among them, are cut from the heap and reuse its pages.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    // Freed below the trim threshold, the block stays at the heap's top,
+    // where the next allocations are cut from it.
     void *block = std::malloc(kStartHeapBytes);
-    mallopt(M_MMAP_THRESHOLD, 4 << 20);
     if (!block)
         return;
     const std::uintptr_t page = 4096;

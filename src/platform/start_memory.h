@@ -10,8 +10,9 @@
 namespace lx {
 
 // Call first thing in main, before any thread starts. Leaves the heap with
-// kStartHeapBytes ready to use; the memory still goes back to the system
-// as usual once the program frees more than it keeps.
+// kStartHeapBytes ready to use; free memory beyond 64 MiB at the heap's
+// top still goes back to the system, as glibc does for a program that
+// frees large blocks.
 void PrepareStartHeap();
 
 inline constexpr std::size_t kStartHeapBytes = std::size_t(10) << 20;
