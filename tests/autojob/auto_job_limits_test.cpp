@@ -127,8 +127,10 @@ TEST_F(AutoJobFixture, EventsRunDuringALongBlockAndASecondRunWaits)
         }
     });
     timer.start();
+    // Wide rows: the block must outlast an event slice on a fast machine too.
+    const QString row = QStringList(24, QStringLiteral("ab")).join(QStringLiteral(" | "));
     const QString script =
-        QString(Head) + ":#textdata#;\n" + Lines(60000, QStringLiteral("a | b")) + ":#enddata#;\n:@Name@1;\n:#print#;\n:#eof#;\n";
+        QString(Head) + ":#textdata#;\n" + Lines(60000, row) + ":#enddata#;\n:@Name@1;\n:#print#;\n:#eof#;\n";
     EXPECT_TRUE(Run(script)) << Status().toStdString();
     timer.stop();
     EXPECT_GT(ticks, 0);
