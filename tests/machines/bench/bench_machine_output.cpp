@@ -4,8 +4,10 @@
 // its own, opened unbuffered, block by block of the writer's size, no sync
 // (the send's file is copied to its target afterwards). Both are timed from
 // creating the folder to the last block written; removing the file is left
-// out of both. The machine file, which the send saves atomically, is set
-// beside an atomic save (write, fsync, rename) of the same bytes. Each
+// out of both. The machine file, which the send saves atomically under a
+// new name, is set beside an atomic save (write, fsync, rename) of the same
+// bytes already in memory; each file is removed after its timing, so that
+// neither pays for freeing an earlier one. Each
 // round times the send and its floor one after the other, which of them
 // first alternating from round to round; besides the medians of wall time
 // it prints the median of the rounds' ratios in processor time of this
@@ -18,6 +20,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -136,25 +139,32 @@ Timing SendGrouped(std::uint8_t protocol, const std::vector<MachinePathObject> &
     writer.OutputByToolAndDepth(job, 1, 3, TEngraveParameters{}, int(job.size()));
     if (file)
         out.flush();
+    QString saved;
     if (state.MachineFile && file)
-        WriteFileAtomically(nbfPath, state.MachineFile->Data());
+        saved = SaveNbfFile(QFileInfo(nbfPath).absolutePath(), state.MachineFile->Data());
     const Timing timing{t.nsecsElapsed() / 1e9, ThreadCpuSeconds() - c0, ProcessCpuSeconds() - p0};
     if (bytes) {
-        QFile f(state.MachineFile ? nbfPath : out.fileName());
+        QFile f(state.MachineFile ? saved : out.fileName());
         if (f.open(QIODevice::ReadOnly))
             *bytes = f.readAll();
     }
+    if (!saved.isEmpty())
+        QFile::remove(saved);
     return timing;
 }
 
-// The machine file's floor: the same bytes, already in memory, saved atomically.
+// The machine file's floor: the same bytes, already in memory, saved
+// atomically under a new name as the send saves; removed afterwards, as the
+// send's file is, outside the timing.
 Timing AtomicSave(const QString &path, const QByteArray &bytes)
 {
     const double c0 = ThreadCpuSeconds(), p0 = ProcessCpuSeconds();
     QElapsedTimer t;
     t.start();
     WriteFileAtomically(path, bytes);
-    return {t.nsecsElapsed() / 1e9, ThreadCpuSeconds() - c0, ProcessCpuSeconds() - p0};
+    const Timing timing{t.nsecsElapsed() / 1e9, ThreadCpuSeconds() - c0, ProcessCpuSeconds() - p0};
+    QFile::remove(path);
+    return timing;
 }
 
 // The floor: the same bytes written as MachineOutputWriter writes them.
