@@ -4,10 +4,11 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtEndian>
+
+#include "platform/net_socket.h"
 
 namespace lx {
 namespace {
@@ -61,7 +62,7 @@ UsbMachineAnswer UsbMachineReply(quint32 code)
 }
 
 UsbMachineLink::UsbMachineLink(QString serverName, int replyTimeoutMs)
-    : m_name(std::move(serverName)), m_timeoutMs(replyTimeoutMs), m_socket(std::make_unique<QLocalSocket>())
+    : m_name(std::move(serverName)), m_timeoutMs(replyTimeoutMs), m_socket(std::make_unique<NetSocket>(NetSocket::Kind::Local))
 {
 }
 
@@ -72,9 +73,9 @@ UsbMachineAnswer UsbMachineLink::Send(int kind, const QString &path)
     QByteArray record;
     if (kind == 0) {
         // A program started since the last send is found again.
-        m_socket->abort();
-        m_socket->connectToServer(m_name);
-        if (!m_socket->waitForConnected(1000))
+        m_socket->Abort();
+        m_socket->ConnectToServer(m_name);
+        if (!m_socket->WaitForConnected(1000))
             return UsbMachineAnswer::NoPeer;
         record = UsbMachineRecord({}, quint32(QCoreApplication::applicationPid()));
     } else {
@@ -82,11 +83,11 @@ UsbMachineAnswer UsbMachineLink::Send(int kind, const QString &path)
         if (record.isEmpty())
             return UsbMachineAnswer::PathTooLong;
     }
-    if (m_socket->state() != QLocalSocket::ConnectedState)
+    if (m_socket->GetState() != NetSocket::State::Connected)
         return UsbMachineAnswer::NoPeer;
-    m_socket->readAll(); // replies nobody waited for
-    m_socket->write(UsbMachineMessage(kind, record));
-    if (!m_socket->flush() && m_socket->state() != QLocalSocket::ConnectedState)
+    m_socket->ReadAll(); // replies nobody waited for
+    m_socket->Write(UsbMachineMessage(kind, record));
+    if (!m_socket->Flush() && m_socket->GetState() != NetSocket::State::Connected)
         return UsbMachineAnswer::NoPeer;
     // The connect message is announced, not answered.
     return kind == 0 ? UsbMachineAnswer::Success : AwaitReply();
@@ -94,24 +95,24 @@ UsbMachineAnswer UsbMachineLink::Send(int kind, const QString &path)
 
 UsbMachineAnswer UsbMachineLink::AwaitReply()
 {
-    QLocalSocket &socket = *m_socket;
-    if (socket.bytesAvailable() < 4 && socket.state() == QLocalSocket::ConnectedState) {
+    NetSocket &socket = *m_socket;
+    if (socket.BytesAvailable() < 4 && socket.GetState() == NetSocket::State::Connected) {
         // The window stays alive while the program decides.
         QEventLoop loop;
         QTimer timer;
         timer.setSingleShot(true);
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-            if (socket.bytesAvailable() >= 4)
+        QObject::connect(&socket, &NetSocket::ReadyRead, &loop, [&] {
+            if (socket.BytesAvailable() >= 4)
                 loop.quit();
         });
-        QObject::connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
+        QObject::connect(&socket, &NetSocket::Disconnected, &loop, &QEventLoop::quit);
         timer.start(m_timeoutMs);
         loop.exec();
     }
-    if (socket.bytesAvailable() < 4)
+    if (socket.BytesAvailable() < 4)
         return UsbMachineAnswer::NoAnswer;
-    const QByteArray reply = socket.read(4);
+    const QByteArray reply = socket.Read(4);
     return UsbMachineReply(qFromLittleEndian<quint32>(reply.constData()));
 }
 

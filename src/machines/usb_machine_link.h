@@ -12,9 +12,10 @@
 
 #include "machines/nbf_file.h"
 
-class QLocalSocket;
 
 namespace lx {
+
+class NetSocket;
 
 inline constexpr int UsbMachineRecordSize = 284;
 
@@ -44,7 +45,7 @@ private:
 
     QString m_name;
     int m_timeoutMs;
-    std::unique_ptr<QLocalSocket> m_socket;
+    std::unique_ptr<NetSocket> m_socket;
 };
 
 // The program's link: NbfOutputHooks.SendToUsbMachine goes through it.

@@ -1,7 +1,7 @@
 // The program's side of pdf/qpdf_engine.h: the PDF layer's qpdf functions,
 // answered by the module, which is opened on the first call.
 #include "i18n/language_text_store.h"
-#include "pdf/program_module.h"
+#include "platform/program_module.h"
 #include "pdf/qpdf_engine.h"
 #include "platform/atomic_file.h"
 

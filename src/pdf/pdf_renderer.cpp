@@ -7,7 +7,7 @@
 
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_messages.h"
-#include "pdf/program_module.h"
+#include "platform/program_module.h"
 
 namespace lx {
 

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "platform/net_socket.h"
 #include "platform/notifier.h"
 #include "printers/marker.h"
 #include "printers/matrix_preview.h"
@@ -269,7 +269,7 @@ private:
     TMarker &m_marker;
     TMarkerConsole &m_console;
     int m_mode;
-    QTcpSocket m_socket;
+    NetSocket m_socket{NetSocket::Kind::Tcp};
     QEventLoop m_loop;
     QByteArray m_buffer;
     TMarkerRowState m_rows;
@@ -298,7 +298,7 @@ OutputResult TRolamRun::Run()
     m_console.CloseConsole();
     const OutputResult result = m_mode == 10 ? StartMeasuring() : StartRolamPrint();
     QObject::disconnect(&m_socket, nullptr, nullptr, nullptr);
-    m_socket.abort();
+    m_socket.Abort();
     return result;
 }
 
@@ -309,25 +309,25 @@ bool TRolamRun::Connect()
     QTimer timeout;
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &wait, &QEventLoop::quit);
-    QObject::connect(&m_socket, &QTcpSocket::connected, &wait, &QEventLoop::quit);
-    QObject::connect(&m_socket, &QTcpSocket::errorOccurred, &wait, &QEventLoop::quit);
-    m_socket.connectToHost(s.LANROLAMIP.trimmed(), quint16(s.LANROLAMPORT));
-    if (m_socket.state() != QAbstractSocket::ConnectedState
-        && m_socket.state() != QAbstractSocket::UnconnectedState) {
+    QObject::connect(&m_socket, &NetSocket::Connected, &wait, &QEventLoop::quit);
+    QObject::connect(&m_socket, &NetSocket::ErrorOccurred, &wait, &QEventLoop::quit);
+    m_socket.ConnectToHost(s.LANROLAMIP.trimmed(), quint16(s.LANROLAMPORT));
+    if (m_socket.GetState() != NetSocket::State::Connected
+        && m_socket.GetState() != NetSocket::State::Unconnected) {
         timeout.start(MarkerRunHooks().ConnectTimeoutMs);
         wait.exec();
     }
     QObject::disconnect(&m_socket, nullptr, &wait, nullptr);
-    if (m_socket.state() == QAbstractSocket::ConnectedState)
+    if (m_socket.GetState() == NetSocket::State::Connected)
         return true;
-    m_socket.abort();
+    m_socket.Abort();
     return false;
 }
 
 void TRolamRun::WireRun()
 {
-    QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_loop, [this] { OnReadyRead(); });
-    QObject::connect(&m_socket, &QTcpSocket::disconnected, &m_loop, [this] { OnDisconnected(); });
+    QObject::connect(&m_socket, &NetSocket::ReadyRead, &m_loop, [this] { OnReadyRead(); });
+    QObject::connect(&m_socket, &NetSocket::Disconnected, &m_loop, [this] { OnDisconnected(); });
     QTimer &timer = m_console.RolamTimer();
     timer.setInterval(MarkerRunHooks().PollIntervalMs);
     QObject::connect(&timer, &QTimer::timeout, &m_loop, [this] { Poll(); });
@@ -344,7 +344,7 @@ void TRolamRun::Loop()
     m_footSwitchWait = false;
     m_console.RolamTimer().start();
     // Replies that came with the connection are not lost.
-    if (m_socket.bytesAvailable() > 0)
+    if (m_socket.BytesAvailable() > 0)
         QTimer::singleShot(0, &m_loop, [this] { OnReadyRead(); });
     if (!m_ended)
         m_loop.exec();
@@ -392,8 +392,8 @@ OutputResult TRolamRun::StartMeasuring()
 
 void TRolamRun::Send(const QByteArray &text)
 {
-    if (m_socket.state() == QAbstractSocket::ConnectedState)
-        m_socket.write(RolamCommandLine(text));
+    if (m_socket.GetState() == NetSocket::State::Connected)
+        m_socket.Write(RolamCommandLine(text));
 }
 
 void TRolamRun::Poll()
@@ -415,7 +415,7 @@ void TRolamRun::End(OutputResult result)
 
 void TRolamRun::OnReadyRead()
 {
-    m_buffer += m_socket.readAll();
+    m_buffer += m_socket.ReadAll();
     // A reply arriving inside a reaction (a pause box runs events) waits
     // for the reaction to end.
     if (m_reading)
@@ -424,8 +424,8 @@ void TRolamRun::OnReadyRead()
     while (!m_ended) {
         // readyRead is not emitted again while its slot runs: what came
         // during a reaction is read here.
-        if (m_buffer.indexOf('\n') < 0 && m_socket.bytesAvailable() > 0)
-            m_buffer += m_socket.readAll();
+        if (m_buffer.indexOf('\n') < 0 && m_socket.BytesAvailable() > 0)
+            m_buffer += m_socket.ReadAll();
         const qsizetype end = m_buffer.indexOf('\n');
         if (end < 0)
             break;

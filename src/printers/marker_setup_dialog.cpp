@@ -19,7 +19,6 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTcpSocket>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,6 +26,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/net_socket.h"
 #include "printers/marker_print.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
@@ -640,15 +640,15 @@ bool TMarkerSetup2Dlg::Execute(const QImage &jobPicture)
     Step2Memo->clear();
     Step3Memo->clear();
     // 3. The test console's connection, answered on this thread.
-    m_client = new QTcpSocket(this);
-    connect(m_client, &QTcpSocket::connected, this, [this] { Log(QStringLiteral("CLIENT"), QStringLiteral("CONNECTED!")); });
-    connect(m_client, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
-        if (m_client && m_client->state() != QAbstractSocket::ConnectedState)
-            Log(QStringLiteral("CLIENT"), QStringLiteral("CONNECTION ERROR! ") + m_client->errorString());
+    m_client = new NetSocket(NetSocket::Kind::Tcp, this);
+    connect(m_client, &NetSocket::Connected, this, [this] { Log(QStringLiteral("CLIENT"), QStringLiteral("CONNECTED!")); });
+    connect(m_client, &NetSocket::ErrorOccurred, this, [this] {
+        if (m_client && m_client->GetState() != NetSocket::State::Connected)
+            Log(QStringLiteral("CLIENT"), QStringLiteral("CONNECTION ERROR! ") + m_client->ErrorString());
     });
-    connect(m_client, &QTcpSocket::readyRead, this, [this] {
-        while (m_client && m_client->canReadLine())
-            Log(QStringLiteral("SERVER"), QString::fromLatin1(m_client->readLine()).trimmed());
+    connect(m_client, &NetSocket::ReadyRead, this, [this] {
+        while (m_client && m_client->CanReadLine())
+            Log(QStringLiteral("SERVER"), QString::fromLatin1(m_client->ReadLine()).trimmed());
     });
     // 4.-6.
     ShowExpertTabs();
@@ -666,7 +666,7 @@ bool TMarkerSetup2Dlg::Execute(const QImage &jobPicture)
         m_global->BuildCommandLists();
     // 8.
     if (m_client) {
-        m_client->abort();
+        m_client->Abort();
         delete m_client;
     }
     return ok;
@@ -1036,23 +1036,23 @@ void TMarkerSetup2Dlg::ConnectButtonClick()
 {
     if (!m_client)
         return;
-    m_client->abort();
-    m_client->connectToHost(IPEdit->text().trimmed(), quint16(PortEdit->text().trimmed().toUInt()));
+    m_client->Abort();
+    m_client->ConnectToHost(IPEdit->text().trimmed(), quint16(PortEdit->text().trimmed().toUInt()));
 }
 
 void TMarkerSetup2Dlg::DisconnectButtonClick()
 {
-    if (!m_client || m_client->state() != QAbstractSocket::ConnectedState)
+    if (!m_client || m_client->GetState() != NetSocket::State::Connected)
         return;
-    m_client->disconnectFromHost();
+    m_client->Disconnect();
     Log(QStringLiteral("CLIENT"), QStringLiteral("DISCONNECTED!"));
 }
 
 void TMarkerSetup2Dlg::SendButtonClick()
 {
-    if (!m_client || m_client->state() != QAbstractSocket::ConnectedState)
+    if (!m_client || m_client->GetState() != NetSocket::State::Connected)
         return;
-    m_client->write(SendCMDEdit->text().toLatin1() + "\r\n");
+    m_client->Write(SendCMDEdit->text().toLatin1() + "\r\n");
 }
 
 bool TMarkerSetup2Dlg::WriteSettingsFile(const QString &fileName, const TMarkerGen2 &settings)

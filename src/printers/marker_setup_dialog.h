@@ -27,10 +27,11 @@ class QRadioButton;
 class QSlider;
 class QTabWidget;
 class QTableWidget;
-class QTcpSocket;
 class QWidget;
 
 namespace lx {
+
+class NetSocket;
 
 class TMarkerSetup2Dlg : public BaseDialog {
     Q_OBJECT
@@ -151,7 +152,7 @@ private:
     QImage m_preview;
     bool m_filling = false;
     bool m_saving = false;
-    QPointer<QTcpSocket> m_client;
+    QPointer<NetSocket> m_client;
 };
 
 } // namespace lx

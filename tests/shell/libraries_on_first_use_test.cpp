@@ -2,14 +2,22 @@
 // every start: nothing the program links may bring them in before.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_renderer.h"
 #include "platform/early_printer_check.h"
+#include "platform/net_socket.h"
 #include "platform/printer_service.h"
 #include "render/barcode.h"
 
@@ -29,7 +37,8 @@ TEST(LibrariesOnFirstUse, NoneIsLoadedWithTheProgram)
 {
     ASSERT_TRUE(gMappedAtLoad.contains("libQt6Core")); // the snapshot saw the libraries
     // The metafile tests of tests/import show that libwmf comes when needed.
-    for (const char *library : {"libpoppler", "libzint", "libwmf", "libcups", "libqpdf", "libgnutls"})
+    for (const char *library :
+         {"libpoppler", "libzint", "libwmf", "libcups", "libqpdf", "libgnutls", "libQt6Network", "libkrb5"})
         EXPECT_FALSE(gMappedAtLoad.contains(library)) << library;
 }
 
@@ -94,6 +103,64 @@ TEST(LibrariesOnFirstUse, QpdfComesWithTheFirstPdfDocument)
     // A file it cannot read is said so, through the program's texts.
     EXPECT_FALSE(PdfDocument::Open(dir.filePath(QStringLiteral("missing.pdf")), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A local socket made without Qt's network library in this program: the
+// socket comes from the module and reaches a plain listening socket.
+TEST(LibrariesOnFirstUse, NetworkComesWithTheFirstSocket)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("peer")));
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(server, 1), 0);
+
+    NetSocket socket(NetSocket::Kind::Local);
+    EXPECT_EQ(socket.GetState(), NetSocket::State::Unconnected);
+    socket.ConnectToServer(QFile::decodeName(path));
+    ASSERT_TRUE(socket.WaitForConnected(5000)) << socket.ErrorString().toStdString();
+    EXPECT_EQ(socket.GetState(), NetSocket::State::Connected);
+    EXPECT_TRUE(MappedFiles().contains("libQt6Network"));
+    const int peer = ::accept(server, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    socket.Write("hello");
+    EXPECT_TRUE(socket.Flush());
+    char got[5] = {};
+    EXPECT_EQ(::read(peer, got, sizeof(got)), 5);
+    EXPECT_EQ(QByteArray(got, 5), "hello");
+    ASSERT_EQ(::write(peer, "ok\n", 3), 3);
+    bool readyRead = false;
+    QObject::connect(&socket, &NetSocket::ReadyRead, [&] { readyRead = true; });
+    QElapsedTimer waited;
+    waited.start();
+    while (!socket.CanReadLine() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(readyRead);
+    EXPECT_EQ(socket.ReadLine(), "ok\n");
+    bool disconnected = false;
+    QObject::connect(&socket, &NetSocket::Disconnected, [&] { disconnected = true; });
+    ::close(peer);
+    waited.restart();
+    while (!disconnected && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(disconnected);
+    ::close(server);
+
+    // Nobody listening: the error comes as a signal, with the system's reason.
+    NetSocket refused(NetSocket::Kind::Local);
+    bool failed = false;
+    QObject::connect(&refused, &NetSocket::ErrorOccurred, [&] { failed = true; });
+    refused.ConnectToServer(dir.filePath(QStringLiteral("nobody")));
+    EXPECT_FALSE(refused.WaitForConnected(1000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(refused.ErrorString().isEmpty());
 }
 
 } // namespace

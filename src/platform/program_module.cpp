@@ -1,4 +1,4 @@
-#include "pdf/program_module.h"
+#include "platform/program_module.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
 #pragma once
-// Modules the PDF layer opens on first use (poppler's page reader, qpdf's
-// engine), built beside the program.
+// Modules the program opens on first use (the PDF page reader and engine,
+// the network), built beside the program: their libraries stay out of the
+// start.
 #include <QString>
 
 namespace lx {
