@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QXmlStreamReader>
 
 #include <freexl.h>
@@ -618,6 +619,54 @@ std::optional<TWorkbook> Read(const QString &path, QString *error, const TWorkbo
 }
 
 } // namespace
+
+void TSheetCells::insert(quint64 key, QString text)
+{
+    if (m_inOrder && !m_cells.empty() && key <= m_cells.back().first) {
+        // An edit: in place while that costs little; a sheet read out of
+        // order is sorted once instead of moving its cells for each.
+        const auto at = std::lower_bound(m_cells.begin(), m_cells.end(), key,
+                                         [](const Cell &cell, quint64 k) { return cell.first < k; });
+        if (at->first == key) {
+            at->second = std::move(text);
+            return;
+        }
+        if (m_cells.size() < 4096) {
+            m_cells.emplace(at, key, std::move(text));
+            return;
+        }
+        m_inOrder = false;
+    }
+    m_cells.emplace_back(key, std::move(text));
+}
+
+const std::vector<TSheetCells::Cell> &TSheetCells::Sorted() const
+{
+    if (!m_inOrder) {
+        // Stable: of the cells set under one key, the last one set stays.
+        std::stable_sort(m_cells.begin(), m_cells.end(),
+                         [](const Cell &a, const Cell &b) { return a.first < b.first; });
+        auto kept = m_cells.begin();
+        for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
+            if (it + 1 != m_cells.end() && (it + 1)->first == it->first)
+                continue;
+            if (kept != it)
+                *kept = std::move(*it);
+            ++kept;
+        }
+        m_cells.erase(kept, m_cells.end());
+        m_inOrder = true;
+    }
+    return m_cells;
+}
+
+const QString *TSheetCells::find(quint64 key) const
+{
+    const std::vector<Cell> &cells = Sorted();
+    const auto it = std::lower_bound(cells.begin(), cells.end(), key,
+                                     [](const Cell &cell, quint64 k) { return cell.first < k; });
+    return it != cells.end() && it->first == key ? &it->second : nullptr;
+}
 
 QString TWorkbookSheet::Cell(int row, int col) const { return Cells.value(CellKey(row, col)); }
 

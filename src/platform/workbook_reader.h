@@ -6,20 +6,52 @@
 // an .xls a compound file read through libfreexl; the kind is told by the
 // file's first bytes, not by its name. Parts, sheets and cells are capped,
 // so a damaged or hostile file is refused rather than filling the memory.
-#include <QHash>
 #include <QString>
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
 
 #include <optional>
 #include <vector>
 
 namespace lx {
 
+// A sheet's cells by TWorkbookSheet::Key(row, col), in key order in one
+// array: sheets are read row by row and cell by cell, so a cell read is one
+// append, and looking cells up in reading order walks the array. A sheet's
+// cells hashed apart cost a cache miss each, more than reading them.
+class TSheetCells {
+public:
+    void reserve(qsizetype n) { m_cells.reserve(std::size_t(std::max<qsizetype>(n, 0))); }
+    qsizetype size() const { return qsizetype(Sorted().size()); }
+    bool isEmpty() const { return m_cells.empty(); }
+    // Sets a cell, replacing what it held.
+    void insert(quint64 key, QString text);
+    // The cell's text, or null when the sheet has none there.
+    const QString *find(quint64 key) const;
+    QString value(quint64 key) const
+    {
+        const QString *text = find(key);
+        return text ? *text : QString();
+    }
+    bool operator==(const TSheetCells &other) const { return Sorted() == other.Sorted(); }
+
+private:
+    using Cell = std::pair<quint64, QString>;
+    // Cells set out of order are appended and put in order (the last set
+    // of a key kept) before the next look-up; an edit in place is rare.
+    const std::vector<Cell> &Sorted() const;
+    mutable std::vector<Cell> m_cells;
+    mutable bool m_inOrder = true;
+};
+
 struct TWorkbookSheet {
     QString Name;
     // Highest row and column index holding a cell (0-based; -1 when empty).
     int LastRow = -1;
     int LastCol = -1;
-    QHash<quint64, QString> Cells; // by Key(row, col)
+    TSheetCells Cells; // by Key(row, col)
 
     static quint64 Key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
 

@@ -287,8 +287,8 @@ QStringList SheetEntries(const TWorkbookSheet &sheet, const QString &delimiter, 
     for (int r = 0; r <= sheet.LastRow; ++r) {
         qsizetype size = qsizetype(cols) * delimiter.size();
         for (int c = 0; c < cols; ++c) {
-            const auto it = sheet.Cells.constFind(TWorkbookSheet::Key(r, c));
-            row[size_t(c)] = it == sheet.Cells.constEnd() ? &none : &*it;
+            const QString *cell = sheet.Cells.find(TWorkbookSheet::Key(r, c));
+            row[size_t(c)] = cell ? cell : &none;
             size += row[size_t(c)]->size();
         }
         if (cells) {

@@ -187,3 +187,43 @@ TEST(WorkbookReader, RefusesDamagedXlsAndKeepsItsLimits)
     EXPECT_FALSE(ReadWorkbook(path, nullptr, limits));
     EXPECT_TRUE(ReadWorkbook(path));
 }
+
+namespace lx {
+namespace {
+
+// Cells come in reading order as a rule; edits and sheets written out of
+// order must give the same cells, the last text set under a key winning.
+TEST(SheetCells, OrderOfSettingDoesNotChangeTheCells)
+{
+    for (const int count : {10, 10000}) { // edited in place, and sorted once
+        TSheetCells inOrder, reversed;
+        for (int i = 0; i < count; ++i)
+            inOrder.insert(TWorkbookSheet::Key(i / 7, i % 7), QString::number(i));
+        for (int i = count - 1; i >= 0; --i) {
+            reversed.insert(TWorkbookSheet::Key(i / 7, i % 7), QStringLiteral("old"));
+            reversed.insert(TWorkbookSheet::Key(i / 7, i % 7), QString::number(i));
+        }
+        EXPECT_EQ(reversed.size(), count);
+        EXPECT_TRUE(reversed == inOrder);
+        for (const int i : {0, 6, 7, count / 2, count - 1}) {
+            ASSERT_TRUE(reversed.find(TWorkbookSheet::Key(i / 7, i % 7)));
+            EXPECT_EQ(*reversed.find(TWorkbookSheet::Key(i / 7, i % 7)), QString::number(i));
+        }
+        EXPECT_FALSE(reversed.find(TWorkbookSheet::Key(count, 0)));
+        EXPECT_TRUE(reversed.value(TWorkbookSheet::Key(0, 8)).isNull());
+    }
+    // A cell set again in place, at the end and in the middle.
+    TSheetCells cells;
+    cells.insert(TWorkbookSheet::Key(0, 0), QStringLiteral("a"));
+    cells.insert(TWorkbookSheet::Key(2, 0), QStringLiteral("c"));
+    cells.insert(TWorkbookSheet::Key(2, 0), QStringLiteral("C"));
+    cells.insert(TWorkbookSheet::Key(1, 5), QStringLiteral("b"));
+    cells.insert(TWorkbookSheet::Key(0, 0), QStringLiteral("A"));
+    EXPECT_EQ(cells.size(), 3);
+    EXPECT_EQ(cells.value(TWorkbookSheet::Key(0, 0)), QStringLiteral("A"));
+    EXPECT_EQ(cells.value(TWorkbookSheet::Key(1, 5)), QStringLiteral("b"));
+    EXPECT_EQ(cells.value(TWorkbookSheet::Key(2, 0)), QStringLiteral("C"));
+}
+
+} // namespace
+} // namespace lx
