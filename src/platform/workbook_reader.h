@@ -10,17 +10,17 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <utility>
-
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace lx {
 
 // A sheet's cells by TWorkbookSheet::Key(row, col), in key order in one
 // array: sheets are read row by row and cell by cell, so a cell read is one
-// append, and looking cells up in reading order walks the array. A sheet's
-// cells hashed apart cost a cache miss each, more than reading them.
+// append, and a look-up is a binary search that reading order keeps in the
+// cache. A sheet's cells hashed apart cost a cache miss each, more than
+// reading them.
 class TSheetCells {
 public:
     void reserve(qsizetype n) { m_cells.reserve(std::size_t(std::max<qsizetype>(n, 0))); }
@@ -39,8 +39,9 @@ public:
 
 private:
     using Cell = std::pair<quint64, QString>;
-    // Cells set out of order are appended and put in order (the last set
-    // of a key kept) before the next look-up; an edit in place is rare.
+    // Cells set out of order into a large sheet are appended and put in
+    // order (the last set of a key kept) at the next look-up, so a sheet
+    // being edited so is not read from two threads at once.
     const std::vector<Cell> &Sorted() const;
     mutable std::vector<Cell> m_cells;
     mutable bool m_inOrder = true;
