@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "editor/properties/engraving_font_files.h"
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
@@ -84,8 +85,10 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     // 8.
     if (ProgramOptions && !ProgramOptions->DirQuvian.isEmpty()) {
         const QString fonts = ProgramOptions->DirQuvian;
+        // Listed once: the object-properties window takes the same list.
+        ReadEngravingFontFiles(fonts);
         CreateMissingFontPreviews({fonts, DefaultFontPreviewCacheFolder(), !IsInProgramFolder(fonts)},
-                                  ListEngravingFontFiles(fonts));
+                                  EngravingFontFiles());
     }
     form->FinishStartup();
     form->show();
