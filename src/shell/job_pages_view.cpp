@@ -140,13 +140,17 @@ void AddNewPageToJob(TForm1 &form)
 
 void DeleteCurrentPage(TForm1 &form)
 {
-    if (!PDFTools || !CurrentJob)
+    if (!PDFTools || !CurrentJob || JobPages().PartListBusy)
         return;
+    // Marked objects of the page would outlive their deletion in the selection.
+    UnmarkAll(form);
     TakeShownPage();
     JobPages().DeleteCurrent(Rows(), *PDFTools);
+    // The strip first: the grid's refill then finds it of the right length
+    // and redraws only the current page instead of building it again.
+    ShowPageAndThumbnails(form);
     if (FileCommands && FileCommands->Window.RefreshPartList)
         FileCommands->Window.RefreshPartList();
-    ShowPageAndThumbnails(form);
 }
 
 void GoToPage(TForm1 &form, int page)

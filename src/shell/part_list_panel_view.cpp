@@ -145,6 +145,8 @@ TPartListPanel::TPartListPanel(TForm1 &form, QWidget *parent)
       ChangePLGlobalDataButton(ToolButton("ChangePLGlobalDataButton", "document-edit")), TabSortModeComboBox(new QComboBox),
       NoOfOLObjectsLabel(new QLabel), TotalNoOfPDFObjectsLabel(new QLabel), ObjectList(new QTableView),
       PDFPagePreviewCheckBox(new QCheckBox), PDFPagePreview(new QListWidget),
+      AddNewPageButton(ToolButton("AddNewPageButton", "document-new")),
+      SpeedButton9(ToolButton("SpeedButton9", "edit-delete")),
       LoadPDFSetSpeedButton(ToolButton("LoadPDFSetSpeedButton", "document-open")),
       SavePDFSetSpeedButton(ToolButton("SavePDFSetSpeedButton", "document-save")),
       RotatePDFAntiClockWiseSpeedButton(ToolButton("RotatePDFAntiClockWiseSpeedButton", "object-rotate-left")),
@@ -246,8 +248,15 @@ TPartListPanel::TPartListPanel(TForm1 &form, QWidget *parent)
     sums->addWidget(NoOfOLObjectsLabel);
     sums->addWidget(TotalNoOfPDFObjectsLabel);
     sums->addStretch(1);
-    sums->addWidget(PDFFilePreviewCheckBox);
-    sums->addWidget(PDFPagePreviewCheckBox);
+    // The page commands sit with the preview boxes, above the thumbnails.
+    auto *previewMenu = new QWidget;
+    previewMenu->setObjectName(QStringLiteral("PreviewMenuPanel"));
+    auto *previewTools = new QHBoxLayout(previewMenu);
+    previewTools->setContentsMargins(0, 0, 0, 0);
+    for (QWidget *w : std::initializer_list<QWidget *>{PDFFilePreviewCheckBox, PDFPagePreviewCheckBox,
+                                                       AddNewPageButton, SpeedButton9})
+        previewTools->addWidget(w);
+    sums->addWidget(previewMenu);
     auto *lists = new QHBoxLayout;
     lists->addWidget(ObjectList, 1);
     lists->addWidget(PDFPagePreview);
@@ -313,6 +322,8 @@ TPartListPanel::TPartListPanel(TForm1 &form, QWidget *parent)
         else
             ClearPagePreviews();
     });
+    connect(AddNewPageButton, &QToolButton::clicked, this, [this] { AddNewPageToJob(m_form); });
+    connect(SpeedButton9, &QToolButton::clicked, this, [this] { DeleteCurrentPage(m_form); });
     connect(PDFPagePreview, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { PDFPagePreviewClick(PDFPagePreview->row(item)); });
     connect(ObjectList, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
@@ -364,6 +375,10 @@ void TPartListPanel::Translate()
     for (int i = 0; i < 3; ++i)
         TabSortModeComboBox->setItemText(i, modes[i]);
     PDFPagePreviewCheckBox->setText(T(89840));
+    AddNewPageButton->setText(T(99300));
+    AddNewPageButton->setToolTip(T(99300));
+    SpeedButton9->setText(T(99301));
+    SpeedButton9->setToolTip(T(99302));
     PDFPagePreview->setToolTip(T(89840));
     for (int i = 0; i < PDFPagePreview->count(); ++i)
         PDFPagePreview->item(i)->setText(PageCaption(i + 1));
@@ -478,6 +493,11 @@ void TPartListPanel::RefreshPartList()
 void TPartListPanel::ImportPDFExcelSetSpeedButtonClick()
 {
     if (!CurrentJob || !ProgramOptions)
+        return;
+    // The list's designation and date go into the text list's first row,
+    // over whatever the user keeps there: asked before anything changes.
+    if (ShowMessage({T(99303), T(99304), MessageIcon::Question, MessageButton::Ok | MessageButton::Cancel})
+        != MessageButton::Ok)
         return;
     TFileDialogRequest request;
     request.Name = QStringLiteral("PartListOpenDialog");
@@ -894,7 +914,6 @@ void TPartListPanel::PasteAllPDFFromOLToPageButtonClick()
         return;
     TBMJob &job = *CurrentJob;
     TJobPages &pages = JobPages();
-    pages.CurrentPage = 1;
     if (ObjectSelection)
         ObjectSelection->UnmarkAll();
     LoadPlacementFrame();
@@ -904,6 +923,10 @@ void TPartListPanel::PasteAllPDFFromOLToPageButtonClick()
         InsertTextListRow(TextList().RowCount());
         appended = true;
     }
+    // Each copy goes on the page of the last row, which then takes its file
+    // name: on a job with pages the first one goes on the row just appended,
+    // not on page 1, so the copies follow the pages without a gap.
+    pages.CurrentPage = std::max(TextList().RowCount() - 1, 1);
     const int rows = m_model->rowCount();
     for (int r = 0; r < rows; ++r) {
         const QString p = m_model->index(r, 2).data().toString(), f = m_model->index(r, 4).data().toString();

@@ -54,6 +54,9 @@ public:
     QTableView *ObjectList;
     QCheckBox *PDFPagePreviewCheckBox;
     QListWidget *PDFPagePreview;
+    // Beside the preview boxes: a page appended behind the last one, and
+    // the current page deleted.
+    QToolButton *AddNewPageButton, *SpeedButton9;
 
     // Sign sets, rotating, placing and removing, PDF output.
     void LoadPDFSetSpeedButtonClick();

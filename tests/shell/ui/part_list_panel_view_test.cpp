@@ -2,6 +2,7 @@
 // deleting rows, the import of a part-list workbook through the file
 // dialog, and how the tab looks.
 #include <cmath>
+#include <map>
 
 #include <QClipboard>
 #include <QComboBox>
@@ -44,6 +45,7 @@
 #include "settings/program_texts.h"
 #include "shell_fixture.h"
 #include "support/xlsx_test_workbook.h"
+#include "texts/text_list_commands.h"
 #include "texts/text_list_grid.h"
 
 namespace lx::test {
@@ -748,6 +750,255 @@ TEST_F(PartListPanelTest, SignSetSaveAndLoadWithANewerPartList)
     panel->LoadPDFSetSpeedButton->click();
     ASSERT_GE(notifier.count(), 1u);
     EXPECT_EQ(notifier.last().text, Text(89438));
+}
+
+// The PDF objects of each page, by file name without folder; page 0 holds
+// those of every page.
+static std::map<int, QStringList> FilesByPage()
+{
+    std::map<int, QStringList> pages;
+    for (const TBMObject *o : PdfObjects())
+        pages[o->PDFData.JobPage] << QFileInfo(o->PDFData.FileName).fileName();
+    return pages;
+}
+
+// The tab opened as a user opens it; the panel's buttons are the main window's.
+static TPartListPanel *OpenPartListTab(TForm1 &form)
+{
+    auto *tabs = qobject_cast<QTabWidget *>(form.Component(QStringLiteral("ListPageControl")));
+    auto *sheet = qobject_cast<QWidget *>(form.Component(QStringLiteral("ObjectListTabSheet")));
+    if (!tabs || !sheet)
+        return nullptr;
+    tabs->setTabVisible(tabs->indexOf(sheet), true);
+    tabs->setCurrentWidget(sheet);
+    return qobject_cast<TPartListPanel *>(form.Component(QStringLiteral("ObjectListTabPanel")));
+}
+
+// Three pages from placing all (a4, a4, two_pages), then the middle one
+// deleted with the page panel's button: the last page moves up, the copy's
+// count goes down, one text-list row goes; on the last page the current
+// page follows the rows; a single page is only emptied.
+TEST_F(PartListPanelTest, DeletingAPageWithItsButton)
+{
+    ASSERT_TRUE(PdfFixtures::Get().Ok()) << PdfFixtures::Get().Error().toStdString();
+    auto form = Start();
+    ASSERT_TRUE(form && PDFTools);
+    TPartListPanel *panel = OpenPartListTab(*form);
+    ASSERT_TRUE(panel);
+    auto *add = form->findChild<QToolButton *>(QStringLiteral("AddNewPageButton"));
+    auto *remove = form->findChild<QToolButton *>(QStringLiteral("SpeedButton9"));
+    ASSERT_TRUE(add && remove) << "the page commands beside the page preview";
+    ASSERT_TRUE(form->findChild<QWidget *>(QStringLiteral("PreviewMenuPanel"))->isAncestorOf(remove));
+    EXPECT_EQ(add->toolTip(), Text(99300));
+    EXPECT_EQ(add->toolTip(), "Neue Seite hinzufügen");
+    EXPECT_EQ(remove->toolTip(), Text(99302));
+    AddTwoPositions(*panel);
+    panel->PasteAllPDFFromOLToPageButton->click();
+    using Pages = std::map<int, QStringList>;
+    ASSERT_EQ(FilesByPage(), (Pages{{1, {"a4.pdf"}}, {2, {"a4.pdf"}}, {3, {"two_pages.pdf"}}}));
+    ASSERT_EQ(TextList().RowCount(), 4);
+    ASSERT_EQ(Cell(*panel, 0, 1), " 2 / 2");
+    // A copy marked on the page that goes leaves no mark behind.
+    const_cast<TBMObject *>(PdfObjects()[1])->Marked = 1;
+
+    form->Action(QStringLiteral("MatrixNextButton"))->trigger();
+    ASSERT_EQ(JobPages().CurrentPage, 2);
+    remove->click();
+    EXPECT_EQ(FilesByPage(), (Pages{{1, {"a4.pdf"}}, {2, {"two_pages.pdf"}}}));
+    EXPECT_EQ(CurrentJob->PDFPartList[0].PlacedCount, 1);
+    EXPECT_EQ(CurrentJob->PDFPartList[1].PlacedCount, 1);
+    EXPECT_EQ(Cell(*panel, 0, 1), " 1 / 2") << "the grid refilled";
+    EXPECT_EQ(Cell(*panel, 0, 0), "0");
+    EXPECT_EQ(TextList().RowCount(), 3) << "the last row went";
+    EXPECT_EQ(TLSaveList().RowCount(), 3);
+    EXPECT_EQ(JobPages().CurrentPage, 2);
+    EXPECT_EQ(PresentSignNoEdit(*form)->text(), "2");
+    EXPECT_EQ(PaintFlags.CurrentTextRow, 2);
+    EXPECT_EQ(panel->PDFPagePreview->count(), 2);
+    EXPECT_EQ(panel->PDFPagePreview->currentRow(), 1);
+    for (const TBMObject *o : PdfObjects())
+        EXPECT_EQ(o->Marked, 0);
+
+    // The last page: the current page follows the rows.
+    remove->click();
+    EXPECT_EQ(FilesByPage(), (Pages{{1, {"a4.pdf"}}}));
+    EXPECT_EQ(CurrentJob->PDFPartList[1].PlacedCount, 0);
+    EXPECT_EQ(TextList().RowCount(), 2);
+    EXPECT_EQ(JobPages().CurrentPage, 1);
+    EXPECT_EQ(PresentSignNoEdit(*form)->text(), "1");
+    EXPECT_EQ(panel->PDFPagePreview->count(), 1);
+    EXPECT_EQ(panel->PDFPagePreview->currentRow(), 0);
+
+    // One page left: emptied, kept.
+    remove->click();
+    EXPECT_TRUE(PdfObjects().empty());
+    EXPECT_EQ(TextList().RowCount(), 2);
+    EXPECT_EQ(Cell(*panel, 0, 1), " 0 / 2");
+    EXPECT_EQ(JobPages().CurrentPage, 1);
+
+    // A new page behind the last, with the list's cells of row 1.
+    SetTextListCell(1, 1, "Liste Halle 3");
+    add->click();
+    EXPECT_EQ(TextList().RowCount(), 3);
+    EXPECT_EQ(TextList().Cell(1, 2), "Liste Halle 3");
+    EXPECT_EQ(JobPages().CurrentPage, 2);
+    EXPECT_EQ(panel->PDFPagePreview->count(), 2);
+    EXPECT_EQ(notifier.count(), 0u) << "neither button asks";
+
+    const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    if (!shots.isEmpty()) {
+        panel->PasteAllPDFFromOLToPageButton->click();
+        form->resize(1400, 900);
+        form->show();
+        QWidget *page = panel->parentWidget();
+        panel->setParent(nullptr);
+        panel->resize(1200, 560);
+        panel->show();
+        for (const auto &[language, suffix] : {std::pair{1, "de"}, std::pair{0, "en"}}) {
+            UseLanguage(language);
+            panel->Translate();
+            panel->RefreshPartList();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(panel->grab().save(shots + "/page_commands_" + suffix + ".png"));
+        }
+        panel->hide();
+        panel->setParent(page);
+        page->layout()->addWidget(panel);
+    }
+}
+
+// A workbook of positions (number, quantity, file) in root, with its
+// designation "Liste Halle 3" of "14.12.2026".
+static QString PartListBook(const QString &folder, const std::vector<std::pair<int, QString>> &positions)
+{
+    std::vector<QStringList> rows(9);
+    rows[1] = {"", "", "Liste Halle 3"};
+    rows[4] = {"", "", "14.12.2026"};
+    rows[5] = {"", "", "ABC"};
+    int no = 0;
+    for (const auto &[quantity, file] : positions) {
+        ++no;
+        rows.push_back({QString::number(no), "7", QString::number(quantity), "Schild " + QString::number(no), "A", "",
+                        file});
+    }
+    const QString book = QDir(folder).filePath("ABC-01 Liste.xlsx");
+    EXPECT_TRUE(WriteTestWorkbook(book, rows));
+    return book;
+}
+
+// The user's first data row of the text list stays as it is until the
+// import is confirmed; cancelled, nothing changes and no file is asked for.
+TEST_F(PartListPanelTest, ImportAsksBeforeTheTextListIsWritten)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    TPartListPanel *panel = OpenPartListTab(*form);
+    ASSERT_TRUE(panel);
+    while (TextList().ColCount() < 4)
+        AppendTextListColumn();
+    InsertTextListRow(TextList().RowCount());
+    SetTextListCell(1, 1, "Anna Müller");
+    SetTextListCell(2, 1, "Köln");
+    SetTextListCell(3, 1, "Raum 12");
+    SetTextListCell(1, 2, "Ben Weber");
+    Add("9", "7", 1, "alt.pdf");
+    const TTextListGrid list = TextList(), saved = TLSaveList();
+    const QByteArray bytes = TextListExportBytes(true, ";");
+    const QString book = PartListBook(root.path(), {{2, "F-01.pdf"}, {1, "F-02.pdf"}});
+
+    notifier.answer(MessageButton::Cancel);
+    panel->ImportPDFExcelSetSpeedButton->click();
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, Text(99303));
+    EXPECT_EQ(notifier.last().caption, Text(99304));
+    EXPECT_TRUE(notifier.last().buttons.contains(MessageButton::Ok));
+    EXPECT_TRUE(notifier.last().buttons.contains(MessageButton::Cancel));
+    EXPECT_EQ(fileDialogs.count(), 0u) << "asked before the file";
+    EXPECT_EQ(TextListExportBytes(true, ";"), bytes);
+    EXPECT_TRUE(TextList() == list);
+    EXPECT_TRUE(TLSaveList() == saved);
+    ASSERT_EQ(CurrentJob->PDFEntryCount(), 1);
+    EXPECT_EQ(CurrentJob->PDFPartList[0].PositionName, "9");
+
+    // OK, then no file chosen: still nothing changed.
+    notifier.answer(MessageButton::Ok);
+    fileDialogs.cancel();
+    panel->ImportPDFExcelSetSpeedButton->click();
+    EXPECT_EQ(fileDialogs.count(), 1u);
+    EXPECT_EQ(TextListExportBytes(true, ";"), bytes);
+    EXPECT_EQ(CurrentJob->PDFEntryCount(), 1);
+
+    // OK and a workbook: its designation and date in row 1, the rest kept.
+    notifier.answer(MessageButton::Ok);
+    fileDialogs.choose(book);
+    panel->ImportPDFExcelSetSpeedButton->click();
+    EXPECT_EQ(notifier.count(), 3u);
+    ASSERT_EQ(CurrentJob->PDFEntryCount(), 2);
+    EXPECT_EQ(TextList().Cell(1, 1), "Liste Halle 3");
+    EXPECT_EQ(TextList().Cell(2, 1), "14.12.2026");
+    EXPECT_EQ(TextList().Cell(3, 1), "Raum 12");
+    EXPECT_EQ(TextList().Cell(1, 2), "Ben Weber");
+    EXPECT_EQ(TextList().RowCount(), list.RowCount());
+    EXPECT_EQ(Cell(*panel, 0, 2), "1");
+}
+
+// On a job that has four pages already, placing all of three positions
+// (4, 2 and 12 copies) puts one copy on each page from page 5 on, and each
+// of those rows names its copy's file; the pages before stay as they were.
+TEST_F(PartListPanelTest, PasteAllOnAJobWithPagesPutsEachCopyOnItsOwnPage)
+{
+    ASSERT_TRUE(PdfFixtures::Get().Ok()) << PdfFixtures::Get().Error().toStdString();
+    auto form = Start();
+    ASSERT_TRUE(form && PDFTools);
+    TPartListPanel *panel = OpenPartListTab(*form);
+    ASSERT_TRUE(panel);
+    CurrentJob->Plate().Width = 45000;
+    CurrentJob->Plate().Height = 32000;
+    const QStringList files = {"a4.pdf", "label_100x50.pdf", "two_pages.pdf"};
+    for (const QString &file : files)
+        ASSERT_TRUE(QFile::copy(QDir(PdfFixtures::Get().Dir()).filePath(file), QDir(root.path()).filePath(file)));
+    const int quantities[] = {4, 2, 12};
+    notifier.answer(MessageButton::Ok);
+    fileDialogs.choose(PartListBook(root.path(), {{quantities[0], files[0]}, {quantities[1], files[1]},
+                                                  {quantities[2], files[2]}}));
+    panel->ImportPDFExcelSetSpeedButton->click();
+    ASSERT_EQ(CurrentJob->PDFEntryCount(), 3);
+    ASSERT_EQ(TextList().RowCount(), 2);
+    for (int i = 0; i < 3; ++i) {
+        notifier.answer(MessageButton::Yes);
+        form->Action(QStringLiteral("MatrixNextButton"))->trigger();
+    }
+    ASSERT_EQ(TextList().RowCount(), 5) << "four pages";
+    ASSERT_EQ(JobPages().CurrentPage, 4);
+
+    panel->PasteAllPDFFromOLToPageButton->click();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Cell(*panel, i, 1), QString(" %1 / %1").arg(quantities[i]));
+    const int copies = 4 + 2 + 12;
+    ASSERT_EQ(TextList().RowCount(), 1 + 4 + copies) << "the header, four pages and one per copy";
+    const std::map<int, QStringList> pages = FilesByPage();
+    for (int page = 1; page <= 4; ++page)
+        EXPECT_EQ(pages.count(page), 0u) << "page " << page << " stays empty";
+    for (int page = 5; page < 5 + copies; ++page) {
+        SCOPED_TRACE(page);
+        const QString expected = files[page < 9 ? 0 : page < 11 ? 1 : 2];
+        ASSERT_EQ(pages.count(page), 1u);
+        EXPECT_EQ(pages.at(page), QStringList{expected});
+        EXPECT_EQ(TextList().Cell(1, page), expected) << "the row names its page's copy";
+    }
+    EXPECT_EQ(JobPages().CurrentPage, 1);
+    EXPECT_EQ(panel->PDFPagePreview->count(), 4 + copies);
+    // The strip shows it too: the A4 page's filled square, about 30 mm into
+    // the page from its top-left corner, on page 5 and not on page 4.
+    const auto square = [&](int page) {
+        const QImage image = panel->PDFPagePreview->item(page - 1)->icon().pixmap(QSize(120, 120)).toImage();
+        const double scale = double(image.width()) / CurrentJob->Plate().Width;
+        const int at = int(std::lround(3000 * scale));
+        return InkNear(image, at, at, 1);
+    };
+    EXPECT_FALSE(square(4));
+    EXPECT_TRUE(square(5));
+    EXPECT_TRUE(square(8));
 }
 
 // Column widths and font size follow the options when the tab is shown
