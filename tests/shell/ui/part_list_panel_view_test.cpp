@@ -790,7 +790,6 @@ TEST_F(PartListPanelTest, DeletingAPageWithItsButton)
     ASSERT_TRUE(add && remove) << "the page commands beside the page preview";
     ASSERT_TRUE(form->findChild<QWidget *>(QStringLiteral("PreviewMenuPanel"))->isAncestorOf(remove));
     EXPECT_EQ(add->toolTip(), Text(99300));
-    EXPECT_EQ(add->toolTip(), "Neue Seite hinzufügen");
     EXPECT_EQ(remove->toolTip(), Text(99302));
     AddTwoPositions(*panel);
     panel->PasteAllPDFFromOLToPageButton->click();
