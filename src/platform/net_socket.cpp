@@ -43,6 +43,8 @@ QIODevice *NetSocket::Device()
     if (!calls)
         return nullptr;
     m_device = m_kind == Kind::Tcp ? calls->newTcp(this) : calls->newLocal(this);
+    if (m_readBufferSize > 0)
+        calls->setReadBufferSize(m_device, m_readBufferSize);
     connect(m_device, &QIODevice::readyRead, this, &NetSocket::ReadyRead);
     // By name: the socket classes are the module's, not linked here.
     connect(m_device, SIGNAL(connected()), this, SIGNAL(Connected()));
@@ -105,6 +107,13 @@ qint64 NetSocket::Write(const QByteArray &data)
 bool NetSocket::Flush()
 {
     return m_device && Calls(nullptr)->flush(m_device);
+}
+
+void NetSocket::SetReadBufferSize(qint64 size)
+{
+    m_readBufferSize = size;
+    if (m_device)
+        Calls(nullptr)->setReadBufferSize(m_device, size);
 }
 
 qint64 NetSocket::BytesAvailable() const

@@ -30,6 +30,9 @@ public:
     void Disconnect();
     qint64 Write(const QByteArray &data);
     bool Flush();
+    // The most the socket holds unread; a peer that sends faster waits
+    // (its sends block) until the program has read. 0: no limit.
+    void SetReadBufferSize(qint64 size);
     qint64 BytesAvailable() const;
     QByteArray ReadAll();
     QByteArray Read(qint64 most);
@@ -52,6 +55,7 @@ private:
     Kind m_kind;
     QIODevice *m_device = nullptr; // a child of this
     QString m_moduleError;
+    qint64 m_readBufferSize = 0;
 };
 
 } // namespace lx

@@ -25,9 +25,11 @@ struct NetworkCalls {
     bool (*flush)(QIODevice *socket);
     // Closes once what is written has gone.
     void (*disconnect)(QIODevice *socket);
+    // The most the socket takes in before the program reads (0: no limit).
+    void (*setReadBufferSize)(QIODevice *socket, qint64 size);
 };
 
-inline constexpr int NetworkCallsVersion = 1;
+inline constexpr int NetworkCallsVersion = 2;
 inline constexpr char NetworkModuleName[] = "libludex-network.so";
 inline constexpr char NetworkModuleEntry[] = "lx_network_calls";
 

@@ -18,6 +18,7 @@
 #include "printers/matrix_preview.h"
 #include "printers/print_run.h"
 #include "printers/raw_print.h"
+#include "printers/reply_lines.h"
 #include "render/paint_flags.h"
 #include "settings/program_option.h"
 #include "texts/text_list_grid.h"
@@ -32,6 +33,14 @@ QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
 
 constexpr char Soh = 1;
 constexpr char Etb = 23;
+
+// The transport's replies are a few letters; a line longer than this is
+// no reply of it.
+constexpr qsizetype RolamLongestReply = 256;
+// The most the run's socket takes in before the run has read it.
+constexpr qint64 RolamReadBuffer = 16 * 1024;
+// Replies acted on before the event loop gets its turn again.
+constexpr int RolamRepliesPerTurn = 500;
 
 int DataRows() { return TextListRecordCount(); }
 
@@ -257,6 +266,7 @@ private:
     void OnRolamError();
     void OnRolamErrorCleared();
     void OnDisconnected();
+    void OnReplyTooLong();
     void Cancel();
     void StepBack();
     void StepForward();
@@ -271,7 +281,11 @@ private:
     int m_mode;
     NetSocket m_socket{NetSocket::Kind::Tcp};
     QEventLoop m_loop;
-    QByteArray m_buffer;
+    TReplyLineReader m_replies{RolamLongestReply};
+    // Lines read but not yet acted on, from m_nextLine on.
+    std::vector<TReplyLine> m_lines;
+    std::size_t m_nextLine = 0;
+    bool m_readQueued = false;
     TMarkerRowState m_rows;
     bool m_readyRequested = false;
     bool m_footSwitchWait = false;  // after "W3": Enter starts the poll
@@ -311,6 +325,7 @@ bool TRolamRun::Connect()
     QObject::connect(&timeout, &QTimer::timeout, &wait, &QEventLoop::quit);
     QObject::connect(&m_socket, &NetSocket::Connected, &wait, &QEventLoop::quit);
     QObject::connect(&m_socket, &NetSocket::ErrorOccurred, &wait, &QEventLoop::quit);
+    m_socket.SetReadBufferSize(RolamReadBuffer);
     m_socket.ConnectToHost(s.LANROLAMIP.trimmed(), quint16(s.LANROLAMPORT));
     if (m_socket.GetState() != NetSocket::State::Connected
         && m_socket.GetState() != NetSocket::State::Unconnected) {
@@ -415,27 +430,59 @@ void TRolamRun::End(OutputResult result)
 
 void TRolamRun::OnReadyRead()
 {
-    m_buffer += m_socket.ReadAll();
-    // A reply arriving inside a reaction (a pause box runs events) waits
-    // for the reaction to end.
-    if (m_reading)
+    // A reply arriving inside a reaction (a pause box runs events) stays in
+    // the socket, which takes in no more than its read buffer, until the
+    // reaction has ended.
+    if (m_reading || m_ended)
         return;
     m_reading = true;
-    while (!m_ended) {
+    int budget = RolamRepliesPerTurn;
+    while (!m_ended && budget > 0) {
         // readyRead is not emitted again while its slot runs: what came
         // during a reaction is read here.
-        if (m_buffer.indexOf('\n') < 0 && m_socket.BytesAvailable() > 0)
-            m_buffer += m_socket.ReadAll();
-        const qsizetype end = m_buffer.indexOf('\n');
-        if (end < 0)
+        if (m_nextLine == m_lines.size()) {
+            m_lines.clear();
+            m_nextLine = 0;
+            if (m_socket.BytesAvailable() <= 0)
+                break;
+            m_replies.Feed(m_socket.Read(RolamReadBuffer), m_lines);
+            continue;
+        }
+        const TReplyLine line = m_lines[m_nextLine++];
+        --budget;
+        if (line.Cut) {
+            OnReplyTooLong();
             break;
-        QByteArray line = m_buffer.left(end);
-        m_buffer.remove(0, end + 1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        Dispatch(line);
+        }
+        Dispatch(line.Text);
     }
     m_reading = false;
+    // A transport that floods the run is heard out a slice per turn of the
+    // event loop, so the console keeps answering.
+    if (!m_ended && !m_readQueued && (m_nextLine < m_lines.size() || m_socket.BytesAvailable() > 0)) {
+        m_readQueued = true;
+        QTimer::singleShot(0, &m_loop, [this] {
+            m_readQueued = false;
+            OnReadyRead();
+        });
+    }
+}
+
+void TRolamRun::OnReplyTooLong()
+{
+    // The transport answers in a few letters: whatever sends this is not
+    // one, or not working. Nothing more is read from it.
+    m_console.RolamTimer().stop();
+    QObject::disconnect(&m_socket, nullptr, &m_loop, nullptr);
+    m_socket.Abort();
+    m_lines.clear();
+    m_nextLine = 0;
+    const QString text = Text(99401);
+    ShowMessage({text.contains(QLatin1String("%1")) ? text.arg(RolamLongestReply) : text, Text(45113),
+                 MessageIcon::Warning, MessageButton::Ok});
+    if (m_console.Mode == 2)
+        OnRolamReturn();
+    End(OutputResult::Failed);
 }
 
 void TRolamRun::Dispatch(const QByteArray &line)

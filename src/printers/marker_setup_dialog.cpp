@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -46,6 +47,8 @@ namespace lx {
 namespace {
 
 constexpr int FirstTableDiameter = 3;
+// The test console reads the transport in slices of this size.
+constexpr qint64 ConsoleReadBuffer = 16 * 1024;
 constexpr int LastTableDiameter = 25;
 constexpr double CoverFactors[] = {0, 1, 1.5, 2};
 
@@ -81,6 +84,15 @@ std::optional<int> CommandValue(const QStringList &lines, const char *key)
         return ok ? std::optional<int>(v) : std::nullopt;
     }
     return std::nullopt;
+}
+
+// A step memo's lines, without the empty ones at its end.
+QStringList MemoLines(const QPlainTextEdit *memo)
+{
+    QStringList l = memo->toPlainText().split(u'\n');
+    while (!l.isEmpty() && l.last().isEmpty())
+        l.removeLast();
+    return l;
 }
 
 } // namespace
@@ -335,6 +347,7 @@ TMarkerSetup2Dlg::TMarkerSetup2Dlg(TLanguagePropertyDialog &store, QWidget *pare
     ip->addLayout(sendRow);
     Memo1 = Named(new QPlainTextEdit, "Memo1");
     Memo1->setReadOnly(true);
+    Memo1->setMaximumBlockCount(ConsoleLogLines);
     ip->addWidget(Memo1, 1);
     Tabs->addTab(RolamIpTab, QString());
 
@@ -359,11 +372,27 @@ TMarkerSetup2Dlg::TMarkerSetup2Dlg(TLanguagePropertyDialog &store, QWidget *pare
         connect(c, &QCheckBox::clicked, this, reread);
     for (QRadioButton *b : {UseNoRotationButton, UseRotationButton})
         connect(b, &QRadioButton::clicked, this, reread);
+    // A number field is taken when it is left (Tab, a click elsewhere) as
+    // well as on Enter; a text that is no number keeps the focus.
     for (QLineEdit *e : {PrinterOffSetEdit, ExtraCoverLengthFactorEdit, DiameterColEdit, NoOfTextCopiesEdit,
                          PrinterHeadSizeEdit, DistanceYPrinterHeadsEdit, DistanceXPrinterHeadsEdit,
                          PrinterLengthCorrectionEdit, PassMarkWidthEdit, PassMarkXCenterEdit, OffsetLabelYEdit,
-                         OffsetBaseXEdit, OffsetBaseYEdit, MaxLabelLengthEdit, MinMarkerLengthEdit, NoOfRotationKorrEdit})
+                         OffsetBaseXEdit, OffsetBaseYEdit, MaxLabelLengthEdit, MinMarkerLengthEdit, NoOfRotationKorrEdit}) {
         connect(e, &QLineEdit::returnPressed, this, reread);
+        SetLeaveCheck(e, LeaveCheck([this, e](QString &text) {
+                          if (m_filling)
+                              return true;
+                          const QString error = FieldError(e, text);
+                          if (!error.isEmpty()) {
+                              ShowError(error, m_store.GetText(51));
+                              return false;
+                          }
+                          e->setText(text);
+                          const bool read = ReadControls(true);
+                          text = e->text();
+                          return read;
+                      }));
+    }
     const auto track = [this](QSlider *bar, QLineEdit *edit) {
         connect(bar, &QSlider::valueChanged, this, [this, edit](int v) {
             if (m_filling)
@@ -403,6 +432,10 @@ TMarkerSetup2Dlg::TMarkerSetup2Dlg(TLanguagePropertyDialog &store, QWidget *pare
     connect(SendButton, &QPushButton::clicked, this, &TMarkerSetup2Dlg::SendButtonClick);
     disconnect(CancelButton, nullptr, this, nullptr);
     connect(CancelButton, &QPushButton::clicked, this, &TMarkerSetup2Dlg::CancelButtonClick);
+
+    m_logTimer.setSingleShot(true);
+    m_logTimer.setInterval(100);
+    connect(&m_logTimer, &QTimer::timeout, this, &TMarkerSetup2Dlg::FlushLog);
 
     m_settings = DefaultMarkerGen2();
     Translate();
@@ -646,10 +679,11 @@ bool TMarkerSetup2Dlg::Execute(const QImage &jobPicture)
         if (m_client && m_client->GetState() != NetSocket::State::Connected)
             Log(QStringLiteral("CLIENT"), QStringLiteral("CONNECTION ERROR! ") + m_client->ErrorString());
     });
-    connect(m_client, &NetSocket::ReadyRead, this, [this] {
-        while (m_client && m_client->CanReadLine())
-            Log(QStringLiteral("SERVER"), QString::fromLatin1(m_client->ReadLine()).trimmed());
-    });
+    // A transport that floods the console waits on its sends, since the
+    // socket takes in no more than this before the console has read.
+    m_client->SetReadBufferSize(ConsoleReadBuffer);
+    m_serverLines.Clear();
+    connect(m_client, &NetSocket::ReadyRead, this, &TMarkerSetup2Dlg::ReadServerLines);
     // 4.-6.
     ShowExpertTabs();
     Tabs->setCurrentWidget(OptionsTab);
@@ -669,6 +703,7 @@ bool TMarkerSetup2Dlg::Execute(const QImage &jobPicture)
         m_client->Abort();
         delete m_client;
     }
+    FlushLog();
     return ok;
 }
 
@@ -775,6 +810,15 @@ void TMarkerSetup2Dlg::UpdateControls()
     m_filling = false;
 }
 
+QString TMarkerSetup2Dlg::FieldError(const QLineEdit *edit, const QString &text) const
+{
+    // The print start and the overlap are lengths of the sleeve: their
+    // track bars start at 0, and so do they.
+    const bool positive = edit == PrinterOffSetEdit || edit == ExtraCoverLengthFactorEdit;
+    return FieldValueError(FieldNameOf(edit), text, QStringLiteral("0.00"), positive ? 0 : -MaxModelUnits / 100,
+                           MaxModelUnits / 100, m_store);
+}
+
 bool TMarkerSetup2Dlg::ReadControls(bool refresh)
 {
     if (m_filling)
@@ -784,8 +828,7 @@ bool TMarkerSetup2Dlg::ReadControls(bool refresh)
     const auto number = [&](QLineEdit *e, double factor) -> std::int32_t {
         if (!error.isEmpty())
             return 0;
-        const QString message = FieldValueError(FieldNameOf(e), e->text(), QStringLiteral("0.00"), -MaxModelUnits / 100,
-                                                MaxModelUnits / 100, m_store);
+        const QString message = FieldError(e, e->text());
         if (!message.isEmpty()) {
             error = message;
             e->setFocus();
@@ -869,15 +912,9 @@ bool TMarkerSetup2Dlg::ReadControls(bool refresh)
 
 void TMarkerSetup2Dlg::StoreMemos()
 {
-    const auto lines = [](const QPlainTextEdit *memo) {
-        QStringList l = memo->toPlainText().split(u'\n');
-        while (!l.isEmpty() && l.last().isEmpty())
-            l.removeLast();
-        return l;
-    };
-    m_settings.LS1 = lines(Step1Memo);
-    m_settings.LS2 = lines(Step2Memo);
-    m_settings.LS3 = lines(Step3Memo);
+    m_settings.LS1 = MemoLines(Step1Memo);
+    m_settings.LS2 = MemoLines(Step2Memo);
+    m_settings.LS3 = MemoLines(Step3Memo);
 }
 
 void TMarkerSetup2Dlg::StoreToOptions(TMarkerGen2 &o)
@@ -1030,7 +1067,60 @@ QImage TMarkerSetup2Dlg::DrawMarkerPreview(int width, int height)
     return image;
 }
 
-void TMarkerSetup2Dlg::Log(const QString &who, const QString &text) { Memo1->appendPlainText(who + u' ' + text); }
+void TMarkerSetup2Dlg::Log(const QString &who, const QString &text)
+{
+    FlushLog();
+    Memo1->appendPlainText(who + u' ' + text);
+}
+
+void TMarkerSetup2Dlg::FlushLog()
+{
+    m_logTimer.stop();
+    if (m_pendingLog.empty())
+        return;
+    QString text;
+    for (const QString &line : m_pendingLog) {
+        if (!text.isEmpty())
+            text += u'\n';
+        text += line;
+    }
+    // A full log is replaced at once rather than pushed out line by line.
+    if (m_pendingLog.size() >= std::size_t(ConsoleLogLines))
+        Memo1->setPlainText(text);
+    else
+        Memo1->appendPlainText(text);
+    m_pendingLog.clear();
+}
+
+void TMarkerSetup2Dlg::ReadServerLines()
+{
+    if (!m_client)
+        return;
+    // At most one read buffer a call: the window gets its turn between
+    // two calls, however fast the transport sends.
+    std::vector<TReplyLine> lines;
+    m_serverLines.Feed(m_client->Read(ConsoleReadBuffer), lines);
+    for (const TReplyLine &line : lines) {
+        QString text = QStringLiteral("SERVER ") + QString::fromLatin1(line.Text).trimmed();
+        if (line.Cut)
+            text += u' ' + m_store.GetText(99400).arg(ConsoleLongestLine);
+        // Only the latest lines are kept.
+        m_pendingLog.push_back(std::move(text));
+        if (m_pendingLog.size() > std::size_t(ConsoleLogLines))
+            m_pendingLog.pop_front();
+    }
+    // The log is written a few times a second, not for every line.
+    if (!m_pendingLog.empty() && !m_logTimer.isActive())
+        m_logTimer.start();
+    // Whatever is left waits for the next turn of the event loop.
+    if (m_client->BytesAvailable() > 0 && !m_readQueued) {
+        m_readQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_readQueued = false;
+            ReadServerLines();
+        });
+    }
+}
 
 void TMarkerSetup2Dlg::ConnectButtonClick()
 {
@@ -1100,7 +1190,14 @@ void TMarkerSetup2Dlg::LoadConfigButtonClick()
         return;
     ReadMarkerGen2Settings(file, ProgramOptions->MarkerGen2);
     m_marker.LoadFromSettings(ProgramOptions->MarkerGen2);
-    StoreMemos();
+    // Only a step list the private copy does not have takes the memo's lines.
+    const auto fill = [](QStringList &list, const QPlainTextEdit *memo) {
+        if (list.isEmpty())
+            list = MemoLines(memo);
+    };
+    fill(m_settings.LS1, Step1Memo);
+    fill(m_settings.LS2, Step2Memo);
+    fill(m_settings.LS3, Step3Memo);
     FillDiameterTable();
     UpdateControls();
 }

@@ -8,12 +8,15 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
+#include <deque>
 #include <functional>
 
 #include "i18n/language_text_store.h"
 #include "platform/base_dialog.h"
 #include "printers/marker.h"
+#include "printers/reply_lines.h"
 #include "settings/marker_gen2.h"
 
 class QCheckBox;
@@ -55,12 +58,19 @@ public:
     void SelectCableDiameter(const QString &text);
     // All five tabs, or only "Optionen".
     bool ExpertMode = false;
+    // The test console keeps this many of the latest lines; a line the
+    // transport sends is shown up to this many characters.
+    static constexpr int ConsoleLogLines = 500;
+    static constexpr int ConsoleLongestLine = 1024;
 
     void Translate();
     void UpdateControls();
     // False (after a message naming the field) when a field holds no number;
     // nothing is taken then.
     bool ReadControls(bool refresh);
+    // Empty when text is a number the field takes; otherwise the message
+    // naming the field.
+    QString FieldError(const QLineEdit *edit, const QString &text) const;
 
     // The schematic of the marker at this size.
     QImage DrawMarkerPreview(int width, int height);
@@ -136,6 +146,10 @@ protected:
 
 private:
     void Log(const QString &who, const QString &text);
+    // What the transport sent since the last call, logged line by line.
+    void ReadServerLines();
+    // The server lines not yet in the log, into it.
+    void FlushLog();
     void FillDiameterTable();
     bool ReadDiameterTable();
     void StoreToOptions(TMarkerGen2 &target);
@@ -153,6 +167,10 @@ private:
     bool m_filling = false;
     bool m_saving = false;
     QPointer<NetSocket> m_client;
+    TReplyLineReader m_serverLines{ConsoleLongestLine};
+    bool m_readQueued = false;
+    std::deque<QString> m_pendingLog;
+    QTimer m_logTimer;
 };
 
 } // namespace lx

@@ -167,13 +167,14 @@ void TSettingsWindows::WireConfiguration(TPrgConfigDialog &dialog)
     dialog.TwoColourPrinterSetup = [] {
         if (!CurrentJob)
             return;
-        // From the configuration the job turns to the marker, with every tab shown.
+        // From the configuration the job turns to the marker, with every
+        // tab shown; afterwards the set-up shows only its first tab again,
+        // however it was opened before.
         CurrentJob->OutputMode = OutputMode::Marker;
         TMarkerSetup2Dlg &marker = MarkerSetup2Dlg();
-        const bool expert = marker.ExpertMode;
         marker.ExpertMode = true;
         SetupPrinterAndMarker(false);
-        marker.ExpertMode = expert;
+        marker.ExpertMode = false;
     };
     dialog.AfterOk = [this] {
         ProgramOptions->SelectMachine(ProgramOptions->MachineDefaultIndex);

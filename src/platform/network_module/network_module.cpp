@@ -71,6 +71,12 @@ const lx::NetworkCalls Calls = {
         else if (auto *local = qobject_cast<QLocalSocket *>(socket))
             local->disconnectFromServer();
     },
+    [](QIODevice *socket, qint64 size) {
+        if (auto *tcp = qobject_cast<QTcpSocket *>(socket))
+            tcp->setReadBufferSize(size);
+        else if (auto *local = qobject_cast<QLocalSocket *>(socket))
+            local->setReadBufferSize(size);
+    },
 };
 
 } // namespace

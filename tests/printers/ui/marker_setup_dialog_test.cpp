@@ -6,7 +6,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,10 +18,14 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 #include "model/bm_job.h"
 #include "model/program_state.h"
@@ -30,6 +36,7 @@
 #include "settings/program_option.h"
 #include "settings/program_texts.h"
 #include "support/scripted_notifier.h"
+#include "loopback_flood.h"
 
 namespace lx::test {
 namespace {
@@ -333,6 +340,193 @@ TEST_P(MarkerSetupDialogTest, FiveTabsInTheExpertMode)
         }
         dialog->reject();
     });
+}
+
+// A field is taken when Tab leaves it, as on Enter: the lengths, the
+// preview and what OK stores follow what was typed.
+TEST_P(MarkerSetupDialogTest, TabTakesWhatWasTypedIntoAField)
+{
+    struct Case {
+        const char *name;
+        QLineEdit *TMarkerSetup2Dlg::*edit;
+        QString typed;
+        std::int32_t TMarker::*field;
+        std::int32_t stored;
+    };
+    const Case cases[] = {
+        {"print start", &TMarkerSetup2Dlg::PrinterOffSetEdit, QStringLiteral("30"), &TMarker::PrinterOffset, 3000},
+        {"overlap", &TMarkerSetup2Dlg::ExtraCoverLengthFactorEdit, QStringLiteral("7.5"), &TMarker::ExtraCoverLength, 750},
+        {"head size", &TMarkerSetup2Dlg::PrinterHeadSizeEdit, QStringLiteral("65"), &TMarker::HeadSize, 6500},
+    };
+    dialog->ExpertMode = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString typed = c.typed;
+        QString totalBefore, totalAfter;
+        QImage previewBefore, previewAfter;
+        std::int32_t privateAfter = 0;
+        const bool ok = Run([&] {
+            QLineEdit *edit = dialog.get()->*c.edit;
+            dialog->Tabs->setCurrentWidget(edit == dialog->PrinterHeadSizeEdit ? dialog->PrintParameterTab
+                                                                                : dialog->OptionsTab);
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+            totalBefore = dialog->CompleteLengthLabel->text();
+            previewBefore = dialog->MarkerImage->pixmap().toImage();
+            edit->setFocus(Qt::TabFocusReason);
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+            QTest::keyClick(edit, Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), edit) << "the field is left";
+            totalAfter = dialog->CompleteLengthLabel->text();
+            previewAfter = dialog->MarkerImage->pixmap().toImage();
+            privateAfter = dialog->PrivateMarker().*c.field;
+            QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+        });
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(boxes.count(), 0u);
+        EXPECT_EQ(privateAfter, c.stored) << "taken when the field is left";
+        EXPECT_EQ(marker.*c.field, c.stored) << "OK stores what was typed";
+        if (c.field != &TMarker::HeadSize) {
+            // The sleeve's length and its schematic follow at once.
+            EXPECT_NE(totalAfter, totalBefore);
+            EXPECT_NE(previewAfter, previewBefore);
+        }
+    }
+    EXPECT_EQ(local.PRINTEROFFSET, 3000);
+    EXPECT_EQ(local.EXTRACOVERLENGTH, 750);
+    EXPECT_EQ(local.HEADSIZE, 6500);
+}
+
+// A print start below 0 or no number at all is refused when the field is
+// left, the focus stays in it and OK stores nothing.
+TEST_P(MarkerSetupDialogTest, APrintStartBelowZeroOrNoNumberIsRefused)
+{
+    marker.PrinterOffset = 1200;
+    const struct {
+        QString typed;
+        int message;
+    } cases[] = {{QStringLiteral("-50"), 97126}, {QStringLiteral("abc"), 97125}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        boxes.clear();
+        const bool ok = Run([&] {
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+            QLineEdit *edit = dialog->PrinterOffSetEdit;
+            edit->setFocus(Qt::TabFocusReason);
+            edit->selectAll();
+            QTest::keyClicks(edit, c.typed);
+            QTest::keyClick(edit, Qt::Key_Tab);
+            ASSERT_EQ(boxes.count(), 1u);
+            // The field named, with the bounds from 0 on for a number out of range.
+            const QString expected =
+                c.message == 97125
+                    ? store.GetText(97125).arg(FieldNameOf(edit))
+                    : store.GetText(97126).arg(FieldNameOf(edit), FormatFloat(QStringLiteral("0.00"), 0),
+                                               FormatFloat(QStringLiteral("0.00"), MaxModelUnits / 100));
+            EXPECT_EQ(boxes.last().text, expected);
+            EXPECT_EQ(QApplication::focusWidget(), edit) << "the focus stays in the field";
+            EXPECT_EQ(dialog->PrivateMarker().PrinterOffset, 1200);
+            QTest::mouseClick(dialog->OKButton, Qt::LeftButton);
+            EXPECT_TRUE(dialog->isVisible()) << "OK is refused as well";
+            dialog->reject();
+        });
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(marker.PrinterOffset, 1200);
+    }
+}
+
+// "Konfiguration laden" gives a step list only to the private copy's empty
+// ones: a list it holds stays, an empty one takes what its memo shows.
+TEST_P(MarkerSetupDialogTest, LoadingAConfigurationFillsOnlyEmptyStepLists)
+{
+    const QString file = root.filePath(QStringLiteral("geladen.ini"));
+    TMarkerGen2 saved = DefaultMarkerGen2();
+    saved.LS1 = QStringList{QStringLiteral("F1")};
+    saved.LS2 = QStringList{QStringLiteral("F2")};
+    saved.LS3 = QStringList{QStringLiteral("F3")};
+    saved.HEADSIZE = 4321;
+    WriteMarkerGen2Settings(file, saved);
+    options->MarkerGen2.LS1 = QStringList{QStringLiteral("A1")};
+    options->MarkerGen2.LS2 = QStringList{};
+    options->MarkerGen2.LS3 = QStringList{QStringLiteral("C1"), QStringLiteral("C2")};
+    dialog->AskOpenFile = [&](const QString &) { return file; };
+    dialog->ExpertMode = true;
+    Run([this] {
+        dialog->Step1Memo->setPlainText(QStringLiteral("typed into 1"));
+        dialog->Step2Memo->setPlainText(QStringLiteral("typed into 2"));
+        dialog->LoadConfigButton->click();
+        const TMarkerGen2 &p = dialog->PrivateSettings();
+        EXPECT_EQ(p.LS1, QStringList{QStringLiteral("A1")});
+        EXPECT_EQ(p.LS2, QStringList{QStringLiteral("typed into 2")});
+        EXPECT_EQ(p.LS3, (QStringList{QStringLiteral("C1"), QStringLiteral("C2")}));
+        EXPECT_EQ(dialog->Step1Memo->toPlainText(), QStringLiteral("A1"));
+        EXPECT_EQ(dialog->Step2Memo->toPlainText(), QStringLiteral("typed into 2"));
+        EXPECT_EQ(dialog->PrivateMarker().HeadSize, 4321) << "the marker takes the file's values";
+        dialog->reject();
+    });
+}
+
+// A transport that floods the test console with short lines, or sends
+// bytes without a line end, neither stalls the window nor fills the memory
+// or the log; Cancel closes the set-up while it still sends.
+TEST_P(MarkerSetupDialogTest, TheConsoleStaysResponsiveAndBoundedAgainstAFloodingPeer)
+{
+    if (GetParam() != 0)
+        GTEST_SKIP() << "one language is enough";
+    const struct {
+        const char *name;
+        QByteArray chunk;
+    } cases[] = {
+        {"short lines", QByteArrayLiteral("ok 0123\r\n")},
+        {"no line end", QByteArray(64 * 1024, 'x')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // At most 20 s or 4 GB; Cancel ends it long before.
+        LoopbackFlood peer(c.chunk, 4LL << 30, 20000);
+        ASSERT_NE(peer.Port(), 0);
+        options->MarkerGen2.LANROLAMIP = QStringLiteral("127.0.0.1");
+        options->MarkerGen2.LANROLAMPORT = peer.Port();
+        dialog->ExpertMode = true;
+        qint64 gap = 0, growth = 0, cancelMs = -1, sentAtCancel = 0;
+        int blocks = 0;
+        QString lastLine;
+        QElapsedTimer clock;
+        const bool ok = Run([&] {
+            dialog->Tabs->setCurrentWidget(dialog->RolamIpTab);
+            LoopProbe probe;
+            dialog->ConnectButton->click();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return peer.Connected(); }, 5000));
+            // Three seconds of flood.
+            QTest::qWait(3000);
+            probe.Stop();
+            gap = probe.LongestGapMs();
+            growth = probe.MostGrowthBytes();
+            blocks = dialog->Memo1->document()->blockCount();
+            lastLine = dialog->Memo1->document()->lastBlock().text();
+            sentAtCancel = peer.Sent();
+            clock.start();
+            QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
+        });
+        cancelMs = clock.elapsed();
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return peer.Finished(); }, 5000)) << "the peer sees the console close";
+        std::cout << c.name << ": " << sentAtCancel / 1024 << " KiB sent, longest gap " << gap << " ms, memory +"
+                  << growth / (1024 * 1024) << " MB, " << blocks << " log lines" << std::endl;
+        EXPECT_GT(sentAtCancel, 1 << 20) << "the console reads what comes";
+        EXPECT_LT(gap, 200) << "the window keeps answering";
+        EXPECT_LT(growth, 100LL << 20) << "memory stays bounded";
+        EXPECT_LE(blocks, TMarkerSetup2Dlg::ConsoleLogLines + 1);
+        EXPECT_LT(cancelMs, 1000) << "Cancel closes the set-up at once";
+        EXPECT_LE(lastLine.size(), TMarkerSetup2Dlg::ConsoleLongestLine + 100);
+        if (c.chunk.contains('\n'))
+            EXPECT_EQ(lastLine, QStringLiteral("SERVER ok 0123"));
+        else
+            EXPECT_TRUE(lastLine.endsWith(store.GetText(99400).arg(TMarkerSetup2Dlg::ConsoleLongestLine)))
+                << lastLine.left(80).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MarkerSetupDialogTest, ::testing::Values(0, GermanLanguage));

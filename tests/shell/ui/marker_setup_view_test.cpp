@@ -208,6 +208,15 @@ TEST_F(MarkerSetupView, SetupWarnsOfALabelTooLongAndOffersNoRolam)
 
 TEST_F(MarkerSetupView, ConfigurationNodeOpensTheSetupWithEveryTab)
 {
+    // "Einstellungen" pressed in the set-up opened from the panel: every
+    // tab shows from then on, until the configuration clears the switch.
+    OnModal<TMarkerSetup2Dlg>([&](TMarkerSetup2Dlg *d) {
+        d->PropertiesButton->click();
+        d->OKButton->click();
+    });
+    form->RunCommand(QStringLiteral("PrinterSetup"));
+    ASSERT_TRUE(MarkerSetup2Dlg().ExpertMode);
+
     auto *printers = qobject_cast<QAbstractButton *>(form->Component(QStringLiteral("LabelprinterButton")));
     ASSERT_TRUE(printers);
     printers->click();
@@ -224,7 +233,7 @@ TEST_F(MarkerSetupView, ConfigurationNodeOpensTheSetupWithEveryTab)
     EXPECT_TRUE(opened);
     EXPECT_TRUE(allTabs);
     EXPECT_EQ(CurrentJob->OutputMode, OutputMode::Marker);
-    EXPECT_FALSE(MarkerSetup2Dlg().ExpertMode) << "the switch is the configuration's only";
+    EXPECT_FALSE(MarkerSetup2Dlg().ExpertMode) << "the configuration clears the switch, whatever it was";
     for (const MessageBoxRequest &box : notifier.boxes())
         EXPECT_FALSE(box.text.startsWith(Text(90000))) << "no longer a later window";
 }

@@ -1,0 +1,168 @@
+#pragma once
+// A peer on 127.0.0.1 that misbehaves: once a client connects it sends the
+// same chunk over and over, from a thread of its own, until a number of
+// bytes or of milliseconds is reached, the client goes away, or Stop. What
+// the client sends is read and dropped. It never waits longer than its time
+// for the client, so it always ends by itself. Also a probe of the event
+// loop's gaps and the process's memory while it runs.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace lx::test {
+
+class LoopbackFlood {
+public:
+    LoopbackFlood(QByteArray chunk, qint64 limitBytes, int limitMs)
+        : m_chunk(std::move(chunk)), m_limitBytes(limitBytes), m_limitMs(limitMs)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        socklen_t len = sizeof a;
+        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0
+            || ::listen(m_listen, 1) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+            return;
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~LoopbackFlood()
+    {
+        Stop();
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_listen >= 0)
+            ::close(m_listen);
+    }
+    LoopbackFlood(const LoopbackFlood &) = delete;
+    LoopbackFlood &operator=(const LoopbackFlood &) = delete;
+
+    quint16 Port() const { return m_port; }
+    qint64 Sent() const { return m_sent; }
+    bool Connected() const { return m_connected; }
+    bool Finished() const { return m_finished; }
+    void Stop() { m_stop = true; }
+
+private:
+    void Serve()
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto end = Clock::now() + std::chrono::milliseconds(m_limitMs);
+        const auto left = [&] {
+            return int(std::max<long long>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count()));
+        };
+        int peer = -1;
+        while (!m_stop && left() > 0) {
+            pollfd p{m_listen, POLLIN, 0};
+            if (::poll(&p, 1, std::min(left(), 50)) > 0) {
+                peer = ::accept(m_listen, nullptr, nullptr);
+                break;
+            }
+        }
+        if (peer >= 0) {
+            m_connected = true;
+            char drop[4096];
+            qint64 offset = 0;
+            while (!m_stop && left() > 0 && m_sent < m_limitBytes) {
+                pollfd p{peer, POLLOUT | POLLIN, 0};
+                if (::poll(&p, 1, std::min(left(), 50)) <= 0)
+                    continue;
+                if (p.revents & (POLLERR | POLLHUP))
+                    break;
+                if (p.revents & POLLIN) {
+                    const ssize_t r = ::recv(peer, drop, sizeof drop, MSG_DONTWAIT);
+                    if (r == 0)
+                        break; // the client closed
+                }
+                if (p.revents & POLLOUT) {
+                    const qint64 from = offset % m_chunk.size();
+                    const ssize_t w = ::send(peer, m_chunk.constData() + from, size_t(m_chunk.size() - from),
+                                             MSG_DONTWAIT | MSG_NOSIGNAL);
+                    if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                        break;
+                    if (w > 0) {
+                        offset += w;
+                        m_sent += w;
+                    }
+                }
+            }
+            ::close(peer);
+        }
+        m_finished = true;
+    }
+
+    QByteArray m_chunk;
+    qint64 m_limitBytes;
+    int m_limitMs;
+    int m_listen = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_finished{false};
+    std::atomic<qint64> m_sent{0};
+};
+
+// The resident memory of this process in bytes (0 when it cannot be read).
+inline qint64 ResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+
+// Ticks every 10 ms while the event loop runs and keeps the longest time
+// between two ticks and the most memory seen above the start.
+class LoopProbe {
+public:
+    LoopProbe()
+    {
+        m_base = ResidentBytes();
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+        m_clock.start();
+        m_timer.start();
+    }
+    void Stop()
+    {
+        Tick();
+        m_timer.stop();
+    }
+    qint64 LongestGapMs() const { return m_longestGap; }
+    qint64 MostGrowthBytes() const { return m_mostGrowth; }
+
+private:
+    void Tick()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_longestGap = std::max(m_longestGap, now - m_last);
+        m_last = now;
+        m_mostGrowth = std::max(m_mostGrowth, ResidentBytes() - m_base);
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_base = 0;
+    qint64 m_longestGap = 0;
+    qint64 m_mostGrowth = 0;
+};
+
+} // namespace lx::test
