@@ -419,8 +419,17 @@ int LaserJobResolution(const LaserSendSettings &s)
 
 OutputResult SendJobToLaser(const LaserSendSettings &settings, std::int32_t totalCopies)
 {
-    LaserSend send(settings, RequireCurrentJob());
-    return send.Run(totalCopies);
+    TBMJob &job = RequireCurrentJob();
+    LaserSend send(settings, job);
+    const OutputResult result = send.Run(totalCopies);
+    // Every send counts, whoever started it: the sheet's labels, each as
+    // often as the laser repeats it.
+    if (result == OutputResult::Done) {
+        const std::int64_t grown = std::int64_t(std::max(0, SheetMatrix.RecordCount))
+                                   * std::max<std::int64_t>(1, job.LaserParameters.Copies);
+        job.PrintedCount = std::int32_t(std::min<std::int64_t>(job.PrintedCount + grown, INT32_MAX));
+    }
+    return result;
 }
 
 OutputResult OutputLaser()
@@ -447,12 +456,7 @@ OutputResult OutputLaser()
     job.LaserParameters.Copies = std::int16_t(std::clamp<std::int32_t>(plan.Copies, 0, INT16_MAX));
     m.RecordCount = plan.TotalCopies;
 
-    const OutputResult result = SendJobToLaser(LaserSendSettingsFromOptions(*ProgramOptions), plan.LastCopyLimit);
-    if (result == OutputResult::Done) {
-        const std::int64_t grown = std::int64_t(plan.TotalCopies) * plan.Copies;
-        job.PrintedCount = std::int32_t(std::min<std::int64_t>(job.PrintedCount + grown, INT32_MAX));
-    }
-    return result;
+    return SendJobToLaser(LaserSendSettingsFromOptions(*ProgramOptions), plan.LastCopyLimit);
 }
 
 QString ClaimNetworkTarget(const QString &sendFolder, const QString &jobFileName, QString *error)

@@ -16,6 +16,8 @@
 #include "output/output_device.h"
 #include "output/output_dispatcher.h"
 #include "output/output_state.h"
+#include "output/sheet_composer.h"
+#include "platform/keep_value.h"
 #include "platform/notifier.h"
 #include "platform/printer_service.h"
 #include "printers/print_run.h"
@@ -163,8 +165,12 @@ std::optional<TCounterOrderPlan> PlanCounterOrder(std::int32_t printCounter, con
         ShowError(outside, Text(45056));
         return std::nullopt;
     }
+    if (plan.Total < 1) {
+        ShowError(Text(99370).arg(printCounter), Text(45050));
+        return std::nullopt;
+    }
     // The print counter is 32-bit; more labels than it can count are refused.
-    if (plan.Total < 1 || plan.Total > INT32_MAX || plan.First + plan.Total > INT32_MAX) {
+    if (plan.Total > INT32_MAX || plan.First + plan.Total > INT32_MAX) {
         FieldIsNoNumber(input.UpToValue ? 89702 : 89701);
         return std::nullopt;
     }
@@ -491,6 +497,10 @@ OutputResult PrintWithOrder(const TCounterOrderInput &input, const TSpecialRunHo
     state.LastValue = values.back().toInt();
     if (ProgramOptions)
         ProgramOptions->CopyCount = state.Total;
+    // The labels' print side, as the print command's run (PDF runs choose their sides themselves).
+    Keep<bool> printSide(SheetRunState().PdfPrintSide);
+    if (CurrentJob->OutputMode != OutputMode::Pdf)
+        SheetRunState().PdfPrintSide = true;
     return OutputJob(true);
 }
 

@@ -938,10 +938,11 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
         const std::int64_t grown = PaintFlags.CopiesCounterUsed ? std::int64_t(plan.TotalCopies)
                                                                 : std::int64_t(plan.TotalCopies) * plan.Copies;
         job.PrintedCount = std::int32_t(std::min<std::int64_t>(std::int64_t(job.PrintedCount) + grown, INT32_MAX));
-        // Counter printing ends at the last value it printed.
-        if (input.CounterPrint && CounterPrintState().Active)
-            job.PrintedCount = CounterPrintState().LastValue;
     }
+    // Counter printing ends at the last value it printed, whichever side
+    // this document was: the value is the same for every pass of the run.
+    if (input.CounterPrint && CounterPrintState().Active && !PaintFlags.UsageCalcActive)
+        job.PrintedCount = CounterPrintState().LastValue;
     if (options.PrinterRun)
         SaveAfterPrinting(job);
     r.Result = OutputResult::Done;

@@ -571,6 +571,7 @@ void TFileCommands::FinishOpen(bool thumbnails, bool repaint)
     }
     Call(Window.UpdateFileInfo);
     Call(Window.RefreshColumnChoice);
+    Call(Window.UpdatePrintPanel);
     if (thumbnails)
         Call(Window.RefreshPagePreviews);
     if (repaint) {
@@ -640,6 +641,7 @@ void TFileCommands::OpenLayoutClick()
     }
     Call(Window.UpdateFileInfo);
     Call(Window.RefreshColumnChoice);
+    Call(Window.UpdatePrintPanel);
 }
 
 void TFileCommands::LoadBackupTBXItemClick()

@@ -37,6 +37,7 @@ struct TFileCommandWindow {
     std::function<void()> RefreshPagePreviews; // the PDF page thumbnails, when they are shown
     std::function<void()> RefreshPartList;
     std::function<void()> RefreshTextList;     // the text-list grid shows TextList again
+    std::function<void()> UpdatePrintPanel;    // counts, counter and device of the print panel
     std::function<void()> UnmarkAll;
     std::function<void()> LeaveSheetPreview;   // back to the single plate
     std::function<void(bool busy)> SetBusyCursor;

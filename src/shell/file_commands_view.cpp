@@ -27,6 +27,7 @@
 #include "shell/file_commands.h"
 #include "shell/later_services.h"
 #include "shell/main_window.h"
+#include "shell/print_panel_view.h"
 #include "shell/open_dialog.h"
 #include "shell/shell_hooks.h"
 #include "shell/start_dialog.h"
@@ -158,6 +159,7 @@ TFileCommandWindow WindowOf(TForm1 &form)
             area->FullPage();
     };
     w.UpdateFileInfo = [&form] { form.UpdateFileInfo(); };
+    w.UpdatePrintPanel = RefreshPrintPanel;
     w.Repaint = [&form] { form.RepaintSurface(); };
     w.RefreshRulers = [&form] {
         if (TDrawingAreaWidget *area = form.DrawingArea())

@@ -60,8 +60,10 @@ void RebuildMachineMenu(TForm1 &form)
     if (!menu || !ProgramOptions)
         return;
     menu->clear();
+    // Every machine shows the machine menu's picture.
+    const QIcon picture = menu->menuAction()->icon();
     for (const MachineMenuEntry &e : MachineMenuEntries(ProgramOptions->MachineList, ProgramOptions->MachineDefaultIndex)) {
-        QAction *action = menu->addAction(e.caption);
+        QAction *action = menu->addAction(picture, e.caption);
         action->setCheckable(true);
         action->setChecked(e.checked);
         const int tag = e.tag;

@@ -55,6 +55,7 @@
 #include "shell/job_defaults.h"
 #include "shell/later_services.h"
 #include "shell/layout_windows_view.h"
+#include "shell/print_panel_view.h"
 #include "shell/machine_menu_view.h"
 #include "shell/main_window_layout.h"
 #include "shell/main_window_texts.h"
@@ -795,6 +796,7 @@ void TForm1::EditMaterialLayout()
     PrinterLayoutDef().Execute();
     PlateDefErrorList().Execute();
     UpdateFileInfo();
+    RefreshPrintPanel();
     RepaintSurface();
 }
 

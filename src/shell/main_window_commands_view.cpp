@@ -33,6 +33,7 @@
 #include "editor/surface_tools.h"
 #include "editor/tool_selection.h"
 #include "editor/object_selection.h"
+#include "editor/selection_edit_hooks.h"
 #include "editor/optimize_curve_dialog.h"
 #include "i18n/language_text_store.h"
 #include "i18n/later_window_notice.h"
@@ -68,6 +69,7 @@
 #include "shell/object_properties_view.h"
 #include "shell/main_window_layout.h"
 #include "shell/plate_dialog.h"
+#include "shell/print_panel_view.h"
 #include "editor/job_password_dialog.h"
 #include "shell/shell_hooks.h"
 #include "shell/shell_state.h"
@@ -553,6 +555,13 @@ void TForm1::ConnectDrawingSurface()
     TSurfaceRenderer &renderer = m_surface->Renderer();
     renderer.Hooks.UpdateObjectInfo = [this] { UpdateObjectInfo(); };
     renderer.Hooks.SetBusyCursor = hooks.SetBusyCursor;
+    // Whatever changed the picture (plate, layout, job, text list) may have
+    // changed the panel's counts too.
+    renderer.Hooks.UpdatePrintPanel = [] { RefreshPrintPanel(); };
+    SelectionEditHooks.UpdatePrintPanel = [] {
+        if (!PaintFlags.OutputRunning)
+            RefreshPrintPanel();
+    };
     m_surface->Suppressed = [] { return MainWindowClosing; };
     SetUpToolButtons();
 }

@@ -432,6 +432,10 @@ void TForm1::BuildComponents()
             if (parent == QLatin1String("MenuToolBar")) {
                 menuBar()->addMenu(menu);
             } else if (parentMenu) {
+                // A submenu the icon table names shows its picture (the
+                // machine menu gives it to its entries).
+                if (!icons.IconFile(name, QString()).isEmpty())
+                    SetButtonIcon(action, icons, pictures, name, QString(), caption, ToolbarColour(parent));
                 parentMenu->addMenu(menu);
             } else if (parentToolbar) {
                 // A button with a menu: a click runs its command, the arrow

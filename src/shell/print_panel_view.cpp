@@ -131,6 +131,9 @@ void TPrintPanelView::SetRange(PrintRange range)
         if (b.range == range)
             if (QAbstractButton *button = Button(m_form, b.name))
                 button->setChecked(true);
+    // The totals follow the range (and, for a selection, the rows marked now).
+    if (!m_updating && !PaintFlags.OutputRunning)
+        UpdatePrintPanel();
 }
 
 QString TPrintPanelView::EditText(const char *name) const
@@ -143,6 +146,16 @@ void TPrintPanelView::SetEditText(const char *name, const QString &text)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(m_form.Component(QLatin1String(name))))
         edit->setText(text);
+}
+
+void TPrintPanelView::ShowFieldValue(const char *name, const QString &text)
+{
+    auto *edit = qobject_cast<QLineEdit *>(m_form.Component(QLatin1String(name)));
+    // What the user is typing stays until the field is left; an unchanged
+    // text is not set again (that would reset the cursor and the undo steps).
+    if (!edit || edit->isModified() || edit->text() == text)
+        return;
+    edit->setText(text);
 }
 
 QString TPrintPanelView::StartValueText() const
@@ -303,25 +316,25 @@ void TPrintPanelView::UpdatePrintPanel()
     SetLabel(m_form, "PrinterNameLabel2", t.GetText(27036) + QLatin1Char(' ') + device);
 
     if (ProgramOptions) {
-        SetEditText("StartPrintValueEdit", QString::number(ProgramOptions->FirstPrintValue));
-        SetEditText("LastPrintValueEdit", QString::number(ProgramOptions->LastPrintValue));
-        SetEditText("NoOfCopiesEdit", QString::number(ProgramOptions->CopyCount));
+        ShowFieldValue("StartPrintValueEdit", QString::number(ProgramOptions->FirstPrintValue));
+        ShowFieldValue("LastPrintValueEdit", QString::number(ProgramOptions->LastPrintValue));
+        ShowFieldValue("NoOfCopiesEdit", QString::number(ProgramOptions->CopyCount));
         if (auto *order = qobject_cast<QComboBox *>(m_form.Component(QStringLiteral("SortPrintOutputComboBox"))))
             order->setCurrentIndex(ProgramOptions->PrintSortMode == 1 ? 1 : 0);
         if (QAbstractButton *reverse = Button(m_form, "ChangePrintOrderCheckBox"))
             reverse->setChecked(ProgramOptions->ChangePrintOrder);
     }
-    ShowPrintedCount(QString::number(job.PrintedCount));
+    ShowFieldValue("PrintedEdit", QString::number(job.PrintedCount));
 
     const TPrintPanelCounts counts = CountPrintPanel(in);
     if (counts.LastIsLabels) {
-        SetEditText("LastPrintValueEdit", QString::number(counts.Labels));
+        ShowFieldValue("LastPrintValueEdit", QString::number(counts.Labels));
         if (ProgramOptions)
             ProgramOptions->LastPrintValue = std::int32_t(std::min<std::int64_t>(counts.Labels, INT32_MAX));
     }
     if (counts.RangeIsOne) {
-        SetEditText("StartPrintValueEdit", QStringLiteral("1"));
-        SetEditText("LastPrintValueEdit", QStringLiteral("1"));
+        ShowFieldValue("StartPrintValueEdit", QStringLiteral("1"));
+        ShowFieldValue("LastPrintValueEdit", QStringLiteral("1"));
     }
 
     const QString inXY = t.GetText(787) + QString::number(in.Across) + QStringLiteral(" / ") + t.GetText(788)
@@ -354,7 +367,7 @@ void TPrintPanelView::UpdatePrintPanel()
     if (auto *tabs = qobject_cast<QTabWidget *>(m_form.Component(QStringLiteral("PrintOutputControl"))))
         if (auto *page = qobject_cast<QWidget *>(m_form.Component(QStringLiteral("PrintTabSheet"))))
             for (const TModeCaption &c : kModeCaptions)
-                if (c.mode == job.OutputMode)
+                if (c.mode == job.OutputMode && tabs->tabText(tabs->indexOf(page)) != t.GetText(c.text))
                     tabs->setTabText(tabs->indexOf(page), t.GetText(c.text));
     m_updating = updating;
 }
@@ -371,6 +384,9 @@ void TPrintPanelView::NumberFieldLeft(const TNumberField &field)
 {
     bool ok = false;
     const QString text = EditText(field.edit).trimmed();
+    // Left: the refresh may show the stored value in it again.
+    if (auto *edit = qobject_cast<QLineEdit *>(m_form.Component(QLatin1String(field.edit))))
+        edit->setModified(false);
     const int v = text.toInt(&ok);
     if (!ok || v < field.min) {
         SetEditText(field.edit, QString::number(field.get()));
@@ -525,6 +541,12 @@ void UninstallOutputCommands()
 void InstallMarkerPrinting(TForm1 &form);
 
 } // namespace
+
+void RefreshPrintPanel()
+{
+    if (TPrintPanelView *panel = InstalledPanel().get())
+        panel->UpdatePrintPanel();
+}
 
 TProgressDlg *OutputProgressWindow()
 {

@@ -60,6 +60,8 @@ private:
     void RefreshAfterEdit();
     QString EditText(const char *name) const;
     void SetEditText(const char *name, const QString &text);
+    // The refresh's writing of a field: not while the user is typing in it.
+    void ShowFieldValue(const char *name, const QString &text);
 
     TForm1 &m_form;
     bool m_updating = false;
@@ -73,6 +75,9 @@ private:
 // engraving output and the panel into the output dispatcher, for the
 // lifetime of the main window.
 void InstallOutputCommands(TForm1 &form);
+// The panel's counts, counter and device shown afresh (nothing before
+// InstallOutputCommands). A field the user is typing in is left alone.
+void RefreshPrintPanel();
 // The output's progress window, made now if it is not yet; null before
 // InstallOutputCommands.
 TProgressDlg *OutputProgressWindow();
