@@ -13,6 +13,7 @@
 #include "model/program_state.h"
 #include "model/sheet_matrix.h"
 #include "output/control_lines.h"
+#include "output/earlier_output_files.h"
 #include "output/output_device.h"
 #include "output/output_dispatcher.h"
 #include "output/output_state.h"
@@ -282,9 +283,10 @@ public:
     }
     ~JobRestore()
     {
-        if (!m_before)
+        if (!m_loaded)
             return;
-        CurrentJob = std::move(m_before);
+        if (m_before)
+            CurrentJob = std::move(m_before);
         if (ProgramOptions) {
             // Global counters were written while printing; the rest is the user's.
             TProgramOptionValues after = *ProgramOptions;
@@ -292,30 +294,35 @@ public:
             ProgramOptions->GlobalCounters = after.GlobalCounters;
         }
         TLSaveList() = m_saveList;
+        // The windows show the options of the job that is back.
+        if (CurrentJob && JobFileHooks.OptionsTakenFromJob)
+            JobFileHooks.OptionsTakenFromJob(*CurrentJob);
     }
     JobRestore(const JobRestore &) = delete;
     JobRestore &operator=(const JobRestore &) = delete;
 
-    // Loads path as the current job; false (the job open before stays out
-    // of the runs) when it is refused.
+    // Loads path as the current job; false when it is refused, with the
+    // job open before current again. The new job is current while it
+    // loads: loading applies the file's display options to the current job.
     bool Load(const QString &path)
     {
         if (!m_before)
             m_before = std::move(CurrentJob);
-        auto job = std::make_unique<TBMJob>();
-        job->FileName = path;
-        const bool loaded = LoadFromFile(*job);
+        CurrentJob = std::make_unique<TBMJob>();
+        CurrentJob->FileName = path;
+        const bool loaded = LoadFromFile(*CurrentJob);
         TLSaveList() = m_saveList;
         if (!loaded) {
-            CurrentJob.reset();
+            CurrentJob = std::move(m_before);
             return false;
         }
-        job->Saved = false;
-        CurrentJob = std::move(job);
+        CurrentJob->Saved = false;
+        m_loaded = true;
         return true;
     }
 
 private:
+    bool m_loaded = false;
     std::unique_ptr<TBMJob> m_before;
     TProgramOptionValues m_options;
     TTextListGrid m_saveList;
@@ -561,6 +568,12 @@ int PrintWithVariablePageSize(const TSpecialRunHooks &hooks)
             OutputState().PdfNumberingCheck = numberingCheck;
         }
     } dataBack;
+    // Each row is an output of its own: the PDF printer's file of a row
+    // must not be replaced by the next row's.
+    struct Forget {
+        Forget() { EarlierOutputFiles().clear(); }
+        ~Forget() { EarlierOutputFiles().clear(); }
+    } forget;
     const std::int32_t margins = SheetMatrix.LeftBorder + SheetMatrix.RightBorder;
     int printed = 0;
     for (int r : wanted) {
@@ -579,10 +592,12 @@ int PrintWithVariablePageSize(const TSpecialRunHooks &hooks)
         if (ProgramOptions)
             ProgramOptions->CreatePrintData = true;
         const OutputResult done = OutputJob(false);
-        if (done == OutputResult::Done)
+        if (done == OutputResult::Done) {
             ++printed;
-        else if (done == OutputResult::Cancelled)
+            EarlierOutputFiles() << OutputState().WrittenFiles;
+        } else if (done == OutputResult::Cancelled) {
             break;
+        }
         // The next row's PDF files follow these instead of replacing them.
         if (job.OutputMode == OutputMode::Pdf && done == OutputResult::Done) {
             std::int32_t highest = 0;

@@ -7,6 +7,7 @@
 // name.
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDirIterator>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <map>
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
@@ -27,6 +29,7 @@
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "pdf/pdf_renderer.h"
+#include "printers/printer_output_dialog.h"
 #include "platform/printer_service.h"
 #include "render/screen_factors.h"
 #include "settings/program_option.h"
@@ -34,6 +37,7 @@
 #include "shell_fixture.h"
 #include "texts/column_assignment_dialog.h"
 #include "texts/text_entry_dialog.h"
+#include "texts/text_list_grid_view.h"
 #include "texts/text_list_model.h"
 #include "texts/variable_text_dialog.h"
 
@@ -401,6 +405,135 @@ TEST_F(VariableTextOutput, ImportedNamesPrintOneAPageWithoutABlankPageAfterThem)
     EXPECT_TRUE(Pdfs().first().startsWith(QStringLiteral("Jobs/names/names"))) << Pdfs().first().toStdString();
     EXPECT_EQ(AllPageTexts().join(u'|').toStdString(), "Dora|Emil|Fritz");
     KeepPdfs(QStringLiteral("autojob-"));
+}
+
+// A job whose variable text takes column 1 of the list, printed on the PDF
+// printer: the new user's set-up of the special runs below.
+class SpecialRunsFromTheWindow : public VariableTextOutput {
+protected:
+    std::unique_ptr<TForm1> form;
+    std::int32_t group = 0;
+    void SetUp() override
+    {
+        VariableTextOutput::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        form = FirstStart();
+        ASSERT_TRUE(form);
+        TBMObject *text = VariableTextTool(*form, QRect(QPoint(500, 500), QPoint(8000, 2500)), QStringLiteral("Name"));
+        ASSERT_TRUE(text);
+        group = text->Group;
+        ASSERT_NO_FATAL_FAILURE(FilledTrueType(*form, group));
+        Mark(group);
+        OnModal<TSelectLayoutOrder>([](TSelectLayoutOrder *d) {
+            d->UseColsEdit->setText(QStringLiteral("1"));
+            d->OKButton->click();
+        });
+        form->RunCommand(QStringLiteral("LayoutOrder"));
+        ASSERT_EQ(Header(group)->Name, QStringLiteral("1"));
+        ObjectSelection->UnmarkAll();
+        ASSERT_NO_FATAL_FAILURE(ChooseDevice(*form, "LabelprinterButton", OutputMode::Printers));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        VariableTextOutput::TearDown();
+    }
+    // The rows into the list as a user's file would bring them.
+    void Rows(const std::vector<QStringList> &rows)
+    {
+        TTextListGrid &g = TextList();
+        g.SetSize(3, int(rows.size()) + 1);
+        g.SetCell(1, 0, QStringLiteral("Name"));
+        g.SetCell(2, 0, QStringLiteral("Layout"));
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                g.SetCell(c + 1, int(r) + 1, rows[r].at(c));
+        TLSaveList() = g;
+        auto *view = qobject_cast<TTextListView *>(form->Component(QStringLiteral("TextList")));
+        ASSERT_TRUE(view);
+        view->RefreshList();
+    }
+};
+
+TEST_F(SpecialRunsFromTheWindow, TheVariableListPrintPrintsEachFoundLayoutListsTheMissingOneAndKeepsTheJob)
+{
+    // Two layouts in the layout folder, then the user's own job.
+    const QString layouts = QDir(root.path()).filePath(QStringLiteral("layouts"));
+    ASSERT_TRUE(QDir().mkpath(layouts));
+    ASSERT_NO_FATAL_FAILURE(SaveAs(*form, QDir(layouts).filePath(QStringLiteral("LayA.qxf"))));
+    ASSERT_NO_FATAL_FAILURE(SaveAs(*form, QDir(layouts).filePath(QStringLiteral("LayB.qxf"))));
+    const QString mine = QDir(ProgramOptions->DirJobs).filePath(QStringLiteral("mine.qxf"));
+    ASSERT_NO_FATAL_FAILURE(SaveAs(*form, mine));
+    const TBMJob *before = CurrentJob.get();
+    ProgramOptions->PrintVarDir = layouts;
+    ASSERT_NO_FATAL_FAILURE(
+        Rows({{"alpha1", "LayA"}, {"beta1", "LayB"}, {"alpha2", "LayA"}, {"gamma", "LayC"}}));
+
+    auto *columns = qobject_cast<QComboBox *>(form->Component(QStringLiteral("TLColNamesComboBox")));
+    auto *print = qobject_cast<QAbstractButton *>(form->Component(QStringLiteral("PrintVariableTLButton")));
+    ASSERT_TRUE(columns && print);
+    const int layoutColumn = columns->findText(QStringLiteral("Layout"));
+    ASSERT_GE(layoutColumn, 0);
+    columns->setCurrentIndex(layoutColumn);
+    bool setUp = false;
+    OnModal<TLudexPrinterDlg>([&setUp](TLudexPrinterDlg *d) {
+        setUp = true;
+        d->accept();
+    });
+    RemovePdfs();
+    notifier.clear();
+    print->click();
+    EXPECT_TRUE(setUp);
+
+    // Rows 1 and 3 with LayA, row 2 with LayB; LayC listed, nothing for it.
+    const QStringList pdfs = Pdfs();
+    QStringList pages;
+    for (const QString &pdf : pdfs)
+        pages << QFileInfo(pdf).completeBaseName() + QLatin1Char(':') + PageTexts(pdf).join(u',');
+    std::sort(pages.begin(), pages.end());
+    EXPECT_EQ(pages.join(u' ').toStdString(), "LayA 2:alpha2 LayA:alpha1 LayB:beta1")
+        << pdfs.join(u' ').toStdString();
+    auto *missing = qobject_cast<QComboBox *>(form->Component(QStringLiteral("ErrorListVariablePrintComboBox")));
+    ASSERT_TRUE(missing);
+    ASSERT_EQ(missing->count(), 1);
+    EXPECT_EQ(missing->itemText(0), QStringLiteral("LayC"));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("LayC"))) << notifier.last().text.toStdString();
+    // The user's job is back, as it was.
+    EXPECT_EQ(CurrentJob.get(), before);
+    EXPECT_EQ(CurrentJob->FileName, mine);
+    EXPECT_EQ(Header(group)->Name, QStringLiteral("1"));
+    EXPECT_FALSE(PaintFlags.OutputRunning);
+    EXPECT_TRUE(form->centralWidget()->isEnabled());
+    KeepPdfs(QStringLiteral("variable-list-"));
+}
+
+TEST_F(SpecialRunsFromTheWindow, PrintWithVariablePageSizeGivesEveryRowItsOwnPage)
+{
+    ASSERT_NO_FATAL_FAILURE(Rows({{"Anna"}, {"Bernhard von Bülow"}, {"Cy"}, {"Dorothea"}}));
+    RemovePdfs();
+    notifier.clear();
+    QAction *menu = form->Action(QStringLiteral("PrintVarPageSizeMenu"));
+    ASSERT_TRUE(menu);
+    menu->trigger();
+    // One page a row, none written over, each as wide as its row's text
+    // and the sheet's side margins.
+    std::map<std::string, int> widths;
+    for (const QString &pdf : Pdfs()) {
+        const QStringList texts = PageTexts(pdf);
+        const QImage page = RenderPdfPage(QDir(DataDir()).filePath(pdf), 1, dpi);
+        widths[texts.join(u'|').toStdString()] = page.width();
+        Shot(page, QStringLiteral("variable-page-") + QFileInfo(pdf).completeBaseName());
+    }
+    ASSERT_EQ(widths.size(), 4u) << Pdfs().join(u' ').toStdString();
+    ASSERT_TRUE(widths.count("Anna") && widths.count("Bernhard von Bülow") && widths.count("Cy")
+                && widths.count("Dorothea"));
+    // The text fits its frame: a longer name reaches further, up to the frame.
+    EXPECT_LT(widths["Cy"], widths["Anna"]);
+    EXPECT_LT(widths["Anna"], widths["Bernhard von Bülow"]);
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_FALSE(PaintFlags.OutputRunning);
+    KeepPdfs(QStringLiteral("variable-page-"));
 }
 
 } // namespace
