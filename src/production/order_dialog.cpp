@@ -14,10 +14,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <array>
 #include <optional>
+#include <vector>
 
 #include "platform/notifier.h"
 #include "production/fa_database.h"
@@ -328,7 +331,7 @@ void TLudexOrderDlg::BuildOrderList()
     // The numbers seen so far hashed, the columns found once: the export
     // is read in time proportional to its size.
     QSet<QString> listed;
-    QStringList lines;
+    std::vector<std::array<QString, 4>> lines;
     const TCsvColumns columns(m_csv);
     const int order = columns.Index(QStringLiteral("Vorgang Nr.")), fa = columns.Index(QStringLiteral("FA Nr.")),
               name = columns.Index(QStringLiteral("Name 1")), article = columns.Index(QStringLiteral("Artikelnr")),
@@ -343,20 +346,23 @@ void TLudexOrderDlg::BuildOrderList()
         if (number == QLatin1String("0"))
             number = QStringLiteral("IN-") + field(fa);
         listed.insert(number);
-        lines << QStringList{number, field(name).trimmed(), field(article).trimmed(), field(delivery).trimmed()}
-                     .join(QLatin1Char('\t'));
+        lines.push_back({number, field(name).trimmed(), field(article).trimmed(), field(delivery).trimmed()});
     }
     m_filling = true;
     OrderStringGrid->clearContents();
     OrderStringGrid->setRowCount(int(lines.size()));
-    for (int r = 0; r < lines.size(); ++r) {
-        const QStringList values = lines[r].split(QLatin1Char('\t'));
-        for (int c = 0; c < 4; ++c)
-            SetGridCellText(OrderStringGrid, r, c, values.value(c));
+    {
+        // A change signal per cell costs more than the cell: the view reads
+        // the cells when it paints, and learnt of the rows above.
+        const QSignalBlocker quiet(OrderStringGrid->model());
+        for (std::size_t r = 0; r < lines.size(); ++r)
+            for (int c = 0; c < 4; ++c)
+                OrderStringGrid->setItem(int(r), c, new QTableWidgetItem(lines[r][std::size_t(c)]));
     }
+    OrderStringGrid->viewport()->update();
     OrderStringGrid->setCurrentCell(-1, -1);
     m_filling = false;
-    if (!lines.isEmpty())
+    if (!lines.empty())
         OrderStringGrid->setCurrentCell(0, 0);
 }
 

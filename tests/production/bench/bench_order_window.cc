@@ -4,7 +4,7 @@
 // file into memory and of reading it and cutting it into lines, the floors
 // of the opening. Two exports: 100,000 orders of one line each, and 1,000
 // lines under a header of 50,000 columns, where a click on an order is
-// timed too. Not a test: run build/bin/bench_order_window [runs].
+// timed too. Times are the thread's processor time. Not a test: run build/bin/bench_order_window [runs].
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -57,12 +57,13 @@ QByteArray Rows(int count)
     return out;
 }
 
+// The working thread's processor time: on a machine shared with builds the
+// wall time swings with the load, this far less.
 double Seconds(const std::function<void()> &work)
 {
-    QElapsedTimer t;
-    t.start();
+    const double start = bench::ThreadCpuMs();
     work();
-    return double(t.nsecsElapsed()) / 1e9;
+    return (bench::ThreadCpuMs() - start) / 1e3;
 }
 
 struct Figures {
