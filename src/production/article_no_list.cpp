@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QSet>
 
 #include "autojob/script_text.h"
 #include "files/job_file.h"
@@ -33,6 +34,21 @@ QString WithSlash(const QString &folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
+// The folders already walked, by their real path: a folder link back up
+// the tree (or two that point at each other) is walked once, not forever.
+using Visited = QSet<QString>;
+
+bool FirstVisit(const QString &folder, Visited &visited)
+{
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty())
+        return false; // a dangling link
+    if (visited.contains(real))
+        return false;
+    visited.insert(real);
+    return true;
+}
+
 QStringList SubFolders(const QString &folder)
 {
     // The file system's order, as a directory listing gives it.
@@ -41,6 +57,37 @@ QStringList SubFolders(const QString &folder)
     while (it.hasNext())
         out << it.next();
     return out;
+}
+
+void CollectFolders(const QString &folder, bool recursive, QStringList &result, Visited &visited)
+{
+    result << WithSlash(folder);
+    if (!recursive)
+        return;
+    for (const QString &sub : SubFolders(folder))
+        if (FirstVisit(sub, visited))
+            CollectFolders(sub, true, result, visited);
+}
+
+void FindFiles(const QString &folder, const QString &mask, bool recursive, QStringList &result, Visited &visited)
+{
+    if (recursive)
+        for (const QString &sub : SubFolders(folder))
+            if (FirstVisit(sub, visited))
+                FindFiles(sub, mask, true, result, visited);
+    QDirIterator it(folder, {mask}, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext())
+        result << it.next();
+}
+
+// "#" separates the fields of a list line and a line break ends it.
+bool BreaksListLine(const QString &text)
+{
+    for (const QChar c : text)
+        if (c == QLatin1Char('#') || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            return true;
+    return false;
 }
 
 QString Padded(int units)
@@ -78,21 +125,16 @@ QStringList ReadList(const QString &path)
 
 void CollectFolders(const QString &folder, bool recursive, QStringList &result)
 {
-    result << WithSlash(folder);
-    if (!recursive)
-        return;
-    for (const QString &sub : SubFolders(folder))
-        CollectFolders(sub, true, result);
+    Visited visited;
+    FirstVisit(folder, visited);
+    CollectFolders(folder, recursive, result, visited);
 }
 
 void FindFiles(const QString &folder, const QString &mask, bool recursive, QStringList &result)
 {
-    if (recursive)
-        for (const QString &sub : SubFolders(folder))
-            FindFiles(sub, mask, true, result);
-    QDirIterator it(folder, {mask}, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext())
-        result << it.next();
+    Visited visited;
+    FirstVisit(folder, visited);
+    FindFiles(folder, mask, recursive, result, visited);
 }
 
 QString SetFileName(int width, int length) { return Padded(width) + Padded(length) + QStringLiteral(".set"); }
@@ -164,9 +206,14 @@ bool TArticleNoList::Run(QString *error)
     // One job of the list's own, reused: the open job is never touched.
     TBMJob job;
     for (const QString &file : std::as_const(files)) {
-        QString reason;
-        if (!ReadHeaderAndPlate(file, job, &reason)) {
-            Say(reason);
+        if (BreaksListLine(QDir(SearchPath).relativeFilePath(file))) {
+            Say(Text(99330).arg(QDir::toNativeSeparators(file)));
+            continue;
+        }
+        // The reader's own reason is a technical English one, for support;
+        // the memo says in the user's language which file was left out.
+        if (!ReadHeaderAndPlate(file, job)) {
+            Say(Text(99331).arg(QDir::toNativeSeparators(file)));
             continue;
         }
         ++m_read;

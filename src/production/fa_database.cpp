@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include "i18n/language_text_store.h"
+#include "platform/atomic_file.h"
+#include "platform/zip_archive.h"
 #include "production/material_parameter.h"
 #include "settings/program_paths.h"
 
@@ -48,12 +51,108 @@ bool ReadIfThere(const QString &file, TWorkbook &book, QString *error)
     return true;
 }
 
+// A new workbook of the given sheets: row 0 of each as bold headers, the
+// other cells as numbers where they read as one, else as texts. Used to
+// make a workbook again that the user deleted; written whole and renamed
+// into place.
+bool WriteNewWorkbook(const QString &path, const std::vector<TWorkbookSheet> &sheets, QString *error)
+{
+    const QByteArray ns = "http://schemas.openxmlformats.org/";
+    QByteArray types = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Types xmlns=\"" + ns
+                       + "package/2006/content-types\"><Default Extension=\"rels\" ContentType=\"application/"
+                         "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+                         "ContentType=\"application/xml\"/><Override PartName=\"/xl/workbook.xml\" "
+                         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                         "<Override PartName=\"/xl/styles.xml\" ContentType=\"application/"
+                         "vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
+    QByteArray book = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<workbook xmlns=\"" + ns
+                      + "spreadsheetml/2006/main\" xmlns:r=\"" + ns
+                      + "officeDocument/2006/relationships\"><sheets>";
+    QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships xmlns=\"" + ns
+                      + "package/2006/relationships\">";
+    QList<QPair<QString, QByteArray>> parts;
+    const int count = int(sheets.size());
+    for (int i = 0; i < count; ++i) {
+        const TWorkbookSheet &sheet = sheets[std::size_t(i)];
+        const QByteArray n = QByteArray::number(i + 1);
+        types += "<Override PartName=\"/xl/worksheets/sheet" + n
+                 + ".xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+        book += "<sheet name=\"" + sheet.Name.toHtmlEscaped().toUtf8() + "\" sheetId=\"" + n + "\" r:id=\"rId" + n
+                + "\"/>";
+        rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + ns
+                + "officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"" + ns
+                         + "spreadsheetml/2006/main\"><sheetData>";
+        for (int r = 0; r <= sheet.LastRow; ++r) {
+            QByteArray row;
+            for (int c = 0; c <= sheet.LastCol; ++c) {
+                const QString text = sheet.Cell(r, c);
+                if (text.isEmpty())
+                    continue;
+                const QByteArray ref = WorkbookCellRef(r, c).toLatin1();
+                bool number = false;
+                const double value = r > 0 ? QLocale::c().toDouble(text, &number) : 0;
+                if (number)
+                    row += "<c r=\"" + ref + "\"><v>" + QByteArray::number(value, 'g', 17) + "</v></c>";
+                else
+                    row += "<c r=\"" + ref + "\" t=\"inlineStr\"" + (r == 0 ? " s=\"1\"" : "") + "><is><t xml:space=\"preserve\">"
+                           + text.toHtmlEscaped().toUtf8() + "</t></is></c>";
+            }
+            if (!row.isEmpty())
+                xml += "<row r=\"" + QByteArray::number(r + 1) + "\">" + row + "</row>";
+        }
+        xml += "</sheetData></worksheet>";
+        parts.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), xml});
+    }
+    types += "</Types>";
+    book += "</sheets></workbook>";
+    rels += "<Relationship Id=\"rId" + QByteArray::number(count + 1) + "\" Type=\"" + ns
+            + "officeDocument/2006/relationships/styles\" Target=\"styles.xml\"/></Relationships>";
+    const QByteArray styles =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<styleSheet xmlns=\"" + ns
+        + "spreadsheetml/2006/main\"><fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font><font><b/>"
+          "<sz val=\"11\"/><name val=\"Calibri\"/></font></fonts><fills count=\"2\"><fill><patternFill "
+          "patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills><borders "
+          "count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders><cellStyleXfs "
+          "count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs><cellXfs "
+          "count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/><xf numFmtId=\"0\" "
+          "fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/></cellXfs><cellStyles "
+          "count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles></styleSheet>";
+    const QByteArray root = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships xmlns=\"" + ns
+                            + "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"" + ns
+                            + "officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                              "</Relationships>";
+    parts.prepend({QStringLiteral("xl/styles.xml"), styles});
+    parts.prepend({QStringLiteral("xl/_rels/workbook.xml.rels"), rels});
+    parts.prepend({QStringLiteral("xl/workbook.xml"), book});
+    parts.prepend({QStringLiteral("_rels/.rels"), root});
+    parts.prepend({QStringLiteral("[Content_Types].xml"), types});
+    QString reason;
+    const std::optional<QByteArray> zip = BuildZipArchive(parts, &reason);
+    if (!zip || !WriteFileAtomically(path, *zip, &reason)) {
+        SetError(error, Text(89302).arg(Native(path), reason));
+        return false;
+    }
+    return true;
+}
+
+TWorkbookSheet HeaderSheet(const QString &name, const QStringList &headers)
+{
+    TWorkbookSheet sheet;
+    sheet.Name = name;
+    for (int c = 0; c < headers.size(); ++c)
+        sheet.SetCell(0, c, headers[c]);
+    return sheet;
+}
+
 } // namespace
 
 QString BareMaterialCode(const QString &code)
 {
+    // Only a leading "M" is the prefix: codes such as "ET-WM" hold one of
+    // their own.
     QString c = code.trimmed();
-    if (c.contains(QLatin1Char('M')))
+    if (c.startsWith(QLatin1Char('M')))
         c.remove(0, 1);
     return c.trimmed();
 }
@@ -71,8 +170,24 @@ TLudexFADefaults::TLudexFADefaults()
       HParameterUnit(QStringLiteral("Einheit")), HMaxDepth(QStringLiteral("Max. Arbeitstiefe")),
       HTimePerOrder(QStringLiteral("Zeit pro Auftrag")), HTimePerPiece(QStringLiteral("Zeit pro Stück")),
       HSpeed(QStringLiteral("Geschw.")), HSpeedZ(QStringLiteral("Geschw. Z")),
-      HConsumptionCost(QStringLiteral("Verbrauchskosten")), HParameterLink(QStringLiteral("ParameterID"))
+      HConsumptionCost(QStringLiteral("Verbrauchskosten")), HParameterLink(QStringLiteral("ParameterID")),
+      MaterialSheetName(QStringLiteral("Material")), ResourceSheetName(QStringLiteral("Ressourcen")),
+      ParameterSheetName(QStringLiteral("Parameter")), ArticleSheetName(QStringLiteral("Produktionsartikel")),
+      ArticleHeaders{QStringLiteral("Produktionsartikel"), QStringLiteral("Infotext"), QStringLiteral("Artikelnummern")}
 {
+}
+
+QStringList TLudexFADefaults::MaterialHeaders() const
+{
+    return {HMaterialCode, HColour, HDescription, HWidth, HLength, HThickness, HType, HUnitL, HUnitF, HCost, HCostUnit};
+}
+
+QStringList TLudexFADefaults::ResourceHeaders() const { return {HResourceId, HResourceName}; }
+
+QStringList TLudexFADefaults::ParameterHeaders() const
+{
+    return {HParameterId, HParameterType, HParameterName, HParameterUnit, HMaxDepth,
+            HTimePerOrder, HTimePerPiece, HSpeed, HSpeedZ, HConsumptionCost};
 }
 
 TLudexFADataBase::TLudexFADataBase(const QString &folder)
@@ -348,12 +463,22 @@ bool TLudexFADataBase::LinkResource(const QString &resourceId, const QString &ma
 
 bool TLudexFADataBase::SaveMaterialList(QString *error)
 {
-    if (!QFileInfo::exists(MaterialFile)) {
-        SetError(error, Text(89301).arg(Native(MaterialFile)));
-        return false;
-    }
     if (m_changes.Empty())
         return true;
+    if (!QFileInfo::exists(MaterialFile)) {
+        // Deleted since it was read: made again from the copy in memory,
+        // whose three sheets keep their header rows.
+        std::vector<TWorkbookSheet> sheets = MaterialWorkbook.Sheets;
+        const QStringList headers[] = {Defaults.MaterialHeaders() + ResourceIds, Defaults.ResourceHeaders(),
+                                       Defaults.ParameterHeaders()};
+        const QString names[] = {Defaults.MaterialSheetName, Defaults.ResourceSheetName, Defaults.ParameterSheetName};
+        for (std::size_t i = sheets.size(); i < 3; ++i)
+            sheets.push_back(HeaderSheet(names[i], headers[i]));
+        if (!WriteNewWorkbook(MaterialFile, sheets, error))
+            return false;
+        m_changes = TWorkbookChanges{};
+        return true;
+    }
     QString reason;
     if (!WriteWorkbookCells(MaterialFile, m_changes, &reason)) {
         SetError(error, Text(89302).arg(Native(MaterialFile), reason));
@@ -387,8 +512,13 @@ bool TLudexFADataBase::StoreArticle(const QString &number, const QString &name, 
                                     QString *error)
 {
     if (!QFileInfo::exists(ArticleFile)) {
-        SetError(error, Text(89301).arg(Native(ArticleFile)));
-        return false;
+        // Not there (deleted, or never shipped): an empty list with its header row.
+        if (!QDir().mkpath(QFileInfo(ArticleFile).absolutePath())) {
+            SetError(error, Text(89302).arg(Native(ArticleFile), QString()));
+            return false;
+        }
+        if (!WriteNewWorkbook(ArticleFile, {HeaderSheet(Defaults.ArticleSheetName, Defaults.ArticleHeaders)}, error))
+            return false;
     }
     if (!ReloadArticles(error))
         return false;

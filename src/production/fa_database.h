@@ -33,6 +33,15 @@ public:
         HSpeed, HSpeedZ, HConsumptionCost;
     // The material sheet's column linking a parameter set.
     QString HParameterLink;
+
+    // Names and header rows a workbook made anew gets (the material sheet
+    // then has a column per resource besides).
+    QString MaterialSheetName, ResourceSheetName, ParameterSheetName, ArticleSheetName;
+    QStringList MaterialHeaders() const;
+    QStringList ResourceHeaders() const;
+    QStringList ParameterHeaders() const;
+    // Number, name, the texts that find the article.
+    QStringList ArticleHeaders;
 };
 
 struct TResourcePara {
@@ -104,11 +113,14 @@ public:
     bool LoadParameterSet(const QString &parameterId, const QString &resourceId);
     bool LinkResource(const QString &resourceId, const QString &materialCode, QString *error = nullptr);
     // Writes the noted cells; refused with a message naming the file when
-    // it does not exist or cannot be written (it is unchanged then).
+    // it cannot be written (it is unchanged then). A workbook deleted since
+    // it was read is written anew from the copy in memory.
     bool SaveMaterialList(QString *error = nullptr);
     bool HasUnsavedChanges() const { return !m_changes.Empty(); }
 
     bool ListArticles(QStringList &list, bool withNames, QString *error = nullptr);
+    // An article workbook that is not there is made, with its header row,
+    // before the article goes in.
     bool StoreArticle(const QString &number, const QString &name, const QStringList &lines,
                       QString *error = nullptr);
     // number is empty when no row lists text as one of its entries.
@@ -125,7 +137,7 @@ private:
 };
 
 // The code as the material list holds it: "M1234", "M 1234" and "1234"
-// all give "1234" (a code holding "M" loses its first character).
+// all give "1234" (a leading "M" is dropped; "ET-WM" stays as it is).
 QString BareMaterialCode(const QString &code);
 
 } // namespace lx

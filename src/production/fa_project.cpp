@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "i18n/language_text_store.h"
@@ -15,6 +16,7 @@
 #include "pdf/pdf_renderer.h"
 #include "platform/ini_file.h"
 #include "production/fa_database.h"
+#include "production/order_data.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
 
@@ -57,6 +59,21 @@ const QString kFiles = QStringLiteral("FADateien");
 const QString kLinked = QStringLiteral("VerbundeneArtikel");
 const QString kLudex = QStringLiteral("Ludex");
 
+// Numbers are written with "."; files written with the decimal comma read
+// too ("12,345" is twelve point three four five): the C locale would take
+// that comma for a thousands separator, so no group separator is accepted.
+double ArticleNumber(const QString &text, bool *ok)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    const double v = c.toDouble(QString(text).replace(QLatin1Char(','), QLatin1Char('.')), ok);
+    if (!*ok || !std::isfinite(v)) {
+        *ok = false;
+        return 0;
+    }
+    return v;
+}
+
 // Reads numbers of one file; the first that does not read is kept.
 class NumberReader {
 public:
@@ -65,10 +82,8 @@ public:
     {
         const QString text = m_ini.ReadString(section, key, fallback).trimmed();
         bool ok = false;
-        double v = QLocale::c().toDouble(text, &ok);
-        if (!ok)
-            v = QLocale::c().toDouble(QString(text).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-        if (!ok || !std::isfinite(v)) {
+        const double v = ArticleNumber(text, &ok);
+        if (!ok) {
             if (m_badKey.isEmpty()) {
                 m_badKey = key;
                 m_badText = text;
@@ -95,10 +110,7 @@ private:
     const IniFile &m_ini;
 };
 
-bool BadFileName(const QString &name)
-{
-    return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String(".."));
-}
+bool BadFileName(const QString &name) { return !UsableAsFileName(name); }
 
 } // namespace
 
@@ -256,6 +268,21 @@ bool TLudexFAProject::LoadFromPath(const QString &path, QString *error)
 {
     if (!QFileInfo::exists(path))
         return true;
+    const QString tooLarge = FileTooLargeText(path, MaxArticleFileBytes);
+    if (!tooLarge.isEmpty()) {
+        SetError(error, tooLarge);
+        return false;
+    }
+    try {
+        return ReadArticle(path, error);
+    } catch (const std::bad_alloc &) {
+        SetError(error, OutOfMemoryText(path));
+        return false;
+    }
+}
+
+bool TLudexFAProject::ReadArticle(const QString &path, QString *error)
+{
     const IniFile ini(path);
     NumberReader n(ini);
     TLudexFAProject a = *this;
@@ -601,19 +628,34 @@ void TLudexFAProject::ImportPdfQuantity(const QString &pdfFile)
     if (!pdf || pdf->PageCount() < 1)
         return;
     const QList<PdfTextBox> boxes = pdf->TextBoxes(1);
-    const PdfTextBox *heading = nullptr;
-    for (const PdfTextBox &b : boxes)
-        if (b.text.contains(QLatin1String("Sollmenge"))) {
-            heading = &b;
-            break;
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < boxes.size() && first < 0; ++i)
+        if (boxes[i].text.contains(QLatin1String("Sollmenge")))
+            first = i;
+    if (first >= 0) {
+        // The page text comes a word a box: a heading of several words
+        // ("Sollmenge Stk.:") is the run of words that follow on its line,
+        // a blank apart, up to one ending in ":" and before any number.
+        QRectF h = boxes[first].rectMm;
+        qsizetype last = first;
+        while (last + 1 < boxes.size() && !boxes[last].text.trimmed().endsWith(QLatin1Char(':'))) {
+            const PdfTextBox &next = boxes[last + 1];
+            const QRectF r = next.rectMm;
+            const bool sameLine = r.center().y() >= h.top() && r.center().y() <= h.bottom();
+            const bool wordGap = r.left() >= h.left() && r.left() - h.right() <= h.height();
+            bool number = false;
+            QLocale::c().toDouble(next.text.trimmed(), &number);
+            if (!sameLine || !wordGap || number)
+                break;
+            h = h.united(r);
+            ++last;
         }
-    if (heading) {
-        const QRectF h = heading->rectMm;
-        for (const PdfTextBox &b : boxes) {
-            const QPointF c = b.rectMm.center();
-            if (&b != heading && c.x() >= h.right() && c.x() <= 192 && c.y() >= h.top() && c.y() <= h.bottom()) {
+        for (qsizetype i = 0; i < boxes.size(); ++i) {
+            const QPointF c = boxes[i].rectMm.center();
+            if ((i < first || i > last) && c.x() >= h.right() && c.x() <= 192 && c.y() >= h.top()
+                && c.y() <= h.bottom()) {
                 bool ok = false;
-                const double v = QLocale::c().toDouble(b.text.trimmed(), &ok);
+                const double v = QLocale::c().toDouble(boxes[i].text.trimmed(), &ok);
                 OrderedQuantity = ok ? v : 1;
                 break;
             }

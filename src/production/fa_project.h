@@ -107,8 +107,9 @@ public:
     bool SaveToFile(QString *error = nullptr) const;
     QString FileName() const;
     // True without change when the file does not exist. False with a
-    // message naming the file and key when a number does not read; the
-    // article is unchanged then.
+    // message naming the file and key when a number does not read, or
+    // naming the file when it is larger than MaxArticleFileBytes or does
+    // not fit into memory; the article is unchanged then.
     bool LoadFromFile(const QString &baseName, QString *error = nullptr);
     bool LoadFromPath(const QString &path, QString *error = nullptr);
     bool SaveToPath(const QString &path, QString *error = nullptr) const;
@@ -144,6 +145,9 @@ public:
     // Page 1 of a production order: the ordered quantity (1 when none is
     // found) and the six texts. An unreadable file gives 1 and empty texts.
     void ImportPdfQuantity(const QString &pdfFile);
+
+private:
+    bool ReadArticle(const QString &path, QString *error);
 };
 
 } // namespace lx

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <cmath>
+#include <new>
+
 #include "autojob/script_text.h"
 #include "i18n/language_text_store.h"
 #include "platform/ini_file.h"
@@ -41,6 +44,18 @@ const Key kKeys[] = {
 
 } // namespace
 
+QString FileTooLargeText(const QString &path, qint64 limit)
+{
+    const qint64 size = QFileInfo(path).size();
+    if (size <= limit)
+        return QString();
+    constexpr double mb = 1024.0 * 1024.0;
+    return Text(99332).arg(QDir::toNativeSeparators(path), QString::number(std::ceil(size * 10 / mb) / 10),
+                           QString::number(limit / mb));
+}
+
+QString OutOfMemoryText(const QString &path) { return Text(99333).arg(QDir::toNativeSeparators(path)); }
+
 QStringList SplitCsvText(const QByteArray &bytes)
 {
     QString text = DecodeScriptBytes(bytes);
@@ -59,9 +74,37 @@ int CsvColumnIndex(const QString &header, const QStringList &csv)
     return int(csv.first().split(QLatin1Char(';')).indexOf(header));
 }
 
+TCsvColumns::TCsvColumns(const QStringList &csv)
+{
+    if (csv.isEmpty())
+        return;
+    const QString &header = csv.first();
+    qsizetype start = 0;
+    for (int column = 0;; ++column) {
+        const qsizetype semi = header.indexOf(QLatin1Char(';'), start);
+        const QString name = header.mid(start, semi < 0 ? -1 : semi - start);
+        if (!m_columns.contains(name))
+            m_columns.insert(name, column);
+        if (semi < 0)
+            break;
+        start = semi + 1;
+    }
+}
+
+QString TCsvColumns::Field(const QString &header, const QString &line) const
+{
+    const int column = Index(header);
+    return column < 0 ? QString() : CsvFieldAt(column, line);
+}
+
 QString CsvField(const QString &header, const QString &line, const QStringList &csv)
 {
     const int column = CsvColumnIndex(header, csv);
+    return column < 0 ? QString() : CsvFieldAt(column, line);
+}
+
+QString CsvFieldAt(int column, const QString &line)
+{
     if (column < 0)
         return QString();
     // Only the fields up to the column are cut out: long lines are common.
@@ -78,18 +121,26 @@ QString CsvField(const QString &header, const QString &line, const QStringList &
 
 QString FindCsvRow(const QString &header, const QString &value, const QStringList &csv)
 {
-    if (CsvColumnIndex(header, csv) < 0)
+    const int column = CsvColumnIndex(header, csv);
+    if (column < 0)
         return QString();
     for (const QString &line : csv)
-        if (CsvField(header, line, csv) == value)
+        if (CsvFieldAt(column, line) == value)
             return line;
     return QString();
 }
 
 bool UsableAsFileName(const QString &name)
 {
-    return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           !name.contains(QLatin1String(".."));
+    // "." names the folder itself: its ".ord" would land in OrderFileDir().
+    // A line break would end up in a folder name no list shows whole.
+    if (name.trimmed().isEmpty() || name.trimmed() == QLatin1String(".") || name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control
+            || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    return true;
 }
 
 QString FindNewestCsvFile(const QString &folder)
@@ -136,11 +187,24 @@ bool TLudexOrderData::SaveToFile(QString *error) const
     return true;
 }
 
-void TLudexOrderData::LoadFromFile(const QString &fileName)
+bool TLudexOrderData::LoadFromFile(const QString &fileName, QString *error)
 {
-    const IniFile ini(fileName);
-    for (const Key &k : kKeys)
-        this->*k.field = ini.ReadString(kSection, QLatin1String(k.name), QString());
+    const QString tooLarge = FileTooLargeText(fileName, MaxOrderFileBytes);
+    if (!tooLarge.isEmpty()) {
+        SetError(error, tooLarge);
+        return false;
+    }
+    try {
+        const IniFile ini(fileName);
+        TLudexOrderData read = *this;
+        for (const Key &k : kKeys)
+            read.*k.field = ini.ReadString(kSection, QLatin1String(k.name), QString());
+        *this = std::move(read);
+    } catch (const std::bad_alloc &) {
+        SetError(error, OutOfMemoryText(fileName));
+        return false;
+    }
+    return true;
 }
 
 bool TLudexOrderData::LoadCsvFile(QStringList &lines, QString *error) const
@@ -151,7 +215,18 @@ bool TLudexOrderData::LoadCsvFile(QStringList &lines, QString *error) const
         SetError(error, Text(89902).arg(QDir::toNativeSeparators(CsvFile)));
         return false;
     }
-    QStringList read = SplitCsvText(file.readAll());
+    const QString tooLarge = FileTooLargeText(CsvFile, MaxExportBytes);
+    if (!tooLarge.isEmpty()) {
+        SetError(error, tooLarge);
+        return false;
+    }
+    QStringList read;
+    try {
+        read = SplitCsvText(file.readAll());
+    } catch (const std::bad_alloc &) {
+        SetError(error, OutOfMemoryText(CsvFile));
+        return false;
+    }
     if (file.error() != QFileDevice::NoError) {
         SetError(error, Text(89902).arg(QDir::toNativeSeparators(CsvFile)));
         return false;
@@ -170,8 +245,9 @@ bool TLudexOrderData::ExtractOrderLines(const QStringList &csv, TLudexFADataBase
     // The article workbook is read once per look-up: each number is asked once.
     QHash<QString, QString> articles;
     bool first = true;
+    const TCsvColumns columns(csv);
     for (const QString &line : csv) {
-        auto field = [&](const char *header) { return CsvField(QLatin1String(header), line, csv); };
+        auto field = [&](const char *header) { return columns.Field(QLatin1String(header), line); };
         QString key = field("Vorgang Nr.").trimmed();
         if (key == QLatin1String("0"))
             key = QStringLiteral("IN-") + field("FA Nr.");

@@ -3,12 +3,25 @@
 // and its production lines, taken from the ERP export, a ";"-separated text
 // file whose first line names the columns. The header is kept as a ".ord"
 // file in a folder of its own per order below OrderFileDir().
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 namespace lx {
 
 class TLudexFADataBase;
+
+// Far above any real file (an export of 100,000 orders is about 10 MB, an
+// order or article file a few KB); a larger one is refused before it is
+// read, as its lines would take ten times its size in memory.
+inline constexpr qint64 MaxExportBytes = 64ll * 1024 * 1024;
+inline constexpr qint64 MaxOrderFileBytes = 8ll * 1024 * 1024;
+inline constexpr qint64 MaxArticleFileBytes = 8ll * 1024 * 1024;
+
+// Empty when path is no larger than limit; else the message naming it.
+QString FileTooLargeText(const QString &path, qint64 limit);
+// The message for a file that did not fit into memory.
+QString OutOfMemoryText(const QString &path);
 
 class TLudexOrderData {
 public:
@@ -29,11 +42,14 @@ public:
     // Written whole and renamed into place. Refused with a message when the
     // order number is empty or cannot be a folder name; nothing is written then.
     bool SaveToFile(QString *error = nullptr) const;
-    // Missing keys (and a missing file) give empty fields.
-    void LoadFromFile(const QString &fileName);
+    // Missing keys (and a missing file) give empty fields. A file larger
+    // than MaxOrderFileBytes, or one the memory cannot hold, is refused
+    // with a message naming it; the fields are then unchanged.
+    bool LoadFromFile(const QString &fileName, QString *error = nullptr);
 
     // The export's lines; false with a message when the file cannot be
-    // read, is empty or lacks the "Vorgang Nr." column (lines then empty).
+    // read, is larger than MaxExportBytes, does not fit into memory, is
+    // empty or lacks the "Vorgang Nr." column (lines then empty).
     bool LoadCsvFile(QStringList &lines, QString *error = nullptr) const;
     // Header and lines of OrderNumber; the production article of a line
     // comes from db's article workbook (none without db).
@@ -46,6 +62,21 @@ public:
 QStringList SplitCsvText(const QByteArray &bytes);
 // Position of header among the fields of line 0; -1 when it is not there.
 int CsvColumnIndex(const QString &header, const QStringList &csv);
+// The columns of line 0 by name, split once: a look-up for every field of
+// every line would split a header of thousands of columns again each time.
+// The first of equal names counts.
+class TCsvColumns {
+public:
+    explicit TCsvColumns(const QStringList &csv);
+    int Index(const QString &header) const { return m_columns.value(header, -1); }
+    // The field of line in the header's column, as CsvField gives it.
+    QString Field(const QString &header, const QString &line) const;
+
+private:
+    QHash<QString, int> m_columns;
+};
+// The field at a 0-based column of line; empty when the line is shorter.
+QString CsvFieldAt(int column, const QString &line);
 // The field of line in the header's column, as it stands; empty when the
 // column is missing or the line is shorter.
 QString CsvField(const QString &header, const QString &line, const QStringList &csv);

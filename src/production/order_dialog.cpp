@@ -13,10 +13,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <array>
 #include <optional>
+#include <vector>
 
 #include "platform/notifier.h"
 #include "production/fa_database.h"
@@ -324,32 +328,41 @@ bool TLudexOrderDlg::Execute()
 void TLudexOrderDlg::BuildOrderList()
 {
     CSVFileNameLabel->setText(QFileInfo(m_order.CsvFile).fileName());
-    QStringList listed, lines;
+    // The numbers seen so far hashed, the columns found once: the export
+    // is read in time proportional to its size.
+    QSet<QString> listed;
+    std::vector<std::array<QString, 4>> lines;
+    const TCsvColumns columns(m_csv);
+    const int order = columns.Index(QStringLiteral("Vorgang Nr.")), fa = columns.Index(QStringLiteral("FA Nr.")),
+              name = columns.Index(QStringLiteral("Name 1")), article = columns.Index(QStringLiteral("Artikelnr")),
+              delivery = columns.Index(QStringLiteral("Lieferdatum"));
     for (int r = 1; r < m_csv.size(); ++r) {
         const QString &row = m_csv[r];
-        auto field = [&](const char *header) { return CsvField(QLatin1String(header), row, m_csv); };
-        QString number = field("Vorgang Nr.").trimmed();
+        auto field = [&](int column) { return CsvFieldAt(column, row); };
+        QString number = field(order).trimmed();
         // Checked before "0" becomes "IN-…": each internal order has its own line.
         if (listed.contains(number))
             continue;
         if (number == QLatin1String("0"))
-            number = QStringLiteral("IN-") + field("FA Nr.");
-        listed << number;
-        lines << QStringList{number, field("Name 1").trimmed(), field("Artikelnr").trimmed(),
-                             field("Lieferdatum").trimmed()}
-                     .join(QLatin1Char('\t'));
+            number = QStringLiteral("IN-") + field(fa);
+        listed.insert(number);
+        lines.push_back({number, field(name).trimmed(), field(article).trimmed(), field(delivery).trimmed()});
     }
     m_filling = true;
     OrderStringGrid->clearContents();
     OrderStringGrid->setRowCount(int(lines.size()));
-    for (int r = 0; r < lines.size(); ++r) {
-        const QStringList values = lines[r].split(QLatin1Char('\t'));
-        for (int c = 0; c < 4; ++c)
-            SetGridCellText(OrderStringGrid, r, c, values.value(c));
+    {
+        // A change signal per cell costs more than the cell: the view reads
+        // the cells when it paints, and learnt of the rows above.
+        const QSignalBlocker quiet(OrderStringGrid->model());
+        for (std::size_t r = 0; r < lines.size(); ++r)
+            for (int c = 0; c < 4; ++c)
+                OrderStringGrid->setItem(int(r), c, new QTableWidgetItem(lines[r][std::size_t(c)]));
     }
+    OrderStringGrid->viewport()->update();
     OrderStringGrid->setCurrentCell(-1, -1);
     m_filling = false;
-    if (!lines.isEmpty())
+    if (!lines.empty())
         OrderStringGrid->setCurrentCell(0, 0);
 }
 
@@ -499,8 +512,9 @@ void TLudexOrderDlg::SearchOrder(const QString &text)
 {
     const QString wanted = text.trimmed();
     QString row;
-    for (int r = 1; r < m_csv.size() && row.isEmpty(); ++r)
-        if (CsvField(QStringLiteral("Vorgang Nr."), m_csv[r], m_csv).trimmed() == wanted && !wanted.isEmpty())
+    const int order = CsvColumnIndex(QStringLiteral("Vorgang Nr."), m_csv);
+    for (int r = 1; r < m_csv.size() && row.isEmpty() && !wanted.isEmpty(); ++r)
+        if (CsvFieldAt(order, m_csv[r]).trimmed() == wanted)
             row = m_csv[r];
     if (row.isEmpty()) {
         ShowInfo(Text(89908).arg(text), Text(89909));
@@ -544,7 +558,11 @@ void TLudexOrderDlg::ReadLudexOrderButtonClick()
     const QString file = ChooseOpenFile(Text(89917), Text(89918), OrderFileDir());
     if (file.isEmpty())
         return;
-    m_order.LoadFromFile(file);
+    QString error;
+    if (!m_order.LoadFromFile(file, &error)) {
+        ShowError(error);
+        return;
+    }
     FillFAGrid();
 }
 

@@ -179,6 +179,61 @@ TEST_F(ArticleNoListTest, AJobThatDoesNotReadIsNamedAndSkipped)
     ASSERT_TRUE(Run(true, &log));
     EXPECT_EQ(ReadLines(out + "/01000050.set").size(), 2);
     EXPECT_TRUE(log.join('\n').contains(QLatin1String("broken.qxf"))) << log.join('\n').toStdString();
+    // In German, as the rest of the memo: the reader's technical reason is
+    // English and stays out of it.
+    const QString said = log.filter(QLatin1String("broken.qxf")).join('\n');
+    EXPECT_TRUE(said.contains(QStringLiteral("wurde übersprungen"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QLatin1String(" the "))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QLatin1String("byte"))) << said.toStdString();
+}
+
+// Folder links back up the tree are walked once: a link to the search
+// folder and two folders linking each other end, and every job is listed
+// once; so is a job reached only through a link.
+TEST_F(ArticleNoListTest, FolderLinksAreWalkedOnce)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(SaveJob(elsewhere.filePath("outside.qxf"), 10040, 5000, {"aussen"}));
+    ASSERT_TRUE(QFile::link(jobs, jobs + "/A/self"));
+    ASSERT_TRUE(QFile::link(".", jobs + "/dot"));
+    ASSERT_TRUE(QDir().mkpath(jobs + "/X/Y"));
+    ASSERT_TRUE(QFile::link(jobs + "/X", jobs + "/X/Y/up"));
+    ASSERT_TRUE(QFile::link(jobs + "/X/Y", jobs + "/X/down"));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), jobs + "/X/extern"));
+    ASSERT_TRUE(QFile::link(jobs + "/nowhere", jobs + "/dangling"));
+
+    QStringList files;
+    FindFiles(jobs, "*.qxf", true, files);
+    QStringList names;
+    for (const QString &f : files)
+        names << QFileInfo(f).fileName();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"big.qxf", "narrow.qxf", "outside.qxf", "wide.qxf"}));
+
+    QStringList folders;
+    CollectFolders(jobs, true, folders);
+    EXPECT_EQ(folders.size(), 6) << folders.join('\n').toStdString(); // Jobs, A, B, X, Y, extern
+
+    ASSERT_TRUE(Run(true));
+    EXPECT_EQ(ReadLines(out + "/01000050.set").size(), 3);
+    EXPECT_EQ(ReadLines(out + "/20000300.set").size(), 1);
+}
+
+// A file name with a "#" or a line break would split its line: the file is
+// left out with a reason and the list's lines stay whole.
+TEST_F(ArticleNoListTest, NamesThatWouldSplitALineAreSkippedWithAReason)
+{
+    for (const char *name : {"/A/Schild #3.qxf", "/A/zwei\nZeilen.qxf", "/A/wagen\rruecklauf.qxf"})
+        ASSERT_TRUE(SaveJob(jobs + QString::fromUtf8(name), 10040, 5000, {"k"}));
+    ASSERT_TRUE(SaveJob(jobs + "/Ordner#1/tief.qxf", 10040, 5000, {"k"}));
+    QStringList log;
+    ASSERT_TRUE(Run(true, &log));
+    const QStringList lines = ReadLines(out + "/01000050.set");
+    EXPECT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    for (const QString &line : lines)
+        EXPECT_EQ(line.count('#'), line.startsWith("A/B/") ? 9 : 6) << line.toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("übersprungen")).size(), 4) << log.join('\n').toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("Schild #3.qxf")).size(), 1);
 }
 
 } // namespace

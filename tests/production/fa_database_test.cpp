@@ -132,11 +132,23 @@ TEST_F(FaDataBaseTest, LinksNeedTheResourceColumnAndAWorkbookOnDisk)
     EXPECT_EQ(db.LinkedParameterIds, (QStringList{"P01", "STD"}));
     EXPECT_EQ(db.LinkedResourceLines.last(), "DS\tDruck");
 
-    // The writer changes existing workbooks only.
+    // Deleted since it was read: made again, well-formed, from the copy in
+    // memory with the change in it.
     ASSERT_TRUE(QFile::remove(materials));
-    EXPECT_FALSE(db.SaveMaterialList(&error));
-    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(materials))) << error.toStdString();
-    EXPECT_FALSE(QFile::exists(materials));
+    ASSERT_TRUE(db.SaveMaterialList(&error)) << error.toStdString();
+    EXPECT_FALSE(db.HasUnsavedChanges());
+    const QString again = Openpyxl(materials, QStringLiteral(
+        "m=book.worksheets[0]\n"
+        "print(book.sheetnames, m['A1'].value, m['A1'].font.b, m['N3'].value, m['D2'].value)\n"
+        "print([c.value for c in book.worksheets[2][1]][:3])\n"));
+    EXPECT_EQ(again.toStdString(), "['Material', 'Ressourcen', 'Parameter', 'Notizen'] Materialcode True STD 600\n"
+                                   "['ParameterID', 'Type', 'Bezeichnung']");
+    TLudexFADataBase back;
+    back.LoadResources();
+    back.LoadMaterialCodes();
+    ASSERT_TRUE(back.LoadMaterial(QStringLiteral("2000")));
+    EXPECT_EQ(back.LinkedParameterIds, (QStringList{"P01", "STD"}));
+    ASSERT_TRUE(QFile::remove(materials));
     TLudexFADataBase none;
     none.LoadResources();
     none.LoadMaterialCodes();
@@ -199,11 +211,24 @@ TEST_F(FaDataBaseTest, WorkbooksThatCannotBeReadOrWrittenNameTheFile)
         << error.toStdString();
     EXPECT_EQ(ReadAll(articles), "no workbook");
 
+    // A list the user deleted is made again, empty with its header row,
+    // when the first article goes in.
     ASSERT_TRUE(QFile::remove(articles));
-    EXPECT_FALSE(db.StoreArticle(QStringLiteral("A1"), QStringLiteral("x"), {}, &error));
-    EXPECT_EQ(error.toStdString(), "The workbook \"" + QDir::toNativeSeparators(articles).toStdString()
-                                       + "\" does not exist; nothing was written.");
-    EXPECT_FALSE(QFile::exists(articles));
+    ASSERT_TRUE(db.StoreArticle(QStringLiteral("A1"), QStringLiteral("x & <y>"), {QStringLiteral("77")}, &error))
+        << error.toStdString();
+    const QString seen = Openpyxl(articles, QStringLiteral(
+        "a=book.worksheets[0]\n"
+        "print(book.sheetnames, a['A1'].font.b)\n"
+        "for r in a.iter_rows(values_only=True): print(r)\n"));
+    EXPECT_EQ(seen.toStdString(), "['Produktionsartikel'] True\n"
+                                  "('Produktionsartikel', 'Infotext', 'Artikelnummern')\n"
+                                  "('A1', 'x & <y>', '77;')");
+    QStringList listed;
+    ASSERT_TRUE(db.ListArticles(listed, true, &error));
+    EXPECT_EQ(listed, QStringList{"A1\tx & <y>"});
+    QString number;
+    EXPECT_TRUE(db.FindArticle(QStringLiteral("77"), number));
+    EXPECT_EQ(number, "A1");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "model/bm_object.h"
 #include "production/fa_database.h"
 #include "production/fa_project.h"
+#include "production/order_data.h"
 
 namespace lx::test {
 namespace {
@@ -329,7 +330,7 @@ TEST_F(FaProjectTest, DisplayNamesThatAreNoFileNamesAreRefused)
 // A production order as the ERP prints it: "Sollmenge" with its value to
 // the right (a number to the left must not count) and the six texts in
 // their areas, made by Ghostscript.
-QString MakeOrderPdf(const QString &folder, bool withQuantity)
+QString MakeOrderPdf(const QString &folder, bool withQuantity, const char *heading = "Sollmenge:")
 {
     auto mm = [](double v) { return QByteArray::number(v * 72 / 25.4, 'f', 2); };
     QByteArray ps = "%!PS\n<< /PageSize [595.28 841.89] >> setpagedevice\n/Helvetica findfont 9 scalefont setfont\n";
@@ -338,7 +339,7 @@ QString MakeOrderPdf(const QString &folder, bool withQuantity)
     };
     if (withQuantity) {
         show(20, 200, "999");
-        show(100, 200, "Sollmenge:");
+        show(100, 200, heading);
         show(150, 200, "250");
         show(150, 150, "77");
     }
@@ -349,7 +350,8 @@ QString MakeOrderPdf(const QString &folder, bool withQuantity)
     show(172, 254, "16.03.2026");
     show(172, 249, "20.03.2026");
     ps += "showpage\n";
-    const QString pdf = QDir(folder).filePath(withQuantity ? QStringLiteral("fa.pdf") : QStringLiteral("ohne.pdf"));
+    const QString pdf = QDir(folder).filePath(withQuantity ? QStringLiteral("fa%1.pdf").arg(qHash(QByteArray(heading)))
+                                                           : QStringLiteral("ohne.pdf"));
     QFile f(pdf + ".ps");
     if (!f.open(QIODevice::WriteOnly))
         return {};
@@ -386,6 +388,87 @@ TEST_F(FaProjectTest, QuantityAndTextsFromAProductionOrderPdf)
     a.ImportPdfQuantity(root.filePath(QStringLiteral("fehlt.pdf")));
     EXPECT_EQ(a.OrderedQuantity, 1);
     EXPECT_TRUE(a.PdfData.RegisterDate.isEmpty());
+}
+
+// An article file beyond its limit is refused before it is read, with a
+// message naming it; the article stays as it was.
+TEST_F(FaProjectTest, AnArticleFileBeyondItsLimitIsRefused)
+{
+    QDir().mkpath(ArticleDir());
+    const QString file = QDir(ArticleDir()).filePath(QStringLiteral("riesig.pa"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Artikel]\r\nNummer=4711\r\n[Layout]\r\nBreite=20\r\n");
+    ASSERT_TRUE(f.resize(MaxArticleFileBytes + 1));
+    f.close();
+    TLudexFAProject a;
+    QString error;
+    EXPECT_FALSE(a.LoadFromFile(QStringLiteral("riesig"), &error));
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(file))) << error.toStdString();
+    EXPECT_EQ(a.Number, "000000");
+    EXPECT_EQ(a.CardWidth, 10);
+}
+
+// The heading is matched whole, however many words it has, and the value
+// is the block to its right; the heading's own words are no value.
+TEST_F(FaProjectTest, TheQuantityStandsRightOfAHeadingOfSeveralWords)
+{
+    const struct {
+        const char *heading;
+        double quantity;
+    } cases[] = {{"Sollmenge:", 250}, {"Sollmenge Stk.:", 250}, {"Sollmenge in Stk.:", 250}, {"Sollmenge Stk", 250}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.heading);
+        const QString pdf = MakeOrderPdf(root.path(), true, c.heading);
+        ASSERT_FALSE(pdf.isEmpty());
+        TLudexFAProject a;
+        a.ImportPdfQuantity(pdf);
+        EXPECT_EQ(a.OrderedQuantity, c.quantity);
+    }
+}
+
+// Numbers of a ".pa" file written with the decimal comma: the comma is the
+// decimal separator, never a thousands separator; a number that does not
+// read is named and the article stays as it was.
+TEST_F(FaProjectTest, ArticleNumbersWithTheDecimalComma)
+{
+    const struct {
+        const char *key;
+        const char *text;
+        double value; // < 0: refused
+    } cases[] = {
+        {"Breite", "12,345", 12.345},       {"Laenge", "1,500", 1.5},     {"Matrixbreite", "100,250", 100.25},
+        {"Matrixlaenge", "0,5", 0.5},       {"Breite", "12.345", 12.345}, {"Breite", "1500", 1500},
+        {"Breite", " 7,25 ", 7.25},         {"Breite", "1.500,25", -1},   {"Breite", "1,2,3", -1},
+        {"Breite", "12,5mm", -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+        const QString file = QDir(ArticleDir()).filePath(QStringLiteral("zahl.pa"));
+        QDir().mkpath(ArticleDir());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("[Artikel]\r\nNummer=4711\r\n[Layout]\r\n") + c.key + "=" + c.text + "\r\n");
+        f.close();
+        TLudexFAProject a;
+        QString error;
+        const bool read = a.LoadFromFile(QStringLiteral("zahl"), &error);
+        if (c.value < 0) {
+            EXPECT_FALSE(read);
+            EXPECT_TRUE(error.contains(QString::fromLatin1(c.key))) << error.toStdString();
+            EXPECT_EQ(a.Number, "000000");
+            continue;
+        }
+        ASSERT_TRUE(read) << error.toStdString();
+        EXPECT_TRUE(error.isEmpty());
+        EXPECT_EQ(a.Number, "4711");
+        const QString key = QString::fromLatin1(c.key);
+        const double got = key == "Breite" ? a.CardWidth
+                           : key == "Laenge" ? a.CardLength
+                           : key == "Matrixbreite" ? a.MatrixWidth
+                                                   : a.MatrixLength;
+        EXPECT_DOUBLE_EQ(got, c.value);
+    }
 }
 
 } // namespace

@@ -170,7 +170,7 @@ TEST_F(OrderDataTest, TheOrderFileRoundTripsAndBadNumbersAreRefused)
     back.LoadFromFile(QDir(OrderFileDir()).filePath("none/none.ord"));
     EXPECT_TRUE(back.OrderNumber.isEmpty() && back.CustomerName.isEmpty());
 
-    for (const char *bad : {"../815", "a/b", "a\\b", "", "  ", ".."}) {
+    for (const char *bad : {"../815", "a/b", "a\\b", "", "  ", "..", ".", " . ", "8\n15", "815\r", "8\t15"}) {
         SCOPED_TRACE(bad);
         TLudexOrderData b = order;
         b.OrderNumber = QString::fromLatin1(bad);
@@ -179,6 +179,58 @@ TEST_F(OrderDataTest, TheOrderFileRoundTripsAndBadNumbersAreRefused)
         EXPECT_FALSE(message.isEmpty());
     }
     EXPECT_EQ(QDir(OrderFileDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"815"});
+    EXPECT_FALSE(QFileInfo::exists(QDir(OrderFileDir()).filePath("..ord"))) << "\".\" is no folder of its own";
+}
+
+// A file of the header's start, then zeros up to size; sparse, so the test
+// costs no disk.
+QString Oversized(const QString &path, const QByteArray &start, qint64 size)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(start) != start.size() || !f.resize(size))
+        return QString();
+    return path;
+}
+
+// Exports and order files beyond their limit are refused before they are
+// read, with a message naming the file; nothing changes. At the limit
+// they still read.
+TEST_F(OrderDataTest, FilesBeyondTheirLimitAreRefusedWithAMessage)
+{
+    const QByteArray header = EncodeExport({QStringLiteral("815;1;A;;;;1;1;x;;")}, ExportEncoding::Utf8);
+    {
+        TLudexOrderData order;
+        order.CsvFile = Oversized(QDir(ErpCsvDir()).filePath("riesig.csv"), header, MaxExportBytes + 1);
+        ASSERT_FALSE(order.CsvFile.isEmpty());
+        QStringList lines{QStringLiteral("alt")};
+        QString error;
+        EXPECT_FALSE(order.LoadCsvFile(lines, &error));
+        EXPECT_TRUE(lines.isEmpty());
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(order.CsvFile))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String("64 MB"))) << error.toStdString();
+    }
+    {
+        TLudexOrderData order;
+        order.CsvFile = Oversized(QDir(ErpCsvDir()).filePath("gross.csv"), header, 4 * 1024 * 1024);
+        QStringList lines;
+        QString error;
+        EXPECT_TRUE(order.LoadCsvFile(lines, &error)) << error.toStdString();
+    }
+    TLudexOrderData order;
+    order.OrderNumber = QStringLiteral("815");
+    order.CustomerName = QStringLiteral("bleibt");
+    const QString ord = Oversized(QDir(OrderFileDir()).filePath("900/900.ord"),
+                                  "[Auftrag]\r\nAuftragsnummer=900\r\nKundenname1=neu\r\n", MaxOrderFileBytes + 1);
+    ASSERT_FALSE(ord.isEmpty());
+    QString error;
+    EXPECT_FALSE(order.LoadFromFile(ord, &error));
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(ord))) << error.toStdString();
+    EXPECT_EQ(order.OrderNumber, "815");
+    EXPECT_EQ(order.CustomerName, "bleibt");
+    ASSERT_TRUE(QFile(ord).resize(MaxOrderFileBytes));
+    EXPECT_TRUE(order.LoadFromFile(ord, &error)) << error.toStdString();
+    EXPECT_EQ(order.CustomerName, "neu");
 }
 
 } // namespace

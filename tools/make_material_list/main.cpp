@@ -2,7 +2,8 @@
 // "Ludex Materialliste V2.xlsx" (sheet "Materialien": a row per colour of the
 // shipped material database, coded by the colour's Comment2; sheet
 // "Ressourcen": the machine resources) and a "<code>.mc" file per material
-// with the resources that work it.
+// with the resources that work it; and the production articles' material
+// workbook and article list with the same materials and resources.
 //
 //   make_material_list <material folder> <output folder>
 #include <QDir>
@@ -210,6 +211,125 @@ bool WriteWorkbook(const QString &path, const std::vector<Material> &materials)
     return workbook_close(book) == LXW_NO_ERROR;
 }
 
+// The production articles' workbooks: "Ludex Materialliste.xlsx" (the
+// materials with a link column per resource, the resources, and a
+// parameter set per resource, named like it) and the article list
+// "Ludex Produktionsartikel.xlsx", which holds its header row only. The
+// header texts are the ones the production database finds its columns by.
+struct ParameterSet {
+    const char *Id, *Type, *Unit;
+    double MaxDepth, TimePerOrder, TimePerPiece, Speed, SpeedZ, Cost;
+};
+
+const std::vector<ParameterSet> &ParameterSets()
+{
+    static const std::vector<ParameterSet> sets = {
+        {"FG", "V", "h", 0.2, 0, 0, 50, 10, 60},   {"FD", "V", "h", 0.5, 0, 0, 20, 5, 60},
+        {"LG", "FX", "h", 0, 0, 0, 500, 0, 45},    {"DR", "FX", "h", 0, 0, 0, 1000, 0, 12},
+        {"AU", "T", "Auftrag", 0, 15, 0, 0, 0, 15},
+    };
+    return sets;
+}
+
+bool WriteProductionWorkbooks(const QDir &out, const std::vector<Material> &materials)
+{
+    auto text = [](lxw_worksheet *sheet, int r, int c, const QString &value, lxw_format *f) {
+        worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), value.toUtf8().constData(), f);
+    };
+    const auto resources = ResourceRows();
+    QStringList ids;
+    for (const auto &row : resources)
+        ids << CellText(row[0]);
+
+    const QString materialPath = out.filePath(QStringLiteral("Ludex Materialliste.xlsx"));
+    const QString articlePath = out.filePath(QStringLiteral("Ludex Produktionsartikel.xlsx"));
+    const QByteArray name = QFile::encodeName(materialPath + QStringLiteral(".part"));
+    lxw_workbook *book = workbook_new(name.constData());
+    if (!book)
+        return false;
+    lxw_format *bold = workbook_add_format(book);
+    format_set_bold(bold);
+
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "Material");
+    const QStringList headers = QStringList{"Materialcode", "Farbe", "Beschreibung", "Breite", "Länge", "Stärke",
+                                            "Typ",          "Einh L", "Einh F",      "Kosten", "KEinh"}
+                                + ids;
+    for (int c = 0; c < headers.size(); ++c)
+        text(sheet, 0, c, headers[c], bold);
+    int r = 1;
+    for (const Material &m : materials) {
+        const bool roll = m.Kind->Type == 2;
+        text(sheet, r, 0, m.Code, nullptr);
+        text(sheet, r, 1, m.Colour, nullptr);
+        text(sheet, r, 2, m.Description, nullptr);
+        worksheet_write_number(sheet, lxw_row_t(r), 3, m.Kind->Width, nullptr);
+        worksheet_write_number(sheet, lxw_row_t(r), 4, m.Length, nullptr);
+        worksheet_write_number(sheet, lxw_row_t(r), 5, m.Kind->Thickness, nullptr);
+        text(sheet, r, 6, roll ? QStringLiteral("RO") : QStringLiteral("PL"), nullptr);
+        text(sheet, r, 7, QStringLiteral("mm"), nullptr);
+        text(sheet, r, 8, QStringLiteral("qm"), nullptr);
+        worksheet_write_number(sheet, lxw_row_t(r), 9, m.Kind->Cost, nullptr);
+        text(sheet, r, 10, roll ? QStringLiteral("Rolle") : QStringLiteral("Platte"), nullptr);
+        // The first resource of a material is its preferred one.
+        for (int i = 0; i < m.Kind->Resources.size(); ++i) {
+            const QString &id = m.Kind->Resources[i];
+            text(sheet, r, 11 + int(ids.indexOf(id)), i == 0 ? id + QStringLiteral(" +P") : QStringLiteral("x"),
+                 nullptr);
+        }
+        ++r;
+    }
+    worksheet_set_column(sheet, 0, 2, 24, nullptr);
+
+    lxw_worksheet *res = workbook_add_worksheet(book, "Ressourcen");
+    text(res, 0, 0, QStringLiteral("RessourceID"), bold);
+    text(res, 0, 1, QStringLiteral("Bezeichnung"), bold);
+    for (std::size_t i = 0; i < resources.size(); ++i) {
+        text(res, int(i + 1), 0, CellText(resources[i][0]), nullptr);
+        text(res, int(i + 1), 1, CellText(resources[i][1]), nullptr);
+    }
+    worksheet_set_column(res, 1, 1, 22, nullptr);
+
+    lxw_worksheet *params = workbook_add_worksheet(book, "Parameter");
+    const QStringList paramHeaders = {"ParameterID", "Type",         "Bezeichnung",    "Einheit", "Max. Arbeitstiefe",
+                                      "Zeit pro Auftrag", "Zeit pro Stück", "Geschw.", "Geschw. Z", "Verbrauchskosten"};
+    for (int c = 0; c < paramHeaders.size(); ++c)
+        text(params, 0, c, paramHeaders[c], bold);
+    for (std::size_t i = 0; i < ParameterSets().size(); ++i) {
+        const ParameterSet &p = ParameterSets()[i];
+        const int row = int(i + 1);
+        text(params, row, 0, QString::fromLatin1(p.Id), nullptr);
+        text(params, row, 1, QString::fromLatin1(p.Type), nullptr);
+        text(params, row, 2, CellText(resources[std::size_t(ids.indexOf(QString::fromLatin1(p.Id)))][1]), nullptr);
+        text(params, row, 3, QString::fromLatin1(p.Unit), nullptr);
+        const double numbers[] = {p.MaxDepth, p.TimePerOrder, p.TimePerPiece, p.Speed, p.SpeedZ, p.Cost};
+        for (int c = 0; c < 6; ++c)
+            worksheet_write_number(params, lxw_row_t(row), lxw_col_t(4 + c), numbers[c], nullptr);
+    }
+    worksheet_set_column(params, 0, 9, 16, nullptr);
+    if (workbook_close(book) != LXW_NO_ERROR)
+        return false;
+
+    const QByteArray articleName = QFile::encodeName(articlePath + QStringLiteral(".part"));
+    lxw_workbook *articles = workbook_new(articleName.constData());
+    if (!articles)
+        return false;
+    lxw_format *articleBold = workbook_add_format(articles);
+    format_set_bold(articleBold);
+    lxw_worksheet *list = workbook_add_worksheet(articles, "Produktionsartikel");
+    const QStringList articleHeaders = {"Produktionsartikel", "Infotext", "Artikelnummern"};
+    for (int c = 0; c < articleHeaders.size(); ++c)
+        text(list, 0, c, articleHeaders[c], articleBold);
+    worksheet_set_column(list, 0, 2, 32, nullptr);
+    if (workbook_close(articles) != LXW_NO_ERROR)
+        return false;
+    for (const QString &path : {materialPath, articlePath}) {
+        QFile::remove(path);
+        if (!QFile::rename(path + QStringLiteral(".part"), path))
+            return false;
+    }
+    return true;
+}
+
 bool WriteMcFiles(const QDir &out, const std::vector<Material> &materials)
 {
     const auto rows = ResourceRows();
@@ -265,6 +385,11 @@ int main(int argc, char **argv)
     QFile::remove(target);
     if (!QFile::rename(part, target) || !WriteMcFiles(out, *materials))
         return 1;
+    if (!WriteProductionWorkbooks(out, *materials)) {
+        std::fprintf(stderr, "make_material_list: cannot write the production workbooks into %s\n",
+                     qPrintable(out.path()));
+        return 1;
+    }
     std::printf("make_material_list: %d materials into %s\n", int(materials->size()), qPrintable(out.path()));
     return 0;
 }
