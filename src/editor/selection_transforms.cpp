@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "editor/object_selection.h"
 #include "editor/selection_edit_hooks.h"
@@ -218,6 +219,65 @@ void ScaleMarked(TMarkObj &selection, std::uint8_t anchor, bool refresh, double 
         RefreshAfterSelectionEdit();
 }
 
+namespace {
+
+struct TLetterText {
+    std::int32_t Group = 0;
+    std::int32_t Left = 0; // the frame's corner before the drag
+    std::int32_t Top = 0;
+};
+
+// The marked straight fixed texts whose frame is their letters' box.
+std::vector<TLetterText> TextsFollowingLetters(TBMJob &job)
+{
+    std::vector<TLetterText> texts;
+    for (int i = 1; i < job.Count(); ++i) {
+        const TBMObject &o = job.Items(i);
+        if (o.Marked && IsFixedTextHeader(o) && o.Radius == 0 && o.FontType < FontKind::Barcode
+            && !IsNestedGroup(job, o.Group) && FrameFollowsLetters(job, o.Group))
+            texts.push_back({o.Group, std::min(o.XL, o.XR), std::min(o.YL, o.YR)});
+    }
+    return texts;
+}
+
+// A text whose frame is its letters' box grows and shrinks with its
+// letters, as its height field does: the letters take the factor, the frame
+// follows them, and the anchor of the selection rectangle stays in place.
+void ScaleLettersAbout(TBMJob &job, const TLetterText &text, double factor, std::int32_t ax, std::int32_t ay)
+{
+    const std::int32_t group = text.Group;
+    TBMObject *header = nullptr;
+    for (int i = 1; i < job.Count(); ++i) {
+        TBMObject &o = job.Items(i);
+        if (o.Group != group)
+            continue;
+        if (IsHeader(o)) {
+            if (!header)
+                header = &o;
+        } else if (o.Kind != ObjectKind::Character) {
+            continue;
+        }
+        o.Size = std::max<std::int32_t>(1, RoundToInt32(o.Size * factor));
+        o.ClearPoints();
+    }
+    if (!header)
+        return;
+    TBMObject &h = *header;
+    const std::int32_t left = ScaleAbout(text.Left, factor, ax);
+    const std::int32_t top = ScaleAbout(text.Top, factor, ay);
+    // The frame at its new place and the letters' new size, laid out
+    // about the anchor point of that frame.
+    FitFrameToLetters(job, group);
+    h.XL = left;
+    h.YL = top;
+    h.XR = ClampToInt32(std::int64_t(left) + h.Width);
+    h.YR = ClampToInt32(std::int64_t(top) + h.Height);
+    h.UpdateAnchorPoint();
+    RecalcGroupGeometry(job, group);
+}
+
+} // namespace
+
 void ScaleByHandleDrag(TMarkObj &selection, int tool, std::int32_t x1, std::int32_t y1, std::int32_t x2,
                        std::int32_t y2)
 {
@@ -236,7 +296,20 @@ void ScaleByHandleDrag(TMarkObj &selection, int tool, std::int32_t x1, std::int3
     const std::int64_t sh = std::int64_t(selection.Bottom) - selection.Top;
     const double fx = sw != 0 ? Real6Precision(double(std::int64_t(r.Right) - r.Left) / double(sw)) : 1.0;
     const double fy = sh != 0 ? Real6Precision(double(std::int64_t(r.Bottom) - r.Top) / double(sh)) : 1.0;
+    TBMJob *job = CurrentJob.get();
+    // A handle that moves a top or bottom edge scales the letters of texts
+    // that have no frame of their own; the side handles give them one.
+    const bool heightDragged = tool != 8 && tool != 10;
+    const std::vector<TLetterText> letters =
+        job && heightDragged && fy > 0 ? TextsFollowingLetters(*job) : std::vector<TLetterText>{};
+    const std::int32_t ax = AnchorColumn(anchor, selection.Left, selection.Right);
+    const std::int32_t ay = AnchorRow(anchor, selection.Top, selection.Bottom);
     ScaleMarked(selection, anchor, true, fx, fy, 0);
+    if (letters.empty())
+        return;
+    for (const TLetterText &text : letters)
+        ScaleLettersAbout(*job, text, fy, ax, ay);
+    RefreshAfterSelectionEdit();
 }
 
 // ---- turning ----

@@ -30,6 +30,10 @@ namespace {
 // the axis.
 constexpr int SegmentSnap = 40;
 
+// A selection released less than this many pixels from where it was
+// grabbed was clicked, not moved.
+constexpr int MoveThreshold = 2;
+
 TBMJob *Job()
 {
     return CurrentJob && CurrentJob->Count() > 0 ? CurrentJob.get() : nullptr;
@@ -690,6 +694,10 @@ void TSurfaceTools::MouseUp(Qt::MouseButton button, TShiftState shift, int x, in
     if (Hooks.SetBusyCursor)
         Hooks.SetBusyCursor(true);
 
+    // Whether the selection was dragged at all is the mouse's own travel:
+    // the plate margin below pulls an object that overhangs the plate
+    // inwards, which a plain click must not do.
+    const bool moved = std::abs(x - m_dragStart.x()) >= MoveThreshold || std::abs(y - m_dragStart.y()) >= MoveThreshold;
     if (m_tool != Tool::Mark && UsePlateMargin())
         ClampToPlateArea(x, y);
     {
@@ -732,7 +740,8 @@ void TSurfaceTools::MouseUp(Qt::MouseButton button, TShiftState shift, int x, in
             ReleaseMark(shift, x, y);
             break;
         case Tool::Move:
-            ReleaseMove(x, y);
+            if (moved)
+                ReleaseMove(x, y);
             m_tool = Tool::Mark;
             break;
         case Tool::Freehand:
@@ -877,7 +886,7 @@ void TSurfaceTools::ReleaseMove(int x, int y)
         dx = GraphGrid->SnapXModel(selection->Left + dx) - selection->Left;
         dy = GraphGrid->SnapYModel(selection->Top + dy) - selection->Top;
     }
-    if (ModelToPixels(std::abs(dx)) >= 2 || ModelToPixels(std::abs(dy)) >= 2)
+    if (ModelToPixels(std::abs(dx)) >= MoveThreshold || ModelToPixels(std::abs(dy)) >= MoveThreshold)
         MoveMarked(*selection, dx, dy, 0, false);
 }
 

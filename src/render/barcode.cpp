@@ -21,7 +21,7 @@ namespace {
 // program (render/CMakeLists.txt names the library the headers belong to).
 #define LX_ZINT_FUNCTIONS(X)                                                                                       \
     X(ZBarcode_Create) X(ZBarcode_Clear) X(ZBarcode_Delete) X(ZBarcode_Encode) X(ZBarcode_Print)                  \
-    X(ZBarcode_Buffer) X(ZBarcode_Buffer_Vector) X(ZBarcode_Version)
+    X(ZBarcode_Buffer) X(ZBarcode_Buffer_Vector) X(ZBarcode_Version) X(ZBarcode_Cap)
 
 struct ZintLibrary {
     LX_ZINT_FUNCTIONS(LX_LIBRARY_POINTER)
@@ -192,6 +192,13 @@ int EciDesignator(TEciEncoding encoding)
 int ZintSymbologyNumber(int symbology)
 {
     return symbology >= 0 && symbology < Symbology::Count ? Symbologies[symbology].Zint : BARCODE_CODE11;
+}
+
+bool SymbologyHasFreeBarHeight(int symbology)
+{
+    // Zint calls the linear symbologies stackable.
+    return Zint().loaded
+           && (Zint().ZBarcode_Cap(ZintSymbologyNumber(symbology), ZINT_CAP_STACKABLE) & ZINT_CAP_STACKABLE) != 0;
 }
 
 QString SymbologyDisplayName(int symbology)

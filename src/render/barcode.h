@@ -72,6 +72,9 @@ inline constexpr int Count = 94;
 // zint's number and the display name of symbology ordinal s (0..93).
 int ZintSymbologyNumber(int symbology);
 QString SymbologyDisplayName(int symbology);
+// Whether a symbology is a row of bars whose height is free to choose (the
+// linear barcodes), as against matrix, stacked and postal symbols.
+bool SymbologyHasFreeBarHeight(int symbology);
 
 struct TBarcodePolyPoint {
     std::int32_t X = 0;

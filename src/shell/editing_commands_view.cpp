@@ -32,6 +32,7 @@
 #include "editor/text_border_dialog.h"
 #include "render/text_group_layout.h"
 #include "editor/text_to_circle_dialog.h"
+#include "editor/undo_steps.h"
 #include "editor/weld.h"
 #include "machines/depth_dialog.h"
 #include "i18n/language_text_store.h"
@@ -239,11 +240,17 @@ void EditingCommands::Paste()
     ObjectSelection->UnmarkAll();
     const bool image = mime && MimeDataHasImage(*mime) && !metafile;
     if (!metafile && !image && !InternalClipboard->Empty()) {
-        PasteClipboardObjects(*CurrentJob, *InternalClipboard);
+        // The copies come marked: they are the step an undo takes away.
+        if (PasteClipboardObjects(*CurrentJob, *InternalClipboard) > 0)
+            ObjectSelection->SaveUndo();
         ObjectSelection->RecalcBounds();
     } else if (image) {
         InternalClipboard->Clear();
-        PasteImageObject(*CurrentJob, ImageFromMimeData(*mime));
+        if (PasteImageObject(*CurrentJob, ImageFromMimeData(*mime))) {
+            // A step of its own that an undo takes away again.
+            ObjectSelection->SaveUndo();
+            RecordCreatedInUndoStep(CurrentJob->Items(CurrentJob->Count() - 1));
+        }
     } else if (metafile) {
         InternalClipboard->Clear();
         if (ImportFilter().ReadPastedMetafileSize(wmf))

@@ -1,5 +1,6 @@
 #include "texts/text_entry.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "editor/editor_state.h"
@@ -14,6 +15,7 @@
 #include "platform/int32_math.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
+#include "render/barcode.h"
 #include "render/barcode_objects.h"
 #include "render/truetype_font_list.h"
 #include "settings/number_field_check.h"
@@ -30,6 +32,9 @@ constexpr std::uint32_t StretchXFlag = 0x4;
 
 // A frame narrower or lower than this keeps no size of its own.
 constexpr std::int32_t SmallestTextFrame = 101;
+
+// A row of bars whose content is not known yet: this many times as wide as high.
+constexpr std::int32_t UnencodedWidthPerHeight = 4;
 
 QString Short(const QString &text)
 {
@@ -55,21 +60,35 @@ std::optional<double> HeightNumber(const QString &text)
 
 // A barcode made by a click: a text takes its natural size from its
 // characters, a barcode has none, and stretched into a frame without size
-// its bars would have none either. It takes the size of its bars at its
-// module size instead, the frame growing from the anchor point.
-void GiveNaturalSize(TBMObject &header)
+// its bars would have none either. It takes the width of its bars at its
+// module size instead, the frame growing from the anchor point. Bars in a
+// row are as high as the text height typed (the library's own height is
+// some 50 modules whatever was typed); matrix, stacked and postal symbols
+// keep the height their modules give them. Content that cannot be encoded
+// yet (none, or refused) still gets a frame of the height typed, so that
+// the object can be seen, marked and moved.
+void GiveNaturalSize(TBMObject &header, std::int32_t typedHeight)
 {
     const std::optional<QSize> size = BarcodeNaturalSize(header);
-    if (!size)
-        return;
-    header.Width = size->width();
-    header.Height = size->height();
+    const bool freeHeight = SymbologyHasFreeBarHeight(BarcodeTypeToSymbology(header));
+    const std::int32_t height = std::max<std::int32_t>(typedHeight, SmallestTextFrame);
+    if (size) {
+        header.Width = size->width();
+        header.Height = freeHeight ? height : size->height();
+    } else {
+        header.Width = freeHeight ? ClampToInt32(std::int64_t(height) * UnencodedWidthPerHeight) : height;
+        header.Height = height;
+    }
     header.UpdateAnchorPoint();
     header.BoundsFromAnchor();
     if (header.AnchorPos == 0) {
         header.XR = header.XL + header.Width;
         header.YR = header.YL + header.Height;
     }
+    header.UXL = header.XL;
+    header.UYL = header.YL;
+    header.UXR = header.XR;
+    header.UYR = header.YR;
 }
 
 } // namespace
@@ -265,7 +284,7 @@ TBMObject &CreateTextGroup(TBMJob &job, const TRectL &rect, const TTextEntryInpu
 
     RecalcGroupGeometry(job, group);
     if (frameless && input.Choice == TextRenderChoice::Barcode)
-        GiveNaturalSize(header);
+        GiveNaturalSize(header, header.Size);
     if (header.TextOption == 0) {
         header.TextOption = 1;
         header.TextFlags.Bits |= StretchXFlag;

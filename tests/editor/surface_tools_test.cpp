@@ -134,6 +134,50 @@ TEST_F(SurfaceToolsTest, DrillMarksAreMovedEvenFromAHandle)
     EXPECT_EQ(tools.ToolInUse(), Tool::Mark);
 }
 
+// An object standing partly off the plate: a click on it, and a jitter of
+// one pixel, move nothing although the plate margin would pull the release
+// point inwards; a real drag moves it into the plate's area.
+TEST_F(SurfaceToolsTest, AClickOnAnObjectOffThePlateEdgeMovesNothing)
+{
+    struct Case {
+        const char *what;
+        QPoint press; // pixels from the object's middle
+        QPoint release;
+        bool moves;
+    } cases[] = {
+        {"click", {0, 0}, {0, 0}, false},
+        {"one pixel", {0, 0}, {1, -1}, false},
+        {"drag", {0, 0}, {30, 20}, true},
+    };
+    for (const Case &c : cases) {
+        Selection().UnmarkAll();
+        std::vector<bool> gone(std::size_t(Job().Count()), true);
+        gone[0] = false;
+        Job().DeleteObjects(gone);
+        ASSERT_EQ(Job().Count(), 1);
+        TBMObject &r = AddRect(-1500, 3000, 2500, 5000); // overhangs the left edge
+        const TRectL before{r.XL, r.YL, r.XR, r.YR};
+        tools.ChooseTool(Tool::Mark, false);
+        const QPoint middle(Px(500), Py(4000));
+        Click(tools, middle);
+        ASSERT_TRUE(r.Marked) << c.what;
+        tools.MouseDown(Qt::LeftButton, Left(), middle.x() + c.press.x(), middle.y() + c.press.y());
+        ASSERT_EQ(tools.ToolInUse(), Tool::Move) << c.what;
+        if (c.release != c.press)
+            tools.MouseMove(Left(), middle.x() + c.release.x(), middle.y() + c.release.y());
+        tools.MouseUp(Qt::LeftButton, Up(), middle.x() + c.release.x(), middle.y() + c.release.y());
+        EXPECT_EQ(tools.ToolInUse(), Tool::Mark) << c.what;
+        const TRectL after{r.XL, r.YL, r.XR, r.YR};
+        if (c.moves) {
+            EXPECT_NE(after, before) << c.what;
+            EXPECT_GE(r.XL, 0) << c.what << ": kept inside the plate's area";
+        } else {
+            EXPECT_EQ(after, before) << c.what;
+            EXPECT_EQ(Selection().Left, before.Left) << c.what;
+        }
+    }
+}
+
 TEST_F(SurfaceToolsTest, DrillHoleSizesAreMendedWithMessages)
 {
     TDrillInput input{2, QStringLiteral("3"), QStringLiteral("5")};

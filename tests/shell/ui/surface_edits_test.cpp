@@ -1,0 +1,409 @@
+// A new user's objects on the drawing surface of the main window started
+// from the shipped settings, handled with the mouse on the surface, the tool
+// buttons and the Edit menu: texts and barcodes placed with a click at the
+// plate's edges stay where they are drawn when clicked, a barcode made with
+// a click has its frame and the height typed, the handles of a centred text
+// enclose its letters and scale them, and an undo after a paste takes back
+// the paste.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <cstdlib>
+
+#include "editor/drawing_surface_widget.h"
+#include "editor/object_selection.h"
+#include "editor/properties/barcode_properties_dialog.h"
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "model/internal_clipboard.h"
+#include "model/program_state.h"
+#include "render/screen_factors.h"
+#include "settings/program_option.h"
+#include "shell_fixture.h"
+#include "texts/text_entry_dialog.h"
+
+namespace lx::test {
+namespace {
+
+// Pixels of a surface picture that differ from another one.
+QRect ChangedArea(const QImage &before, const QImage &after)
+{
+    QRect r;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+struct Bounds {
+    std::int32_t XL, YL, XR, YR;
+    bool operator==(const Bounds &) const = default;
+};
+
+Bounds StoredBounds(const TBMObject &o) { return {o.XL, o.YL, o.XR, o.YR}; }
+
+std::ostream &operator<<(std::ostream &out, const Bounds &b)
+{
+    return out << '(' << b.XL << ", " << b.YL << ", " << b.XR << ", " << b.YR << ')';
+}
+
+class SurfaceEdits : public ShippedStartTest {
+protected:
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override
+    {
+        ShippedStartTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        form = Launch();
+        ASSERT_TRUE(form);
+        form->resize(1200, 900);
+        QCoreApplication::processEvents();
+        ASSERT_GT(ScreenFactors.ScaleFactor, 0);
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        ShippedStartTest::TearDown();
+    }
+
+    TDrawingSurfaceWidget &Surface() const { return *form->Zeichenflaeche(); }
+
+    // A point of the plate (model units) on the surface.
+    static QPoint At(std::int32_t x, std::int32_t y)
+    {
+        return {ModelToPixels(x) + ScreenFactors.OriginX, ModelToPixels(y) + ScreenFactors.OriginY};
+    }
+    static QRect OnSurface(const Bounds &b) { return QRect(At(b.XL, b.YL), At(b.XR, b.YR)); }
+
+    void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) const
+    {
+        QMouseEvent event(type, QPointF(p), Surface().mapToGlobal(QPointF(p)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&Surface(), &event);
+    }
+    void Click(QPoint p) const
+    {
+        Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+        QCoreApplication::processEvents();
+    }
+    void Drag(QPoint from, QPoint to) const
+    {
+        Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        Mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        QCoreApplication::processEvents();
+    }
+    void Press(const char *action) const
+    {
+        QAction *a = form->Action(QLatin1String(action));
+        ASSERT_TRUE(a) << action;
+        ASSERT_TRUE(a->isEnabled()) << action;
+        a->trigger();
+        QCoreApplication::processEvents();
+    }
+    // An item of the Edit menu as the user finds it when the menu opens;
+    // false when it is greyed out.
+    bool FromEditMenu(const char *item) const
+    {
+        QMenu *edit = form->findChild<QMenu *>(QStringLiteral("EditMenuItem"));
+        EXPECT_TRUE(edit);
+        if (!edit)
+            return false;
+        emit edit->aboutToShow();
+        QAction *a = form->Action(QLatin1String(item));
+        EXPECT_TRUE(a) << item;
+        if (!a || !a->isEnabled())
+            return false;
+        a->trigger();
+        emit edit->aboutToHide();
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    QImage Picture() const
+    {
+        form->RepaintSurface();
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(20);
+        return Surface().grab().toImage();
+    }
+    // The surface with nothing marked: a click of the mark tool on the
+    // workspace beside the plate.
+    QImage PictureUnmarked() const
+    {
+        Press("MarkTBXItem");
+        Click(QPoint(Surface().width() - 3, Surface().height() - 3));
+        EXPECT_EQ(ObjectSelection->CountMarked(), 0);
+        return Picture();
+    }
+
+    static TBMObject *LastHeader()
+    {
+        for (int i = CurrentJob->Count() - 1; i >= 1; --i)
+            if (CurrentJob->Items(i).Kind == ObjectKind::DataHeader)
+                return &CurrentJob->Items(i);
+        return nullptr;
+    }
+
+    // The text tool clicked at p; step runs in the text entry window before
+    // the text is typed and confirmed.
+    TBMObject *TextByClick(QPoint p, const QString &text, std::function<void(TTexteingabe &)> step = {}) const
+    {
+        Press("FixedTextTBXItem");
+        OnModal<TTexteingabe>([text, step](TTexteingabe *d) {
+            if (step)
+                step(*d);
+            d->TextEingabeMemo->setPlainText(text);
+            d->OKButton->click();
+        });
+        Click(p);
+        Press("MarkTBXItem");
+        return LastHeader();
+    }
+
+    // In the text entry window: the barcode button, then its properties
+    // window with the type list entry chosen.
+    static void ChooseBarcode(TTexteingabe &d, const QString &entry)
+    {
+        d.BCButton->click();
+        OnModal<TZintModuleSettings>([entry](TZintModuleSettings *b) {
+            const int index = b->BarcodeTypeComboBox->findText(entry, Qt::MatchStartsWith);
+            ASSERT_GE(index, 0) << entry.toStdString();
+            b->BarcodeTypeComboBox->setCurrentIndex(index);
+            b->OKButton->click();
+        });
+        d.BarcodePropButton->click();
+    }
+};
+
+// A text and a Code 128 barcode clicked at the plate's left and top edges
+// stand partly off the plate, centred on the click; a plain click of the
+// mark tool on them selects them and moves nothing, and what is stored is
+// what is drawn.
+TEST_F(SurfaceEdits, ObjectsAtThePlateEdgesStayWhereTheyAreDrawnWhenClicked)
+{
+    const TBMObject &plate = CurrentJob->Plate();
+    struct Case {
+        const char *what;
+        QPoint click; // model units
+        bool barcode;
+    } cases[] = {
+        {"text at the left edge", QPoint(300, plate.Height / 2), false},
+        {"barcode at the top edge", QPoint(plate.Width / 2, 200), true},
+        {"barcode at the left edge", QPoint(200, plate.Height / 3), true},
+    };
+    for (const Case &c : cases) {
+        const QImage blank = PictureUnmarked();
+        TBMObject *made = TextByClick(At(c.click.x(), c.click.y()), QStringLiteral("EDGE42"),
+                                      [&c](TTexteingabe &d) {
+                                          if (c.barcode)
+                                              ChooseBarcode(d, QStringLiteral("Code 128"));
+                                      });
+        ASSERT_TRUE(made) << c.what;
+        const int index = CurrentJob->IndexOf(made);
+        ASSERT_EQ(made->FontType, c.barcode ? FontKind::Barcode : FontKind::Engraving) << c.what;
+        const Bounds placed = StoredBounds(*made);
+        // Centred on the click (the shipped reference point is the middle),
+        // so partly off the plate.
+        // (within the pixel the click fell on)
+        EXPECT_LE(std::abs((placed.XL + placed.XR) / 2 - c.click.x()), PixelsToModel(1) + 1) << c.what;
+        EXPECT_LE(std::abs((placed.YL + placed.YR) / 2 - c.click.y()), PixelsToModel(1) + 1) << c.what;
+        EXPECT_TRUE(placed.XL < 0 || placed.YL < 0) << c.what << " overhangs the plate " << placed;
+
+        // What is drawn is what is stored.
+        const QRect drawn = ChangedArea(blank, PictureUnmarked());
+        const QRect stored = OnSurface(placed);
+        ASSERT_FALSE(drawn.isEmpty()) << c.what;
+        EXPECT_LE(std::abs(drawn.center().x() - stored.center().x()), 3) << c.what;
+        EXPECT_LE(std::abs(drawn.center().y() - stored.center().y()), 3) << c.what;
+        EXPECT_TRUE(stored.adjusted(-3, -3, 3, 3).contains(drawn)) << c.what;
+        if (c.barcode) {
+            // The bars fill their frame.
+            EXPECT_LE(std::abs(drawn.width() - stored.width()), 3) << c.what;
+            EXPECT_LE(std::abs(drawn.height() - stored.height()), 3) << c.what;
+        }
+
+        // A click on it with the mark tool selects it and moves nothing.
+        const QImage before = Picture();
+        Click(At((placed.XL + placed.XR) / 2 + 20, (placed.YL + placed.YR) / 2));
+        EXPECT_EQ(ObjectSelection->CountMarked(), 1) << c.what;
+        EXPECT_TRUE(CurrentJob->Items(index).Marked) << c.what;
+        Click(At((placed.XL + placed.XR) / 2 + 20, (placed.YL + placed.YR) / 2));
+        EXPECT_EQ(StoredBounds(CurrentJob->Items(index)), placed) << c.what << ": a click moved it";
+        EXPECT_EQ(ObjectSelection->CountMarked(), 1) << c.what;
+        const QRect after = ChangedArea(blank, PictureUnmarked());
+        EXPECT_EQ(after, drawn) << c.what << ": drawn elsewhere after the click";
+
+        // A real drag still moves it (into the plate's area).
+        Click(At((placed.XL + placed.XR) / 2, (placed.YL + placed.YR) / 2));
+        const QPoint grab = At((placed.XL + placed.XR) / 2, (placed.YL + placed.YR) / 2);
+        Drag(grab, grab + QPoint(40, 40));
+        EXPECT_NE(StoredBounds(CurrentJob->Items(index)), placed) << c.what << ": a drag moves it";
+        (void)before;
+
+        // Cleared for the next case.
+        Press("MarkTBXItem");
+        Click(At((CurrentJob->Items(index).XL + CurrentJob->Items(index).XR) / 2,
+                 (CurrentJob->Items(index).YL + CurrentJob->Items(index).YR) / 2));
+        ASSERT_TRUE(FromEditMenu("Lschen1")) << c.what;
+        ASSERT_EQ(CurrentJob->Count(), 1) << c.what;
+    }
+}
+
+// A barcode made with a click has its frame at once: the bars' width at
+// the module size and the height typed in the text entry window as the
+// height of its bars.
+TEST_F(SurfaceEdits, AClickMadeBarcodeTakesTheHeightTyped)
+{
+    const TBMObject &plate = CurrentJob->Plate();
+    struct Case {
+        const char *height; // as typed, millimetres
+        std::int32_t model;
+    } cases[] = {{"15", 1500}, {"8", 800}};
+    for (const Case &c : cases) {
+        const QImage blank = PictureUnmarked();
+        Bounds made{};
+        TBMObject *barcode = TextByClick(At(plate.Width / 2, plate.Height / 2), QStringLiteral("LUDEX44"),
+                                         [&c](TTexteingabe &d) {
+                                             d.FontSizeEdit->setText(QString::fromLatin1(c.height));
+                                             ChooseBarcode(d, QStringLiteral("Code 128"));
+                                         });
+        ASSERT_TRUE(barcode) << c.height;
+        ASSERT_EQ(barcode->FontType, FontKind::Barcode);
+        EXPECT_EQ(barcode->Symbology, 11) << "Code 128";
+        made = StoredBounds(*barcode);
+        EXPECT_GT(barcode->Width, 1000) << c.height;
+        EXPECT_EQ(barcode->Height, c.model) << c.height;
+        EXPECT_EQ(made.XR - made.XL, barcode->Width);
+        EXPECT_EQ(made.YR - made.YL, c.model);
+        EXPECT_LE(std::abs((made.XL + made.XR) / 2 - plate.Width / 2), PixelsToModel(1) + 1);
+        EXPECT_LE(std::abs((made.YL + made.YR) / 2 - plate.Height / 2), PixelsToModel(1) + 1);
+
+        // The bars fill the frame: as high as typed.
+        const QRect drawn = ChangedArea(blank, PictureUnmarked());
+        const QRect stored = OnSurface(made);
+        EXPECT_LE(std::abs(drawn.height() - stored.height()), 3) << c.height << " mm: drawn " << drawn.height()
+                                                                 << " px, frame " << stored.height() << " px";
+        EXPECT_LE(std::abs(drawn.width() - stored.width()), 3) << c.height;
+
+        ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
+        ASSERT_EQ(CurrentJob->Count(), 1) << "one undo takes the barcode away";
+    }
+}
+
+// A centred text made with a click: the handles enclose the letters as
+// drawn, and dragging a corner handle scales the letters with the frame.
+TEST_F(SurfaceEdits, TheHandlesOfACentredTextEncloseItsLettersAndScaleThem)
+{
+    const TBMObject &plate = CurrentJob->Plate();
+    const QImage blank = PictureUnmarked();
+    TBMObject *header = TextByClick(At(2500, plate.Height / 2), QStringLiteral("Ludex 123"));
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(header->TextFlags.Has(8)) << "the shipped texts are centred";
+    const std::int32_t group = header->Group;
+    const std::int32_t size = header->Size;
+    const QRect drawn = ChangedArea(blank, PictureUnmarked());
+    ASSERT_FALSE(drawn.isEmpty());
+
+    // Selected with a click on its letters.
+    Click(drawn.center());
+    ASSERT_EQ(ObjectSelection->CountMarked(), 1);
+    const auto handles = [] {
+        const TSelection &tl = ObjectSelection->Handles[0];
+        const TSelection &br = ObjectSelection->Handles[8];
+        return QRect(QPoint(tl.Right, tl.Bottom), QPoint(br.Left, br.Top));
+    };
+    QRect box = handles();
+    EXPECT_TRUE(box.adjusted(-3, -3, 3, 3).contains(drawn)) << "handles (" << box.left() << ".." << box.right()
+                                                             << ") letters (" << drawn.left() << ".."
+                                                             << drawn.right() << ")";
+    // (the letters' box holds the side bearings of the first and last letter)
+    EXPECT_LE(std::abs(box.left() - drawn.left()), 8);
+    EXPECT_LE(std::abs(box.right() - drawn.right()), 8);
+
+    // The bottom-right handle dragged to one and a half times the size.
+    const TSelection &corner = ObjectSelection->Handles[8];
+    const QPoint grab((corner.Left + corner.Right) / 2, (corner.Top + corner.Bottom) / 2);
+    const QPoint to(box.left() + (box.width() * 3) / 2 + (grab.x() - box.right()),
+                    box.top() + (box.height() * 3) / 2 + (grab.y() - box.bottom()));
+    Drag(grab, to);
+    QCoreApplication::processEvents();
+    TBMObject *scaled = ObjectSelection->FindGroupHeader(group);
+    ASSERT_TRUE(scaled);
+    EXPECT_NEAR(scaled->Size, size * 1.5, size * 0.12) << "the letters grow with the frame";
+    for (int i = 1; i < CurrentJob->Count(); ++i)
+        if (CurrentJob->Items(i).Group == group && CurrentJob->Items(i).Kind == ObjectKind::Character)
+            EXPECT_EQ(CurrentJob->Items(i).Size, scaled->Size);
+    const QRect grown = ChangedArea(blank, PictureUnmarked());
+    EXPECT_NEAR(grown.height(), drawn.height() * 1.5, drawn.height() * 0.15 + 2);
+    EXPECT_NEAR(grown.width(), drawn.width() * 1.5, drawn.width() * 0.15 + 2);
+
+    // Its handles enclose the grown letters.
+    Click(grown.center());
+    ASSERT_EQ(ObjectSelection->CountMarked(), 1);
+    box = handles();
+    EXPECT_TRUE(box.adjusted(-3, -3, 3, 3).contains(grown));
+    EXPECT_LE(std::abs(box.left() - grown.left()), 12);
+    EXPECT_LE(std::abs(box.right() - grown.right()), 12);
+}
+
+// Select all, Copy, Paste, Undo from the Edit menu: the undo takes the
+// pasted copies away and nothing else; Paste stays offered while the
+// clipboard holds objects, and the next undo takes back the step before.
+TEST_F(SurfaceEdits, UndoAfterPasteTakesBackThePaste)
+{
+    const TBMObject &plate = CurrentJob->Plate();
+    TBMObject *text = TextByClick(At(plate.Width / 3, plate.Height / 3), QStringLiteral("Copy me"));
+    ASSERT_TRUE(text);
+    Press("RectangleTBXItem");
+    Drag(At(plate.Width / 2, plate.Height / 2), At(plate.Width / 2 + 2000, plate.Height / 2 + 1000));
+    Press("MarkTBXItem");
+    ASSERT_EQ(ObjectSelection->CountMarked(), 1);
+    const int rectangle = CurrentJob->Count() - 1;
+    ASSERT_EQ(CurrentJob->Items(rectangle).Kind, ObjectKind::Rectangle);
+    const Bounds drawnAt = StoredBounds(CurrentJob->Items(rectangle));
+    // Moved once: an older place the undo must not go back to.
+    const QPoint inside = At(plate.Width / 2 + 1000, plate.Height / 2 + 500);
+    Drag(inside, inside + QPoint(30, 20));
+    const Bounds movedTo = StoredBounds(CurrentJob->Items(rectangle));
+    ASSERT_NE(movedTo, drawnAt);
+    const int count = CurrentJob->Count();
+    const Bounds textAt = StoredBounds(*text);
+
+    ASSERT_TRUE(FromEditMenu("SelectAllMenuItem"));
+    ASSERT_TRUE(FromEditMenu("Kopieren1"));
+    ASSERT_FALSE(InternalClipboard->Empty());
+    ASSERT_TRUE(FromEditMenu("InsertMenuItem"));
+    ASSERT_EQ(CurrentJob->Count(), 2 * count - 1) << "a copy of each";
+
+    ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
+    EXPECT_EQ(CurrentJob->Count(), count) << "the pasted copies are gone";
+    EXPECT_EQ(StoredBounds(CurrentJob->Items(rectangle)), movedTo) << "the original stays where it was";
+    EXPECT_EQ(StoredBounds(*text), textAt);
+
+    // Pasted again, and taken back again.
+    ASSERT_TRUE(FromEditMenu("InsertMenuItem")) << "Paste is offered while the clipboard holds objects";
+    EXPECT_EQ(CurrentJob->Count(), 2 * count - 1);
+    ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
+    EXPECT_EQ(CurrentJob->Count(), count);
+    EXPECT_EQ(StoredBounds(CurrentJob->Items(rectangle)), movedTo);
+
+    // The next undo takes back the move.
+    ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
+    EXPECT_EQ(CurrentJob->Count(), count);
+    EXPECT_EQ(StoredBounds(CurrentJob->Items(rectangle)), drawnAt);
+}
+
+} // namespace
+} // namespace lx::test
