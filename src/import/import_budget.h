@@ -12,16 +12,17 @@ inline constexpr std::int64_t kImportMaxObjects = 200000;  // objects, each text
 inline constexpr std::int64_t kImportMaxPoints = 1 << 23;  // polyline points over one import
 inline constexpr std::int64_t kImportMaxPixels = 64 << 20; // pixels of one picture
 
-// A drawing's budget grows with its file: a real entity takes at least 64
-// bytes of the file (a DXF line about 100, an arc or circle 120), and no
-// more points are made than the file has bytes (an arc of 1.5 units in a
-// 150-byte record makes 150; a large radius in a small file is what the
-// floor is for). The fixed numbers above are the floor, so that a small file
-// still cannot ask for more than they allow (nested insertions, huge radii)
-// while a large drawing of real entities loads: 50 MB may make 780,000
-// objects of 50 million points in all.
-inline constexpr std::int64_t kImportBytesPerObject = 64;
-inline constexpr std::int64_t kImportBytesPerPoint = 1;
+// A drawing's budget grows with its file: a real entity takes at least 100
+// bytes of the file (a DXF line written by a drawing program about 110, an
+// arc or circle 130), and it makes no more points than half its bytes on
+// average (a 50 MB drawing of lines, polylines, arcs and circles makes 20
+// million). The fixed numbers above are the floor, so that a small file
+// still cannot ask for more than they allow (nested insertions, huge radii),
+// while a large drawing of real entities loads and a hostile file of the
+// same size takes about what the real one does (50 MB: 500,000 objects of
+// 25 million points; the real drawing's import peaks at 1.1 GB).
+inline constexpr std::int64_t kImportBytesPerObject = 100;
+inline constexpr std::int64_t kImportBytesPerPoint = 2;
 
 struct TImportBudget {
     std::int64_t Objects = kImportMaxObjects;

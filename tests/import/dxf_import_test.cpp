@@ -493,9 +493,9 @@ TEST(ImportBudget, GrowsWithTheFileAboveTheFixedFloor)
         {-1, kImportMaxObjects, kImportMaxPoints},
         {0, kImportMaxObjects, kImportMaxPoints},
         {4000, kImportMaxObjects, kImportMaxPoints},
-        {8'000'000, kImportMaxObjects, kImportMaxPoints},
-        {50'000'000, 781'250, 50'000'000},
-        {std::int64_t(1) << 40, (std::int64_t(1) << 40) / 64, std::int64_t(1) << 40},
+        {16'000'000, kImportMaxObjects, kImportMaxPoints},
+        {50'000'000, 500'000, 25'000'000},
+        {std::int64_t(1) << 40, (std::int64_t(1) << 40) / 100, std::int64_t(1) << 39},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.bytes);
