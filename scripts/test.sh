@@ -8,9 +8,12 @@ python3 "$root/scripts/check_include_layers.py" "$root" >/dev/null || python3 "$
 "$root/scripts/build.sh"
 cd "$root/build"
 # The fuzz build (scripts/fuzz.sh) compiles with clang, which cannot take
-# every header as the normal build does: the sources that include qpdf's
-# headers are checked here with its flags, so that it does not break unseen.
+# every header as the normal build does: it is configured here as fuzz.sh
+# configures it and its sources are compiled (syntax only) with its own
+# commands, so that it does not break unseen.
 if command -v clang++ >/dev/null; then
-  "$root/scripts/fuzz_compile_check.py" "$root" "$root/build"
+  CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DLUDEX_FUZZ=ON -DLUDEX_BUILD_TESTS=OFF >/dev/null
+  "$root/scripts/fuzz_compile_check.py" "$root" "$root/build-fuzz"
 fi
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"

@@ -500,6 +500,7 @@ bool TAutoJobProcess::LoadLayout(Run &run, const QString &file)
     ResetTextList(true, TLSaveList());
     TBMJob &job = RequireCurrentJob();
     job.Clear();
+    m_layoutLoaded = true;
     job.FileName = path.left(255);
     if (!QFileInfo(path).isFile()) {
         AddStatus(WithValue(99005, file));
@@ -624,7 +625,11 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
     // A PDF of an earlier run is never written over.
     const bool numberedPdf = NumberedPdfFileNames();
     NumberedPdfFileNames() = true;
+    m_layoutLoaded = false;
     auto finish = [&](bool result) {
+        // A job loaded only (not output) is for the user to work on.
+        if (m_layoutLoaded && CurrentJob)
+            m_scriptsJobName = loadOnly ? QString() : CurrentJob->FileName;
         NumberedPdfFileNames() = numberedPdf;
         opt.DivString = divString;
         opt.CreatePrintData = createPrintData;
@@ -1170,9 +1175,16 @@ QString TAutoJobProcess::KeepUnsavedJob()
     if (!CurrentJob || CurrentJob->Saved || CurrentJob->Count() <= 1)
         return {};
     TBMJob &job = *CurrentJob;
+    // A script filled it (its Saved stays 0): the user's work was kept, if
+    // there was any, before the first script replaced it.
+    if (!m_scriptsJobName.isEmpty() && job.FileName == m_scriptsJobName)
+        return {};
     const QString folder = QDir(UserDataDir()).filePath(QStringLiteral("Wiederherstellung"));
     QDir().mkpath(folder);
     QString base = QFileInfo(job.FileName).completeBaseName();
+    // A job from the protocol folder has a stamp of its own already.
+    static const QRegularExpression stamped(QStringLiteral("^(\\d\\d-\\d\\d-\\d{4} \\d\\d-\\d\\d (\\d+ )?)+"));
+    base.remove(stamped);
     if (base.isEmpty())
         base = QStringLiteral("unbenannt");
     const QString target = FreeStampedName(folder, Stamp(Now()), base.left(120) + QStringLiteral(".qxf"));

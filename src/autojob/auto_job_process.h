@@ -176,10 +176,12 @@ public:
     // gets their names in the watched folder.
     int RecoverClaimedScripts(QStringList *putBack = nullptr);
 
-    // The open job, when it has changes not saved, saved as a recovery copy
-    // below the data folder ("Wiederherstellung/") with a status line; the
-    // copy's path, empty when there was nothing to keep or it failed (a
-    // status line says why). A script's layout replaces the job only after it.
+    // The open job, when it is the user's and has changes not saved, saved
+    // as a recovery copy below the data folder ("Wiederherstellung/", named
+    // with one date stamp) with a status line; the copy's path, empty when
+    // there was nothing to keep or it failed (a status line says why). A
+    // script's layout replaces the job only after it. The job a script left
+    // open (filled, printed, not saved) is not the user's: never kept.
     QString KeepUnsavedJob();
 
     // The output with SAVEJOBONPRINTING off for the call.
@@ -230,6 +232,11 @@ private:
 
     QStringList m_status;
     bool m_running = false;
+    // The job open is one a script loaded: set by a loaded layout, and the
+    // name the run left it under, so that a job the user opened since
+    // (under another name) counts as the user's again.
+    bool m_layoutLoaded = false;
+    QString m_scriptsJobName;
 };
 
 } // namespace lx

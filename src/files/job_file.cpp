@@ -463,6 +463,8 @@ bool WriteJob(TBMJob &job, const QString &path, int version, bool backup, QStrin
         Report(text, error);
         return false;
     }
+    // What a killed save of this file left behind goes with the next one.
+    RemoveStaleTemporaries(path);
     QString reason;
     try {
         const bool shortTable = backup && !(ProgramOptions && ProgramOptions->CompleteBackup);
@@ -507,6 +509,7 @@ bool LoadFromFile(TBMJob &job, QString *error)
     }
     ApplyContent(job, *content, fonts);
     job.Saved = 1;
+    RemoveStaleTemporaries(job.FileName);
     if (JobFileHooks.FitPlateToScreen)
         JobFileHooks.FitPlateToScreen(job);
     TakeJobValuesIntoOptions(job);

@@ -218,7 +218,10 @@ struct Block {
 
 class Collector : public DL_CreationAdapter {
 public:
-    Collector(std::istringstream &stream, const LineIndex &lines) : m_stream(stream), m_lines(lines) {}
+    Collector(std::istringstream &stream, const LineIndex &lines, const TImportBudget &budget)
+        : m_stream(stream), m_lines(lines), m_budget(budget)
+    {
+    }
 
     std::vector<Entity> Model;
     std::map<std::string, Block> Blocks;
@@ -337,7 +340,7 @@ private:
     void Count(std::int64_t &counter, std::int64_t n = 1)
     {
         counter += n;
-        if (m_entities > kImportMaxObjects || m_points > kImportMaxPoints)
+        if (m_entities > m_budget.Objects || m_points > m_budget.Points)
             throw ImportFileError::AtLine(Reason::OverBudget, Here());
     }
     Entity &Add(EntityKind kind)
@@ -352,6 +355,7 @@ private:
 
     std::istringstream &m_stream;
     const LineIndex &m_lines;
+    const TImportBudget m_budget;
     Block *m_block = nullptr;
     bool m_polyline = false;
     bool m_hatch = false;
@@ -363,14 +367,14 @@ private:
 // that inserts itself or nests too deep is refused as in the expansion.
 class ExpansionCount {
 public:
-    explicit ExpansionCount(const Collector &c) : m_c(c) {}
+    ExpansionCount(const Collector &c, std::int64_t budget) : m_c(c), m_budget(budget) {}
 
     void Check()
     {
         std::int64_t total = 0;
         for (const Entity &e : m_c.Model) {
             total += Cost(e, 0);
-            if (total > kImportMaxObjects)
+            if (total > m_budget)
                 throw ImportFileError::AtLine(Reason::OverBudget, e.Line);
         }
     }
@@ -405,13 +409,14 @@ private:
         std::int64_t sum = 0;
         for (const Entity &child : it->second.Entities) {
             // Capped one past the budget, so no sum leaves the range.
-            sum = std::min(sum + Cost(child, depth + 1), kImportMaxObjects + 1);
+            sum = std::min(sum + Cost(child, depth + 1), m_budget + 1);
         }
         m_cost[insert.Block] = sum;
         return sum;
     }
 
     const Collector &m_c;
+    const std::int64_t m_budget;
     std::map<std::string, std::int64_t> m_cost; // -1 while counting
 };
 
@@ -550,8 +555,8 @@ QString ReplaceControlCode(QString text)
 
 class Builder {
 public:
-    Builder(const Collector &c, const TBMObject &defaults, const TDxfImportSettings &s)
-        : m_c(c), m_defaults(defaults), m_s(s), m_group(s.FirstGroup)
+    Builder(const Collector &c, const TBMObject &defaults, const TDxfImportSettings &s, std::int64_t points)
+        : m_c(c), m_defaults(defaults), m_s(s), m_group(s.FirstGroup), m_budget(points)
     {
         const double f = s.UnitFactor;
         // An empty drawing's extent is written as 1e20: that is no extent.
@@ -881,7 +886,7 @@ private:
     double m_rotation = 0, m_heightScale = 1;
     bool m_hasExtent = false;
     DrawnExtent m_extent;
-    std::int64_t m_budget = kImportMaxPoints;
+    std::int64_t m_budget; // points still to be made
     TDxfImport m_result;
 };
 
@@ -895,11 +900,12 @@ TDxfImport ReadDxfDrawing(const QByteArray &dxf, const TBMObject &defaults, cons
     if (!CheckGroups(dxf, lines))
         return {};
     std::istringstream stream(dxf.toStdString());
-    Collector collector(stream, lines);
+    const TImportBudget budget = ImportBudgetFor(dxf.size());
+    Collector collector(stream, lines, budget);
     DL_Dxf reader;
     reader.in(stream, &collector);
-    ExpansionCount(collector).Check();
-    return Builder(collector, defaults, settings).Run();
+    ExpansionCount(collector, budget.Objects).Check();
+    return Builder(collector, defaults, settings, budget.Points).Run();
 }
 
 double DxfUnitFactor() { return ProgramOptions && ProgramOptions->MSystem == 3 ? 2540.0 : 100.0; }

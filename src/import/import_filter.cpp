@@ -456,7 +456,7 @@ void TImportFilter::PositionYLeft()
 bool TImportFilter::Accept()
 {
     if (!CurrentJob || !ObjectSelection)
-        return true;
+        return false;
     // Fields typed into without leaving them are checked as on leaving.
     ScaleXLeft();
     ScaleYLeft();
@@ -473,6 +473,7 @@ bool TImportFilter::Accept()
     ImportInverted = Fields.Inverted;
     ImportAngle = RoundToInt32(ReadFloatText(Fields.Angle).value_or(0) * 10);
     TMarkObj &selection = *ObjectSelection;
+    bool imported = true;
     try {
         switch (m_kind) {
         case ImportFileKind::Plot: {
@@ -521,8 +522,10 @@ bool TImportFilter::Accept()
             break;
         }
     } catch (const ImportFileError &e) {
+        imported = false;
         ShowImportError(e, ImportFileName);
     } catch (const std::bad_alloc &) {
+        imported = false;
         ShowImportError(ImportFileError(ImportFileError::Reason::OverBudget), ImportFileName);
     }
     m_picture = QImage();
@@ -533,7 +536,7 @@ bool TImportFilter::Accept()
         Hooks.Repaint();
     if (Hooks.ReloadObjectProperties)
         Hooks.ReloadObjectProperties();
-    return true;
+    return imported;
 }
 
 TBMObject &TImportFilter::AddPicture(const QImage &image)

@@ -207,8 +207,12 @@ void TImportFilterDialog::OKButtonClick()
     for (const Binding *b : typed)
         (m_model.*b->handler)();
     m_open = false;
-    m_model.Accept();
-    accept();
+    // A file that could not be read after all (the message was shown) adds
+    // nothing: the dialog ends as cancelled, so no caller counts it.
+    if (m_model.Accept())
+        accept();
+    else
+        QDialog::reject();
 }
 
 void TImportFilterDialog::CancelButtonClick()

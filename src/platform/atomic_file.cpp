@@ -1,7 +1,10 @@
 #include "platform/atomic_file.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <cerrno>
@@ -9,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,8 +58,20 @@ struct Pending {
     }
 };
 
+// Whoever writes through here gets "File too large" from a size limit
+// instead of being killed by SIGXFSZ halfway through, with the temporary
+// file left behind; a handler someone installed is left alone.
+void KeepFileSizeLimitFromKilling()
+{
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO)
+        && current.sa_handler == SIG_DFL)
+        IgnoreFileSizeLimitSignal();
+}
+
 bool CreateTemporary(const QString &path, Pending &p, QString *reason)
 {
+    KeepFileSizeLimitFromKilling();
     const QFileInfo target(ResolvedTarget(path));
     p.path = path;
     p.folder = target.absolutePath();
@@ -67,6 +83,9 @@ bool CreateTemporary(const QString &path, Pending &p, QString *reason)
         return false;
     }
     p.tempName = name;
+    // Held while the file is ours: RemoveStaleTemporaries leaves it alone.
+    // The lock goes with the descriptor, also when the program is killed.
+    ::flock(p.fd, LOCK_EX | LOCK_NB);
 
     // Keep the permissions of the file being replaced; a new file gets the
     // usual ones for the user's umask.
@@ -174,6 +193,37 @@ void IgnoreFileSizeLimitSignal()
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+int RemoveStaleTemporaries(const QString &path, int olderThanSeconds)
+{
+    const QFileInfo target(ResolvedTarget(path));
+    const QDir folder(target.absolutePath());
+    // mkostemp's six letters and digits after ".<name>.".
+    const QRegularExpression ours(QStringLiteral("^\\.%1\\.[A-Za-z0-9]{6}$")
+                                      .arg(QRegularExpression::escape(target.fileName())));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-olderThanSeconds);
+    int removed = 0;
+    const QStringList candidates = folder.entryList({QLatin1Char('.') + target.fileName() + QStringLiteral(".*")},
+                                                    QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString &name : candidates) {
+        if (!ours.match(name).hasMatch())
+            continue;
+        const QByteArray file = QFile::encodeName(folder.filePath(name));
+        const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        // Only our own plain files, untouched for a while and not locked
+        // by a save still writing them (in this or another process).
+        const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+                           && QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec, Qt::UTC) < before
+                           && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (stale && ::unlink(file.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 // Written on the system calls rather than with QSaveFile: its commit renames

@@ -13,8 +13,14 @@ namespace lx {
 
 // A file-size limit (ulimit -f) would kill the program with SIGXFSZ in the
 // middle of a save; ignored, the write fails with "File too large" and the
-// save reports it like a full disk. Called once at start.
+// save reports it like a full disk. Called once at start; every write below
+// makes sure of it too, unless a handler of its own was installed.
 void IgnoreFileSizeLimitSignal();
+
+// A save that was killed leaves its temporary file (".<name>.XXXXXX")
+// beside the target. Removes those of path that are older than the given
+// age and not held by a save still writing them; the number removed.
+int RemoveStaleTemporaries(const QString &path, int olderThanSeconds = 60);
 
 // Returns false and fills error (when given) on failure; the target is untouched then.
 // The error names the file and the system's reason ("No space left on device").

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <csignal>
 #include <set>
@@ -216,6 +217,55 @@ TEST_F(UnattendedTest, AnUnsavedOpenJobIsKept)
     QString error;
     ASSERT_TRUE(LoadFromFile(*CurrentJob, &error)) << error.toStdString();
     EXPECT_EQ(Field("Name").Placeholder, QStringLiteral("Ungespeichert"));
+}
+
+// Scripts that each name a layout fill the job one after another: the job a
+// script loaded is never the user's work, so only what the user had open
+// before them is kept, once, under one date stamp (each script left a copy,
+// named after the previous script's protocol, stamp upon stamp).
+TEST_F(UnattendedTest, OnlyTheUsersUnsavedJobIsKeptBeforeScriptsThatNameLayouts)
+{
+    const QString recovery = Dir("data") + QStringLiteral("/Wiederherstellung");
+    for (const bool userWork : {false, true}) {
+        SCOPED_TRACE(userWork);
+        QDir(recovery).removeRecursively();
+        OpenLabel();
+        CurrentJob->Saved = 1;
+        if (userWork) {
+            CurrentJob->FileName = jobs + QStringLiteral("/meine Arbeit.qxf");
+            SetField("Name", QStringLiteral("Ungespeichert"));
+            CurrentJob->Saved = 0;
+        }
+        for (int i = 1; i <= 10; ++i) {
+            now = now.addSecs(60);
+            ASSERT_EQ(RunFromFolder(QStringLiteral("l%1.lpj").arg(i),
+                                    QString(Head) + QStringLiteral(":@Name@Wert %1;\n:#print#;\n:#eof#;\n").arg(i)),
+                      ScriptOutcome::Printed)
+                << i << " " << Status().toStdString();
+            EXPECT_EQ(CurrentJob->Saved, 0) << "the script's job stays unsaved, as the script left it";
+        }
+        const QStringList kept = FilesIn(recovery);
+        if (!userWork) {
+            EXPECT_TRUE(kept.isEmpty()) << kept.join(QLatin1Char(',')).toStdString();
+            continue;
+        }
+        ASSERT_EQ(kept.size(), 1) << kept.join(QLatin1Char(',')).toStdString();
+        static const QRegularExpression oneStamp(QStringLiteral("^\\d\\d-\\d\\d-\\d{4} \\d\\d-\\d\\d meine Arbeit\\.qxf$"));
+        EXPECT_TRUE(oneStamp.match(kept[0]).hasMatch()) << kept[0].toStdString();
+    }
+}
+
+// A job the user opened from the protocol folder is kept under one stamp too.
+TEST_F(UnattendedTest, AKeptJobFromThePrintedFolderIsNamedWithOneStamp)
+{
+    const QString recovery = Dir("data") + QStringLiteral("/Wiederherstellung");
+    OpenLabel();
+    CurrentJob->FileName = watched + QStringLiteral("/Printed/14-03-2026 10-15 label.qxf");
+    SetField("Name", QStringLiteral("Ungespeichert"));
+    CurrentJob->Saved = 0;
+    now = now.addSecs(3600);
+    ASSERT_EQ(RunFromFolder(QStringLiteral("r.lpj"), QString(Head) + ":#print#;\n:#eof#;\n"), ScriptOutcome::Printed);
+    EXPECT_EQ(FilesIn(recovery), QStringList{QStringLiteral("14-03-2026 11-15 label.qxf")});
 }
 
 namespace {

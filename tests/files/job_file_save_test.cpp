@@ -1,9 +1,21 @@
 // Saving jobs: a current file rewrites to its own bytes, the older targets
 // read back equal, a failed save keeps the old file and says so, and the
 // backup twin goes beside the job without renaming it.
+#include <QDateTime>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "model/job_file_format.h"
 #include "model/job_file_versions.h"
 #include "model/job_trailing_blocks.h"
+#include "platform/atomic_file.h"
 #include "platform/byte_stream.h"
 #include "render/barcode_objects.h"
 #include "texts/text_table_block.h"
@@ -453,3 +465,134 @@ TEST_F(JobFileSave, NewJobWritesAMarkerBlockFromTheOptions)
 }
 
 } // namespace
+
+namespace {
+
+// A job of about 1.5 MB: a save of it writes many pieces.
+void FillLargeJob(TBMJob &job)
+{
+    for (int i = 0; i < 600; ++i) {
+        auto o = std::make_unique<TBMObject>();
+        o->Kind = ObjectKind::Polyline;
+        o->Lines = {QStringLiteral("Zeile %1").arg(i)};
+        o->XL = i;
+        job.AddObject(std::move(o));
+    }
+}
+
+QStringList EveryFileIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+} // namespace
+
+// A file-size limit (ulimit -f) smaller than the job: the save says the
+// file could not be written, the old file keeps its bytes and no temporary
+// file is left. Run in a child process that starts with the system's
+// default for SIGXFSZ, which ended the program in the middle of the save.
+TEST_F(JobFileSave, ASaveOverTheFileSizeLimitSaysSoAndLeavesNothingBehind)
+{
+    TBMJob &job = *CurrentJob;
+    job.FileName = QDir(work).filePath(QStringLiteral("grenze.qxf"));
+    ASSERT_TRUE(SaveToFile(job, {}));
+    const QByteArray before = FileBytes(job.FileName);
+    FillLargeJob(job);
+    notifier.clear();
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 256 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        QString error;
+        const bool saved = SaveToFile(job, {}, &error);
+        int status = 0;
+        if (saved)
+            status |= 1;
+        if (notifier.count() != 1 || notifier.last().text != error)
+            status |= 2;
+        if (!error.contains(job.FileName) || !error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            status |= 4;
+        if (job.Saved != 0)
+            status |= 8;
+        ::_exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: saved, 2: no message, 4: not the reason, 8: marked saved";
+    EXPECT_TRUE(FileBytes(job.FileName) == before);
+    EXPECT_EQ(EveryFileIn(work), QStringList{QStringLiteral("grenze.qxf")});
+}
+
+// The temporary file of a save that was killed (kill -9, a power cut) is
+// removed when the job is next saved or opened: only files of that naming,
+// untouched for more than a minute and not held by a save still writing.
+TEST_F(JobFileSave, AKilledSavesTemporaryGoesWithTheNextSaveOrOpening)
+{
+    const QString path = QDir(work).filePath(QStringLiteral("Schild.qxf"));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-600);
+    struct Leftover {
+        const char *name;
+        bool old;
+        bool removed;
+    };
+    const Leftover leftovers[] = {
+        {".Schild.qxf.a1B2c3", true, true},   // a killed save's
+        {".Schild.qxf.Zz9Yy8", false, false}, // may be a save writing now
+        {".Schild.qxf.a1B2c", true, false},   // another naming
+        {".Schild.qxf.a1B2c3.x", true, false},
+        {"Schild.qxf.a1B2c3", true, false},
+        {".Anderes.qxf.a1B2c3", true, false},
+    };
+    for (const bool byOpening : {false, true}) {
+        SCOPED_TRACE(byOpening);
+        QDir(work).removeRecursively();
+        QDir().mkpath(work);
+        CurrentJob = NewJob();
+        CurrentJob->FileName = path;
+        ASSERT_TRUE(SaveToFile(*CurrentJob, {}));
+        for (const Leftover &l : leftovers) {
+            QFile f(QDir(work).filePath(QLatin1String(l.name)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+            ASSERT_TRUE(f.flush());
+            if (l.old) {
+                ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+            }
+        }
+        // A save of this job still under way in another writer, its file
+        // not touched for long.
+        AtomicFileWriter writing(path);
+        ASSERT_TRUE(writing.open());
+        QString held;
+        for (const QString &name : EveryFileIn(work))
+            if (name.startsWith(QStringLiteral(".Schild.qxf.")) && name.size() == 18
+                && !std::any_of(std::begin(leftovers), std::end(leftovers),
+                                [&](const Leftover &l) { return name == QLatin1String(l.name); }))
+                held = name;
+        ASSERT_FALSE(held.isEmpty());
+        {
+            QFile f(QDir(work).filePath(held));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+
+        CurrentJob = NewJob();
+        CurrentJob->FileName = path;
+        if (byOpening)
+            ASSERT_TRUE(LoadFromFile(*CurrentJob));
+        else
+            ASSERT_TRUE(SaveToFile(*CurrentJob, {}));
+        const QStringList left = EveryFileIn(work);
+        for (const Leftover &l : leftovers)
+            EXPECT_EQ(left.contains(QLatin1String(l.name)), !l.removed) << l.name;
+        EXPECT_TRUE(left.contains(held)) << "the file of the save still writing";
+        EXPECT_TRUE(left.contains(QStringLiteral("Schild.qxf")));
+    }
+}

@@ -14,6 +14,7 @@
 #include "editor/object_selection.h"
 #include "import/curve_flattening.h"
 #include "import/dxf_import.h"
+#include "import/import_budget.h"
 #include "import/import_error.h"
 #include "import/import_test_fixture.h"
 #include "model/bm_job.h"
@@ -478,6 +479,65 @@ TEST_F(DxfImportTest, SmallFilesAskingForTooMuchAreRefusedBeforeTheMemoryIsTaken
         const QString message = ImportErrorMessage(ImportFileError::AtLine(ImportFileError::Reason::OverBudget, 9), QStringLiteral("a.dxf"));
         EXPECT_TRUE(message.contains(QStringLiteral("a.dxf")) && message.contains(QStringLiteral("9"))) << message.toStdString();
         EXPECT_NE(message, ImportErrorMessage(ImportFileError::AtLine(ImportFileError::Reason::TooLarge, 9), QStringLiteral("a.dxf")));
+    }
+}
+
+// The budget grows with the file: the fixed numbers for small files, in
+// proportion to the bytes above them.
+TEST(ImportBudget, GrowsWithTheFileAboveTheFixedFloor)
+{
+    struct Case {
+        std::int64_t bytes, objects, points;
+    };
+    const Case cases[] = {
+        {-1, kImportMaxObjects, kImportMaxPoints},
+        {0, kImportMaxObjects, kImportMaxPoints},
+        {4000, kImportMaxObjects, kImportMaxPoints},
+        {16'000'000, kImportMaxObjects, kImportMaxPoints},
+        {50'000'000, 500'000, 25'000'000},
+        {std::int64_t(1) << 40, (std::int64_t(1) << 40) / 100, std::int64_t(1) << 39},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const TImportBudget b = ImportBudgetFor(c.bytes);
+        EXPECT_EQ(b.Objects, c.objects);
+        EXPECT_EQ(b.Points, c.points);
+    }
+}
+
+// More entities than the fixed budget, each written as a drawing program
+// writes it (handle, owner, subclass markers: about 110 bytes a line): the
+// drawing imports. The same count in the fewest bytes a line can take asks
+// for more than its file holds and is refused, naming a line.
+TEST_F(DxfImportTest, ALargeDrawingOfRealEntitiesImportsBeyondTheFixedBudget)
+{
+    const int count = int(kImportMaxObjects) + 5000;
+    QByteArray real = "  0\nSECTION\n  2\nENTITIES\n";
+    QByteArray bare = real;
+    real.reserve(qsizetype(count) * 120);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray x = QByteArray::number((i % 1000) * 0.5), y = QByteArray::number((i / 1000) * 0.5);
+        real += "  0\nLINE\n  5\n" + QByteArray::number(i + 0x100, 16).toUpper()
+                + "\n330\n1F\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n" + x + "\n 20\n" + y
+                + "\n 30\n0.0\n 11\n" + x + "\n 21\n" + y + "\n 31\n0.0\n";
+        bare += "0\nLINE\n10\n" + x + "\n20\n" + y + "\n11\n1\n21\n1\n";
+    }
+    real += "  0\nENDSEC\n  0\nEOF\n";
+    bare += "0\nENDSEC\n0\nEOF\n";
+    ASSERT_GT(real.size() / count, 100);
+    ASSERT_LT(bare.size() / kImportBytesPerObject, kImportMaxObjects);
+
+    const TDxfImport drawing = Read(real);
+    ASSERT_EQ(drawing.Objects.size(), std::size_t(count));
+    EXPECT_EQ(drawing.Objects.back()->Points.size(), 2u);
+
+    try {
+        Read(bare);
+        ADD_FAILURE() << "no error";
+    } catch (const ImportFileError &e) {
+        EXPECT_EQ(e.What, ImportFileError::Reason::OverBudget);
+        EXPECT_TRUE(e.OffsetIsLine);
+        EXPECT_GT(e.Offset, 0);
     }
 }
 

@@ -605,6 +605,30 @@ TEST_F(MetafileImportTest, NotRasteredTheDialogMakesOnePictureHoldingTheMetafile
     ExpectFixtureInk(engine, "reopened");
 }
 
+// Not rastered, a metafile that the import's own reader takes but libwmf
+// cannot play (its header names a largest record below any record): OK
+// shows that it cannot be read, adds nothing and reports false, so that no
+// caller counts it as imported.
+TEST_F(MetafileImportTest, OkOnAMetafileThatCannotBePlayedReportsNothingImported)
+{
+    options->ImportWMFAsBMP = false;
+    QByteArray wmf = Fixture();
+    for (int i = 0; i < 4; ++i) // the standard header's largest record, after the placeable one
+        wmf[22 + 12 + i] = i == 0 ? '\x02' : '\0';
+    const QString path = Write(QStringLiteral("unspielbar.wmf"), wmf);
+    ASSERT_EQ(filter.Open(path), TImportFilter::OpenResult::Ready) << "the reader takes it";
+    ASSERT_EQ(notifier.count(), 0u);
+    EXPECT_FALSE(filter.Accept());
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, ImportErrorMessage(ImportFileError(ImportFileError::Reason::BadPicture), path));
+    EXPECT_EQ(Objects(), 0);
+    // The same file played: OK reports it imported.
+    const QString good = Write(QStringLiteral("spielbar.wmf"), Fixture());
+    ASSERT_EQ(filter.Open(good), TImportFilter::OpenResult::Ready);
+    EXPECT_TRUE(filter.Accept());
+    EXPECT_EQ(Objects(), 1);
+}
+
 TEST_F(MetafileImportTest, PastedMetafileGoesToThePlateMarginAtItsOwnSize)
 {
     const QByteArray wmf = WmfTestWriter(2880, 1440).Polyline({{0, 0}, {1440, 720}}).Finish();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 
 #include <vector>
@@ -7,6 +8,24 @@
 #include "platform/start_memory.h"
 
 namespace {
+
+// The start heap is a matter of glibc's allocator; a sanitizer's takes its
+// pages its own way (under ASan: about 2,800 faults for these blocks).
+bool GlibcAllocates()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+    return false;
+#endif
+#endif
+    // A sanitizer's runtime linked or preloaded into a build without the macros.
+    for (const char *runtime : {"__asan_init", "__tsan_init", "__msan_init", "__hwasan_init"})
+        if (::dlsym(RTLD_DEFAULT, runtime))
+            return false;
+    return true;
+}
 
 long MinorFaults()
 {
@@ -20,6 +39,8 @@ long MinorFaults()
 // for every fresh 4 KiB page (about 1,500 for these 6 MiB).
 TEST(StartHeap, SmallAllocationsOfAStartFindTheirPagesReady)
 {
+    if (!GlibcAllocates())
+        GTEST_SKIP() << "malloc is not glibc's here";
     lx::PrepareStartHeap();
     std::vector<char *> blocks;
     blocks.reserve(100000);
