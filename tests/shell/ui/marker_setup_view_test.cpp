@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 
 #include "model/bm_job.h"
 #include "model/bm_object.h"
@@ -28,6 +30,11 @@
 #include "shell/print_panel_view.h"
 #include "shell_fixture.h"
 #include "texts/text_list_grid.h"
+#include "editor/surface_tools.h"
+#include "editor/tool_selection.h"
+#include "printers/printer_output_dialog.h"
+#include "support/private_cupsd.h"
+#include "texts/text_entry_dialog.h"
 
 namespace lx::test {
 namespace {
@@ -334,6 +341,111 @@ TEST_F(MarkerSetupView, RolamRunPrintsEveryRowWithTheConsoleAndItsPreview)
     for (const QImage &p : previews)
         EXPECT_FALSE(p.isNull());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The PDF documents a raw queue received, one after the other.
+QList<QByteArray> PdfDocuments(const QByteArray &all)
+{
+    QList<QByteArray> out;
+    for (qsizetype i = all.indexOf("%PDF-"); i >= 0; i = all.indexOf("%PDF-", i + 1)) {
+        const qsizetype next = all.indexOf("%PDF-", i + 1);
+        out << all.mid(i, next < 0 ? -1 : next - i);
+    }
+    return out;
+}
+
+// Output device "two-colour print", the job's printer a raw queue chosen
+// in the panel's printer set-up, the range 1 to 3 typed into the "Mark"
+// tab: its own Print button prints a label for each row, as the toolbar's
+// Print does.
+TEST_F(MarkerSetupView, ThePanelsPrintButtonPrintsEachRowsLabelOnTheQueue)
+{
+    PrivateCupsd cupsd;
+    if (PrivateCupsd::CupsdProgram().isEmpty())
+        GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
+    QString error;
+    ASSERT_TRUE(cupsd.Start(&error)) << error.toStdString() << cupsd.Log().toStdString();
+    const QString queue = QStringLiteral("marker");
+    const QString queueFile = cupsd.AddRawQueue(queue, &error);
+    ASSERT_FALSE(queueFile.isEmpty()) << error.toStdString();
+    printers.names << queue;
+    const auto button = [this](const char *name) {
+        return qobject_cast<QAbstractButton *>(form->Component(QLatin1String(name)));
+    };
+    // The queue chosen as the printer, then the two-colour print again.
+    button("LabelprinterButton")->click();
+    bool chosen = false;
+    OnModal<TLudexPrinterDlg>([&](TLudexPrinterDlg *d) {
+        const int i = d->PrinterComboBox->findText(queue);
+        chosen = i >= 0;
+        d->PrinterComboBox->setCurrentIndex(i);
+        d->OKButton->click();
+    });
+    form->RunCommand(QStringLiteral("PrinterSetup"));
+    ASSERT_TRUE(chosen);
+    ASSERT_EQ(CurrentJob->PrinterName, queue);
+    button("MarkerButton")->click();
+    ASSERT_EQ(CurrentJob->OutputMode, OutputMode::Marker);
+    // The step lists stay off: only the labels go to the queue.
+    TMarkerGen2 &g = ProgramOptions->MarkerGen2;
+    g.USESTEP1 = g.USESTEP2 = g.USESTEP3 = false;
+    Marker->SpendMode = 0;
+    // A text in the label's left half, drawn with the text tool.
+    {
+        TSurfaceTools &tools = form->Zeichenflaeche()->Tools();
+        tools.ChooseTool(Tool::FixedText, false);
+        QTimer::singleShot(0, [] {
+            TTexteingabe &dialog = TexteingabeDialog();
+            dialog.TextEingabeMemo->setPlainText(QStringLiteral("LAYOUT A"));
+            dialog.OKButton->click();
+        });
+        const auto px = [](std::int32_t x, std::int32_t y) {
+            return QPoint(ModelToPixels(x) + ScreenFactors.OriginX, ModelToPixels(y) + ScreenFactors.OriginY);
+        };
+        const QPoint from = px(300, 400), to = px(2800, 1600);
+        tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, from.x(), from.y());
+        tools.MouseMove({Qt::NoModifier, Qt::LeftButton}, to.x(), to.y());
+        tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, to.x(), to.y());
+        tools.ChooseTool(Tool::Mark, false);
+    }
+    TTextListGrid &list = TextList();
+    list.SetSize(2, 4);
+    for (int r = 1; r <= 3; ++r)
+        list.SetCell(1, r, QStringLiteral("K%1").arg(r));
+    TLSaveList() = list;
+    // The "Mark" tab, the range typed into it as a user types it.
+    form->show();
+    // The text list's pages, where the print panel lives, shown as the user shows them.
+    if (auto *pages = qobject_cast<QWidget *>(form->Component(QStringLiteral("ListPageControl"))); pages && !pages->isVisible())
+        form->RunCommand(QStringLiteral("TextContents"));
+    // Every tab on the way to the panel's Print button brought to the front.
+    for (QWidget *w = button("PrintOutputButton"); w && w->parentWidget(); w = w->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget()); tabs && tabs->indexOf(w) >= 0)
+            tabs->setCurrentWidget(w);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    button("PrintAreaButton")->click();
+    for (const auto &[name, value] : {std::pair{"StartPrintValueEdit", "1"}, {"LastPrintValueEdit", "3"}}) {
+        auto *edit = qobject_cast<QLineEdit *>(form->Component(QLatin1String(name)));
+        ASSERT_TRUE(edit);
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->selectAll();
+        QTest::keyClicks(edit, QLatin1String(value));
+    }
+    const std::int32_t printed = CurrentJob->PrintedCount;
+    notifier.clear();
+    auto *print = button("PrintOutputButton");
+    ASSERT_TRUE(print && print->isVisible() && print->isEnabled());
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_TRUE(cupsd.WaitUntilIdle());
+    // Only the output's end is reported.
+    for (const MessageBoxRequest &box : notifier.boxes())
+        EXPECT_EQ(box.caption, Text(27702)) << box.text.toStdString();
+    EXPECT_EQ(CurrentJob->PrintedCount, printed + 3);
+    const QList<QByteArray> pages = PdfDocuments(PrivateCupsd::ReadAllOutput(queueFile));
+    EXPECT_EQ(pages.size(), 3) << "a label a row";
+    EXPECT_FALSE(PaintFlags.OutputRunning);
+    EXPECT_TRUE(form->isEnabled());
 }
 
 } // namespace
