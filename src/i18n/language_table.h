@@ -33,8 +33,8 @@ inline constexpr std::array<LanguageInfo, LanguageCount> Languages = {{
     {"POLISH.INI", 3, u"j\u0119zyk/mowa", SpellUiLanguage::Polish, CodePage::Cp1250},
     {"FRENCH.INI", 4, u"Langue", SpellUiLanguage::French, CodePage::Cp1252},
     {"ITALIAN.INI", 6, u"Lingua", SpellUiLanguage::English, CodePage::Cp1252},
-    {"SWEDISH.INI", 9, u"Test", SpellUiLanguage::Swedish, CodePage::Cp1252},
-    {"DANISH.INI", 7, u"Language", SpellUiLanguage::English, CodePage::Cp1252},
+    {"SWEDISH.INI", 9, u"Spr\u00E5k", SpellUiLanguage::Swedish, CodePage::Cp1252},
+    {"DANISH.INI", 7, u"Sprog", SpellUiLanguage::English, CodePage::Cp1252},
 }};
 
 // The language of an index outside 0..7 is English.

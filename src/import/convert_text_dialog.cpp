@@ -356,6 +356,10 @@ bool TConvertTextDialog::LoadTextFile()
 {
     TSourceRefusal refusal;
     const auto entries = ReadTextFileEntries(FileName, &refusal);
+    // The separator the file shows when it does not hold the one asked for
+    // (a ".csv" of ";" or "," opened with the text separator " | ").
+    if (entries)
+        Delimiter = DelimiterOfEntries(*entries, Delimiter);
     return LoadEntries(entries, refusal, Source::TextFile);
 }
 

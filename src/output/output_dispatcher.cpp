@@ -16,6 +16,7 @@
 #include "platform/ini_file.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
+#include "render/engraving_text_strokes.h"
 #include "render/paint_flags.h"
 #include "settings/global_counters.h"
 #include "settings/program_option.h"
@@ -199,6 +200,18 @@ QString OutputDoneText(const TFileNameList &written, const QStringList &sentTo)
     return text;
 }
 
+QString MissingCharactersNote(const QString &characters)
+{
+    if (characters.isEmpty())
+        return {};
+    QStringList list;
+    for (QChar c : characters)
+        list << QString(c);
+    const QString note = Text(99480);
+    const QString named = list.join(u' ');
+    return QStringLiteral("\n\n") + (note.contains(QLatin1String("%1")) ? note.arg(named) : note + u' ' + named);
+}
+
 OutputResult OutputJob(bool showDoneMessage)
 {
     // 1. The guard first: a nested call touches nothing, so a running
@@ -213,6 +226,8 @@ OutputResult OutputJob(bool showDoneMessage)
     // 2.
     state.WrittenFiles.clear();
     state.SentTo.clear();
+    EngravingText().ClearMissingCharacters();
+    EngravingText().NoteMissingCharacters(*CurrentJob);
     OutputServices().Sink().ClearSpooler();
     CollectCellCounters();
     CounterRun counters;
@@ -242,8 +257,9 @@ OutputResult OutputJob(bool showDoneMessage)
         const bool multiMatrixPdf = job.PrinterLayout.CopyMode != 0 && job.OutputMode == OutputMode::Pdf
                                     && !state.CardOutputPending;
         if (!PaintFlags.UsageCalcActive && (showDoneMessage || multiMatrixPdf))
-            ShowMessage({OutputDoneText(TFileNameList(EarlierOutputFiles()) << state.WrittenFiles, state.SentTo), Text(27702), MessageIcon::Information,
-                         MessageButton::Ok});
+            ShowMessage({OutputDoneText(TFileNameList(EarlierOutputFiles()) << state.WrittenFiles, state.SentTo)
+                             + MissingCharactersNote(EngravingText().MissingCharacters()),
+                         Text(27702), MessageIcon::Information, MessageButton::Ok});
         if (ProgramOptions && ProgramOptions->ResetNoOfCopies)
             ProgramOptions->CopyCount = 1;
         if (ProgramOptions && ProgramOptions->ResetPrintCounterOnPrint) {

@@ -29,6 +29,10 @@ class TBMObject;
 // written, or the first of several and how many more.
 QString OutputDoneText(const TFileNameList &written, const QStringList &sentTo = {});
 
+// The completion message's note of the characters the engraving fonts in
+// use lack (drawn as nothing): empty when none, else a paragraph naming each.
+QString MissingCharactersNote(const QString &characters);
+
 // Produces the current job on its device; the result of the device's
 // path (Cancelled also for a nested call and for nothing to do).
 OutputResult OutputJob(bool showDoneMessage);

@@ -1,8 +1,12 @@
 #include "platform/base_dialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QFontMetrics>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -222,6 +226,21 @@ void BaseDialog::accept()
     if (!StoreToOptions())
         return;
     QDialog::accept();
+}
+
+int WindowTitleWidth(const QString &title)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    // The frame's icon and its three buttons.
+    constexpr int frame = 130;
+    return QFontMetrics(font).horizontalAdvance(title) + frame;
+}
+
+void FitWidthToTitle(QWidget *window)
+{
+    const int content = window->layout() ? window->layout()->totalMinimumSize().width() : 0;
+    window->setMinimumWidth(std::max(WindowTitleWidth(window->windowTitle()), content));
 }
 
 } // namespace lx

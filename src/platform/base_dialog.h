@@ -38,6 +38,13 @@ bool RunLeaveCheck(QLineEdit *edit);
 // Moving the focus to widget runs no leave check.
 void SkipLeaveChecks(QWidget *widget);
 
+// The width a window needs to show its whole title beside the frame's icon
+// and buttons (the title measured in the bold application font).
+int WindowTitleWidth(const QString &title);
+// Keeps the window at least as wide as its title and its layout need; run
+// again after each change of the title.
+void FitWidthToTitle(QWidget *window);
+
 class BaseDialog : public QDialog {
     Q_OBJECT
 

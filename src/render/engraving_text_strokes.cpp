@@ -746,12 +746,34 @@ std::int32_t TEngravingText::GetEngravingCharWidth(char16_t code, const QString 
     return EngravingCharWidth(*m_font, code, height, letterSpacing, Settings.ManualKerning);
 }
 
+void TEngravingText::NoteMissing(char16_t ch) const
+{
+    const QChar c(ch);
+    if (ch == 0 || c.isSpace() || c.category() == QChar::Other_Control || m_missing.contains(c))
+        return;
+    m_missing += c;
+}
+
+void TEngravingText::NoteMissingCharacters(const TBMJob &job)
+{
+    for (int k = 1; k < job.Count(); ++k) {
+        const TBMObject &o = job.Items(k);
+        if (o.Kind != ObjectKind::Character || IsTrueTypeCharacter(o) || o.Points.empty() || HasPenDownPoint(o))
+            continue;
+        const char16_t ch = FirstChar(o);
+        if (!(Settings.ManualKerning && (ch == u'<' || ch == u'>')))
+            NoteMissing(ch);
+    }
+}
+
 void TEngravingText::BuildCharStrokes(TBMObject &o, const TEngravingFontV2 &font) const
 {
     const char16_t ch = FirstChar(o);
     const bool bracket = Settings.ManualKerning && (ch == u'<' || ch == u'>');
     const std::uint16_t code = font.MajorVersion < 4 ? MapSpecialChar(ch) : ch;
     if (ch == 0 || bracket || font.GetStrokeCount(code) < 1 || font.UnitsPerEm == 0) {
+        if (!bracket)
+            NoteMissing(ch);
         AppendMissingGlyph(o);
         return;
     }

@@ -105,6 +105,16 @@ public:
     // could be read.
     void BuildTextStrokes(TBMJob &job, const TBMObject &object, bool throwFontErrors = true);
 
+    // The characters drawn as missing since the record was last cleared,
+    // each once, in the order met (blanks and the manual-kerning brackets
+    // are left out: they have no glyph on purpose). An output names them,
+    // so that a wrong label is not sent unknowingly.
+    const QString &MissingCharacters() const { return m_missing; }
+    void ClearMissingCharacters() { m_missing.clear(); }
+    // Adds the characters of the job that were built as missing before the
+    // record started (they keep their points and are not built again).
+    void NoteMissingCharacters(const TBMJob &job);
+
     // Moves the text's characters horizontally by kerning.
     void KernText(TBMJob &job, TBMObject &header);
 
@@ -187,6 +197,8 @@ private:
     QString m_lastFontName;
     QString m_lastFontPath;
     QString m_lastError;
+    mutable QString m_missing;
+    void NoteMissing(char16_t ch) const;
 };
 
 // Advance of a character of a loaded font in model units: the letter-spacing

@@ -27,6 +27,8 @@ constexpr int TNoWorkbook = 27622;
 constexpr int TNoDocument = 27623;
 constexpr int TNoAntiword = 27624;
 constexpr int TAntiwordFailed = 27625;
+constexpr int TEmpty = 99481;
+constexpr int TNotText = 99482;
 
 std::nullopt_t Refuse(TSourceRefusal *refusal, SourceProblem problem, const QString &detail)
 {
@@ -75,6 +77,30 @@ QList<Text> Lines(const Text &text)
     if (start < n)
         lines.append(text.mid(start));
     return lines;
+}
+
+bool HasWideTextMark(const QByteArray &b)
+{
+    return b.startsWith("\xFF\xFE") || b.startsWith("\xFE\xFF") || b.startsWith(QByteArray("\0\0\xFE\xFF", 4));
+}
+
+bool IsBlank(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace() || c == QChar(0xFEFF); });
+}
+
+// Characters no text file holds: control characters other than tab, line
+// breaks, form feed and the old end-of-file mark, and undecodable bytes.
+qsizetype ForeignCharacters(const QString &text)
+{
+    qsizetype n = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\t' || u == '\n' || u == '\r' || u == '\f' || u == '\v' || u == 0x1A)
+            continue;
+        n += u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || u == 0xFFFD;
+    }
+    return n;
 }
 
 // antiword's text of a .doc, as UTF-8, one paragraph per line.
@@ -155,6 +181,8 @@ QString SourceProblemMessage(const QString &path, const TSourceRefusal &refusal)
     case SourceProblem::NotADocument: number = TNoDocument; break;
     case SourceProblem::ToolMissing: number = TNoAntiword; break;
     case SourceProblem::ToolFailed: number = TAntiwordFailed; break;
+    case SourceProblem::Empty: number = TEmpty; break;
+    case SourceProblem::NotText: number = TNotText; break;
     default: break;
     }
     QString text = LanguagePropertyDialog().GetText(number);
@@ -172,7 +200,17 @@ std::optional<QStringList> ReadTextFileEntries(const QString &path, TSourceRefus
     const auto bytes = ReadCapped(path, refusal, limits);
     if (!bytes)
         return std::nullopt;
-    return Capped(SplitTextLines(DecodeTextBytes(*bytes, AnsiCodePage())), refusal, limits);
+    // A NUL byte is no text unless a mark says UTF-16 or UTF-32; looked for
+    // first, so a large binary file is not decoded at all.
+    if (!HasWideTextMark(*bytes) && bytes->contains('\0'))
+        return Refuse(refusal, SourceProblem::NotText, QStringLiteral("NUL bytes"));
+    const QString text = DecodeTextBytes(*bytes, AnsiCodePage());
+    if (IsBlank(text))
+        return Refuse(refusal, SourceProblem::Empty, {});
+    if (const qsizetype bad = ForeignCharacters(text); bad * 20 > text.size())
+        return Refuse(refusal, SourceProblem::NotText,
+                      QStringLiteral("%1 of %2 characters are control characters").arg(bad).arg(text.size()));
+    return Capped(SplitTextLines(text), refusal, limits);
 }
 
 std::optional<QStringList> ReadTableFileEntries(const QString &path, TSourceRefusal *refusal,
@@ -181,13 +219,38 @@ std::optional<QStringList> ReadTableFileEntries(const QString &path, TSourceRefu
     const auto bytes = ReadCapped(path, refusal, limits);
     if (!bytes)
         return std::nullopt;
-    QStringList lines = SplitTextLines(DecodeTextBytes(*bytes, AnsiCodePage()));
+    const QString text = DecodeTextBytes(*bytes, AnsiCodePage());
+    QStringList lines = SplitTextLines(text);
     if (!lines.isEmpty()) {
         const qsizetype nul = lines[0].lastIndexOf(QChar(0));
         if (nul >= 0)
             lines[0] = lines[0].mid(nul + 1);
     }
+    if (std::all_of(lines.cbegin(), lines.cend(), [](const QString &l) { return IsBlank(l); }))
+        return Refuse(refusal, SourceProblem::Empty, {});
     return Capped(std::move(lines), refusal, limits);
+}
+
+QString DelimiterOfEntries(const QStringList &entries, const QString &preferred)
+{
+    QStringList sample;
+    for (const QString &e : entries) {
+        if (!e.trimmed().isEmpty())
+            sample << e;
+        if (sample.size() == 50)
+            break;
+    }
+    if (sample.isEmpty() || preferred.isEmpty())
+        return preferred;
+    const auto holding = [&sample](const QString &d) {
+        return std::count_if(sample.cbegin(), sample.cend(), [&d](const QString &e) { return e.contains(d); });
+    };
+    if (holding(preferred) > 0)
+        return preferred;
+    for (const QString d : {QStringLiteral(";"), QStringLiteral("\t"), QStringLiteral(",")})
+        if (holding(d) * 2 > sample.size())
+            return d;
+    return preferred;
 }
 
 std::optional<QStringList> WordDocumentXmlEntries(const QByteArray &data, QString *error, qint64 maxEntries)

@@ -29,6 +29,8 @@ enum class SourceProblem {
     NotADocument,
     ToolMissing,   // antiword is not installed
     ToolFailed,    // antiword failed or took too long
+    Empty,         // nothing but blanks and line breaks
+    NotText,       // NUL bytes, or mostly characters no text holds
 };
 
 struct TSourceRefusal {
@@ -44,14 +46,23 @@ QString SourceProblemMessage(const QString &path, const TSourceRefusal &refusal)
 QStringList SplitTextLines(const QString &text);
 
 // A text file, decoded by DecodeTextBytes (a byte-order mark, else UTF-8
-// when valid, else the system code page), split into lines.
+// when valid, else the system code page), split into lines. A file without
+// a character to import is refused as Empty, one that is no text (a NUL
+// outside UTF-16 or UTF-32, or more than one in twenty characters a control
+// character no text holds) as NotText.
 std::optional<QStringList> ReadTextFileEntries(const QString &path, TSourceRefusal *refusal,
                                                const TTableSourceLimits &limits = {});
 
 // A ".TBL" table file: lines decoded as a text file; the first line loses
-// everything up to and including its last NUL.
+// everything up to and including its last NUL. Empty as for a text file
+// (its NULs and code-16 separators are its own).
 std::optional<QStringList> ReadTableFileEntries(const QString &path, TSourceRefusal *refusal,
                                                 const TTableSourceLimits &limits = {});
+
+// The column separator of a text file's entries: preferred when some of the
+// first lines hold it (or it is empty); else ";", a tab or "," when most of
+// them hold it, in that order; else preferred.
+QString DelimiterOfEntries(const QStringList &entries, const QString &preferred);
 
 // Word documents: one entry per paragraph; a table row is one entry of its
 // cells joined by WordCellSeparator. A .docx (a zip archive) is read from

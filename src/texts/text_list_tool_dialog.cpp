@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "model/program_state.h"
+#include "platform/base_dialog.h"
 #include "platform/notifier.h"
 #include "settings/dialog_controls_widget.h"
 #include "settings/number_field_check.h"
@@ -241,6 +242,7 @@ void TColPropDlg::Translate()
     ColNameLabel->setText(m_store.GetText(40310));
     OKButton->setText(m_store.GetText(178));
     CancelButton->setText(m_store.GetText(179));
+    FitWidthToTitle(this);
 }
 
 bool TColPropDlg::EditColumnName(QString &text)
@@ -370,6 +372,7 @@ void TSheetPropDlg::Translate()
     LineHeightLabel->setText(m_store.GetText(39114));
     OkButton->setText(m_store.GetText(178));
     CancelButton->setText(m_store.GetText(179));
+    FitWidthToTitle(this);
 }
 
 void TSheetPropDlg::showEvent(QShowEvent *event)

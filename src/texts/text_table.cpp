@@ -160,7 +160,8 @@ void TTextTable::SetCell(TextGrid grid, int column, int row, const QString &text
 
 void TTextTable::WriteHeaders()
 {
-    auto t = [this](int number, int cut) { return m_store.GetText(number).left(cut); };
+    // Whole captions: the editor sizes its columns to them.
+    auto t = [this](int number, int) { return m_store.GetText(number); };
     auto set = [this](TextGrid g, std::initializer_list<QString> headers) {
         int c = 0;
         for (const QString &h : headers)

@@ -610,18 +610,15 @@ void TTextEdit::FormShow()
 
 void TTextEdit::FitColumns()
 {
-    // At least the form's widths; wider where a header in the user's language needs it.
+    // At least the form's widths; wider where a header in the user's language
+    // needs it, as the header itself measures it (bold text, margins).
     for (int g = 0; g < TextGridCount; ++g) {
         QTableView *view = Grids[std::size_t(g)];
-        QFont bold = view->horizontalHeader()->font();
-        bold.setBold(true);
-        const QFontMetrics fm(bold);
         const int first = TTextTableModel::ColumnOffset(TextGrid(g));
         const std::vector<int> &widths = m_widths[std::size_t(g)];
-        for (int c = 0; c < int(widths.size()); ++c) {
-            const QString header = Model->headerData(first + c, Qt::Horizontal, Qt::DisplayRole).toString();
-            view->setColumnWidth(first + c, std::max(widths[std::size_t(c)], fm.horizontalAdvance(header) + 14));
-        }
+        for (int c = 0; c < int(widths.size()); ++c)
+            view->setColumnWidth(first + c, std::max(widths[std::size_t(c)],
+                                                     view->horizontalHeader()->sectionSizeHint(first + c)));
     }
 }
 

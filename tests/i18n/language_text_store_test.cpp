@@ -123,8 +123,8 @@ TEST_F(TextStoreTest, CaptionAndSpellCheckerFollowTheLanguage)
     const Case cases[] = {
         {0, "Language", SpellUiLanguage::English}, {1, "Sprache", SpellUiLanguage::German},
         {3, QStringLiteral("język/mowa"), SpellUiLanguage::Polish},
-        {5, "Lingua", SpellUiLanguage::English},   {6, "Test", SpellUiLanguage::Swedish},
-        {7, "Language", SpellUiLanguage::English},
+        {5, "Lingua", SpellUiLanguage::English},   {6, QStringLiteral("Spr\u00E5k"), SpellUiLanguage::Swedish},
+        {7, "Sprog", SpellUiLanguage::English},
     };
     for (const Case &c : cases) {
         store.PlainOptions().languageIndex = c.index;

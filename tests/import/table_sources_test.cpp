@@ -98,6 +98,78 @@ TEST(TableSources, TextFilesByTheirMarkOrTheirBytes)
     }
 }
 
+// What holds no table is refused: nothing but blanks as Empty, bytes that
+// are no text in any encoding the reader knows as NotText; UTF-16 with its
+// mark keeps its NUL bytes.
+TEST(TableSources, EmptyAndBinaryFilesAreRefused)
+{
+    QTemporaryDir dir;
+    QByteArray random(64 * 1024, '\0');
+    std::uint32_t x = 12345;
+    for (char &c : random) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    QByteArray controls;
+    for (int i = 0; i < 300; ++i)
+        controls += QByteArray("ab") + char(1 + i % 7);
+    QByteArray fewControls = QByteArray(400, 'a');
+    fewControls[10] = '\x07';
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        SourceProblem problem;
+    } cases[] = {
+        {"no bytes", {}, SourceProblem::Empty},
+        {"blank lines", "\r\n \r\n\t\n", SourceProblem::Empty},
+        {"a mark alone", "\xEF\xBB\xBF", SourceProblem::Empty},
+        {"random bytes", random, SourceProblem::NotText},
+        {"one NUL in text", QByteArray("a;b\r\nc", 7) + '\0' + "d", SourceProblem::NotText},
+        {"mostly control characters", controls, SourceProblem::NotText},
+        {"text with one bell", fewControls, SourceProblem::None},
+        {"UTF-16 with its mark", QByteArray("\xFF\xFE") + Utf16(QStringLiteral("a;b"), true), SourceProblem::None},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("t.csv"));
+        ASSERT_TRUE(WriteBytes(path, c.bytes));
+        TSourceRefusal refusal;
+        const auto entries = ReadTextFileEntries(path, &refusal);
+        EXPECT_EQ(bool(entries), c.problem == SourceProblem::None);
+        if (!entries) {
+            EXPECT_EQ(refusal.Problem, c.problem);
+            EXPECT_TRUE(SourceProblemMessage(path, refusal).contains(path));
+        }
+    }
+    // A table file of blanks only is empty too; its own NULs and separators are no fault.
+    const QString tbl = dir.filePath(QStringLiteral("leer.TBL"));
+    ASSERT_TRUE(WriteBytes(tbl, QByteArray("kopf\0\r\n \r\n", 9)));
+    TSourceRefusal refusal;
+    EXPECT_FALSE(ReadTableFileEntries(tbl, &refusal));
+    EXPECT_EQ(refusal.Problem, SourceProblem::Empty);
+}
+
+TEST(TableSources, SeparatorAsTheFileShowsIt)
+{
+    const QString bar = QStringLiteral(" | ");
+    const struct {
+        QStringList entries;
+        QString preferred;
+        QString expected;
+    } cases[] = {
+        {{"Name;Ort", "Zo\u00EB;Delft"}, bar, ";"},
+        {{"a,b", "c,d", "e,f"}, bar, ","},
+        {{"a\tb", "c\td"}, bar, "\t"},
+        {{"a;b,c", "d;e,f"}, bar, ";"},            // ";" before ","
+        {{"a | b", "c;d"}, bar, bar},              // the option's separator is in the file
+        {{"Zo\u00EB Wei\u00DF", "Anna, Berta"}, bar, bar}, // one comma in two lines: no table
+        {{"a;b"}, QString(), QString()},           // no separator asked for: none
+        {{}, bar, bar},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DelimiterOfEntries(c.entries, c.preferred), c.expected) << c.entries.join(u'/').toStdString();
+}
+
 TEST(TableSources, TableFileLosesTheNulsOfItsFirstLine)
 {
     QTemporaryDir dir;

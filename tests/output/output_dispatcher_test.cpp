@@ -4,6 +4,8 @@
 #include <QFileInfo>
 
 #include "output/output_state.h"
+#include "render/engraving_font.h"
+#include "render/engraving_text_strokes.h"
 #include "platform/ini_file.h"
 #include "platform/message_texts.h"
 #include "settings/program_texts.h"
@@ -101,6 +103,57 @@ TEST_F(Dispatcher, TheCompletionMessageNamesTheFilesWritten)
     }
     LanguagePropertyDialog().PlainOptions().programFolder.clear();
     ResetMessageTexts();
+}
+
+// A character the engraving font lacks is drawn as nothing; the completion
+// message names it once, whether it was built before the run (and kept its
+// points) or during it, and blanks are no missing characters.
+TEST_F(Dispatcher, TheCompletionMessageNamesCharactersTheFontLacks)
+{
+    const auto character = [this](QChar c, std::int32_t x, bool built) -> TBMObject & {
+        TBMObject &o = AddObject(ObjectKind::Character, x, x + 300, 0);
+        o.TrueType = 0; // an engraving-font character
+        o.Lines = {QString(c)};
+        if (built) { // as the painter leaves a character whose glyph is missing
+            o.AddPoint({o.XL, o.YR}, 0);
+            o.AddPoint({o.XR, o.YR}, 0);
+        }
+        return o;
+    };
+    character(u'Z', 0, false);
+    character(u'\u00EB', 300, true); // e with diaeresis, drawn on screen before the run
+    character(u' ', 600, true);
+    character(u'\u00EB', 900, true);
+    TBMObject &late = character(u'\u0151', 1200, false); // o with double acute, built by the output
+    TEngravingFontV2 font; // has no glyph at all
+    font.UnitsPerEm = 1000;
+    CurrentJob->OutputMode = OutputMode::Pdf;
+    OutputPaths().Pdf = [&] {
+        EngravingText().BuildCharStrokes(late, font);
+        return OutputResult::Done;
+    };
+    OutputJob(true);
+    ASSERT_EQ(Boxes(27701), 1);
+    const QString text = notifier.last().text;
+    const QString note = QStringLiteral("(99480)");
+    ASSERT_TRUE(text.contains(note)) << text.toStdString();
+    const QString named = text.mid(text.indexOf(note));
+    EXPECT_TRUE(named.contains(QStringLiteral("\u00EB \u0151"))) << named.toStdString();
+    EXPECT_EQ(named.count(QChar(0xEB)), 1);
+    EXPECT_EQ(MissingCharactersNote(QStringLiteral("ab")).count(QStringLiteral("(99480)")), 1);
+
+    // A job whose characters are all there: no note.
+    while (CurrentJob->Count() > 1)
+        CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+    TBMObject &drawn = character(u'A', 0, false);
+    drawn.AddPoint({0, 2000}, 0);
+    drawn.AddPoint({150, 1000}, 1);
+    OutputPaths().Pdf = [] { return OutputResult::Done; };
+    notifier.clear();
+    OutputJob(true);
+    ASSERT_EQ(Boxes(27701), 1);
+    EXPECT_FALSE(notifier.last().text.contains(note)) << notifier.last().text.toStdString();
+    EXPECT_TRUE(MissingCharactersNote({}).isEmpty());
 }
 
 TEST_F(Dispatcher, NoCompletionMessageWithoutTheAskOrDuringTheUsageCalculation)

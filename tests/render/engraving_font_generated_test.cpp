@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace lx;
@@ -24,6 +25,24 @@ const char *const GeneratedFonts[] = {"Norm West 1L (1451-3).QV2", "Helvet1.qv2"
                                       "Hershey Script.QV2"};
 
 const char16_t GermanCodes[] = {u'Ä', u'Ö', u'Ü', u'ä', u'ö', u'ü', u'ß', u'°', u'€', u'µ'};
+
+// The letters of the program's eight languages beyond A to Z.
+const struct {
+    const char *language;
+    const char *letters;
+} Alphabets[] = {
+    {"German", "ÄÖÜäöüß"},
+    {"English", ""},
+    {"Dutch", "ÁÂÄÈÉÊËÍÏÓÖÚÜáâäèéêëíïóöúüĲĳ"},
+    {"Polish", "ĄĆĘŁŃÓŚŹŻąćęłńóśźż"},
+    {"French", "ÀÂÆÇÈÉÊËÎÏÔŒÙÛÜŸàâæçèéêëîïôœùûüÿ"},
+    {"Italian", "ÀÈÉÌÍÎÒÓÙÚàèéìíîòóùú"},
+    {"Swedish", "ÅÄÖåäöÉé"},
+    {"Danish", "ÆØÅæøåÉé"},
+};
+
+// The points of a character of height 1000 drawn in the font.
+std::vector<TPolyPoint> Strokes(TEngravingText &builder, const TEngravingFontV2 &font, char16_t c);
 
 QString FontFolder() { return QDir(QCoreApplication::applicationDirPath()).filePath("fonts"); }
 
@@ -49,7 +68,94 @@ TBMObject Char(char16_t c)
     return o;
 }
 
+std::vector<TPolyPoint> Strokes(TEngravingText &builder, const TEngravingFontV2 &font, char16_t c)
+{
+    TBMObject o = Char(c);
+    builder.Settings.ManualKerning = false;
+    builder.BuildCharStrokes(o, font);
+    return o.Points;
+}
+
+// Top and bottom of the drawn points.
+std::pair<std::int32_t, std::int32_t> Extent(const std::vector<TPolyPoint> &points)
+{
+    std::int32_t top = 1 << 30, bottom = -(1 << 30);
+    for (std::size_t k = 0; k < points.size(); ++k)
+        if (points[k].Flag == 1 || (k + 1 < points.size() && points[k + 1].Flag == 1)) {
+            top = std::min(top, points[k].Y);
+            bottom = std::max(bottom, points[k].Y);
+        }
+    return {top, bottom};
+}
+
 } // namespace
+
+TEST(GeneratedEngravingFonts, EveryLetterOfTheEightLanguagesIsDrawnWithItsMark)
+{
+    TEngravingText builder;
+    for (const char *name : GeneratedFonts) {
+        const auto font = Load(name);
+        for (const auto &alphabet : Alphabets) {
+            SCOPED_TRACE(testing::Message() << name << ", " << alphabet.language);
+            const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
+                                    + QString::fromUtf8(alphabet.letters);
+            for (QChar letter : letters) {
+                const char16_t c = letter.unicode();
+                const std::vector<TPolyPoint> points = Strokes(builder, *font, c);
+                EXPECT_TRUE(std::any_of(points.begin(), points.end(), [](const TPolyPoint &p) { return p.Flag == 1; }))
+                    << QString(letter).toStdString() << " is not drawn";
+                EXPECT_GT(font->GetAdvance(c), 0) << QString(letter).toStdString();
+                // An accented letter reaches beyond its base letter (the dotless
+                // i for i): the mark is there.
+                const QString parts = QString(letter).normalized(QString::NormalizationForm_D);
+                // (The utility face draws symbols under some base letters' codes.)
+                const bool symbolBase = QLatin1String(name) == QLatin1String("VUtility.qv2")
+                                        && QStringLiteral("rbcWvsH").contains(parts.at(0));
+                if (parts.size() > 1 && parts.at(0) != u'j' && !symbolBase) {
+                    const char16_t base = parts.at(0) == u'i' ? u'\u0131' : parts.at(0).unicode();
+                    const auto [top, bottom] = Extent(Strokes(builder, *font, base));
+                    const auto [markTop, markBottom] = Extent(points);
+                    EXPECT_TRUE(markTop < top - 30 || markBottom > bottom + 30)
+                        << QString(letter).toStdString() << " lacks its mark";
+                }
+            }
+        }
+    }
+}
+
+// The marks sit where the letter's box says: above a capital's top,
+// above the dotless i, below the baseline for cedilla and ogonek.
+TEST(GeneratedEngravingFonts, MarksArePlacedFromTheBaseLettersBox)
+{
+    TEngravingText builder;
+    const auto font = Load("Hershey Simplex.QV2");
+    const auto top = [&](char16_t c) {
+        const auto pts = Strokes(builder, *font, c);
+        std::int32_t y = 1 << 30;
+        for (const TPolyPoint &p : pts)
+            if (p.Flag == 1)
+                y = std::min(y, p.Y);
+        return y;
+    };
+    const auto bottom = [&](char16_t c) {
+        const auto pts = Strokes(builder, *font, c);
+        std::int32_t y = -(1 << 30);
+        for (const TPolyPoint &p : pts)
+            if (p.Flag == 1)
+                y = std::max(y, p.Y);
+        return y;
+    };
+    // Model y grows downwards; the box is 0 to 1000 with the baseline at 1000.
+    for (char16_t c : {u'É', u'Ê', u'Å', u'Ż', u'Ő'})
+        EXPECT_LT(top(c), top(u'E') - 50) << int(c);
+    EXPECT_LT(top(u'é'), top(u'e') - 50);
+    EXPECT_GT(top(u'é'), top(u'É')); // a small letter's mark stays below a capital's
+    EXPECT_LT(top(u'í'), top(u'ı') - 50);
+    EXPECT_EQ(font->GetStrokeCount(u'ı') < font->GetStrokeCount(u'i'), true);
+    for (char16_t c : {u'ç', u'ą', u'ę', u'Ç', u'Ą', u'Ę'})
+        EXPECT_GT(bottom(c), 1000 + 50) << int(c);
+    EXPECT_EQ(bottom(u'c'), 1000);
+}
 
 TEST(GeneratedEngravingFonts, FolderHoldsTheFontsAndTheAcknowledgement)
 {
@@ -113,9 +219,9 @@ TEST(GeneratedEngravingFonts, UtilityFontHasItsOwnSymbols)
 // LUDEX_FONT_SAMPLES names the folder (default: font-samples beside the fonts).
 TEST(GeneratedEngravingFonts, SamplePicture)
 {
-    const QString sample = QStringLiteral("Ärger über 25 °C, Maß 5 € 3 µm ÖÜöä");
+    const QString sample = QStringLiteral("Ärger über 25 °C, Maß 5 € 3 µm ÖÜöä Zoë Weiß Łódź Ærø Ça Åå Ő ñ");
     const int rowHeight = 90;
-    QImage image(1900, rowHeight * int(std::size(GeneratedFonts)) + 20, QImage::Format_RGB32);
+    QImage image(3600, rowHeight * int(std::size(GeneratedFonts)) + 20, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     int row = 0;

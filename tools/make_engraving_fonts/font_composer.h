@@ -1,7 +1,8 @@
 #pragma once
 // Turns a Hershey font into an engraving font: the ASCII glyphs as they are,
-// the German letters and signs the source lacks composed from its glyphs or
-// drawn here, and for the utility face a set of arrows and marks.
+// the letters of Latin-1 and Latin Extended-A the source lacks composed from
+// its base letters and marks placed from their boxes (or drawn here), a few
+// signs, and for the utility face a set of arrows and marks.
 #include "hershey_font.h"
 
 #include <QString>
@@ -27,7 +28,8 @@ struct FaceOptions {
 // the capital height, so a text height is the height of its capitals.
 void ComposeEngravingFont(const HFont &source, const FaceOptions &options, TEngravingFontV2 &font);
 
-// The codes beyond ASCII every generated font holds.
+// The codes beyond ASCII every generated font holds (Icelandic thorn and
+// eth, kra, eng, long s and n after an apostrophe are not among them).
 const std::vector<char16_t> &ComposedCodes();
 // The codes the utility face draws as symbols.
 const std::vector<char16_t> &UtilitySymbolCodes();

@@ -91,5 +91,27 @@ TEST_F(LanguageDialogTest, ButtonsAsDesigned)
     EXPECT_EQ(store.PlainOptions().languageIndex, 3);
 }
 
+// A language is offered under its own name, never a country's, and the
+// window's caption is the word for "language" in the language in use.
+TEST_F(LanguageDialogTest, LanguagesByTheirOwnNames)
+{
+    const char *const names[] = {"English", "Deutsch", "Nederlands", "Polski",
+                                 "Fran\u00E7ais", "Italiano", "Svenska", "Dansk"};
+    const auto buttons = dialog.LanguageButtons();
+    for (int i = 0; i < LanguageCount; ++i)
+        EXPECT_EQ(buttons[i]->text().remove(u'&'), QString::fromUtf8(names[i])) << i;
+    EXPECT_EQ(dialog.SpainButton->text().remove(u'&'), QStringLiteral("Espa\u00F1ol"));
+
+    const struct {
+        int index;
+        const char *caption;
+    } captions[] = {{0, "Language"}, {1, "Sprache"}, {2, "Taal"}, {5, "Lingua"}, {6, "Spr\u00E5k"}, {7, "Sprog"}};
+    for (const auto &c : captions) {
+        store.PlainOptions().languageIndex = c.index;
+        store.ApplyLanguage();
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.caption)) << c.index;
+    }
+}
+
 } // namespace
 } // namespace lx::test

@@ -34,6 +34,8 @@ void PrintTo(const LanguageNames &names, std::ostream *os)
 const LanguageNames English{"English", {}, "Untitled.qxf", "new plate", "not specified", "Standard", "dd/MM/yyyy"};
 const LanguageNames German{"German", "[PROGRAM]\r\nLANGUAGE=2\r\n", "Unbenannt.qxf", "neues Schild", "keine Angaben",
                            "Normal", "dd.MM.yy"};
+const LanguageNames Dutch{"Dutch", "[PROGRAM]\r\nLANGUAGE=5\r\n", "Naamloos.qxf", "nieuwe plaat", "niet opgegeven",
+                          "Standaard", "dd-MM-yyyy"};
 
 class FirstStartLanguage : public ShippedStartTest {
 protected:
@@ -85,7 +87,7 @@ TEST_P(FirstStartIn, TheFirstJobCarriesTheNamesOfTheLanguage)
     ExpectNamesOf(*form, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedSeed, FirstStartIn, ::testing::Values(English, German),
+INSTANTIATE_TEST_SUITE_P(ShippedSeed, FirstStartIn, ::testing::Values(English, German, Dutch),
                          [](const auto &info) { return std::string(info.param.language); });
 
 TEST_F(FirstStartLanguage, OnlyAnUntouchedJobFollowsAChangeOfLanguage)

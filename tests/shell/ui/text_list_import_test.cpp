@@ -97,6 +97,92 @@ TEST_F(ShellTest, LoadTextListThroughTheImportWindow)
     EXPECT_EQ(TextListTableName(*CurrentJob), QStringLiteral("liste.txt"));
 }
 
+// A file that holds no table is refused before the import window opens:
+// an empty file says so, a binary one is named as no text; the list keeps
+// its captions, its name and its rows.
+TEST_F(ShellTest, EmptyAndBinaryFilesAreRefusedAndChangeNothing)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const QString list = QDir(root.path()).filePath(QStringLiteral("orte.txt"));
+    Write(list, "Name;Ort\r\nZo\xC3\xAB Wei\xC3\x9F;\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n");
+    fileDialogs.choose(list);
+    OnModal<TConvertTextDialog>([](TConvertTextDialog *d) {
+        d->UseFirstRowAsColNamesCheckBox->setChecked(true);
+        d->RefreshImportButton->click();
+        d->OKButton->click();
+    });
+    form->RunCommand(QStringLiteral("LoadTextList"));
+    ASSERT_EQ(TextList().Cell(1, 0), QStringLiteral("Name"));
+    ASSERT_EQ(TextList().Cell(2, 1), QStringLiteral("\u0141\u00F3d\u017A"));
+    const TTextListGrid before = TextList();
+    const TTextListGrid saveBefore = TLSaveList();
+    const QString nameBefore = TextListTableName(*CurrentJob);
+
+    QByteArray binary(256 * 1024, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = char((i * 7919 + (i >> 3) * 104729) & 0xFF);
+    QByteArray controls;
+    for (int i = 0; i < 4000; ++i)
+        controls += char(1 + i % 8) + QByteArray("ab");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        int text;
+    } cases[] = {{"empty.csv", {}, 99481},
+                 {"blank.txt", "\r\n  \r\n\t\r\n", 99481},
+                 {"random.csv", binary, 99482},
+                 {"controls.txt", controls, 99482}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QDir(root.path()).filePath(QLatin1String(c.name));
+        Write(file, c.bytes);
+        fileDialogs.choose(file);
+        notifier.clear();
+        const auto opened = CloseAnyModalSoon(form.get());
+        form->RunCommand(QStringLiteral("LoadTextList"));
+        QTest::qWait(400);
+        EXPECT_FALSE(*opened) << "the import window opened";
+        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_TRUE(notifier.last().text.startsWith(Text(c.text).arg(file))) << notifier.last().text.toStdString();
+        EXPECT_EQ(TextList(), before);
+        EXPECT_EQ(TLSaveList(), saveBefore);
+        EXPECT_EQ(TextListTableName(*CurrentJob), nameBefore);
+    }
+}
+
+// A ".csv" of ";" or "," opens split at the separator it shows, whatever
+// the text separator option says; a file of the option's separator keeps it.
+TEST_F(ShellTest, TheImportWindowTakesTheSeparatorTheFileShows)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *delimiter;
+        QStringList rows;
+    } cases[] = {{"semicolon.csv", "a;b;c\r\nd;e;f\r\n", ";", {"a,b,c", "d,e,f"}},
+                 {"comma.csv", "a,b\r\nc,d\r\n", ",", {"a,b", "c,d"}},
+                 {"bar.txt", "a, x | b\r\nc | d\r\n", " | ", {"a, x,b", "c,d"}},
+                 {"plain.txt", "one\r\ntwo\r\n", " | ", {"one", "two"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QDir(root.path()).filePath(QLatin1String(c.name));
+        Write(file, c.bytes);
+        fileDialogs.choose(file);
+        QString shown;
+        OnModal<TConvertTextDialog>([&shown](TConvertTextDialog *d) {
+            shown = d->Delimiter;
+            d->DeleteTextListRadioButton->setChecked(true);
+            d->OKButton->click();
+        });
+        form->RunCommand(QStringLiteral("LoadTextList"));
+        EXPECT_EQ(shown, QLatin1String(c.delimiter));
+        EXPECT_EQ(GridRows(TextList()), c.rows);
+    }
+}
+
 TEST_F(ShellTest, ClipboardTextIntoTheTextList)
 {
     auto form = Start();

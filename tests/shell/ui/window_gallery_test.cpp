@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -23,8 +24,10 @@
 #include <iostream>
 #include <map>
 
+#include "i18n/language_table.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "platform/base_dialog.h"
 #include "settings/configuration_dialog.h"
 #include "shell/main_window_layout.h"
 #include "shell_fixture.h"
@@ -520,6 +523,124 @@ TEST_P(WindowGallery, ThePrintPanelShowsEachOutputModeInItsLanguage)
     lines.removeDuplicates();
     EXPECT_TRUE(lines.isEmpty()) << lines.size() << " faults:\n" << lines.join(u'\n').toStdString();
 }
+
+// The texts of one language of the text table (English where it has none).
+QSet<QString> TextsOfLanguage(int language)
+{
+    // Columns of the table: number, German, English, Dutch, Polish, French,
+    // Italian, Swedish, Danish; language indices: English, German, Dutch, ...
+    static const int column[LanguageCount] = {2, 1, 3, 4, 5, 6, 7, 8};
+    QSet<QString> texts;
+    QFile file(QStringLiteral(LUDEX_SOURCE_DIR "/data/language_texts.tsv"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        const QStringList cells = QString::fromUtf8(raw).split(u'\t');
+        if (cells.size() < 3 || cells[0].startsWith(u'#'))
+            continue;
+        const QString own = cells.value(column[language]);
+        texts << Plain(own.trimmed().isEmpty() ? cells[2] : own);
+    }
+    return texts;
+}
+
+// Column captions shown whole (a text of the language, not cut short, and
+// as wide as the header needs) and a window as wide as its title.
+std::vector<Finding> InspectCaptionWidths(QWidget *window, const QString &windowName, const QSet<QString> &texts)
+{
+    std::vector<Finding> out;
+    if (window->width() < WindowTitleWidth(window->windowTitle()))
+        out.push_back({windowName, QStringLiteral("title"),
+                       QStringLiteral("cut off (%1 of %2 px)").arg(window->width()).arg(WindowTitleWidth(window->windowTitle())),
+                       window->windowTitle()});
+    for (QHeaderView *header : window->findChildren<QHeaderView *>()) {
+        if (!header->isVisibleTo(window) || header->orientation() != Qt::Horizontal || !header->model())
+            continue;
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c))
+                continue;
+            const QString caption = header->model()->headerData(c, Qt::Horizontal).toString();
+            if (caption.trimmed().isEmpty())
+                continue;
+            const QString control = NameOf(header->parentWidget()) + QStringLiteral(" column %1").arg(c);
+            if (!texts.contains(Plain(caption)))
+                out.push_back({windowName, control, QStringLiteral("cut text"), caption});
+            if (header->sectionSize(c) < header->sectionSizeHint(c))
+                out.push_back({windowName, control,
+                               QStringLiteral("cut off (%1 of %2 px)").arg(header->sectionSize(c)).arg(header->sectionSizeHint(c)),
+                               caption});
+        }
+    }
+    return out;
+}
+
+// The text windows in each of the eight languages: the text table editor,
+// the column caption window of the text list and its separator lines.
+class TextWindowsGallery : public ShippedStartTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TextWindowsGallery, CaptionsAndTitlesFit)
+{
+    const int language = GetParam();
+    QFile seed(QDir(programDir).filePath(QStringLiteral("Default/Settings/Ludex.ini")));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    Write(UserSettingsFile(), seed.readAll() + "\r\n[PROGRAM]\r\nLANGUAGE="
+                                  + QByteArray::number(LanguageCodeFromIndex(language)) + "\r\n");
+    auto form = Launch();
+    ASSERT_TRUE(form);
+    ASSERT_EQ(LanguagePropertyDialog().Options().LanguageIndex(), language);
+    form->resize(1600, 1000);
+    form->show();
+    QCoreApplication::processEvents();
+
+    QString shots = qEnvironmentVariable("LUDEX_GALLERY_DIR");
+    if (!shots.isEmpty()) {
+        shots = QDir(shots).filePath(QString::fromLatin1(Languages[std::size_t(language)].fileName).section(u'.', 0, 0).toLower());
+        ASSERT_TRUE(QDir().mkpath(shots));
+    }
+    const QSet<QString> texts = TextsOfLanguage(language);
+    std::vector<Finding> findings;
+    QStringList opened;
+    QString how;
+    const auto look = [&](QWidget *window, const QString &name) {
+        opened << name;
+        for (Finding &f : InspectCaptionWidths(window, name, texts))
+            findings.push_back(std::move(f));
+        if (!shots.isEmpty())
+            window->grab().save(QDir(shots).filePath(QString(name).replace(u'#', u'_') + QStringLiteral(".png")));
+    };
+    ModalLooker looker([&](QWidget *modal) {
+        look(modal, how);
+        for (QTabWidget *tabs : modal->findChildren<QTabWidget *>()) {
+            if (!tabs->isVisibleTo(modal))
+                continue;
+            const int current = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i)
+                if (i != current && tabs->isTabVisible(i) && tabs->isTabEnabled(i)) {
+                    tabs->setCurrentIndex(i);
+                    QCoreApplication::processEvents();
+                    look(modal, how + QStringLiteral("#%1").arg(i));
+                }
+            tabs->setCurrentIndex(current);
+        }
+    });
+    for (const char *command : {"TextEditor", "ColumnNames", "SheetProperties"}) {
+        how = QLatin1String(command);
+        form->RunCommand(how);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GE(opened.size(), 6) << opened.join(u' ').toStdString();
+    QStringList lines;
+    for (const Finding &f : findings)
+        lines << f.Line();
+    lines.removeDuplicates();
+    EXPECT_TRUE(lines.isEmpty()) << lines.size() << " faults:\n" << lines.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EightLanguages, TextWindowsGallery, ::testing::Range(0, LanguageCount),
+                         [](const auto &info) {
+                             return QString::fromLatin1(Languages[std::size_t(info.param)].fileName)
+                                 .section(u'.', 0, 0)
+                                 .toStdString();
+                         });
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, WindowGallery, ::testing::Values(kGerman, kEnglish),
                          [](const auto &info) { return std::string(info.param.german ? "German" : "English"); });

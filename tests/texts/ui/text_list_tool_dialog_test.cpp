@@ -17,6 +17,7 @@
 
 #include "i18n/language_table.h"
 #include "model/program_state.h"
+#include "platform/base_dialog.h"
 #include "settings/program_option.h"
 #include "settings/program_texts.h"
 #include "support/scripted_notifier.h"
@@ -182,6 +183,27 @@ TEST_F(TextListToolDialogTest, ColumnCaptionAndInsertCommandAnswers)
     WhenShown(insert, [&] { insert.close(); });
     EXPECT_FALSE(insert.Execute());
     EXPECT_FALSE(insert.CommandChosen);
+}
+
+// The column caption window and the separator lines window are as wide as
+// their titles in every language ("Modifica intestazione colonna",
+// "Table - functions and properties").
+TEST_F(TextListToolDialogTest, WindowsAreAsWideAsTheirTitles)
+{
+    TProgramOptionValues options;
+    for (int language = 0; language < LanguageCount; ++language) {
+        SCOPED_TRACE(language);
+        UseProgramLanguage(store, language);
+        TColPropDlg caption(store);
+        TSheetPropDlg lines(options, store);
+        for (QDialog *window : {static_cast<QDialog *>(&caption), static_cast<QDialog *>(&lines)}) {
+            window->show();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(window->windowTitle().isEmpty());
+            EXPECT_GE(window->width(), WindowTitleWidth(window->windowTitle())) << window->windowTitle().toStdString();
+            window->hide();
+        }
+    }
 }
 
 TEST_F(TextListToolDialogTest, DividerLinesStoreHundredthsAndCapTheHeight)

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -18,6 +19,7 @@
 #include "editor/object_selection.h"
 #include "editor_test_job.h"
 #include "editor/editor_state.h"
+#include "i18n/language_table.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
@@ -89,6 +91,35 @@ protected:
 
     ScriptedNotifier notifier;
 };
+
+// Column captions whole in every language, each column as wide as its
+// header needs ("Riferimento", "Profondità di passata", "Skärdjup per varv").
+TEST_F(TextTableDialogTest, ColumnCaptionsAreWholeAndFitInEveryLanguage)
+{
+    AddText(1, QStringLiteral("A"));
+    for (int language = 0; language < LanguageCount; ++language) {
+        SCOPED_TRACE(language);
+        UseProgramLanguage(LanguagePropertyDialog(), language);
+        TTextEdit d;
+        d.PageAllowed = [](int) { return true; };
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        QStringList captions;
+        QAbstractItemModel *model = d.Grids[0]->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            captions << model->headerData(c, Qt::Horizontal).toString();
+        for (int number : {114, 145, 117, 147, 115})
+            EXPECT_TRUE(captions.contains(LanguagePropertyDialog().GetText(number)))
+                << LanguagePropertyDialog().GetText(number).toStdString();
+        for (QTableView *view : d.Grids) {
+            QHeaderView *header = view->horizontalHeader();
+            for (int c = 0; c < header->count(); ++c)
+                if (!header->isSectionHidden(c))
+                    EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+                        << view->objectName().toStdString() << " column " << c;
+        }
+    }
+}
 
 TEST_F(TextTableDialogTest, MarkedRowsTakeEditsAndChoicesAndTheGridsScrollTogether)
 {
