@@ -5,12 +5,15 @@
 #include "editor/properties/object_properties_model.h"
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
+#include "model/bm_object.h"
 #include "model/program_state.h"
 #include "platform/notifier.h"
 #include "render/paint_flags.h"
 #include "shell/main_window.h"
 #include "shell/matrix_preview_view.h"
 #include "shell/text_table_copy.h"
+#include "texts/text_entry.h"
+#include "texts/text_entry_dialog.h"
 #include "texts/text_table_dialog.h"
 
 namespace lx {
@@ -24,12 +27,26 @@ TTextEdit &Editor(TForm1 &form)
     return dialog ? *dialog : *new TTextEdit(LanguagePropertyDialog(), &form);
 }
 
+// The text entry window no longer offers the text it showed last: the
+// texts may have changed under it.
+void EmptyTextEntry(TForm1 &form)
+{
+    Texteingabe().TemplateObject().ClearLines();
+    if (auto *entry = form.findChild<TTexteingabe *>(); entry && entry->isVisible())
+        entry->reject();
+}
+
 void FollowJob(TForm1 &form)
 {
     form.RepaintSurface();
-    if (ObjektSettings) {
+    // As after any change of the marks: loaded again, enabled or not by
+    // the tool in use.
+    if (EditorHooks.RefreshObjectSettings) {
+        EditorHooks.RefreshObjectSettings(true);
+    } else if (ObjektSettings) {
         ObjektSettings->SelectionLoaded = false;
         ObjektSettings->LoadFromSelection();
+        ObjektSettings->UpdateForTool();
     }
     form.UpdateObjectInfo();
 }
@@ -50,13 +67,22 @@ void InstallTextTableEditor(TForm1 &form)
             return;
         }
         TTextEdit &editor = Editor(form);
-        editor.exec();
-        if (editor.Cancelled()) {
+        // Only Apply keeps what the editor wrote into the job; Cancel, Esc
+        // and closing the window give the job back as it was.
+        const bool applied = editor.exec() == QDialog::Accepted;
+        if (!applied) {
+            const int row = editor.Table.CurrentRow;
             if (!copy.Restore(*CurrentJob, &reason))
                 ShowError(reason, LanguagePropertyDialog().GetText(51));
-            if (ObjectSelection)
-                ObjectSelection->UnmarkAll();
+            if (editor.Cancelled()) {
+                if (ObjectSelection)
+                    ObjectSelection->UnmarkAll();
+            } else {
+                editor.Table.SelectRowOfRestoredJob(row);
+            }
         }
+        if (!editor.Cancelled())
+            EmptyTextEntry(form);
         FollowJob(form);
     });
 }

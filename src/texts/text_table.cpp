@@ -8,6 +8,7 @@
 #include "editor/object_selection.h"
 #include "editor/properties/engraving_font_files.h"
 #include "render/text_group_layout.h"
+#include "render/text_measure.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
@@ -28,17 +29,25 @@ namespace F = TextTableFlag;
 constexpr std::array<int, TextGridCount> kColumns = {5, 8, 6, 4, 6};
 
 // The cells that hold numbers, by grid; the two height cells may be empty.
+// A height or a width of 0 or less inverts the frame and throws the
+// characters far off; depths and the arc radius are not negative; positions
+// and angles take either sign.
+using Bound = TTextTable::CellBound;
 struct TNumericCell {
     TextGrid grid;
     int column;
     bool mayBeEmpty;
+    Bound bound;
 };
 constexpr TNumericCell kNumericCells[] = {
-    {TextGrid::Text, 3, true},       {TextGrid::Layout, 1, false},    {TextGrid::Layout, 2, true},
-    {TextGrid::Layout, 3, false},    {TextGrid::Layout, 4, false},    {TextGrid::Parameter, 1, false},
-    {TextGrid::Parameter, 2, false}, {TextGrid::Parameter, 4, false}, {TextGrid::Effects, 1, false},
-    {TextGrid::Effects, 2, false},   {TextGrid::Arc, 0, false},       {TextGrid::Arc, 1, false},
-    {TextGrid::Arc, 2, false},       {TextGrid::Arc, 3, false},       {TextGrid::Arc, 4, false},
+    {TextGrid::Text, 3, true, Bound::AboveZero},       {TextGrid::Layout, 1, false, Bound::AboveZero},
+    {TextGrid::Layout, 2, true, Bound::AboveZero},     {TextGrid::Layout, 3, false, Bound::Any},
+    {TextGrid::Layout, 4, false, Bound::Any},          {TextGrid::Parameter, 1, false, Bound::NotNegative},
+    {TextGrid::Parameter, 2, false, Bound::NotNegative}, {TextGrid::Parameter, 4, false, Bound::NotNegative},
+    {TextGrid::Effects, 1, false, Bound::Any},         {TextGrid::Effects, 2, false, Bound::Any},
+    {TextGrid::Arc, 0, false, Bound::NotNegative},     {TextGrid::Arc, 1, false, Bound::Any},
+    {TextGrid::Arc, 2, false, Bound::Any},             {TextGrid::Arc, 3, false, Bound::Any},
+    {TextGrid::Arc, 4, false, Bound::Any},
 };
 
 bool IsAngleCell(TextGrid grid, int column)
@@ -330,11 +339,12 @@ void TTextTable::FillRow(int row, TBMObject &o)
 
 void TTextTable::Load()
 {
-    std::fill(m_marks.begin(), m_marks.end(), false);
-    Loading = true;
-    for (std::size_t g = 0; g < m_grids.size(); ++g)
-        m_grids[g].assign(2, QStringList(kColumns[g], QString()));
-    WriteHeaders();
+    LoadSettings();
+    LoadRows();
+}
+
+void TTextTable::LoadSettings()
+{
     if (const TBMJob *job = CurrentJob.get()) {
         IdealWidthText = FormatFloat(LengthFormat, job->CondensingFactor * 100);
         TextFitMode = job->CondensingMode == 2 ? 2 : job->CondensingMode == 0 ? 0 : 1;
@@ -342,6 +352,16 @@ void TTextTable::Load()
         EasyLayoutOption = job->ElOption >= 1 && job->ElOption <= 3 ? job->ElOption : 1;
         EasyLayoutFactorText = FormatFloat(QStringLiteral("0.00"), job->ElFactor / 100.0);
     }
+    TrueTypeFonts = ProgramOptions ? ProgramOptions->UseTT : TrueTypeFonts;
+}
+
+void TTextTable::LoadRows()
+{
+    std::fill(m_marks.begin(), m_marks.end(), false);
+    Loading = true;
+    for (std::size_t g = 0; g < m_grids.size(); ++g)
+        m_grids[g].assign(2, QStringList(kColumns[g], QString()));
+    WriteHeaders();
     CurrentRow = 1;
     CurrentCol = 1;
     TextCount = 0;
@@ -366,7 +386,6 @@ void TTextTable::Load()
     Loading = false;
     if (TextCount == 0)
         CellRef(TextGrid::Text, 1, 1) = m_store.GetText(138).left(30);
-    TrueTypeFonts = ProgramOptions ? ProgramOptions->UseTT : TrueTypeFonts;
     SelectRow(CurrentRow);
 }
 
@@ -390,17 +409,29 @@ void TTextTable::SelectRow(int row)
         MarkGroupOnDrawing(o->Group);
 }
 
+void TTextTable::SelectRowOfRestoredJob(int row)
+{
+    // The rows counted afresh: texts added or deleted in the window are gone.
+    TextCount = CurrentJob ? int(TextHeaders(*CurrentJob).size()) : 0;
+    if (TextCount > 0)
+        SelectRow(std::clamp(row, 1, TextCount));
+}
+
 // ---- write-back ----
 
 TTextTableCellError TTextTable::CellError(TextGrid grid, int column, int row) const
+{
+    return CellError(grid, column, row, 88750);
+}
+
+TTextTableCellError TTextTable::CellError(TextGrid grid, int column, int row, int message) const
 {
     TTextTableCellError e;
     e.Grid = grid;
     e.Column = column;
     e.Row = row;
-    e.Message = m_store.GetText(88750)
-                    .arg(m_store.GetText(1002 + TextGridPage(grid)), QString::number(row),
-                         Cell(grid, column, 0).trimmed(), Cell(grid, column, row));
+    e.Message = m_store.GetText(message).arg(m_store.GetText(1002 + TextGridPage(grid)), QString::number(row),
+                                             Cell(grid, column, 0).trimmed(), Cell(grid, column, row));
     return e;
 }
 
@@ -415,6 +446,16 @@ std::optional<TTextTableCellError> TTextTable::CheckRows() const
             const double scale = IsAngleCell(c.grid, c.column) ? 10.0 : Unit();
             if (!v || std::fabs(*v * scale) > MaxModelUnits)
                 return CellError(c.grid, c.column, r);
+            // Judged as stored: 0.001 mm is 0 model units.
+            const std::int32_t stored = RoundToInt32(*v * scale);
+            // An empty text may keep the width 0: Apply gives it its frame
+            // height as width.
+            const bool emptyText = c.grid == TextGrid::Layout && c.column == 1 && stored == 0
+                                   && Cell(TextGrid::Text, 1, r).isEmpty();
+            if (c.bound == Bound::AboveZero && stored <= 0 && !emptyText)
+                return CellError(c.grid, c.column, r, 99430);
+            if (c.bound == Bound::NotNegative && stored < 0)
+                return CellError(c.grid, c.column, r, 99431);
         }
     }
     return std::nullopt;
@@ -422,22 +463,29 @@ std::optional<TTextTableCellError> TTextTable::CheckRows() const
 
 void TTextTable::StoreFixedText(TBMObject &obj, QString s) const
 {
+    QStringList lines;
+    const QString sep = TextSeparator();
+    do {
+        const qsizetype at = sep.isEmpty() ? -1 : s.indexOf(sep);
+        if (at >= 0) {
+            lines << s.left(at);
+            s = s.mid(at + sep.size());
+        } else {
+            lines << s;
+            s.clear();
+        }
+    } while (!s.isEmpty());
+    StoreFixedLines(obj, lines);
+}
+
+void TTextTable::StoreFixedLines(TBMObject &obj, const QStringList &lines) const
+{
     TBMJob &job = RequireCurrentJob();
     const std::int32_t g = obj.Group;
     std::int32_t k = 1;
     DeleteCharacters(job, g);
     obj.ClearLines();
-    const QString sep = TextSeparator();
-    do {
-        QString piece;
-        const qsizetype at = sep.isEmpty() ? -1 : s.indexOf(sep);
-        if (at >= 0) {
-            piece = s.left(at);
-            s = s.mid(at + sep.size());
-        } else {
-            piece = s;
-            s.clear();
-        }
+    for (const QString &piece : lines) {
         obj.AddLine(piece);
         for (QChar ch : piece) {
             auto c = std::make_unique<TBMObject>();
@@ -454,7 +502,7 @@ void TTextTable::StoreFixedText(TBMObject &obj, QString s) const
             job.AddObject(std::move(c));
             job.Items(job.Count() - 1).ClearPoints();
         }
-    } while (!s.isEmpty());
+    }
 }
 
 void TTextTable::StoreVariableLine(TBMObject &obj, const QString &text) const
@@ -573,11 +621,46 @@ bool TTextTable::StoreRows(std::optional<TTextTableCellError> *error)
             *error = std::move(bad);
         return false;
     }
+    WriteRows();
+    // The characters were made as copies of their header, all on one spot.
+    LayOutRows();
+    return true;
+}
+
+void TTextTable::WriteRows()
+{
+    if (!CurrentJob)
+        return;
     const std::vector<TBMObject *> headers = TextHeaders(*CurrentJob);
     for (int r = 1; r <= TextCount && r <= int(headers.size()); ++r)
         StoreRow(r, *headers[std::size_t(r) - 1]);
     CurrentJob->Saved = 0;
-    return true;
+}
+
+void TTextTable::LayOutRows(const std::vector<int> &rows)
+{
+    if (!CurrentJob)
+        return;
+    TBMJob &job = *CurrentJob;
+    const std::vector<TBMObject *> headers = TextHeaders(job);
+    const TTextGroupIndex index(job);
+    const auto layOut = [&](int r) {
+        if (r < 1 || r > TextCount || r > int(headers.size()))
+            return;
+        const TBMObject &o = *headers[std::size_t(r) - 1];
+        // An empty text without width has no character to place; Apply
+        // gives it a width first.
+        if (o.Width == 0 && o.LineCount() == 1 && o.GetLine(1).isEmpty())
+            return;
+        if (!IsVariable(o) && o.LineCount() >= 1)
+            RecalcGroupGeometry(job, o.Group, &index);
+    };
+    if (rows.empty())
+        for (int r = 1; r <= TextCount; ++r)
+            layOut(r);
+    else
+        for (int r : rows)
+            layOut(r);
 }
 
 // ---- rows ----
@@ -637,7 +720,7 @@ void TTextTable::DeleteRow()
         TextCount = count - 1;
         SelectRow(row);
     }
-    Load();
+    LoadRows();
 }
 
 // ---- plate number ----
@@ -649,7 +732,7 @@ QString TTextTable::SetPlateNumberText(const QString &text)
     if (!ok || n < 1)
         return m_store.GetText(88754);
     PlateNumber = n;
-    Load();
+    LoadRows();
     return {};
 }
 
@@ -659,7 +742,7 @@ bool TTextTable::PreviousPlate(std::optional<TTextTableCellError> *error)
         return false;
     if (PlateNumber > 1) {
         --PlateNumber;
-        Load();
+        LoadRows();
     }
     return true;
 }
@@ -669,7 +752,7 @@ bool TTextTable::NextPlate(std::optional<TTextTableCellError> *error)
     if (!StoreRows(error))
         return false;
     ++PlateNumber;
-    Load();
+    LoadRows();
     return true;
 }
 
@@ -946,13 +1029,18 @@ void TTextTable::ToggleFit(std::uint32_t bit, bool on)
         o->TextFlags.Bits &= ~bit;
     CellRef(TextGrid::Layout, 7, CurrentRow) = FitName(o->TextFlags.Bits);
     const std::uint32_t fit = o->TextFlags.Bits & F::FitMask;
+    std::vector<int> changed{CurrentRow};
     for (int i = 1; i <= MaxMarkedRow && i <= TextCount; ++i) {
         if (i == CurrentRow || !m_marks[std::size_t(i)])
             continue;
         CellRef(TextGrid::Layout, 7, i) = Cell(TextGrid::Layout, 7, CurrentRow);
-        if (TBMObject *other = RowObject(i))
+        if (TBMObject *other = RowObject(i)) {
             other->TextFlags.Bits = (other->TextFlags.Bits & ~F::FitMask) | fit;
+            changed.push_back(i);
+        }
     }
+    // The fit decides how the characters fill the frame.
+    LayOutRows(changed);
 }
 
 void TTextTable::ChooseMirror(int mirror)
@@ -971,6 +1059,7 @@ void TTextTable::ChooseArcSide(bool inside)
         else if (!inside && o->ArcMode >= 4 && o->ArcMode <= 7)
             o->ArcMode -= 4;
         CellRef(TextGrid::Arc, 5, CurrentRow) = ArcSideName(inside);
+        LayOutRows({CurrentRow});
     }
 }
 
@@ -1006,7 +1095,7 @@ void TTextTable::MakeVariable()
         o->Name = m_store.GetText(990);
     }
     const int row = CurrentRow;
-    Load();
+    LoadRows();
     SelectRow(row);
 }
 
@@ -1021,7 +1110,7 @@ void TTextTable::MakeFixed()
         o->TextFlags.Bits = (o->TextFlags.Bits | F::Fixed) & ~F::Variable;
     }
     const int row = CurrentRow;
-    Load();
+    LoadRows();
     SelectRow(row);
 }
 
@@ -1039,10 +1128,22 @@ void TTextTable::CleanSeparators()
     if (!CurrentJob)
         return;
     const QString sep = TextSeparator();
-    for (TBMObject *o : TextHeaders(*CurrentJob))
-        for (int i = 1; i <= o->LineCount(); ++i)
-            o->SetLine(i, CleanTextSeparators(o->GetLine(i), sep));
-    Load();
+    const std::vector<TBMObject *> headers = TextHeaders(*CurrentJob);
+    std::vector<int> rebuilt;
+    for (std::size_t r = 0; r < headers.size(); ++r) {
+        TBMObject &o = *headers[r];
+        const QStringList before = o.Lines;
+        for (int i = 1; i <= o.LineCount(); ++i)
+            o.SetLine(i, CleanTextSeparators(o.GetLine(i), sep));
+        // A fixed text's characters follow its lines at once.
+        if (o.Lines != before && !IsVariable(o)) {
+            const QStringList cleaned = o.Lines;
+            StoreFixedLines(o, cleaned);
+            rebuilt.push_back(int(r) + 1);
+        }
+    }
+    LoadRows();
+    LayOutRows(rebuilt);
 }
 
 QStringList TTextTable::TextColumn() const
@@ -1097,7 +1198,8 @@ TTextTable::ApplyResult TTextTable::Apply(std::optional<TTextTableCellError> *er
         ProgramOptions->ELOption = job.ElOption;
         ProgramOptions->ELFactor = job.ElFactor;
     }
-    StoreRows();
+    // Laid out below, once the empty texts have their width.
+    WriteRows();
     const std::vector<TBMObject *> headers = TextHeaders(job);
     for (TBMObject *o : headers) {
         if (o->Width == 0 && o->LineCount() == 1 && o->GetLine(1).isEmpty()) {
@@ -1105,9 +1207,8 @@ TTextTable::ApplyResult TTextTable::Apply(std::optional<TTextTableCellError> *er
             if ((o->TextFlags.Bits & F::FitMask) == 0 && DefaultObject)
                 o->TextFlags = DefaultObject->TextFlags;
         }
-        if (!IsVariable(*o) && o->LineCount() >= 1)
-            RecalcGroupGeometry(job, o->Group);
     }
+    LayOutRows();
     if (job.CondensingMode != 0)
         ApplyJobTextFit(job);
     return ApplyResult::Done;

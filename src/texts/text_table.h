@@ -12,7 +12,10 @@
 // stored values are rounded halves to even.
 //
 // Every numeric cell is checked before anything is written: a cell that is
-// no number leaves every object as it was and names page, row and column.
+// no number, or a number outside its column's range (heights and widths
+// above 0, depths and the arc radius not negative), leaves every object as
+// it was and names page, row and column. What is written is laid out at
+// once: no fixed text is left with its characters on one spot.
 #include <QString>
 #include <QStringList>
 
@@ -54,7 +57,8 @@ inline constexpr std::uint32_t Block = 0x800;
 inline constexpr std::uint32_t AlignMask = 0xf00;
 } // namespace TextTableFlag
 
-// A cell that is no number: where it is and the message naming it.
+// A cell that is no number or out of its range: where it is and the
+// message naming it.
 struct TTextTableCellError {
     TextGrid Grid = TextGrid::Text;
     int Column = 0;
@@ -88,7 +92,8 @@ public:
     // Settings the window shows: text fit (mode 1, 2 or 0) and ideal width
     // (percent, text), Easy-Layout (on, option 1 proportional, 2 constant,
     // 3 typographic, factor in percent as text), and the source of the
-    // font list.
+    // font list. The window's controls write into these as they change;
+    // only LoadSettings (the window's show) reads them from the job.
     QString IdealWidthText;
     int TextFitMode = 1;
     bool UseEasyLayout = false;
@@ -96,20 +101,30 @@ public:
     QString EasyLayoutFactorText;
     bool TrueTypeFonts = true;
 
-    // Fills every grid from CurrentJob; the first marked text becomes the
-    // selected row and only its group stays marked.
+    // The job's settings and every grid (the window's show).
     void Load();
+    // The settings above from CurrentJob and the options.
+    void LoadSettings();
+    // Fills every grid from CurrentJob; the first marked text becomes the
+    // selected row and only its group stays marked. The settings stay.
+    void LoadRows();
     // The row's object (null outside 1..TextCount).
     TBMObject *RowObject(int row) const;
     // Marks the row's text on the drawing and makes it the current object.
     void SelectRow(int row);
     TBMObject *CurrentTextObject() const { return RowObject(CurrentRow); }
+    // After the job was given back whole: marks the text of that row (or of
+    // the last row when the job has fewer texts now).
+    void SelectRowOfRestoredJob(int row);
 
     // ---- write-back ----
-    // The first cell of the given rows (all: empty) that is no number.
+    // The lower bound of a numeric column; every number is at most
+    // MaxModelUnits in model units (tenths for angles).
+    enum class CellBound { Any, NotNegative, AboveZero };
+    // The first cell that is no number or out of its range.
     std::optional<TTextTableCellError> CheckRows() const;
-    // Writes every row back; nothing when a cell is no number (the error
-    // then tells which).
+    // Writes every row back and lays the fixed texts out; nothing when a
+    // cell is refused (the error then tells which).
     bool StoreRows(std::optional<TTextTableCellError> *error = nullptr);
     // The cell text of a fixed text as its lines and character objects.
     void StoreFixedText(TBMObject &header, QString text) const;
@@ -205,6 +220,12 @@ private:
     void WriteHeaders();
     void FillRow(int row, TBMObject &o);
     bool StoreRow(int row, TBMObject &o);
+    // Every row into its object, unchecked and not laid out.
+    void WriteRows();
+    // The characters of the fixed texts of these rows placed (none given:
+    // every row).
+    void LayOutRows(const std::vector<int> &rows = {});
+    void StoreFixedLines(TBMObject &header, const QStringList &lines) const;
     double Unit() const;
     QString Length(double modelUnits) const;
     QString Angle(double tenths) const;
@@ -215,6 +236,7 @@ private:
     void CopyIntoMarked(TextGrid grid, int column, int row);
     bool IsEngravingFont(const QString &name) const;
     TTextTableCellError CellError(TextGrid grid, int column, int row) const;
+    TTextTableCellError CellError(TextGrid grid, int column, int row, int message) const;
 
     TLanguagePropertyDialog &m_store;
     std::array<std::vector<QStringList>, TextGridCount> m_grids;

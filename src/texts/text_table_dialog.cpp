@@ -341,14 +341,31 @@ TTextEdit::TTextEdit(TLanguagePropertyDialog &store, QWidget *parent)
     connect(SpeedButton1, &QToolButton::clicked, this, &TTextEdit::SpellCheckClick);
     connect(VarTextButton, &QToolButton::clicked, this, &TTextEdit::VarTextButtonClick);
     connect(DelimiterSpeedButton, &QToolButton::clicked, this, &TTextEdit::DelimiterSpeedButtonClick);
-    connect(UseEasyLayCheckBox, &QCheckBox::toggled, this, [this](bool on) { Notebook1->setCurrentIndex(on ? 1 : 0); });
+    // The settings live in Table: every row stored reads them there.
+    connect(UseEasyLayCheckBox, &QCheckBox::toggled, this, [this](bool on) {
+        Table.UseEasyLayout = on;
+        Notebook1->setCurrentIndex(on ? 1 : 0);
+    });
+    for (auto [button, option] :
+         {std::pair{PropLayOptBtn, 1}, std::pair{ConstLayOptBtn, 2}, std::pair{TypoLayOptBtn, 3}})
+        connect(button, &QToolButton::toggled, this, [this, option](bool on) {
+            if (on)
+                Table.EasyLayoutOption = option;
+        });
+    for (auto [button, mode] :
+         {std::pair{AllEqSpeedButton, 1}, std::pair{SizeEqSpeedButton, 2}, std::pair{IndSpeedButton, 0}})
+        connect(button, &QToolButton::toggled, this, [this, mode](bool on) {
+            if (on)
+                Table.TextFitMode = mode;
+        });
+    connect(IdealWidthEdit, &QLineEdit::textChanged, this, [this](const QString &text) { Table.IdealWidthText = text; });
+    connect(EasyLayFactorEdit, &QLineEdit::textChanged, this,
+            [this](const QString &text) { Table.EasyLayoutFactorText = text; });
     connect(AddSpeedButton, &QToolButton::clicked, this, [this] {
-        ReadSettings();
         Table.AddRow();
         Refresh();
     });
     connect(DeleteSpeedButton, &QToolButton::clicked, this, [this] {
-        ReadSettings();
         Table.DeleteRow();
         Refresh();
     });
@@ -378,7 +395,6 @@ TTextEdit::TTextEdit(TLanguagePropertyDialog &store, QWidget *parent)
     connect(SchildNrEdit, &QLineEdit::editingFinished, this, [this] {
         if (SchildNrEdit->text() == QString::number(Table.PlateNumber))
             return;
-        ReadSettings();
         const QString message = Table.SetPlateNumberText(SchildNrEdit->text());
         if (!message.isEmpty()) {
             SchildNrEdit->setText(QString::number(Table.PlateNumber));
@@ -388,7 +404,6 @@ TTextEdit::TTextEdit(TLanguagePropertyDialog &store, QWidget *parent)
         Refresh();
     });
     auto plateStep = [this](bool next) {
-        ReadSettings();
         std::optional<TTextTableCellError> error;
         if (!(next ? Table.NextPlate(&error) : Table.PreviousPlate(&error)) && error) {
             ShowError(error->Message);
@@ -419,6 +434,13 @@ TTextEdit::TTextEdit(TLanguagePropertyDialog &store, QWidget *parent)
 
 TTextEdit::~TTextEdit()
 {
+    // The children outlive this object by a moment (QWidget deletes them):
+    // a pop-up's destroyed, a page or current-cell change or a focus loss
+    // then must not reach handlers of a window that is gone.
+    for (QObject *child : findChildren<QObject *>()) {
+        disconnect(child, nullptr, this, nullptr);
+        child->removeEventFilter(this);
+    }
     // The table goes before the window's children: they must no longer ask it.
     hide();
     for (QTableView *v : Grids)
@@ -468,9 +490,11 @@ bool TTextEdit::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress)
         m_pressModifiers = static_cast<QMouseEvent *>(event)->modifiers();
     // Enter in the text grid starts a new line of the text: the separator
-    // goes on the cell, the next write-back makes it a line.
-    // (While a cell is edited its editor, not the grid, takes the keys.)
-    if (watched == TextTab2 && event->type() == QEvent::KeyPress && Table.TextCount > 0) {
+    // goes on the cell, the next write-back makes it a line. Not while a
+    // cell is edited: the editor's Enter reaches the grid too, before the
+    // typed value is taken, and the reload would put the old value back.
+    if (watched == TextTab2 && event->type() == QEvent::KeyPress && Table.TextCount > 0
+        && !TextTab2->indexWidget(TextTab2->currentIndex())) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             Table.SetCell(TextGrid::Text, 1, Table.CurrentRow,
@@ -577,14 +601,19 @@ void TTextEdit::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void TTextEdit::ReadSettings()
+void TTextEdit::ShowSettings()
 {
-    Table.IdealWidthText = IdealWidthEdit->text();
-    Table.TextFitMode = AllEqSpeedButton->isChecked() ? 1 : SizeEqSpeedButton->isChecked() ? 2 : 0;
-    Table.UseEasyLayout = UseEasyLayCheckBox->isChecked();
-    Table.EasyLayoutOption = ConstLayOptBtn->isChecked() ? 2 : TypoLayOptBtn->isChecked() ? 3 : 1;
-    Table.EasyLayoutFactorText = EasyLayFactorEdit->text();
-    Table.TrueTypeFonts = TrueTypeFontButton->isChecked();
+    // Read first: each control writes its value back into Table as it is set.
+    const QString ideal = Table.IdealWidthText, factor = Table.EasyLayoutFactorText;
+    const int fit = Table.TextFitMode, option = Table.EasyLayoutOption;
+    const bool easy = Table.UseEasyLayout, trueType = Table.TrueTypeFonts;
+    IdealWidthEdit->setText(ideal);
+    (fit == 2 ? SizeEqSpeedButton : fit == 0 ? IndSpeedButton : AllEqSpeedButton)->setChecked(true);
+    UseEasyLayCheckBox->setChecked(easy);
+    Notebook1->setCurrentIndex(easy ? 1 : 0);
+    (option == 2 ? ConstLayOptBtn : option == 3 ? TypoLayOptBtn : PropLayOptBtn)->setChecked(true);
+    EasyLayFactorEdit->setText(factor);
+    (trueType ? TrueTypeFontButton : EngraveFontButton)->setChecked(true);
 }
 
 void TTextEdit::FormShow()
@@ -592,15 +621,7 @@ void TTextEdit::FormShow()
     Table.Load();
     for (QWidget *w : std::initializer_list<QWidget *>{ApplyButton, AddSpeedButton, AsciiSpeedButton, DeleteSpeedButton})
         w->setEnabled(true);
-    IdealWidthEdit->setText(Table.IdealWidthText);
-    (Table.TextFitMode == 2 ? SizeEqSpeedButton : Table.TextFitMode == 0 ? IndSpeedButton : AllEqSpeedButton)
-        ->setChecked(true);
-    UseEasyLayCheckBox->setChecked(Table.UseEasyLayout);
-    Notebook1->setCurrentIndex(Table.UseEasyLayout ? 1 : 0);
-    (Table.EasyLayoutOption == 2 ? ConstLayOptBtn : Table.EasyLayoutOption == 3 ? TypoLayOptBtn : PropLayOptBtn)
-        ->setChecked(true);
-    EasyLayFactorEdit->setText(Table.EasyLayoutFactorText);
-    (Table.TrueTypeFonts ? TrueTypeFontButton : EngraveFontButton)->setChecked(true);
+    ShowSettings();
     Refresh();
     if (Table.ScrollRow >= 15)
         for (QTableView *v : Grids)
@@ -673,10 +694,6 @@ void TTextEdit::OpenChoice(TextGrid grid, ChoicePanel panel, const QModelIndex &
     ChoiceMenu = new QMenu(this);
     ChoiceMenu->setObjectName(QStringLiteral("ChoiceMenu"));
     ChoiceMenu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(ChoiceMenu, &QObject::destroyed, this, [this, menu = ChoiceMenu] {
-        if (ChoiceMenu == menu)
-            ChoiceMenu = nullptr;
-    });
     TBMObject *o = Table.CurrentTextObject();
     const auto refused = [this](bool stored, const std::optional<TTextTableCellError> &error) {
         if (!stored && error)
@@ -696,7 +713,6 @@ void TTextEdit::OpenChoice(TextGrid grid, ChoicePanel panel, const QModelIndex &
     };
     switch (panel) {
     case ChoicePanel::Font: {
-        ReadSettings();
         const QString current = Table.Cell(TextGrid::Text, 2, Table.CurrentRow);
         for (const QString &font : Table.FontChoices())
             add(font, font == current, [this, font] { Table.ChooseFont(font); });
@@ -775,7 +791,6 @@ void TTextEdit::OpenChoice(TextGrid grid, ChoicePanel panel, const QModelIndex &
 
 void TTextEdit::EndeButtonClick()
 {
-    ReadSettings();
     if (ChoiceMenu)
         ChoiceMenu->close();
     std::optional<TTextTableCellError> error;
@@ -803,7 +818,6 @@ void TTextEdit::CancelButtonClick()
 
 void TTextEdit::DelimiterSpeedButtonClick()
 {
-    ReadSettings();
     Table.CleanSeparators();
     Refresh();
 }

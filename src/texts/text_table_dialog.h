@@ -5,6 +5,7 @@
 // and a page the user has no right to is refused with message 225.
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <array>
@@ -115,8 +116,9 @@ public:
     QToolButton *AddSpeedButton = nullptr, *DeleteSpeedButton = nullptr, *AsciiSpeedButton = nullptr,
                 *SpeedButton1 = nullptr, *ClipboardSpeedButton = nullptr, *DelimiterSpeedButton = nullptr;
     QPushButton *ApplyButton = nullptr, *CancelButton = nullptr;
-    // The choice pop-up open now (null when none).
-    QMenu *ChoiceMenu = nullptr;
+    // The choice pop-up open now (null when none; it deletes itself on
+    // closing, and goes with the window).
+    QPointer<QMenu> ChoiceMenu;
     TTextTableModel *Model = nullptr;
 
     // Handlers, public for the tests.
@@ -141,7 +143,9 @@ private:
     void Refresh();
     void FitColumns();
     void ShowError(const QString &text);
-    void ReadSettings();
+    // The settings' controls from Table's settings (the controls write
+    // their changes into Table as they happen).
+    void ShowSettings();
 
     TLanguagePropertyDialog &m_store;
     TranslationStepRegistration m_translation;

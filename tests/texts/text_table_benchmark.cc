@@ -1,9 +1,9 @@
 // The text table editor's write-back over 200 fixed texts of 20 characters
 // each: every row read from the cells, checked and stored, the character
-// objects of every text made again. Prints the median of several runs beside
-// a baseline from the same run: the same character objects deleted and made
-// again straight from the lines, without any cell. Not a test: run
-// build/bin/text_table_benchmark.
+// objects of every text made again and laid out. Prints the median of several
+// runs beside a baseline from the same run: the same character objects
+// deleted, made again straight from the lines and laid out, without any
+// cell. Not a test: run build/bin/text_table_benchmark.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -17,6 +17,8 @@
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
+#include "render/text_group_layout.h"
+#include "render/text_measure.h"
 #include "texts/text_table.h"
 
 using namespace lx;
@@ -80,6 +82,9 @@ void RebuildStraight()
                 job.AddObject(std::move(c));
             }
     }
+    const TTextGroupIndex index(job);
+    for (TBMObject *h : headers)
+        RecalcGroupGeometry(job, h->Group, &index);
 }
 
 } // namespace
@@ -103,7 +108,8 @@ int main(int argc, char **argv)
             return 1;
         table_ms.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::printf("write-back of %d texts (%d objects): table %.2f ms, straight rebuild %.2f ms (median of %d)\n",
+    std::printf("write-back of %d texts (%d objects): table %.2f ms, straight rebuild and layout %.2f ms "
+                "(median of %d)\n",
                 kTexts, CurrentJob->Count(), Median(table_ms), Median(straight), kRuns);
     ResetProgramState();
     return 0;

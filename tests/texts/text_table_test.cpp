@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
+#include "editor/properties/engraving_font_files.h"
 #include "editor_test_job.h"
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
@@ -11,6 +13,7 @@
 #include "settings/program_texts.h"
 #include "texts/text_table.h"
 #include "texts/variable_text_values.h"
+#include "text_test_font.h"
 
 namespace lx {
 namespace {
@@ -277,7 +280,8 @@ TEST_F(TextTableTest, PlateNumberButtonsStopAtOneAndRefuseBadNumbers)
 
 TEST_F(TextTableTest, ACellThatIsNoNumberWritesNothingAndNamesItsPlace)
 {
-    TBMObject &first = AddText(1, {"alt"});
+    // Fitted: the frame keeps the width it is given.
+    TBMObject &first = AddText(1, {"alt"}, F::Fixed | F::StretchX);
     TBMObject &second = AddText(2, {"zwei"});
     table.Load();
     table.SetCell(G::Text, 1, 1, QStringLiteral("neu"));
@@ -371,6 +375,146 @@ TEST_F(TextTableTest, AddedAndDeletedRows)
     table.AddRow();
     EXPECT_EQ(table.RowCount(), 2);
     EXPECT_EQ(table.TextCount, 1);
+}
+
+// The characters of group g in job order.
+std::vector<const TBMObject *> CharactersOf(std::int32_t group)
+{
+    std::vector<const TBMObject *> out;
+    for (int i = 1; i < CurrentJob->Count(); ++i)
+        if (CurrentJob->Items(i).Kind == ObjectKind::Character && CurrentJob->Items(i).Group == group)
+            out.push_back(&CurrentJob->Items(i));
+    return out;
+}
+
+// Every character at a place of its own, no character with its header's
+// bounds, and all inside the header's frame.
+void ExpectLaidOut(const TBMObject &header, std::size_t count, const char *when)
+{
+    const std::vector<const TBMObject *> chars = CharactersOf(header.Group);
+    ASSERT_EQ(chars.size(), count) << when;
+    for (std::size_t k = 0; k < chars.size(); ++k) {
+        const TBMObject &c = *chars[k];
+        EXPECT_FALSE(c.XL == header.XL && c.XR == header.XR && c.YL == header.YL && c.YR == header.YR)
+            << when << ": character " << k + 1 << " has its header's bounds";
+        if (k > 0) {
+            EXPECT_GT(c.XL, chars[k - 1]->XL) << when << ": character " << k + 1 << " not right of the one before";
+        }
+        EXPECT_LT(c.XL, c.XR) << when;
+    }
+}
+
+TEST_F(TextTableTest, WhatIsWrittenIsLaidOutAtOnce)
+{
+    auto font = test::InstallTestFont();
+    ReadEngravingFontFiles(font->path());
+    TBMObject &t = AddText(1, {"A"}, F::Fixed, 1000, 2000);
+    t.FontName = QLatin1String(test::TestFontName);
+    table.Load();
+    // A typed text: seven characters side by side, not seven copies of the header.
+    ASSERT_TRUE(table.EditCell(G::Text, 1, 1, QStringLiteral("ABC CBA")));
+    ExpectLaidOut(t, 7, "after typing");
+    // A typed height lays the text out again at its new size.
+    const std::int32_t before = CharactersOf(1).back()->XR;
+    ASSERT_TRUE(table.EditCell(G::Text, 3, 1, QStringLiteral("20.00")));
+    ExpectLaidOut(t, 7, "after a new height");
+    EXPECT_GT(CharactersOf(1).back()->XR, before);
+    // Cleaned separators: the characters follow the cleaned lines at once.
+    t.Lines = QStringList{S + "AB" + S};
+    table.CleanSeparators();
+    EXPECT_EQ(t.Lines, QStringList{"AB"});
+    ExpectLaidOut(t, 2, "after cleaning");
+    // Apply lays everything out as well.
+    table.SetCell(G::Text, 1, 1, QStringLiteral("CAB"));
+    table.TextFitMode = 0;
+    ASSERT_EQ(table.Apply(), TTextTable::ApplyResult::Done);
+    ExpectLaidOut(t, 3, "after Apply");
+    ForgetEngravingFontFiles();
+    test::ResetTextMeasuring();
+}
+
+TEST_F(TextTableTest, ImpossibleNumbersAreRefusedByPageRowAndColumnAndChangeNothing)
+{
+    TBMObject &first = AddText(1, {"eins"});
+    TBMObject &second = AddText(2, {"zwei"});
+    table.Load();
+    const struct {
+        G grid;
+        int column;
+        const char *text;
+        const char *page;
+        const char *header;
+        const char *says;
+    } cases[] = {
+        {G::Text, 3, "-5", "Texte", "Höhe", "größer als 0"},
+        {G::Text, 3, "0", "Texte", "Höhe", "größer als 0"},
+        {G::Text, 3, "0.004", "Texte", "Höhe", "größer als 0"},
+        {G::Layout, 1, "0", "Textlayout", "Breite", "größer als 0"},
+        {G::Layout, 1, "-100", "Textlayout", "Breite", "größer als 0"},
+        {G::Layout, 2, "0.00", "Textlayout", "Hoehe", "größer als 0"},
+        {G::Parameter, 1, "-1", "Gravurparameter", "Tiefe", "nicht negativ"},
+        {G::Parameter, 2, "-0.1", "Gravurparameter", "Durchlauftiefe", "nicht negativ"},
+        {G::Parameter, 4, "-2", "Gravurparameter", "Reinigungstiefe", "nicht negativ"},
+        {G::Arc, 0, "-10", "Effekte", "Radius", "nicht negativ"},
+        {G::Layout, 2, "99999999", "Textlayout", "Hoehe", "keine gültige Zahl"},
+    };
+    const auto snapshot = [] {
+        QStringList out;
+        for (int i = 0; i < CurrentJob->Count(); ++i) {
+            const TBMObject &o = CurrentJob->Items(i);
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                       .arg(int(o.Kind))
+                       .arg(o.Size)
+                       .arg(o.Height)
+                       .arg(o.Width)
+                       .arg(o.XL)
+                       .arg(o.YR)
+                       .arg(o.EngraveParams.DEPTH)
+                       .arg(o.Radius)
+                       .arg(o.Lines.join(u'/'));
+        }
+        return out;
+    };
+    const QStringList before = snapshot();
+    for (const auto &c : cases) {
+        const QString kept = table.Cell(c.grid, c.column, 2);
+        std::optional<TTextTableCellError> error;
+        table.SetCell(G::Text, 1, 1, QStringLiteral("geändert"));
+        // Typed into the grid, and once more on Apply.
+        EXPECT_FALSE(table.EditCell(c.grid, c.column, 2, QLatin1String(c.text), &error)) << c.text;
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_TRUE(error.has_value()) << c.text;
+            EXPECT_EQ(error->Grid, c.grid) << c.text;
+            EXPECT_EQ(error->Row, 2) << c.text;
+            EXPECT_EQ(error->Column, c.column) << c.text;
+            for (const char *part : {c.page, c.header, c.text, c.says})
+                EXPECT_TRUE(error->Message.contains(QString::fromUtf8(part))) << error->Message.toStdString();
+            EXPECT_TRUE(error->Message.contains(QStringLiteral("Zeile 2"))) << error->Message.toStdString();
+            EXPECT_EQ(snapshot(), before) << c.text;
+            if (pass == 0) {
+                EXPECT_EQ(table.Apply(&error), TTextTable::ApplyResult::Refused) << c.text;
+            }
+        }
+        table.SetCell(c.grid, c.column, 2, kept);
+        table.SetCell(G::Text, 1, 1, QStringLiteral("eins"));
+    }
+    // Zero depths and radius, and numbers of either sign where they belong, pass.
+    for (auto [grid, column, text] : {std::tuple{G::Parameter, 1, "0"}, std::tuple{G::Arc, 0, "0"},
+                                      std::tuple{G::Layout, 3, "-20"}, std::tuple{G::Effects, 1, "-45"},
+                                      std::tuple{G::Text, 3, "0.01"}})
+        EXPECT_TRUE(table.EditCell(grid, column, 2, QLatin1String(text))) << text;
+    EXPECT_EQ(second.Size, 1);
+    EXPECT_EQ(second.AnchorX, -2000);
+    EXPECT_EQ(first.Lines, QStringList{"eins"});
+    // An empty text may keep the width 0: Apply gives it its frame height.
+    second.TextFlags.Bits |= F::StretchX;
+    table.SetCell(G::Text, 1, 2, QString());
+    table.SetCell(G::Text, 3, 2, QStringLiteral("7.00"));
+    table.SetCell(G::Layout, 2, 2, QStringLiteral("7.00"));
+    table.SetCell(G::Layout, 1, 2, QStringLiteral("0.00"));
+    table.TextFitMode = 0;
+    ASSERT_EQ(table.Apply(), TTextTable::ApplyResult::Done);
+    EXPECT_EQ(second.Width, 700);
 }
 
 // ---- arrangement and Easy-Layout ----

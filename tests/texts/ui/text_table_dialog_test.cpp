@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QHeaderView>
 #include <QPushButton>
@@ -233,6 +234,118 @@ TEST_F(TextTableDialogTest, ApplyWithACellThatIsNoNumberKeepsTheWindowUsable)
     d.CancelButton->click();
     EXPECT_TRUE(d.Cancelled());
     EXPECT_FALSE(d.isVisible());
+}
+
+// Types text into the cell (grid column, table row) through the grid's editor.
+void TypeIntoCell(TTextEdit &d, G grid, int column, int row, const QString &text)
+{
+    QTableView *view = d.Grids[std::size_t(grid)];
+    const QModelIndex index = d.Model->index(row - 1, TTextTableModel::ColumnOffset(grid) + column);
+    view->setCurrentIndex(index);
+    view->edit(index);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// The Easy-Layout box as the window shows it decides whether the two
+// heights go together, from the first typed cell on and through Apply.
+TEST_F(TextTableDialogTest, TheEasyLayoutBoxAsShownCouplesTheHeights)
+{
+    const struct {
+        const char *name;
+        std::int32_t jobOption; // the job's Easy-Layout option when the window opens
+        bool boxAfter;          // the box after the user's click
+        G grid;
+        int column;
+        const char *typed;
+        std::int32_t size, height;
+    } cases[] = {
+        {"ticked in the window, a text height", 0, true, G::Text, 3, "8.00", 800, 800},
+        {"unticked in the window, a frame height", 1, false, G::Layout, 2, "12.00", 500, 1200},
+        {"unticked in the window, a text height", 1, false, G::Text, 3, "8.00", 800, 500},
+        {"ticked in the window, a frame height", 0, true, G::Layout, 2, "12.00", 1200, 1200},
+    };
+    for (const auto &c : cases) {
+        NewEditor(30000, 10000);
+        CurrentJob->ElOption = c.jobOption;
+        CurrentJob->ElFactor = 10000;
+        TBMObject &t = AddText(1, QStringLiteral("Strasse"));
+        // Fitted across only: the frame keeps the height it is given.
+        t.TextFlags.Bits = TextTableFlag::Fixed | TextTableFlag::StretchX | TextTableFlag::LimitX;
+        t.AnchorY = 1000;
+        TTextEdit d;
+        d.PageAllowed = [](int) { return true; };
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        ASSERT_EQ(d.UseEasyLayCheckBox->isChecked(), c.jobOption != 0) << c.name;
+        d.ObjNotebook->setCurrentIndex(1);
+        d.UseEasyLayCheckBox->click();
+        ASSERT_EQ(d.UseEasyLayCheckBox->isChecked(), c.boxAfter) << c.name;
+        d.ObjNotebook->setCurrentIndex(TextGridPage(c.grid));
+        TypeIntoCell(d, c.grid, c.column, 1, QLatin1String(c.typed));
+        ASSERT_FALSE(HasFatalFailure()) << c.name;
+        EXPECT_EQ(t.Size, c.size) << c.name << ": typed";
+        EXPECT_EQ(t.Height, c.height) << c.name << ": typed";
+        // A row added and deleted reloads the rows, not the box.
+        d.AddSpeedButton->click();
+        d.DeleteSpeedButton->click();
+        EXPECT_EQ(d.UseEasyLayCheckBox->isChecked(), c.boxAfter) << c.name;
+        d.IndSpeedButton->click();
+        d.ApplyButton->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(d.isVisible()) << c.name;
+        EXPECT_EQ(t.Size, c.size) << c.name << ": after Apply";
+        EXPECT_EQ(t.Height, c.height) << c.name << ": after Apply";
+        EXPECT_EQ(CurrentJob->ElOption, c.boxAfter ? 1 : 0) << c.name;
+        EXPECT_EQ(notifier.count(), 0u) << c.name;
+    }
+}
+
+// A height of -5 in the window: refused with page, row and column, the text
+// as it was, the window open.
+TEST_F(TextTableDialogTest, AnImpossibleHeightIsRefusedInTheWindow)
+{
+    TBMObject &t = AddText(1, QStringLiteral("Strasse"));
+    t.TextFlags.Bits = TextTableFlag::Fixed;
+    TTextEdit d;
+    d.PageAllowed = [](int) { return true; };
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    TypeIntoCell(d, G::Text, 3, 1, QStringLiteral("-5"));
+    ASSERT_EQ(notifier.count(), 1u);
+    for (const QString &part : {QStringLiteral("Texte"), QStringLiteral("Zeile 1"), QStringLiteral("Höhe"),
+                                QStringLiteral("-5")})
+        EXPECT_TRUE(notifier.last().text.contains(part)) << notifier.last().text.toStdString();
+    EXPECT_EQ(t.Size, 500);
+    d.ApplyButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(notifier.count(), 2u);
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(t.Size, 500);
+    EXPECT_EQ(t.XL, 0);
+}
+
+// The window goes while its choice pop-up is open: nothing of it is asked
+// after it is gone (the address sanitizer watches this).
+TEST_F(TextTableDialogTest, TheWindowGoesWithItsChoiceOpen)
+{
+    AddText(1, QStringLiteral("a"));
+    auto d = std::make_unique<TTextEdit>();
+    d->PageAllowed = [](int) { return true; };
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    d->ObjNotebook->setCurrentIndex(1);
+    Click(*d, G::Layout, 5, 1);
+    ASSERT_NE(d->ChoiceMenu, nullptr);
+    QPointer<QMenu> menu = d->ChoiceMenu;
+    d->SchildNrEdit->setFocus();
+    d.reset();
+    QApplication::processEvents();
+    EXPECT_TRUE(menu.isNull());
 }
 
 } // namespace
