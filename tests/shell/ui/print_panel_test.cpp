@@ -270,7 +270,9 @@ TEST_F(PrintPanelEvents, ThePanelShowsTheCountsAfterEachChange)
         openFor = modal && modal == open ? openFor + 1 : 0;
         open = modal;
         if (modal && openFor > 300) {
-            unexpected << QString::fromLatin1(modal->metaObject()->className()) + u' ' + modal->windowTitle();
+            // The error list's OK may bring the layout window back to be mended.
+            if (!qobject_cast<TPrinterLayoutDef *>(modal))
+                unexpected << QString::fromLatin1(modal->metaObject()->className()) + u' ' + modal->windowTitle();
             modal->close();
         }
     });
