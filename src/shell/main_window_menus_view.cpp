@@ -432,9 +432,9 @@ void TForm1::BuildComponents()
             if (parent == QLatin1String("MenuToolBar")) {
                 menuBar()->addMenu(menu);
             } else if (parentMenu) {
-                // A submenu the icon table names shows its picture (the
-                // machine menu gives it to its entries).
-                if (!icons.IconFile(name, QString()).isEmpty())
+                // The machine menu shows a picture (the table's, else a
+                // tile) and gives it to its entries.
+                if (name == QLatin1String("TBSubmenuItem3"))
                     SetButtonIcon(action, icons, pictures, name, QString(), caption, ToolbarColour(parent));
                 parentMenu->addMenu(menu);
             } else if (parentToolbar) {

@@ -485,6 +485,8 @@ void TTextListPanel::Install()
             return;
         SelectAllTextListRows();
         Refresh();
+        // The print panel's choice and counts follow the marks.
+        OutputServices().PanelRef().SetRange(AnyTextListRowMarked() ? PrintRange::Selection : PrintRange::All);
     });
     On("TextListDeselectAll", [this] {
         if (OutputRunning())
@@ -493,6 +495,7 @@ void TTextListPanel::Install()
         if (QAction *button = m_form.Action(QStringLiteral("TBShowSelectedTextButton")))
             button->setChecked(false);
         Refresh();
+        OutputServices().PanelRef().SetRange(PrintRange::All);
     });
     On("TextListCopy", refreshAfter([] { CopyMarkedTextListRows(QStringLiteral("tlcopy")); }));
     On("TextListCut", refreshAfter([] { CopyMarkedTextListRows(QStringLiteral("tlcut")); }));

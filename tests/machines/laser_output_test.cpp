@@ -575,6 +575,35 @@ TEST_F(LaserSendTest, OutputLaserPutsCopiesIntoTheLaserBlockAndCountsThem)
     EXPECT_EQ(TLaserSpoolList(send).EntryCount(), 2);
 }
 
+// The send itself counts, so every road to the laser does (the machine
+// menu's laser entry as well as the laser output): once, the sheet's
+// labels times the laser's own copies; a send that writes nothing counts
+// nothing.
+TEST_F(LaserSendTest, EverySendCountsTheSheetsLabelsOnce)
+{
+    struct Case {
+        const char *name;
+        std::int32_t labels;
+        std::int16_t copies;
+        bool fails;
+        std::int32_t counter;
+    };
+    const Case cases[] = {{"two labels, three copies each", 2, 3, false, 4 + 6},
+                          {"one label", 1, 1, false, 4 + 1},
+                          {"no send folder", 2, 3, true, 4}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CurrentJob->PrintedCount = 4;
+        CurrentJob->LaserParameters.Copies = c.copies;
+        s.Machine.SendFolder = c.fails ? QString() : send;
+        LoadLayout(SheetMatrix);
+        SheetMatrix.RecordCount = c.labels;
+        const OutputResult r = SendJobToLaser(s, c.labels);
+        EXPECT_EQ(r, c.fails ? OutputResult::Failed : OutputResult::Done);
+        EXPECT_EQ(CurrentJob->PrintedCount, c.counter);
+    }
+}
+
 TEST_F(LaserSendTest, TheNetworkTargetIsAFreshFileInTheSendFolder)
 {
     InstallLaserOutput();

@@ -25,6 +25,7 @@
 #include "shell/print_panel_view.h"
 #include "shell_fixture.h"
 #include "texts/text_list_grid_view.h"
+#include "support/private_cupsd.h"
 
 namespace lx::test {
 namespace {
@@ -222,6 +223,125 @@ TEST_P(SpecialRunsPanel, ThePdfProgressWindowCountsAndItsCancelKeepsTheFinishedP
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SpecialRunsPanel, ::testing::Values(1, 2));
+
+} // namespace
+} // namespace lx::test
+
+// Counter printing from the counter tab as the user works it, on a print
+// queue and as PDF: after each run the print counter stands at the last
+// value printed and the panel shows it; a range without a label is refused
+// in words that say so.
+namespace lx::test {
+namespace {
+
+class CounterPrint : public LaunchedShellTest {
+protected:
+    void SetUp() override
+    {
+        LaunchedShellTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        UseLabelSheet(*CurrentJob, 3000, 2000, 9000, 8000);
+        ProgramOptions->ShowPrinterSettings = false;
+        ProgramOptions->ResetPrintCounterOnPrint = false;
+        ProgramOptions->ResetPrintCounterOnDateChange = false;
+        ProgramOptions->PdfOptions.OutputDir = root.filePath(QStringLiteral("pdf"));
+        ProgramOptions->PdfOptions.CREATESUBFOLDER = false;
+    }
+
+    // The counter tab filled in as typed, then its print button.
+    void PrintCounters(bool upTo, const QString &count, const QString &copies, const QString &order)
+    {
+        Click(upTo ? "PrintOrderToEndCheck" : "PrintOrderToNoCheck");
+        Edit(upTo ? "PrintToCounterEdit" : "PrintNoCounterEdit")->setText(count);
+        Edit("PrintCounterCopiesEdit")->setText(copies);
+        auto *memo = qobject_cast<QPlainTextEdit *>(form->Component(QStringLiteral("PrintDocWithOrderMemo")));
+        ASSERT_TRUE(memo);
+        memo->setPlainText(order);
+        Click("PrintWithOrderButton");
+    }
+
+    struct Case {
+        const char *name;
+        bool upTo;
+        const char *count, *copies, *order;
+        int counter; // after the run
+    };
+    static constexpr Case kCases[] = {
+        {"quantity 3", false, "3", "1", "", 13},
+        {"quantity 3, order 12;3", false, "3", "1", "12;3", 14},
+        {"quantity 3, order 12;#", false, "3", "1", "12;#", 14},
+        {"print to 13, 2 copies", true, "13", "2", "", 13},
+    };
+
+    void RunCases(const char *mode)
+    {
+        for (const Case &c : kCases) {
+            SCOPED_TRACE(std::string(mode) + ": " + c.name);
+            Type("PrintedEdit", QStringLiteral("10"));
+            ASSERT_EQ(CurrentJob->PrintedCount, 10);
+            notifier.clear();
+            PrintCounters(c.upTo, QLatin1String(c.count), QLatin1String(c.copies), QLatin1String(c.order));
+            ASSERT_FALSE(notifier.boxes().empty());
+            EXPECT_EQ(notifier.last().text.left(Text(27701).size()), Text(27701)) << notifier.last().text.toStdString();
+            EXPECT_EQ(CurrentJob->PrintedCount, c.counter);
+            EXPECT_EQ(Edit("PrintedEdit")->text(), QString::number(c.counter)) << "the panel shows the counter";
+            EXPECT_FALSE(PaintFlags.CounterValueListActive);
+            const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+            if (auto *panel = qobject_cast<QWidget *>(form->Component(QStringLiteral("PrintOutputControl")));
+                panel && !dir.isEmpty())
+                panel->grab().save(QDir(dir).filePath(QStringLiteral("counter-%1-%2.png")
+                                                          .arg(QLatin1String(mode).left(3))
+                                                          .arg(&c - kCases)));
+        }
+    }
+};
+
+TEST_F(CounterPrint, TheCounterEndsAtTheLastValuePrintedOnAPrintQueue)
+{
+    PrivateCupsd cupsd;
+    if (PrivateCupsd::CupsdProgram().isEmpty())
+        GTEST_SKIP() << "cupsd is not installed";
+    QString error;
+    ASSERT_TRUE(cupsd.Start(&error)) << error.toStdString() << cupsd.Log().toStdString();
+    const QString queueFile = cupsd.AddRawQueue(QStringLiteral("counter"), &error);
+    ASSERT_FALSE(queueFile.isEmpty()) << error.toStdString();
+    printers.names << QStringLiteral("counter");
+    Click("LabelprinterButton");
+    ASSERT_EQ(CurrentJob->OutputMode, OutputMode::Printers);
+    CurrentJob->PrinterName = QStringLiteral("counter");
+    RunCases("print queue");
+    EXPECT_TRUE(cupsd.WaitUntilIdle());
+    EXPECT_EQ(cupsd.CompletedJobs(QStringLiteral("counter")), int(std::size(kCases)));
+}
+
+TEST_F(CounterPrint, TheCounterEndsAtTheLastValuePrintedAsPdf)
+{
+    QAbstractButton *pdf = Button("LudexPDFRadioButton");
+    ASSERT_TRUE(pdf);
+    pdf->setVisible(true);
+    pdf->click();
+    ASSERT_EQ(CurrentJob->OutputMode, OutputMode::Pdf);
+    RunCases("PDF");
+}
+
+TEST_F(CounterPrint, ARangeWithoutALabelIsRefusedInWordsThatSaySo)
+{
+    struct Empty {
+        const char *name;
+        bool upTo;
+        const char *count;
+    };
+    for (const Empty &e : {Empty{"print to 5", true, "5"}, Empty{"quantity 0", false, "0"}}) {
+        SCOPED_TRACE(e.name);
+        Type("PrintedEdit", QStringLiteral("10"));
+        notifier.clear();
+        PrintCounters(e.upTo, QLatin1String(e.count), QStringLiteral("1"), QString());
+        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_EQ(notifier.last().text, Text(99370).arg(10));
+        EXPECT_EQ(CurrentJob->PrintedCount, 10);
+        EXPECT_FALSE(PaintFlags.CounterValueListActive);
+    }
+}
 
 } // namespace
 } // namespace lx::test

@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCheckBox>
+#include <QPushButton>
 
 #include <QDir>
 
@@ -15,6 +17,20 @@
 #include "settings/program_option.h"
 #include "shell_fixture.h"
 #include "texts/text_list_grid.h"
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include "import/convert_text_dialog.h"
+#include "output/output_device.h"
+#include "output/print_layout_dialog.h"
+#include "model/internal_clipboard.h"
+#include "shell/plate_dialog.h"
+#include "shell/shell_hooks.h"
+#include "texts/text_list_grid_view.h"
+#include "texts/text_list_model.h"
 
 namespace lx::test {
 namespace {
@@ -166,6 +182,237 @@ TEST_F(PrintPanel, TheUsageCalculationTakesTheCopiesAsTypedAndShowsItsProgress)
         EXPECT_EQ(Edit("NoOfCopiesEdit")->text(), "1") << "the panel shows the copies after";
     }
     SetProgressDlg(previous);
+}
+
+} // namespace
+} // namespace lx::test
+
+// The print panel's figures after each thing a user does that changes them:
+// the material layout, the plate, a text list imported or pasted, rows
+// marked, the counter typed, the job saved and opened again, a new job.
+// Each step goes through the program's own windows and commands, and the
+// panel is read as the user sees it.
+namespace lx::test {
+namespace {
+
+class PrintPanelEvents : public LaunchedShellTest {
+protected:
+    void SetUp() override
+    {
+        LaunchedShellTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        form->resize(1400, 950);
+        // The plate and the sheet are set each in their own step below.
+        ProgramOptions->ShowMaterialLayoutSetup = false;
+        // 3 x 4 labels of 30 x 20 mm on 90 x 80 mm.
+        UseLabelSheet(*CurrentJob, 3000, 2000, 9000, 8000);
+        CurrentJob->PrintedCount = 0;
+        Settle();
+    }
+
+    // Queued repaints (and the refreshes they bring) are done.
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QTest::qWait(10);
+    }
+
+    static QString Totals(long long labels, long long sheets, long long toPrint)
+    {
+        return QString::number(labels) + Text(759) + QString::number(sheets) + Text(89401) + QString::number(toPrint);
+    }
+
+    // The material layout window with a sheet of width x length mm, no borders or gaps.
+    void SetSheet(const QString &width, const QString &length)
+    {
+        OnModal<TPrinterLayoutDef>([width, length](TPrinterLayoutDef *d) {
+            d->MaterialWidthEdit->setText(width);
+            d->MaterialLengthEdit->setText(length);
+            for (QLineEdit *e : {d->BorderLeftEdit, d->BorderTopEdit, d->BorderRightEdit, d->BorderBottomEdit,
+                                 d->RowDistanceEdit, d->ColDistanceEdit})
+                e->setText(QStringLiteral("0"));
+            d->OKButton->click();
+        });
+        form->RunCommand(QStringLiteral("MaterialLayout"));
+    }
+
+    // With LUDEX_SHOT_DIR set: the panel as the user sees it.
+    void Shot(const QString &name) const
+    {
+        const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR");
+        auto *panel = qobject_cast<QWidget *>(form->Component(QStringLiteral("PrintOutputControl")));
+        if (!dir.isEmpty() && panel)
+            panel->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
+
+    QString PerSheet() const
+    {
+        return Text(789) + QString::number(CountPlatesAcross(*CurrentJob) * CountPlatesDown(*CurrentJob));
+    }
+};
+
+TEST_F(PrintPanelEvents, ThePanelShowsTheCountsAfterEachChange)
+{
+    // A list of the rows that a plate error list could open over the
+    // layout window: answered so the steps go on.
+    // Any other window that stays open is named and closed.
+    QTimer errors;
+    errors.setInterval(10);
+    QStringList unexpected;
+    QPointer<QWidget> open;
+    int openFor = 0;
+    QObject::connect(&errors, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *list = qobject_cast<TPlateDefErrorList *>(modal)) {
+            list->OKButton->click();
+            return;
+        }
+        openFor = modal && modal == open ? openFor + 1 : 0;
+        open = modal;
+        if (modal && openFor > 300) {
+            // The error list's OK may bring the layout window back to be mended.
+            if (!qobject_cast<TPrinterLayoutDef *>(modal))
+                unexpected << QString::fromLatin1(modal->metaObject()->className()) + u' ' + modal->windowTitle();
+            modal->close();
+        }
+    });
+    errors.start();
+    const QString listFile = QDir(root.path()).filePath(QStringLiteral("tausend.txt"));
+    {
+        QByteArray rows;
+        for (int r = 1; r <= 1000; ++r)
+            rows += "Name " + QByteArray::number(r) + " | " + QByteArray::number(10000 + r) + "\r\n";
+        Write(listFile, rows);
+    }
+    const QString jobFile = QDir(root.path()).filePath(QStringLiteral("zaehler.qxf"));
+    auto *grid = qobject_cast<TTextListView *>(form->Component(QStringLiteral("TextList")));
+    ASSERT_TRUE(grid);
+
+    struct Step {
+        const char *name;
+        std::function<void()> act;
+        QString perSheet;  // MatMaxLabel; empty: as the job's sheet holds
+        QString totals;    // MaxNoLabel; empty: not looked at
+        QString printed;   // PrintedEdit; empty: not looked at
+    };
+    const Step steps[] = {
+        {"the material layout closed with OK on a 2 x 4 sheet",
+         [&] { SetSheet(QStringLiteral("60"), QStringLiteral("80")); }, Text(789) + "8", QString(), "0"},
+        {"the plate made 20 mm wide in the plate settings",
+         [&] {
+             OnModal<TPlateDialog>([](TPlateDialog *d) {
+                 d->BreiteEdit->setText(QStringLiteral("20"));
+                 d->OKButton->click();
+             });
+             form->RunCommand(QStringLiteral("PlateSettings"));
+         },
+         Text(789) + "12", QString(), "0"},
+        {"a list of 1,000 rows imported",
+         [&] {
+             fileDialogs.choose(listFile);
+             OnModal<TConvertTextDialog>([](TConvertTextDialog *d) {
+                 d->UseFirstRowAsColNamesCheckBox->setChecked(false);
+                 d->OKButton->click();
+             });
+             form->RunCommand(QStringLiteral("ImportTextList"));
+             ASSERT_EQ(TextListRecordCount(), 1000);
+         },
+         Text(789) + "12", Totals(1000, 84, 84), "0"},
+        {"two rows added from the clipboard",
+         [&] {
+             InternalClipboard->Clear();
+             QGuiApplication::clipboard()->setText(QStringLiteral("x | 1\ny | 2\n"));
+             OnModal<TConvertTextDialog>([](TConvertTextDialog *d) { d->OKButton->click(); });
+             form->RunCommand(QStringLiteral("InsertTextList"));
+             QGuiApplication::clipboard()->clear();
+             ASSERT_EQ(TextListRecordCount(), 1002);
+         },
+         Text(789) + "12", Totals(1002, 84, 84), "0"},
+        {"three rows marked in the text list",
+         [&] {
+             if (!grid->isVisible())
+                 form->RunCommand(QStringLiteral("TextContents"));
+             Settle();
+             for (int row : {1, 2, 3})
+                 QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                   QPoint(5, grid->verticalHeader()->sectionViewportPosition(row - 1) + 5));
+             ASSERT_TRUE(Button("PrintSelectionButton")->isChecked());
+         },
+         // The selection counts its sheets only.
+         Text(789) + "12", Totals(0, 0, 1), "0"},
+        {"the marks taken away", [&] { form->RunCommand(QStringLiteral("TextListDeselectAll")); },
+         Text(789) + "12", Totals(1002, 84, 84), "0"},
+        {"two copies typed", [&] { Type("NoOfCopiesEdit", QStringLiteral("2")); }, Text(789) + "12",
+         Totals(2004, 167, 167), "0"},
+        {"the job saved with its counter at 10, the counter typed back to 0",
+         [&] {
+             Type("PrintedEdit", QStringLiteral("10"));
+             fileDialogs.choose(jobFile);
+             form->Action(QStringLiteral("SaveAsJob"))->trigger();
+             ASSERT_EQ(CurrentJob->FileName, jobFile);
+             Type("PrintedEdit", QStringLiteral("0"));
+             // A sheet of 2 x 2 meanwhile: the open must bring back the saved one.
+             SetSheet(QStringLiteral("40"), QStringLiteral("40"));
+         },
+         Text(789) + "4", Totals(2004, 501, 501), "0"},
+        {"the saved job opened",
+         [&] {
+             CurrentJob->Saved = 1;
+             fileDialogs.choose(jobFile);
+             form->Action(QStringLiteral("OpenJob"))->trigger();
+             ASSERT_EQ(CurrentJob->FileName, jobFile);
+             ASSERT_EQ(CurrentJob->PrintedCount, 10);
+         },
+         Text(789) + "12", QString(), "10"},
+        {"a new job",
+         [&] {
+             CurrentJob->Saved = 1;
+             ShellHooks.RunStartDialog = [] { return 100; };
+             OnModal<TPlateDialog>([](TPlateDialog *d) { d->OKButton->click(); });
+             form->RunCommand(QStringLiteral("NewJob"));
+             ShellHooks.RunStartDialog = [] { return 2; };
+             ASSERT_EQ(CurrentJob->PrintedCount, 0);
+         },
+         QString(), QString(), "0"},
+    };
+    int shot = 0;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        ASSERT_FALSE(HasFatalFailure());
+        Settle();
+        Shot(QStringLiteral("panel-step-%1").arg(++shot));
+        EXPECT_EQ(Label("MatMaxLabel").toStdString(), (s.perSheet.isEmpty() ? PerSheet() : s.perSheet).toStdString());
+        EXPECT_EQ(Label("POCMaterialMaxLabel").toStdString(),
+                  Text(89403)
+                      .arg(CountPlatesAcross(*CurrentJob) * CountPlatesDown(*CurrentJob))
+                      .toStdString());
+        if (!s.totals.isEmpty())
+            EXPECT_EQ(Label("MaxNoLabel").toStdString(), s.totals.toStdString());
+        if (!s.printed.isEmpty())
+            EXPECT_EQ(Edit("PrintedEdit")->text().toStdString(), s.printed.toStdString());
+    }
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'|').toStdString();
+}
+
+// The panel is refreshed with every repaint of the surface; a field the
+// user is typing in keeps what is typed until it is left.
+TEST_F(PrintPanelEvents, ARefreshLeavesTheFieldBeingTypedIn)
+{
+    QLineEdit *copies = Edit("NoOfCopiesEdit");
+    ASSERT_TRUE(copies);
+    copies->setFocus();
+    copies->selectAll();
+    QTest::keyClicks(copies, QStringLiteral("3"));
+    // Something else changes meanwhile and the surface is painted again.
+    CurrentJob->PrintedCount = 5;
+    form->RepaintSurface();
+    Settle();
+    EXPECT_EQ(Edit("PrintedEdit")->text(), "5") << "the repaint refreshed the panel";
+    EXPECT_EQ(copies->text(), "3") << "what is typed stays";
+    QTest::keyClick(copies, Qt::Key_Return);
+    EXPECT_EQ(ProgramOptions->CopyCount, 3);
+    EXPECT_EQ(copies->text(), "3");
 }
 
 } // namespace

@@ -182,3 +182,42 @@ TEST_F(SendCommands, TheMachineMenuFollowsTheConfigurationAndSendsToItsMachine)
 
 } // namespace
 } // namespace lx::test
+
+namespace lx::test {
+namespace {
+
+// Every entry of the machine menu carries the menu's picture, also after
+// the menu is built again for a machine added in the configuration.
+TEST_F(SendCommands, TheMachineMenusEntriesCarryItsPicture)
+{
+    QMenu *menu = MachineMenu();
+    ASSERT_TRUE(menu);
+    const QIcon picture = menu->menuAction()->icon();
+    ASSERT_FALSE(picture.isNull());
+    const QImage shown = picture.pixmap(QSize(16, 16)).toImage();
+    int drawn = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            drawn += qAlpha(shown.pixel(x, y)) > 0;
+    EXPECT_GT(drawn, 10) << "the picture draws";
+
+    TMachineConfigBlock second = ProgramOptions->MachineList.at(0);
+    second.Name = QStringLiteral("LX Engraver Pro");
+    ProgramOptions->MachineList.push_back(second);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "as started" : "after the configuration");
+        const QList<QAction *> entries = menu->actions();
+        ASSERT_FALSE(entries.isEmpty());
+        for (QAction *entry : entries) {
+            SCOPED_TRACE(entry->text().toStdString());
+            ASSERT_FALSE(entry->icon().isNull());
+            EXPECT_EQ(entry->icon().pixmap(QSize(16, 16)).toImage(), shown);
+        }
+        OnModal<TPrgConfigDialog>([](TPrgConfigDialog *dialog) { dialog->OKButton->click(); });
+        form->RunCommand(QStringLiteral("Configuration"));
+    }
+    EXPECT_EQ(menu->actions().size(), 2);
+}
+
+} // namespace
+} // namespace lx::test
