@@ -410,6 +410,8 @@ TEST_F(TextTableTest, WhatIsWrittenIsLaidOutAtOnce)
     ReadEngravingFontFiles(font->path());
     TBMObject &t = AddText(1, {"A"}, F::Fixed, 1000, 2000);
     t.FontName = QLatin1String(test::TestFontName);
+    t.LineSpacing = 1.0;
+    t.CharSpacing = 1.0;
     table.Load();
     // A typed text: seven characters side by side, not seven copies of the header.
     ASSERT_TRUE(table.EditCell(G::Text, 1, 1, QStringLiteral("ABC CBA")));
@@ -480,9 +482,15 @@ TEST_F(TextTableTest, ImpossibleNumbersAreRefusedByPageRowAndColumnAndChangeNoth
         const QString kept = table.Cell(c.grid, c.column, 2);
         std::optional<TTextTableCellError> error;
         table.SetCell(G::Text, 1, 1, QStringLiteral("geändert"));
-        // Typed into the grid, and once more on Apply.
-        EXPECT_FALSE(table.EditCell(c.grid, c.column, 2, QLatin1String(c.text), &error)) << c.text;
-        for (int pass = 0; pass < 2; ++pass) {
+        // Typed into the grid (the text and layout grids write at once, the
+        // others at the next write-back), and once more on Apply.
+        const bool atOnce = c.grid == G::Text || c.grid == G::Layout;
+        EXPECT_EQ(table.EditCell(c.grid, c.column, 2, QLatin1String(c.text), &error), !atOnce) << c.text;
+        EXPECT_EQ(snapshot(), before) << c.text;
+        for (int pass = atOnce ? 0 : 1; pass < 2; ++pass) {
+            if (pass == 1) {
+                EXPECT_EQ(table.Apply(&error), TTextTable::ApplyResult::Refused) << c.text;
+            }
             ASSERT_TRUE(error.has_value()) << c.text;
             EXPECT_EQ(error->Grid, c.grid) << c.text;
             EXPECT_EQ(error->Row, 2) << c.text;
@@ -491,9 +499,6 @@ TEST_F(TextTableTest, ImpossibleNumbersAreRefusedByPageRowAndColumnAndChangeNoth
                 EXPECT_TRUE(error->Message.contains(QString::fromUtf8(part))) << error->Message.toStdString();
             EXPECT_TRUE(error->Message.contains(QStringLiteral("Zeile 2"))) << error->Message.toStdString();
             EXPECT_EQ(snapshot(), before) << c.text;
-            if (pass == 0) {
-                EXPECT_EQ(table.Apply(&error), TTextTable::ApplyResult::Refused) << c.text;
-            }
         }
         table.SetCell(c.grid, c.column, 2, kept);
         table.SetCell(G::Text, 1, 1, QStringLiteral("eins"));

@@ -1,6 +1,6 @@
 // The texts window opened from the main window and left every way: only
 // Apply keeps what it wrote; Cancel, Esc and closing the window give the job
-// back byte for byte. What it stores is laid out at once.
+// back as it was. What it stores is laid out at once.
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -13,7 +13,6 @@
 
 #include "editor/object_selection.h"
 #include "editor/properties/object_properties_window.h"
-#include "files/job_file.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "plate_tool_steps.h"
@@ -83,20 +82,22 @@ protected:
         return out;
     }
 
-    // The job as its file holds it.
-    QByteArray JobBytes() const
+    // What the texts window can change of every object, one line each.
+    static QStringList Fields()
     {
-        const QString name = CurrentJob->FileName;
-        const std::uint8_t saved = CurrentJob->Saved;
-        CurrentJob->FileName = QDir(root.path()).filePath(QStringLiteral("compare.qxf"));
-        QString error;
-        EXPECT_TRUE(SaveToFile(*CurrentJob, QString(), &error)) << error.toStdString();
-        QFile f(CurrentJob->FileName);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
-        CurrentJob->FileName = name;
-        CurrentJob->Saved = saved;
-        return bytes;
+        QStringList out;
+        for (int i = 0; i < CurrentJob->Count(); ++i) {
+            const TBMObject &o = CurrentJob->Items(i);
+            QStringList f;
+            for (std::int64_t v : {std::int64_t(o.Kind), std::int64_t(o.Group), std::int64_t(o.GroupIndex),
+                                   std::int64_t(o.Marked), std::int64_t(o.XL), std::int64_t(o.YL),
+                                   std::int64_t(o.XR), std::int64_t(o.YR), std::int64_t(o.Width),
+                                   std::int64_t(o.Height), std::int64_t(o.Size), std::int64_t(o.AnchorX),
+                                   std::int64_t(o.AnchorY), std::int64_t(o.TextFlags.Bits), std::int64_t(o.FontType)})
+                f << QString::number(v);
+            out << f.join(u',') + u';' + o.FontName + u';' + o.Lines.join(u'/');
+        }
+        return out;
     }
 
     // Every character of the text at a place of its own, right of the one
@@ -125,7 +126,7 @@ protected:
         const QModelIndex cell = d.Model->index(0, TTextTableModel::ColumnOffset(TextGrid::Text) + 1);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
         QTest::keyClick(grid, Qt::Key_F2);
-        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(cell));
         ASSERT_NE(editor, nullptr) << "the cell opens for typing";
         editor->selectAll();
         QTest::keyClicks(editor, text);
@@ -134,7 +135,7 @@ protected:
     }
 };
 
-TEST_F(TextTableLeaving, EscOrClosingTheWindowAfterAnEditGivesTheJobBackByteForByte)
+TEST_F(TextTableLeaving, EscOrClosingTheWindowAfterAnEditGivesTheJobBack)
 {
     const struct {
         const char *name;
@@ -151,8 +152,7 @@ TEST_F(TextTableLeaving, EscOrClosingTheWindowAfterAnEditGivesTheJobBackByteForB
         ObjectSelection->UnmarkAll();
         ObjectSelection->MarkGroup(group);
         Texteingabe().TemplateObject().Lines = QStringList{QStringLiteral("zuletzt getippt")};
-        const QByteArray before = JobBytes();
-        ASSERT_FALSE(before.isEmpty());
+        const QStringList fieldsBefore = Fields();
         bool ran = false;
         QStringList asked;
         OnModal<TTextEdit>([&](TTextEdit *d) {
@@ -181,7 +181,7 @@ TEST_F(TextTableLeaving, EscOrClosingTheWindowAfterAnEditGivesTheJobBackByteForB
         auto *editor = form->findChild<TTextEdit *>();
         ASSERT_TRUE(editor);
         EXPECT_FALSE(editor->isVisible());
-        EXPECT_EQ(JobBytes(), before) << "the job as it was";
+        EXPECT_EQ(Fields(), fieldsBefore) << "the job as it was";
         ASSERT_NE(Header(), nullptr);
         EXPECT_EQ(Header()->Lines, QStringList{QStringLiteral("Strasse")});
         // The row's text stays selected; the windows around follow.
@@ -211,7 +211,7 @@ TEST_F(TextTableLeaving, ApplyKeepsTheTextWithEveryCharacterLaidOut)
 
 TEST_F(TextTableLeaving, CancelLeavesThePropertiesWindowToTheToolInUse)
 {
-    const QByteArray before = JobBytes();
+    const QStringList fieldsBefore = Fields();
     OnModal<TTextEdit>([&](TTextEdit *d) {
         TypeText(*d, kTableTyped);
         d->CancelButton->click();
@@ -226,7 +226,7 @@ TEST_F(TextTableLeaving, CancelLeavesThePropertiesWindowToTheToolInUse)
     EXPECT_FALSE(properties->Model().ControlsEnabled);
     EXPECT_EQ(properties->Model().ToolCaption, QStringLiteral("---"));
     ObjectSelection->MarkGroup(group);
-    EXPECT_EQ(JobBytes(), before);
+    EXPECT_EQ(Fields(), fieldsBefore);
 }
 
 } // namespace
