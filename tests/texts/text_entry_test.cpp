@@ -135,12 +135,14 @@ TEST_F(TextEntryTest, SmallFrameKeepsNoSizeAndTheFrameFollowsTheText)
         DefaultObject->TextOption = 1;
         TTextEntryInput in = Input({"AB"});
         // Laid out without characters (a barcode), the frame shows what the
-        // dialog gave it.
+        // dialog gave it. Too small a frame counts as a click: Code 11 cannot
+        // encode "AB", so the bars get a row of the text height typed, four
+        // times as wide, to be seen and marked.
         in.Choice = TextRenderChoice::Barcode;
         TBMObject &h = Create(in, c.rect);
         if (c.small) {
-            EXPECT_EQ(h.Width, 0) << c.rect.Right;
-            EXPECT_EQ(h.Height, 0) << c.rect.Right;
+            EXPECT_EQ(h.Width, 4000) << c.rect.Right;
+            EXPECT_EQ(h.Height, 1000) << c.rect.Right;
         } else {
             EXPECT_EQ(h.Width, 101);
             EXPECT_EQ(h.Height, 101);
@@ -193,13 +195,14 @@ TEST_F(TextEntryTest, AClickGivesABarcodeTheSizeOfItsBars)
         EXPECT_EQ(h.TextOption, 1) << c.what;
     }
 
-    // Content the symbology refuses has no bars to measure: the frame stays
-    // at the click, as the painter shows the reason there.
+    // Content the symbology refuses has no bars to measure: a row of the
+    // text height typed, four times as wide, where the painter shows the
+    // reason; never a frame of no size that cannot be marked.
     NewEditor();
     entry.TemplateObject().Symbology = 8;
     TBMObject &refused = Create(Input({"ABC"}, TextRenderChoice::Barcode), {5000, 3000, 5000, 3000});
-    EXPECT_EQ(refused.Width, 0);
-    EXPECT_EQ(refused.Height, 0);
+    EXPECT_GT(refused.Height, 0);
+    EXPECT_EQ(refused.Width, 4 * refused.Height);
 }
 
 TEST_F(TextEntryTest, AutoJobFieldsTakeTheirTexts)
