@@ -9,7 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
+// GCC only: clang (the fuzz build) takes neither the attribute order nor
+// the register constraint below, and gets the plain path.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #include <immintrin.h>
 #define LX_WIDE_DIGITS 1
 // AVX-512 with byte permutes and byte compression, chosen at run time.

@@ -84,10 +84,13 @@ TLaserparameter::TLaserparameter(TProgramOptionValues &options, TLanguagePropert
     Raster_SpeedLabel = Label("Raster_SpeedLabel");
     Vektor_PowerLabel = Label("Vektor_PowerLabel");
     Vektor_SpeedLabel = Label("Vektor_SpeedLabel");
-    for (auto [bar, label] : {std::pair{Raster_PowerScrollBar, Raster_PowerLabel},
-                              std::pair{Raster_SpeedScrollBar, Raster_SpeedLabel},
-                              std::pair{Vektor_PowerScrollBar, Vektor_PowerLabel},
-                              std::pair{Vektor_SpeedScrollBar, Vektor_SpeedLabel}}) {
+    for (const auto &pair : {std::pair{Raster_PowerScrollBar, Raster_PowerLabel},
+                             std::pair{Raster_SpeedScrollBar, Raster_SpeedLabel},
+                             std::pair{Vektor_PowerScrollBar, Vektor_PowerLabel},
+                             std::pair{Vektor_SpeedScrollBar, Vektor_SpeedLabel}}) {
+        // Named copies: clang 14 cannot capture a structured binding.
+        QScrollBar *bar = pair.first;
+        QLabel *label = pair.second;
         label->setMinimumWidth(36);
         connect(bar, &QScrollBar::valueChanged, label, [label](int v) { label->setText(QString::number(v)); });
     }

@@ -346,15 +346,16 @@ TTextEdit::TTextEdit(TLanguagePropertyDialog &store, QWidget *parent)
         Table.UseEasyLayout = on;
         Notebook1->setCurrentIndex(on ? 1 : 0);
     });
-    for (auto [button, option] :
+    // Pairs, not structured bindings: clang 14 cannot capture those.
+    for (const auto &choice :
          {std::pair{PropLayOptBtn, 1}, std::pair{ConstLayOptBtn, 2}, std::pair{TypoLayOptBtn, 3}})
-        connect(button, &QToolButton::toggled, this, [this, option](bool on) {
+        connect(choice.first, &QToolButton::toggled, this, [this, option = choice.second](bool on) {
             if (on)
                 Table.EasyLayoutOption = option;
         });
-    for (auto [button, mode] :
+    for (const auto &choice :
          {std::pair{AllEqSpeedButton, 1}, std::pair{SizeEqSpeedButton, 2}, std::pair{IndSpeedButton, 0}})
-        connect(button, &QToolButton::toggled, this, [this, mode](bool on) {
+        connect(choice.first, &QToolButton::toggled, this, [this, mode = choice.second](bool on) {
             if (on)
                 Table.TextFitMode = mode;
         });
