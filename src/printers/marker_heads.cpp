@@ -322,6 +322,82 @@ void ShowSingleLabelView(TBMJob &job, TMarker &marker, TMaterialLayoutView &view
     }
 }
 
+std::int32_t MarkerLabelPageLength(TMarker &marker, std::int32_t plateHeight)
+{
+    if (marker.BaseMode != 2)
+        return plateHeight;
+    // The base along the cable, as the view's base rectangle measures it.
+    const bool applied = marker.ApplyBaseMode;
+    marker.ApplyBaseMode = true;
+    const std::int32_t length = marker.GetLabelLength();
+    marker.ApplyBaseMode = applied;
+    return length;
+}
+
+namespace {
+
+void SetPageLayoutFields(TPrinterLayout &to, const TPrinterLayout &from)
+{
+    to.MaterialWidth = from.MaterialWidth;
+    to.MaterialLength = from.MaterialLength;
+    to.BorderLeft = from.BorderLeft;
+    to.BorderTop = from.BorderTop;
+    to.BorderRight = from.BorderRight;
+    to.BorderBottom = from.BorderBottom;
+    to.RowDistance = from.RowDistance;
+    to.ColDistance = from.ColDistance;
+    to.XOffset = from.XOffset;
+    to.YOffset = from.YOffset;
+    to.Values12To15 = from.Values12To15;
+    to.CopyMode = from.CopyMode;
+}
+
+} // namespace
+
+TMarkerLabelPage::TMarkerLabelPage(TBMJob &job, TMarker &marker, const TMaterialLayoutView &view) : m_job(job)
+{
+    if (!view.Shown || job.Count() < 1)
+        return;
+    const LayoutOffsets off = Offsets(marker, view.PlateWidth, view.PlateHeight);
+    // The label's corner under each head; head 2's text copies keep their
+    // place along the base.
+    m_firstX = off.a;
+    m_firstY = marker.PrinterOffset;
+    m_secondX = Add(Add(marker.HeadSize, off.a), marker.HeadDistanceX);
+    m_secondY = Add(marker.HeadDistanceY, marker.PrinterOffset);
+    const std::int32_t width = view.PlateWidth;
+    const std::int32_t length = MarkerLabelPageLength(marker, view.PlateHeight);
+    TBMObject &plate = job.Plate();
+    m_plateWidth = plate.Width;
+    m_plateHeight = plate.Height;
+    m_layout = std::make_unique<TPrinterLayout>(job.PrinterLayout);
+    ShiftFirstHeadObjectsForLabel(job, -m_firstX, -m_firstY);
+    ShiftSecondHeadObjectsForLabel(job, -m_secondX, -m_secondY);
+    plate.Width = width;
+    plate.Height = length;
+    TPrinterLayout label = job.PrinterLayout;
+    label.MaterialWidth = width;
+    label.MaterialLength = length;
+    label.BorderLeft = label.BorderTop = label.BorderRight = label.BorderBottom = 0;
+    label.RowDistance = label.ColDistance = 0;
+    label.XOffset = label.YOffset = 0;
+    label.Values12To15 = {};
+    label.CopyMode = 0;
+    SetPageLayoutFields(job.PrinterLayout, label);
+    m_placed = true;
+}
+
+TMarkerLabelPage::~TMarkerLabelPage()
+{
+    if (!m_placed || m_job.Count() < 1)
+        return;
+    ShiftFirstHeadObjectsForLayout(m_job, m_firstX, m_firstY);
+    ShiftSecondHeadObjectsForLayout(m_job, m_secondX, m_secondY);
+    m_job.Plate().Width = m_plateWidth;
+    m_job.Plate().Height = m_plateHeight;
+    SetPageLayoutFields(m_job.PrinterLayout, *m_layout);
+}
+
 TMaterialLayoutView &MainMaterialLayoutView()
 {
     static TMaterialLayoutView view;

@@ -16,6 +16,7 @@ namespace lx {
 class TBMJob;
 class TMarker;
 class TMarkObj;
+struct TPrinterLayout;
 
 void AssignObjectsToPrintHeads(TBMJob &job, TColor color);
 void RestorePrintHeadColors(TBMJob &job);
@@ -54,6 +55,33 @@ std::int32_t MarkerPlatePlace(const TMarker &marker, std::int32_t plateWidth);
 // the job is put back as it was before entering and the view is left.
 void ShowMaterialLayoutView(TBMJob &job, TMarker &marker, TMaterialLayoutView &view, TMarkObj *selection);
 void ShowSingleLabelView(TBMJob &job, TMarker &marker, TMaterialLayoutView &view, TMarkObj *selection);
+
+// One label a page while the view is shown: each head's objects go from
+// where that head prints on the material back onto the label (the base and
+// the text copies come along), and the plate and the print layout become
+// the label, without borders, gaps, offsets, printer margins or several
+// matrices. Leaving puts the material layout back as it was. A view that
+// is not shown is left alone.
+class TMarkerLabelPage {
+public:
+    TMarkerLabelPage(TBMJob &job, TMarker &marker, const TMaterialLayoutView &view);
+    ~TMarkerLabelPage();
+    TMarkerLabelPage(const TMarkerLabelPage &) = delete;
+    TMarkerLabelPage &operator=(const TMarkerLabelPage &) = delete;
+    bool Placed() const { return m_placed; }
+
+private:
+    TBMJob &m_job;
+    bool m_placed = false;
+    std::int32_t m_firstX = 0, m_firstY = 0;   // where head 1 prints the label on the material
+    std::int32_t m_secondX = 0, m_secondY = 0; // and head 2
+    std::int32_t m_plateWidth = 0, m_plateHeight = 0;
+    std::unique_ptr<TPrinterLayout> m_layout;
+};
+
+// The label as its page holds it: the plate's width by the base's length
+// (the plate's height without a base along the cable).
+std::int32_t MarkerLabelPageLength(TMarker &marker, std::int32_t plateHeight);
 
 // The view of the program's main window.
 TMaterialLayoutView &MainMaterialLayoutView();

@@ -38,6 +38,8 @@
 #include "platform/int32_math.h"
 #include "platform/notifier.h"
 #include "platform/printer_service.h"
+#include "printers/marker_heads.h"
+#include "printers/marker_print.h"
 #include "printers/print_progress.h"
 #include "printers/printer_settings.h"
 #include "render/paint_canvas.h"
@@ -1085,7 +1087,9 @@ bool ChoosePrinter(QPrinter &printer, const TBMJob &job, bool jobPrinterOnly, bo
     return SelectJobPrinter(printer, true, name, IsPdfPrinter(name) ? RunPdfFileName(job) : QString(), &storedPage);
 }
 
-OutputResult RunOnPrinter(bool reduced)
+// labelPage: the page is the label the job holds, whatever page the
+// printer's stored settings name.
+OutputResult RunOnPrinter(bool reduced, bool labelPage = false)
 {
     if (!CurrentJob)
         return OutputResult::Cancelled;
@@ -1094,7 +1098,7 @@ OutputResult RunOnPrinter(bool reduced)
     bool storedPage = false;
     if (!ChoosePrinter(printer, job, reduced, storedPage))
         return OutputResult::Failed;
-    SetPrinterPage(printer, job, storedPage);
+    SetPrinterPage(printer, job, storedPage && !labelPage);
     const std::optional<TPrintRunInput> input = PrintRunInputFromPanel(1);
     if (!input)
         return OutputResult::Cancelled;
@@ -1125,7 +1129,14 @@ OutputResult PrintPagesOnJobPrinter()
     OutputResult result = OutputResult::Failed;
     try {
         panel.ShowMaterialLayoutView();
-        result = RunOnPrinter(true);
+        // The material layout puts each head's part where that head prints
+        // on the marker material; a page holds one label with both parts on
+        // it, as the drawing surface shows the label.
+        TMarker *marker = MarkerRunHooks().Marker ? MarkerRunHooks().Marker() : nullptr;
+        std::optional<TMarkerLabelPage> label;
+        if (marker && CurrentJob)
+            label.emplace(*CurrentJob, *marker, MainMaterialLayoutView());
+        result = RunOnPrinter(true, label && label->Placed());
     } catch (...) {
         PaintFlags.PrinterOutputActive = active;
         panel.ShowSingleLabelView();

@@ -8,6 +8,7 @@
 #include "model/bm_job.h"
 #include "model/job_file_test_support.h"
 #include "model/program_state.h"
+#include "output/output_device.h"
 #include "printers/marker.h"
 #include "printers/marker_heads.h"
 #include "settings/marker_settings.h"
@@ -300,6 +301,70 @@ TEST_F(MaterialLayout, AStepThatFailsLeavesTheJobAsBefore)
         EXPECT_EQ(Temporaries(), 0);
         EXPECT_TRUE(SameJson(JobJson(), before)) << failAt;
     }
+}
+
+TEST_F(MaterialLayout, TheLabelPageHoldsBothHeadsOnTheLabelAndLeavingPutsTheMaterialBack)
+{
+    job.PrinterLayout.BorderLeft = 500;
+    job.PrinterLayout.BorderTop = 600;
+    SetPrinterMinMargin(job.PrinterLayout, LayoutSide::Left, 420);
+    SetPrinterMinMargin(job.PrinterLayout, LayoutSide::Top, 430);
+    SetMultiMatrixSwitch(job.PrinterLayout, true);
+    const struct {
+        std::uint8_t pos;
+        std::uint8_t base;
+    } cases[] = {{0, 1}, {1, 1}, {2, 2}};
+    for (const auto &c : cases) {
+        const std::string name = std::to_string(c.pos) + " " + std::to_string(c.base);
+        marker.PosLabel = c.pos;
+        marker.BaseMode = c.base;
+        ShowMaterialLayoutView(job, marker, view, nullptr);
+        ASSERT_TRUE(view.Shown) << name;
+        const std::int32_t a = MarkerPlatePlace(marker, 5000);
+        marker.ApplyBaseMode = true;
+        const std::int32_t length = c.base == 2 ? marker.GetLabelLength() : view.PlateHeight;
+        const std::int32_t s = c.base == 2 ? marker.GetRepeatRect(1).Top : 0;
+        marker.ApplyBaseMode = false;
+        const QJsonArray material = JobJson();
+        const TPrinterLayout materialLayout = job.PrinterLayout;
+        const int base = job.Count() - 2; // the pass mark follows the base
+        ASSERT_EQ(job[base].Kind, ObjectKind::Rectangle) << name;
+        EXPECT_EQ(job[base].XL, a) << name;
+        EXPECT_EQ(job[1].XL, 100 + 7000 + a) << name;
+        {
+            TMarkerLabelPage label(job, marker, view);
+            ASSERT_TRUE(label.Placed()) << name;
+            // The base is the label, head 2's text where the label has it.
+            EXPECT_EQ(job[base].XL, 0) << name;
+            EXPECT_EQ(job[base].YL, 0) << name;
+            EXPECT_EQ(job[base].XR, 5000) << name;
+            EXPECT_EQ(job[base].YR, length) << name;
+            EXPECT_EQ(job[1].XL, 100) << name;
+            EXPECT_EQ(job[1].YL, 100 + s) << name;
+            EXPECT_EQ(job.Plate().Width, 5000) << name;
+            EXPECT_EQ(job.Plate().Height, length) << name;
+            const TPrinterLayout &l = job.PrinterLayout;
+            EXPECT_EQ(l.MaterialWidth, 5000) << name;
+            EXPECT_EQ(l.MaterialLength, length) << name;
+            EXPECT_EQ(l.BorderLeft + l.BorderTop + l.RowDistance + l.ColDistance + l.XOffset + l.YOffset, 0) << name;
+            EXPECT_EQ(PrinterMinMargin(l, LayoutSide::Left) + PrinterMinMargin(l, LayoutSide::Top), 0) << name;
+            EXPECT_FALSE(MultiMatrixSwitch(l)) << name;
+        }
+        EXPECT_TRUE(SameJson(JobJson(), material)) << name;
+        EXPECT_EQ(job.PrinterLayout.BorderLeft, materialLayout.BorderLeft) << name;
+        EXPECT_EQ(job.PrinterLayout.BorderTop, materialLayout.BorderTop) << name;
+        EXPECT_EQ(job.PrinterLayout.Values12To15, materialLayout.Values12To15) << name;
+        EXPECT_TRUE(MultiMatrixSwitch(job.PrinterLayout)) << name;
+        ShowSingleLabelView(job, marker, view, nullptr);
+    }
+    // Without the view nothing is placed.
+    const QJsonArray single = JobJson();
+    {
+        TMarkerLabelPage label(job, marker, view);
+        EXPECT_FALSE(label.Placed());
+        EXPECT_TRUE(SameJson(JobJson(), single));
+    }
+    EXPECT_TRUE(SameJson(JobJson(), single));
 }
 
 } // namespace

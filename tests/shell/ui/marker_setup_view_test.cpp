@@ -10,10 +10,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <iostream>
 
 #include "model/bm_job.h"
 #include "model/bm_object.h"
@@ -35,6 +38,7 @@
 #include "printers/printer_output_dialog.h"
 #include "support/private_cupsd.h"
 #include "texts/text_entry_dialog.h"
+#include "pdf/pdf_renderer.h"
 
 namespace lx::test {
 namespace {
@@ -354,98 +358,204 @@ QList<QByteArray> PdfDocuments(const QByteArray &all)
     return out;
 }
 
-// Output device "two-colour print", the job's printer a raw queue chosen
-// in the panel's printer set-up, the range 1 to 3 typed into the "Mark"
-// tab: its own Print button prints a label for each row, as the toolbar's
-// Print does.
-TEST_F(MarkerSetupView, ThePanelsPrintButtonPrintsEachRowsLabelOnTheQueue)
-{
+// The two-colour print to a raw queue chosen in the panel's printer set-up,
+// driven as a user drives it: the queue, a text drawn with the text tool,
+// the range typed into the "Mark" tab and its own Print button.
+class MarkerQueuePrint : public MarkerSetupView {
+protected:
     PrivateCupsd cupsd;
-    if (PrivateCupsd::CupsdProgram().isEmpty())
-        GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
-    QString error;
-    ASSERT_TRUE(cupsd.Start(&error)) << error.toStdString() << cupsd.Log().toStdString();
-    const QString queue = QStringLiteral("marker");
-    const QString queueFile = cupsd.AddRawQueue(queue, &error);
-    ASSERT_FALSE(queueFile.isEmpty()) << error.toStdString();
-    printers.names << queue;
-    const auto button = [this](const char *name) {
+    QString queueFile;
+
+    void SetUp() override
+    {
+        MarkerSetupView::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        if (PrivateCupsd::CupsdProgram().isEmpty())
+            GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
+        QString error;
+        ASSERT_TRUE(cupsd.Start(&error)) << error.toStdString() << cupsd.Log().toStdString();
+        const QString queue = QStringLiteral("marker");
+        queueFile = cupsd.AddRawQueue(queue, &error);
+        ASSERT_FALSE(queueFile.isEmpty()) << error.toStdString();
+        printers.names << queue;
+        // The queue chosen as the printer, then the two-colour print again.
+        Button("LabelprinterButton")->click();
+        bool chosen = false;
+        OnModal<TLudexPrinterDlg>([&](TLudexPrinterDlg *d) {
+            const int i = d->PrinterComboBox->findText(queue);
+            chosen = i >= 0;
+            d->PrinterComboBox->setCurrentIndex(i);
+            d->OKButton->click();
+        });
+        form->RunCommand(QStringLiteral("PrinterSetup"));
+        ASSERT_TRUE(chosen);
+        ASSERT_EQ(CurrentJob->PrinterName, queue);
+        Button("MarkerButton")->click();
+        ASSERT_EQ(CurrentJob->OutputMode, OutputMode::Marker);
+        // The step lists stay off: only the labels go to the queue.
+        TMarkerGen2 &g = ProgramOptions->MarkerGen2;
+        g.USESTEP1 = g.USESTEP2 = g.USESTEP3 = false;
+        Marker->SpendMode = 0;
+        DrawText(QStringLiteral("LAYOUT A"), 300, 400, 2800, 1600);
+        TTextListGrid &list = TextList();
+        list.SetSize(2, 4);
+        for (int r = 1; r <= 3; ++r)
+            list.SetCell(1, r, QStringLiteral("K%1").arg(r));
+        TLSaveList() = list;
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && !cupsd.Folder().isEmpty())
+            std::cerr << "==== log of the private cupsd\n" << cupsd.Log().toStdString() << std::flush;
+        MarkerSetupView::TearDown();
+    }
+
+    QAbstractButton *Button(const char *name) const
+    {
         return qobject_cast<QAbstractButton *>(form->Component(QLatin1String(name)));
-    };
-    // The queue chosen as the printer, then the two-colour print again.
-    button("LabelprinterButton")->click();
-    bool chosen = false;
-    OnModal<TLudexPrinterDlg>([&](TLudexPrinterDlg *d) {
-        const int i = d->PrinterComboBox->findText(queue);
-        chosen = i >= 0;
-        d->PrinterComboBox->setCurrentIndex(i);
-        d->OKButton->click();
-    });
-    form->RunCommand(QStringLiteral("PrinterSetup"));
-    ASSERT_TRUE(chosen);
-    ASSERT_EQ(CurrentJob->PrinterName, queue);
-    button("MarkerButton")->click();
-    ASSERT_EQ(CurrentJob->OutputMode, OutputMode::Marker);
-    // The step lists stay off: only the labels go to the queue.
-    TMarkerGen2 &g = ProgramOptions->MarkerGen2;
-    g.USESTEP1 = g.USESTEP2 = g.USESTEP3 = false;
-    Marker->SpendMode = 0;
-    // A text in the label's left half, drawn with the text tool.
+    }
+
+    // A text drawn with the text tool from one corner (model units) to the other.
+    void DrawText(const QString &text, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2)
     {
         TSurfaceTools &tools = form->Zeichenflaeche()->Tools();
         tools.ChooseTool(Tool::FixedText, false);
-        QTimer::singleShot(0, [] {
+        QTimer::singleShot(0, [text] {
             TTexteingabe &dialog = TexteingabeDialog();
-            dialog.TextEingabeMemo->setPlainText(QStringLiteral("LAYOUT A"));
+            dialog.TextEingabeMemo->setPlainText(text);
             dialog.OKButton->click();
         });
         const auto px = [](std::int32_t x, std::int32_t y) {
             return QPoint(ModelToPixels(x) + ScreenFactors.OriginX, ModelToPixels(y) + ScreenFactors.OriginY);
         };
-        const QPoint from = px(300, 400), to = px(2800, 1600);
+        const QPoint from = px(x1, y1), to = px(x2, y2);
         tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, from.x(), from.y());
         tools.MouseMove({Qt::NoModifier, Qt::LeftButton}, to.x(), to.y());
         tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, to.x(), to.y());
         tools.ChooseTool(Tool::Mark, false);
     }
-    TTextListGrid &list = TextList();
-    list.SetSize(2, 4);
-    for (int r = 1; r <= 3; ++r)
-        list.SetCell(1, r, QStringLiteral("K%1").arg(r));
-    TLSaveList() = list;
-    // The "Mark" tab, the range typed into it as a user types it.
-    form->show();
-    // The text list's pages, where the print panel lives, shown as the user shows them.
-    if (auto *pages = qobject_cast<QWidget *>(form->Component(QStringLiteral("ListPageControl"))); pages && !pages->isVisible())
-        form->RunCommand(QStringLiteral("TextContents"));
-    // Every tab on the way to the panel's Print button brought to the front.
-    for (QWidget *w = button("PrintOutputButton"); w && w->parentWidget(); w = w->parentWidget())
-        if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget()); tabs && tabs->indexOf(w) >= 0)
-            tabs->setCurrentWidget(w);
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    button("PrintAreaButton")->click();
-    for (const auto &[name, value] : {std::pair{"StartPrintValueEdit", "1"}, {"LastPrintValueEdit", "3"}}) {
-        auto *edit = qobject_cast<QLineEdit *>(form->Component(QLatin1String(name)));
-        ASSERT_TRUE(edit);
-        edit->setFocus(Qt::MouseFocusReason);
-        edit->selectAll();
-        QTest::keyClicks(edit, QLatin1String(value));
+
+    // The range typed into the "Mark" tab and its Print button clicked; the
+    // PDF documents the queue received for it.
+    QList<QByteArray> PrintRange(int first, int last)
+    {
+        form->show();
+        // The text list's pages, where the print panel lives, shown as the user shows them.
+        if (auto *pages = qobject_cast<QWidget *>(form->Component(QStringLiteral("ListPageControl")));
+            pages && !pages->isVisible())
+            form->RunCommand(QStringLiteral("TextContents"));
+        // Every tab on the way to the panel's Print button brought to the front.
+        for (QWidget *w = Button("PrintOutputButton"); w && w->parentWidget(); w = w->parentWidget())
+            if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget());
+                tabs && tabs->indexOf(w) >= 0)
+                tabs->setCurrentWidget(w);
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        Button("PrintAreaButton")->click();
+        for (const auto &[name, value] : {std::pair{"StartPrintValueEdit", first}, {"LastPrintValueEdit", last}}) {
+            auto *edit = qobject_cast<QLineEdit *>(form->Component(QLatin1String(name)));
+            if (!edit) {
+                ADD_FAILURE() << name;
+                return {};
+            }
+            edit->setFocus(Qt::MouseFocusReason);
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::number(value));
+        }
+        const qsizetype before = PrivateCupsd::ReadAllOutput(queueFile).size();
+        auto *print = Button("PrintOutputButton");
+        if (!print || !print->isVisible() || !print->isEnabled()) {
+            ADD_FAILURE() << "no Print button to press";
+            return {};
+        }
+        QTest::mouseClick(print, Qt::LeftButton);
+        EXPECT_TRUE(cupsd.WaitUntilIdle());
+        return PdfDocuments(PrivateCupsd::ReadAllOutput(queueFile).mid(before));
     }
+};
+
+// Output device "two-colour print", the job's printer a raw queue chosen
+// in the panel's printer set-up, the range 1 to 3 typed into the "Mark"
+// tab: its own Print button prints a label for each row, as the toolbar's
+// Print does.
+TEST_F(MarkerQueuePrint, ThePanelsPrintButtonPrintsEachRowsLabelOnTheQueue)
+{
     const std::int32_t printed = CurrentJob->PrintedCount;
     notifier.clear();
-    auto *print = button("PrintOutputButton");
-    ASSERT_TRUE(print && print->isVisible() && print->isEnabled());
-    QTest::mouseClick(print, Qt::LeftButton);
-    EXPECT_TRUE(cupsd.WaitUntilIdle());
+    const QList<QByteArray> pages = PrintRange(1, 3);
     // Only the output's end is reported.
     for (const MessageBoxRequest &box : notifier.boxes())
         EXPECT_EQ(box.caption, Text(27702)) << box.text.toStdString();
     EXPECT_EQ(CurrentJob->PrintedCount, printed + 3);
-    const QList<QByteArray> pages = PdfDocuments(PrivateCupsd::ReadAllOutput(queueFile));
     EXPECT_EQ(pages.size(), 3) << "a label a row";
     EXPECT_FALSE(PaintFlags.OutputRunning);
     EXPECT_TRUE(form->isEnabled());
+}
+
+// Dark pixels of a rendered page within a rectangle of millimetres.
+int InkIn(const QImage &page, double pxPerMm, QRectF mm)
+{
+    const QRect r = QRectF(mm.x() * pxPerMm, mm.y() * pxPerMm, mm.width() * pxPerMm, mm.height() * pxPerMm)
+                        .toAlignedRect()
+                        .intersected(page.rect());
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+    return n;
+}
+
+// Each spooled page is the label, 60 mm across, with the base frame round
+// its edge and the text inside it where the drawing surface shows it,
+// wherever the label sits under the heads and however long the base is.
+TEST_F(MarkerQueuePrint, EachSpooledPageIsTheLabelWithItsTextInsideTheFrame)
+{
+    struct Case {
+        std::uint8_t posLabel;
+        std::uint8_t baseMode;
+        std::int32_t diameter;
+        double lengthMm; // of the page
+    };
+    const Case cases[] = {
+        {0, 1, 600, 20.0},
+        {1, 1, 600, 20.0},
+        {2, 1, 600, 20.0},
+        // The base wrapped round a 10 mm cable: pi x 10 mm long.
+        {1, 2, 1000, 31.42},
+    };
+    const QString shots = qEnvironmentVariable("LUDEX_SHOT_DIR");
+    constexpr double dpi = 254.0, pxPerMm = dpi / 25.4;
+    for (const Case &c : cases) {
+        const std::string name = "label place " + std::to_string(c.posLabel) + ", base " + std::to_string(c.baseMode);
+        Marker->PosLabel = c.posLabel;
+        Marker->BaseMode = c.baseMode;
+        Marker->Diameter = c.diameter;
+        Marker->DiameterControlMode = 0;
+        const QList<QByteArray> pages = PrintRange(1, 3);
+        ASSERT_EQ(pages.size(), 3) << name;
+        for (int i = 0; i < pages.size(); ++i) {
+            QString error;
+            const QImage page = RenderPdfBytes(pages[i], 1, dpi, 0, &error);
+            ASSERT_FALSE(page.isNull()) << name << ' ' << error.toStdString();
+            if (!shots.isEmpty())
+                page.save(QDir(shots).filePath(
+                    QStringLiteral("marker-page-%1-%2-%3.png").arg(c.posLabel).arg(c.baseMode).arg(i + 1)));
+            EXPECT_NEAR(page.width() / pxPerMm, 60.0, 0.2) << name;
+            EXPECT_NEAR(page.height() / pxPerMm, c.lengthMm, 0.2) << name;
+            const double w = page.width() / pxPerMm, h = page.height() / pxPerMm;
+            // The frame: ink along every edge of the page.
+            EXPECT_GT(InkIn(page, pxPerMm, {0, 0, 0.6, h}), 0) << name << " left edge";
+            EXPECT_GT(InkIn(page, pxPerMm, {w - 0.6, 0, 0.6, h}), 0) << name << " right edge";
+            EXPECT_GT(InkIn(page, pxPerMm, {0, 0, w, 0.6}), 0) << name << " top edge";
+            EXPECT_GT(InkIn(page, pxPerMm, {0, h - 0.6, w, 0.6}), 0) << name << " bottom edge";
+            // The text: ink where it was drawn (3..28 mm across, 4..16 mm
+            // down), none elsewhere inside the frame.
+            const QRectF inside(1.0, 1.0, w - 2.0, h - 2.0), text(2.0, 3.0, 27.0, 14.0);
+            EXPECT_GT(InkIn(page, pxPerMm, text), 500) << name << " the text";
+            EXPECT_EQ(InkIn(page, pxPerMm, inside) - InkIn(page, pxPerMm, text), 0) << name << " ink off the text";
+        }
+    }
 }
 
 } // namespace
