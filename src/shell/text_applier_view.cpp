@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -96,11 +97,16 @@ void ApplyTextAssignments(std::span<const TTextAssignment> assignments, const st
         if (!combo)
             continue;
         if (list.rebuild) {
+            // The entry chosen is a value (the copy order of the print
+            // panel): it stays chosen, and nobody hears of a change that
+            // touched only the texts.
+            const QSignalBlocker quiet(combo);
+            const int chosen = combo->currentIndex();
             combo->clear();
             for (int number : list.numbers)
                 combo->addItem(store.GetText(number));
             combo->addItems(list.fixedEntries);
-            combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+            combo->setCurrentIndex(chosen >= 0 && chosen < combo->count() ? chosen : combo->count() > 0 ? 0 : -1);
             continue;
         }
         for (int k = 0; k < int(list.numbers.size()); ++k) {
