@@ -138,11 +138,15 @@ bool IsChoiceColumn(TextGrid grid, int column)
     return false;
 }
 
-TTextTable::TTextTable(TLanguagePropertyDialog &store) : m_store(store), m_marks(MaxMarkedRow + 1, false)
+TTextTable::TTextTable(TLanguagePropertyDialog &store)
+    : m_store(store)
+    , m_marks(MaxMarkedRow + 1, false)
+    , m_translation(store, TranslationSlot::TextEdit, [this] { TranslateNames(); })
 {
     for (std::size_t g = 0; g < m_grids.size(); ++g)
         m_grids[g].assign(2, QStringList(kColumns[g], QString()));
     WriteHeaders();
+    m_names = NameCaptions();
 }
 
 // ---- cells ----
@@ -265,6 +269,69 @@ QString TTextTable::PauseName(int mode) const
     }
 }
 
+namespace {
+
+// The choice cells and the text numbers (with the length the cell keeps)
+// of the names each may show.
+struct NameColumn {
+    TextGrid grid;
+    int column;
+    std::vector<std::pair<int, int>> numbers; // number, length (0: whole)
+};
+
+const std::vector<NameColumn> &NameColumns()
+{
+    static const std::vector<NameColumn> columns = {
+        {TextGrid::Text, 4, {{205, 10}, {206, 10}}},
+        {TextGrid::Layout, 5, {{125, 15}, {126, 15}, {127, 15}, {128, 15}, {129, 15}, {130, 15}, {131, 15},
+                               {132, 15}, {133, 15}}},
+        {TextGrid::Layout, 6, {{134, 15}, {135, 15}, {136, 15}, {137, 15}}},
+        {TextGrid::Layout, 7, {{140, 10}, {141, 15}, {142, 10}, {143, 15}, {144, 15}}},
+        {TextGrid::Parameter, 3, {{58, 0}, {59, 0}, {1031, 0}, {1032, 0}}},
+        {TextGrid::Parameter, 5, {{142, 0}, {88751, 0}, {88752, 0}, {88753, 0}, {1033, 0}, {1034, 0}, {1035, 0}}},
+        {TextGrid::Effects, 3, {{1022, 0}, {1023, 0}, {1024, 0}, {1025, 0}}},
+        {TextGrid::Arc, 5, {{1015, 0}, {1016, 0}}},
+    };
+    return columns;
+}
+
+} // namespace
+
+std::vector<std::pair<int, QString>> TTextTable::NameCaptions() const
+{
+    std::vector<std::pair<int, QString>> names;
+    for (const NameColumn &c : NameColumns())
+        for (const auto &[number, length] : c.numbers)
+            names.emplace_back(number, length > 0 ? m_store.GetText(number).left(length) : m_store.GetText(number));
+    names.emplace_back(138, m_store.GetText(138).left(30));
+    return names;
+}
+
+void TTextTable::TranslateNames()
+{
+    const std::vector<std::pair<int, QString>> before = m_names;
+    const std::vector<std::pair<int, QString>> now = NameCaptions();
+    WriteHeaders();
+    // The same text number in the new words: the choice stays.
+    std::size_t at = 0;
+    for (const NameColumn &c : NameColumns()) {
+        const std::size_t first = at;
+        at += c.numbers.size();
+        for (int row = 1; row < RowCount(); ++row) {
+            QString &cell = CellRef(c.grid, c.column, row);
+            for (std::size_t i = first; i < at; ++i) {
+                if (!cell.isEmpty() && cell == before[i].second) {
+                    cell = now[i].second;
+                    break;
+                }
+            }
+        }
+    }
+    if (TextCount == 0 && RowCount() > 1 && Cell(TextGrid::Text, 1, 1) == before.back().second)
+        CellRef(TextGrid::Text, 1, 1) = now.back().second;
+    m_names = now;
+}
+
 // ---- loading ----
 
 QString TTextTable::HeightText(const TBMObject &o) const
@@ -357,6 +424,7 @@ void TTextTable::LoadSettings()
 
 void TTextTable::LoadRows()
 {
+    m_names = NameCaptions();
     std::fill(m_marks.begin(), m_marks.end(), false);
     Loading = true;
     for (std::size_t g = 0; g < m_grids.size(); ++g)

@@ -108,6 +108,12 @@ public:
     // Fills every grid from CurrentJob; the first marked text becomes the
     // selected row and only its group stays marked. The settings stay.
     void LoadRows();
+    // The names the choice cells show (kind, anchor, alignment, fit,
+    // cleaning, pause, mirror, arc side) and the column titles in the
+    // language now in use: each cell keeps the choice it showed, which the
+    // write-back reads by the new words. A name the table does not know
+    // stays as typed.
+    void TranslateNames();
     // The row's object (null outside 1..TextCount).
     TBMObject *RowObject(int row) const;
     // Marks the row's text on the drawing and makes it the current object.
@@ -219,6 +225,9 @@ private:
     QString &CellRef(TextGrid grid, int column, int row);
     void WriteHeaders();
     void FillRow(int row, TBMObject &o);
+    // Every caption a choice cell may hold, by text number, in the
+    // language the cells were written in.
+    std::vector<std::pair<int, QString>> NameCaptions() const;
     bool StoreRow(int row, TBMObject &o);
     // Every row into its object, unchecked and not laid out.
     void WriteRows();
@@ -241,6 +250,8 @@ private:
     TLanguagePropertyDialog &m_store;
     std::array<std::vector<QStringList>, TextGridCount> m_grids;
     std::vector<bool> m_marks;
+    std::vector<std::pair<int, QString>> m_names;
+    TranslationStepRegistration m_translation;
 };
 
 } // namespace lx

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <string>
 #include <tuple>
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
 #include "editor/properties/engraving_font_files.h"
 #include "editor_test_job.h"
+#include "i18n/language_table.h"
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
@@ -237,6 +239,53 @@ TEST_F(TextTableTest, PauseAndCleaningSurviveTheWriteBackInEnglish)
         EXPECT_EQ(o.PauseMode, mode);
         EXPECT_EQ(o.CleaningPass, mode == 1 ? 1 : 0);
     }
+}
+
+// A language switch while the table is loaded changes its words, never
+// what its cells choose: the write-back in each language reads the same
+// choices, among them the ones only the cells hold until then.
+TEST_F(TextTableTest, ALanguageSwitchKeepsEveryChoiceTheCellsHold)
+{
+    TBMObject &o = AddText(1, {"a"}, F::Fixed | F::Right);
+    o.AnchorPos = 6;
+    o.MirrorFlags = 2;
+    table.Load();
+    table.ChooseCleaning(true);
+    table.ChoosePause(1);
+    TLanguagePropertyDialog &store = LanguagePropertyDialog();
+    const int italian = 5;
+    for (const int language : {italian, SwedishLanguage, test::GermanLanguage}) {
+        store.PlainOptions().languageIndex = language;
+        store.ApplyLanguage();
+        const std::string name = "language " + std::to_string(language);
+        const struct {
+            G grid;
+            int column;
+            QString shown;
+        } cells[] = {
+            {G::Parameter, 3, store.GetText(1032)},
+            {G::Parameter, 5, store.GetText(1034)},
+            {G::Layout, 5, store.GetText(130).left(15)},
+            {G::Layout, 6, store.GetText(136).left(15)},
+            {G::Effects, 3, store.GetText(1024)},
+            {G::Text, 4, store.GetText(205).left(10)},
+            {G::Parameter, 0, QString::number(1)},
+        };
+        for (const auto &c : cells)
+            EXPECT_EQ(table.Cell(c.grid, c.column, 1), c.shown) << name << " column " << c.column;
+        EXPECT_EQ(table.Cell(G::Parameter, 3, 0), store.GetText(149)) << name << " the column title";
+        ASSERT_TRUE(table.StoreRows()) << name;
+        EXPECT_EQ(o.CleaningPass, 1) << name;
+        EXPECT_EQ(o.PauseMode, 1) << name;
+        EXPECT_EQ(o.AnchorPos, 6) << name;
+        EXPECT_EQ(o.TextFlags.Bits & F::AlignMask, F::Right) << name;
+        EXPECT_EQ(o.MirrorFlags, 2) << name;
+    }
+    // A name the table does not know stays as typed.
+    table.SetCell(G::Parameter, 5, 1, QStringLiteral("irgendwann"));
+    store.PlainOptions().languageIndex = italian;
+    store.ApplyLanguage();
+    EXPECT_EQ(table.Cell(G::Parameter, 5, 1), QStringLiteral("irgendwann"));
 }
 
 TEST_F(TextTableTest, UnknownNamesKeepTheAnchorAndMakeTheTextBlockAligned)
