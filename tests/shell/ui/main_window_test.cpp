@@ -382,7 +382,9 @@ TEST_F(ShellTest, SwitchingTheLanguageChangesEveryCaption)
     EXPECT_GT(changed, 300);
     EXPECT_EQ(qobject_cast<QLabel *>(form->Component(QStringLiteral("FileNameLabel")))->text(), MessageText(90));
     EXPECT_EQ(sortBox->count(), 2);
-    EXPECT_EQ(sortBox->currentIndex(), 0);
+    // The copy order chosen is a value, not a text: it stays.
+    EXPECT_EQ(sortBox->currentIndex(), 1);
+    EXPECT_EQ(ProgramOptions->PrintSortMode, 1);
     EXPECT_EQ(sortBox->itemText(0), QStringLiteral("1,2,3   1,2,3   1,2,3"));
     EXPECT_EQ(errors->count(), 1);
     EXPECT_EQ(errors->currentText(), Text(20728));
