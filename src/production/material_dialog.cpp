@@ -565,6 +565,13 @@ void TCalcMaterialDataDlg::MaterialEditorButtonClick()
 
 // ---- Materialeditor ----
 
+namespace {
+
+// The value MaterialCalc.ini holds for a material without glue.
+constexpr char NoGlue[] = "Kein";
+
+} // namespace
+
 TMaterialCodeEditorDlg::TMaterialCodeEditorDlg(TLanguagePropertyDialog &store, QWidget *parent)
     : QDialog(parent), m_store(store),
       m_translation(store, TranslationSlot::MaterialCodeEditorDlg, [this] { Translate(); })
@@ -573,7 +580,8 @@ TMaterialCodeEditorDlg::TMaterialCodeEditorDlg(TLanguagePropertyDialog &store, Q
     MaterialResComboBox = Named(new QComboBox, "MaterialResComboBox");
     MaterialResComboBox->setEditable(true); // a new name makes a new section
     MachineTypeComboBox = Named(new QComboBox, "MachineTypeComboBox");
-    MachineTypeComboBox->addItem(QString());
+    // The file holds the kind in its own words; the box shows it in the user's.
+    MachineTypeComboBox->addItem(QString(), QStringLiteral("Gravur (konventionell)"));
     KleberComboBox = Named(new QComboBox, "KleberComboBox");
     SaveMaterialButton = Named(new QPushButton, "SaveMaterialButton");
     Button1 = Named(new QPushButton, "Button1");
@@ -619,6 +627,8 @@ void TMaterialCodeEditorDlg::Translate()
     for (const auto &[label, text] : m_captions)
         label->setText(t.GetText(text));
     MachineTypeComboBox->setItemText(0, t.GetText(88900));
+    if (KleberComboBox->count() > 0)
+        KleberComboBox->setItemText(0, t.GetText(88913));
     SaveMaterialButton->setText(t.GetText(88874));
     Button1->setText(t.GetText(88914));
 }
@@ -636,7 +646,11 @@ void TMaterialCodeEditorDlg::FillMaterialSections()
     MaterialResComboBox->clear();
     MaterialResComboBox->addItems(MaterialCalcSections(ini));
     KleberComboBox->clear();
-    KleberComboBox->addItems(MaterialCalcGlues(ini));
+    // "No glue" is shown in the user's language and stored as the file's
+    // own word; a glue by its name.
+    const QStringList glues = MaterialCalcGlues(ini);
+    for (int i = 0; i < glues.size(); ++i)
+        KleberComboBox->addItem(glues[i], i == 0 ? QString::fromLatin1(NoGlue) : glues[i]);
     MaterialResComboBox->setCurrentIndex(MaterialResComboBox->count() > 0 ? 0 : -1);
     ShowMaterialSection();
 }
@@ -652,8 +666,9 @@ void TMaterialCodeEditorDlg::ShowMaterialSection()
     const QStringList values = MaterialCalcValues(ini, section);
     for (int i = 0; i < ValueEdits.size(); ++i)
         ValueEdits[i]->setText(values.value(i));
-    KleberComboBox->setCurrentIndex(
-        KleberComboBox->findText(ini.ReadString(section, QStringLiteral("Kleber"), m_store.GetText(88913))));
+    const QString glue = ini.ReadString(section, QStringLiteral("Kleber"), QString::fromLatin1(NoGlue));
+    const int byValue = KleberComboBox->findData(glue);
+    KleberComboBox->setCurrentIndex(byValue >= 0 ? byValue : KleberComboBox->findText(glue));
 }
 
 void TMaterialCodeEditorDlg::SaveMaterialButtonClick()
@@ -665,10 +680,10 @@ void TMaterialCodeEditorDlg::SaveMaterialButtonClick()
         IniFile ini(MaterialCalcPath());
         ini.BeginUpdate();
         ini.WriteString(section, QStringLiteral("Name"), section);
-        ini.WriteString(section, QStringLiteral("Bearbeitung"), MachineTypeComboBox->currentText());
+        ini.WriteString(section, QStringLiteral("Bearbeitung"), MachineTypeComboBox->currentData().toString());
         for (int i = 0; i < ValueEdits.size(); ++i)
             ini.WriteString(section, QString::fromLatin1(MaterialCalcKeys[i].Key), ValueEdits[i]->text());
-        ini.WriteString(section, QStringLiteral("Kleber"), KleberComboBox->currentText());
+        ini.WriteString(section, QStringLiteral("Kleber"), KleberComboBox->currentData().toString());
         ini.EndUpdate();
     } catch (const IniWriteError &e) {
         ShowError(QString::fromUtf8(e.what()));

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <string>
+
 #include "costing_fixture.h"
 #include "platform/ini_file.h"
 #include "production/article_dialog.h"
@@ -248,6 +250,55 @@ TEST_F(MaterialWindows, MaterialEditorShowsDefaultsOfAKeylessSectionAndSaves)
     EXPECT_EQ(ini.ReadString(QStringLiteral("Neu"), QStringLiteral("GeschwXY"), QString()), "11,5");
     EXPECT_EQ(ini.ReadString(QStringLiteral("Neu"), QStringLiteral("Name"), QString()), "Neu");
     EXPECT_EQ(dlg.MaterialResComboBox->currentText(), "Neu");
+    SetUserConfigDirOverride(QString());
+}
+
+// The glue and the kind of work go into MaterialCalc.ini in the file's own
+// words, whatever language the editor shows; a language switch keeps the
+// glue chosen and only changes how it reads.
+TEST_F(MaterialWindows, MaterialEditorKeepsTheGlueThroughALanguageSwitchAndStoresTheFilesWords)
+{
+    SetUserConfigDirOverride(root.filePath(QStringLiteral("config")));
+    QDir().mkpath(UserConfigDir());
+    {
+        IniFile ini(MaterialCalcPath());
+        ini.WriteString(QStringLiteral("Kleber"), QStringLiteral("Tesa"), QStringLiteral("1"));
+        ini.WriteString(QStringLiteral("Alu"), QStringLiteral("GeschwXY"), QStringLiteral("12,5"));
+    }
+    TLanguagePropertyDialog &store = LanguagePropertyDialog();
+    UseLanguage(1);
+    store.ApplyLanguage();
+    TMaterialCodeEditorDlg dlg;
+    dlg.FillMaterialSections();
+    ASSERT_EQ(dlg.MaterialResComboBox->currentText(), "Alu");
+    ASSERT_EQ(dlg.KleberComboBox->currentIndex(), 0) << "no glue";
+    EXPECT_EQ(dlg.KleberComboBox->currentText(), "Kein");
+    const struct {
+        int language;
+        int glue;
+        const char *stored;
+    } cases[] = {{0, 0, "Kein"}, {5, 0, "Kein"}, {0, 1, "Tesa"}, {6, 1, "Tesa"}, {1, 0, "Kein"}};
+    for (const auto &c : cases) {
+        const std::string name = "language " + std::to_string(c.language) + " glue " + std::to_string(c.glue);
+        dlg.KleberComboBox->setCurrentIndex(c.glue);
+        UseLanguage(c.language);
+        store.ApplyLanguage();
+        EXPECT_EQ(dlg.KleberComboBox->currentIndex(), c.glue) << name;
+        EXPECT_EQ(dlg.KleberComboBox->itemText(0), store.GetText(88913)) << name;
+        dlg.SaveMaterialButtonClick();
+        {
+            const IniFile ini(MaterialCalcPath());
+            EXPECT_EQ(ini.ReadString(QStringLiteral("Alu"), QStringLiteral("Kleber"), QString()), c.stored) << name;
+            EXPECT_EQ(ini.ReadString(QStringLiteral("Alu"), QStringLiteral("Bearbeitung"), QString()),
+                      "Gravur (konventionell)")
+                << name;
+        }
+        // Read back in this language: the same glue.
+        dlg.KleberComboBox->setCurrentIndex(-1);
+        dlg.MaterialResComboBoxSelect();
+        EXPECT_EQ(dlg.KleberComboBox->currentIndex(), c.glue) << name;
+    }
+    ForgetLanguage();
     SetUserConfigDirOverride(QString());
 }
 
