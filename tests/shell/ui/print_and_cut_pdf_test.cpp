@@ -191,13 +191,17 @@ void NoMarksOrWeedingFrame(const Plates &plates, const QRectF &art, const char *
                                  QRectF(kSheet - s + e, kSheet - s + e, m, m),
                                  QRectF(kSheet / 2 - s, kSheet - s + e, 2 * s, m)})
         EXPECT_EQ(InkIn(plates, corner), 0) << "a mark at " << corner.x() << ", " << corner.y();
-    // The weeding frame's lines where the artwork is not.
-    for (const QRectF &line : {QRectF(f - 2, f, 4, kSheet - 2 * f), QRectF(kSheet - f - 2, f, 4, kSheet - 2 * f),
-                               QRectF(f, f - 2, kSheet - 2 * f, 4), QRectF(f, kSheet - f - 2, kSheet - 2 * f, 4)}) {
-        const QRectF free = line.intersected(art).isEmpty() ? line : QRectF();
-        if (!free.isEmpty())
-            EXPECT_EQ(InkIn(plates, free), 0) << "a weeding line at " << line.x() << ", " << line.y();
-    }
+    // The weeding frame's lines, piece by piece, where the artwork is not.
+    int pieces = 0;
+    for (double d = f; d + 4 <= kSheet - f; d += 4)
+        for (const QRectF &piece : {QRectF(f - 2, d, 4, 4), QRectF(kSheet - f - 2, d, 4, 4), QRectF(d, f - 2, 4, 4),
+                                    QRectF(d, kSheet - f - 2, 4, 4)}) {
+            if (piece.intersects(art))
+                continue;
+            ++pieces;
+            EXPECT_EQ(InkIn(plates, piece), 0) << "a weeding line at " << piece.x() << ", " << piece.y();
+        }
+    EXPECT_GT(pieces, 20) << "enough of the frame's place is free to look at";
 }
 
 TEST_F(PrintAndCutPdf, APlacedStickersCutLinesGoToTheCutFilesCutContourPlate)
