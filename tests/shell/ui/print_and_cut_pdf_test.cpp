@@ -122,13 +122,13 @@ protected:
     // PDF output with a separate cut file and cut lines from PDF, as the
     // window offers them once "Separate cut file" is checked, but without
     // registration marks; border is the label border of the cut file.
-    void ChoosePrintAndCut(bool border) const
+    void ChoosePrintAndCut(bool border, bool printData = true) const
     {
         Click("LudexPDFRadioButton");
         QCoreApplication::processEvents();
         ASSERT_EQ(CurrentJob->OutputMode, OutputMode::Pdf);
         bool set = false;
-        OnModal<TPDFPrintPropDlg>([&set, border](TPDFPrintPropDlg *d) {
+        OnModal<TPDFPrintPropDlg>([&set, border, printData](TPDFPrintPropDlg *d) {
             ASSERT_FALSE(d->CreateCutDataCheckbox->isChecked());
             d->CreateCutDataCheckbox->click();
             EXPECT_TRUE(d->ExtractCutContourToCutDataCheckBox->isChecked());
@@ -136,18 +136,22 @@ protected:
             d->UsePrintMarkCheckBox->click();
             if (d->PrintUmrandungToCutDataCheckBox->isChecked() != border)
                 d->PrintUmrandungToCutDataCheckBox->click();
+            if (d->CreatePrintDataCheckBox->isChecked() != printData)
+                d->CreatePrintDataCheckBox->click();
             d->OKButton->click();
             set = true;
         });
         form->RunCommand(QStringLiteral("PrinterSetup"));
         ASSERT_TRUE(set);
         const TProgramOption &o = *ProgramOptions;
-        ASSERT_TRUE(o.CreatePrintData && o.CreateCutData && o.ExtractCutContourToCutData);
+        ASSERT_EQ(o.CreatePrintData, printData);
+        ASSERT_TRUE(o.CreateCutData && o.ExtractCutContourToCutData);
         ASSERT_FALSE(o.UsePrintMarks);
         ASSERT_TRUE(o.UseDegridInPrint && o.UseDegridInCut) << "weeding frames asked for, but no marks";
     }
 
-    // The output button; the print and the cut file it wrote, split into plates.
+    // The output button; the print and the cut file it wrote, split into
+    // plates (print is null when no print data is asked for).
     void Output(Plates *print, Plates *cut)
     {
         notifier.clear();
@@ -156,20 +160,26 @@ protected:
         QString printPdf, cutPdf;
         for (const QString &pdf : Pdfs())
             (QFileInfo(pdf).fileName().contains(QStringLiteral(" CUT ")) ? cutPdf : printPdf) = pdf;
-        ASSERT_EQ(Pdfs().size(), 2) << Pdfs().join(u' ').toStdString();
-        ASSERT_FALSE(printPdf.isEmpty() || cutPdf.isEmpty()) << Pdfs().join(u' ').toStdString();
+        ASSERT_EQ(Pdfs().size(), print ? 2 : 1) << Pdfs().join(u' ').toStdString();
+        ASSERT_FALSE(cutPdf.isEmpty() || printPdf.isEmpty() == bool(print)) << Pdfs().join(u' ').toStdString();
+        for (const MessageBoxRequest &box : notifier.boxes())
+            EXPECT_FALSE(box.text.contains(QStringLiteral("contours.pdf"))) << "work files are not named";
         EXPECT_EQ(QFileInfo(cutPdf).fileName(), QStringLiteral("Untitled CUT - 001.pdf"));
         const QString keep = qEnvironmentVariable("LUDEX_SHOT_DIR");
         if (!keep.isEmpty() && QDir().mkpath(keep))
             for (const QString &pdf : {printPdf, cutPdf}) {
+                if (pdf.isEmpty())
+                    continue;
                 const QString to = QDir(keep).filePath(QStringLiteral("print-and-cut-") + test + u'-'
                                                        + QFileInfo(pdf).fileName());
                 QFile::remove(to);
                 QFile::copy(pdf, to);
             }
         QString error;
-        *print = InkPlates(printPdf, kDpi, &error);
-        ASSERT_FALSE(print->empty()) << error.toStdString();
+        if (print) {
+            *print = InkPlates(printPdf, kDpi, &error);
+            ASSERT_FALSE(print->empty()) << error.toStdString();
+        }
         *cut = InkPlates(cutPdf, kDpi, &error);
         ASSERT_FALSE(cut->empty()) << error.toStdString();
         cutFile = cutPdf;
@@ -254,6 +264,31 @@ TEST_F(PrintAndCutPdf, APlacedStickersCutLinesGoToTheCutFilesCutContourPlate)
     EXPECT_EQ(InkIn(print, QRectF(8, top + 30, 4, 40)), 0) << "the frame's left line is cut, not printed";
     NoMarksOrWeedingFrame(print, sticker_pt, "print file");
     NoMarksOrWeedingFrame(cut, sticker_pt, "cut file");
+}
+
+// Only the cut file: the sticker's cut lines are still taken from it, and
+// its labels are not counted as printed.
+TEST_F(PrintAndCutPdf, WithoutPrintDataTheCutFileStillCarriesTheStickersCutLines)
+{
+    test = QStringLiteral("cut-only");
+    ASSERT_TRUE(PdfFixtures::Get().Ok()) << PdfFixtures::Get().Error().toStdString();
+    TPartListPanel *panel = OpenPartListTab();
+    ASSERT_TRUE(panel);
+    ASSERT_NO_FATAL_FAILURE(DropOnPartList(PdfFixtures::Get().Path("cut_label")));
+    panel->PasteAllPDFFromOLToPageButton->click();
+    ASSERT_NO_FATAL_FAILURE(ChoosePrintAndCut(false, false));
+    const std::int32_t printed = CurrentJob->PrintedCount;
+    Plates cut;
+    ASSERT_NO_FATAL_FAILURE(Output(nullptr, &cut));
+    EXPECT_EQ(CurrentJob->PrintedCount, printed);
+    const double top = kSheet - 141.73;
+    ASSERT_TRUE(cut.count(QStringLiteral("CutContour"))) << "the cut file has a CutContour plate";
+    const InkPlate &contour = cut.at(QStringLiteral("CutContour"));
+    EXPECT_TRUE(contour.InkNearPoint(141, top + 10, kSheet, kDpi));
+    EXPECT_TRUE(contour.InkNearPoint(273, top + 70, kSheet, kDpi));
+    EXPECT_EQ(InkOutside(cut, QRectF(0, top, 283.46, 141.73), QStringLiteral("CutContour")), 0);
+    EXPECT_EQ(InkIn(cut, QRectF(0, 0, kSheet, kSheet), QStringLiteral("CutContour")), 0) << "no artwork";
+    EXPECT_TRUE(LayerNames(cutFile).contains(QStringLiteral("CutContour")));
 }
 
 TEST_F(PrintAndCutPdf, ATextAloneHasNoWeedingLinesOrMarksThatAreSwitchedOff)
