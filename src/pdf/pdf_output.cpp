@@ -113,6 +113,18 @@ private:
 
 TPdfRun *g_run = nullptr;
 
+// The print pass only takes the placed pages' cut lines: its sheets stay in
+// the work folder (no print data is asked for).
+bool g_contoursOnly = false;
+
+bool HasPlacedPdfPages(TBMJob &job)
+{
+    for (int i = 1; i < job.Count(); ++i)
+        if (job[i].FontType == FontKind::PdfPage)
+            return true;
+    return false;
+}
+
 // The run of this output: the one of the passes around it, or its own.
 class RunScope {
 public:
@@ -140,6 +152,7 @@ struct TPageLoopSetup {
     std::int32_t FirstNumber = 1;
     std::uint8_t Transform = 0;   // output transform: placed pages are turned by it
     bool RecordProduced = true;
+    bool Listed = true;           // the files are named as written at the end of the output
     bool CutOverlay = false;      // overlay the extracted cut contours onto the cut data
     bool PrintSide = true;
     // The cut contour files of the sheets (in the work folder's cut_dir).
@@ -572,7 +585,8 @@ private:
         TPDFTools *tools = Tools();
         for (const QString &file : m_produced)
             if (!m_pendingNames.contains(file) || renamed.contains(file)) {
-                OutputState().WrittenFiles << file;
+                if (m_setup.Listed)
+                    OutputState().WrittenFiles << file;
                 if (tools && m_setup.RecordProduced)
                     tools->AddProducedFile(file);
             }
@@ -968,6 +982,11 @@ OutputResult OutputPdf()
         setup.CutOverlay = o.CreateCutData && o.ExtractCutContourToCutData && !SheetRunState().SingleCardPass;
         setup.PrintSide = SheetRunState().PdfPrintSide;
         setup.Contours = ContourNames(run, outputPath, o.PrintBorderSingleCardToCutData);
+        if (g_contoursOnly) {
+            setup.Names = PdfOutputNames(run.Path(QStringLiteral("contours.pdf")), false, false, false);
+            setup.RecordProduced = false;
+            setup.Listed = false;
+        }
         result = PageLoop(run, setup).Result;
     }
     if (TPDFTools *tools = Tools()) {
@@ -1007,11 +1026,21 @@ OutputResult RunPdfOutput()
     o.PrintBorderSingleCardToCutData = false;
 
     OutputResult result = OutputResult::Cancelled;
+    // The placed pages' cut lines are taken while the print sheets are made;
+    // without print data a print pass into the work folder still takes them.
+    const bool contoursOnly = !o.CreatePrintData && o.CreateCutData && o.ExtractCutContourToCutData && !multi
+                              && HasPlacedPdfPages(job);
     // Print pass.
-    if (o.CreatePrintData || (multi && o.CreateCutData)) {
+    if (o.CreatePrintData || (multi && o.CreateCutData) || contoursOnly) {
         o.UseDegrid = o.UseDegridInPrint;
         state.PdfPrintSide = true;
-        result = OutputPdf();
+        const std::int32_t printed = job.PrintedCount;
+        {
+            Keep<bool> scratch(g_contoursOnly, contoursOnly);
+            result = OutputPdf();
+        }
+        if (contoursOnly)
+            job.PrintedCount = printed; // nothing was printed
         if (result != OutputResult::Done)
             return result;
     }

@@ -510,7 +510,10 @@ bool TPDFTools::OverlayPDFPages(const QString &target, const QString &source, do
     const int capture = doc->CapturePageOf(*src, 1);
     bool ok = capture > 0 && doc->PageBox(1, PdfBox::Media, &media)
               && doc->CaptureSize(capture, &sw, &sh)
-              && doc->DrawCapturedPage(capture, 1, media.left + x, media.top - y - sh, sw, sh);
+              && doc->DrawCapturedPage(capture, 1, media.left + x, media.top - y - sh, sw, sh)
+              // The source's layers (the cut sheet's "CutContour") came along
+              // inside the captured page; the target's catalog must list them.
+              && doc->RegisterLayers();
     if (ok) {
         doc->CompressContent();
         ok = doc->Save(target);

@@ -281,7 +281,8 @@ inline QStringList LayerNames(const QString &pdf)
 {
     QStringList names;
     std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(pdf);
-    if (!doc)
+    // poppler's model of a document without optional content crashes.
+    if (!doc || !doc->hasOptionalContent())
         return names;
     Poppler::OptContentModel *model = doc->optionalContentModel();
     if (!model)

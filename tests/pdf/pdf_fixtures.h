@@ -23,8 +23,9 @@ public:
         static PdfFixtures fixtures;
         return fixtures;
     }
-    // "a4", "label_100x50", "rotated", "cropped", "two_pages", "encrypted" (a
-    // user password), "owner_only" (encrypted, empty user password).
+    // "a4", "label_100x50", "rotated", "cropped", "two_pages", "cut_label"
+    // (cut lines in CutContour), "encrypted" (a user password), "owner_only"
+    // (encrypted, empty user password).
     QString Path(const QString &name) const { return m_dir + "/" + name + ".pdf"; }
     QString Dir() const { return m_dir; }
     bool Ok() const { return m_ok; }
@@ -37,7 +38,7 @@ private:
     PdfFixtures()
     {
         const QString data = QString::fromLocal8Bit(qgetenv("LUDEX_TEST_DATA")) + "/pdf";
-        static const char *const names[] = {"a4", "label_100x50", "rotated", "cropped", "two_pages", "fonts"};
+        static const char *const names[] = {"a4", "label_100x50", "rotated", "cropped", "two_pages", "fonts", "cut_label"};
         QCryptographicHash hash(QCryptographicHash::Sha1);
         for (const char *name : names) {
             QFile f(QDir(data).filePath(QString(name) + ".ps"));

@@ -246,6 +246,29 @@ TEST_F(PrintAndCut, CutLinesStayInThePrintWhenAsked)
     EXPECT_EQ(plates.count("PANTONE 801 C"), 0u);
 }
 
+// The output flow lays the cut sheet over the page of its cut pass, and the
+// check copies lay cut files over their copies: the layer comes along, once.
+TEST_F(PrintAndCut, ACutSheetLaidOverAPageKeepsItsLayer)
+{
+    WriteBasePages();
+    SetPlaces({{Label("a"), 10, 220, 100, 50, 1}});
+    QString error;
+    ASSERT_TRUE(Produce(QDir(m_out).filePath("Job - 001.pdf"), &error)) << error.toStdString();
+    ASSERT_EQ(LayerNames(BaseCutSheetFile(m_tools)), QStringList{"CutContour"});
+    const QString page = QDir(m_out).filePath("Job CUT - 001.pdf");
+    ASSERT_TRUE(WriteBytes(page, Page(kSheetWidth, kSheetHeight, "0 0 0 RG 5 5 m 50 5 l S")));
+    for (int times = 1; times <= 2; ++times) {
+        SCOPED_TRACE(times);
+        ASSERT_TRUE(m_tools.OverlayPDFPages(page, BaseCutSheetFile(m_tools), 0, 0, &error)) << error.toStdString();
+        EXPECT_TRUE(QpdfCheck(page));
+        EXPECT_EQ(LayerNames(page), QStringList{"CutContour"});
+        std::map<QString, InkPlate> plates = InkPlates(page, 72, &error);
+        ASSERT_EQ(plates.count("CutContour"), 1u) << error.toStdString();
+        EXPECT_TRUE(plates["CutContour"].InkNearPoint(10 * k + 141, 220 * k + 10, kSheetHeight, 72));
+        EXPECT_TRUE(plates["Black"].InkNearPoint(30, 5, kSheetHeight, 72)) << "the page's own line";
+    }
+}
+
 TEST_F(PrintAndCut, CutTableTurnsARotatedPage)
 {
     // A 30 x 50 mm page shown turned: 50 x 30 mm at 10, 20.

@@ -12,6 +12,7 @@
 #include "editor/tool_selection.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "model/program_state.h"
 #include "render/screen_factors.h"
 #include "shell/main_window.h"
 #include "shell_fixture.h"
