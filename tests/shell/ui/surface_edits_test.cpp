@@ -18,6 +18,7 @@
 #include <cstdlib>
 
 #include "editor/drawing_surface_widget.h"
+#include "editor/editor_state.h"
 #include "editor/object_selection.h"
 #include "editor/properties/barcode_properties_dialog.h"
 #include "model/bm_job.h"
