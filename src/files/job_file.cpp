@@ -84,6 +84,22 @@ TMachineGroupValues MachineValuesFromOptions(const TBMJob &job)
     return m;
 }
 
+// The machine values as a load of them would put them in force: an index
+// of no configured machine reads back as machine 1 and a vice position the
+// machine cannot reach as 0, so a save of a loaded job writes what the save
+// before it wrote.
+TMachineGroupValues MachineValuesForWriting(const TBMJob &job)
+{
+    const TMachineGroupValues options = MachineValuesFromOptions(job);
+    std::vector<TMachineSize> machines;
+    if (const TProgramOption *o = ProgramOptions)
+        for (const TMachineConfigBlock &b : o->MachineList)
+            machines.push_back({b.Active, b.XSize, b.YSize});
+    TMachineGroupValues inForce = options;
+    ApplyMachineGroup(options, machines, inForce);
+    return inForce;
+}
+
 // A marker that was never loaded from a file: a new marker (reserved value
 // 1, one text copy) with the options' marker settings and the plate as label.
 QByteArray MarkerBlock1FromOptions(const TBMJob &job)
@@ -239,7 +255,7 @@ TJobFileSources LiveSources(const TBMJob &job, const QString &storedFileName, bo
         h.PrinterNames = JobFileHooks.CurrentPrinterNames();
     h.MarkerBlock1 = CurrentMarkerBlock1(job);
     s.StoredFileName = storedFileName;
-    s.Machine = MachineValuesFromOptions(job);
+    s.Machine = MachineValuesForWriting(job);
     s.DefaultObject = DefaultObject.get();
     s.Trailing.MarkerBlock2 = CurrentMarkerBlock2();
     s.Trailing.Counter = CurrentCounterBlock();
@@ -509,6 +525,11 @@ bool LoadFromFile(TBMJob &job, QString *error)
     }
     ApplyContent(job, *content, fonts);
     job.Saved = 1;
+    // The windows take the options the file set; what they hand back to the
+    // job must not replace what the file said of it (the print page's
+    // border, for one), or the next save writes another job.
+    TBMJob fromFile;
+    CopyJobFileFields(job, fromFile);
     RemoveStaleTemporaries(job.FileName);
     if (JobFileHooks.FitPlateToScreen)
         JobFileHooks.FitPlateToScreen(job);
@@ -522,6 +543,7 @@ bool LoadFromFile(TBMJob &job, QString *error)
     if (ShowMissingFonts && (!fonts.EngravingEntries.isEmpty() || !fonts.TrueTypeEntries.isEmpty()) &&
         JobFileHooks.ShowMissingFontsWindow)
         JobFileHooks.ShowMissingFontsWindow(fonts.EngravingEntries, fonts.TrueTypeEntries);
+    CopyJobFileFields(fromFile, job);
     return true;
 }
 
@@ -630,7 +652,7 @@ void WriteHeader(ByteWriter &out, TBMJob &job, const QString &targetTag, const Q
 
 TMachineGroupValues MachineValuesForSave(const TBMJob &job)
 {
-    return MachineValuesFromOptions(job);
+    return MachineValuesForWriting(job);
 }
 
 void ReadObjectRecordsForProgram(ByteReader &in, int version, std::int32_t count,

@@ -112,9 +112,26 @@ void TLanguagePropertyDialog::OpenLanguageFiles()
     m_texts = std::move(texts);
 }
 
+namespace {
+
+// The first five info lines of a new job, in the language now in force.
+QStringList JobInfoPlaceholders()
+{
+    return {
+        MessageText(169),
+        ShortDateText(QDate::currentDate()),
+        MessageText(170),
+        MessageText(171),
+        MessageText(103),
+    };
+}
+
+} // namespace
+
 void TLanguagePropertyDialog::ApplyLanguage()
 {
     const QString untitledName = MessageText(90);
+    const QStringList previousPlaceholders = JobInfoPlaceholders();
     OpenLanguageFiles();
 
     const LanguageInfo &language = LanguageOf(Options().LanguageIndex());
@@ -141,7 +158,7 @@ void TLanguagePropertyDialog::ApplyLanguage()
         }
     }
 
-    UpdateJobForLanguage(untitledName);
+    UpdateJobForLanguage(untitledName, previousPlaceholders);
 }
 
 void TLanguagePropertyDialog::InstallQtTranslator(const LanguageInfo &language)
@@ -169,7 +186,8 @@ void TLanguagePropertyDialog::InstallQtTranslator(const LanguageInfo &language)
     }
 }
 
-void TLanguagePropertyDialog::UpdateJobForLanguage(const QString &previousUntitledName)
+void TLanguagePropertyDialog::UpdateJobForLanguage(const QString &previousUntitledName,
+                                                   const QStringList &previousPlaceholders)
 {
     if (!CurrentJob)
         return;
@@ -177,23 +195,24 @@ void TLanguagePropertyDialog::UpdateJobForLanguage(const QString &previousUntitl
     const bool untitled = job.FileName.isEmpty() || job.FileName == previousUntitledName;
     if (job.FileName == previousUntitledName)
         job.FileName = MessageText(90);
-    // The default info lines follow the language. Lines of a job that was
-    // saved or edited are the user's and stay.
-    if (!untitled || !job.Saved)
+    if (!untitled)
         return;
-    const QStringList placeholders = {
-        MessageText(169),
-        ShortDateText(QDate::currentDate()),
-        MessageText(170),
-        MessageText(171),
-        MessageText(103),
-    };
-    // The lines after them (material, its notes, the memo) stay.
+    // The default info lines follow the language. Of a job that was edited,
+    // the lines the user wrote stay; a line that still holds the default of
+    // the language before is no one's and follows too.
+    const QStringList placeholders = JobInfoPlaceholders();
+    const QString previousNotSpecified = previousPlaceholders.value(0);
     for (int i = 0; i < placeholders.size(); ++i) {
-        if (i < job.JobInfo.size())
-            job.JobInfo[i] = placeholders.at(i);
-        else
+        if (i >= job.JobInfo.size()) {
             job.JobInfo.append(placeholders.at(i));
+            continue;
+        }
+        const QString &line = job.JobInfo.at(i);
+        // A new job's comment line starts as "not specified", the language's
+        // reset makes it "new plate": both are defaults.
+        const bool byDefault = line == previousPlaceholders.value(i) || (i == 4 && line == previousNotSpecified);
+        if (job.Saved || byDefault)
+            job.JobInfo[i] = placeholders.at(i);
     }
 }
 

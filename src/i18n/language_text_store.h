@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 class QTranslator;
 
@@ -128,7 +129,7 @@ private:
 
     std::shared_ptr<const Texts> CurrentTexts() const;
     QString Lookup(const Texts &texts, int number) const;
-    void UpdateJobForLanguage(const QString &previousUntitledName);
+    void UpdateJobForLanguage(const QString &previousUntitledName, const QStringList &previousPlaceholders);
 
     LanguageOptions *m_options = nullptr;
     mutable PlainLanguageOptions m_plainOptions;

@@ -25,9 +25,12 @@ QString Shown(const QString &line)
     static const QStringList notSpecified = {QStringLiteral("keine Angaben"), QStringLiteral("not specified")};
     static const QStringList noMaterial = {QStringLiteral("Kein Material gewähl"), QStringLiteral("Kein Material gewählt"),
                                            QStringLiteral("No material chosen")};
+    static const QStringList newPlate = {QStringLiteral("neues Schild"), QStringLiteral("new plate")};
     const QString trimmed = line.trimmed();
     if (notSpecified.contains(trimmed, Qt::CaseInsensitive))
         return MessageText(169);
+    if (newPlate.contains(trimmed, Qt::CaseInsensitive))
+        return MessageText(103);
     if (noMaterial.contains(trimmed, Qt::CaseInsensitive)) {
         const QString text = LanguagePropertyDialog().GetText(91550);
         return text.isEmpty() ? line : text;

@@ -8,6 +8,7 @@
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "model/job_file_header.h"
 
 namespace lx {
 
@@ -65,7 +66,13 @@ bool TTextTableSafetyCopy::Restore(TBMJob &job, QString *reason)
     plate->Kind = ObjectKind::Plate;
     scratch.AddObject(std::move(plate));
     scratch.FileName = m_file->fileName();
-    if (!LoadFromFile(scratch, reason))
+    // A load hands the options it read to the windows, and they to the
+    // current job: its own settings are kept as they are.
+    TBMJob settings;
+    CopyJobFileFields(job, settings);
+    const bool read = LoadFromFile(scratch, reason);
+    CopyJobFileFields(settings, job);
+    if (!read)
         return false;
     std::vector<std::unique_ptr<TBMObject>> objects;
     while (scratch.Count() > 0)

@@ -100,14 +100,14 @@ TEST_F(FirstStartLanguage, OnlyAnUntouchedJobFollowsAChangeOfLanguage)
     ExpectNamesOf(*form, English);
 
     // Edited but never saved: still untitled, so the untitled name follows;
-    // the lines the user wrote stay.
+    // the lines the user wrote stay, the defaults no one wrote follow.
     CurrentJob->JobInfo[4] = QStringLiteral("Reception desk");
     CurrentJob->Saved = 0;
     SwitchTo(*form, 1);
     EXPECT_EQ(CurrentJob->FileName, German.untitled);
     EXPECT_EQ(Label(*form, "FileNameLabel"), German.untitled);
     EXPECT_EQ(CurrentJob->JobInfo.value(4), QStringLiteral("Reception desk"));
-    EXPECT_EQ(CurrentJob->JobInfo.value(0), English.customer) << "the user's lines are not rewritten";
+    EXPECT_EQ(CurrentJob->JobInfo.value(0), German.customer) << "a default line follows the language";
 
     // Saved under a name of the user's: name and lines stay.
     const QString file = QDir(root.path()).filePath(QStringLiteral("desk.qxf"));
@@ -119,7 +119,7 @@ TEST_F(FirstStartLanguage, OnlyAnUntouchedJobFollowsAChangeOfLanguage)
     EXPECT_EQ(CurrentJob->FileName, file);
     EXPECT_EQ(Label(*form, "FileNameLabel"), QStringLiteral("desk.qxf"));
     EXPECT_EQ(CurrentJob->JobInfo.value(4), QStringLiteral("Reception desk"));
-    EXPECT_EQ(CurrentJob->JobInfo.value(0), English.customer);
+    EXPECT_EQ(CurrentJob->JobInfo.value(0), German.customer) << "a saved job's lines stay";
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
@@ -56,6 +57,10 @@
 #include "modal_closer.h"
 #include "shell/start_dialog.h"
 #include "shell/start_splash_window.h"
+#include "i18n/language_dialog.h"
+#include "model/program_state.h"
+#include "settings/configuration_dialog.h"
+#include "plate_tool_steps.h"
 #include "shell_fixture.h"
 
 using namespace lx;
@@ -265,6 +270,67 @@ TEST_F(LanguageSwitchTest, NoWindowShowsTextOfTheOtherLanguage)
                                      << " texts of the other language:\n"
                                      << wrong.join(u'\n').toStdString();
     }
+}
+
+class NewPlateLanguage : public lx::test::LaunchedShellTest {
+protected:
+    void ChooseInLanguageWindow(QRadioButton *const LanguageDialog::*button)
+    {
+        bool shown = false;
+        lx::test::OnModal<LanguageDialog>([&shown, button](LanguageDialog *d) {
+            shown = true;
+            (d->*button)->click();
+            d->OKButton->click();
+        });
+        // As the configuration window's language entry does.
+        form->ConfigurationDlg().SelectLanguage();
+        ASSERT_TRUE(shown);
+    }
+};
+
+// Started in English, the language changed in the language window: a new
+// job's default info lines follow, whether or not the job was edited
+// before; a line the user wrote stays.
+TEST_F(NewPlateLanguage, TheDefaultInfoLinesOfANewJobFollowTheLanguageWindow)
+{
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited before" : "not edited");
+        ChooseInLanguageWindow(&LanguageDialog::BritainButton);
+        ASSERT_FALSE(HasFatalFailure());
+        CurrentJob->JobInfo[0] = QStringLiteral("Bakker BV");
+        if (edited)
+            lx::test::TextToolOnPlate(*form, QRect(QPoint(500, 500), QPoint(6000, 2000)), QStringLiteral("Plaat"));
+        ASSERT_EQ(CurrentJob->Saved, edited ? 0 : 1);
+        EXPECT_EQ(CurrentJob->JobInfo.value(4), QStringLiteral("new plate"));
+        EXPECT_EQ(Label("MaterialCommentLabel"), QStringLiteral("new plate"));
+
+        ChooseInLanguageWindow(&LanguageDialog::NetherlandButton);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(CurrentJob->JobInfo.value(4), QStringLiteral("nieuwe plaat"));
+        EXPECT_EQ(Label("MaterialCommentLabel"), QStringLiteral("nieuwe plaat"));
+        EXPECT_EQ(CurrentJob->JobInfo.value(2), QStringLiteral("Standaard"));
+        if (edited) {
+            EXPECT_EQ(CurrentJob->JobInfo.value(0), QStringLiteral("Bakker BV")) << "the user's line";
+        } else {
+            EXPECT_EQ(CurrentJob->JobInfo.value(0), QStringLiteral("niet opgegeven"));
+        }
+    }
+}
+
+// A job saved in one language shows its default comment line in the
+// language in use when it is opened.
+TEST_F(NewPlateLanguage, TheFileInformationShowsAStoredDefaultCommentInTheLanguageInUse)
+{
+    ChooseInLanguageWindow(&LanguageDialog::NetherlandButton);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const char *stored : {"new plate", "neues Schild"}) {
+        CurrentJob->JobInfo[4] = QLatin1String(stored);
+        form->UpdateFileInfo();
+        EXPECT_EQ(Label("MaterialCommentLabel"), QStringLiteral("nieuwe plaat")) << stored;
+    }
+    CurrentJob->JobInfo[4] = QStringLiteral("Messing, geborsteld");
+    form->UpdateFileInfo();
+    EXPECT_EQ(Label("MaterialCommentLabel"), QStringLiteral("Messing, geborsteld"));
 }
 
 } // namespace

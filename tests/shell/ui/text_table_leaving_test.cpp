@@ -1,6 +1,6 @@
 // The texts window opened from the main window and left every way: only
 // Apply keeps what it wrote; Cancel, Esc and closing the window give the job
-// back as it was. What it stores is laid out at once.
+// back as it was, to the byte of the saved job. What it stores is laid out at once.
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -118,6 +118,25 @@ protected:
         }
     }
 
+    void SaveAs(const QString &path)
+    {
+        fileDialogs.choose(path);
+        form->Action(QStringLiteral("SaveAsJob"))->trigger();
+        ASSERT_EQ(CurrentJob->FileName, path);
+    }
+    static QByteArray FileBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static qsizetype FirstDifference(const QByteArray &a, const QByteArray &b)
+    {
+        qsizetype i = 0;
+        while (i < a.size() && i < b.size() && a[i] == b[i])
+            ++i;
+        return i;
+    }
+
     // The text cell of row 1 typed over as a user does: a click, F2, the
     // letters, Tab.
     static void TypeText(TTextEdit &d, const QString &text)
@@ -153,6 +172,11 @@ TEST_F(TextTableLeaving, EscOrClosingTheWindowAfterAnEditGivesTheJobBack)
         ObjectSelection->MarkGroup(group);
         Texteingabe().TemplateObject().Lines = QStringList{QStringLiteral("zuletzt getippt")};
         const QStringList fieldsBefore = Fields();
+        // The job as saved before the edit, and saved again after it.
+        const QString jobPath = QDir(root.path()).filePath(QStringLiteral("leaving.qxf"));
+        ASSERT_NO_FATAL_FAILURE(SaveAs(jobPath));
+        const QByteArray bytesBefore = FileBytes(jobPath);
+        ASSERT_FALSE(bytesBefore.isEmpty());
         bool ran = false;
         QStringList asked;
         OnModal<TTextEdit>([&](TTextEdit *d) {
@@ -182,6 +206,12 @@ TEST_F(TextTableLeaving, EscOrClosingTheWindowAfterAnEditGivesTheJobBack)
         ASSERT_TRUE(editor);
         EXPECT_FALSE(editor->isVisible());
         EXPECT_EQ(Fields(), fieldsBefore) << "the job as it was";
+        // Saved again under the same name: the file the job gave before the edit.
+        ASSERT_NO_FATAL_FAILURE(SaveAs(jobPath));
+        const QByteArray bytesAfter = FileBytes(jobPath);
+        EXPECT_EQ(bytesAfter.size(), bytesBefore.size());
+        EXPECT_TRUE(bytesAfter == bytesBefore) << "the saved job differs from byte "
+                                               << FirstDifference(bytesBefore, bytesAfter);
         ASSERT_NE(Header(), nullptr);
         EXPECT_EQ(Header()->Lines, QStringList{QStringLiteral("Strasse")});
         // The row's text stays selected; the windows around follow.

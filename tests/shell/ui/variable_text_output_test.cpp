@@ -16,9 +16,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "editor/editor_state.h"
@@ -308,6 +310,111 @@ TEST_F(VariableTextOutput, AVariableTextPrintsInTheEngravingFontAndInTrueType)
             }
         }
     }
+}
+
+// The page as pdftoppm draws it, in grey.
+QImage RenderWithPdftoppm(const QString &pdf, int dpi)
+{
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                                         QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"),
+                                         QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                                         QDir(dir.path()).filePath(QStringLiteral("page"))});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    const QStringList pngs = QDir(dir.path()).entryList({QStringLiteral("page*.png")});
+    return pngs.isEmpty() ? QImage() : QImage(QDir(dir.path()).filePath(pngs.first()));
+}
+
+// Accented letters of four languages in the shipped default engraving font,
+// printed to the PDF printer and drawn by another program: every letter has
+// ink in its own cell, the accents stand above the small letters, and the
+// stroke of the ø crosses where the o is empty.
+TEST_F(VariableTextOutput, AccentedLettersInTheDefaultEngravingFontHaveInkInThePdf)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    const QString text = QStringLiteral("Zoë Weiß Łódź Ærø");
+    FixedTextTool(*form, QRect(QPoint(300, 1000), QPoint(9700, 3000)), text);
+    std::vector<const TBMObject *> letters;
+    std::int32_t group = -1;
+    for (int i = 1; i < CurrentJob->Count(); ++i) {
+        const TBMObject &o = CurrentJob->Items(i);
+        if (o.Kind == ObjectKind::DataHeader)
+            group = o.Group;
+        if (o.Kind == ObjectKind::Character && o.Group == group)
+            letters.push_back(&o);
+    }
+    ASSERT_TRUE(Header(group));
+    EXPECT_EQ(Header(group)->FontType, FontKind::Engraving) << "the shipped default font";
+    QString laidOut;
+    for (const TBMObject *o : letters)
+        laidOut += o->Lines.value(0);
+    ASSERT_EQ(laidOut, text) << "one character object a letter";
+
+    ASSERT_NO_FATAL_FAILURE(ChooseDevice(*form, "LabelprinterButton", OutputMode::Printers));
+    RemovePdfs();
+    notifier.clear();
+    form->RunCommand(QStringLiteral("Print"));
+    // The one box says where the file went.
+    for (const MessageBoxRequest &box : notifier.boxes())
+        EXPECT_TRUE(box.text.contains(QStringLiteral("Untitled.pdf"))) << box.text.toStdString();
+    ASSERT_EQ(Pdfs().size(), 1);
+    constexpr int renderDpi = 300;
+    const QImage page = RenderWithPdftoppm(QDir(DataDir()).filePath(Pdfs().first()), renderDpi);
+    ASSERT_FALSE(page.isNull()) << "pdftoppm draws the page";
+    Shot(page, QStringLiteral("accented-letters"));
+    KeepPdfs(QStringLiteral("accented-"));
+
+    const TPrinterLayout &l = CurrentJob->PrinterLayout;
+    const auto px = [](std::int32_t model) { return int(std::lround(model / 100.0 / 25.4 * renderDpi)); };
+    const auto cell = [&](const TBMObject &o) {
+        return QRect(QPoint(px(o.XL + l.BorderLeft), px(o.YL + l.BorderTop)),
+                     QPoint(px(o.XR + l.BorderLeft), px(o.YR + l.BorderTop)));
+    };
+    // The topmost row with ink in a cell.
+    const auto top = [&](const QRect &r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            if (Dark(page, QRect(r.left(), y, r.width(), 1)) > 0)
+                return y;
+        return r.bottom() + 1;
+    };
+    const auto letter = [&](QChar c) -> const TBMObject * {
+        for (const TBMObject *o : letters)
+            if (o->Lines.value(0) == QString(c))
+                return o;
+        return nullptr;
+    };
+    for (const TBMObject *o : letters)
+        if (o->Lines.value(0) != QStringLiteral(" "))
+            EXPECT_GT(Dark(page, cell(*o)), 20) << "ink for " << o->Lines.value(0).toStdString();
+
+    // The x-height is where the plain o begins.
+    const TBMObject *o = letter(u'o');
+    ASSERT_TRUE(o);
+    const int xTop = top(cell(*o));
+    ASSERT_LT(xTop, cell(*o).bottom()) << "the o has ink";
+    for (const QChar accented : {u'ë', u'ó', u'ź'}) {
+        const TBMObject *a = letter(accented);
+        ASSERT_TRUE(a);
+        const QRect c = cell(*a);
+        const int gap = std::max(2, (c.bottom() - xTop) / 8);
+        EXPECT_GT(Dark(page, QRect(QPoint(c.left(), c.top()), QPoint(c.right(), xTop - gap))), 5)
+            << "the accent above " << QString(accented).toStdString();
+    }
+    // The ø's stroke through the middle, where the o has its counter.
+    const auto middle = [&](const TBMObject &x) {
+        const QRect c = cell(x);
+        const int w = std::max(1, c.width() / 8);
+        const int h = std::max(2, (c.bottom() - xTop) / 8);
+        const QPoint m((c.left() + c.right()) / 2, (xTop + c.bottom()) / 2);
+        return QRect(m - QPoint(w, h), m + QPoint(w, h));
+    };
+    const TBMObject *slashed = letter(u'ø');
+    ASSERT_TRUE(slashed);
+    EXPECT_EQ(Dark(page, middle(*o)), 0) << "the o is open in the middle";
+    EXPECT_GT(Dark(page, middle(*slashed)), 0) << "the stroke of the ø";
 }
 
 TEST_F(VariableTextOutput, ImportedNamesPrintOneAPageWithoutABlankPageAfterThem)
