@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kHeaderSize = 128;
 constexpr int kPaletteBlockSize = 769;
+constexpr std::int64_t kMaxRunExpansion = 32;
+constexpr std::int64_t kShortDataAllowance = std::int64_t(1) << 20;
 // Each plane line goes through a buffer of this size.
 constexpr int kLineBuffer = 4096;
 
@@ -208,6 +210,12 @@ PcxError TPCXFile::LoadFromBytes(const QByteArray &bytes)
     } else {
         return PcxError::InvalidPalette;
     }
+    // A run of two bytes gives at most 63, so data that cannot fill even a
+    // small share of the rows it names is not a picture cut short but a
+    // header asking for memory; small pictures ending early still show.
+    const std::int64_t needed = std::int64_t(Stride(f)) * (bits == 24 ? 3 : 1) * height;
+    if (needed > kMaxRunExpansion * std::int64_t(f.Data.size()) + kShortDataAllowance)
+        return PcxError::FileError;
     *this = std::move(f);
     return PcxError::None;
 }

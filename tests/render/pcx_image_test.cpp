@@ -339,6 +339,9 @@ TEST(PcxImage, RefusedFilesLeaveThePictureAlone)
         {"short header", QByteArray(60, '\x0A'), PcxError::IllegalIdentification, 96850},
         // 192 bytes naming 805 MB of pixels (missing rows would stay white).
         {"4095 x 65535 at 24 bits", HandMade(8, 3, 4095, 65535, QByteArray(64, '\x00'), false), PcxError::TooManyPixels, 88352},
+        // 259 bytes naming 144 MB: far more than its runs could ever fill.
+        {"4095 x 11777 at 24 bits", HandMade(8, 3, 4095, 11777, QByteArray(131, '\xAA'), false), PcxError::FileError, 96858},
+        {"4095 x 4096 at 8 bits", HandMade(8, 1, 4095, 4096, QByteArray(64, '\x00')), PcxError::FileError, 96858},
     };
     const QImage before = Pattern(24, 3, 3, 1);
     for (const Case &c : cases) {
@@ -359,6 +362,12 @@ TEST(PcxImage, RefusedFilesLeaveThePictureAlone)
     QImage image;
     EXPECT_EQ(DecodePcx(HandMade(8, 1, 4095, 1, runs), image), PcxError::None);
     EXPECT_EQ(image.width(), 4095);
+    // The most a file can pack: longest runs only, 4095 x 2000 at 24 bits.
+    QByteArray packed;
+    for (int i = 0; i < 3 * 2000; ++i)
+        packed += runs;
+    ASSERT_EQ(DecodePcx(HandMade(8, 3, 4095, 2000, packed, false), image), PcxError::None);
+    EXPECT_EQ(image.height(), 2000);
 }
 
 TEST(PcxImage, WriterForms)
