@@ -22,6 +22,22 @@
 
 namespace lx::test {
 
+// What a flood may add to the process. ASan keeps freed blocks in its
+// quarantine (256 MB by default) before it hands them out again, so there
+// the resident size grows by that much whatever the program keeps.
+inline constexpr qint64 FloodMemoryBound()
+{
+    constexpr qint64 bound = 100LL << 20;
+#if defined(__SANITIZE_ADDRESS__)
+    return bound + (256LL << 20);
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return bound + (256LL << 20);
+#endif
+#endif
+    return bound;
+}
+
 class LoopbackFlood {
 public:
     LoopbackFlood(QByteArray chunk, qint64 limitBytes, int limitMs)

@@ -1,9 +1,11 @@
 #pragma once
 // A user's steps on the drawing surface, in plate coordinates: the text and
 // variable-text tools dragged over a rectangle and their windows answered.
+#include <QPlainTextEdit>
 #include <QRect>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdint>
 #include <functional>

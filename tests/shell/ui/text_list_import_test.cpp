@@ -121,7 +121,7 @@ TEST_F(ShellTest, EmptyAndBinaryFilesAreRefusedAndChangeNothing)
 
     QByteArray binary(256 * 1024, '\0');
     for (int i = 0; i < binary.size(); ++i)
-        binary[i] = char((i * 7919 + (i >> 3) * 104729) & 0xFF);
+        binary[i] = char((unsigned(i) * 7919u + unsigned(i >> 3) * 104729u) & 0xFFu);
     QByteArray controls;
     for (int i = 0; i < 4000; ++i)
         controls += char(1 + i % 8) + QByteArray("ab");

@@ -7,10 +7,12 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 #include <vector>
 
+#include "editor/editor_state.h"
 #include "editor/object_selection.h"
 #include "editor/properties/object_properties_window.h"
 #include "model/bm_job.h"
