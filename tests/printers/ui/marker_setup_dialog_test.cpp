@@ -517,7 +517,8 @@ TEST_P(MarkerSetupDialogTest, TheConsoleStaysResponsiveAndBoundedAgainstAFloodin
                   << growth / (1024 * 1024) << " MB, " << blocks << " log lines" << std::endl;
         EXPECT_GT(sentAtCancel, 1 << 20) << "the console reads what comes";
         EXPECT_LT(gap, 200) << "the window keeps answering";
-        EXPECT_LT(growth, FloodMemoryBound()) << "memory stays bounded";
+        if (FloodMemoryBound() > 0)
+            EXPECT_LT(growth, FloodMemoryBound()) << "memory stays bounded";
         EXPECT_LE(blocks, TMarkerSetup2Dlg::ConsoleLogLines + 1);
         EXPECT_LT(cancelMs, 1000) << "Cancel closes the set-up at once";
         EXPECT_LE(lastLine.size(), TMarkerSetup2Dlg::ConsoleLongestLine + 100);
