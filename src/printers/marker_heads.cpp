@@ -336,6 +336,7 @@ std::int32_t MarkerLabelPageLength(TMarker &marker, std::int32_t plateHeight)
 
 namespace {
 
+// What the label page sets, and leaving puts back.
 void SetPageLayoutFields(TPrinterLayout &to, const TPrinterLayout &from)
 {
     to.MaterialWidth = from.MaterialWidth;
@@ -375,7 +376,7 @@ TMarkerLabelPage::TMarkerLabelPage(TBMJob &job, TMarker &marker, const TMaterial
     ShiftSecondHeadObjectsForLabel(job, -m_secondX, -m_secondY);
     plate.Width = width;
     plate.Height = length;
-    TPrinterLayout label = job.PrinterLayout;
+    TPrinterLayout &label = job.PrinterLayout;
     label.MaterialWidth = width;
     label.MaterialLength = length;
     label.BorderLeft = label.BorderTop = label.BorderRight = label.BorderBottom = 0;
@@ -383,7 +384,6 @@ TMarkerLabelPage::TMarkerLabelPage(TBMJob &job, TMarker &marker, const TMaterial
     label.XOffset = label.YOffset = 0;
     label.Values12To15 = {};
     label.CopyMode = 0;
-    SetPageLayoutFields(job.PrinterLayout, label);
     m_placed = true;
 }
 
