@@ -63,7 +63,7 @@ TEST(UserFileRead, SpecialFilesAreRefusedAtOnce)
         lx::TUserFile file;
         EXPECT_FALSE(file.Open(c.path, 1 << 20));
         EXPECT_EQ(file.Problem(), c.expected);
-        EXPECT_FALSE(lx::IsRegularFile(c.path));
+        EXPECT_EQ(lx::IsRegularFile(c.path), c.expected == UserFileProblem::TooLarge);
         EXPECT_LT(clock.elapsed(), 1000);
     }
     EXPECT_FALSE(lx::ReadUserFile(dir.filePath(QStringLiteral("missing")), 10).Reason.isEmpty());
