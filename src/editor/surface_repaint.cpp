@@ -283,6 +283,9 @@ bool TSurfaceRenderer::Render(QImage &frame, bool fitPlate, bool suppressed)
             Hooks.PaintMatrixPreview(canvas);
         if (Hooks.RefreshTextList)
             Hooks.RefreshTextList();
+        // The sheets shown and the panel's counts come from the same rows.
+        if (Hooks.UpdatePrintPanel)
+            Hooks.UpdatePrintPanel();
         return true;
     }
     // A repaint asked for while one runs (from a message pump inside the

@@ -763,8 +763,10 @@ void TForm1::ApplyOptionsToWindows()
 {
     ApplyDisplayOptions();
     ApplyObjectDefaults();
+    // Shown as the user chose it: a job loaded while an output runs (a
+    // variable list print, an Auto-Job) must not hide it for good.
     if (m_listPages && ProgramOptions->UseTextList)
-        m_listPages->setVisible(!PaintFlags.OutputRunning);
+        m_listPages->setVisible(true);
     RepaintSurface();
 }
 

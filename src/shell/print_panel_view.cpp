@@ -209,6 +209,15 @@ bool TPrintPanelView::RefreshStartLabel() const
 void TPrintPanelView::ShowPrintedCount(const QString &text)
 {
     SetEditText("PrintedEdit", text);
+    ShowCounterLabel(text);
+}
+
+void TPrintPanelView::ShowCounterLabel(const QString &count)
+{
+    // The counter tab's orders begin after this value: the user sees it
+    // beside the caption.
+    if (auto *label = qobject_cast<QLabel *>(m_form.Component(QStringLiteral("CurrentCounterLabel"))))
+        label->setText(LanguagePropertyDialog().GetText(20711) + QLatin1Char(' ') + count);
 }
 
 void TPrintPanelView::RepaintTextList()
@@ -325,6 +334,7 @@ void TPrintPanelView::UpdatePrintPanel()
             reverse->setChecked(ProgramOptions->ChangePrintOrder);
     }
     ShowFieldValue("PrintedEdit", QString::number(job.PrintedCount));
+    ShowCounterLabel(QString::number(job.PrintedCount));
 
     const TPrintPanelCounts counts = CountPrintPanel(in);
     if (counts.LastIsLabels) {

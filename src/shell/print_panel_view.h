@@ -62,6 +62,8 @@ private:
     void SetEditText(const char *name, const QString &text);
     // The refresh's writing of a field: not while the user is typing in it.
     void ShowFieldValue(const char *name, const QString &text);
+    // The counter tab's caption with the job's print counter.
+    void ShowCounterLabel(const QString &count);
 
     TForm1 &m_form;
     bool m_updating = false;

@@ -44,6 +44,7 @@
 #include "shell/file_dialog_service.h"
 #include "shell/later_services.h"
 #include "shell/main_window.h"
+#include "shell/print_panel_view.h"
 #include "shell/shell_state.h"
 #include "shell/text_list_tools_view.h"
 #include "texts/char_map_widget.h"
@@ -299,6 +300,10 @@ void TTextListPanel::Refresh()
     ShowCellContent(TextList().CurrentCol(), TextList().CurrentRow());
     if (m_tableName && CurrentJob)
         m_tableName->setText(TextListTableName(*CurrentJob));
+    // The print panel counts the rows and the marks; not every command
+    // repaints the surface, which would refresh it too.
+    if (!OutputRunning())
+        RefreshPrintPanel();
 }
 
 void TTextListPanel::ShowCellContent(int col, int row)

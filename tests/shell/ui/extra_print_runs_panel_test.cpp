@@ -10,7 +10,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "files/job_file.h"
 #include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "output/output_services.h"
 #include "model/program_state.h"
 #include "model/sheet_matrix.h"
 #include "output/output_state.h"
@@ -133,6 +136,37 @@ TEST_P(SpecialRunsPanel, TheVariableTabFollowsTheTextListsColumns)
     auto *folder = Get<QLabel>(*form, "PrintVarDirLabel");
     ASSERT_TRUE(folder);
     EXPECT_EQ(folder->text(), ProgramOptions->PrintVarDir);
+
+    // Each row's layout in the folder: every run loads its layout and
+    // prints, and the text list stays shown as the user had it.
+    auto *pages = Get<QWidget>(*form, "ListPageControl");
+    ASSERT_TRUE(pages && pages->isVisible());
+    for (const char *name : {"R1", "R2", "R3"}) {
+        TBMJob layout;
+        auto plate = std::make_unique<TBMObject>();
+        plate->Kind = ObjectKind::Plate;
+        plate->Width = plate->XR = 3000;
+        plate->Height = plate->YR = 2000;
+        layout.AddObject(std::move(plate));
+        layout.FileName = QDir(ProgramOptions->PrintVarDir).filePath(QLatin1String(name) + QStringLiteral(".qxf"));
+        ASSERT_TRUE(SaveToFile(layout, {})) << layout.FileName.toStdString();
+    }
+    QStringList printedLayouts;
+    OutputPaths().PrintJobToPrinter = [&printedLayouts] {
+        printedLayouts << QFileInfo(CurrentJob->FileName).completeBaseName();
+        return OutputResult::Done;
+    };
+    notifier.clear();
+    OnModal<TLudexPrinterDlg>([](TLudexPrinterDlg *d) { d->accept(); });
+    form->RunCommand(QStringLiteral("PrintVariable"));
+    OutputPaths().PrintJobToPrinter = [] { return PrintJobToPrinter(); };
+    EXPECT_EQ(printedLayouts, (QStringList{"R1", "R2", "R3"}));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, Text(27701));
+    EXPECT_EQ(missing->currentText(), Text(20728));
+    EXPECT_EQ(CurrentJob.get(), jobBefore);
+    EXPECT_TRUE(ProgramOptions->UseTextList);
+    EXPECT_TRUE(pages->isVisible()) << "the text list is shown as before the print";
 
     tabs->setCurrentWidget(page);
     QTest::qWait(50);
@@ -285,6 +319,8 @@ protected:
             EXPECT_EQ(notifier.last().text.left(Text(27701).size()), Text(27701)) << notifier.last().text.toStdString();
             EXPECT_EQ(CurrentJob->PrintedCount, c.counter);
             EXPECT_EQ(Edit("PrintedEdit")->text(), QString::number(c.counter)) << "the panel shows the counter";
+            EXPECT_EQ(Label("CurrentCounterLabel"), Text(20711) + u' ' + QString::number(c.counter))
+                << "and so does the counter tab";
             EXPECT_FALSE(PaintFlags.CounterValueListActive);
             const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR");
             if (auto *panel = qobject_cast<QWidget *>(form->Component(QStringLiteral("PrintOutputControl")));

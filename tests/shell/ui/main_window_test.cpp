@@ -349,8 +349,12 @@ TEST_F(ShellTest, SwitchingTheLanguageChangesEveryCaption)
         QStringList texts;
         for (const TTextAssignment &a : MainWindowTextAssignments()) {
             const QString shown = ComponentText(lookup(a.component), a.property);
+            // The counter tab's caption carries the job's print counter.
+            const QString expected = QLatin1String(a.component) == QLatin1String("CurrentCounterLabel")
+                                         ? Text(a.number) + u' ' + QString::number(CurrentJob->PrintedCount)
+                                         : Text(a.number);
             if (!values.contains(QLatin1String(a.component))) {
-                EXPECT_EQ(shown, Text(a.number)) << a.component << " " << a.number;
+                EXPECT_EQ(shown, expected) << a.component << " " << a.number;
             }
             texts << shown;
         }

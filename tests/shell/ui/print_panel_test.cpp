@@ -2,10 +2,12 @@
 // edits taking their values on Enter, and a text that is no number undone
 // with a message naming the field.
 #include <QAbstractButton>
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <QDir>
 
@@ -23,9 +25,12 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include "i18n/language_dialog.h"
 #include "import/convert_text_dialog.h"
 #include "output/output_device.h"
 #include "output/print_layout_dialog.h"
+#include "render/paint_flags.h"
+#include "settings/configuration_dialog.h"
 #include "model/internal_clipboard.h"
 #include "shell/plate_dialog.h"
 #include "shell/shell_hooks.h"
@@ -293,7 +298,7 @@ TEST_F(PrintPanelEvents, ThePanelShowsTheCountsAfterEachChange)
         std::function<void()> act;
         QString perSheet;  // MatMaxLabel; empty: as the job's sheet holds
         QString totals;    // MaxNoLabel; empty: not looked at
-        QString printed;   // PrintedEdit; empty: not looked at
+        QString printed;   // PrintedEdit and the counter tab's label; empty: not looked at
     };
     const Step steps[] = {
         {"the material layout closed with OK on a 2 x 4 sheet",
@@ -364,6 +369,17 @@ TEST_F(PrintPanelEvents, ThePanelShowsTheCountsAfterEachChange)
              ASSERT_EQ(CurrentJob->PrintedCount, 10);
          },
          Text(789) + "12", QString(), "10"},
+        {"the language switched in the language window",
+         [&] {
+             const QString before = Text(20711);
+             OnModal<LanguageDialog>([](LanguageDialog *d) {
+                 d->NetherlandButton->click();
+                 d->OKButton->click();
+             });
+             form->ConfigurationDlg().SelectLanguage();
+             ASSERT_NE(Text(20711), before);
+         },
+         QString(), QString(), "10"},
         {"a new job",
          [&] {
              CurrentJob->Saved = 1;
@@ -389,10 +405,98 @@ TEST_F(PrintPanelEvents, ThePanelShowsTheCountsAfterEachChange)
                       .toStdString());
         if (!s.totals.isEmpty())
             EXPECT_EQ(Label("MaxNoLabel").toStdString(), s.totals.toStdString());
-        if (!s.printed.isEmpty())
+        if (!s.printed.isEmpty()) {
             EXPECT_EQ(Edit("PrintedEdit")->text().toStdString(), s.printed.toStdString());
+            EXPECT_EQ(Label("CurrentCounterLabel").toStdString(), (Text(20711) + u' ' + s.printed).toStdString());
+        }
     }
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'|').toStdString();
+}
+
+// Every command of the text list that changes its rows, with the matrix
+// preview off and on: the panel counts the rows the list holds after it.
+TEST_F(PrintPanelEvents, ThePanelFollowsEveryRowCommand)
+{
+    const QString listFile = QDir(root.path()).filePath(QStringLiteral("fuenf.txt"));
+    Write(listFile, "A | 2\r\nB | 1\r\nC | 1\r\nD | 1\r\nE | 1\r\n");
+    auto *grid = qobject_cast<TTextListView *>(form->Component(QStringLiteral("TextList")));
+    ASSERT_TRUE(grid);
+    if (!grid->isVisible())
+        form->RunCommand(QStringLiteral("TextContents"));
+    Settle();
+    QAction *preview = form->Action(QStringLiteral("OnScreenMatrixPreviewButton"));
+    ASSERT_TRUE(preview);
+
+    struct Step {
+        const char *name;
+        std::function<void()> act;
+        int rows; // rows after it
+    };
+    const Step steps[] = {
+        {"a list of five rows loaded",
+         [&] {
+             fileDialogs.choose(listFile);
+             OnModal<TConvertTextDialog>([](TConvertTextDialog *d) {
+                 d->UseFirstRowAsColNamesCheckBox->setChecked(false);
+                 d->OKButton->click();
+             });
+             form->RunCommand(QStringLiteral("LoadTextList"));
+         },
+         5},
+        {"two rows inserted from the clipboard",
+         [&] {
+             InternalClipboard->Clear();
+             QGuiApplication::clipboard()->setText(QStringLiteral("x | 1\ny | 1\n"));
+             OnModal<TConvertTextDialog>([](TConvertTextDialog *d) { d->OKButton->click(); });
+             form->RunCommand(QStringLiteral("InsertTextList"));
+             QGuiApplication::clipboard()->clear();
+         },
+         7},
+        {"a row inserted", [&] { form->RunCommand(QStringLiteral("TextListInsertRow")); }, 8},
+        {"another row inserted", [&] { form->RunCommand(QStringLiteral("TextListInsertRow")); }, 9},
+        {"a row deleted", [&] { form->RunCommand(QStringLiteral("TextListDeleteRow")); }, 8},
+        {"two rows marked, copied and pasted with all rows to print",
+         [&] {
+             for (int row : {1, 2})
+                 QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                   QPoint(5, grid->verticalHeader()->sectionViewportPosition(row - 1) + 5));
+             form->RunCommand(QStringLiteral("TextListCopy"));
+             Click("PrintAllButton");
+             form->RunCommand(QStringLiteral("TextListPaste"));
+         },
+         10},
+        {"the marked rows deleted", [&] { form->RunCommand(QStringLiteral("TextListDelete")); }, 8},
+        {"copies from the second column",
+         [&] {
+             QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               QPoint(grid->horizontalHeader()->sectionViewportPosition(1) + 10, 5));
+             form->RunCommand(QStringLiteral("CopiesFromColumn"));
+         },
+         9},
+        // One empty row stays.
+        {"the whole list deleted",
+         [&] {
+             notifier.answer(MessageButton::Ok);
+             form->RunCommand(QStringLiteral("TextListDeleteAll"));
+         },
+         1},
+    };
+    for (const bool matrix : {false, true}) {
+        if (preview->isChecked() != matrix)
+            preview->trigger();
+        Settle();
+        ASSERT_EQ(PaintFlags.MatrixPreviewShown, matrix);
+        for (const Step &s : steps) {
+            SCOPED_TRACE(std::string(matrix ? "matrix preview: " : "") + s.name);
+            s.act();
+            ASSERT_FALSE(HasFatalFailure());
+            Settle();
+            ASSERT_EQ(TextListRecordCount(), s.rows);
+            const int sheets = (s.rows + 11) / 12;
+            EXPECT_EQ(Label("MaxNoLabel").toStdString(), Totals(s.rows, sheets, sheets).toStdString());
+            EXPECT_EQ(Edit("LastPrintValueEdit")->text(), QString::number(s.rows));
+        }
+    }
 }
 
 // The panel is refreshed with every repaint of the surface; a field the
