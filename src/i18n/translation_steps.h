@@ -26,7 +26,7 @@ enum class TranslationSlot {
     EditOptWin,
     NewDialog,
     FolderPropertyDialog,
-    MessageTexts, // the store's own: LoadMessageTexts
+    MessageTexts, // the store's own: LoadMessageTexts, then what words itself from them
     SymbolWizWin,
     FullScreenPreview,
     RotatePlateWin,

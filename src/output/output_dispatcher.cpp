@@ -204,11 +204,22 @@ QString MissingCharactersNote(const QString &characters)
 {
     if (characters.isEmpty())
         return {};
+    // Each with its code point: the message's own font may lack the
+    // character as well and show an empty box in its place.
     QStringList list;
-    for (QChar c : characters)
-        list << QString(c);
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        char32_t code = characters.at(i).unicode();
+        qsizetype length = 1;
+        if (QChar::isHighSurrogate(code) && i + 1 < characters.size() && characters.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(characters.at(i), characters.at(i + 1));
+            length = 2;
+        }
+        list << characters.mid(i, length) + QStringLiteral(" (U+")
+                    + QString::number(code, 16).toUpper().rightJustified(4, u'0') + u')';
+        i += length - 1;
+    }
     const QString note = Text(99480);
-    const QString named = list.join(u' ');
+    const QString named = list.join(QStringLiteral(", "));
     return QStringLiteral("\n\n") + (note.contains(QLatin1String("%1")) ? note.arg(named) : note + u' ' + named);
 }
 

@@ -30,7 +30,8 @@ class TBMObject;
 QString OutputDoneText(const TFileNameList &written, const QStringList &sentTo = {});
 
 // The completion message's note of the characters the engraving fonts in
-// use lack (drawn as nothing): empty when none, else a paragraph naming each.
+// use lack (drawn as nothing): empty when none, else a paragraph naming each
+// with its code point, as "x (U+0078)".
 QString MissingCharactersNote(const QString &characters);
 
 // Produces the current job on its device; the result of the device's

@@ -52,6 +52,7 @@
 #include "shell/edition.h"
 #include "shell/file_commands.h"
 #include "shell/file_info.h"
+#include "shell/command_rights.h"
 #include "shell/job_defaults.h"
 #include "shell/later_services.h"
 #include "shell/layout_windows_view.h"
@@ -524,9 +525,9 @@ void TForm1::NewJobChoice(int choice)
             return;
         ResetJobToDefaults();
         RepaintSurface();
-        RunCommand(QStringLiteral("PlateSettings"), Action(QStringLiteral("PlateSettingsMenuItem"))->text());
-        // Nobody has laid out a sheet for the new job yet: it prints one plate as it is.
-        InitialisePrintPage(*CurrentJob, *ProgramOptions);
+        // The plate dialog under the rights of its command.
+        if (CheckCommandRights(QStringLiteral("PlateSettings")))
+            EditPlate(true);
         UpdateFileInfo();
         break;
     case 101: {

@@ -198,6 +198,9 @@ private:
     QString CommandCaption(const QString &command) const;
     void EditMenuItemClick();
     void PlateSettingsMenuItemClick();
+    // The plate dialog, then the material layout when the options ask for
+    // it; a new job's sheet is made for its plate in between.
+    void EditPlate(bool newJob);
     void AlsStandardS1Click();
     void ActivatePasswordToolBarClick();
     // Ctrl+G: the zoom history emptied, the plate fitted, the full-screen preview.

@@ -59,6 +59,7 @@
 #include "shell/command_keys.h"
 #include "shell/command_rights.h"
 #include "settings/configuration_dialog.h"
+#include "shell/job_defaults.h"
 #include "shell/job_pages_view.h"
 #include "shell/main_window.h"
 #include "autojob/auto_job_options_dialog.h"
@@ -583,10 +584,20 @@ void TForm1::EditMenuItemClick()
 
 void TForm1::PlateSettingsMenuItemClick()
 {
+    EditPlate(false);
+}
+
+void TForm1::EditPlate(bool newJob)
+{
     if (PlateDialog(this).Execute()) {
         ApplyObjectDefaults();
         UpdateFileInfo();
     }
+    // A new job prints its plate one to a sheet of the plate's size, and the
+    // layout window starts from that. A job's sheet, once laid out, stays
+    // when only its plate changes.
+    if (newJob)
+        InitialisePrintPage(*CurrentJob, *ProgramOptions);
     m_area->RefreshRulers();
     RepaintSurface();
     // The material layout follows the plate, also after Cancel.

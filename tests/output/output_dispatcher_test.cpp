@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 #include "output/output_state.h"
 #include "render/engraving_font.h"
 #include "render/engraving_text_strokes.h"
@@ -138,9 +140,18 @@ TEST_F(Dispatcher, TheCompletionMessageNamesCharactersTheFontLacks)
     const QString note = QStringLiteral("(99480)");
     ASSERT_TRUE(text.contains(note)) << text.toStdString();
     const QString named = text.mid(text.indexOf(note));
-    EXPECT_TRUE(named.contains(QStringLiteral("\u00EB \u0151"))) << named.toStdString();
+    EXPECT_TRUE(named.contains(QStringLiteral("\u00EB (U+00EB), \u0151 (U+0151)"))) << named.toStdString();
     EXPECT_EQ(named.count(QChar(0xEB)), 1);
     EXPECT_EQ(MissingCharactersNote(QStringLiteral("ab")).count(QStringLiteral("(99480)")), 1);
+    // Each also by its code point, which stays readable where the message's
+    // own font lacks the character too.
+    const std::pair<QString, QString> notes[] = {
+        {QStringLiteral("\u6F22"), QStringLiteral("\u6F22 (U+6F22)")},
+        {QStringLiteral("\U0001F600"), QStringLiteral("\U0001F600 (U+1F600)")},
+        {QStringLiteral("a\u6F22"), QStringLiteral("a (U+0061), \u6F22 (U+6F22)")},
+    };
+    for (const auto &[characters, shown] : notes)
+        EXPECT_TRUE(MissingCharactersNote(characters).endsWith(shown)) << MissingCharactersNote(characters).toStdString();
 
     // A job whose characters are all there: no note.
     while (CurrentJob->Count() > 1)

@@ -466,6 +466,7 @@ bool TObjectPropertiesModel::UpdateForTool()
     case Tool::VariableText: text = 92; break;
     default: break;
     }
+    m_toolCaptionText = text;
     if (text == 0) {
         ToolCaption = QStringLiteral("---");
         DisableControls();
@@ -474,6 +475,14 @@ bool TObjectPropertiesModel::UpdateForTool()
     ToolCaption = MessageText(text);
     Changed();
     return true;
+}
+
+void TObjectPropertiesModel::RewordToolCaption()
+{
+    if (m_toolCaptionText <= 0)
+        return;
+    ToolCaption = MessageText(m_toolCaptionText);
+    Changed();
 }
 
 void TObjectPropertiesModel::EnableControls()

@@ -202,6 +202,9 @@ public:
     // create nothing show "---" and disable the controls. True when the
     // tool creates objects (the window then shows its action panel).
     bool UpdateForTool();
+    // The tool caption again from the message texts, as after a change of
+    // language; nothing before the first UpdateForTool.
+    void RewordToolCaption();
     void EnableControls();
     void DisableControls();
 
@@ -282,6 +285,8 @@ private:
     mutable QStringList m_screenFonts;
     mutable std::function<QStringList()> m_screenFontSource;
     bool m_proportionalSyncActive = false;
+    // The message text ToolCaption shows: 0 "---", -1 none yet.
+    int m_toolCaptionText = -1;
 };
 
 // The one object-properties model of the program, alive while the window

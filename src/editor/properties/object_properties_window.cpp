@@ -141,6 +141,8 @@ TObjektSettings::TObjektSettings(QWidget *mainWindow, TLanguagePropertyDialog &s
     ObjektSettings = &m_model;
     m_translation = std::make_unique<TranslationStepRegistration>(store, TranslationSlot::ObjektSettings,
                                                                   [this] { Translate(); });
+    m_captionTranslation = std::make_unique<TranslationStepRegistration>(
+        store, TranslationSlot::MessageTexts, [this] { m_model.RewordToolCaption(); });
     Translate();
     Pull();
 }

@@ -113,6 +113,8 @@ private:
     TObjectPropertiesModel m_model;
     TLanguagePropertyDialog &m_store;
     std::unique_ptr<TranslationStepRegistration> m_translation;
+    // The tool caption is a message text: worded once those of the new language are loaded.
+    std::unique_ptr<TranslationStepRegistration> m_captionTranslation;
     QWidget *m_mainWindow;
     int m_currentPage = 1;
     bool m_refPointPanelOpen = false;

@@ -4,9 +4,11 @@
 // added later are looked at as soon as the test builds them.
 #include "editor/alignment_dialog.h"
 #include "editor/drill_wizard_dialog.h"
+#include "editor/properties/object_properties_window.h"
 #include "editor/surface_tools.h"
 #include "editor/text_border_dialog.h"
 #include "editor/text_to_circle_dialog.h"
+#include "editor/tool_selection.h"
 #include "machines/depth_dialog.h"
 #include "machines/split_plate_dialog.h"
 #include <QAbstractButton>
@@ -314,6 +316,34 @@ TEST_F(NewPlateLanguage, TheDefaultInfoLinesOfANewJobFollowTheLanguageWindow)
         } else {
             EXPECT_EQ(CurrentJob->JobInfo.value(0), QStringLiteral("niet opgegeven"));
         }
+    }
+}
+
+// The object-properties window names the drawing tool in use; a change of
+// language words that caption anew, with no other tool chosen.
+TEST_F(NewPlateLanguage, TheObjectPropertiesCaptionFollowsTheLanguage)
+{
+    TObjektSettings *window = ObjectPropertiesOf(*form);
+    ASSERT_TRUE(window);
+    struct Case {
+        int tool;
+        const char *english;
+        const char *italian;
+    };
+    const Case cases[] = {
+        {Tool::FixedText, "Create text", "Crea testo"},
+        {Tool::Rectangle, "Create rectangle", "Crea rettangolo"},
+        {Tool::Mark, "---", "---"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.english);
+        ChooseInLanguageWindow(&LanguageDialog::BritainButton);
+        ASSERT_FALSE(HasFatalFailure());
+        form->ChooseTool(c.tool);
+        ASSERT_EQ(window->ObjektLabel->text().toStdString(), c.english);
+        ChooseInLanguageWindow(&LanguageDialog::ItalianButton);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(window->ObjektLabel->text().toStdString(), c.italian);
     }
 }
 

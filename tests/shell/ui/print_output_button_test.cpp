@@ -13,10 +13,12 @@
 #include "model/program_state.h"
 #include "output/output_dispatcher.h"
 #include "output/output_services.h"
+#include "output/print_layout_dialog.h"
 #include "output/sheet_composer.h"
 #include "platform/printer_service.h"
 #include "render/paint_flags.h"
 #include "settings/program_option.h"
+#include "shell/plate_dialog.h"
 #include "shell_fixture.h"
 #include "texts/text_list_grid.h"
 
@@ -189,6 +191,62 @@ TEST_F(OutputButton, EachJobEndSectionIsAnOutputAndTheRangeComesBack)
     EXPECT_TRUE(Button("PrintPagesButton")->isChecked());
     EXPECT_EQ(Edit("StartPrintValueEdit")->text(), "2");
     EXPECT_EQ(Edit("LastPrintValueEdit")->text(), "4");
+}
+
+// File > New, an empty plate of 100 x 50 mm: the print layout window that
+// follows shows that plate's material with one label to a sheet, and the
+// sheet confirmed there is the one the panel counts and the output prints.
+TEST_F(OutputButton, ANewPlatesLayoutWindowStartsFromThePlateAndWhatItConfirmsPrints)
+{
+    ASSERT_TRUE(ProgramOptions->ShowMaterialLayoutSetup) << "the shipped default";
+    CurrentJob->Saved = 1;
+    OnModal<TPlateDialog>([](TPlateDialog *d) {
+        d->BreiteEdit->setText(QStringLiteral("100"));
+        d->HoeheEdit->setText(QStringLiteral("50"));
+        d->OKButton->click();
+    });
+    bool shown = false;
+    double shownWidth = 0, shownLength = 0;
+    QString shownPerSheet;
+    OnModal<TPrinterLayoutDef>([&](TPrinterLayoutDef *d) {
+        shown = true;
+        shownWidth = d->MaterialWidthEdit->text().toDouble();
+        shownLength = d->MaterialLengthEdit->text().toDouble();
+        shownPerSheet = d->MatMaxLabel->text();
+        // Two across a sheet of 200 x 50 mm.
+        d->MaterialWidthEdit->setText(QStringLiteral("200"));
+        d->MaterialLengthEdit->setText(QStringLiteral("50"));
+        for (QLineEdit *e : {d->BorderLeftEdit, d->BorderTopEdit, d->BorderRightEdit, d->BorderBottomEdit,
+                             d->RowDistanceEdit, d->ColDistanceEdit})
+            e->setText(QStringLiteral("0"));
+        d->OKButton->click();
+    });
+    form->NewJobChoice(100);
+    ASSERT_TRUE(shown);
+    const TBMJob &job = *CurrentJob;
+    ASSERT_EQ(job.Plate().Width, 10000);
+    ASSERT_EQ(job.Plate().Height, 5000);
+    EXPECT_DOUBLE_EQ(shownWidth, 100);
+    EXPECT_DOUBLE_EQ(shownLength, 50);
+    EXPECT_EQ(shownPerSheet.toStdString(), (Text(789) + "1").toStdString());
+
+    // The panel as it stands once the queued refreshes are done.
+    for (int i = 0; i < 5; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(job.PrinterLayout.MaterialWidth, 20000);
+    EXPECT_EQ(job.PrinterLayout.MaterialLength, 5000);
+    EXPECT_EQ(Label("MatMaxLabel").toStdString(), (Text(789) + "2").toStdString());
+    EXPECT_EQ(Label("POCMaterialMaxLabel").toStdString(), Text(89403).arg(2).toStdString());
+
+    // Four rows on that sheet: two sheets, one file each, of one page.
+    Rows(4);
+    Click("LudexPDFRadioButton");
+    RemovePdfs();
+    form->RunCommand(QStringLiteral("Print"));
+    const QStringList sheets = PdfsWith(QStringLiteral(" - 00"));
+    EXPECT_EQ(sheets.size(), 2) << Pdfs().join(u' ').toStdString();
+    for (const QString &sheet : sheets)
+        EXPECT_EQ(CheckedPages(sheet), 1) << sheet.toStdString();
 }
 
 } // namespace
