@@ -145,8 +145,9 @@ bool CreateTemporary(const QString &path, Pending &p, QString *reason)
 }
 
 // Files closed before they are renamed (a batch holds no descriptor per
-// file) have no lock of their own: a shared lock on their folder keeps the
-// clean-up away from them until they are renamed or removed.
+// file; a save closes its file just before) have no lock of their own: a
+// shared lock on their folder keeps the clean-up away from them until they
+// are renamed or removed.
 class FolderHolds {
 public:
     FolderHolds() = default;
@@ -198,17 +199,20 @@ bool WriteTemporary(const QString &path, const QByteArray &data, Pending &p, QSt
     return CreateTemporary(path, p, reason) && WriteAll(p, data.constData(), data.size(), reason);
 }
 
-// Renamed while still locked, then closed: a clean-up elsewhere never finds
-// the file unlocked under its temporary name. The bytes were synced before.
-bool RenameAndClose(Pending &p, QString *reason)
+// Closed, then renamed: a folder watcher sees the whole file arrive under
+// its name, no write closed there. Between the two the file has no lock of
+// its own; its folder is held instead.
+bool CloseAndRename(Pending &p, QString *reason)
 {
-    if (::rename(p.tempName.constData(), p.finalName.constData()) != 0) {
+    FolderHolds held;
+    held.Hold(p.folder);
+    const int fd = std::exchange(p.fd, -1);
+    if (::close(fd) != 0 || ::rename(p.tempName.constData(), p.finalName.constData()) != 0) {
         *reason = Reason(p.path, errno);
         p.Abandon();
         return false;
     }
     p.tempName.clear();
-    ::close(std::exchange(p.fd, -1));
     return true;
 }
 
@@ -255,7 +259,7 @@ bool Finish(Pending &p, QString *reason)
         p.Abandon();
         return false;
     }
-    if (!RenameAndClose(p, reason))
+    if (!CloseAndRename(p, reason))
         return false;
     SyncFolder(p.folder);
     return true;
@@ -302,8 +306,7 @@ int RemoveTemporaries(const QString &folder, const std::function<bool(const QStr
                 continue;
             struct stat st {}, named {};
             // Only our own plain files not locked by a writer (in this or
-            // another process), and still under that name once locked: a
-            // writer renames its file away before it lets go of it.
+            // another process), and still under that name once locked.
             const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
                                && ::flock(fd, LOCK_EX | LOCK_NB) == 0
                                && ::fstatat(dir, file.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
@@ -355,13 +358,15 @@ NewFileResult WriteNewFileAtomically(const QString &path, const QByteArray &data
     QString reason;
     if (!WriteTemporary(path, data, p, &reason))
         return Fail(reason, error), NewFileResult::Failed;
-    if (::fsync(p.fd) != 0) {
+    FolderHolds held; // from the close to the rename, as in CloseAndRename
+    held.Hold(p.folder);
+    if (::fsync(p.fd) != 0 || ::close(std::exchange(p.fd, -1)) != 0) {
         reason = Reason(p.path, errno);
         p.Abandon();
         return Fail(reason, error), NewFileResult::Failed;
     }
     // Put in place only when the name is free; nothing ever stands under it
-    // half written. Still locked meanwhile, as in RenameAndClose.
+    // half written.
     int placed = ::renameat2(AT_FDCWD, p.tempName.constData(), AT_FDCWD, p.finalName.constData(), RENAME_NOREPLACE);
     if (placed != 0 && (errno == EINVAL || errno == ENOSYS)) {
         placed = ::link(p.tempName.constData(), p.finalName.constData());
@@ -370,7 +375,6 @@ NewFileResult WriteNewFileAtomically(const QString &path, const QByteArray &data
     }
     if (placed == 0) {
         p.tempName.clear();
-        ::close(std::exchange(p.fd, -1));
         SyncFolder(p.folder);
         return NewFileResult::Written;
     }

@@ -672,6 +672,7 @@ TEST_F(PrintSheetsTest, AStoppedPdfPrintLeavesTheEarlierFileAndTheNextPrintClean
     QString why;
     std::unique_ptr<PdfDocument> doc = PdfDocument::Open(pdf, &why);
     ASSERT_TRUE(doc) << why.toStdString();
+    EXPECT_TRUE(doc->Warnings().isEmpty()) << doc->Warnings().join(QLatin1Char(' ')).toStdString(); // nothing repaired
     EXPECT_EQ(doc->PageCount(), 3);
 }
 
