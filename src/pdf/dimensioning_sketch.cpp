@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "i18n/language_text_store.h"
+#include "i18n/user_file_message.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
@@ -30,6 +31,7 @@
 #include "pdf/pdf_tools.h"
 #include "platform/atomic_file.h"
 #include "platform/keep_value.h"
+#include "platform/user_file_read.h"
 #include "render/dimension_lines.h"
 #include "render/paint_canvas.h"
 #include "render/paint_flags.h"
@@ -52,6 +54,9 @@ constexpr int kStepOverlay = 38892;
 constexpr int kStepTarget = 38893;
 constexpr int kSketchFailed = 38888;
 constexpr int kDocumentName = 38875;
+
+// A drawing frame is a page of PDF; a file far larger is no frame.
+constexpr qint64 kMaxFrameFileBytes = qint64(256) << 20;
 
 std::int32_t Round(double v) { return std::int32_t(std::nearbyint(v)); }
 
@@ -373,9 +378,20 @@ bool CreateDrawingFrame(const QString &frameFile, QSize pagePoints, const QStrin
             *error = doc ? doc->LastError() : PdfEngineError();
         return false;
     }
-    // A frame that names no file leaves the blank page.
-    if (frameFile.isEmpty() || !QFileInfo(frameFile).isFile())
+    // A frame that names no file leaves the blank page; one that is no
+    // plain file (a FIFO would stop the program for good) or is too large
+    // is refused.
+    if (frameFile.isEmpty())
         return true;
+    QString reason;
+    const UserFileProblem problem = CheckUserFile(frameFile, kMaxFrameFileBytes, &reason);
+    if (problem == UserFileProblem::Unreadable)
+        return true;
+    if (problem != UserFileProblem::None) {
+        if (error)
+            *error = UserFileRefusalText(frameFile, problem, reason, kMaxFrameFileBytes);
+        return false;
+    }
     TPDFTools tools;
     QString why;
     if (!tools.OverlayPDFPages(file, frameFile, 0, 0, &why)) {
@@ -514,6 +530,8 @@ bool MakeDimensioningSketch(const TSketchRequest &r, const QString &target, QStr
     QFile in(result);
     if (!in.open(QIODevice::ReadOnly))
         return Fail(error, kStepTarget, in.errorString());
+    // What a killed sketch of this file left behind goes now.
+    RemoveStaleTemporaries(target);
     if (!WriteFileAtomically(target, in.readAll(), &why))
         return Fail(error, kStepTarget, why);
     return true;

@@ -664,6 +664,7 @@ TLoopResult PageLoop(TPdfRun &run, const TPageLoopSetup &setup)
         out.Result = OutputResult::Cancelled;
         return out;
     }
+    setup.Names.RemoveStaleTemporaries();
     const TPrinterLayout &l = job.PrinterLayout;
     const QSize points(std::max(1, ModelUnitsToPoints(l.MaterialWidth)), std::max(1, ModelUnitsToPoints(l.MaterialLength)));
     const std::uint8_t format = ProgramOptions ? ProgramOptions->PdfOptions.OUTPUTFORMAT : 0;
@@ -856,6 +857,8 @@ OutputResult MultiMatrixOutput(TPdfRun &run, const QString &outputPath, std::uin
         ShowError(Filled(98002, QDir::toNativeSeparators(printNames.Folder)));
         return OutputResult::Failed;
     }
+    for (const TPdfOutputNames *names : {&printNames, &cutNames})
+        names->RemoveStaleTemporaries();
     TPDFTools *tools = Tools();
     const TPdfOutputNames sheetNames = PdfOutputNames(run.Path(QStringLiteral("pagematrix.pdf")), true, false, false);
     const TPdfOutputNames cutSheetNames = PdfOutputNames(run.Path(QStringLiteral("cutmatrix.pdf")), true, true, cardToCut);
@@ -917,6 +920,20 @@ double ModelUnitsToPointsF(std::int32_t units) { return units * 72.0 / kModelUni
 QString TPdfOutputNames::Numbered(std::int32_t number) const
 {
     return QDir(Folder).filePath(Base + QStringLiteral(" - ") + NumberText(number) + QStringLiteral(".pdf"));
+}
+
+bool TPdfOutputNames::IsNumbered(const QString &fileName) const
+{
+    const QString prefix = Base + QStringLiteral(" - ");
+    if (!fileName.startsWith(prefix) || !fileName.endsWith(QLatin1String(".pdf")))
+        return false;
+    const QStringView number = QStringView(fileName).mid(prefix.size(), fileName.size() - prefix.size() - 4);
+    return number.size() >= 3 && std::all_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
+}
+
+void TPdfOutputNames::RemoveStaleTemporaries() const
+{
+    RemoveStaleTemporariesIn(Folder, [this](const QString &name) { return IsNumbered(name); });
 }
 
 TPdfOutputNames PdfOutputNames(const QString &outputPath, bool createSubfolder, bool cutSide, bool card)

@@ -31,6 +31,11 @@ struct TPdfOutputNames {
     QString Base;   // the output name without its extension, " CUT" or " CARD" added
     // Folder + "/" + Base + " - " + number as three digits + ".pdf"
     QString Numbered(std::int32_t number) const;
+    // Whether a file name in Folder is one of the Numbered names.
+    bool IsNumbered(const QString &fileName) const;
+    // Removes what killed runs left of the numbered files: their temporaries
+    // (RemoveStaleTemporaries), with one look at the folder.
+    void RemoveStaleTemporaries() const;
 };
 // outputPath: the PDF output folder and OUTPUTFILENAME. cutSide: the cut
 // data of CREATECUTDATA is being written; card: it is named " CARD".

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "i18n/language_text_store.h"
+#include "i18n/user_file_message.h"
 #include "pdf/cut_contour.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_messages.h"
@@ -19,6 +20,7 @@
 #include "pdf/pdf_output.h"
 #include "pdf/pdf_tools.h"
 #include "platform/atomic_file.h"
+#include "platform/user_file_read.h"
 #include "render/paint_flags.h"
 #include "settings/program_option.h"
 
@@ -100,6 +102,9 @@ namespace {
 
 constexpr double k = kPointsPerMm;
 
+// Placed print PDFs can be large; a file beyond this is no page to place.
+constexpr qint64 kMaxPlacedPdfBytes = qint64(4) << 30;
+
 QString Text(int number, const char *fallback)
 {
     const QString t = LanguagePropertyDialog().GetText(number);
@@ -146,6 +151,15 @@ QString CacheKey(const QFileInfo &source, const TPrintAndCutOptions &o)
 // The placed page of its file, alone in a document of its own.
 std::unique_ptr<PdfDocument> OpenPlacedPage(const TOutPageData &page, QString *error)
 {
+    // The placed file is the user's: the PDF library opens it only when it
+    // is a plain file (a FIFO would stop the output for good). One that is
+    // missing gets the library's own message.
+    QString reason;
+    if (const UserFileProblem problem = CheckUserFile(page.FileName, kMaxPlacedPdfBytes, &reason);
+        problem == UserFileProblem::NotRegular || problem == UserFileProblem::TooLarge) {
+        Fail(error, UserFileRefusalText(page.FileName, problem, reason, kMaxPlacedPdfBytes));
+        return nullptr;
+    }
     std::unique_ptr<PdfDocument> doc = PdfDocument::Open(page.FileName, error);
     if (!doc)
         return nullptr;
@@ -462,6 +476,7 @@ bool CleanOutputFolders(const TPDFTools &tools, QString *error)
 bool MakeCheckCopies(TPDFTools &tools, QString *error)
 {
     tools.CheckFiles.clear();
+    QSet<QString> cleaned; // folders rid of what killed runs left of their copies
     for (const QString &file : tools.ProducedFiles) {
         const QFileInfo info(file);
         const QString name = info.fileName();
@@ -474,6 +489,10 @@ bool MakeCheckCopies(TPDFTools &tools, QString *error)
         QString why;
         if (!in.open(QIODevice::ReadOnly))
             return Fail(error, PdfMessage(PdfText::CannotRead, file));
+        if (!cleaned.contains(checkFolder)) {
+            RemoveStaleTemporariesIn(checkFolder, [](const QString &name) { return name.startsWith(QLatin1String("CHECK ")); });
+            cleaned.insert(checkFolder);
+        }
         if (!QDir().mkpath(checkFolder) || !WriteFileAtomically(copy, in.readAll(), &why))
             return Fail(error, PdfMessage(PdfText::CannotWrite, copy));
         const qsizetype blank = name.indexOf(QLatin1Char(' '));
@@ -509,6 +528,7 @@ bool MergePrintFiles(TPDFTools &tools, const TPrintAndCutOptions &o, QString *er
     }
     if (files.isEmpty())
         return true;
+    RemoveStaleTemporaries(merged); // of a killed merge
     if (!PdfDocument::MergeFiles(files, merged, error))
         return false;
     tools.MergedFileName = merged;

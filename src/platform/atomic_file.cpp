@@ -1,9 +1,9 @@
 #include "platform/atomic_file.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -47,14 +48,15 @@ struct Pending {
     QByteArray tempName;
     int fd = -1;
 
+    // Removed before it is let go: the name is still this file's.
     void Abandon()
     {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
         if (!tempName.isEmpty())
             ::unlink(tempName.constData());
         tempName.clear();
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
     }
 };
 
@@ -69,6 +71,32 @@ void KeepFileSizeLimitFromKilling()
         IgnoreFileSizeLimitSignal();
 }
 
+std::function<void(const QString &)> &TemporaryMadeHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+// Whether the file just made under name is still ours once it is locked.
+// Until the lock is taken a clean-up elsewhere may take the new file for a
+// killed save's and remove it, and another writer may even have made a new
+// file of that name since: the name must still name this very file.
+bool ClaimTemporary(int fd, const QByteArray &name)
+{
+    // A clean-up holding the lock is about to remove the file. A file
+    // system without locks lets no clean-up lock it either.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return false;
+    struct stat mine {}, named {};
+    return ::fstat(fd, &mine) == 0 && ::lstat(name.constData(), &named) == 0 && mine.st_dev == named.st_dev
+           && mine.st_ino == named.st_ino;
+}
+
+QString FolderOf(const QString &path)
+{
+    return QFileInfo(ResolvedTarget(path)).absolutePath();
+}
+
 bool CreateTemporary(const QString &path, Pending &p, QString *reason)
 {
     KeepFileSizeLimitFromKilling();
@@ -76,16 +104,30 @@ bool CreateTemporary(const QString &path, Pending &p, QString *reason)
     p.path = path;
     p.folder = target.absolutePath();
     p.finalName = QFile::encodeName(target.absoluteFilePath());
-    QByteArray name = QFile::encodeName(p.folder + u'/' + u'.' + target.fileName()) + ".XXXXXX";
-    p.fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (p.fd < 0) {
-        *reason = Reason(p.folder, errno);
-        return false;
+    const QByteArray pattern = QFile::encodeName(p.folder + u'/' + u'.' + target.fileName()) + ".XXXXXX";
+    for (int attempt = 0;; ++attempt) {
+        QByteArray name = pattern;
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) {
+            *reason = Reason(p.folder, errno);
+            return false;
+        }
+        if (TemporaryMadeHook())
+            TemporaryMadeHook()(QFile::decodeName(name));
+        // Held while the file is ours: RemoveStaleTemporaries leaves it
+        // alone. The lock goes with the descriptor, also when the program
+        // is killed.
+        if (ClaimTemporary(fd, name)) {
+            p.fd = fd;
+            p.tempName = name;
+            break;
+        }
+        ::close(fd);
+        if (attempt == 15) {
+            *reason = Reason(p.folder, EAGAIN);
+            return false;
+        }
     }
-    p.tempName = name;
-    // Held while the file is ours: RemoveStaleTemporaries leaves it alone.
-    // The lock goes with the descriptor, also when the program is killed.
-    ::flock(p.fd, LOCK_EX | LOCK_NB);
 
     // Keep the permissions of the file being replaced; a new file gets the
     // usual ones for the user's umask.
@@ -101,6 +143,39 @@ bool CreateTemporary(const QString &path, Pending &p, QString *reason)
     ::fchmod(p.fd, mode);
     return true;
 }
+
+// Files closed before they are renamed (a batch holds no descriptor per
+// file; a save closes its file just before) have no lock of their own: a
+// shared lock on their folder keeps the clean-up away from them until they
+// are renamed or removed.
+class FolderHolds {
+public:
+    FolderHolds() = default;
+    FolderHolds(const FolderHolds &) = delete;
+    FolderHolds &operator=(const FolderHolds &) = delete;
+    ~FolderHolds() { Release(); }
+    void Hold(const QString &folder)
+    {
+        if (m_held.contains(folder))
+            return;
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return; // no file can be made there either
+        // Waits out a clean-up looking at the folder just now.
+        while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+        }
+        m_held.insert(folder, fd);
+    }
+    void Release()
+    {
+        for (const int fd : std::as_const(m_held))
+            ::close(fd);
+        m_held.clear();
+    }
+
+private:
+    QHash<QString, int> m_held;
+};
 
 bool WriteAll(Pending &p, const char *at, qsizetype left, QString *reason)
 {
@@ -124,8 +199,13 @@ bool WriteTemporary(const QString &path, const QByteArray &data, Pending &p, QSt
     return CreateTemporary(path, p, reason) && WriteAll(p, data.constData(), data.size(), reason);
 }
 
+// Closed, then renamed: a folder watcher sees the whole file arrive under
+// its name, no write closed there. Between the two the file has no lock of
+// its own; its folder is held instead.
 bool CloseAndRename(Pending &p, QString *reason)
 {
+    FolderHolds held;
+    held.Hold(p.folder);
     const int fd = std::exchange(p.fd, -1);
     if (::close(fd) != 0 || ::rename(p.tempName.constData(), p.finalName.constData()) != 0) {
         *reason = Reason(p.path, errno);
@@ -195,35 +275,68 @@ void IgnoreFileSizeLimitSignal()
     ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
-int RemoveStaleTemporaries(const QString &path, int olderThanSeconds)
+namespace {
+
+// mkostemp's six letters and digits after ".<target name>.".
+const QRegularExpression &TemporaryName()
+{
+    static const QRegularExpression name(QStringLiteral("^\\.(.+)\\.[A-Za-z0-9]{6}$"));
+    return name;
+}
+
+int RemoveTemporaries(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget)
+{
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return 0;
+    int removed = 0;
+    // Held for the look: a batch under way keeps its files, none starts
+    // meanwhile, and two clean-ups do not look at once.
+    if (::flock(dir, LOCK_EX | LOCK_NB) == 0) {
+        // No name filter of the target's: its name may hold wildcards.
+        const QStringList candidates = QDir(folder).entryList({QStringLiteral(".*")},
+                                                              QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+        for (const QString &name : candidates) {
+            const QRegularExpressionMatch match = TemporaryName().match(name);
+            if (!match.hasMatch() || !isTarget(match.captured(1)))
+                continue;
+            const QByteArray file = QFile::encodeName(name);
+            const int fd = ::openat(dir, file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+            if (fd < 0)
+                continue;
+            struct stat st {}, named {};
+            // Only our own plain files not locked by a writer (in this or
+            // another process), and still under that name once locked.
+            const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+                               && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+                               && ::fstatat(dir, file.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+                               && named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+            if (stale && ::unlinkat(dir, file.constData(), 0) == 0)
+                ++removed;
+            ::close(fd);
+        }
+    }
+    ::close(dir);
+    return removed;
+}
+
+} // namespace
+
+int RemoveStaleTemporaries(const QString &path)
 {
     const QFileInfo target(ResolvedTarget(path));
-    const QDir folder(target.absolutePath());
-    // mkostemp's six letters and digits after ".<name>.".
-    const QRegularExpression ours(QStringLiteral("^\\.%1\\.[A-Za-z0-9]{6}$")
-                                      .arg(QRegularExpression::escape(target.fileName())));
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-olderThanSeconds);
-    int removed = 0;
-    const QStringList candidates = folder.entryList({QLatin1Char('.') + target.fileName() + QStringLiteral(".*")},
-                                                    QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString &name : candidates) {
-        if (!ours.match(name).hasMatch())
-            continue;
-        const QByteArray file = QFile::encodeName(folder.filePath(name));
-        const int fd = ::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        struct stat st {};
-        // Only our own plain files, untouched for a while and not locked
-        // by a save still writing them (in this or another process).
-        const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-                           && QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec, Qt::UTC) < before
-                           && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if (stale && ::unlink(file.constData()) == 0)
-            ++removed;
-        ::close(fd);
-    }
-    return removed;
+    const QString name = target.fileName();
+    return RemoveTemporaries(target.absolutePath(), [&name](const QString &of) { return of == name; });
+}
+
+int RemoveStaleTemporariesIn(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget)
+{
+    return RemoveTemporaries(QFileInfo(folder).absoluteFilePath(), isTarget);
+}
+
+void SetTemporaryMadeHook(std::function<void(const QString &temporary)> hook)
+{
+    TemporaryMadeHook() = std::move(hook);
 }
 
 // Written on the system calls rather than with QSaveFile: its commit renames
@@ -245,6 +358,8 @@ NewFileResult WriteNewFileAtomically(const QString &path, const QByteArray &data
     QString reason;
     if (!WriteTemporary(path, data, p, &reason))
         return Fail(reason, error), NewFileResult::Failed;
+    FolderHolds held; // from the close to the rename, as in CloseAndRename
+    held.Hold(p.folder);
     if (::fsync(p.fd) != 0 || ::close(std::exchange(p.fd, -1)) != 0) {
         reason = Reason(p.path, errno);
         p.Abandon();
@@ -289,6 +404,7 @@ bool WriteFilesAtomically(const QList<QPair<QString, QByteArray>> &files, QStrin
     if (failed)
         *failed = -1;
     std::vector<Pending> pending(size_t(files.size()));
+    FolderHolds held; // the files are closed before they are renamed
     QString reason;
     auto abandonAll = [&] {
         for (Pending &p : pending)
@@ -300,6 +416,7 @@ bool WriteFilesAtomically(const QList<QPair<QString, QByteArray>> &files, QStrin
         Pending &p = pending[size_t(i)];
         if (failed)
             *failed = i;
+        held.Hold(FolderOf(files[i].first));
         if (!WriteTemporary(files[i].first, files[i].second, p, &reason))
             return abandonAll();
         // Closed at once, so a long list holds no more than one descriptor.
@@ -332,6 +449,7 @@ bool WriteFilesAtomically(const QList<QPair<QString, QByteArray>> &files, QStrin
 
 struct StagedFileBatch::State {
     std::vector<Pending> pending;
+    FolderHolds held; // declared after pending: released once the files are gone
 };
 
 StagedFileBatch::StagedFileBatch() : m_state(std::make_unique<State>()) {}
@@ -346,6 +464,7 @@ QString StagedFileBatch::Stage(const QString &target, QString *error)
 {
     Pending p;
     QString reason;
+    m_state->held.Hold(FolderOf(target));
     if (!CreateTemporary(target, p, &reason)) {
         Fail(reason, error);
         return QString();
@@ -378,6 +497,7 @@ bool StagedFileBatch::Commit(QStringList *committed, QString *error)
     auto abandonAll = [&] {
         for (Pending &p : all)
             p.Abandon();
+        m_state->held.Release();
         return Fail(reason, error);
     };
     QSet<QString> folders;
@@ -394,6 +514,7 @@ bool StagedFileBatch::Commit(QStringList *committed, QString *error)
         if (committed)
             committed->append(p.path);
     }
+    m_state->held.Release();
     for (const QString &folder : folders)
         SyncFolder(folder);
     return true;
@@ -458,6 +579,11 @@ void AtomicFileWriter::write(const char *data, qsizetype size)
         ::sync_file_range(s.pending.fd, s.handedToDisk, s.written - s.handedToDisk, SYNC_FILE_RANGE_WRITE);
         s.handedToDisk = s.written;
     }
+}
+
+QString AtomicFileWriter::temporaryPath() const
+{
+    return QFile::decodeName(m_state->pending.tempName);
 }
 
 bool AtomicFileWriter::commit(QString *error)

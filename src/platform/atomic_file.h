@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace lx {
@@ -18,9 +19,18 @@ namespace lx {
 void IgnoreFileSizeLimitSignal();
 
 // A save that was killed leaves its temporary file (".<name>.XXXXXX")
-// beside the target. Removes those of path that are older than the given
-// age and not held by a save still writing them; the number removed.
-int RemoveStaleTemporaries(const QString &path, int olderThanSeconds = 60);
+// beside the target. Removes those of path that no save still writing holds
+// (a writer locks its file from the start), whatever their age; the number
+// removed. A folder in which a batch of staged files is under way is left
+// alone: those files are written by name and held through their folder.
+int RemoveStaleTemporaries(const QString &path);
+// The same for every target in folder whose file name isTarget accepts:
+// one look at the folder for the many files of a run.
+int RemoveStaleTemporariesIn(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget);
+
+// Tests only: called with a temporary file's name between its making and
+// its lock, where another program's clean-up may come upon it.
+void SetTemporaryMadeHook(std::function<void(const QString &temporary)> hook);
 
 // Returns false and fills error (when given) on failure; the target is untouched then.
 // The error names the file and the system's reason ("No space left on device").
@@ -44,7 +54,8 @@ bool WriteFilesAtomically(const QList<QPair<QString, QByteArray>> &files, QStrin
 // temporary file beside its target. Commit makes them all durable with one
 // sync per file system and only then renames them over their targets, so
 // each target is either its old file or the whole new one; a batch
-// destroyed without Commit removes its temporary files.
+// destroyed without Commit removes its temporary files. While it has files
+// staged the batch holds their folders, so that no clean-up removes them.
 class StagedFileBatch {
 public:
     StagedFileBatch();
@@ -80,6 +91,9 @@ public:
 
     // Creates the temporary file; false (and error) when it cannot be made.
     bool open(QString *error = nullptr);
+    // The temporary file while open, for a writer that opens it by its name
+    // (a PDF engine); commit() syncs and renames what it wrote.
+    QString temporaryPath() const;
     // A failed write is kept and reported by commit(); later writes are skipped.
     void write(const char *data, qsizetype size);
     // Syncs and renames over the target; false (and error) when anything

@@ -6,6 +6,13 @@
 
 #include <cmath>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+
+#include "platform/atomic_file.h"
 #include "platform/cups_library.h"
 
 namespace lx {
@@ -156,6 +163,67 @@ bool SelectPrinter(QPrinter &printer, const QString &name, const QString &pdfFil
     printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setPrinterName(name);
     return true;
+}
+
+namespace {
+
+// A PDF file ends with its "%%EOF" line; a writer stopped half way leaves
+// no such end.
+bool EndsAsPdf(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    QByteArray tail(64, '\0');
+    ssize_t got = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        const off_t from = st.st_size > tail.size() ? st.st_size - tail.size() : 0;
+        got = ::pread(fd, tail.data(), size_t(st.st_size - from), from);
+    }
+    ::close(fd);
+    if (got <= 0)
+        return false;
+    tail.truncate(got);
+    return tail.trimmed().endsWith("%%EOF");
+}
+
+} // namespace
+
+PdfPrinterDocument::PdfPrinterDocument(QPrinter &printer) : m_printer(printer) {}
+
+PdfPrinterDocument::~PdfPrinterDocument()
+{
+    // Not committed: the file is dropped, the printer names its target again.
+    if (m_file)
+        m_printer.setOutputFileName(m_target);
+}
+
+bool PdfPrinterDocument::Start(QString *reason)
+{
+    if (m_printer.outputFormat() != QPrinter::PdfFormat || m_printer.outputFileName().isEmpty())
+        return true;
+    m_target = m_printer.outputFileName();
+    // What a killed print of this file left behind goes now.
+    RemoveStaleTemporaries(m_target);
+    auto file = std::make_unique<AtomicFileWriter>(m_target);
+    if (!file->open(reason))
+        return false;
+    m_file = std::move(file);
+    m_printer.setOutputFileName(m_file->temporaryPath());
+    return true;
+}
+
+PdfPrinterDocument::Result PdfPrinterDocument::Commit(QString *reason)
+{
+    if (!m_file)
+        return Result::Done;
+    std::unique_ptr<AtomicFileWriter> file = std::move(m_file);
+    const QString written = m_printer.outputFileName();
+    m_printer.setOutputFileName(m_target);
+    if (!EndsAsPdf(written))
+        return Result::Incomplete;
+    return file->commit(reason) ? Result::Done : Result::Failed;
 }
 
 } // namespace lx

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -79,7 +80,42 @@ QString DefaultOrPdfPrinter(const QString &systemDefault);
 
 // Points printer at the named printer: a system queue by its name, or the
 // PDF printer writing pdfFile. False when the name is no printer of the
-// current service.
+// current service. The PDF printer's file is written through a
+// PdfPrinterDocument, never under its name.
 bool SelectPrinter(QPrinter &printer, const QString &name, const QString &pdfFile = {});
+
+class AtomicFileWriter;
+
+// One document of a printer that writes a PDF file. Qt's PDF engine writes
+// the file page by page from the painter's start, so a run killed or failed
+// half way would leave a cut-off file under the name. Started before the
+// painter, this points the printer at a hidden temporary file beside that
+// name (".<name>.XXXXXX", locked like a save's, those of killed runs removed
+// first); Commit, once the painter ended well, puts the whole file in place.
+// Without Commit the temporary file goes and an older file of the name stays
+// as it was. A printer that writes no file is left alone.
+class PdfPrinterDocument {
+public:
+    explicit PdfPrinterDocument(QPrinter &printer);
+    ~PdfPrinterDocument();
+    PdfPrinterDocument(const PdfPrinterDocument &) = delete;
+    PdfPrinterDocument &operator=(const PdfPrinterDocument &) = delete;
+
+    // False when the temporary file cannot be made; reason names the folder
+    // and the system's reason. Nothing is written then.
+    bool Start(QString *reason = nullptr);
+    enum class Result { Done, Incomplete, Failed };
+    // After the painter ended: Incomplete when the file the printer wrote
+    // does not end as a PDF file ends, Failed (reason given) when it could
+    // not be synced and renamed. Either way the target stays as it was.
+    Result Commit(QString *reason = nullptr);
+    // The file this document is to become (empty: the printer writes none).
+    const QString &Target() const { return m_target; }
+
+private:
+    QPrinter &m_printer;
+    QString m_target;
+    std::unique_ptr<AtomicFileWriter> m_file;
+};
 
 } // namespace lx

@@ -38,6 +38,7 @@
 #include "platform/int32_math.h"
 #include "platform/notifier.h"
 #include "platform/printer_service.h"
+#include "platform/user_file_read.h"
 #include "printers/marker_heads.h"
 #include "printers/marker_print.h"
 #include "printers/print_progress.h"
@@ -167,9 +168,18 @@ TQPrinterDevice::~TQPrinterDevice() { m_canvas.reset(); }
 bool TQPrinterDevice::Begin(const QString &documentName)
 {
     m_printer.setDocName(documentName);
+    m_failure.clear();
+    m_document = std::make_unique<PdfPrinterDocument>(m_printer);
+    QString reason;
+    if (!m_document->Start(&reason)) {
+        m_failure = PdfFileFailureText(m_document->Target(), reason);
+        m_document.reset();
+        return false;
+    }
     m_canvas = std::make_unique<TPaintCanvas>(m_printer, CanvasKind::PrinterGraphic);
     if (!m_canvas->IsActive()) {
         m_canvas.reset();
+        m_document.reset();
         return false;
     }
     return true;
@@ -191,20 +201,22 @@ bool TQPrinterDevice::NewPage()
 
 bool TQPrinterDevice::End()
 {
-    // The painter ends before the printer.
+    // The painter ends before the printer, and the file is complete only then.
     const bool active = m_canvas && m_canvas->IsActive();
     m_canvas.reset();
-    return active && m_printer.printerState() != QPrinter::Error && m_printer.printerState() != QPrinter::Aborted;
+    const bool ended = active && m_printer.printerState() != QPrinter::Error
+                       && m_printer.printerState() != QPrinter::Aborted;
+    const std::unique_ptr<PdfPrinterDocument> document = std::move(m_document);
+    return ended && (!document || CommitPdfPrinterFile(*document, &m_failure));
 }
 
 void TQPrinterDevice::Abort()
 {
     // The PDF engines behind QPrinter cannot withdraw a started document:
-    // a queue gets the pages made so far, a file is removed.
+    // a queue gets the pages made so far, a file is not written (an older
+    // file of its name stays).
     m_canvas.reset();
-    const QString file = m_printer.outputFileName();
-    if (!file.isEmpty())
-        QFile::remove(file);
+    m_document.reset();
 }
 
 // ---- page decorations ----
@@ -244,7 +256,11 @@ QImage MaterialPictureOf(const TBMJob &job)
     QString path = job.SurfaceBitmapName;
     if (QFileInfo(path).isRelative() && ProgramOptions && !ProgramOptions->DirProgram.isEmpty())
         path = QDir(ProgramOptions->DirProgram).filePath(path);
-    return QImage(path);
+    // The job names the file: read through the gate (a FIFO would stop the
+    // run for good), as before a picture that cannot be read is left out.
+    constexpr qint64 maxPictureBytes = qint64(256) << 20;
+    const TUserFileRead read = ReadUserFile(path, maxPictureBytes);
+    return read ? QImage::fromData(read.Bytes) : QImage();
 }
 
 namespace {
@@ -519,6 +535,35 @@ private:
 };
 
 QString PrinterMissingText() { return LanguagePropertyDialog().GetText(97000); }
+
+} // namespace
+
+QString PdfFileFailureText(const QString &file, const QString &reason)
+{
+    QString text = LanguagePropertyDialog().GetText(99901);
+    text = text.contains(QLatin1String("%1")) ? text.arg(QDir::toNativeSeparators(file))
+                                              : text + QLatin1Char(' ') + QDir::toNativeSeparators(file);
+    return reason.isEmpty() ? text : text + QStringLiteral("\n\n") + reason;
+}
+
+bool CommitPdfPrinterFile(PdfPrinterDocument &document, QString *failure)
+{
+    QString reason;
+    switch (document.Commit(&reason)) {
+    case PdfPrinterDocument::Result::Done:
+        return true;
+    case PdfPrinterDocument::Result::Incomplete:
+        reason = LanguagePropertyDialog().GetText(99902);
+        break;
+    case PdfPrinterDocument::Result::Failed:
+        break;
+    }
+    if (failure)
+        *failure = PdfFileFailureText(document.Target(), reason);
+    return false;
+}
+
+namespace {
 
 // One run over the pages of a device.
 struct PageRun {
@@ -876,7 +921,7 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     job.SheetPageCount = plan.Pages;
     job.MatrixCopyCount = plan.TotalCopies;
     if (!device.Begin(documentName)) {
-        ShowError(PrinterMissingText());
+        ShowError(device.FailureMessage().isEmpty() ? PrinterMissingText() : device.FailureMessage());
         r.Result = OutputResult::Failed;
         return r;
     }
@@ -930,7 +975,7 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     completed = device.End();
     if (!completed) {
         r.Result = OutputResult::Failed;
-        ShowError(PrinterMissingText());
+        ShowError(device.FailureMessage().isEmpty() ? PrinterMissingText() : device.FailureMessage());
         return r;
     }
     // Counted only for a completed document, and only on the print side:

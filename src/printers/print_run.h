@@ -23,6 +23,7 @@ class QPrinter;
 
 namespace lx {
 
+class PdfPrinterDocument;
 class TBMJob;
 class TBMObject;
 class TMatrixObj;
@@ -87,14 +88,19 @@ public:
     // Ends the document; true when it was completed.
     virtual bool End() = 0;
     // Ends a document the user stopped. A device that cannot withdraw what
-    // it started (a system queue) ends it like End; a file is removed.
+    // it started (a system queue) ends it like End; a file is not written.
     virtual void Abort() { End(); }
+    // Why Begin or End failed, in the user's language and naming the file;
+    // empty: the printer is missing.
+    virtual QString FailureMessage() const { return {}; }
 };
 
 // Pen, brush, mode, clip and pen position as a fresh canvas has them.
 void ResetCanvasState(TPaintCanvas &canvas);
 
 // A QPrinter as device. The canvas (and its painter) ends before the printer.
+// A PDF file is written under a temporary name and takes its own only when
+// the document ended well (PdfPrinterDocument).
 class TQPrinterDevice : public TPrintDevice {
 public:
     explicit TQPrinterDevice(QPrinter &printer);
@@ -106,10 +112,13 @@ public:
     bool NewPage() override;
     bool End() override;
     void Abort() override;
+    QString FailureMessage() const override { return m_failure; }
 
 private:
     QPrinter &m_printer;
+    std::unique_ptr<PdfPrinterDocument> m_document;
     std::unique_ptr<TPaintCanvas> m_canvas;
+    QString m_failure;
 };
 
 // ---- what a page carries besides the copies ----
@@ -161,6 +170,13 @@ QString ControlPrintFileName(const QString &printVarDir, const QString &jobFileN
 // is no full path in that folder ("PDF" when empty) below the user's data
 // folder, never the working directory. The folder is made when missing.
 QString PdfPrinterFileName(const QString &jobFileName, const QString &suffix = {});
+// The message for a PDF printer's file that could not be written, with the
+// reason below it.
+QString PdfFileFailureText(const QString &file, const QString &reason);
+// After a painter on the printer ended well: the document's file is put in
+// place. False, with the message in failure, when it was not complete or
+// could not be put there.
+bool CommitPdfPrinterFile(PdfPrinterDocument &document, QString *failure);
 // While set (Auto-Job runs), PdfPrinterFileName never names a file that
 // exists: the first of "name.pdf", "name 2.pdf", "name 3.pdf", ... that is free.
 bool &NumberedPdfFileNames();

@@ -158,8 +158,9 @@ bool TPrintingDialog::PrintBitmap()
                     DotsToCentimetres(area.height(), printer.logicalDpiY()), w, l);
     if (!factor)
         return false;
-    if (!PrintPicture(printer, Picture, *factor, w, l)) {
-        ShowError(m_store.GetText(97000));
+    QString failure;
+    if (!PrintPicture(printer, Picture, *factor, w, l, &failure)) {
+        ShowError(failure.isEmpty() ? m_store.GetText(97000) : failure);
         return false;
     }
     return true;
@@ -178,8 +179,9 @@ bool TPrintingDialog::PrintReport()
     parts.Comments = CommentCheckBox->isChecked();
     parts.Texts = TextCheckBox->isChecked();
     parts.Graphics = GraphicCheckBox->isChecked();
-    if (!PrintReportLines(printer, BuildJobReport(*CurrentJob, parts))) {
-        ShowError(m_store.GetText(97000));
+    QString failure;
+    if (!PrintReportLines(printer, BuildJobReport(*CurrentJob, parts), &failure)) {
+        ShowError(failure.isEmpty() ? m_store.GetText(97000) : failure);
         return false;
     }
     return true;

@@ -13,6 +13,8 @@
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "output/output_device.h"
+#include "platform/printer_service.h"
+#include "printers/print_run.h"
 #include "render/paint_flags.h"
 #include "settings/length_fields.h"
 
@@ -168,10 +170,29 @@ std::vector<TReportLine> BuildJobReport(const TBMJob &job, TReportParts parts)
     return lines;
 }
 
+namespace {
+
+// The PDF printer's file is written under a temporary name until the
+// painter ended well.
+bool StartDocument(PdfPrinterDocument &document, QString *failure)
+{
+    QString reason;
+    if (document.Start(&reason))
+        return true;
+    if (failure)
+        *failure = PdfFileFailureText(document.Target(), reason);
+    return false;
+}
+
+} // namespace
+
 bool PrintPicture(QPrinter &printer, const QImage &picture, double factor, std::int32_t objectWidth,
-                  std::int32_t objectLength)
+                  std::int32_t objectLength, QString *failure)
 {
     printer.setDocName(QString::fromLatin1(ReportJobTitle));
+    PdfPrinterDocument document(printer);
+    if (!StartDocument(document, failure))
+        return false;
     QPainter p;
     if (!p.begin(&printer))
         return false;
@@ -181,12 +202,15 @@ bool PrintPicture(QPrinter &printer, const QImage &picture, double factor, std::
                                               printer.logicalDpiY(), area.width(), area.height());
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRect(r.Left, r.Top, r.Width, r.Height), picture);
-    return p.end();
+    return p.end() && CommitPdfPrinterFile(document, failure);
 }
 
-bool PrintReportLines(QPrinter &printer, const std::vector<TReportLine> &lines)
+bool PrintReportLines(QPrinter &printer, const std::vector<TReportLine> &lines, QString *failure)
 {
     printer.setDocName(QString::fromLatin1(ReportJobTitle));
+    PdfPrinterDocument document(printer);
+    if (!StartDocument(document, failure))
+        return false;
     QPainter p;
     if (!p.begin(&printer))
         return false;
@@ -210,7 +234,7 @@ bool PrintReportLines(QPrinter &printer, const std::vector<TReportLine> &lines)
         p.drawText(0, y + m.ascent(), line.Text);
         y += m.height();
     }
-    return p.end() && ok;
+    return p.end() && ok && CommitPdfPrinterFile(document, failure);
 }
 
 } // namespace lx

@@ -73,10 +73,12 @@ inline constexpr const char *ReportFontFamily = "Courier New";
 inline constexpr const char *ReportJobTitle = "Brakmel98";
 
 // Prints the picture stretched into PrintedPictureRect on the printer's
-// printable area. False when the printer cannot be started.
+// printable area. False when the printer cannot be started, or the PDF
+// printer's file not written: failure then has the message naming it.
 bool PrintPicture(QPrinter &printer, const QImage &picture, double factor, std::int32_t objectWidth,
-                  std::int32_t objectLength);
+                  std::int32_t objectLength, QString *failure = nullptr);
 // Prints the lines, a new page where a line asks for it or the page is full.
-bool PrintReportLines(QPrinter &printer, const std::vector<TReportLine> &lines);
+// False as for PrintPicture.
+bool PrintReportLines(QPrinter &printer, const std::vector<TReportLine> &lines, QString *failure = nullptr);
 
 } // namespace lx

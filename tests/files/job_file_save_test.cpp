@@ -531,8 +531,8 @@ TEST_F(JobFileSave, ASaveOverTheFileSizeLimitSaysSoAndLeavesNothingBehind)
 }
 
 // The temporary file of a save that was killed (kill -9, a power cut) is
-// removed when the job is next saved or opened: only files of that naming,
-// untouched for more than a minute and not held by a save still writing.
+// removed when the job is next saved or opened: only files of that naming
+// and not held by a save still writing, however young.
 TEST_F(JobFileSave, AKilledSavesTemporaryGoesWithTheNextSaveOrOpening)
 {
     const QString path = QDir(work).filePath(QStringLiteral("Schild.qxf"));
@@ -544,7 +544,7 @@ TEST_F(JobFileSave, AKilledSavesTemporaryGoesWithTheNextSaveOrOpening)
     };
     const Leftover leftovers[] = {
         {".Schild.qxf.a1B2c3", true, true},   // a killed save's
-        {".Schild.qxf.Zz9Yy8", false, false}, // may be a save writing now
+        {".Schild.qxf.Zz9Yy8", false, true},  // as young, and no save holds it
         {".Schild.qxf.a1B2c", true, false},   // another naming
         {".Schild.qxf.a1B2c3.x", true, false},
         {"Schild.qxf.a1B2c3", true, false},
@@ -595,4 +595,48 @@ TEST_F(JobFileSave, AKilledSavesTemporaryGoesWithTheNextSaveOrOpening)
         EXPECT_TRUE(left.contains(held)) << "the file of the save still writing";
         EXPECT_TRUE(left.contains(QStringLiteral("Schild.qxf")));
     }
+}
+
+// Saves killed in the middle, one after the other: the next opening of the
+// job removes their files at once, while a save writing now keeps its own.
+TEST_F(JobFileSave, KilledSavesTemporariesGoAtTheNextOpeningAndALiveSaveKeepsItsOwn)
+{
+    const QString path = QDir(work).filePath(QStringLiteral("Gross.qxf"));
+    CurrentJob->FileName = path;
+    ASSERT_TRUE(SaveToFile(*CurrentJob, {}));
+    const auto temporaries = [&] { return EveryFileIn(work).filter(QStringLiteral(".Gross.qxf.")); };
+    for (int kill = 0; kill < 3; ++kill) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // A save half way: its file written in part, then killed.
+            AtomicFileWriter saving(path);
+            if (saving.open())
+                saving.write(QByteArray(1 << 20, 'x').constData(), 1 << 20);
+            (void)!::write(ready[1], "x", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char c = 0;
+        const bool started = ::read(ready[0], &c, 1) == 1;
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(ready[0]);
+        ASSERT_TRUE(started);
+    }
+    ASSERT_EQ(temporaries().size(), 3);
+    AtomicFileWriter live(path);
+    ASSERT_TRUE(live.open());
+    const QString own = QFileInfo(live.temporaryPath()).fileName();
+
+    CurrentJob = NewJob();
+    CurrentJob->FileName = path;
+    ASSERT_TRUE(LoadFromFile(*CurrentJob));
+    EXPECT_EQ(temporaries(), QStringList{own});
+    live.write("still ours", 10);
+    EXPECT_TRUE(live.commit());
+    EXPECT_EQ(FileBytes(path), QByteArray("still ours"));
 }

@@ -894,6 +894,38 @@ TEST_F(PdfProgressTest, CancelAfterThePageKeepsThatPageAloneAndCountsNothing)
     EXPECT_EQ(Boxes(27701), 0);
 }
 
+// What killed runs left of the sheets, their hidden temporary files, goes
+// with the next output of those sheets; other files stay.
+TEST_F(PdfProgressTest, WhatKilledRunsLeftOfTheSheetsGoesWithTheNextOutput)
+{
+    Rows(25);
+    ASSERT_TRUE(QDir().mkpath(out));
+    struct Leftover {
+        const char *name;
+        bool removed;
+    };
+    const Leftover leftovers[] = {
+        {".Unbenannt - 001.pdf.a1B2c3", true},
+        {".Unbenannt - 1042.pdf.Zz9Yy8", true},     // a sheet of a longer run
+        {".Unbenannt CUT - 001.pdf.a1B2c3", false}, // the cut data, not written now
+        {".Unbenannt - 001.pdf.a1B2c", false},      // no temporary's name
+        {".Unbenannt - x01.pdf.a1B2c3", false},
+        {".Notiz.txt.a1B2c3", false},
+    };
+    QStringList expected{QStringLiteral("Unbenannt - 001.pdf"), QStringLiteral("Unbenannt - 002.pdf"),
+                         QStringLiteral("Unbenannt - 003.pdf")};
+    for (const Leftover &l : leftovers) {
+        QFile f(QDir(out).filePath(QLatin1String(l.name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 cut off");
+        if (!l.removed)
+            expected << QLatin1String(l.name);
+    }
+    EXPECT_EQ(OutputJob(true), OutputResult::Done);
+    expected.sort();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+}
+
 TEST_F(PdfProgressTest, ALongRunGivesItsSheetsTheirNamesAThousandAtATime)
 {
     // One plate a sheet: 1,001 sheets.

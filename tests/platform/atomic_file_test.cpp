@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include <sys/fsuid.h>
 #include <unistd.h>
@@ -308,4 +309,84 @@ TEST(AtomicFile, StagedFilesReplaceTheirTargetsOnlyOnCommit)
     lx::StagedFileBatch nowhere;
     EXPECT_TRUE(nowhere.Stage(dir.filePath(QStringLiteral("no/such/sheet.pdf")), &error).isEmpty());
     EXPECT_TRUE(error.contains(dir.filePath(QStringLiteral("no/such")))) << error.toStdString();
+}
+
+// A clean-up elsewhere (RemoveStaleTemporaries in another program) removes
+// every temporary file that no writer holds, however young. It may come upon
+// a writer's new file before the writer has locked it, or upon files a
+// writer closed before their rename: every writer still puts its own bytes
+// in place, and a file someone else made under its name stays theirs.
+TEST(AtomicFile, ACleanUpElsewhereNeverTakesAWritersFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString a = dir.filePath(QStringLiteral("a.pdf"));
+    const QString b = dir.filePath(QStringLiteral("b.pdf"));
+    const auto cleanUp = [&] { return lx::RemoveStaleTemporariesIn(dir.path(), [](const QString &) { return true; }); };
+    int made = 0;
+    QString others; // a file someone else made under the writer's temporary name
+    struct Case {
+        const char *what;
+        std::function<void(const QString &temporary)> atMaking;
+        std::function<bool()> write;
+        bool withB;
+    };
+    const Case cases[] = {
+        {"piecewise: its new file removed before its lock",
+         [&](const QString &t) {
+             if (made++ == 0)
+                 QFile::remove(t);
+         },
+         [&] {
+             lx::AtomicFileWriter w(a);
+             if (!w.open())
+                 return false;
+             w.write("new a", 5);
+             return w.commit();
+         },
+         false},
+        {"whole: its new file replaced by another's before its lock",
+         [&](const QString &t) {
+             if (made++ == 0 && QFile::remove(t) && WriteByName(t, "other's"))
+                 others = t;
+         },
+         [&] { return lx::WriteFileAtomically(a, "new a"); }, false},
+        {"several: the first closed when the second is made",
+         [&](const QString &) {
+             if (made++ == 1)
+                 cleanUp();
+         },
+         [&] { return lx::WriteFilesAtomically({{a, "new a"}, {b, "new b"}}); }, true},
+        {"staged: written by name, not yet renamed", nullptr,
+         [&] {
+             lx::StagedFileBatch batch;
+             const QString sa = batch.Stage(a), sb = batch.Stage(b);
+             return WriteByName(sa, "new a") && WriteByName(sb, "new b") && cleanUp() == 0 && batch.Commit();
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(b);
+        ASSERT_TRUE(lx::WriteFileAtomically(a, "old a"));
+        made = 0;
+        others.clear();
+        lx::SetTemporaryMadeHook(c.atMaking);
+        const bool written = c.write();
+        lx::SetTemporaryMadeHook(nullptr);
+        EXPECT_TRUE(written);
+        EXPECT_EQ(ReadAll(a), QByteArray("new a"));
+        QStringList expected{QStringLiteral("a.pdf")};
+        if (c.withB) {
+            EXPECT_EQ(ReadAll(b), QByteArray("new b"));
+            expected << QStringLiteral("b.pdf");
+        }
+        if (!others.isEmpty()) {
+            EXPECT_EQ(ReadAll(others), QByteArray("other's"));
+            expected.prepend(QFileInfo(others).fileName());
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        if (!others.isEmpty())
+            QFile::remove(others);
+    }
 }

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,6 +19,7 @@
 #include "output/output_dispatcher.h"
 #include "output/output_fixture.h"
 #include "output/sheet_composer.h"
+#include "pdf/pdf_document.h"
 #include "platform/printer_service.h"
 #include "printers/print_progress.h"
 #include "render/paint_canvas.h"
@@ -570,6 +576,104 @@ TEST_F(PrintSheetsTest, ProgressWindowFollowsThePagesAndItsCancelStopsTheRun)
     EXPECT_EQ(CurrentJob->PrintedCount, 0);
     EXPECT_EQ(progress.closes, 2);
     EXPECT_EQ(CurrentJob->Count(), 2);
+}
+
+// The PDF printer writes its file page by page. A print stopped half way,
+// killed (kill -9, a power cut) or cancelled, leaves the file of the print
+// before it as it was; the next print of that file removes what a killed
+// one left behind at once and puts its whole file in place.
+TEST_F(PrintSheetsTest, AStoppedPdfPrintLeavesTheEarlierFileAndTheNextPrintCleansUp)
+{
+    FakeQueues queues;
+    PrinterService *previous = SetPrinterService(&queues);
+    CurrentJob->FileName = root.filePath(QStringLiteral("Schild.qxf"));
+    CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+    panel.range = PrintRange::All;
+    const QString pdf = QDir(PdfOutputFolder()).filePath(QStringLiteral("Schild.pdf"));
+    const auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto everyFile = [&] {
+        return QDir(QFileInfo(pdf).path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    };
+    // Each a print of its own, as the output starts it: the same file name.
+    const auto print = [] {
+        OutputState().WrittenFiles.clear();
+        return PrintJobToPrinter();
+    };
+    Rows(25);
+    ASSERT_EQ(print(), OutputResult::Done);
+    const QByteArray before = bytes(pdf);
+    ASSERT_TRUE(before.startsWith("%PDF"));
+
+    // A run stopped at page 100 of 300, its file half written.
+    struct Stop final : public RecordingProgress {
+        int signal = -1; // the parent's pipe: the child stalls there to be killed
+        void SetPosition(int p) override
+        {
+            RecordingProgress::SetPosition(p);
+            if (p != 100)
+                return;
+            if (signal < 0) {
+                cancelAfter = 0;
+                return;
+            }
+            (void)!::write(signal, "x", 1);
+            for (;;)
+                ::pause();
+        }
+    };
+    for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "killed" : "cancelled");
+        Rows(3000);
+        if (killed) {
+            int ready[2];
+            ASSERT_EQ(::pipe(ready), 0);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(ready[0]);
+                Stop stop;
+                stop.signal = ready[1];
+                SetProgressDlg(&stop);
+                print();
+                ::_exit(1);
+            }
+            ::close(ready[1]);
+            pollfd wait{ready[0], POLLIN, 0};
+            char c = 0;
+            const bool stalled = ::poll(&wait, 1, 120000) == 1 && ::read(ready[0], &c, 1) == 1;
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ::close(ready[0]);
+            ASSERT_TRUE(stalled) << "the print did not reach page 100";
+            // What the killed print left: its temporary file beside the name.
+            const QStringList left = everyFile();
+            EXPECT_EQ(left.size(), 2) << left.join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ(left.filter(QRegularExpression(QStringLiteral("^\\.Schild\\.pdf\\.[A-Za-z0-9]{6}$"))).size(), 1)
+                << left.join(QLatin1Char(' ')).toStdString();
+        } else {
+            Stop stop;
+            TPrintProgress *shown = SetProgressDlg(&stop);
+            EXPECT_EQ(print(), OutputResult::Cancelled);
+            SetProgressDlg(shown);
+            EXPECT_EQ(everyFile(), QStringList{QStringLiteral("Schild.pdf")});
+        }
+        EXPECT_TRUE(bytes(pdf) == before) << "the file under the name is the earlier print's";
+    }
+
+    // The next print: the killed one's temporary goes, the whole file comes.
+    Rows(25);
+    EXPECT_EQ(print(), OutputResult::Done);
+    SetPrinterService(previous);
+    EXPECT_EQ(everyFile(), QStringList{QStringLiteral("Schild.pdf")});
+    QString why;
+    std::unique_ptr<PdfDocument> doc = PdfDocument::Open(pdf, &why);
+    ASSERT_TRUE(doc) << why.toStdString();
+    EXPECT_TRUE(doc->Warnings().isEmpty()) << doc->Warnings().join(QLatin1Char(' ')).toStdString(); // nothing repaired
+    EXPECT_EQ(doc->PageCount(), 3);
 }
 
 TEST_F(PrintSheetsTest, SelectionPrintsTheMarkedRowsAndGivesTheListBack)
