@@ -382,7 +382,10 @@ bool TConvertTextDialog::OpenWorkbook()
     QString error;
     auto book = ReadWorkbook(FileName, &error);
     if (!book) {
-        ShowError(SourceProblemMessage(FileName, {SourceProblem::NotAWorkbook, error}), windowTitle());
+        ShowError(SourceProblemMessage(FileName, {IsWorkbookTooLarge(error) ? SourceProblem::TooLarge
+                                                                             : SourceProblem::NotAWorkbook,
+                                                  error}),
+                  windowTitle());
         return false;
     }
     m_workbook = std::move(book);

@@ -7,8 +7,10 @@
 #include <dxflib/dl_dxf.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -17,6 +19,7 @@
 #include "editor/editor_state.h"
 #include "files/job_file_fonts.h"
 #include "i18n/language_text_store.h"
+#include "i18n/user_file_message.h"
 #include "import/curve_flattening.h"
 #include "import/import_budget.h"
 #include "import/import_error.h"
@@ -25,6 +28,7 @@
 #include "model/program_state.h"
 #include "platform/code_page.h"
 #include "platform/notifier.h"
+#include "platform/user_file_read.h"
 #include "settings/program_option.h"
 
 namespace lx {
@@ -116,26 +120,119 @@ private:
     std::vector<qsizetype> m_starts;
 };
 
-// Groups whose value dxflib takes as the number of items to come.
-bool IsCountOf(std::string_view entity, int code)
+// The items a count group counts, where dxflib takes memory for as many as
+// the count says (zero-filled) before it reads them: a polyline's vertices,
+// a spline's knots, control points (their weights kept beside them) and fit
+// points, a leader's vertices; the groups of those codes after the count in
+// its entity. A hatch's counts (loops, edges, a spline edge's knots and
+// control points) are held to every group after them in the entity.
+struct CountedItems {
+    int First = -1, Second = -1; // codes; -1 for First: every group
+};
+
+bool IsCountOf(std::string_view entity, int code, CountedItems &items)
 {
-    if (entity == "LWPOLYLINE")
-        return code == 90;
-    if (entity == "SPLINE")
-        return code == 72 || code == 73 || code == 74;
-    if (entity == "LEADER")
-        return code == 76;
-    if (entity == "HATCH")
-        return code == 91 || code == 93 || code == 95 || code == 96;
-    return false;
+    items = {};
+    if (entity == "LWPOLYLINE" && code == 90)
+        items.First = 10;
+    else if (entity == "SPLINE" && code == 72)
+        items.First = 40;
+    else if (entity == "SPLINE" && code == 73)
+        items = {10, 41};
+    else if (entity == "SPLINE" && code == 74)
+        items.First = 11;
+    else if (entity == "LEADER" && code == 76)
+        items.First = 10;
+    else
+        return entity == "HATCH" && (code == 91 || code == 93 || code == 95 || code == 96);
+    return true;
+}
+
+// The groups of the entity being checked, of the codes counts count.
+class EntityTally {
+public:
+    using Seen = std::array<std::int64_t, 5>; // codes 10, 11, 40, 41, then every group
+
+    void Add(int code)
+    {
+        if (const int s = Slot(code); s >= 0)
+            ++m_seen[std::size_t(s)];
+        ++m_seen[4];
+    }
+    const Seen &Now() const { return m_seen; }
+    // The groups of code (every group for -1) since before was taken.
+    std::int64_t Since(const Seen &before, int code) const
+    {
+        const std::size_t s = code < 0 ? 4 : std::size_t(Slot(code));
+        return m_seen[s] - before[s];
+    }
+    void Reset() { m_seen = {}; }
+
+private:
+    static int Slot(int code)
+    {
+        switch (code) {
+        case 10: return 0;
+        case 11: return 1;
+        case 40: return 2;
+        case 41: return 3;
+        default: return -1;
+        }
+    }
+    Seen m_seen{};
+};
+
+struct PendingCount {
+    qsizetype ValueLine = 0;
+    std::int64_t Value = 0; // as dxflib reads it
+    CountedItems Items;
+    EntityTally::Seen Before{};
+};
+
+// The count as dxflib reads it: strtol's digits, cut to an int.
+std::int64_t DxflibInteger(std::string_view value)
+{
+    const std::string text(value);
+    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+// Each count of the entity just checked that asks for more items than the
+// entity carries is written down to that number, right-aligned in its own
+// line's width, so that dxflib's memory and time follow the entity instead
+// of its count, and the lines keep their offsets. dxflib reads the same
+// items either way: it never keeps more than are there.
+void BoundCounts(std::vector<PendingCount> &pending, const EntityTally &tally, const QByteArray &data,
+                 const LineIndex &lines, std::string &text)
+{
+    for (const PendingCount &p : pending) {
+        std::int64_t items = tally.Since(p.Before, p.Items.First);
+        if (p.Items.Second >= 0)
+            items = std::max(items, tally.Since(p.Before, p.Items.Second));
+        if (p.Value <= items)
+            continue;
+        const qsizetype start = lines.Start(p.ValueLine);
+        qsizetype end = p.ValueLine + 1 < lines.Count() ? lines.Start(p.ValueLine + 1) - 1 : data.size();
+        while (end > start && (data[end - 1] == '\r' || data[end - 1] == '\n'))
+            --end;
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, items).ptr;
+        const qsizetype width = qsizetype(written - digits);
+        // Never wider: the count written there had more digits.
+        if (width > end - start)
+            continue;
+        std::fill(text.begin() + start, text.begin() + (end - width), ' ');
+        std::copy(digits, written, text.begin() + (end - width));
+    }
+    pending.clear();
 }
 
 // Every group has its code and value line, codes are integers, numeric
 // groups hold numbers written with a point, and the file ends with EOF
 // (or at the end of a section). dxflib reads what it can without saying
 // when it could not; so a bad file is refused here, before anything is made.
+// text is the file as dxflib is to read it, its counts bounded (above).
 // False when the file has no section at all.
-bool CheckGroups(const QByteArray &data, const LineIndex &lines)
+bool CheckGroups(const QByteArray &data, const LineIndex &lines, std::string &text)
 {
     const qsizetype n = lines.Count();
     auto line = [&](qsizetype i) {
@@ -147,6 +244,8 @@ bool CheckGroups(const QByteArray &data, const LineIndex &lines)
     std::string_view lastValue;
     std::string_view entity;
     int lastCode = -1;
+    EntityTally tally;
+    std::vector<PendingCount> pending;
     for (qsizetype i = 0; i < n; i += 2) {
         // dxflib reads lines into a buffer of its own size; a longer line
         // stops its stream without ending it, and it would read forever.
@@ -163,20 +262,25 @@ bool CheckGroups(const QByteArray &data, const LineIndex &lines)
             throw ImportFileError::AtLine(Reason::BadNumber, i + 2);
         if (code == 0 && Trimmed(value) == "SECTION")
             section = true;
-        if (code == 0)
+        if (code == 0) {
+            BoundCounts(pending, tally, data, lines, text);
+            tally.Reset();
             entity = Trimmed(value);
-        // dxflib takes the memory for as many vertices, knots or control
-        // points as such a count says, before reading them: a count the
-        // rest of the file cannot hold is refused here.
-        if (IsCountOf(entity, code)) {
+        }
+        tally.Add(code);
+        CountedItems items;
+        if (IsCountOf(entity, code, items)) {
+            // A count more than the rest of the file could hold is damage.
             double count = 0;
             Converts(value, count);
             if (count > double(n - i) / 2)
                 throw ImportFileError::AtLine(Reason::Damaged, i + 2);
+            pending.push_back({i + 1, DxflibInteger(value), items, tally.Now()});
         }
         lastCode = code;
         lastValue = Trimmed(value);
     }
+    BoundCounts(pending, tally, data, lines, text);
     if (!section)
         return false;
     if (lastCode != 0 || (lastValue != "EOF" && lastValue != "ENDSEC"))
@@ -894,12 +998,21 @@ QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
 
 } // namespace
 
+QByteArray DxfWithBoundedCounts(const QByteArray &dxf)
+{
+    const LineIndex lines(dxf);
+    std::string text = dxf.toStdString();
+    CheckGroups(dxf, lines, text);
+    return QByteArray::fromStdString(text);
+}
+
 TDxfImport ReadDxfDrawing(const QByteArray &dxf, const TBMObject &defaults, const TDxfImportSettings &settings)
 {
     const LineIndex lines(dxf);
-    if (!CheckGroups(dxf, lines))
+    std::string text = dxf.toStdString();
+    if (!CheckGroups(dxf, lines, text))
         return {};
-    std::istringstream stream(dxf.toStdString());
+    std::istringstream stream(std::move(text));
     const TImportBudget budget = ImportBudgetFor(dxf.size());
     Collector collector(stream, lines, budget);
     DL_Dxf reader;
@@ -923,9 +1036,15 @@ bool ImportDxfFile(const QString &fileName)
         settings.LargeTextFont.clear();
     settings.FirstGroup = CurrentJob->NextFreeGroup();
     static const TBMObject plain;
+    // A pipe, a device or a file beyond the limit is refused before a byte is read.
+    const TUserFileRead file = ReadUserFile(fileName, kDxfMaxFileBytes);
+    if (!file) {
+        ShowError(UserFileRefusalText(fileName, file, kDxfMaxFileBytes), Text(51));
+        return false;
+    }
     TDxfImport reading;
     try {
-        reading = ReadDxfDrawing(ReadWholeFile(fileName), DefaultObject ? *DefaultObject : plain, settings);
+        reading = ReadDxfDrawing(file.Bytes, DefaultObject ? *DefaultObject : plain, settings);
     } catch (const ImportFileError &e) {
         ShowImportError(e, fileName);
         return false;

@@ -36,12 +36,24 @@ struct TDxfImport {
 // with the line (OffsetIsLine).
 TDxfImport ReadDxfDrawing(const QByteArray &dxf, const TBMObject &defaults, const TDxfImportSettings &settings);
 
+// The file as dxflib is handed it: each count of items that dxflib takes
+// memory for before reading them (a polyline's vertices, a spline's knots
+// and control points, ...) written down to the items its entity carries,
+// where it asks for more; every other byte and every line as it was. Throws
+// ImportFileError for a damaged file as ReadDxfDrawing does.
+QByteArray DxfWithBoundedCounts(const QByteArray &dxf);
+
 // The factor for the program's measuring system (PROGRAM MSYSTEM 3: inch).
 double DxfUnitFactor();
 
+// A drawing's file at most: the import of a real one peaks at about 20
+// times its size.
+inline constexpr qint64 kDxfMaxFileBytes = qint64(256) << 20;
+
 // The main window's import: the drawing into CurrentJob as one marked
 // group, with an undo step. False when nothing was added (the message
-// naming the file was shown; the job is as it was).
+// naming the file was shown; the job is as it was). A pipe, a device or a
+// file over kDxfMaxFileBytes is refused before it is read.
 bool ImportDxfFile(const QString &fileName);
 
 } // namespace lx

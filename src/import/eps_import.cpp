@@ -14,6 +14,7 @@
 
 #include "editor/editor_state.h"
 #include "i18n/language_text_store.h"
+#include "i18n/user_file_message.h"
 #include "import/curve_flattening.h"
 #include "import/import_budget.h"
 #include "import/import_error.h"
@@ -24,6 +25,7 @@
 #include "render/debug_aids.h"
 #include "pdf/pdf_path_elements.h"
 #include "platform/notifier.h"
+#include "platform/user_file_read.h"
 #include "settings/program_option.h"
 #include "settings/progress_reporter.h"
 
@@ -37,6 +39,8 @@ constexpr double kMmPerPoint = 25.4 / 72;
 constexpr rlim_t kGhostscriptMemory = rlim_t(384) << 20;
 // Path elements of the converted page; each subpath becomes one object.
 constexpr std::size_t kMaxElements = std::size_t(1) << 20;
+// The end of Ghostscript's output kept for the message (its error is last).
+constexpr qsizetype kKeptOutputBytes = 16 * 1024;
 
 QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
 
@@ -173,8 +177,21 @@ EpsConvertResult ConvertEpsToPdf(const QString &epsPath, const QString &pdfPath,
             *detail = QStringLiteral("gs not found");
         return EpsConvertResult::Refused;
     }
+    // What Ghostscript says is read as it comes and only its end kept: a
+    // PostScript program can print without end. (Declared first: the
+    // process may still read while it is destroyed.)
+    QByteArray said;
+    bool cut = false;
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    const auto keep = [&process, &said, &cut] {
+        said += process.readAll();
+        if (said.size() > kKeptOutputBytes) {
+            said.remove(0, said.size() - kKeptOutputBytes);
+            cut = true;
+        }
+    };
+    QObject::connect(&process, &QProcess::readyRead, keep);
     // SAFER lets PostScript write into the temporary folder: that is the
     // PDF's own folder here, not the shared one.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -213,10 +230,13 @@ EpsConvertResult ConvertEpsToPdf(const QString &epsPath, const QString &pdfPath,
             return cancelled ? EpsConvertResult::Cancelled : EpsConvertResult::TimedOut;
         }
     }
-    const QByteArray said = process.readAll();
+    keep();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !QFileInfo(pdfPath).isFile()) {
-        if (detail)
-            *detail = QString::fromLocal8Bit(said).trimmed().left(400);
+        // Its start, unless only its end was kept.
+        if (detail) {
+            const QString text = QString::fromLocal8Bit(said).trimmed();
+            *detail = cut ? text.right(400) : text.left(400);
+        }
         // Its memory ran out at the limit set above.
         if (said.contains("VMerror") || said.contains("Last OS error: 12"))
             return EpsConvertResult::TooLarge;
@@ -229,9 +249,12 @@ EpsConvertResult ReadEpsElements(const QString &epsPath, int timeLimitMs, Progre
                                  std::vector<TEpsElement> &elements, QString *detail)
 {
     elements.clear();
-    if (!QFileInfo(epsPath).isFile()) {
+    // Ghostscript would wait on a pipe for good and read a device without end.
+    QString reason;
+    if (const UserFileProblem problem = CheckUserFile(epsPath, kEpsMaxFileBytes, &reason);
+        problem != UserFileProblem::None) {
         if (detail)
-            detail->clear();
+            *detail = UserFileProblemDescription(epsPath, problem, reason);
         return EpsConvertResult::Refused;
     }
     QString parent = ProgramOptions ? ProgramOptions->DirTemp : QString();
@@ -285,6 +308,12 @@ bool ImportEpsFile(const QString &fileName, int timeLimitMs)
         return false;
     ClearDebugProtocol();
     const QString name = QFileInfo(fileName).fileName();
+    QString reason;
+    if (const UserFileProblem problem = CheckUserFile(fileName, kEpsMaxFileBytes, &reason);
+        problem != UserFileProblem::None) {
+        ShowError(UserFileRefusalText(fileName, problem, reason, kEpsMaxFileBytes), Text(51));
+        return false;
+    }
     std::vector<TEpsElement> elements;
     std::vector<std::unique_ptr<TBMObject>> objects;
     QString detail;
@@ -307,10 +336,7 @@ bool ImportEpsFile(const QString &fileName, int timeLimitMs)
             return false;
         }
         if (result == EpsConvertResult::Refused) {
-            if (!QFileInfo(fileName).isFile())
-                ShowError(ImportErrorMessage(ImportFileError(ImportFileError::Reason::Unreadable), fileName), Text(51));
-            else
-                ShowError(Text(17537).arg(name, detail), Text(51));
+            ShowError(Text(17537).arg(name, detail), Text(51));
             return false;
         }
         scope->SetAction(Text(258));

@@ -45,7 +45,9 @@ enum class EpsConvertResult { Done, Refused, TimedOut, Cancelled, TooLarge };
 
 // Ghostscript: gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -dNoOutputFonts
 // -sDEVICE=pdfwrite into pdfPath, started without a shell. The progress'
-// cancel and the time limit kill it. Refused carries Ghostscript's own text.
+// cancel and the time limit kill it. Refused carries Ghostscript's own text:
+// its output is read as it comes and only its last 16 KB are kept, however
+// much the PostScript prints.
 EpsConvertResult ConvertEpsToPdf(const QString &epsPath, const QString &pdfPath, int timeLimitMs,
                                  ProgressReporter &progress, QString *detail = nullptr);
 
@@ -55,6 +57,9 @@ EpsConvertResult ReadEpsElements(const QString &epsPath, int timeLimitMs, Progre
                                  std::vector<TEpsElement> &elements, QString *detail = nullptr);
 
 inline constexpr int kEpsTimeLimitMs = 60000;
+// An EPS file at most (Ghostscript reads it as a stream). A pipe, a device
+// or a larger file is refused before Ghostscript is started.
+inline constexpr qint64 kEpsMaxFileBytes = qint64(512) << 20;
 
 // The main window's import into CurrentJob: the polylines as one marked
 // group. False when nothing was added (a message naming the file was shown

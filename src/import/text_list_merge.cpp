@@ -196,7 +196,8 @@ bool CollectTexts(const QStringList &files, const TMergeOptions &o, TTextListGri
             if (sheet)
                 AddSheet(*sheet, o, c);
             else
-                message = SourceProblemMessage(file, {SourceProblem::NotAWorkbook, error});
+                message = SourceProblemMessage(
+                    file, {IsWorkbookTooLarge(error) ? SourceProblem::TooLarge : SourceProblem::NotAWorkbook, error});
         }
         if (!message.isEmpty()) {
             if (problem)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/user_file_read.h"
 #include "platform/zip_archive.h"
 
 namespace lx {
@@ -466,6 +467,32 @@ std::optional<TWorkbook> ReadXlsx(const QString &path, QString *error, const TWo
                                xml.attributes().value(QStringLiteral("Target")).toString());
         }
     }
+    std::vector<QString> sheetParts;
+    for (const SheetRef &ref : refs) {
+        QString target = targets.value(ref.relId);
+        if (target.isEmpty())
+            return fail(QStringLiteral("sheet %1 not found").arg(ref.name));
+        target = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
+        if (target.contains(QStringLiteral("..")))
+            return fail(QStringLiteral("sheet %1 not found").arg(ref.name));
+        sheetParts.push_back(target);
+    }
+    // Everything to be unpacked, by the sizes the archive states (each part
+    // is held to its size as it is read), before any of it is: each part
+    // within its limit can still add up to minutes of reading.
+    {
+        qint64 total = workbook->size() + rels->size();
+        const auto add = [&](const QString &part) {
+            total = std::min(total + archive.PartSize(part).value_or(0), limits.MaxTotalBytes + 1);
+        };
+        add(QStringLiteral("xl/sharedStrings.xml"));
+        add(QStringLiteral("xl/styles.xml"));
+        for (const QString &part : sheetParts)
+            add(part);
+        if (total > limits.MaxTotalBytes)
+            return fail(QStringLiteral("workbook too large: more than %1 MB unpacked")
+                            .arg(limits.MaxTotalBytes / (1024 * 1024)));
+    }
 
     std::vector<QString> shared;
     {
@@ -497,18 +524,12 @@ std::optional<TWorkbook> ReadXlsx(const QString &path, QString *error, const TWo
 
     TWorkbook book;
     Budget budget{limits};
-    for (const SheetRef &ref : refs) {
-        QString target = targets.value(ref.relId);
-        if (target.isEmpty())
-            return fail(QStringLiteral("sheet %1 not found").arg(ref.name));
-        target = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
-        if (target.contains(QStringLiteral("..")))
-            return fail(QStringLiteral("sheet %1 not found").arg(ref.name));
-        const auto sheetXml = archive.Part(target, limits.MaxPartBytes, error);
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        const auto sheetXml = archive.Part(sheetParts[i], limits.MaxPartBytes, error);
         if (!sheetXml)
             return std::nullopt;
         TWorkbookSheet sheet;
-        sheet.Name = ref.name;
+        sheet.Name = refs[i].name;
         QString reason;
         if (!ReadXlsxSheet(*sheetXml, shared, formats, date1904, budget, sheet, &reason))
             return fail(reason);
@@ -601,14 +622,17 @@ std::optional<TWorkbook> ReadXls(const QString &path, QString *error, const TWor
 
 std::optional<TWorkbook> Read(const QString &path, QString *error, const TWorkbookLimits &limits, bool firstOnly)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Looked at before a library opens it by its name: a pipe would hold the
+    // open for good, a device never end, and no more may be unpacked from a
+    // workbook than its file is large.
+    TUserFile file;
+    if (!file.Open(path, limits.MaxTotalBytes)) {
         if (error && error->isEmpty())
-            *error = QStringLiteral("cannot open: %1").arg(f.errorString());
+            *error = UserFileProblemDescription(path, file.Problem(), file.Reason());
         return std::nullopt;
     }
-    const QByteArray magic = f.read(8);
-    f.close();
+    const QByteArray magic = file.File().read(8);
+    file.File().close();
     if (magic.startsWith("PK\x03\x04"))
         return ReadXlsx(path, error, limits, firstOnly);
     if (magic == QByteArray::fromHex("d0cf11e0a1b11ae1"))
@@ -619,6 +643,11 @@ std::optional<TWorkbook> Read(const QString &path, QString *error, const TWorkbo
 }
 
 } // namespace
+
+bool IsWorkbookTooLarge(const QString &reason)
+{
+    return reason.contains(QLatin1String("too large")) || reason.startsWith(QLatin1String("too many"));
+}
 
 void TSheetCells::insert(quint64 key, QString text)
 {

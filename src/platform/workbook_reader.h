@@ -4,8 +4,9 @@
 // trailing zeros unless their format asks for decimals, dates as
 // dd.MM.yyyy, times as hh:mm:ss). An .xlsx is a zip archive of XML parts,
 // an .xls a compound file read through libfreexl; the kind is told by the
-// file's first bytes, not by its name. Parts, sheets and cells are capped,
-// so a damaged or hostile file is refused rather than filling the memory.
+// file's first bytes, not by its name. Parts, their sum, sheets and cells
+// are capped, so a damaged or hostile file is refused rather than filling
+// the memory or taking minutes.
 #include <QString>
 
 #include <algorithm>
@@ -69,11 +70,18 @@ struct TWorkbook {
 
 struct TWorkbookLimits {
     qint64 MaxPartBytes = 64ll * 1024 * 1024; // one unpacked XML part, or the whole .xls file
+    // The parts of an .xlsx unpacked together, a part as often as it is
+    // read (sheets may share one); also the largest workbook file.
+    qint64 MaxTotalBytes = 512ll * 1024 * 1024;
     int MaxRows = 1'048'576;
     int MaxCols = 16384;
     qint64 MaxCells = 4'000'000; // over all sheets read
     int MaxSheets = 256;
 };
+
+// Whether a reason the readers below gave is one of the limits above (or
+// the file's own size): the workbook is too large rather than unreadable.
+bool IsWorkbookTooLarge(const QString &reason);
 
 // Every sheet in workbook order. None with a reason in error when the file
 // is no readable workbook.

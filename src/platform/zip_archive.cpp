@@ -4,6 +4,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/library_on_first_use.h"
 
 namespace lx {
@@ -91,6 +94,17 @@ std::optional<QByteArray> TZipArchive::Part(const QString &name, qint64 maxBytes
     if (total != qint64(st.size) || longer)
         return fail(QStringLiteral("damaged part %1").arg(name));
     return data;
+}
+
+std::optional<qint64> TZipArchive::PartSize(const QString &name) const
+{
+    if (!m_zip)
+        return std::nullopt;
+    zip_stat_t st;
+    Zip().zip_stat_init(&st);
+    if (Zip().zip_stat(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return std::nullopt;
+    return qint64(std::min<quint64>(st.size, quint64(std::numeric_limits<qint64>::max())));
 }
 
 QStringList TZipArchive::PartNames() const

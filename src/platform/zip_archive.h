@@ -25,6 +25,9 @@ public:
     // The part named (without regard to case), or none with a reason:
     // missing, larger than maxBytes unpacked ("too large"), or damaged.
     std::optional<QByteArray> Part(const QString &name, qint64 maxBytes, QString *error) const;
+    // The unpacked size the archive states for the part (without regard
+    // to case; Part holds it to that size), or none when it is missing.
+    std::optional<qint64> PartSize(const QString &name) const;
     // Every part's name in archive order (folders included).
     QStringList PartNames() const;
 

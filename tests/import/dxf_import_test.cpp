@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <numbers>
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
 #include "import/curve_flattening.h"
+#include "import/dxf_count_drawing.h"
 #include "import/dxf_import.h"
 #include "import/import_budget.h"
 #include "import/import_error.h"
@@ -584,6 +587,114 @@ TEST_F(DxfImportTest, DrawingsWithoutAnExtentLandOnThePlate)
     EXPECT_EQ(line->GetPoint(1), (TPolyPoint{0, plate.Height, 0}));
     EXPECT_EQ(line->XR, 200);
     EXPECT_EQ(line->YL, plate.Height - 200);
+}
+
+// A count group of a drawing: its entity, code and value, its line (from
+// 0), and how many groups and how many of a code follow it in its entity.
+struct CountGroup {
+    QByteArray Entity;
+    int Code = 0;
+    long long Value = 0;
+    qsizetype Line = 0;
+    long long GroupsAfter = 0;
+    std::map<int, long long> CodesAfter;
+    long long After(int code) const { return CodesAfter.count(code) ? CodesAfter.at(code) : 0; }
+};
+
+std::vector<CountGroup> CountGroups(const QByteArray &dxf)
+{
+    static const std::map<QByteArray, std::vector<int>> kCounts = {
+        {"LWPOLYLINE", {90}}, {"SPLINE", {72, 73, 74}}, {"LEADER", {76}}, {"HATCH", {91, 93, 95, 96}}};
+    const QList<QByteArray> lines = dxf.split('\n');
+    std::vector<CountGroup> counts;
+    std::size_t open = 0; // the first count of the entity being read
+    QByteArray entity;
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+        const int code = lines[i].trimmed().toInt();
+        const QByteArray value = lines[i + 1].trimmed();
+        if (code == 0) {
+            open = counts.size();
+            entity = value;
+            continue;
+        }
+        for (std::size_t k = open; k < counts.size(); ++k) {
+            ++counts[k].GroupsAfter;
+            ++counts[k].CodesAfter[code];
+        }
+        const auto it = kCounts.find(entity);
+        if (it != kCounts.end() && std::count(it->second.begin(), it->second.end(), code))
+            counts.push_back({entity, code, value.toLongLong(), i + 1, 0, {}});
+    }
+    return counts;
+}
+
+// The drawing with every count's value line replaced.
+QByteArray WithCounts(const QByteArray &dxf, const std::vector<CountGroup> &counts,
+                      const std::function<long long(const CountGroup &, qsizetype lines)> &value)
+{
+    QList<QByteArray> lines = dxf.split('\n');
+    for (const CountGroup &c : counts)
+        lines[c.Line] = QByteArray::number(value(c, lines.size()));
+    return lines.join('\n');
+}
+
+// dxflib takes memory for as many vertices, knots or control points as a
+// count says before it reads them: each count a drawing hands on is held to
+// the items its entity carries, so a file of counts just under what the
+// rest of it could hold reads in time with its size. Real counts stay.
+TEST_F(DxfImportTest, CountsAreHeldToTheItemsTheirEntityCarries)
+{
+    // Polylines of 0 to 4 vertices, each counting just under the rest of the file.
+    const std::vector<int> vertices = {1, 3, 0, 2, 4, 1};
+    const QByteArray inflated = test::CountDrawing(vertices, true);
+    const QByteArray bounded = DxfWithBoundedCounts(inflated);
+    EXPECT_EQ(bounded.size(), inflated.size());
+    EXPECT_EQ(bounded.count('\n'), inflated.count('\n'));
+    const std::vector<CountGroup> written = CountGroups(inflated), handed = CountGroups(bounded);
+    ASSERT_EQ(handed.size(), vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        EXPECT_GT(written[i].Value, 4 * (long long)(vertices.size() - i));
+        EXPECT_EQ(handed[i].Value, vertices[i]) << i;
+        EXPECT_EQ(handed[i].Value, handed[i].After(10)) << i;
+    }
+    const TDxfImport fromInflated = Read(inflated), fromExact = Read(test::CountDrawing(vertices, false));
+    ASSERT_EQ(fromInflated.Objects.size(), fromExact.Objects.size());
+    ASSERT_FALSE(fromExact.Objects.empty());
+    for (std::size_t i = 0; i < fromExact.Objects.size(); ++i)
+        EXPECT_EQ(Points(*fromInflated.Objects[i]), Points(*fromExact.Objects[i])) << i;
+
+    // A real file of every kind of count is handed on as it is.
+    const QByteArray real = Bytes("counts.dxf");
+    EXPECT_EQ(DxfWithBoundedCounts(real), real);
+    const std::vector<CountGroup> counts = CountGroups(real);
+    ASSERT_EQ(counts.size(), 14u);
+    // Every count raised to just under the rest of the file: polylines',
+    // splines' and leaders' come back to the items that follow them, which
+    // the real file counted; a hatch's to no more than the groups after it.
+    const QByteArray raised = WithCounts(real, counts, [](const CountGroup &c, qsizetype lines) {
+        return (lines - c.Line) / 2 - 1;
+    });
+    const std::vector<CountGroup> back = CountGroups(DxfWithBoundedCounts(raised));
+    ASSERT_EQ(back.size(), counts.size());
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        SCOPED_TRACE(counts[i].Entity.toStdString() + " " + std::to_string(counts[i].Code));
+        EXPECT_GT(CountGroups(raised)[i].Value, counts[i].GroupsAfter);
+        if (counts[i].Entity == "HATCH") {
+            EXPECT_GE(back[i].Value, counts[i].Value);
+            EXPECT_LE(back[i].Value, counts[i].GroupsAfter);
+        } else {
+            EXPECT_EQ(back[i].Value, counts[i].Value);
+        }
+    }
+    const TDxfImport fromRaised = Read(raised), fromReal = Read(real);
+    ASSERT_EQ(fromRaised.Objects.size(), fromReal.Objects.size());
+    ASSERT_EQ(fromReal.Objects.size(), 3u); // two polylines and the hatch
+    for (std::size_t i = 0; i < fromReal.Objects.size(); ++i)
+        EXPECT_EQ(Points(*fromRaised.Objects[i]), Points(*fromReal.Objects[i])) << i;
+
+    // A count under the items that follow stays: dxflib keeps only that many.
+    const QByteArray fewer = WithCounts(real, {counts[0]}, [](const CountGroup &, qsizetype) { return 2; });
+    EXPECT_EQ(DxfWithBoundedCounts(fewer), fewer);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -61,6 +62,55 @@ public:
     void SetPosition(int) override {}
     void SetCancelAllowed(bool) override {}
     bool PollCancel() override { return ++polls > 1; }
+    void End() override {}
+};
+
+// The resident size of this process in bytes (0 when it cannot be read).
+qint64 ResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+
+// What the resident size may grow while Ghostscript prints, or 0 where that
+// says nothing: ASan's quarantine and pools grow it whatever is kept.
+constexpr qint64 PrintingMemoryBound()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return 0;
+#endif
+#endif
+    return 32LL << 20;
+}
+
+// Looks at the resident size each time the import polls for a cancel and
+// keeps the most it grew over the first look.
+class MemoryWatchingProgress : public ProgressReporter {
+public:
+    int polls = 0;
+    qint64 base = 0;
+    qint64 mostGrowth = 0;
+    void Begin(const QString &, const QString &, int) override {}
+    void SetAction(const QString &) override {}
+    void SetProgressText(const QString &) override {}
+    void SetPosition(int) override {}
+    void SetCancelAllowed(bool) override {}
+    bool PollCancel() override
+    {
+        const qint64 now = ResidentBytes();
+        if (polls++ == 0)
+            base = now;
+        mostGrowth = std::max(mostGrowth, now - base);
+        return false;
+    }
     void End() override {}
 };
 
@@ -280,6 +330,28 @@ TEST_F(EpsImportTest, CancelTimeLimitAndRefusedFilesLeaveTheJob)
     EXPECT_FALSE(ImportEpsFile(Write(QStringLiteral("empty.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n")));
     EXPECT_EQ(notifier.count(), before + 1);
     EXPECT_EQ(CurrentJob->Count(), count);
+}
+
+// PostScript that prints without end: its output is read as it comes and
+// only its end kept, so the program's memory stays where it was until the
+// time limit ends it with its message.
+TEST_F(EpsImportTest, PrintingWithoutEndKeepsTheMemoryWhereItWas)
+{
+    const QString file = Write(QStringLiteral("printing.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
+                                                               "/s 65536 string def { s print } loop\n");
+    const int count = CurrentJob->Count();
+    MemoryWatchingProgress watching;
+    ProgressReporter *previous = SetProgressReporter(&watching);
+    EXPECT_FALSE(ImportEpsFile(file, 4000));
+    SetProgressReporter(previous);
+    EXPECT_GT(watching.polls, 20);
+    EXPECT_EQ(CurrentJob->Count(), count);
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, LanguagePropertyDialog().GetText(17538).arg(QStringLiteral("printing.eps")).arg(4));
+    std::printf("resident size grew by at most %.1f MB while Ghostscript printed for 4 s\n", watching.mostGrowth / 1048576.0);
+    if (PrintingMemoryBound() > 0) {
+        EXPECT_LT(watching.mostGrowth, PrintingMemoryBound());
+    }
 }
 
 // Small files asking for more than memory holds: Ghostscript meets its

@@ -1,9 +1,13 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "platform/workbook_reader.h"
+#include "support/padded_test_workbook.h"
 #include "support/xls_test_workbook.h"
 #include "support/xlsx_test_workbook.h"
 
@@ -186,6 +190,73 @@ TEST(WorkbookReader, RefusesDamagedXlsAndKeepsItsLimits)
     limits.MaxPartBytes = 1000;
     EXPECT_FALSE(ReadWorkbook(path, nullptr, limits));
     EXPECT_TRUE(ReadWorkbook(path));
+}
+
+// Each part within its limit can still add up to minutes of reading: the
+// parts unpacked for a workbook have a budget of their own, a part counted
+// as often as it is read, and a workbook over it is refused before any
+// sheet is read.
+TEST(WorkbookReader, TheWholeWorkbookHasABudgetBesidesEachPart)
+{
+    QTemporaryDir dir;
+    constexpr qsizetype kSheet = 1 << 20;
+    TWorkbookLimits small;
+    small.MaxTotalBytes = 4 * kSheet;
+    for (const bool onePart : {false, true}) {
+        SCOPED_TRACE(onePart ? "sheets reading one part" : "sheets of their own");
+        const QString path = dir.filePath(onePart ? QStringLiteral("one.xlsx") : QStringLiteral("own.xlsx"));
+        ASSERT_TRUE(test::WritePaddedWorkbook(path, 8, kSheet, onePart));
+        ASSERT_LT(QFileInfo(path).size(), small.MaxTotalBytes);
+        QString error;
+        EXPECT_FALSE(ReadWorkbook(path, &error, small));
+        EXPECT_TRUE(IsWorkbookTooLarge(error)) << error.toStdString();
+        const auto first = ReadFirstWorkbookSheet(path, &error, small);
+        ASSERT_TRUE(first) << error.toStdString();
+        EXPECT_EQ(first->Cell(0, 0), QStringLiteral("x"));
+        const auto book = ReadWorkbook(path, &error);
+        ASSERT_TRUE(book) << error.toStdString();
+        EXPECT_EQ(book->Sheets.size(), 8u);
+    }
+    // The real budget: nine sheets of 60 MB, each far within the part limit.
+    TWorkbookLimits limits;
+    const qsizetype sheet = 60 << 20;
+    ASSERT_LT(sheet, limits.MaxPartBytes);
+    ASSERT_GT(9 * qint64(sheet), limits.MaxTotalBytes);
+    const QString path = dir.filePath(QStringLiteral("nine.xlsx"));
+    ASSERT_TRUE(test::WritePaddedWorkbook(path, 9, sheet, true));
+    QString error;
+    EXPECT_FALSE(ReadWorkbook(path, &error));
+    EXPECT_TRUE(IsWorkbookTooLarge(error)) << error.toStdString();
+}
+
+// The reasons of a workbook over a limit, and of one that is damaged.
+TEST(WorkbookReader, TooLargeIsToldFromDamaged)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.xlsx"));
+    ASSERT_TRUE(test::WriteTestWorkbook(path, std::vector<QStringList>(50, QStringList{"a", "b", "c"})));
+    const std::pair<const char *, std::function<void(TWorkbookLimits &)>> limits[] = {
+        {"rows", [](TWorkbookLimits &l) { l.MaxRows = 10; }},
+        {"cells", [](TWorkbookLimits &l) { l.MaxCells = 20; }},
+        {"a part", [](TWorkbookLimits &l) { l.MaxPartBytes = 200; }},
+        {"the file", [](TWorkbookLimits &l) { l.MaxTotalBytes = 2000; }},
+    };
+    for (const auto &[what, limit] : limits) {
+        SCOPED_TRACE(what);
+        TWorkbookLimits l;
+        limit(l);
+        QString error;
+        EXPECT_FALSE(ReadFirstWorkbookSheet(path, &error, l));
+        EXPECT_TRUE(IsWorkbookTooLarge(error)) << error.toStdString();
+    }
+    const QString damaged = dir.filePath(QStringLiteral("damaged.xlsx"));
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PK\x03\x04 and nothing of a zip archive");
+    f.close();
+    QString error;
+    EXPECT_FALSE(ReadFirstWorkbookSheet(damaged, &error));
+    EXPECT_FALSE(IsWorkbookTooLarge(error)) << error.toStdString();
 }
 
 namespace lx {

@@ -37,3 +37,14 @@ p.add_line((0, 0), (10, 0)); p.add_arc((10, 5), 5, -90, 90); p.add_line((10, 10)
 d.saveas(out + '/hatch.dxf')
 d, m = doc('R2000'); m.add_solid([(0, 0), (10, 0), (0, 5), (10, 5)]); d.saveas(out + '/solid.dxf')
 d, m = doc('R2000'); m.add_mtext('passed over'); m.add_point((1, 1)); m.add_line((0, 0), (1, 1)); d.saveas(out + '/others.dxf')
+# Entities whose counts say how many items follow: polylines, a spline of
+# control points and weights, one of fit points, a leader, a hatch of a
+# polyline path and an edge path with a spline edge.
+d, m = doc('R2000')
+m.add_lwpolyline([(0, 0), (10, 0), (10, 5), (0, 5)], close=True); m.add_lwpolyline([(20, 0), (30, 10)])
+m.add_rational_spline([(0, 20), (5, 30), (10, 20), (15, 30)], [1, 2, 2, 1]); m.add_spline([(20, 20), (25, 25), (30, 20)])
+m.add_leader([(40, 0), (45, 5), (50, 5)])
+h = m.add_hatch(); h.paths.add_polyline_path([(0, 40), (10, 40), (10, 50)], is_closed=True)
+p = h.paths.add_edge_path(); p.add_line((20, 40), (30, 40))
+p.add_spline(control_points=[(30, 40), (35, 45), (30, 50)], knot_values=[0, 0, 0, 1, 1, 1]); p.add_line((30, 50), (20, 40))
+d.saveas(out + '/counts.dxf')

@@ -1,0 +1,86 @@
+// Drawings named by the user that are no plain files of a sane size: a
+// pipe, a link to an endless device, a sparse file of tens of gigabytes.
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <optional>
+
+#include "i18n/user_file_message.h"
+#include "import/dxf_import.h"
+#include "import/eps_import.h"
+#include "import/import_test_fixture.h"
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "support/pipe_watchdog.h"
+
+using namespace lx;
+
+namespace {
+
+// More than the machine's memory, so that no reader could hold it.
+constexpr qint64 kSparseBytes = qint64(40) << 30;
+
+class NamedFileKinds : public test::ImportJobTest {};
+
+TEST_F(NamedFileKinds, PipesDevicesAndHugeFilesAreRefusedAtOnceWithTheFileNamed)
+{
+    struct Import {
+        const char *extension;
+        std::function<bool(const QString &)> run;
+        qint64 limit;
+    };
+    const Import imports[] = {
+        {"dxf", [](const QString &f) { return ImportDxfFile(f); }, kDxfMaxFileBytes},
+        {"eps", [](const QString &f) { return ImportEpsFile(f); }, kEpsMaxFileBytes},
+    };
+    enum class Kind { Pipe, Zero, Sparse };
+    for (const Import &import : imports) {
+        for (const Kind kind : {Kind::Pipe, Kind::Zero, Kind::Sparse}) {
+            const QString file = dir.filePath(QStringLiteral("drawing-%1.%2")
+                                                  .arg(int(kind))
+                                                  .arg(QLatin1String(import.extension)));
+            SCOPED_TRACE(file.toStdString());
+            UserFileProblem problem = UserFileProblem::NotRegular;
+            switch (kind) {
+            case Kind::Pipe:
+                ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+                break;
+            case Kind::Zero:
+                ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file));
+                break;
+            case Kind::Sparse: {
+                QFile f(file);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("%!PS-Adobe-3.0 EPSF-3.0\n");
+                ASSERT_GT(kSparseBytes, import.limit);
+                ASSERT_TRUE(f.resize(kSparseBytes)); // holes, no disk
+                problem = UserFileProblem::TooLarge;
+                break;
+            }
+            }
+            const int count = CurrentJob->Count();
+            const std::size_t messages = notifier.count();
+            QElapsedTimer clock;
+            clock.start();
+            {
+                std::optional<test::PipeWatchdog> watchdog;
+                if (kind == Kind::Pipe)
+                    watchdog.emplace(file);
+                EXPECT_FALSE(import.run(file));
+            }
+            EXPECT_LT(clock.elapsed(), 1000);
+            EXPECT_EQ(CurrentJob->Count(), count);
+            ASSERT_EQ(notifier.count(), messages + 1);
+            EXPECT_EQ(notifier.last().text.toStdString(), UserFileRefusalText(file, problem, {}, import.limit).toStdString());
+            EXPECT_TRUE(notifier.last().text.contains(file));
+            QFile::remove(file);
+        }
+    }
+}
+
+} // namespace

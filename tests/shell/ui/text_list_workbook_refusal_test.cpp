@@ -1,0 +1,91 @@
+// Workbooks loaded into the text list that no reader should take on: a
+// pipe, a link to an endless device, a sparse file of tens of gigabytes and
+// a small file of sheets unpacking to more than a workbook may.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "import/convert_text_dialog.h"
+#include "model/program_state.h"
+#include "platform/workbook_reader.h"
+#include "shell_fixture.h"
+#include "support/padded_test_workbook.h"
+#include "support/pipe_watchdog.h"
+#include "texts/text_list_commands.h"
+#include "texts/text_list_grid.h"
+
+using namespace lx;
+using namespace lx::test;
+
+TEST_F(ShellTest, WorkbooksThatArePipesDevicesOrTooLargeAreRefusedAtOnce)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    TextList().SetCell(1, 1, QStringLiteral("bleibt"));
+    const TTextListGrid before = TextList();
+    const QString nameBefore = TextListTableName(*CurrentJob);
+
+    enum class Kind { Pipe, Zero, Sparse, Unpacking };
+    const struct {
+        Kind kind;
+        const char *name;
+        int text; // not a readable workbook, too large
+    } cases[] = {{Kind::Pipe, "pipe.xlsx", 27622},
+                 {Kind::Zero, "zero.xlsx", 27622},
+                 {Kind::Sparse, "sparse.xlsx", 27621},
+                 {Kind::Unpacking, "sheets.xlsx", 27621}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QDir(root.path()).filePath(QLatin1String(c.name));
+        switch (c.kind) {
+        case Kind::Pipe:
+            ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+            break;
+        case Kind::Zero:
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file));
+            break;
+        case Kind::Sparse: {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("PK\x03\x04");
+            ASSERT_TRUE(f.resize(qint64(40) << 30)); // holes, no disk
+            break;
+        }
+        case Kind::Unpacking:
+            // Nine sheets reading one part of 60 MB: each within the part's
+            // limit, all of them beyond the workbook's.
+            ASSERT_TRUE(WritePaddedWorkbook(file, 9, 60 << 20, true));
+            break;
+        }
+        fileDialogs.choose(file);
+        notifier.clear();
+        auto opened = std::make_shared<bool>(false);
+        QTimer::singleShot(300, form.get(), [opened] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                *opened = true;
+                w->close();
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        {
+            std::optional<PipeWatchdog> watchdog;
+            if (c.kind == Kind::Pipe)
+                watchdog.emplace(file);
+            form->RunCommand(QStringLiteral("LoadTextList"));
+        }
+        EXPECT_LT(clock.elapsed(), 1000);
+        QTest::qWait(400);
+        EXPECT_FALSE(*opened) << "the import window opened";
+        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_TRUE(notifier.last().text.startsWith(Text(c.text).arg(file))) << notifier.last().text.toStdString();
+        EXPECT_EQ(TextList(), before);
+        EXPECT_EQ(TextListTableName(*CurrentJob), nameBefore);
+    }
+}
