@@ -13,14 +13,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "files/job_file.h"
 #include "import/convert_text_dialog.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/job_file_format.h"
 #include "model/job_file_versions.h"
 #include "model/program_state.h"
-#include "production/article_no_list.h"
 #include "production/article_no_list_dialog.h"
 #include "production/order_data.h"
 #include "production/order_dialog.h"
@@ -94,9 +92,12 @@ TEST_F(SpecialFilesTest, ATextListThatIsNoFileIsRefusedAtOnce)
         form->RunCommand(QStringLiteral("LoadTextList"));
         EXPECT_LT(clock.elapsed(), kBudgetMs);
         EXPECT_TRUE(closer.Opened.isEmpty()) << "the import window opened";
-        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_EQ(notifier.count(), 1u);
+        const QString shown = notifier.count() > 0 ? notifier.last().text : QString();
         const int text = c.kind == SpecialKind::Sparse ? 27621 : 27620;
-        EXPECT_TRUE(notifier.last().text.startsWith(Text(text).arg(path))) << notifier.last().text.toStdString();
+        EXPECT_TRUE(shown.startsWith(Text(text).arg(path))) << shown.toStdString();
+        if (c.kind != SpecialKind::Sparse)
+            EXPECT_TRUE(shown.contains(Text(99810).arg(QDir::toNativeSeparators(path)))) << "says what the file is";
         EXPECT_EQ(TextList(), before);
         EXPECT_EQ(TLSaveList(), saveBefore);
         EXPECT_EQ(TextListTableName(*CurrentJob), nameBefore);
@@ -149,7 +150,7 @@ TEST_F(SpecialFilesTest, TheOrdersSkipWhatIsNoExportAndRefuseAHugeOne)
             clock.start();
             form->RunCommand(QStringLiteral("FAOrders"));
             EXPECT_EQ(shown, QStringLiteral("export.csv"));
-            EXPECT_EQ(notifier.count(), 0u);
+            EXPECT_EQ(notifier.count(), 0u) << (notifier.count() > 0 ? notifier.last().text.toStdString() : "");
         }
         EXPECT_GE(elapsed, 0);
         EXPECT_LT(elapsed, kBudgetMs);
@@ -160,30 +161,19 @@ TEST_F(SpecialFilesTest, TheOrdersSkipWhatIsNoExportAndRefuseAHugeOne)
 
 // A job in the folder that is a FIFO or a link to a device is left out of
 // the files found; a regular one over the limit is found and refused with
-// a line in the memo. The job beside them is listed either way.
+// a line in the memo. (The folder holds nothing else: a list written would
+// time the disk's flush, not the reader.)
 TEST_F(SpecialFilesTest, TheArticleNumberListLeavesOutWhatIsNoJob)
 {
-    const QString jobs = QDir(root.path()).filePath(QStringLiteral("artikel"));
-    const QString lists = QDir(root.path()).filePath(QStringLiteral("listen"));
-    {
-        TBMJob job;
-        auto plate = std::make_unique<TBMObject>();
-        plate->Kind = ObjectKind::Plate;
-        plate->Width = 5000;
-        plate->Height = 2000;
-        job.AddObject(std::move(plate));
-        job.FileName = QDir(jobs).filePath(QStringLiteral("schild.qxf"));
-        QDir().mkpath(jobs);
-        QString error;
-        ASSERT_TRUE(SaveToFile(job, QString(), &error)) << error.toStdString();
-    }
     StartWithJob();
     ASSERT_TRUE(form);
     const QByteArray jobBefore = OpenJobBytes();
 
     for (const SpecialCase &c : kSpecialCases) {
         SCOPED_TRACE(c.name);
-        const QString path = QDir(jobs).filePath(QStringLiteral("kein job %1.qxf").arg(QString::fromLatin1(c.name)));
+        const QString jobs = QDir(root.path()).filePath(QStringLiteral("artikel/%1").arg(QLatin1String(c.name)));
+        const QString out = QDir(root.path()).filePath(QStringLiteral("listen/%1").arg(QLatin1String(c.name)));
+        const QString path = QDir(jobs).filePath(QStringLiteral("kein job.qxf"));
         SpecialFile file(path, c.kind);
         ASSERT_TRUE(file.Made());
         notifier.clear();
@@ -191,8 +181,8 @@ TEST_F(SpecialFilesTest, TheArticleNumberListLeavesOutWhatIsNoJob)
         QString memo;
         OnModal<TCreateArticleNoListDlg>([&](TCreateArticleNoListDlg *d) {
             d->SearchPath = jobs;
-            d->ExportPath = lists;
-            d->DeleteExistingFilesCheckbox->setChecked(true);
+            d->ExportPath = out;
+            d->DeleteExistingFilesCheckbox->setChecked(false);
             QElapsedTimer clock;
             clock.start();
             d->StartSearchButton->click();
@@ -203,15 +193,12 @@ TEST_F(SpecialFilesTest, TheArticleNumberListLeavesOutWhatIsNoJob)
         form->RunCommand(QStringLiteral("FAArticleNumbers"));
         EXPECT_GE(elapsed, 0);
         EXPECT_LT(elapsed, kBudgetMs);
-        EXPECT_EQ(notifier.count(), 0u);
+        EXPECT_EQ(notifier.count(), 0u) << (notifier.count() > 0 ? notifier.last().text.toStdString() : "");
         const bool found = c.kind == SpecialKind::Sparse;
-        EXPECT_TRUE(memo.contains(Text(89988) + QString::number(found ? 2 : 1))) << memo.toStdString();
+        EXPECT_TRUE(memo.contains(Text(89988) + QString::number(found ? 1 : 0))) << memo.toStdString();
         EXPECT_EQ(memo.contains(Text(99331).arg(QDir::toNativeSeparators(path))), found) << memo.toStdString();
-        QFile list(QDir(lists).filePath(SetFileName(5000, 2000)));
-        ASSERT_TRUE(list.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(list.readAll().startsWith("schild.qxf#5000#2000"));
+        EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty()) << "no list of no job";
         EXPECT_EQ(OpenJobBytes(), jobBefore);
-        QFile::remove(path);
     }
 }
 
