@@ -225,7 +225,8 @@ TEST_F(JobFileLoad, SpecialFilesAreRefusedUnread)
     for (const SpecialCase &c : kSpecialCases) {
         for (const QString &suffix : {QStringLiteral("qxf"), QStringLiteral("bms")}) {
             SCOPED_TRACE(std::string(c.name) + " " + suffix.toStdString());
-            const QString path = QDir(work).filePath(QStringLiteral("special %1.%2").arg(QLatin1String(c.name), suffix));
+            const QString path =
+                QDir(work).filePath(QStringLiteral("special %1.%2").arg(QLatin1String(c.name), suffix));
             SpecialFile file(path, c.kind);
             ASSERT_TRUE(file.Made());
             notifier.clear();
