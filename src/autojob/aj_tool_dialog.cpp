@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
@@ -24,6 +23,7 @@
 
 #include "autojob/auto_job_process.h"
 #include "autojob/script_text.h"
+#include "i18n/user_file_message.h"
 #include "platform/atomic_file.h"
 #include "platform/notifier.h"
 #include "settings/dialog_controls_widget.h"
@@ -36,13 +36,9 @@ namespace {
 constexpr int KindRole = Qt::UserRole;
 constexpr int PathRole = Qt::UserRole + 1;
 
-QStringList ReadScript(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return SplitScriptLines(DecodeScriptBytes(f.readAll()));
-}
+// No lines for a file that is missing or refused (a pipe, a device, a
+// huge file): the tree shows the name without details.
+QStringList ReadScript(const QString &path) { return ReadScriptFileLines(path).value_or(QStringList()); }
 
 // The value after the keyword's "#...#" or first blank, without the first ";".
 QString ValueOf(const QString &line, const QString &keyword)
@@ -478,7 +474,13 @@ void TAJToolDlg::LoadList()
         m_hooks.AskOpenName ? m_hooks.AskOpenName(m_options.DirAutoJob, m_store.GetText(38524)) : QString();
     if (path.isEmpty())
         return;
-    for (const QString &line : ReadScript(path)) {
+    TUserFileRead refusal;
+    const std::optional<QStringList> list = ReadScriptFileLines(path, &refusal);
+    if (!list) {
+        ShowError(UserFileRefusalText(path, refusal, MaxScriptFileBytes));
+        return;
+    }
+    for (const QString &line : *list) {
         if (line.trimmed().isEmpty())
             continue;
         if (IsTable(line))

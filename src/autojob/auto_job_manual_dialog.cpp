@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -27,6 +26,7 @@
 #include "autojob/auto_job_process.h"
 #include "autojob/script_text.h"
 #include "files/job_file.h"
+#include "i18n/user_file_message.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "output/output_dispatcher.h"
@@ -324,13 +324,16 @@ void TAutoJobManualDlg::PrintManualText()
     if (!WholeNumber(CopiesEdit, m_copiesCaption->text(), copies)
         || !WholeNumber(ColumnEdit, m_columnCaption->text(), column))
         return;
-    QFile file(ScriptPath(name));
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowError(m_store.GetText(99719).replace(QStringLiteral("%1"), QFileInfo(file.fileName()).fileName()));
+    const QString script = ScriptPath(name);
+    TUserFileRead refusal;
+    std::optional<QStringList> read = ReadScriptFileLines(script, &refusal);
+    if (!read) {
+        ShowError(refusal.Problem == UserFileProblem::Unreadable
+                      ? m_store.GetText(99719).replace(QStringLiteral("%1"), QFileInfo(script).fileName())
+                      : UserFileRefusalText(script, refusal, MaxScriptFileBytes));
         return;
     }
-    QStringList lines = SplitScriptLines(DecodeScriptBytes(file.readAll()));
-    file.close();
+    QStringList lines = std::move(*read);
 
     // The copies of the field: the last copies line, else a new second line.
     const QString copiesLine = QStringLiteral(":#copies#") + QString::number(copies) + u';';
@@ -494,9 +497,8 @@ void TAutoJobManualDlg::PrintJobWithCsv()
         SheetRunState().PdfPrintSide = true;
         ResetTextList(true, TextList());
         ResetTextList(true, TLSaveList());
-        QFile csv(ScanData);
-        if (csv.open(QIODevice::ReadOnly))
-            LoadCsvIntoGrid(SplitScriptLines(DecodeScriptBytes(csv.readAll())), u';', TextList());
+        if (const std::optional<QStringList> csv = ReadScriptFileLines(ScanData))
+            LoadCsvIntoGrid(*csv, u';', TextList());
         try {
             if (m_hooks.Output)
                 m_hooks.Output();

@@ -35,6 +35,7 @@
 #include "platform/atomic_file.h"
 #include "platform/notifier.h"
 #include "platform/printer_service.h"
+#include "platform/user_file_read.h"
 #include "platform/workbook_reader.h"
 #include "printers/print_run.h"
 #include "printers/printer_settings.h"
@@ -49,7 +50,6 @@ namespace lx {
 
 namespace {
 
-constexpr qint64 MaxScriptBytes = 16ll * 1024 * 1024;
 // The text list takes no more rows than a workbook sheet gives the header
 // table, and no more columns than ":#exttextCol" may name.
 constexpr int MaxDataRows = 65535;
@@ -645,17 +645,18 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
         return result;
     };
 
-    QFile file(path);
     const QFileInfo info(path);
     if (!info.isFile() || info.isSymLink())
         return finish(false);
-    if (info.size() > MaxScriptBytes || !file.open(QIODevice::ReadOnly)) {
+    // Read through the reader all the same: the name may have been swapped
+    // for a pipe since.
+    std::optional<QStringList> lines = ReadScriptFileLines(path);
+    if (!lines) {
         AddStatus(WithValue(99008, info.fileName()));
         return finish(false);
     }
     Run run;
-    run.lines = SplitScriptLines(DecodeScriptBytes(file.read(MaxScriptBytes)));
-    file.close();
+    run.lines = std::move(*lines);
     run.suppressProtocol = suppressProtocol;
     run.loadOnly = loadOnly;
 
@@ -1026,7 +1027,8 @@ struct sigaction gPreviousActions[std::size(FatalSignals)];
 
 void NoteCrashedScript(int signal)
 {
-    const int fd = ::open(gCrashedList, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Without blocking: a pipe put in the list's place must not hold the end.
+    const int fd = ::open(gCrashedList, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd >= 0) {
         [[maybe_unused]] const ssize_t written = ::write(fd, gCrashedName, gCrashedNameLength);
         ::close(fd);
@@ -1074,11 +1076,13 @@ private:
 
 QStringList ReadCrashedList()
 {
-    QFile f(CrashedListFile());
-    if (!f.open(QIODevice::ReadOnly))
+    // Beside the scripts, where anyone who can drop one can put anything.
+    constexpr qint64 kMaxBytes = 4ll * 1024 * 1024;
+    const TUserFileRead read = ReadUserFile(CrashedListFile(), kMaxBytes);
+    if (!read)
         return {};
     QStringList names;
-    for (const QByteArray &line : f.readAll().split('\n'))
+    for (const QByteArray &line : read.Bytes.split('\n'))
         if (!line.isEmpty())
             names.append(QFile::decodeName(line));
     return names;
@@ -1156,8 +1160,10 @@ int TAutoJobProcess::RecoverClaimedScripts(QStringList *putBack)
         const QString target = FreeName(AutoJobFolder(), info.fileName());
         if (QFile::rename(info.filePath(), target)) {
             // Behind the scripts waiting: one that stalled does not hold them up.
+            // Only a script is touched: opening a pipe put there could wait for good.
             QFile touched(target);
-            if (touched.open(QIODevice::ReadWrite))
+            if (IsRegularFile(target) && !QFileInfo(target).isSymLink()
+                && touched.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
                 touched.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
             AddStatus(WithValue(99010, info.fileName()));
             if (putBack)
@@ -1260,14 +1266,14 @@ ScriptOutcome TAutoJobProcess::RunUserScript(const QByteArray &script, const QSt
 
 ScriptOutcome TAutoJobProcess::RunSavedScript(const QString &path, bool saveJobOnPrinting)
 {
-    QFile script(path);
-    if (!script.open(QIODevice::ReadOnly)) {
+    const TUserFileRead script = ReadUserFile(path, MaxScriptFileBytes);
+    if (!script) {
         AddStatus(WithValue(99005, path));
         return ScriptOutcome::NotFound;
     }
     const bool saved = ProgramOptions->SaveJobOnPrinting;
     ProgramOptions->SaveJobOnPrinting = saveJobOnPrinting;
-    const ScriptOutcome outcome = RunUserScript(script.readAll(), QFileInfo(path).fileName());
+    const ScriptOutcome outcome = RunUserScript(script.Bytes, QFileInfo(path).fileName());
     ProgramOptions->SaveJobOnPrinting = saved;
     return outcome;
 }

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 
+#include <new>
+
 #include "platform/atomic_file.h"
 #include "platform/code_page.h"
 #include "platform/text_bytes.h"
@@ -64,6 +66,23 @@ QStringList SplitScriptLines(const QString &text)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+std::optional<QStringList> ReadScriptFileLines(const QString &path, TUserFileRead *refusal)
+{
+    TUserFileRead read = ReadUserFile(path, MaxScriptFileBytes);
+    if (!read) {
+        if (refusal)
+            *refusal = std::move(read);
+        return std::nullopt;
+    }
+    try {
+        return SplitScriptLines(DecodeScriptBytes(read.Bytes));
+    } catch (const std::bad_alloc &) {
+        if (refusal)
+            refusal->Problem = UserFileProblem::TooLarge;
+        return std::nullopt;
+    }
 }
 
 QString ConfineScriptPath(const QString &value, const QString &folder)

@@ -6,7 +6,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+#include "platform/user_file_read.h"
+
 namespace lx {
+
+// Far beyond any script; a larger file is refused unread.
+inline constexpr qint64 MaxScriptFileBytes = 16ll * 1024 * 1024;
 
 QString DecodeScriptBytes(const QByteArray &bytes);
 // Lines as a script file: UTF-16 (little-endian) with byte-order mark,
@@ -20,6 +27,12 @@ QString SaveScriptFile(const QString &name, const QStringList &lines, bool stric
 
 // Lines split at CR LF, LF or CR; a last line break adds no empty line.
 QStringList SplitScriptLines(const QString &text);
+
+// The lines of a script file (or a list or data file written like one),
+// read through ReadUserFile with MaxScriptFileBytes: none when it is
+// missing, unreadable, no regular file or larger; refusal (when given)
+// then says why.
+std::optional<QStringList> ReadScriptFileLines(const QString &path, TUserFileRead *refusal = nullptr);
 
 // A script line as the interpreter reads it outside data blocks: tabs
 // removed (with removeTabs, unless the line sets a separator), a line

@@ -1,14 +1,15 @@
 #include "autojob/serial_conversion.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include "autojob/serial_job_receiver.h"
 #include "i18n/language_text_store.h"
+#include "i18n/user_file_message.h"
 #include "import/cab_import.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "platform/code_page.h"
+#include "platform/user_file_read.h"
 
 namespace lx {
 
@@ -50,18 +51,19 @@ QByteArray Configuration(const QString &baud, const QString &dataBits, const QSt
 
 std::optional<QByteArray> FileDownload(const QString &path, const TLanguagePropertyDialog &language, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = language.GetText(38469).arg(path, f.errorString());
+    TUserFileRead read = ReadUserFile(path, MaxDownloadBytes);
+    if (!read) {
+        if (error) {
+            if (read.Problem == UserFileProblem::TooLarge)
+                *error = language.GetText(38470).arg(path).arg(MaxDownloadBytes / (1024 * 1024));
+            else if (read.Problem == UserFileProblem::NotRegular)
+                *error = UserFileRefusalText(path, read, MaxDownloadBytes);
+            else
+                *error = language.GetText(38469).arg(path, read.Reason);
+        }
         return std::nullopt;
     }
-    if (f.size() > MaxDownloadBytes) {
-        if (error)
-            *error = language.GetText(38470).arg(path).arg(MaxDownloadBytes / (1024 * 1024));
-        return std::nullopt;
-    }
-    const QByteArray data = f.readAll();
+    const QByteArray &data = read.Bytes;
     return "#F," + QByteArray::number(data.size()) + ',' + ToAnsi(QFileInfo(path).fileName()) + ';' + data;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@
 #include "platform/atomic_file.h"
 #include "platform/byte_stream.h"
 #include "i18n/language_text_store.h"
+#include "i18n/user_file_message.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
+#include "platform/user_file_read.h"
 #include "settings/program_option.h"
 #include "texts/text_list_grid.h"
 #include "texts/text_table_block.h"
@@ -53,8 +56,13 @@ void Report(const QString &text, QString *error)
         *error = text;
 }
 
-QString RefusedFileText(const QString &path, const QString &reason)
+QString RefusedFileText(const QString &path, const QString &reason,
+                        UserFileProblem problem = UserFileProblem::None)
 {
+    // A pipe, a device or a file too large is said so as it is: it was
+    // never looked at as a job.
+    if (problem == UserFileProblem::NotRegular || problem == UserFileProblem::TooLarge)
+        return reason;
     // In words first (the table's text in the chosen language); the file and
     // the technical reason below, for support.
     const QString text = MessageText(5);
@@ -277,18 +285,26 @@ void TakeLiveValuesIntoJob(TBMJob &job)
     }
 }
 
-// Reads the job file at path, piece by piece as the parse goes on (a large
-// job is neither copied whole into memory nor read from there again).
-// Null with the reason when the file cannot be opened or is refused.
+} // namespace
+
 std::unique_ptr<TJobFileContent> ReadJobFileAt(const QString &path, const TBMJob &base, const TBMObject &baseDefault,
-                                               const TJobFileReadSettings &settings, QString &reason)
+                                               const TJobFileReadSettings &settings, QString &reason,
+                                               UserFileProblem *problem)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        reason = file.errorString();
+    if (problem)
+        *problem = UserFileProblem::None;
+    TUserFile user;
+    if (!user.Open(path, MaxJobFileBytes)) {
+        if (problem)
+            *problem = user.Problem();
+        reason = user.Problem() == UserFileProblem::Unreadable
+                     ? user.Reason()
+                     : FileRefusalMessage(path, user.Problem(), user.Reason(), MaxJobFileBytes);
         return nullptr;
     }
-    const JobFileOpener open = [&file] {
+    QFile &file = user.File();
+    const qsizetype size = qsizetype(user.Size());
+    const JobFileOpener open = [&file, size] {
         if (!file.seek(0))
             throw StreamError(file.errorString().toStdString());
         return std::make_unique<ByteReader>(
@@ -298,7 +314,7 @@ std::unique_ptr<TJobFileContent> ReadJobFileAt(const QString &path, const TBMJob
                     throw StreamError(file.errorString().toStdString());
                 return qsizetype(n);
             },
-            qsizetype(file.size()));
+            size);
     };
     try {
         return ReadJobFile(open, base, baseDefault, settings);
@@ -306,9 +322,15 @@ std::unique_ptr<TJobFileContent> ReadJobFileAt(const QString &path, const TBMJob
         reason = QString::fromStdString(e.what());
     } catch (const StreamError &e) {
         reason = QString::fromStdString(e.what());
+    } catch (const std::bad_alloc &) {
+        reason = QStringLiteral("not enough memory");
+    } catch (const std::exception &e) {
+        reason = QString::fromStdString(e.what());
     }
     return nullptr;
 }
+
+namespace {
 
 TJobFileReadSettings ReadSettingsFromProgram(const TBMJob &job, bool headerAndPlateOnly)
 {
@@ -446,13 +468,13 @@ void TakeJobValuesIntoOptions(const TBMJob &job)
 }
 
 std::unique_ptr<TJobFileContent> ReadForJob(const TBMJob &job, bool headerAndPlateOnly,
-                                            TMissingFontReplacer &fonts, QString &reason)
+                                            TMissingFontReplacer &fonts, QString &reason, UserFileProblem *problem)
 {
     TJobFileReadSettings settings = ReadSettingsFromProgram(job, headerAndPlateOnly);
     settings.ReplaceMissingFonts = [&fonts](TBMObject &o) { fonts(o); };
     const TBMObject fallbackDefault;
     const TBMObject &baseDefault = DefaultObject ? *DefaultObject : fallbackDefault;
-    return ReadJobFileAt(job.FileName, job, baseDefault, settings, reason);
+    return ReadJobFileAt(job.FileName, job, baseDefault, settings, reason, problem);
 }
 
 // The file goes to disk as it is written, through one small buffer: a large
@@ -504,6 +526,12 @@ QString FileMessageText(int number, const char16_t *english)
     return text.isEmpty() ? QString::fromUtf16(english) : text;
 }
 
+QString FileRefusalMessage(const QString &path, UserFileProblem problem, const QString &reason, qint64 maxBytes)
+{
+    const QString text = UserFileRefusalText(path, problem, reason, maxBytes);
+    return text.isEmpty() ? UserFileProblemDescription(path, problem, reason) : text;
+}
+
 QString BackupFileName(const QString &fileName)
 {
     const qsizetype slash = std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
@@ -516,9 +544,10 @@ bool LoadFromFile(TBMJob &job, QString *error)
 {
     TMissingFontReplacer fonts(FontCatalogFromProgram());
     QString reason;
-    std::unique_ptr<TJobFileContent> content = ReadForJob(job, false, fonts, reason);
+    UserFileProblem problem;
+    std::unique_ptr<TJobFileContent> content = ReadForJob(job, false, fonts, reason, &problem);
     if (!content) {
-        const QString text = RefusedFileText(job.FileName, reason);
+        const QString text = RefusedFileText(job.FileName, reason, problem);
         ShowError(text, MessageText(51));
         Report(text, error);
         return false;
@@ -551,9 +580,10 @@ bool LoadHeaderAndPlate(TBMJob &job, QString *error)
 {
     TMissingFontReplacer fonts(FontCatalogFromProgram());
     QString reason;
-    std::unique_ptr<TJobFileContent> content = ReadForJob(job, true, fonts, reason);
+    UserFileProblem problem;
+    std::unique_ptr<TJobFileContent> content = ReadForJob(job, true, fonts, reason, &problem);
     if (!content) {
-        Report(RefusedFileText(job.FileName, reason), error);
+        Report(RefusedFileText(job.FileName, reason, problem), error);
         return false;
     }
     ApplyContent(job, *content, fonts);
@@ -566,10 +596,11 @@ bool ReadHeaderAndPlate(const QString &path, TBMJob &job, QString *error)
     const TBMObject fallbackDefault;
     TBMJob base;
     base.FileName = path;
+    UserFileProblem problem;
     const auto content = ReadJobFileAt(path, base, DefaultObject ? *DefaultObject : fallbackDefault,
-                                       ReadSettingsFromProgram(base, true), reason);
+                                       ReadSettingsFromProgram(base, true), reason, &problem);
     if (!content) {
-        Report(RefusedFileText(path, reason), error);
+        Report(RefusedFileText(path, reason, problem), error);
         return false;
     }
     job.Clear();
@@ -588,13 +619,14 @@ std::optional<TTextTableBlock> ReadJobTextTable(const QString &path, QString *er
     QString reason;
     TJobFileReadSettings settings;
     settings.HeaderAndPlateOnly = true; // the table is part of the header
-    if (const auto content = ReadJobFileAt(path, TBMJob(), TBMObject(), settings, reason)) {
+    UserFileProblem problem;
+    if (const auto content = ReadJobFileAt(path, TBMJob(), TBMObject(), settings, reason, &problem)) {
         if (!content->Header.TextTablePresent)
             return TTextTableBlock{};
         return content->Header.TextTable;
     }
     if (error)
-        *error = RefusedFileText(path, reason);
+        *error = RefusedFileText(path, reason, problem);
     return std::nullopt;
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "model/job_file_format.h"
+#include "platform/user_file_read.h"
 
 namespace lx {
 
@@ -112,9 +113,25 @@ extern TCounterField KeptCounterField;
 extern QStringList MissingEngravingFonts;
 extern QStringList MissingTrueTypeFonts;
 
+// Far beyond any job; the reader takes a file piece by piece, so the limit
+// only keeps out what cannot be one.
+inline constexpr qint64 MaxJobFileBytes = 2ll * 1024 * 1024 * 1024;
+
+// Reads the job file at path into scratch objects made from base and
+// baseDefault, piece by piece as the parse goes on; nothing else changes.
+// Null with the reason when the file is refused: problem (when given) says
+// whether the reader refused it unread (a pipe, a device, a file larger
+// than MaxJobFileBytes: reason is then the user's message naming it).
+std::unique_ptr<TJobFileContent> ReadJobFileAt(const QString &path, const TBMJob &base, const TBMObject &baseDefault,
+                                               const TJobFileReadSettings &settings, QString &reason,
+                                               UserFileProblem *problem = nullptr);
+
 // A message of the job, layout and symbol files in the user's language; the
 // English words stand in where no language file is loaded (tools, tests).
 QString FileMessageText(int number, const char16_t *english);
+// The reader's refusal of a file (user_file_read.h) as the user is told it;
+// in English where no language file is loaded.
+QString FileRefusalMessage(const QString &path, UserFileProblem problem, const QString &reason, qint64 maxBytes);
 
 // Reads the file job.FileName into the job. A refused file shows message
 // text 5 and changes nothing; FileName stays the path that was opened (the

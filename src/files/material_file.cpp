@@ -1,9 +1,11 @@
 #include "files/material_file.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 
 #include "model/bm_job.h"
 #include "platform/ini_file.h"
+#include "platform/user_file_read.h"
 
 namespace lx {
 
@@ -62,7 +64,12 @@ QString MaterialCode2(const TBMJob &job)
 
 bool ReadMaterialFile(TBMJob &job, const QString &path)
 {
-    IniFile ini(FindFileIgnoringCase(path));
+    const QString name = FindFileIgnoringCase(path);
+    // Something in the file's place that is no file to read (a pipe, a
+    // device, a huge file) leaves the job alone.
+    if (QFileInfo::exists(name) && CheckUserFile(name, MaxIniFileBytes) != UserFileProblem::None)
+        return false;
+    IniFile ini(name);
     const QString code1 = ini.ReadString(Checksum, QStringLiteral("CODE1"), QString()).left(255);
     const QString code2 = ini.ReadString(Checksum, QStringLiteral("CODE2"), QString()).left(255);
 

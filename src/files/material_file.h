@@ -24,7 +24,8 @@ QString MaterialCode2(const TBMJob &job);
 // missing key gives its default, a BORDERTYPE outside 1..4 leaves the
 // plate's BorderKind. True when both stored codes equal the codes of the
 // values read; the values stay applied either way. A missing file reads
-// as all defaults and gives false.
+// as all defaults and gives false; one that is no regular file or larger
+// than MaxIniFileBytes gives false and changes nothing.
 bool ReadMaterialFile(TBMJob &job, const QString &path);
 
 // Writes every value from the job and its plate with fresh codes; keys of

@@ -1,6 +1,5 @@
 #include "files/symbol_file.h"
 
-#include <QFile>
 #include <QPainter>
 
 #include <algorithm>
@@ -26,6 +25,7 @@
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
 #include "platform/real6.h"
+#include "platform/user_file_read.h"
 
 namespace lx {
 
@@ -196,12 +196,19 @@ SymbolLoadResult LoadSymbol(const QString &fileName, bool previewOnly, QString *
         return SymbolLoadResult::Failed;
     };
 
-    QFile file(FindFileIgnoringCase(fileName));
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+    const QString path = FindFileIgnoringCase(fileName);
+    TUserFileRead read = ReadUserFile(path, MaxSymbolFileBytes);
+    if (!read) {
+        if (read.Problem == UserFileProblem::Unreadable)
+            return fail(read.Reason);
+        // A pipe, a device or a huge file was never looked at as a symbol.
+        const QString text = FileRefusalMessage(path, read.Problem, read.Reason, MaxSymbolFileBytes);
+        ShowError(text, MessageText(51));
+        Report(text, error);
+        UnmarkAll(job);
+        return SymbolLoadResult::Failed;
+    }
+    const QByteArray data = std::move(read.Bytes);
 
     TSymbolFileContent content;
     try {

@@ -52,6 +52,9 @@ struct TSymbolFileContent {
 // JobFileFormatError for a damaged file; the content is then discarded.
 TSymbolFileContent ReadSymbolData(const QByteArray &data, bool previewOnly);
 
+// A larger file is refused unread: no symbol comes near it.
+inline constexpr qint64 MaxSymbolFileBytes = 256ll * 1024 * 1024;
+
 // What LoadSymbol did.
 enum class SymbolLoadResult {
     Inserted,    // the objects are in the job (or, preview only, the preview shown)

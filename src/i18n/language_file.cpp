@@ -1,6 +1,5 @@
 #include "i18n/language_file.h"
 
-#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -11,6 +10,7 @@
 #include <iterator>
 
 #include "platform/ini_file.h"
+#include "platform/user_file_read.h"
 
 namespace lx {
 
@@ -204,18 +204,21 @@ std::size_t nextReadFile = 0;
 
 LanguageTexts ReadLanguageFile(const QString &path, CodePage codePage)
 {
-    QFile file(FindFileIgnoringCase(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // Some ten thousand texts take a few hundred KB.
+    constexpr qint64 kMaxLanguageFileBytes = 64ll * 1024 * 1024;
+    const QString name = FindFileIgnoringCase(path);
+    TUserFileRead got = ReadUserFile(name, kMaxLanguageFileBytes);
+    if (!got)
         return {};
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = std::move(got.Bytes);
     QMutexLocker lock(&readFilesMutex);
     for (const ReadFile &read : readFiles)
-        if (read.path == file.fileName() && read.codePage == codePage && read.bytes == bytes)
+        if (read.path == name && read.codePage == codePage && read.bytes == bytes)
             return read.texts;
     lock.unlock();
     LanguageTexts texts = ParseLanguageTexts(bytes, codePage);
     lock.relock();
-    readFiles[nextReadFile] = ReadFile{file.fileName(), codePage, bytes, texts};
+    readFiles[nextReadFile] = ReadFile{name, codePage, bytes, texts};
     nextReadFile = (nextReadFile + 1) % readFiles.size();
     return texts;
 }

@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/user_file_read.h"
 
 #include <QDir>
 #include <QLocale>
@@ -384,6 +385,9 @@ struct SharedFile {
     FileStamp stamp;
     bool loaded = false;
     bool doubtful = false; // stamp too recent to prove that nothing changed
+    // The file is there but was not read (too large, or swapped for a pipe):
+    // a write would replace what was never seen.
+    bool refused = false;
     quint64 checkedInSession = 0;
 
     // Caller holds the mutex. A read inside a read session that already
@@ -407,10 +411,13 @@ struct SharedFile {
         // The stamp is taken before the read: a change during the read is
         // then seen as a change the next time.
         QByteArray read;
+        refused = false;
         if (current.exists) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                read = file.readAll();
+            TUserFileRead got = ReadUserFile(path, MaxIniFileBytes);
+            if (got)
+                read = std::move(got.Bytes);
+            else
+                refused = got.Problem == UserFileProblem::TooLarge || got.Problem == UserFileProblem::NotRegular;
         }
         if (!loaded || read != bytes) {
             doc.Parse(DecodeCodePage(codePage, read));
@@ -431,7 +438,7 @@ struct SharedFile {
     void Commit(Document next)
     {
         QByteArray written = EncodeCodePage(codePage, next.Serialize());
-        if (!MayReplace(path) || !WriteFileAtomically(path, written))
+        if (refused || !MayReplace(path) || !WriteFileAtomically(path, written))
             throw IniWriteError(path);
         const qint64 now = NowNs();
         doc = std::move(next);

@@ -26,6 +26,9 @@ private:
     QString m_path;
 };
 
+// A larger file reads as empty and is not written over.
+inline constexpr qint64 MaxIniFileBytes = 64ll * 1024 * 1024;
+
 class IniFile {
 public:
     explicit IniFile(QString path, CodePage codePage = CodePage::Cp1252);

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
@@ -10,11 +9,13 @@
 #include "autojob/script_text.h"
 #include "files/job_file.h"
 #include "i18n/language_text_store.h"
+#include "i18n/user_file_message.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "output/output_services.h"
 #include "platform/atomic_file.h"
 #include "platform/code_page.h"
+#include "platform/user_file_read.h"
 #include "render/paint_flags.h"
 
 namespace lx {
@@ -76,8 +77,13 @@ void FindFiles(const QString &folder, const QString &mask, bool recursive, QStri
             if (FirstVisit(sub, visited))
                 FindFiles(sub, mask, true, result, visited);
     QDirIterator it(folder, {mask}, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext())
-        result << it.next();
+    while (it.hasNext()) {
+        // A pipe or a device named like a job is no job: opening it could
+        // wait for good, reading it never end.
+        const QString file = it.next();
+        if (IsRegularFile(file))
+            result << file;
+    }
 }
 
 // "#" separates the fields of a list line and a line break ends it.
@@ -108,17 +114,27 @@ QByteArray EncodeList(const QStringList &lines)
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-QStringList ReadList(const QString &path)
+// A list of a million jobs is some 100 MB.
+constexpr qint64 kMaxListBytes = 256ll * 1024 * 1024;
+
+// The lines of a list already there; none when there is none. False with
+// the message when it is there but cannot be read: it is not written over.
+bool ReadList(const QString &path, QStringList &lines, QString *error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString text = DecodeScriptBytes(f.readAll());
+    lines.clear();
+    if (!QFileInfo::exists(path))
+        return true;
+    const TUserFileRead read = ReadUserFile(path, kMaxListBytes);
+    if (!read) {
+        SetError(error, UserFileRefusalText(path, read, kMaxListBytes));
+        return false;
+    }
+    QString text = DecodeScriptBytes(read.Bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
+    lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    return lines;
+    return true;
 }
 
 } // namespace
@@ -224,7 +240,10 @@ bool TArticleNoList::Run(QString *error)
     QList<QPair<QString, QByteArray>> out;
     for (auto it = lists.cbegin(); it != lists.cend(); ++it) {
         const QString path = exportDir.filePath(it.key());
-        out.append({path, EncodeList(ReadList(path) + it.value())});
+        QStringList lines;
+        if (!ReadList(path, lines, error))
+            return false;
+        out.append({path, EncodeList(lines + it.value())});
     }
     QString reason;
     if (!out.isEmpty() && !WriteFilesAtomically(out, &reason)) {

@@ -16,7 +16,8 @@ class TBMJob;
 // The folder with a trailing "/", then, when recursive, each subfolder the
 // same way, depth first.
 void CollectFolders(const QString &folder, bool recursive, QStringList &result);
-// Files of folder matching mask (subfolders first when recursive).
+// Regular files (links followed) of folder matching mask (subfolders first
+// when recursive); pipes, devices and sockets are left out.
 void FindFiles(const QString &folder, const QString &mask, bool recursive, QStringList &result);
 // Width and length in model units (1/100 mm), each as whole millimetres
 // (truncated) of at least four digits, then ".set".
@@ -37,7 +38,8 @@ public:
 
     // Lines are gathered per list file and each file is written once, whole,
     // at the end. False with a message when the export folder cannot be
-    // made, an old list cannot be put away or a list cannot be written.
+    // made, an old list cannot be put away, a list already there cannot be
+    // read or a list cannot be written.
     bool Run(QString *error = nullptr);
 
     int FilesFound() const { return m_files; }

@@ -268,9 +268,10 @@ bool TLudexFAProject::LoadFromPath(const QString &path, QString *error)
 {
     if (!QFileInfo::exists(path))
         return true;
-    const QString tooLarge = FileTooLargeText(path, MaxArticleFileBytes);
-    if (!tooLarge.isEmpty()) {
-        SetError(error, tooLarge);
+    QString reason;
+    const UserFileProblem problem = CheckUserFile(path, MaxArticleFileBytes, &reason);
+    if (problem != UserFileProblem::None) {
+        SetError(error, FileRefusalText(path, problem, reason, MaxArticleFileBytes));
         return false;
     }
     try {

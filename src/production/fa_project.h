@@ -108,8 +108,9 @@ public:
     QString FileName() const;
     // True without change when the file does not exist. False with a
     // message naming the file and key when a number does not read, or
-    // naming the file when it is larger than MaxArticleFileBytes or does
-    // not fit into memory; the article is unchanged then.
+    // naming the file when it is no regular file (a pipe, a device), is
+    // larger than MaxArticleFileBytes or does not fit into memory; the
+    // article is unchanged then.
     bool LoadFromFile(const QString &baseName, QString *error = nullptr);
     bool LoadFromPath(const QString &path, QString *error = nullptr);
     bool SaveToPath(const QString &path, QString *error = nullptr) const;

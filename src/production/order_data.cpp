@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -12,7 +11,9 @@
 
 #include "autojob/script_text.h"
 #include "i18n/language_text_store.h"
+#include "i18n/user_file_message.h"
 #include "platform/ini_file.h"
+#include "platform/user_file_read.h"
 #include "production/fa_database.h"
 #include "settings/program_paths.h"
 
@@ -55,6 +56,17 @@ QString FileTooLargeText(const QString &path, qint64 limit)
 }
 
 QString OutOfMemoryText(const QString &path) { return Text(99333).arg(QDir::toNativeSeparators(path)); }
+
+QString FileRefusalText(const QString &path, UserFileProblem problem, const QString &reason, qint64 limit)
+{
+    if (problem == UserFileProblem::TooLarge) {
+        // One that grew past the limit while it was read is over it now.
+        const QString tooLarge = FileTooLargeText(path, limit);
+        if (!tooLarge.isEmpty())
+            return tooLarge;
+    }
+    return UserFileRefusalText(path, problem, reason, limit);
+}
 
 QStringList SplitCsvText(const QByteArray &bytes)
 {
@@ -150,7 +162,9 @@ QString FindNewestCsvFile(const QString &folder)
     const QFileInfoList files =
         QDir(folder).entryInfoList({QStringLiteral("*.csv")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo &f : files)
-        if (newest.isEmpty() || f.lastModified() > newestTime) {
+        // A pipe or a device named like an export is no export: the one
+        // before it is taken.
+        if (IsRegularFile(f.filePath()) && (newest.isEmpty() || f.lastModified() > newestTime)) {
             newest = f.filePath();
             newestTime = f.lastModified();
         }
@@ -189,9 +203,12 @@ bool TLudexOrderData::SaveToFile(QString *error) const
 
 bool TLudexOrderData::LoadFromFile(const QString &fileName, QString *error)
 {
-    const QString tooLarge = FileTooLargeText(fileName, MaxOrderFileBytes);
-    if (!tooLarge.isEmpty()) {
-        SetError(error, tooLarge);
+    QString reason;
+    // A missing file gives empty fields, as a missing key does.
+    const UserFileProblem problem =
+        QFileInfo::exists(fileName) ? CheckUserFile(fileName, MaxOrderFileBytes, &reason) : UserFileProblem::None;
+    if (problem != UserFileProblem::None) {
+        SetError(error, FileRefusalText(fileName, problem, reason, MaxOrderFileBytes));
         return false;
     }
     try {
@@ -210,25 +227,18 @@ bool TLudexOrderData::LoadFromFile(const QString &fileName, QString *error)
 bool TLudexOrderData::LoadCsvFile(QStringList &lines, QString *error) const
 {
     lines.clear();
-    QFile file(CsvFile);
-    if (CsvFile.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        SetError(error, Text(89902).arg(QDir::toNativeSeparators(CsvFile)));
-        return false;
-    }
-    const QString tooLarge = FileTooLargeText(CsvFile, MaxExportBytes);
-    if (!tooLarge.isEmpty()) {
-        SetError(error, tooLarge);
+    TUserFileRead bytes = ReadUserFile(CsvFile, MaxExportBytes);
+    if (!bytes) {
+        SetError(error, bytes.Problem == UserFileProblem::Unreadable
+                            ? Text(89902).arg(QDir::toNativeSeparators(CsvFile))
+                            : FileRefusalText(CsvFile, bytes.Problem, bytes.Reason, MaxExportBytes));
         return false;
     }
     QStringList read;
     try {
-        read = SplitCsvText(file.readAll());
+        read = SplitCsvText(bytes.Bytes);
     } catch (const std::bad_alloc &) {
         SetError(error, OutOfMemoryText(CsvFile));
-        return false;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        SetError(error, Text(89902).arg(QDir::toNativeSeparators(CsvFile)));
         return false;
     }
     if (CsvColumnIndex(QStringLiteral("Vorgang Nr."), read) < 0) {

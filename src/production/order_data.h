@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/user_file_read.h"
+
 namespace lx {
 
 class TLudexFADataBase;
@@ -22,6 +24,9 @@ inline constexpr qint64 MaxArticleFileBytes = 8ll * 1024 * 1024;
 QString FileTooLargeText(const QString &path, qint64 limit);
 // The message for a file that did not fit into memory.
 QString OutOfMemoryText(const QString &path);
+// The message for a file the reader refused (user_file_read.h): too large
+// as FileTooLargeText says it, else the reader's own words.
+QString FileRefusalText(const QString &path, UserFileProblem problem, const QString &reason, qint64 limit);
 
 class TLudexOrderData {
 public:
@@ -42,13 +47,14 @@ public:
     // Written whole and renamed into place. Refused with a message when the
     // order number is empty or cannot be a folder name; nothing is written then.
     bool SaveToFile(QString *error = nullptr) const;
-    // Missing keys (and a missing file) give empty fields. A file larger
-    // than MaxOrderFileBytes, or one the memory cannot hold, is refused
-    // with a message naming it; the fields are then unchanged.
+    // Missing keys (and a missing file) give empty fields. A file that is
+    // no regular file, one larger than MaxOrderFileBytes, or one the memory
+    // cannot hold, is refused with a message naming it; the fields are then
+    // unchanged.
     bool LoadFromFile(const QString &fileName, QString *error = nullptr);
 
     // The export's lines; false with a message when the file cannot be
-    // read, is larger than MaxExportBytes, does not fit into memory, is
+    // read, is no regular file, is larger than MaxExportBytes, does not fit into memory, is
     // empty or lacks the "Vorgang Nr." column (lines then empty).
     bool LoadCsvFile(QStringList &lines, QString *error = nullptr) const;
     // Header and lines of OrderNumber; the production article of a line
@@ -85,7 +91,8 @@ QString FindCsvRow(const QString &header, const QString &value, const QStringLis
 // Order numbers and article names become folder and file names.
 bool UsableAsFileName(const QString &name);
 // The newest "*.csv" of folder by modification time (the first found on
-// equal times); empty when there is none.
+// equal times) that is a regular file (links followed); empty when there
+// is none.
 QString FindNewestCsvFile(const QString &folder);
 
 } // namespace lx

@@ -9,10 +9,12 @@
 #include <QSysInfo>
 
 #include "platform/atomic_file.h"
+#include "platform/user_file_read.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -36,49 +38,44 @@ constexpr auto kBreakFileStaleAfter = std::chrono::seconds(60);
 // written by a program that wrote it in two steps and died between them).
 constexpr auto kHolderlessStaleAfter = std::chrono::seconds(3);
 
-QByteArray ReadWholeFile(const QString &path, bool *ok = nullptr)
+// The system's own files (/proc): never a pipe, never endless.
+QByteArray ReadWholeFile(const QString &path)
 {
     QFile file(path);
-    const bool opened = file.open(QIODevice::ReadOnly);
-    if (ok)
-        *ok = opened;
-    return opened ? file.readAll() : QByteArray();
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// A holder is a few short lines; a larger file is no lock of ours.
+constexpr qint64 kMaxLockFileBytes = 64 * 1024;
 
 // Reads a lock file; a file that is not there (released meanwhile, perhaps
 // already taken again by someone else) is told apart from one that cannot be
-// read, so a waiter retries instead of failing the output.
+// read, so a waiter retries instead of failing the output. The folder is
+// shared: a pipe, a device or a huge file in the lock's place is refused
+// unread instead of holding the program up.
 enum class LockRead { Read, Missing, Unreadable };
 
 LockRead ReadLockFile(const QString &path, QByteArray *contents)
 {
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? LockRead::Missing : LockRead::Unreadable;
-    contents->clear();
-    char buffer[512];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return LockRead::Unreadable;
-        }
-        if (n == 0)
-            break;
-        contents->append(buffer, n);
-    }
-    ::close(fd);
-    return LockRead::Read;
-#else
-    bool ok = false;
-    *contents = ReadWholeFile(path, &ok);
-    if (ok)
+    TUserFileRead read = ReadUserFile(path, kMaxLockFileBytes);
+    if (read) {
+        *contents = std::move(read.Bytes);
         return LockRead::Read;
-    return QFileInfo::exists(path) ? LockRead::Unreadable : LockRead::Missing;
-#endif
+    }
+    contents->clear();
+    // The reader words the system's reason; "no such file" is the one that
+    // means gone.
+    const bool missing = read.Problem == UserFileProblem::Unreadable
+                         && read.Reason == QString::fromLocal8Bit(std::strerror(ENOENT));
+    return missing ? LockRead::Missing : LockRead::Unreadable;
+}
+
+// The lock file's contents; ok when it was read.
+QByteArray ReadLock(const QString &path, bool *ok)
+{
+    QByteArray contents;
+    *ok = ReadLockFile(path, &contents) == LockRead::Read;
+    return contents;
 }
 
 qint64 ModifiedMs(const QString &path)
@@ -176,7 +173,7 @@ void BreakStaleLock(const QString &lockFile, const QByteArray &staleContents)
         return;
     }
     bool ok = false;
-    const QByteArray now = ReadWholeFile(lockFile, &ok);
+    const QByteArray now = ReadLock(lockFile, &ok);
     if (ok && now == staleContents)
         QFile::remove(lockFile);
     QFile::remove(breakFile);
@@ -392,7 +389,7 @@ void CounterFileLock::Release()
         return;
     m_held = false;
     bool ok = false;
-    const CounterLockHolder now = ParseHolder(ReadWholeFile(m_lockFile, &ok));
+    const CounterLockHolder now = ParseHolder(ReadLock(m_lockFile, &ok));
     // A lock that another program broke as stale is that program's now.
     if (ok && now.token == m_token)
         QFile::remove(m_lockFile);
@@ -404,7 +401,7 @@ void CounterFileLock::Heartbeat()
     if (!m_held)
         return;
     bool ok = false;
-    if (ParseHolder(ReadWholeFile(m_lockFile, &ok)).token != m_token || !ok)
+    if (ParseHolder(ReadLock(m_lockFile, &ok)).token != m_token || !ok)
         return;
 #ifdef Q_OS_UNIX
     ::utimensat(AT_FDCWD, QFile::encodeName(m_lockFile).constData(), nullptr, 0);
@@ -417,8 +414,7 @@ void CounterFileLock::Heartbeat()
 
 bool CanOpenFile(const QString &fileName)
 {
-    QFile file(fileName);
-    return QFileInfo(fileName).isFile() && file.open(QIODevice::ReadOnly);
+    return CheckUserFile(fileName, std::numeric_limits<qint64>::max()) == UserFileProblem::None;
 }
 
 } // namespace lx

@@ -97,8 +97,9 @@ private:
     std::chrono::steady_clock::time_point m_seenSince{};
 };
 
-// True when the file can be opened for reading (closed at once); false when
-// it does not exist or the system refuses.
+// True when the file is a regular file (links followed) that can be opened
+// for reading (without blocking, closed at once); false when it does not
+// exist, is a pipe, a device or a folder, or the system refuses.
 bool CanOpenFile(const QString &fileName);
 
 } // namespace lx

@@ -17,6 +17,7 @@
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
 #include "platform/password_hash.h"
+#include "platform/user_file_read.h"
 #include "platform/notifier.h"
 #include "i18n/language_text_store.h"
 #include "settings/program_option.h"
@@ -102,18 +103,26 @@ bool ReadCounterFile(TGlobalCounterValues &counter, bool startAhead)
 {
     const QString path = GlobalCounterFileName(counter);
     TGlobalCounterValues next = counter;
-    const bool exists = QFileInfo(path).isFile();
+    // Anything in the counter's place counts as there: a pipe or a folder
+    // must not restart the counter at 1.
+    const bool exists = QFileInfo::exists(path);
     if (!exists) {
         next.StoredValue = 1;
         next.NoOfDigits = 1;
         next.Password.clear();
         next.CountCopies = false;
     } else {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        // On a shared folder: a peer's pipe or device there is refused unread.
+        constexpr qint64 kMaxCounterFileBytes = 1024 * 1024;
+        const TUserFileRead read = ReadUserFile(path, kMaxCounterFileBytes);
+        if (!read) {
+            const QString why = read.Problem == UserFileProblem::NotRegular ? QStringLiteral("not a regular file")
+                                : read.Problem == UserFileProblem::TooLarge ? QStringLiteral("larger than 1 MB")
+                                                                            : read.Reason;
             throw CounterFileError(
-                QStringLiteral("The counter file %1 cannot be read: %2").arg(path, file.errorString()).toStdString());
-        const IniValues ini = ParseIni(DecodeCodePage(CodePage::Cp1252, file.readAll()));
+                QStringLiteral("The counter file %1 cannot be read: %2").arg(path, why).toStdString());
+        }
+        const IniValues ini = ParseIni(DecodeCodePage(CodePage::Cp1252, read.Bytes));
         // A damaged value must not quietly restart the counter at 1: numbers
         // already issued would be issued again.
         const auto value = Value(ini, "COUNTER", "COUNTER");

@@ -26,6 +26,7 @@
 #include "model/program_state.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
+#include "platform/user_picture_read.h"
 #include "settings/color_choice_dialog.h"
 #include "settings/dialog_controls_widget.h"
 #include "settings/length_fields.h"
@@ -895,13 +896,16 @@ void TStandardWin::ShowFontPreview(const QString &entry)
             p.drawText(QPoint(2, 8 + QFontMetrics(f).ascent()), QStringLiteral("AaBb12"));
         } else {
             // The font's preview picture; none leaves the box white.
+            // The font folder may be anyone's: its previews go through the reader.
+            constexpr qint64 kMaxPreviewBytes = 16ll * 1024 * 1024;
+            const auto read = [](const QString &path) { return ReadUserPicture(path, kMaxPreviewBytes); };
             QImage picture;
             if (FontPreviewFile) {
-                picture = QImage(FontPreviewFile(entry));
+                picture = read(FontPreviewFile(entry));
             } else {
-                picture = QImage(QDir(m_options.DirQuvian).filePath(QFileInfo(entry).completeBaseName() + ".PRV"));
+                picture = read(QDir(m_options.DirQuvian).filePath(QFileInfo(entry).completeBaseName() + ".PRV"));
                 if (picture.isNull())
-                    picture = QImage(QDir(m_options.DirQuvian).filePath(QFileInfo(entry).completeBaseName() + ".prv"));
+                    picture = read(QDir(m_options.DirQuvian).filePath(QFileInfo(entry).completeBaseName() + ".prv"));
             }
             if (!picture.isNull()) {
                 QPainter p(&box);

@@ -509,8 +509,8 @@ bool TFileCommands::OpenInto(TBMJob &job, const QString &path, bool foreign, boo
     const TForeignImportResult r = ImportForeignJob(job, path, DefaultObject ? *DefaultObject : fallback);
     if (!r.MarkersFound) {
         before.Restore();
-        ShowMessage({MessageText(5) + QStringLiteral("\n\n") + path, MessageText(51), MessageIcon::Error,
-                     MessageButton::Ok});
+        ShowMessage({r.Refusal.isEmpty() ? MessageText(5) + QStringLiteral("\n\n") + path : r.Refusal,
+                     MessageText(51), MessageIcon::Error, MessageButton::Ok});
         return false;
     }
     if (!r.ConversionError.isEmpty())

@@ -1,6 +1,5 @@
 #include "shell/file_dialog_service.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
@@ -8,9 +7,11 @@
 #include <QColor>
 #include <QPainter>
 
+#include "files/job_file.h"
 #include "files/symbol_file.h"
 #include "model/bm_job.h"
 #include "model/job_file_format.h"
+#include "platform/user_file_read.h"
 
 namespace lx {
 
@@ -70,15 +71,9 @@ QString WithDefaultExtension(const QString &fileName, const QString &extension)
 
 bool ReadHeader(const QString &path, TJobHeaderPreview &preview, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const QByteArray data = file.readAll();
     // A job of its own with a plate: the reader starts from it and from a
-    // fresh default object, never from the program's.
+    // fresh default object, never from the program's. Only the header is
+    // read, and a pipe or a device named like a job is refused unopened.
     TBMJob scratch;
     auto plate = std::make_unique<TBMObject>();
     plate->Kind = ObjectKind::Plate;
@@ -86,16 +81,16 @@ bool ReadHeader(const QString &path, TJobHeaderPreview &preview, QString *error)
     const TBMObject defaultObject;
     TJobFileReadSettings settings;
     settings.HeaderAndPlateOnly = true;
-    try {
-        const std::unique_ptr<TJobFileContent> content = ReadJobFile(data, scratch, defaultObject, settings);
-        preview.InfoLines = content->Job.JobInfo;
-        preview.Preview = content->Header.Preview;
-    } catch (const std::exception &e) {
+    QString reason;
+    const std::unique_ptr<TJobFileContent> content = ReadJobFileAt(path, scratch, defaultObject, settings, reason);
+    if (!content) {
         // A damaged file only leaves the preview empty.
         if (error)
-            *error = QString::fromStdString(e.what());
+            *error = reason;
         return false;
     }
+    preview.InfoLines = content->Job.JobInfo;
+    preview.Preview = content->Header.Preview;
     return true;
 }
 
@@ -110,14 +105,14 @@ QImage SymbolPreviewPicture(const QString &path, bool showPreview, const QColor 
         picture.fill(window);
         return picture;
     }
-    QFile file(path);
     // A symbol's header and picture come first; a huge file is no symbol.
     constexpr qint64 kLargestSymbol = 64 * 1024 * 1024;
-    if (file.size() > kLargestSymbol || !file.open(QIODevice::ReadOnly))
+    const TUserFileRead read = ReadUserFile(path, kLargestSymbol);
+    if (!read)
         return picture;
     QImage preview;
     try {
-        preview = ReadSymbolData(file.readAll(), true).Preview;
+        preview = ReadSymbolData(read.Bytes, true).Preview;
     } catch (const std::exception &) {
         // Browsing past a damaged file only shows white.
         return picture;

@@ -1,15 +1,16 @@
 #include "shell/foreign_job_import.h"
 
-#include <QFile>
 
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
 
+#include "i18n/user_file_message.h"
 #include "render/text_group_layout.h"
 #include "model/bm_job.h"
 #include "platform/code_page.h"
+#include "platform/user_file_read.h"
 
 namespace lx {
 
@@ -353,10 +354,13 @@ TForeignImportResult ImportForeignJobData(TBMJob &job, const QByteArray &data, c
 
 TForeignImportResult ImportForeignJob(TBMJob &job, const QString &path, const TBMObject &defaultObject)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return ImportForeignJobData(job, file.readAll(), defaultObject);
+    const TUserFileRead read = ReadUserFile(path, MaxForeignJobBytes);
+    if (!read) {
+        TForeignImportResult refused;
+        refused.Refusal = UserFileRefusalText(path, read, MaxForeignJobBytes);
+        return refused;
+    }
+    return ImportForeignJobData(job, read.Bytes, defaultObject);
 }
 
 } // namespace lx

@@ -23,12 +23,19 @@ struct TForeignImportResult {
     // A field that is not a number ended the import there; the texts
     // completed before stay in the job.
     QString ConversionError;
+    // The file was refused unread (missing, a pipe or a device, larger than
+    // MaxForeignJobBytes): the message naming it.
+    QString Refusal;
 };
+
+// Far beyond any such file, which holds a plate and its texts.
+inline constexpr qint64 MaxForeignJobBytes = 64ll * 1024 * 1024;
 
 // Adds the plate size and the texts of the foreign file to job, each text
 // starting as a copy of defaultObject. The job is expected cleared.
 TForeignImportResult ImportForeignJobData(TBMJob &job, const QByteArray &data, const TBMObject &defaultObject);
-// The same for a file; a file that cannot be read imports nothing.
+// The same for a file; a file that cannot be read imports nothing and says
+// why in Refusal.
 TForeignImportResult ImportForeignJob(TBMJob &job, const QString &path, const TBMObject &defaultObject);
 
 // The engraving font that stands in for a foreign font name.

@@ -1,13 +1,12 @@
 #include "shell/layout_template.h"
 
-#include <QImageReader>
-
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "model/windows_color.h"
+#include "platform/user_picture_read.h"
 #include "settings/number_field_check.h"
 #include "settings/program_option.h"
 
@@ -115,8 +114,9 @@ QString ApplyLayoutTemplate(const TLayoutTemplateValues &v, TBMJob &job, TProgra
     options.ColorSubstrate = job.SubstrateColor;
     // 6. The surface picture's corner colour is the background of barcodes.
     if (job.SurfaceIsBitmap) {
-        QImageReader reader(job.SurfaceBitmapName);
-        const QImage surface = reader.read();
+        // The material folder's picture, which may be anyone's.
+        constexpr qint64 kMaxSurfaceBytes = 256ll * 1024 * 1024;
+        const QImage surface = ReadUserPicture(job.SurfaceBitmapName, kMaxSurfaceBytes);
         if (surface.width() > 1 && surface.height() > 1)
             defaultObject.BarBackColor = ColorFromRgb(surface.pixel(1, 1));
     }

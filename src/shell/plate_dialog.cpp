@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,10 +18,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "i18n/user_file_message.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
+#include "platform/user_picture_read.h"
 #include "settings/color_choice_dialog.h"
 #include "settings/dialog_controls_widget.h"
 #include "settings/number_field_check.h"
@@ -441,11 +442,12 @@ void TPlateDialog::LoadBackgroundPicButtonClick()
     const TFileDialogAnswer answer = FileDialogs().Run(request);
     if (!answer.Accepted || answer.FileName.isEmpty())
         return;
-    QImageReader reader(answer.FileName);
-    reader.setAutoTransform(true);
-    QImage picture = reader.read();
+    constexpr qint64 kMaxPictureBytes = 256ll * 1024 * 1024;
+    TUserFileRead refusal;
+    QImage picture = ReadUserPicture(answer.FileName, kMaxPictureBytes, true, &refusal);
     if (picture.isNull()) {
-        ShowError(MessageText(5) + QStringLiteral("\n\n") + answer.FileName);
+        ShowError(refusal ? MessageText(5) + QStringLiteral("\n\n") + answer.FileName
+                          : UserFileRefusalText(answer.FileName, refusal, kMaxPictureBytes));
         return;
     }
     m_values.Background = picture.convertToFormat(QImage::Format_ARGB32);

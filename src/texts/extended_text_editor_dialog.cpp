@@ -26,6 +26,7 @@
 #include "model/program_state.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
+#include "platform/user_picture_read.h"
 #include "render/truetype_font_list.h"
 #include "render/engraving_font_preview.h"
 #include "settings/number_field_check.h"
@@ -237,8 +238,10 @@ void TFontPreviewBox::paintEvent(QPaintEvent *)
         folders.FontFolder = ExtendedTextEditor().Strokes.FontFolder();
         folders.CacheFolder = DefaultFontPreviewCacheFolder();
         const QString file = m_font.isEmpty() ? QString() : FindFontPreview(folders, m_font);
+        // The preview sits in the font folder, which may be anyone's.
+        constexpr qint64 kMaxPreviewBytes = 16ll * 1024 * 1024;
         if (!file.isEmpty())
-            painter.drawImage(QPoint(0, 0), QImage(file));
+            painter.drawImage(QPoint(0, 0), ReadUserPicture(file, kMaxPreviewBytes));
         painter.setPen(Qt::black);
         painter.drawRect(box);
         return;

@@ -8,6 +8,7 @@
 #include <hunspell.hxx>
 
 #include "i18n/language_text_store.h"
+#include "platform/user_file_read.h"
 #include "settings/program_paths.h"
 
 namespace lx {
@@ -61,12 +62,14 @@ QString SpellSettingsFile()
 TSpellSettings LoadSpellSettings()
 {
     TSpellSettings s;
-    QFile file(SpellSettingsFile());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // A list of words far beyond any user's: left unread.
+    constexpr qint64 kMaxBytes = 16ll * 1024 * 1024;
+    const TUserFileRead read = ReadUserFile(SpellSettingsFile(), kMaxBytes);
+    if (!read)
         return s;
     // "[DICTIONARY]" then "NAME=...", "[WORDS]" then one word a line.
     QString section;
-    for (const QString &raw : QString::fromUtf8(file.readAll()).split(u'\n')) {
+    for (const QString &raw : QString::fromUtf8(read.Bytes).split(u'\n')) {
         const QString line = raw.trimmed();
         if (line.isEmpty())
             continue;
@@ -124,7 +127,10 @@ bool TSpellChecker::Open(const QString &folder, const QString &name)
     const QDir dir(folder);
     const QString aff = dir.filePath(name + QStringLiteral(".aff"));
     const QString dic = dir.filePath(name + QStringLiteral(".dic"));
-    if (name.isEmpty() || !QFileInfo(aff).isFile() || !QFileInfo(dic).isFile())
+    // Hunspell opens them by name: only regular files of a dictionary's size.
+    constexpr qint64 kMaxDictionaryBytes = 256ll * 1024 * 1024;
+    if (name.isEmpty() || CheckUserFile(aff, kMaxDictionaryBytes) != UserFileProblem::None
+        || CheckUserFile(dic, kMaxDictionaryBytes) != UserFileProblem::None)
         return false;
     m_impl->Speller = std::make_unique<Hunspell>(QFile::encodeName(aff).constData(), QFile::encodeName(dic).constData());
     // The dictionaries the program uses are UTF-8; others are not offered.

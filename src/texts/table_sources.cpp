@@ -2,18 +2,22 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "i18n/language_text_store.h"
+#include "i18n/user_file_message.h"
 #include "platform/tool_arguments.h"
 #include "platform/code_page.h"
 #include "platform/text_bytes.h"
+#include "platform/user_file_read.h"
 #include "platform/workbook_reader.h"
 #include "platform/zip_archive.h"
 
@@ -37,17 +41,28 @@ std::nullopt_t Refuse(TSourceRefusal *refusal, SourceProblem problem, const QStr
     return std::nullopt;
 }
 
-std::optional<QByteArray> ReadCapped(const QString &path, TSourceRefusal *refusal, const TTableSourceLimits &limits)
+// The reader's refusal as the table's own: the file is named by the
+// message, the detail says why.
+std::nullopt_t Refuse(TSourceRefusal *refusal, const QString &path, UserFileProblem problem, const QString &reason,
+                      qint64 maxBytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Refuse(refusal, SourceProblem::Unreadable, f.errorString());
-    if (f.size() > limits.MaxFileBytes)
-        return Refuse(refusal, SourceProblem::TooLarge, QStringLiteral("%1 bytes").arg(f.size()));
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return Refuse(refusal, SourceProblem::Unreadable, f.errorString());
-    return data;
+    if (problem == UserFileProblem::TooLarge)
+        return Refuse(refusal, SourceProblem::TooLarge, QStringLiteral("%1 bytes").arg(QFileInfo(path).size()));
+    if (problem == UserFileProblem::NotRegular)
+        return Refuse(refusal, SourceProblem::Unreadable, UserFileRefusalText(path, problem, reason, maxBytes));
+    return Refuse(refusal, SourceProblem::Unreadable, reason);
+}
+
+// A file within the limits can still hold more than the memory takes once
+// decoded and split: refused like one over them, never thrown at the caller.
+template <class Read>
+std::optional<QStringList> Guarded(TSourceRefusal *refusal, Read read)
+{
+    try {
+        return read();
+    } catch (const std::bad_alloc &) {
+        return Refuse(refusal, SourceProblem::TooLarge, QStringLiteral("not enough memory"));
+    }
 }
 
 std::optional<QStringList> Capped(QStringList entries, TSourceRefusal *refusal, const TTableSourceLimits &limits)
@@ -194,41 +209,54 @@ QString SourceProblemMessage(const QString &path, const TSourceRefusal &refusal)
 
 QStringList SplitTextLines(const QString &text) { return Lines(text); }
 
+std::optional<QByteArray> ReadSourceBytes(const QString &path, TSourceRefusal *refusal,
+                                          const TTableSourceLimits &limits)
+{
+    TUserFileRead read = ReadUserFile(path, limits.MaxFileBytes);
+    if (!read)
+        return Refuse(refusal, path, read.Problem, read.Reason, limits.MaxFileBytes);
+    return std::move(read.Bytes);
+}
+
 std::optional<QStringList> ReadTextFileEntries(const QString &path, TSourceRefusal *refusal,
                                                const TTableSourceLimits &limits)
 {
-    const auto bytes = ReadCapped(path, refusal, limits);
-    if (!bytes)
-        return std::nullopt;
-    // A NUL byte is no text unless a mark says UTF-16 or UTF-32; looked for
-    // first, so a large binary file is not decoded at all.
-    if (!HasWideTextMark(*bytes) && bytes->contains('\0'))
-        return Refuse(refusal, SourceProblem::NotText, QStringLiteral("NUL bytes"));
-    const QString text = DecodeTextBytes(*bytes, AnsiCodePage());
-    if (IsBlank(text))
-        return Refuse(refusal, SourceProblem::Empty, {});
-    if (const qsizetype bad = ForeignCharacters(text); bad * 20 > text.size())
-        return Refuse(refusal, SourceProblem::NotText,
-                      QStringLiteral("%1 of %2 characters are control characters").arg(bad).arg(text.size()));
-    return Capped(SplitTextLines(text), refusal, limits);
+    return Guarded(refusal, [&]() -> std::optional<QStringList> {
+        const auto bytes = ReadSourceBytes(path, refusal, limits);
+        if (!bytes)
+            return std::nullopt;
+        // A NUL byte is no text unless a mark says UTF-16 or UTF-32; looked for
+        // first, so a large binary file is not decoded at all.
+        if (!HasWideTextMark(*bytes) && bytes->contains('\0'))
+            return Refuse(refusal, SourceProblem::NotText, QStringLiteral("NUL bytes"));
+        const QString text = DecodeTextBytes(*bytes, AnsiCodePage());
+        if (IsBlank(text))
+            return Refuse(refusal, SourceProblem::Empty, {});
+        if (const qsizetype bad = ForeignCharacters(text); bad * 20 > text.size())
+            return Refuse(refusal, SourceProblem::NotText,
+                          QStringLiteral("%1 of %2 characters are control characters").arg(bad).arg(text.size()));
+        return Capped(SplitTextLines(text), refusal, limits);
+    });
 }
 
 std::optional<QStringList> ReadTableFileEntries(const QString &path, TSourceRefusal *refusal,
                                                 const TTableSourceLimits &limits)
 {
-    const auto bytes = ReadCapped(path, refusal, limits);
-    if (!bytes)
-        return std::nullopt;
-    const QString text = DecodeTextBytes(*bytes, AnsiCodePage());
-    QStringList lines = SplitTextLines(text);
-    if (!lines.isEmpty()) {
-        const qsizetype nul = lines[0].lastIndexOf(QChar(0));
-        if (nul >= 0)
-            lines[0] = lines[0].mid(nul + 1);
-    }
-    if (std::all_of(lines.cbegin(), lines.cend(), [](const QString &l) { return IsBlank(l); }))
-        return Refuse(refusal, SourceProblem::Empty, {});
-    return Capped(std::move(lines), refusal, limits);
+    return Guarded(refusal, [&]() -> std::optional<QStringList> {
+        const auto bytes = ReadSourceBytes(path, refusal, limits);
+        if (!bytes)
+            return std::nullopt;
+        const QString text = DecodeTextBytes(*bytes, AnsiCodePage());
+        QStringList lines = SplitTextLines(text);
+        if (!lines.isEmpty()) {
+            const qsizetype nul = lines[0].lastIndexOf(QChar(0));
+            if (nul >= 0)
+                lines[0] = lines[0].mid(nul + 1);
+        }
+        if (std::all_of(lines.cbegin(), lines.cend(), [](const QString &l) { return IsBlank(l); }))
+            return Refuse(refusal, SourceProblem::Empty, {});
+        return Capped(std::move(lines), refusal, limits);
+    });
 }
 
 QString DelimiterOfEntries(const QStringList &entries, const QString &preferred)
@@ -311,32 +339,33 @@ std::optional<QStringList> WordDocumentXmlEntries(const QByteArray &data, QStrin
 std::optional<QStringList> ReadWordEntries(const QString &path, TSourceRefusal *refusal,
                                            const TTableSourceLimits &limits)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Refuse(refusal, SourceProblem::Unreadable, f.errorString());
-    const QByteArray magic = f.read(8);
-    f.close();
-    if (magic.startsWith("PK\x03\x04")) {
-        QString error;
-        const auto xml = TZipArchive(path).Part(QStringLiteral("word/document.xml"), limits.MaxFileBytes, &error);
-        if (!xml)
-            return Refuse(refusal, error.contains(QLatin1String("too large")) ? SourceProblem::TooLarge
-                                                                               : SourceProblem::NotADocument,
-                          error);
-        auto entries = WordDocumentXmlEntries(*xml, &error, limits.MaxEntries);
-        if (!entries)
-            return Refuse(refusal, SourceProblem::NotADocument, error);
-        return entries;
-    }
-    if (magic == QByteArray::fromHex("d0cf11e0a1b11ae1")) {
-        if (f.size() > limits.MaxFileBytes)
-            return Refuse(refusal, SourceProblem::TooLarge, QStringLiteral("%1 bytes").arg(f.size()));
-        return AntiwordEntries(path, refusal, limits);
-    }
-    if (magic.startsWith("{\\rtf"))
-        return Refuse(refusal, SourceProblem::NotADocument,
-                      QStringLiteral("Rich Text Format; saved as .docx it can be imported"));
-    return Refuse(refusal, SourceProblem::NotADocument, QStringLiteral("neither .docx nor .doc"));
+    return Guarded(refusal, [&]() -> std::optional<QStringList> {
+        // The archive library and antiword open the file by its name: it is
+        // looked at here first.
+        TUserFile f;
+        if (!f.Open(path, limits.MaxFileBytes))
+            return Refuse(refusal, path, f.Problem(), f.Reason(), limits.MaxFileBytes);
+        const QByteArray magic = f.File().read(8);
+        f.File().close();
+        if (magic.startsWith("PK\x03\x04")) {
+            QString error;
+            const auto xml = TZipArchive(path).Part(QStringLiteral("word/document.xml"), limits.MaxFileBytes, &error);
+            if (!xml)
+                return Refuse(refusal, error.contains(QLatin1String("too large")) ? SourceProblem::TooLarge
+                                                                                   : SourceProblem::NotADocument,
+                              error);
+            auto entries = WordDocumentXmlEntries(*xml, &error, limits.MaxEntries);
+            if (!entries)
+                return Refuse(refusal, SourceProblem::NotADocument, error);
+            return entries;
+        }
+        if (magic == QByteArray::fromHex("d0cf11e0a1b11ae1"))
+            return AntiwordEntries(path, refusal, limits);
+        if (magic.startsWith("{\\rtf"))
+            return Refuse(refusal, SourceProblem::NotADocument,
+                          QStringLiteral("Rich Text Format; saved as .docx it can be imported"));
+        return Refuse(refusal, SourceProblem::NotADocument, QStringLiteral("neither .docx nor .doc"));
+    });
 }
 
 QStringList SheetEntries(const TWorkbookSheet &sheet, const QString &delimiter, bool cells)

@@ -45,6 +45,12 @@ QString SourceProblemMessage(const QString &path, const TSourceRefusal &refusal)
 // empty line.
 QStringList SplitTextLines(const QString &text);
 
+// The bytes of a file to import: refused as Unreadable when it is missing,
+// unreadable or no regular file (a pipe, a device, a folder), as TooLarge
+// beyond limits.MaxFileBytes; never read further than that.
+std::optional<QByteArray> ReadSourceBytes(const QString &path, TSourceRefusal *refusal,
+                                          const TTableSourceLimits &limits = {});
+
 // A text file, decoded by DecodeTextBytes (a byte-order mark, else UTF-8
 // when valid, else the system code page), split into lines. A file without
 // a character to import is refused as Empty, one that is no text (a NUL

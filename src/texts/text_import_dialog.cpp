@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,6 +16,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <new>
 #include <tuple>
 
 #include "texts/table_sources.h"
@@ -63,17 +63,12 @@ std::optional<QStringList> ReadImportFileLines(const QString &path, TextImportMo
             *message = SourceProblemMessage(path, refusal);
         return lines;
     }
-    const TTableSourceLimits limits;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        refusal = {SourceProblem::Unreadable, file.errorString()};
-    } else if (file.size() > limits.MaxFileBytes) {
-        refusal = {SourceProblem::TooLarge, QString::number(file.size())};
-    } else {
-        const QByteArray bytes = file.readAll();
-        if (file.error() == QFileDevice::NoError)
-            return SplitTextLines(DecodeTextBytes(bytes, AnsiCodePage()));
-        refusal = {SourceProblem::Unreadable, file.errorString()};
+    if (const std::optional<QByteArray> bytes = ReadSourceBytes(path, &refusal)) {
+        try {
+            return SplitTextLines(DecodeTextBytes(*bytes, AnsiCodePage()));
+        } catch (const std::bad_alloc &) {
+            refusal = {SourceProblem::TooLarge, QStringLiteral("not enough memory")};
+        }
     }
     if (message)
         *message = SourceProblemMessage(path, refusal);

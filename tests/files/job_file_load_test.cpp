@@ -1,15 +1,18 @@
 // Opening jobs: every fixture through the program's loader, with what the
 // header hands to the options, the sheet composer, the text list, the
 // marker and the default object; refused files that change nothing.
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QTemporaryDir>
 
 #include "model/job_file_versions.h"
 #include "model/job_trailing_blocks.h"
 #include "files/job_file_fonts.h"
+#include "files/symbol_file.h"
 #include "render/truetype_face.h"
 #include "render/truetype_font_list.h"
 #include "support/font_list_fonts.h"
+#include "support/special_files.h"
 #include "texts/text_table_block.h"
 
 #include "files/job_file_test_fixture.h"
@@ -205,6 +208,46 @@ TEST_F(JobFileLoad, RefusedFileLeavesJobAndProgramAsTheyWere)
     EXPECT_FALSE(LoadFromFile(job));
     ASSERT_EQ(notifier.count(), 1u);
     EXPECT_TRUE(notifier.last().text.startsWith(job.FileName + QStringLiteral("\n("))) << notifier.last().text.toStdString();
+}
+
+// A FIFO, a link to /dev/zero or a sparse file of tens of GB named as a job
+// or a symbol is refused unread within a second, with a message naming
+// it; the open job stays as it was.
+TEST_F(JobFileLoad, SpecialFilesAreRefusedUnread)
+{
+    const JobFixture good = Fixture(QStringLiteral("v37_LUDEX_BM3.0_BUILD-407.qxf"));
+    CurrentJob->FileName = CopyFixture(good);
+    ASSERT_TRUE(LoadFromFile(*CurrentJob));
+    TBMJob &job = *CurrentJob;
+    const QString goodName = job.FileName;
+    const QJsonObject plateBefore = ObjectJson(job.Plate());
+    const int countBefore = job.Count();
+    for (const SpecialCase &c : kSpecialCases) {
+        for (const QString &suffix : {QStringLiteral("qxf"), QStringLiteral("bms")}) {
+            SCOPED_TRACE(std::string(c.name) + " " + suffix.toStdString());
+            const QString path =
+                QDir(work).filePath(QStringLiteral("special %1.%2").arg(QLatin1String(c.name), suffix));
+            SpecialFile file(path, c.kind);
+            ASSERT_TRUE(file.Made());
+            notifier.clear();
+            QString error;
+            QElapsedTimer clock;
+            clock.start();
+            if (suffix == QLatin1String("qxf")) {
+                job.FileName = path;
+                EXPECT_FALSE(LoadFromFile(job, &error));
+                job.FileName = goodName;
+            } else {
+                EXPECT_EQ(LoadSymbol(path, false, &error), SymbolLoadResult::Failed);
+            }
+            EXPECT_LT(clock.elapsed(), 1000);
+            ASSERT_EQ(notifier.count(), 1u);
+            EXPECT_TRUE(notifier.last().text.contains(path)) << notifier.last().text.toStdString();
+            EXPECT_EQ(error, notifier.last().text);
+            EXPECT_EQ(ObjectJson(job.Plate()), plateBefore);
+            EXPECT_EQ(job.Count(), countBefore);
+        }
+    }
 }
 
 TEST_F(JobFileLoad, HeaderAndPlateOnlyReadsThePlatesLeadingFieldsSilently)

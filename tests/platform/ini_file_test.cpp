@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -248,6 +249,26 @@ TEST_F(IniFileTest, RefusedWriteRaisesErrorAndChangesNothing)
     EXPECT_EQ(Contents(path), before);
     EXPECT_EQ(limited.ReadString("A", "B", {}), "old");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter("limited").size(), 1) << "temporary file left";
+}
+
+// A file over the limit (sparse here, its keys at the start) is not read:
+// it reads as empty, and a write is refused instead of replacing it with
+// the few keys written.
+TEST_F(IniFileTest, AFileOverTheLimitIsNeitherReadNorWrittenOver)
+{
+    const QString path = Write("gross.ini", "[A]\r\nB=old\r\n");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(lx::MaxIniFileBytes + 1));
+    }
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("A", "B", "none"), "none");
+    EXPECT_THROW(ini.WriteString("A", "B", "new"), lx::IniWriteError);
+    EXPECT_EQ(QFileInfo(path).size(), lx::MaxIniFileBytes + 1);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(12), "[A]\r\nB=old\r\n");
 }
 
 TEST_F(IniFileTest, UpdateWritesOnceAtTheEnd)

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -10,6 +11,8 @@
 
 #include <atomic>
 #include <thread>
+
+#include "support/special_files.h"
 
 using namespace lx;
 using namespace std::chrono_literals;
@@ -141,6 +144,26 @@ TEST_F(CounterLockTest, MissingFolderFails)
     f.close();
     EXPECT_TRUE(CanOpenFile(counter));
     EXPECT_FALSE(CanOpenFile(dir.path())); // a folder is no file
+}
+
+// The lock's folder is shared: a peer's FIFO, device link or huge file in
+// the lock's place is refused unread, and the attempt fails at once with a
+// reason instead of waiting on it for good.
+TEST_F(CounterLockTest, ALockThatIsNoFileFailsAtOnce)
+{
+    for (const test::SpecialCase &c : test::kSpecialCases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(lockFile);
+        test::SpecialFile file(lockFile, c.kind, 1024 * 1024);
+        ASSERT_TRUE(file.Made());
+        QElapsedTimer clock;
+        clock.start();
+        CounterFileLock lock;
+        EXPECT_EQ(lock.Acquire(counter, [](const CounterLockWait &w) { return w.waited < 3s; }),
+                  CounterLockResult::Failed);
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_TRUE(lock.errorString().contains(lockFile)) << lock.errorString().toStdString();
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 
 #include "platform/ini_file.h"
 #include "support/scripted_notifier.h"
+#include "support/special_files.h"
 
 using namespace lx;
 using namespace std::chrono_literals;
@@ -291,6 +292,30 @@ TEST_F(GlobalCountersTest, ReadingAFile)
     const TGlobalCounterValues before = c;
     EXPECT_THROW(ReadGlobalCounterFile(c, false), CounterFileError);
     EXPECT_EQ(c, before);
+}
+
+// On a shared folder a peer's FIFO, device link or huge file can stand in
+// the counter's place: it is refused unread, never taken for a missing file
+// (which would start the counter again at 1).
+TEST_F(GlobalCountersTest, ACounterFileThatIsNoFileIsRefused)
+{
+    TGlobalCounterValues &c = counters[0];
+    WriteText(CounterPath(QStringLiteral("GLOBAL")), "[COUNTER]\r\nCOUNTER=41\r\n");
+    ReadGlobalCounterFile(c, false);
+    ASSERT_EQ(c.StoredValue, 41);
+    const TGlobalCounterValues before = c;
+    for (const test::SpecialCase &s : test::kSpecialCases) {
+        SCOPED_TRACE(s.name);
+        const QString path = CounterPath(QStringLiteral("GLOBAL"));
+        QFile::remove(path);
+        test::SpecialFile file(path, s.kind, 2 * 1024 * 1024);
+        ASSERT_TRUE(file.Made());
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_THROW(ReadGlobalCounterFile(c, false), CounterFileError);
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(c, before);
+    }
 }
 
 TEST_F(GlobalCountersTest, WriteCreatesTheFolderAndReadsBack)

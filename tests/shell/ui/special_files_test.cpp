@@ -1,0 +1,206 @@
+// Files that are no files to read, named where the program reads one: a
+// FIFO, a link to /dev/zero and a sparse file of tens of GB, each as a text
+// list loaded through the main window, as the newest ERP export the orders
+// window reads, and as a job in the article-number list's folder. Each is
+// refused (or, in a list of files, left out) within a second, with a
+// message where it is refused, and the open job stays as it was.
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "import/convert_text_dialog.h"
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "model/job_file_format.h"
+#include "model/job_file_versions.h"
+#include "model/program_state.h"
+#include "production/article_no_list_dialog.h"
+#include "production/order_data.h"
+#include "production/order_dialog.h"
+#include "settings/program_paths.h"
+#include "support/special_files.h"
+#include "texts/text_list_commands.h"
+#include "texts/text_list_grid.h"
+#include "modal_closer.h"
+#include "shell_fixture.h"
+
+namespace lx::test {
+namespace {
+
+constexpr qint64 kBudgetMs = 1000;
+
+QByteArray OpenJobBytes()
+{
+    TJobFileSources sources;
+    sources.Header.MarkerBlock1 = QByteArray(28, '\0');
+    return WriteJobFile(*CurrentJob, sources, JobVersion::Current, false);
+}
+
+class SpecialFilesTest : public ShippedStartTest {
+protected:
+    std::unique_ptr<TForm1> form;
+
+    void StartWithJob()
+    {
+        form = Launch();
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(CurrentJob);
+        auto text = std::make_unique<TBMObject>();
+        text->Kind = ObjectKind::Polyline;
+        text->Points = {{0, 0, 0}, {500, 500, 1}};
+        CurrentJob->AddObject(std::move(text));
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        ShippedStartTest::TearDown();
+    }
+};
+
+TEST_F(SpecialFilesTest, ATextListThatIsNoFileIsRefusedAtOnce)
+{
+    StartWithJob();
+    ASSERT_TRUE(form);
+    const QString list = QDir(root.path()).filePath(QStringLiteral("liste.txt"));
+    Write(list, "a | b\r\n");
+    fileDialogs.choose(list);
+    OnModal<TConvertTextDialog>([](TConvertTextDialog *d) { d->OKButton->click(); });
+    form->RunCommand(QStringLiteral("LoadTextList"));
+    ASSERT_EQ(TextList().Cell(1, 1), QStringLiteral("a"));
+    const TTextListGrid before = TextList();
+    const TTextListGrid saveBefore = TLSaveList();
+    const QString nameBefore = TextListTableName(*CurrentJob);
+    const QByteArray jobBefore = OpenJobBytes();
+
+    for (const SpecialCase &c : kSpecialCases) {
+        SCOPED_TRACE(c.name);
+        const QString path =
+            QDir(root.path()).filePath(QStringLiteral("special/%1.txt").arg(QString::fromLatin1(c.name)));
+        SpecialFile file(path, c.kind);
+        ASSERT_TRUE(file.Made());
+        fileDialogs.choose(path);
+        notifier.clear();
+        ModalCloser closer;
+        QElapsedTimer clock;
+        clock.start();
+        form->RunCommand(QStringLiteral("LoadTextList"));
+        EXPECT_LT(clock.elapsed(), kBudgetMs);
+        EXPECT_TRUE(closer.Opened.isEmpty()) << "the import window opened";
+        EXPECT_EQ(notifier.count(), 1u);
+        const QString shown = notifier.count() > 0 ? notifier.last().text : QString();
+        const int text = c.kind == SpecialKind::Sparse ? 27621 : 27620;
+        EXPECT_TRUE(shown.startsWith(Text(text).arg(path))) << shown.toStdString();
+        if (c.kind != SpecialKind::Sparse)
+            EXPECT_TRUE(shown.contains(Text(99810).arg(QDir::toNativeSeparators(path)))) << "says what the file is";
+        EXPECT_EQ(TextList(), before);
+        EXPECT_EQ(TLSaveList(), saveBefore);
+        EXPECT_EQ(TextListTableName(*CurrentJob), nameBefore);
+        EXPECT_EQ(OpenJobBytes(), jobBefore);
+    }
+}
+
+// A FIFO or a link to a device named like the newest export is no export:
+// the one before it is read. A regular file over the limit is refused.
+TEST_F(SpecialFilesTest, TheOrdersSkipWhatIsNoExportAndRefuseAHugeOne)
+{
+    QDir().mkpath(ErpCsvDir());
+    const QString good = QDir(ErpCsvDir()).filePath(QStringLiteral("export.csv"));
+    Write(good, "Vorgang Nr.;FA Nr.;Name 1;Adr Nr.;Projekt;Lieferdatum;Artikelnr;Sollmenge;Bezeichnung 1;Starttag;"
+                "Endtag\r\n815;1001;Meier;K-1;P-1;01.02.2027;FG 1;2;Schild;02.01.2027;05.01.2027\r\n");
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(12, 0)), QFileDevice::FileModificationTime));
+    }
+    StartWithJob();
+    ASSERT_TRUE(form);
+    const QByteArray jobBefore = OpenJobBytes();
+
+    for (const SpecialCase &c : kSpecialCases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir(ErpCsvDir()).filePath(QStringLiteral("neu %1.csv").arg(QString::fromLatin1(c.name)));
+        SpecialFile file(path, c.kind);
+        ASSERT_TRUE(file.Made());
+        notifier.clear();
+        QString shown;
+        QElapsedTimer clock;
+        qint64 elapsed = -1;
+        if (c.kind == SpecialKind::Sparse) {
+            ModalCloser closer;
+            clock.start();
+            form->RunCommand(QStringLiteral("FAOrders"));
+            elapsed = clock.elapsed();
+            EXPECT_TRUE(closer.Opened.isEmpty()) << "the orders window opened";
+            ASSERT_EQ(notifier.count(), 1u);
+            EXPECT_EQ(notifier.last().caption, Text(89905));
+            EXPECT_TRUE(notifier.last().text.contains(FileTooLargeText(path, MaxExportBytes)))
+                << notifier.last().text.toStdString();
+        } else {
+            OnModal<TLudexOrderDlg>([&](TLudexOrderDlg *d) {
+                elapsed = clock.elapsed();
+                shown = d->CSVFileNameLabel->text();
+                d->reject();
+            });
+            clock.start();
+            form->RunCommand(QStringLiteral("FAOrders"));
+            EXPECT_EQ(shown, QStringLiteral("export.csv"));
+            EXPECT_EQ(notifier.count(), 0u) << (notifier.count() > 0 ? notifier.last().text.toStdString() : "");
+        }
+        EXPECT_GE(elapsed, 0);
+        EXPECT_LT(elapsed, kBudgetMs);
+        EXPECT_EQ(OpenJobBytes(), jobBefore);
+        QFile::remove(path);
+    }
+}
+
+// A job in the folder that is a FIFO or a link to a device is left out of
+// the files found; a regular one over the limit is found and refused with
+// a line in the memo. (The folder holds nothing else: a list written would
+// time the disk's flush, not the reader.)
+TEST_F(SpecialFilesTest, TheArticleNumberListLeavesOutWhatIsNoJob)
+{
+    StartWithJob();
+    ASSERT_TRUE(form);
+    const QByteArray jobBefore = OpenJobBytes();
+
+    for (const SpecialCase &c : kSpecialCases) {
+        SCOPED_TRACE(c.name);
+        const QString jobs = QDir(root.path()).filePath(QStringLiteral("artikel/%1").arg(QLatin1String(c.name)));
+        const QString out = QDir(root.path()).filePath(QStringLiteral("listen/%1").arg(QLatin1String(c.name)));
+        const QString path = QDir(jobs).filePath(QStringLiteral("kein job.qxf"));
+        SpecialFile file(path, c.kind);
+        ASSERT_TRUE(file.Made());
+        notifier.clear();
+        qint64 elapsed = -1;
+        QString memo;
+        OnModal<TCreateArticleNoListDlg>([&](TCreateArticleNoListDlg *d) {
+            d->SearchPath = jobs;
+            d->ExportPath = out;
+            d->DeleteExistingFilesCheckbox->setChecked(false);
+            QElapsedTimer clock;
+            clock.start();
+            d->StartSearchButton->click();
+            elapsed = clock.elapsed();
+            memo = d->FileSearchResultMemo->toPlainText();
+            d->reject();
+        });
+        form->RunCommand(QStringLiteral("FAArticleNumbers"));
+        EXPECT_GE(elapsed, 0);
+        EXPECT_LT(elapsed, kBudgetMs);
+        EXPECT_EQ(notifier.count(), 0u) << (notifier.count() > 0 ? notifier.last().text.toStdString() : "");
+        const bool found = c.kind == SpecialKind::Sparse;
+        EXPECT_TRUE(memo.contains(Text(89988) + QString::number(found ? 1 : 0))) << memo.toStdString();
+        EXPECT_EQ(memo.contains(Text(99331).arg(QDir::toNativeSeparators(path))), found) << memo.toStdString();
+        EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty()) << "no list of no job";
+        EXPECT_EQ(OpenJobBytes(), jobBefore);
+    }
+}
+
+} // namespace
+} // namespace lx::test

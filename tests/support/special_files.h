@@ -1,0 +1,111 @@
+#pragma once
+// Files that are no files to read, made where a test names one: a FIFO
+// (whose open waits for a writer for good), a link to /dev/zero (endless)
+// and a sparse file of tens of GB (over every reader's limit, taking no
+// space). A FIFO comes with a watchdog, so that a reader stuck in it ends
+// late instead of never.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lx::test {
+
+enum class SpecialKind { Fifo, ZeroLink, Sparse };
+
+struct SpecialCase {
+    const char *name;
+    SpecialKind kind;
+};
+
+inline constexpr SpecialCase kSpecialCases[] = {
+    {"fifo", SpecialKind::Fifo}, {"zero link", SpecialKind::ZeroLink}, {"sparse", SpecialKind::Sparse}};
+
+inline constexpr qint64 kSparseFileBytes = 40ll * 1024 * 1024 * 1024;
+
+// sparseBytes: the sparse file's size, over the limit of the reader tried.
+inline bool MakeSpecialFile(const QString &path, SpecialKind kind, qint64 sparseBytes = kSparseFileBytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    switch (kind) {
+    case SpecialKind::Fifo: return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    case SpecialKind::ZeroLink: return QFile::link(QStringLiteral("/dev/zero"), path);
+    case SpecialKind::Sparse: {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.resize(sparseBytes);
+    }
+    }
+    return false;
+}
+
+// After 2 s, each time someone waits on the FIFO for reading, opens it for
+// writing, writes a line and closes it: a reader stuck in opening it goes
+// on, and the time it took fails the test instead of holding it for good.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(const QString &path) : m_path(QFile::encodeName(path)), m_thread([this] { Run(); }) {}
+    ~FifoWatchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    FifoWatchdog(const FifoWatchdog &) = delete;
+    FifoWatchdog &operator=(const FifoWatchdog &) = delete;
+
+private:
+    void Run()
+    {
+        using namespace std::chrono_literals;
+        std::unique_lock lock(m_mutex);
+        if (m_wake.wait_for(lock, 2s, [this] { return m_stop; }))
+            return;
+        while (!m_stop) {
+            // Fails at once while nobody has it open for reading.
+            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                [[maybe_unused]] const ssize_t n = ::write(fd, "x\n", 2);
+                ::close(fd);
+            }
+            m_wake.wait_for(lock, 20ms, [this] { return m_stop; });
+        }
+    }
+
+    QByteArray m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread; // last: it runs on the members above
+};
+
+// The special file of that kind made at path, with its watchdog.
+class SpecialFile {
+public:
+    SpecialFile(const QString &path, SpecialKind kind, qint64 sparseBytes = kSparseFileBytes)
+        : m_made(MakeSpecialFile(path, kind, sparseBytes))
+    {
+        if (m_made && kind == SpecialKind::Fifo)
+            m_watchdog = std::make_unique<FifoWatchdog>(path);
+    }
+    bool Made() const { return m_made; }
+
+private:
+    bool m_made;
+    std::unique_ptr<FifoWatchdog> m_watchdog;
+};
+
+} // namespace lx::test
