@@ -554,7 +554,7 @@ TEST_P(MarkerSetupDialogTest, TheConsoleStaysResponsiveAndBoundedAgainstAFloodin
         std::cout << c.name << ": " << sentAtCancel / 1024 << " KiB sent, longest gap " << gap << " ms, memory +"
                   << growth / (1024 * 1024) << " MB, " << blocks << " log lines" << std::endl;
         EXPECT_GT(sentAtCancel, 1 << 20) << "the console reads what comes";
-        EXPECT_LT(gap, 200) << "the window keeps answering";
+        EXPECT_LT(gap, FloodLatencyBoundMs()) << "the window keeps answering";
         if (FloodMemoryBound() > 0)
             EXPECT_LT(growth, FloodMemoryBound()) << "memory stays bounded";
         EXPECT_LE(blocks, TMarkerSetup2Dlg::ConsoleLogLines + 1);
