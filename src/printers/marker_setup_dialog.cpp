@@ -674,16 +674,22 @@ bool TMarkerSetup2Dlg::Execute(const QImage &jobPicture)
     Step3Memo->clear();
     // 3. The test console's connection, answered on this thread.
     m_client = new NetSocket(NetSocket::Kind::Tcp, this);
-    connect(m_client, &NetSocket::Connected, this, [this] { Log(QStringLiteral("CLIENT"), QStringLiteral("CONNECTED!")); });
+    m_closingByUser = false;
+    connect(m_client, &NetSocket::Connected, this, &TMarkerSetup2Dlg::ClientConnected);
+    connect(m_client, &NetSocket::Disconnected, this, &TMarkerSetup2Dlg::ClientDisconnected);
+    // A hang-up is reported while still connected; the disconnect that
+    // follows logs it.
     connect(m_client, &NetSocket::ErrorOccurred, this, [this] {
         if (m_client && m_client->GetState() != NetSocket::State::Connected)
             Log(QStringLiteral("CLIENT"), QStringLiteral("CONNECTION ERROR! ") + m_client->ErrorString());
+        UpdateConsoleButtons();
     });
     // A transport that floods the console waits on its sends, since the
     // socket takes in no more than this before the console has read.
     m_client->SetReadBufferSize(ConsoleReadBuffer);
     m_serverLines.Clear();
     connect(m_client, &NetSocket::ReadyRead, this, &TMarkerSetup2Dlg::ReadServerLines);
+    UpdateConsoleButtons();
     // 4.-6.
     ShowExpertTabs();
     Tabs->setCurrentWidget(OptionsTab);
@@ -700,10 +706,13 @@ bool TMarkerSetup2Dlg::Execute(const QImage &jobPicture)
         m_global->BuildCommandLists();
     // 8.
     if (m_client) {
+        // Closed without a word: the window is going.
+        m_client->disconnect(this);
         m_client->Abort();
         delete m_client;
     }
     FlushLog();
+    UpdateConsoleButtons();
     return ok;
 }
 
@@ -1092,23 +1101,35 @@ void TMarkerSetup2Dlg::FlushLog()
     m_pendingLog.clear();
 }
 
+bool TMarkerSetup2Dlg::ReadServerBuffer()
+{
+    const QByteArray bytes = m_client->Read(ConsoleReadBuffer);
+    std::vector<TReplyLine> lines;
+    m_serverLines.Feed(bytes, lines);
+    for (const TReplyLine &line : lines) {
+        QString text = QStringLiteral("SERVER ") + QString::fromLatin1(line.Text).trimmed();
+        if (line.Cut)
+            text += u' ' + m_store.GetText(99400).arg(ConsoleLongestLine);
+        QueueLog(std::move(text));
+    }
+    return !bytes.isEmpty();
+}
+
+void TMarkerSetup2Dlg::QueueLog(QString line)
+{
+    // Only the latest lines are kept.
+    m_pendingLog.push_back(std::move(line));
+    if (m_pendingLog.size() > std::size_t(ConsoleLogLines))
+        m_pendingLog.pop_front();
+}
+
 void TMarkerSetup2Dlg::ReadServerLines()
 {
     if (!m_client)
         return;
     // At most one read buffer a call: the window gets its turn between
     // two calls, however fast the transport sends.
-    std::vector<TReplyLine> lines;
-    m_serverLines.Feed(m_client->Read(ConsoleReadBuffer), lines);
-    for (const TReplyLine &line : lines) {
-        QString text = QStringLiteral("SERVER ") + QString::fromLatin1(line.Text).trimmed();
-        if (line.Cut)
-            text += u' ' + m_store.GetText(99400).arg(ConsoleLongestLine);
-        // Only the latest lines are kept.
-        m_pendingLog.push_back(std::move(text));
-        if (m_pendingLog.size() > std::size_t(ConsoleLogLines))
-            m_pendingLog.pop_front();
-    }
+    ReadServerBuffer();
     // The log is written a few times a second, not for every line.
     if (!m_pendingLog.empty() && !m_logTimer.isActive())
         m_logTimer.start();
@@ -1122,20 +1143,59 @@ void TMarkerSetup2Dlg::ReadServerLines()
     }
 }
 
+void TMarkerSetup2Dlg::ClientConnected()
+{
+    m_closingByUser = false;
+    Log(QStringLiteral("CLIENT"), QStringLiteral("CONNECTED!"));
+    UpdateConsoleButtons();
+}
+
+void TMarkerSetup2Dlg::ClientDisconnected()
+{
+    if (!m_client)
+        return;
+    // What the transport sent before it went comes first; nothing more can
+    // arrive, and the socket holds no more than its read buffer.
+    while (m_client->BytesAvailable() > 0 && ReadServerBuffer()) {
+    }
+    if (!m_serverLines.Pending().isEmpty())
+        QueueLog(QStringLiteral("SERVER ") + QString::fromLatin1(m_serverLines.Pending()).trimmed());
+    m_serverLines.Clear();
+    QString text = QStringLiteral("DISCONNECTED!");
+    if (!m_closingByUser)
+        text += u' ' + m_store.GetText(99840).arg(m_peer);
+    m_closingByUser = false;
+    Log(QStringLiteral("CLIENT"), text);
+    UpdateConsoleButtons();
+}
+
+void TMarkerSetup2Dlg::UpdateConsoleButtons()
+{
+    const bool connected = m_client && m_client->GetState() == NetSocket::State::Connected;
+    DisconnectButton->setEnabled(connected);
+    SendButton->setEnabled(connected);
+}
+
 void TMarkerSetup2Dlg::ConnectButtonClick()
 {
     if (!m_client)
         return;
+    m_closingByUser = true;
     m_client->Abort();
-    m_client->ConnectToHost(IPEdit->text().trimmed(), quint16(PortEdit->text().trimmed().toUInt()));
+    m_closingByUser = false;
+    const QString host = IPEdit->text().trimmed();
+    const quint16 port = quint16(PortEdit->text().trimmed().toUInt());
+    m_peer = QStringLiteral("%1:%2").arg(host).arg(port);
+    m_client->ConnectToHost(host, port);
 }
 
 void TMarkerSetup2Dlg::DisconnectButtonClick()
 {
     if (!m_client || m_client->GetState() != NetSocket::State::Connected)
         return;
+    // Logged when the socket has closed, after what was still to be sent.
+    m_closingByUser = true;
     m_client->Disconnect();
-    Log(QStringLiteral("CLIENT"), QStringLiteral("DISCONNECTED!"));
 }
 
 void TMarkerSetup2Dlg::SendButtonClick()

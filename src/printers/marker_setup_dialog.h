@@ -148,6 +148,14 @@ private:
     void Log(const QString &who, const QString &text);
     // What the transport sent since the last call, logged line by line.
     void ReadServerLines();
+    // One read buffer of it into the pending log; false when there was nothing.
+    bool ReadServerBuffer();
+    void QueueLog(QString line);
+    void ClientConnected();
+    // Logs the close, and says so when the transport hung up.
+    void ClientDisconnected();
+    // Disconnect and Send only while connected.
+    void UpdateConsoleButtons();
     // The server lines not yet in the log, into it.
     void FlushLog();
     void FillDiameterTable();
@@ -167,6 +175,10 @@ private:
     bool m_filling = false;
     bool m_saving = false;
     QPointer<NetSocket> m_client;
+    // The console closes the connection itself (not the transport).
+    bool m_closingByUser = false;
+    // "host:port" of the open connection.
+    QString m_peer;
     TReplyLineReader m_serverLines{ConsoleLongestLine};
     bool m_readQueued = false;
     std::deque<QString> m_pendingLog;

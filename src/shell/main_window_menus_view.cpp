@@ -40,6 +40,7 @@
 #include <utility>
 #include <vector>
 
+#include "i18n/language_text_store.h"
 #include "platform/ini_file.h"
 #include "shell/command_icons.h"
 #include "shell/icon_picture_cache.h"
@@ -751,12 +752,17 @@ void TForm1::BuildTrayIcon()
         Register(QLatin1String(name), action);
         connect(action, &QAction::triggered, this, handler);
     };
-    item("AJTrayIconOpenLudexMenuItem", QStringLiteral("Ludex öffnen"), &TForm1::AJTrayIconOpenLudexMenuItemClick);
-    item("AJTrayIconSuspendMenuItem", QStringLiteral("Autojob Überwachung pausieren"),
-         &TForm1::AJTrayIconSuspendMenuItemClick);
-    item("AJTrayIconResumeMenuItem", QStringLiteral("Autojob Überwachung fortsetzen"),
-         &TForm1::AJTrayIconResumeMenuItemClick);
+    TLanguagePropertyDialog &store = LanguagePropertyDialog();
+    item("AJTrayIconOpenLudexMenuItem", store.GetText(91551), &TForm1::AJTrayIconOpenLudexMenuItemClick);
+    item("AJTrayIconSuspendMenuItem", store.GetText(91552), &TForm1::AJTrayIconSuspendMenuItemClick);
+    item("AJTrayIconResumeMenuItem", store.GetText(91553), &TForm1::AJTrayIconResumeMenuItemClick);
     AJCoolTrayIcon->setContextMenu(menu);
+    // A click on the icon brings the window back as the menu's first item
+    // does; the right button opens the menu.
+    connect(AJCoolTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            AJTrayIconOpenLudexMenuItemClick();
+    });
 }
 
 // ---------------------------------------------------------------------------

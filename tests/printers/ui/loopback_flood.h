@@ -37,6 +37,26 @@ inline constexpr qint64 FloodMemoryBound()
     return 100LL << 20;
 }
 
+// Whether the sanitizers run in this build: every step takes several times
+// as long there.
+inline constexpr bool SanitizedBuild()
+{
+#if defined(LUDEX_TEST_SANITIZED) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
+// The longest the event loop may stand still while a flood comes in.
+inline constexpr qint64 FloodLatencyBoundMs()
+{
+    return SanitizedBuild() ? 5 * 200 : 200;
+}
+
 class LoopbackFlood {
 public:
     LoopbackFlood(QByteArray chunk, qint64 limitBytes, int limitMs)

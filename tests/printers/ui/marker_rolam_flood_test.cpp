@@ -93,7 +93,7 @@ TEST_F(RolamFlood, AFloodOfUnknownLinesKeepsTheConsoleAnsweringAndCancelEndsIt)
               << growth / (1024 * 1024) << " MB" << std::endl;
     EXPECT_EQ(result, OutputResult::Cancelled);
     EXPECT_GT(sent, 1 << 20) << "the run reads what comes";
-    EXPECT_LT(gap, 200) << "the console keeps answering";
+    EXPECT_LT(gap, FloodLatencyBoundMs()) << "the console keeps answering";
     if (FloodMemoryBound() > 0)
         EXPECT_LT(growth, FloodMemoryBound()) << "memory stays bounded";
     EXPECT_GE(cancelMs, 0);
@@ -127,7 +127,7 @@ TEST_F(RolamFlood, BytesWithoutALineEndEndTheRunWithAMessage)
               << std::endl;
     EXPECT_EQ(result, OutputResult::Failed);
     EXPECT_LT(ms, 5000);
-    EXPECT_LT(probe.LongestGapMs(), 200);
+    EXPECT_LT(probe.LongestGapMs(), FloodLatencyBoundMs());
     if (FloodMemoryBound() > 0)
         EXPECT_LT(probe.MostGrowthBytes(), FloodMemoryBound());
     ASSERT_EQ(notifier.count(), 1u);

@@ -298,7 +298,9 @@ TEST_P(MarkerSetupDialogTest, TheConsoleTalksToTheTransport)
         peer->write("READY\r\n");
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Memo1->toPlainText().contains(QStringLiteral("SERVER READY")); }, 5000));
         dialog->DisconnectButton->click();
-        EXPECT_TRUE(dialog->Memo1->toPlainText().contains(QStringLiteral("CLIENT DISCONNECTED!")));
+        EXPECT_TRUE(dialog->Memo1->toPlainText().endsWith(QStringLiteral("CLIENT DISCONNECTED!")))
+            << "closed by the console, not by the transport";
+        EXPECT_FALSE(dialog->SendButton->isEnabled());
 
         // A port nobody listens on.
         const quint16 port = server.serverPort();
@@ -307,6 +309,42 @@ TEST_P(MarkerSetupDialogTest, TheConsoleTalksToTheTransport)
         dialog->ConnectButton->click();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return dialog->Memo1->toPlainText().contains(QStringLiteral("CLIENT CONNECTION ERROR! ")); }, 5000));
+        dialog->reject();
+    });
+}
+
+// A transport that answers and hangs up: the answer, then the hang-up in
+// the log, and the buttons that need a connection are off again.
+TEST_P(MarkerSetupDialogTest, TheConsoleSaysWhenTheTransportHangsUp)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QTcpSocket *peer = nullptr;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] { peer = server.nextPendingConnection(); });
+    options->MarkerGen2.LANROLAMIP = QStringLiteral("127.0.0.1");
+    options->MarkerGen2.LANROLAMPORT = server.serverPort();
+    const QString hangUp = QStringLiteral("CLIENT DISCONNECTED! ")
+                           + store.GetText(99840).arg(QStringLiteral("127.0.0.1:%1").arg(server.serverPort()));
+    dialog->ExpertMode = true;
+    Run([&] {
+        EXPECT_FALSE(dialog->SendButton->isEnabled());
+        EXPECT_FALSE(dialog->DisconnectButton->isEnabled());
+        dialog->ConnectButton->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer != nullptr && dialog->SendButton->isEnabled(); }, 5000));
+        EXPECT_TRUE(dialog->DisconnectButton->isEnabled());
+        dialog->SendButton->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->canReadLine(); }, 5000));
+        // The answer, and an unfinished line, just before the close.
+        peer->write("RY\r\nPART");
+        peer->flush();
+        peer->disconnectFromHost();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Memo1->toPlainText().contains(hangUp); }, 5000))
+            << dialog->Memo1->toPlainText().toStdString();
+        EXPECT_TRUE(dialog->Memo1->toPlainText().endsWith(QStringLiteral("SERVER RY\nSERVER PART\n") + hangUp))
+            << dialog->Memo1->toPlainText().toStdString();
+        EXPECT_FALSE(dialog->SendButton->isEnabled());
+        EXPECT_FALSE(dialog->DisconnectButton->isEnabled());
+        EXPECT_TRUE(dialog->ConnectButton->isEnabled());
         dialog->reject();
     });
 }
@@ -516,7 +554,7 @@ TEST_P(MarkerSetupDialogTest, TheConsoleStaysResponsiveAndBoundedAgainstAFloodin
         std::cout << c.name << ": " << sentAtCancel / 1024 << " KiB sent, longest gap " << gap << " ms, memory +"
                   << growth / (1024 * 1024) << " MB, " << blocks << " log lines" << std::endl;
         EXPECT_GT(sentAtCancel, 1 << 20) << "the console reads what comes";
-        EXPECT_LT(gap, 200) << "the window keeps answering";
+        EXPECT_LT(gap, FloodLatencyBoundMs()) << "the window keeps answering";
         if (FloodMemoryBound() > 0)
             EXPECT_LT(growth, FloodMemoryBound()) << "memory stays bounded";
         EXPECT_LE(blocks, TMarkerSetup2Dlg::ConsoleLogLines + 1);

@@ -2,18 +2,22 @@
 #include <QDir>
 #include <QFile>
 
-#include <QTabWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
 
 #include "autojob/auto_job_manual_dialog.h"
 #include "autojob/auto_job_process_dialog.h"
 #include "autojob/auto_job_thread.h"
 #include "files/job_file.h"
+#include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "platform/message_texts.h"
 #include "model/program_state.h"
 #include "output/output_services.h"
+#include "settings/configuration_dialog.h"
 #include "settings/program_option.h"
 #include "shell/later_services.h"
 #include "shell_fixture.h"
@@ -174,6 +178,65 @@ TEST_F(AutoJobStart, AMenuStartAsksToSaveAnUnsavedJobFirst)
     closer.stop();
     if (AutoJobThread)
         AutoJobThread->Pause();
+}
+
+// The icon the window goes to in the background: a click on it brings the
+// window back as its menu's first item does, other clicks leave it; its
+// menu speaks the language in use.
+TEST_F(AutoJobStart, TheTrayIconRestoresOnAClickAndSpeaksTheLanguage)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    QSystemTrayIcon *const icon = form->AJCoolTrayIcon;
+    ASSERT_TRUE(icon && icon->contextMenu());
+    ASSERT_FALSE(ProgramOptions->AutoJobRunning);
+    const struct {
+        QSystemTrayIcon::ActivationReason reason;
+        bool restores;
+    } clicks[] = {{QSystemTrayIcon::Trigger, true},
+                  {QSystemTrayIcon::DoubleClick, true},
+                  {QSystemTrayIcon::Context, false},
+                  {QSystemTrayIcon::MiddleClick, false}};
+    for (const auto &c : clicks) {
+        SCOPED_TRACE(int(c.reason));
+        form->show();
+        form->MinimizeToTray();
+        icon->show(); // offscreen has no tray to show it in
+        ASSERT_TRUE(form->isMinimized());
+        emit icon->activated(c.reason);
+        EXPECT_EQ(form->isMinimized(), !c.restores);
+        EXPECT_EQ(icon->isVisible(), !c.restores);
+    }
+    icon->hide();
+
+    const int items[] = {91551, 91552, 91553};
+    const auto switchTo = [&](int language) {
+        LanguagePropertyDialog().SetLanguageChooser([language](int) { return language; });
+        form->ConfigurationDlg().OpenNode(form->ConfigurationDlg().MachineCount() + 8);
+    };
+    const auto captions = [&] {
+        QStringList shown;
+        for (const QAction *action : icon->contextMenu()->actions())
+            shown << action->text();
+        return shown;
+    };
+    const auto inUse = [&] {
+        QStringList texts;
+        for (int number : items)
+            texts << Text(number);
+        return texts;
+    };
+    EXPECT_EQ(captions(), inUse()) << "as started";
+    switchTo(1);
+    const QStringList german = inUse();
+    EXPECT_EQ(captions(), german);
+    for (const int language : {0, 5}) {
+        SCOPED_TRACE(language);
+        switchTo(language);
+        EXPECT_EQ(captions(), inUse());
+        for (const QString &caption : captions())
+            EXPECT_FALSE(german.contains(caption)) << caption.toStdString();
+    }
 }
 
 } // namespace
