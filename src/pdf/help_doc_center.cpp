@@ -214,7 +214,9 @@ bool THelpDocuments::CopyIntoDocs(const QString &folder, const std::function<boo
         const TUserFileRead in = ReadUserFile(from, kDocumentMaxBytes);
         if (!in) {
             if (error)
-                *error = UserFileRefusalText(from, in, kDocumentMaxBytes);
+                *error = in.Problem == UserFileProblem::Unreadable
+                             ? QDir::toNativeSeparators(from) + QStringLiteral(": ") + in.Reason
+                             : UserFileRefusalText(from, in, kDocumentMaxBytes);
             return false;
         }
         QString message;

@@ -56,7 +56,9 @@ bool TImageEditor::LoadImage(const QString &file, QString *error)
     // wait on a pipe for good or read a device without end.
     TUserFileRead read = ReadUserFile(file, kPictureMaxBytes);
     if (!read) {
-        SetError(error, UserFileRefusalText(file, read, kPictureMaxBytes));
+        SetError(error, read.Problem == UserFileProblem::Unreadable
+                            ? read.Reason
+                            : UserFileRefusalText(file, read, kPictureMaxBytes));
         return false;
     }
     QBuffer buffer(&read.Bytes);

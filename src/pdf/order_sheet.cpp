@@ -21,6 +21,15 @@ namespace lx {
 
 namespace {
 
+// A file that cannot be read keeps its plain "name: reason"; a pipe, a
+// device or an over-long file gets the refusal in the user's language.
+QString ReadProblem(const QString &path, const TUserFileRead &read, qint64 limit)
+{
+    if (read.Problem == UserFileProblem::Unreadable)
+        return QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.Reason;
+    return UserFileRefusalText(path, read, limit);
+}
+
 // Numbers after the tag, each after a ","; none when one is no number.
 std::optional<std::vector<double>> TagNumbers(const QString &line, int tagLength, int count)
 {
@@ -92,7 +101,7 @@ TOrderSheetResult WriteOrderSheet(const QString &target, const QString &layoutFi
     const QString layoutPath = FindFileIgnoringCase(layoutFile);
     const TUserFileRead layoutRead = ReadUserFile(layoutPath, kLayoutMaxBytes);
     if (!layoutRead) {
-        result.Error = UserFileRefusalText(layoutPath, layoutRead, kLayoutMaxBytes);
+        result.Error = ReadProblem(layoutFile, layoutRead, kLayoutMaxBytes);
         return result;
     }
     const TOrderSheetLayout layout =
@@ -116,7 +125,7 @@ TOrderSheetResult WriteOrderSheet(const QString &target, const QString &layoutFi
             const QString path = FindFileIgnoringCase(QDir(programFolder).filePath(layout.Background));
             const TUserFileRead wmf = ReadUserFile(path, kMetafileMaxBytes);
             if (!wmf) {
-                result.Error = UserFileRefusalText(path, wmf, kMetafileMaxBytes);
+                result.Error = ReadProblem(path, wmf, kMetafileMaxBytes);
                 return result;
             }
             // 300 dots per inch on the page.

@@ -20,7 +20,7 @@ namespace {
 
 class ImportRefusedFilesTest : public test::ImportJobTest {};
 
-ImportFileError Refusal(const char *kind, std::int64_t limit)
+ImportFileError ImportRefusal(const char *kind, std::int64_t limit)
 {
     if (QLatin1String(kind) != QLatin1String("sparse"))
         return ImportFileError(ImportFileError::Reason::NotRegular);
@@ -70,6 +70,7 @@ TEST_F(ImportRefusedFilesTest, EachReaderRefusesAtOnceWithTheFileNamed)
             SCOPED_TRACE(std::string(r.name) + " " + f.Kind);
             const int objects = Objects();
             notifier.clear();
+            const lx::test::HangGuard hang(f.Path.toStdString());
             QElapsedTimer clock;
             clock.start();
             bool refused = false;
@@ -85,8 +86,10 @@ TEST_F(ImportRefusedFilesTest, EachReaderRefusesAtOnceWithTheFileNamed)
                 EXPECT_EQ(notifier.count(), 0u);
                 continue;
             }
-            ASSERT_EQ(notifier.count(), 1u);
-            EXPECT_EQ(notifier.last().text, ImportErrorMessage(Refusal(f.Kind, r.limit), f.Path));
+            EXPECT_EQ(notifier.count(), 1u);
+            if (notifier.count() == 0)
+                continue;
+            EXPECT_EQ(notifier.last().text, ImportErrorMessage(ImportRefusal(f.Kind, r.limit), f.Path));
             EXPECT_TRUE(notifier.last().text.contains(QFileInfo(f.Path).fileName()));
         }
     }
@@ -113,8 +116,9 @@ TEST_F(ImportRefusedFilesTest, WholeFileReadsKeepToTheLimitTheyAreGiven)
     // The limit shows in whole megabytes, rounded up.
     ImportFileError e(ImportFileError::Reason::FileTooLarge);
     e.LimitBytes = (3 << 20) + 1;
-    EXPECT_TRUE(ImportErrorMessage(e, file).contains(QStringLiteral("4 MB"))) << ImportErrorMessage(e, file).toStdString();
-    EXPECT_TRUE(ImportErrorMessage(e, file).contains(QStringLiteral("a.plt")));
+    const QString message = ImportErrorMessage(e, file);
+    EXPECT_TRUE(message.contains(QStringLiteral("4 MB"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("a.plt")));
 }
 
 } // namespace

@@ -150,6 +150,7 @@ TEST(HpglPlotFile, PipesDevicesAndHugeFilesAreTakenForMissingAtOnce)
         SCOPED_TRACE(f.Kind);
         TBMObject o = Frame(0, 0, 10, 10);
         o.Points = {{1, 2, 1}};
+        const lx::test::HangGuard hang(f.Path.toStdString());
         QElapsedTimer clock;
         clock.start();
         bool read = true;

@@ -85,8 +85,8 @@ TEST(PdfRefusedFiles, EachReaderRefusesAtOnceNamingTheFile)
         {"order sheet metafile", "wmf",
          [&](const QString &p) {
              const QString layout = write(QStringLiteral("Print_Layout.ini"), QFileInfo(p).fileName().toUtf8() + "\n");
-             const TOrderSheetResult r = WriteOrderSheet(target, layout, dir.path(), QImage(),
-                                                         [](const QByteArray &, QSize) { return QImage(8, 8, QImage::Format_RGB32); });
+             const auto play = [](const QByteArray &, QSize) { return QImage(8, 8, QImage::Format_RGB32); };
+             const TOrderSheetResult r = WriteOrderSheet(target, layout, dir.path(), QImage(), play);
              return r.Written ? QString() : r.Error;
          }},
         {"image editor", "png",
@@ -102,6 +102,7 @@ TEST(PdfRefusedFiles, EachReaderRefusesAtOnceNamingTheFile)
         FifoUnblocker unblocker({files[0].Path});
         for (const auto &f : files) {
             SCOPED_TRACE(std::string(r.name) + " " + f.Kind);
+            const lx::test::HangGuard hang(f.Path.toStdString());
             QElapsedTimer clock;
             clock.start();
             QString refusal;
@@ -145,6 +146,7 @@ TEST(PdfRefusedFiles, DocumentsCopiedIntoDocsRefuseDevicesAndHugeFilesUpFront)
         }
         THelpDocuments help({docs});
         QString error;
+        const lx::test::HangGuard hang(refused.toStdString());
         QElapsedTimer clock;
         clock.start();
         bool copied = true;

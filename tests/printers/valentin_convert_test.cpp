@@ -379,6 +379,7 @@ TEST_F(OutputFixture, SendFileRefusesPipesDevicesAndHugeFilesAtOnce)
     for (const auto &f : files) {
         SCOPED_TRACE(f.Kind);
         notifier.clear();
+        const lx::test::HangGuard hang(f.Path.toStdString());
         QElapsedTimer clock;
         clock.start();
         OutputResult result = OutputResult::Done;
@@ -389,8 +390,11 @@ TEST_F(OutputFixture, SendFileRefusesPipesDevicesAndHugeFilesAtOnce)
         }
         EXPECT_LT(clock.elapsed(), 1000);
         EXPECT_EQ(result, OutputResult::Failed);
-        ASSERT_EQ(notifier.count(), 1u);
-        EXPECT_TRUE(notifier.last().text.contains(QDir::toNativeSeparators(f.Path))) << notifier.last().text.toStdString();
+        EXPECT_EQ(notifier.count(), 1u);
+        if (notifier.count() == 0)
+            continue;
+        const QString message = notifier.last().text;
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(f.Path))) << message.toStdString();
     }
 }
 

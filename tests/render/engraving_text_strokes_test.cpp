@@ -485,6 +485,7 @@ TEST(EngravingText, KerningDumpReadsNoHugeFileAndLeavesPipes)
         t.Settings.KerningDebugFolder = folder;
         t.Settings.KerningDebug = true;
         std::vector<std::int32_t> profile;
+        const lx::test::HangGuard hang(path.toStdString());
         QElapsedTimer clock;
         clock.start();
         try {

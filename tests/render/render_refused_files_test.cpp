@@ -22,7 +22,7 @@ using namespace lx;
 namespace {
 
 // The font error's text, or what went wrong instead.
-std::string FontError(const std::function<void()> &load)
+std::string RefusedFontError(const std::function<void()> &load)
 {
     try {
         load();
@@ -32,7 +32,7 @@ std::string FontError(const std::function<void()> &load)
     return "no error";
 }
 
-std::string Expected(const char *kind)
+std::string RefusalWords(const char *kind)
 {
     return std::string_view(kind) == "sparse" ? "too large" : "not a regular file";
 }
@@ -47,26 +47,22 @@ TEST(RenderRefusedFiles, EachReaderRefusesAtOnce)
         // True when the kind was refused as it should be.
         std::function<bool(const QString &path, const char *kind)> refused;
     };
+    const auto engravingFont = [](const QString &p, const char *kind) {
+        TEngravingFontV2 font;
+        font.FileName = p;
+        const std::string error = RefusedFontError([&] { font.LoadFromFile(); });
+        return error.find(RefusalWords(kind)) != std::string::npos
+               && error.find(p.toStdString()) != std::string::npos;
+    };
     const Reader readers[] = {
-        {"engraving font", "qv2",
-         [](const QString &p, const char *kind) {
-             TEngravingFontV2 font;
-             font.FileName = p;
-             const std::string error = FontError([&] { font.LoadFromFile(); });
-             return error.find(Expected(kind)) != std::string::npos && error.find(p.toStdString()) != std::string::npos;
-         }},
-        {"engraving font", "zvf",
-         [](const QString &p, const char *kind) {
-             TEngravingFontV2 font;
-             font.FileName = p;
-             const std::string error = FontError([&] { font.LoadFromFile(); });
-             return error.find(Expected(kind)) != std::string::npos && error.find(p.toStdString()) != std::string::npos;
-         }},
+        {"engraving font", "qv2", engravingFont},
+        {"engraving font", "zvf", engravingFont},
         {"zvf font", "zvf",
          [](const QString &p, const char *kind) {
              TDorvoFont font;
-             const std::string error = FontError([&] { font.LoadFromFile(p); });
-             return error.find(Expected(kind)) != std::string::npos && error.find(p.toStdString()) != std::string::npos;
+             const std::string error = RefusedFontError([&] { font.LoadFromFile(p); });
+             return error.find(RefusalWords(kind)) != std::string::npos
+                    && error.find(p.toStdString()) != std::string::npos;
          }},
         {"pcx picture", "pcx",
          [](const QString &p, const char *) {
@@ -95,6 +91,7 @@ TEST(RenderRefusedFiles, EachReaderRefusesAtOnce)
         test::FifoUnblocker unblocker({files[0].Path});
         for (const auto &f : files) {
             SCOPED_TRACE(std::string(r.name) + " " + r.suffix + " " + f.Kind);
+            const lx::test::HangGuard hang(f.Path.toStdString());
             QElapsedTimer clock;
             clock.start();
             bool refused = false;

@@ -3,7 +3,9 @@
 // for good), a link to /dev/zero (bytes without end) and a sparse file of
 // 64 GB. While a test runs, FifoUnblocker writes into the pipe after two
 // seconds, so that a reader still opening it comes back and the time it
-// took fails the test instead of hanging it.
+// took fails the test instead of hanging it. A library that scans a huge
+// file for minutes cannot be woken so: HangGuard ends the test program
+// with a failure instead.
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -13,6 +15,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -75,6 +82,40 @@ public:
 private:
     std::vector<QString> m_fifos;
     std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// Ends the program as failed when it is not destroyed within the time.
+class HangGuard {
+public:
+    HangGuard(std::string what, std::chrono::seconds limit = std::chrono::seconds(20))
+    {
+        m_thread = std::thread([this, what = std::move(what), limit] {
+            std::unique_lock lock(m_mutex);
+            if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
+                std::fprintf(stderr, "FAILED: %s did not come back within %lld s\n", what.c_str(),
+                             static_cast<long long>(limit.count()));
+                std::fflush(stderr);
+                std::_Exit(1);
+            }
+        });
+    }
+    ~HangGuard()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+    HangGuard(const HangGuard &) = delete;
+    HangGuard &operator=(const HangGuard &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
     std::thread m_thread;
 };
 

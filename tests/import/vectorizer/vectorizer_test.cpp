@@ -106,6 +106,7 @@ TEST(Vectorizer, PipesDevicesAndHugeFilesAreRefusedAtOnce)
     for (const auto &f : files) {
         SCOPED_TRACE(f.Kind);
         QString error;
+        const lx::test::HangGuard hang(f.Path.toStdString());
         QElapsedTimer clock;
         clock.start();
         bool traced = true;
@@ -117,8 +118,8 @@ TEST(Vectorizer, PipesDevicesAndHugeFilesAreRefusedAtOnce)
         EXPECT_LT(clock.elapsed(), 1000);
         EXPECT_FALSE(traced);
         EXPECT_TRUE(error.contains(f.Path)) << error.toStdString();
-        EXPECT_TRUE(error.contains(QLatin1String(std::string_view(f.Kind) == "sparse" ? "too large" : "not a regular file")))
-            << error.toStdString();
+        const char *why = std::string_view(f.Kind) == "sparse" ? "too large" : "not a regular file";
+        EXPECT_TRUE(error.contains(QLatin1String(why))) << error.toStdString();
         EXPECT_FALSE(QFile::exists(plt));
     }
 }

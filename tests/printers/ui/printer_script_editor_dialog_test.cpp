@@ -352,12 +352,16 @@ TEST_P(PrinterScriptEditorTest, HexViewAndDemosRefusePipesDevicesAndHugeFiles)
         SCOPED_TRACE(f.Kind);
         const auto refused = [&](const std::function<void()> &act) {
             boxes.clear();
+            const lx::test::HangGuard hang(f.Path.toStdString());
             QElapsedTimer clock;
             clock.start();
             act();
             EXPECT_LT(clock.elapsed(), 1000);
-            ASSERT_EQ(boxes.count(), 1u);
-            EXPECT_TRUE(boxes.last().text.contains(QDir::toNativeSeparators(f.Path))) << boxes.last().text.toStdString();
+            EXPECT_EQ(boxes.count(), 1u);
+            if (boxes.count() == 0)
+                return;
+            const QString message = boxes.last().text;
+            EXPECT_TRUE(message.contains(QDir::toNativeSeparators(f.Path))) << message.toStdString();
         };
         refused([&] {
             dialog->DemoComboBox->setCurrentIndex(i);

@@ -299,15 +299,17 @@ TEST_F(ShellTest, ImportCommandRefusesPipesDevicesAndHugeFilesAtOnce)
         SCOPED_TRACE(name.toStdString());
         notifier.clear();
         fileDialogs.choose(f.Path);
+        const lx::test::HangGuard hang(f.Path.toStdString());
         QElapsedTimer clock;
         clock.start();
         form->RunCommand(QStringLiteral("Import"));
         EXPECT_LT(clock.elapsed(), 1000);
-        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_EQ(notifier.count(), 1u);
         const QString expected = QLatin1String(f.Kind) == QLatin1String("sparse")
                                      ? Text(99871).arg(name, QStringLiteral("288"))
                                      : Text(99870).arg(name);
-        EXPECT_EQ(notifier.last().text, expected);
+        if (notifier.count() > 0)
+            EXPECT_EQ(notifier.last().text, expected);
         EXPECT_EQ(dialogs, 0);
         EXPECT_EQ(state(), before);
     }
