@@ -12,6 +12,13 @@ inline constexpr std::int64_t kImportMaxObjects = 200000;  // objects, each text
 inline constexpr std::int64_t kImportMaxPoints = 1 << 23;  // polyline points over one import
 inline constexpr std::int64_t kImportMaxPixels = 64 << 20; // pixels of one picture
 
+// The most bytes an import reads of a file: a bitmap of kImportMaxPixels at
+// four bytes a pixel, with room for its headers. A plot or metafile that
+// large is far beyond any drawing program's.
+inline constexpr std::int64_t kImportMaxFileBytes = kImportMaxPixels * 4 + (32 << 20);
+// A logo font holds a few hundred glyphs: kilobytes, seldom a megabyte.
+inline constexpr std::int64_t kImportMaxFontBytes = 16 << 20;
+
 // A drawing's budget grows with its file: a real entity takes at least 100
 // bytes of the file (a DXF line written by a drawing program about 110, an
 // arc or circle 130), and it makes no more points than half its bytes on

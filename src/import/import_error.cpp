@@ -1,10 +1,12 @@
 #include "import/import_error.h"
 
-#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include "i18n/language_text_store.h"
 #include "platform/notifier.h"
+#include "platform/user_file_read.h"
 
 namespace lx {
 
@@ -34,6 +36,12 @@ QString ImportErrorMessage(const ImportFileError &error, const QString &fileName
     case ImportFileError::Reason::FontTooLarge: return texts.GetText(17551).arg(name);
     case ImportFileError::Reason::FontEmpty: return texts.GetText(17552).arg(name);
     case ImportFileError::Reason::OverBudget: return texts.GetText(88351).arg(name);
+    case ImportFileError::Reason::NotRegular: return texts.GetText(99870).arg(name);
+    case ImportFileError::Reason::FileTooLarge: {
+        // Whole megabytes, rounded up, so the figure is never below the limit.
+        const std::int64_t mb = std::max<std::int64_t>(1, (error.LimitBytes + (1 << 20) - 1) >> 20);
+        return texts.GetText(99871).arg(name, QString::number(mb));
+    }
     }
     return texts.GetText(17530).arg(name);
 }
@@ -43,15 +51,20 @@ void ShowImportError(const ImportFileError &error, const QString &fileName)
     ShowError(ImportErrorMessage(error, fileName), LanguagePropertyDialog().GetText(51));
 }
 
-QByteArray ReadWholeFile(const QString &fileName)
+QByteArray ReadWholeFile(const QString &fileName, std::int64_t maxBytes)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw ImportFileError(ImportFileError::Reason::Unreadable);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw ImportFileError(ImportFileError::Reason::Unreadable);
-    return bytes;
+    TUserFileRead read = ReadUserFile(fileName, maxBytes);
+    switch (read.Problem) {
+    case UserFileProblem::None: break;
+    case UserFileProblem::Unreadable: throw ImportFileError(ImportFileError::Reason::Unreadable);
+    case UserFileProblem::NotRegular: throw ImportFileError(ImportFileError::Reason::NotRegular);
+    case UserFileProblem::TooLarge: {
+        ImportFileError error(ImportFileError::Reason::FileTooLarge);
+        error.LimitBytes = maxBytes;
+        throw error;
+    }
+    }
+    return std::move(read.Bytes);
 }
 
 } // namespace lx

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "import/import_budget.h"
+
 namespace lx {
 
 class ImportFileError : public std::runtime_error {
@@ -24,6 +26,8 @@ public:
         FontTooLarge,   // a logo font drawing beyond the range or work the import accepts
         FontEmpty,      // a logo font whose glyphs draw nothing
         OverBudget,     // more objects, points or memory than one import may take
+        NotRegular,     // a pipe, a device or a folder instead of a file
+        FileTooLarge,   // more bytes than the import reads (LimitBytes set)
     };
     ImportFileError(Reason reason, std::int64_t offset = -1)
         : std::runtime_error("import file error"), What(reason), Offset(offset)
@@ -39,6 +43,7 @@ public:
     Reason What;
     std::int64_t Offset; // -1: none
     bool OffsetIsLine = false;
+    std::int64_t LimitBytes = 0; // FileTooLarge: the limit the import read to
 };
 
 // The message for the user: the reason, the file name and the byte offset.
@@ -46,7 +51,9 @@ QString ImportErrorMessage(const ImportFileError &error, const QString &fileName
 // That message in an error box.
 void ShowImportError(const ImportFileError &error, const QString &fileName);
 
-// The file's bytes; Unreadable when it cannot be opened or read whole.
-QByteArray ReadWholeFile(const QString &fileName);
+// The file's bytes, at most maxBytes of them: Unreadable when it cannot be
+// opened or read whole, NotRegular for a pipe, a device or a folder (never
+// opened), FileTooLarge beyond maxBytes (never read).
+QByteArray ReadWholeFile(const QString &fileName, std::int64_t maxBytes = kImportMaxFileBytes);
 
 } // namespace lx

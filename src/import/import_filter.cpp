@@ -1,7 +1,6 @@
 #include "import/import_filter.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QImageReader>
 #include <QMimeData>
 #include <QPicture>
@@ -41,25 +40,23 @@ QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
 
 QImage ReadPicture(const QString &fileName, const char *format)
 {
-    if (!QFileInfo(fileName).isFile())
-        throw ImportFileError(ImportFileError::Reason::Unreadable);
+    // Read through the gate and decoded from memory: Qt's reader would open
+    // a pipe and wait for good, or read a device without end.
+    QByteArray bytes = ReadWholeFile(fileName, kImportMaxFileBytes);
     // Qt's reader gives no size for a bitmap header too large for it; the
     // header's own sizes are checked first, so such a file is called large.
-    QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray head = file.read(26);
-        if (head.size() == 26 && head.startsWith("BM")) {
-            const auto dword = [&head](int at) {
-                return std::int32_t(std::uint8_t(head[at]) | std::uint8_t(head[at + 1]) << 8
-                                    | std::uint8_t(head[at + 2]) << 16 | std::uint32_t(std::uint8_t(head[at + 3])) << 24);
-            };
-            // Only the information headers of 40 bytes and more hold 32-bit sizes.
-            if (dword(14) >= 40
-                && std::abs(std::int64_t(dword(18))) * std::abs(std::int64_t(dword(22))) > kImportMaxPixels)
-                throw ImportFileError(ImportFileError::Reason::TooLarge);
-        }
+    if (bytes.size() >= 26 && bytes.startsWith("BM")) {
+        const auto dword = [&bytes](int at) {
+            return std::int32_t(std::uint8_t(bytes[at]) | std::uint8_t(bytes[at + 1]) << 8
+                                | std::uint8_t(bytes[at + 2]) << 16 | std::uint32_t(std::uint8_t(bytes[at + 3])) << 24);
+        };
+        // Only the information headers of 40 bytes and more hold 32-bit sizes.
+        if (dword(14) >= 40 && std::abs(std::int64_t(dword(18))) * std::abs(std::int64_t(dword(22))) > kImportMaxPixels)
+            throw ImportFileError(ImportFileError::Reason::TooLarge);
     }
-    QImageReader reader(fileName, format);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(true);
     const QSize size = reader.size();
     if (size.isValid() && std::int64_t(size.width()) * size.height() > kImportMaxPixels)
@@ -190,7 +187,7 @@ TImportFilter::OpenResult TImportFilter::Open(const QString &fileName)
     try {
         switch (m_kind) {
         case ImportFileKind::Plot:
-            if (!ReadPlot(ReadWholeFile(fileName)))
+            if (!ReadPlot(ReadWholeFile(fileName, kImportMaxFileBytes)))
                 return OpenResult::Cancelled;
             break;
         case ImportFileKind::Bitmap:
@@ -200,7 +197,7 @@ TImportFilter::OpenResult TImportFilter::Open(const QString &fileName)
             ImportOriginalHeight = m_picture.height();
             break;
         case ImportFileKind::Metafile: {
-            m_metafile = ReadWholeFile(fileName);
+            m_metafile = ReadWholeFile(fileName, kImportMaxFileBytes);
             // A file that OK could not read is refused now, before the dialog
             // shows; a long one shows its progress and may be cancelled.
             CheckMetafileBudget(m_metafile);
@@ -226,7 +223,7 @@ TImportFilter::OpenResult TImportFilter::Open(const QString &fileName)
             break;
         }
         case ImportFileKind::LogoFont:
-            m_logoFont = ReadWholeFile(fileName);
+            m_logoFont = ReadWholeFile(fileName, kImportMaxFontBytes);
             if (!ConvertLogoFont(false))
                 return OpenResult::Cancelled;
             ImportOriginalWidth = ClampToInt32(std::int64_t(ImportMaxX - ImportMinX));
@@ -633,7 +630,7 @@ bool TImportFilter::ImportMetafileVectors(const QByteArray &metafile, const QStr
 bool TImportFilter::ImportMetafileVectors(const QString &fileName)
 {
     try {
-        return ImportMetafileVectors(ReadWholeFile(fileName), fileName);
+        return ImportMetafileVectors(ReadWholeFile(fileName, kImportMaxFileBytes), fileName);
     } catch (const ImportFileError &e) {
         ShowImportError(e, fileName);
         return false;

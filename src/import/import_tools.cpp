@@ -293,7 +293,8 @@ bool TImportTools::ImportEngravingDataFile(const QString &fileName)
         ProgramOptions ? EngravingDataSettings(*ProgramOptions) : TEngravingDataSettings{};
     std::vector<std::unique_ptr<TBMObject>> objects;
     try {
-        objects = ReadEngravingData(ReadWholeFile(fileName), DefaultObject ? *DefaultObject : plain, settings);
+        objects = ReadEngravingData(ReadWholeFile(fileName, kImportMaxFileBytes), DefaultObject ? *DefaultObject : plain,
+                                    settings);
     } catch (const ImportFileError &e) {
         ShowImportError(e, fileName);
         return false;

@@ -1,17 +1,19 @@
 #include "import/variable_picture.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
 #include <new>
 
+#include "import/import_budget.h"
 #include "import/import_error.h"
 #include "import/import_filter.h"
 #include "import/metafile_picture.h"
 #include "platform/ini_file.h"
+#include "platform/user_file_read.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
 
@@ -25,10 +27,21 @@ QString ExistingFile(const QString &path)
     return QFileInfo(found).isFile() ? found : QString();
 }
 
+// A name from a text list can be anything: the file is read through the
+// gate (no pipe waited on, no device read without end) and decoded from
+// memory.
 bool Decode(const QString &path, QImage &bitmap, const char *format)
 {
-    QImageReader reader(path, format);
+    TUserFileRead read = ReadUserFile(path, kImportMaxFileBytes);
+    if (!read)
+        return false;
+    QBuffer buffer(&read.Bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (size.isValid() && std::int64_t(size.width()) * size.height() > kImportMaxPixels)
+        return false;
     const QImage image = reader.read();
     if (image.isNull())
         return false;
@@ -54,10 +67,10 @@ VariablePictureKind Fallback(QImage &bitmap)
 // left as it was. False for a file that cannot be read.
 bool LoadMetafile(const QString &path, QImage &bitmap)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    const TUserFileRead read = ReadUserFile(path, kImportMaxFileBytes);
+    if (!read)
         return false;
-    const QByteArray metafile = file.readAll();
+    const QByteArray &metafile = read.Bytes;
     if (ProgramOptions && !ProgramOptions->ImportWMFAsBMP)
         return ImportFilter().ImportMetafileVectors(metafile, path);
     try {

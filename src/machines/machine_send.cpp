@@ -2,13 +2,13 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <algorithm>
 #include <vector>
 
 #include "editor/group_operations.h"
 #include "i18n/language_text_store.h"
+#include "i18n/user_file_message.h"
 #include "machines/dml2_driver.h"
 #include "machines/ggis_driver.h"
 #include "machines/machine_job_paths.h"
@@ -26,6 +26,7 @@
 #include "output/sheet_composer.h"
 #include "platform/ini_file.h"
 #include "platform/notifier.h"
+#include "platform/user_file_read.h"
 #include "render/paint_canvas.h"
 #include "render/paint_flags.h"
 #include "render/painter.h"
@@ -731,12 +732,12 @@ OutputResult MachineSend::Run(std::int32_t total)
 OutputResult SendOutputFile(const MachineSendSettings &s, const QString &fileName, const SerialLineSettings *line)
 {
     MachineSendHooks &hooks = MachineSendHooksRef();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        MachineError(Text(222));
+    const TUserFileRead read = ReadUserFile(fileName, kSentFileMaxBytes);
+    if (!read) {
+        MachineError(Text(222) + QStringLiteral("\n") + UserFileRefusalText(fileName, read, kSentFileMaxBytes));
         return OutputResult::Failed;
     }
-    const QByteArray data = file.readAll();
+    const QByteArray &data = read.Bytes;
     const QString device = SerialDeviceForPort(s.Port, s.SerialDevices);
     if (device.isEmpty()) {
         MachineError(Text(216));

@@ -135,9 +135,14 @@ QString DeliveryFileName(const QString &destination, int counter, bool trumpf);
 // The texts the dialects write, from the language table.
 MachineOutputTexts MachineTextsFromLanguage();
 
+// The longest file sent over a serial line: days of sending at its speeds.
+inline constexpr qint64 kSentFileMaxBytes = qint64(256) << 20;
+
 // Delivers a finished output file over the serial port of the settings,
 // byte by byte, with the send window of the hooks; Cancel sends one ";".
-// line: how the port is set up (empty: 9600 8N1 with RTS/CTS).
+// line: how the port is set up (empty: 9600 8N1 with RTS/CTS). A name that
+// is no regular file, or a file longer than kSentFileMaxBytes, is refused
+// with a message naming it before the port opens.
 OutputResult SendOutputFile(const MachineSendSettings &settings, const QString &fileName,
                             const SerialLineSettings *line = nullptr);
 

@@ -1,6 +1,5 @@
 #include "model/hpgl_plot_file.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -13,6 +12,7 @@
 #include "model/number_text.h"
 #include "platform/ini_file.h"
 #include "platform/real6.h"
+#include "platform/user_file_read.h"
 
 namespace lx {
 
@@ -284,11 +284,14 @@ bool ImportHPGL(TBMObject &object, const QString &fileName, const THpglFitOption
     const QString path = FindFileIgnoringCase(fileName);
     if (!QFileInfo(path).isFile())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw HpglFormatError("the plot file " + fileName.toStdString() + " cannot be read: " +
-                              file.errorString().toStdString());
-    ImportHPGLData(object, file.readAll(), options);
+    const TUserFileRead read = ReadUserFile(path, PlotFileMaxBytes);
+    // Swapped for a pipe or a device since, or too long: as if missing.
+    if (read.Problem == UserFileProblem::NotRegular || read.Problem == UserFileProblem::TooLarge)
+        return false;
+    if (!read)
+        throw HpglFormatError("the plot file " + fileName.toStdString() + " cannot be read: "
+                              + read.Reason.toStdString());
+    ImportHPGLData(object, read.Bytes, options);
     return true;
 }
 

@@ -25,7 +25,12 @@ struct THpglFitOptions {
     bool FitAxesIndependently = false; // both axes to the full bounds instead of keeping the proportions
 };
 
-// False when the file does not exist (the object is unchanged). Otherwise
+// The longest plot file read.
+inline constexpr qint64 PlotFileMaxBytes = qint64(64) << 20;
+
+// False when the file does not exist, is no regular file (a pipe or a
+// device, never opened) or is longer than PlotFileMaxBytes (never read):
+// the object is unchanged. Otherwise
 // the object becomes a polyline (group 0) whose points are the plot, moved
 // to the top-left corner of its bounds and fitted into them, with the
 // anchor in the middle of the bounds; true also for a file without HPGL.

@@ -2,14 +2,15 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <map>
 
+#include "i18n/user_file_message.h"
 #include "pdf/pdf_renderer.h"
 #include "platform/atomic_file.h"
+#include "platform/user_file_read.h"
 #include "settings/program_paths.h"
 
 namespace lx {
@@ -17,6 +18,9 @@ namespace lx {
 namespace {
 
 constexpr double kPreviewDpi = 150.0;
+// Each document is copied through memory: manuals and data sheets are a
+// few megabytes, scanned ones some hundred.
+constexpr qint64 kDocumentMaxBytes = qint64(512) << 20;
 
 // A subfolder of parent by name, found without regard to case (folders
 // brought over from Windows); the exact name when none exists.
@@ -190,6 +194,14 @@ bool THelpDocuments::CopyIntoDocs(const QString &folder, const std::function<boo
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
+        // A file that would not be copied stops the copy before anything is written.
+        QString reason;
+        if (const UserFileProblem problem = CheckUserFile(file, kDocumentMaxBytes, &reason);
+            problem != UserFileProblem::None) {
+            if (error)
+                *error = UserFileRefusalText(file, problem, reason, kDocumentMaxBytes);
+            return false;
+        }
         const QString to = QDir(target).filePath(QDir(folder).relativeFilePath(file));
         if (QFileInfo::exists(to))
             ++replaced;
@@ -199,14 +211,21 @@ bool THelpDocuments::CopyIntoDocs(const QString &folder, const std::function<boo
         return false;
 
     for (const auto &[from, to] : files) {
-        QFile in(from);
-        if (!QDir().mkpath(QFileInfo(to).path()) || !in.open(QIODevice::ReadOnly)) {
+        const TUserFileRead in = ReadUserFile(from, kDocumentMaxBytes);
+        if (!in) {
             if (error)
-                *error = QDir::toNativeSeparators(from) + QStringLiteral(": ") + in.errorString();
+                *error = in.Problem == UserFileProblem::Unreadable
+                             ? QDir::toNativeSeparators(from) + QStringLiteral(": ") + in.Reason
+                             : UserFileRefusalText(from, in, kDocumentMaxBytes);
             return false;
         }
         QString message;
-        if (!WriteFileAtomically(to, in.readAll(), &message)) {
+        if (!QDir().mkpath(QFileInfo(to).path())) {
+            if (error)
+                *error = QDir::toNativeSeparators(QFileInfo(to).path());
+            return false;
+        }
+        if (!WriteFileAtomically(to, in.Bytes, &message)) {
             if (error)
                 *error = QDir::toNativeSeparators(to) + QStringLiteral(": ") + message;
             return false;

@@ -61,7 +61,9 @@ public:
     // its contents, any other comes in as a category. askReplace is asked
     // once, with the number of files that would be replaced; false leaves
     // everything as it was. False with a message when a file cannot be
-    // written (the files copied before it stay).
+    // written (the files copied before it stay); a name of no regular file
+    // (a pipe, a device) or a file of more than 512 MB stops the copy
+    // before anything is written.
     bool CopyIntoDocs(const QString &folder, const std::function<bool(int replaced)> &askReplace,
                       QString *error = nullptr);
 

@@ -1,5 +1,6 @@
 #include "pdf/image_editor.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -11,12 +12,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "i18n/user_file_message.h"
 #include "pdf/pdf_renderer.h"
 #include "pdf/pdf_tools.h"
+#include "platform/user_file_read.h"
 
 namespace lx {
 
 namespace {
+
+// 64 megapixels at four bytes, with room for headers.
+constexpr qint64 kPictureMaxBytes = (qint64(64) << 22) + (32 << 20);
 
 std::int32_t RoundUnits(double v)
 {
@@ -46,7 +52,19 @@ void TImageEditor::Start(std::uint8_t mode, std::int32_t frameWidth, std::int32_
 
 bool TImageEditor::LoadImage(const QString &file, QString *error)
 {
-    QImageReader reader(file);
+    // Read through the gate and decoded from memory: Qt's reader would
+    // wait on a pipe for good or read a device without end.
+    TUserFileRead read = ReadUserFile(file, kPictureMaxBytes);
+    if (!read) {
+        SetError(error, read.Problem == UserFileProblem::Unreadable
+                            ? read.Reason
+                            : UserFileRefusalText(file, read, kPictureMaxBytes));
+        return false;
+    }
+    QBuffer buffer(&read.Bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // The name's suffix is tried first, then the content, as for a file.
+    QImageReader reader(&buffer, QFileInfo(file).suffix().toLower().toLatin1());
     reader.setAutoTransform(true);
     QImage picture = reader.read();
     if (picture.isNull()) {

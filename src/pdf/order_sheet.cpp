@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -12,13 +11,24 @@
 
 #include <cmath>
 
+#include "i18n/user_file_message.h"
 #include "pdf/pdf_renderer.h"
 #include "platform/atomic_file.h"
 #include "platform/ini_file.h"
+#include "platform/user_file_read.h"
 
 namespace lx {
 
 namespace {
+
+// A file that cannot be read keeps its plain "name: reason"; a pipe, a
+// device or an over-long file gets the refusal in the user's language.
+QString ReadProblem(const QString &path, const TUserFileRead &read, qint64 limit)
+{
+    if (read.Problem == UserFileProblem::Unreadable)
+        return QDir::toNativeSeparators(path) + QStringLiteral(": ") + read.Reason;
+    return UserFileRefusalText(path, read, limit);
+}
 
 // Numbers after the tag, each after a ","; none when one is no number.
 std::optional<std::vector<double>> TagNumbers(const QString &line, int tagLength, int count)
@@ -41,6 +51,9 @@ std::optional<std::vector<double>> TagNumbers(const QString &line, int tagLength
 // Device units are points: the page renderer draws the background at 72
 // dots per inch in device units, whatever the painter's transform says.
 constexpr int kRenderDpi = 72;
+// A layout is some lines of text; a background metafile a page's drawing.
+constexpr qint64 kLayoutMaxBytes = qint64(1) << 20;
+constexpr qint64 kMetafileMaxBytes = qint64(256) << 20;
 
 } // namespace
 
@@ -85,12 +98,14 @@ TOrderSheetResult WriteOrderSheet(const QString &target, const QString &layoutFi
                                   const QImage &preview, const OrderSheetMetafilePlayer &playMetafile)
 {
     TOrderSheetResult result;
-    QFile file(FindFileIgnoringCase(layoutFile));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        result.Error = QDir::toNativeSeparators(layoutFile) + QStringLiteral(": ") + file.errorString();
+    const QString layoutPath = FindFileIgnoringCase(layoutFile);
+    const TUserFileRead layoutRead = ReadUserFile(layoutPath, kLayoutMaxBytes);
+    if (!layoutRead) {
+        result.Error = ReadProblem(layoutFile, layoutRead, kLayoutMaxBytes);
         return result;
     }
-    const TOrderSheetLayout layout = ParseOrderSheetLayout(QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')));
+    const TOrderSheetLayout layout =
+        ParseOrderSheetLayout(QString::fromUtf8(layoutRead.Bytes).remove(u'\r').split(QLatin1Char('\n')));
 
     std::unique_ptr<PdfRenderer> background;
     if (layout.BackgroundKind == OrderBackground::Pdf) {
@@ -108,14 +123,14 @@ TOrderSheetResult WriteOrderSheet(const QString &target, const QString &layoutFi
             result.MetafileSkipped = true;
         } else {
             const QString path = FindFileIgnoringCase(QDir(programFolder).filePath(layout.Background));
-            QFile wmf(path);
-            if (!wmf.open(QIODevice::ReadOnly)) {
-                result.Error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + wmf.errorString();
+            const TUserFileRead wmf = ReadUserFile(path, kMetafileMaxBytes);
+            if (!wmf) {
+                result.Error = ReadProblem(path, wmf, kMetafileMaxBytes);
                 return result;
             }
             // 300 dots per inch on the page.
             const QSize box(int(std::ceil(OrderSheetWidthMm / 25.4 * 300)), int(std::ceil(OrderSheetHeightMm / 25.4 * 300)));
-            metafile = playMetafile(wmf.readAll(), box);
+            metafile = playMetafile(wmf.Bytes, box);
             if (metafile.isNull()) {
                 result.Error = QDir::toNativeSeparators(path);
                 return result;

@@ -67,7 +67,8 @@ public:
     PdfDocument &operator=(const PdfDocument &) = delete;
 
     // nullptr on failure, with the message in *error. Encrypted files that
-    // need a password are refused with a message of their own.
+    // need a password are refused with a message of their own; a pipe, a
+    // device or a file over PdfMaxFileBytes is never opened.
     static std::unique_ptr<PdfDocument> Open(const QString &path, QString *error = nullptr);
     // name is used in messages (e.g. the object's file name).
     static std::unique_ptr<PdfDocument> OpenBytes(const QByteArray &bytes, const QString &name,

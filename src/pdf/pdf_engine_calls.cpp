@@ -2,6 +2,7 @@
 // answered by the module, which is opened on the first call.
 #include "i18n/language_text_store.h"
 #include "platform/program_module.h"
+#include "pdf/pdf_file_check.h"
 #include "pdf/qpdf_engine.h"
 #include "platform/atomic_file.h"
 
@@ -119,6 +120,10 @@ bool MeasureCutPaths(PdfDocument &doc, double *length, bool *found, QString *err
 
 bool ReadPdfPathElements(const QString &path, std::vector<TPdfPathElement> &elements, QString *error, const TPdfPathLimits &limits, bool *tooLarge)
 {
+    if (!CheckPdfFileToRead(path, error)) {
+        elements.clear();
+        return false;
+    }
     const QpdfEngine *engine = LoadedEngine(error);
     if (!engine)
         return false;
@@ -127,6 +132,8 @@ bool ReadPdfPathElements(const QString &path, std::vector<TPdfPathElement> &elem
 
 std::unique_ptr<PdfDocument> PdfDocument::Open(const QString &path, QString *error)
 {
+    if (!CheckPdfFileToRead(path, error))
+        return nullptr;
     const QpdfEngine *engine = LoadedEngine(error);
     if (!engine)
         return nullptr;
@@ -151,6 +158,9 @@ std::unique_ptr<PdfDocument> PdfDocument::New(const QString &name)
 
 bool PdfDocument::MergeFiles(const QStringList &files, const QString &output, QString *error)
 {
+    for (const QString &file : files)
+        if (!CheckPdfFileToRead(file, error))
+            return false;
     const QpdfEngine *engine = LoadedEngine(error);
     if (!engine)
         return false;

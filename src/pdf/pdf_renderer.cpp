@@ -1,11 +1,9 @@
 #include "pdf/pdf_renderer.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
-
 
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_file_check.h"
 #include "pdf/pdf_messages.h"
 #include "platform/program_module.h"
 
@@ -80,11 +78,8 @@ std::unique_ptr<PdfRenderer> PdfRenderer::OpenThroughModule(const QString *path,
 
 std::unique_ptr<PdfRenderer> PdfRenderer::Open(const QString &path, QString *error)
 {
-    if (!QFileInfo(path).isFile()) {
-        if (error)
-            *error = PdfMessage(PdfText::CannotRead, path);
+    if (!CheckPdfFileToRead(path, error))
         return nullptr;
-    }
     return OpenThroughModule(&path, nullptr, path, error);
 }
 

@@ -23,6 +23,7 @@ public:
     PdfRenderer(const PdfRenderer &) = delete;
     PdfRenderer &operator=(const PdfRenderer &) = delete;
 
+    // A pipe, a device or a file over PdfMaxFileBytes is refused unopened.
     static std::unique_ptr<PdfRenderer> Open(const QString &path, QString *error = nullptr);
     static std::unique_ptr<PdfRenderer> OpenBytes(const QByteArray &bytes, const QString &name,
                                               QString *error = nullptr);

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -27,18 +26,25 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "i18n/user_file_message.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "model/sheet_matrix.h"
 #include "output/output_device.h"
 #include "platform/code_page.h"
 #include "platform/notifier.h"
+#include "platform/user_file_read.h"
 #include "settings/dialog_controls_widget.h"
 #include "settings/program_paths.h"
 
 namespace lx {
 
 namespace {
+
+// Command files are a few kilobytes. The hex view makes nine cells a row
+// of eight bytes: a megabyte is already some 100,000 rows.
+constexpr qint64 kScriptFileMaxBytes = qint64(4) << 20;
+constexpr qint64 kHexFileMaxBytes = qint64(1) << 20;
 
 constexpr int kTitleColumn = 0;
 constexpr int kValueColumn = 1;
@@ -748,12 +754,13 @@ void TPrinterScriptEditorDlg::InsertCommandSet(QComboBox *box)
     if (box == DemoComboBox) {
         if (i < 0 || i >= int(m_demos.size()))
             return;
-        QFile f(m_demos[std::size_t(i)].File);
-        if (!f.open(QIODevice::ReadOnly)) {
-            ShowError(m_store.GetText(38297).arg(m_demos[std::size_t(i)].File, f.errorString()));
+        const QString &file = m_demos[std::size_t(i)].File;
+        const TUserFileRead read = ReadUserFile(file, kScriptFileMaxBytes);
+        if (!read) {
+            ShowError(UserFileRefusalText(file, read, kScriptFileMaxBytes));
             return;
         }
-        QStringList lines = FromAnsi(f.readAll()).split(QLatin1Char('\n'));
+        QStringList lines = FromAnsi(read.Bytes).split(QLatin1Char('\n'));
         for (QString &l : lines)
             if (l.endsWith(QLatin1Char('\r')))
                 l.chop(1);
@@ -810,15 +817,12 @@ void TPrinterScriptEditorDlg::LoadHexFile()
     const QString name = AskOpenFileName();
     if (name.isEmpty())
         return;
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly)) {
-        ShowError(m_store.GetText(38297).arg(name, f.errorString()));
+    const TUserFileRead read = ReadUserFile(name, kHexFileMaxBytes);
+    if (!read) {
+        ShowError(UserFileRefusalText(name, read, kHexFileMaxBytes));
         return;
     }
-    QByteArray data;
-    while (!f.atEnd())
-        data += f.read(2048);
-    const std::vector<THexRow> rows = HexRows(data);
+    const std::vector<THexRow> rows = HexRows(read.Bytes);
     HexGrid->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
         for (int c = 0; c < 8; ++c)

@@ -2,13 +2,13 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
 
 #include "i18n/language_text_store.h"
+#include "i18n/user_file_message.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "model/sheet_matrix.h"
@@ -18,6 +18,7 @@
 #include "platform/atomic_file.h"
 #include "platform/notifier.h"
 #include "platform/printer_service.h"
+#include "platform/user_file_read.h"
 #include "printers/print_progress.h"
 #include "printers/print_run.h"
 #include "printers/raw_print.h"
@@ -207,20 +208,16 @@ bool TValentinConvert::FeedAndCut(int n)
 OutputResult SendFileToPrinter(const QString &fileName)
 {
     const QString shown = QDir::toNativeSeparators(fileName);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowError(Text(kFileUnreadableText).arg(shown, file.errorString()));
-        return OutputResult::Failed;
+    const TUserFileRead read = ReadUserFile(fileName, MaxRawFileSize);
+    switch (read.Problem) {
+    case UserFileProblem::None: break;
+    case UserFileProblem::Unreadable: ShowError(Text(kFileUnreadableText).arg(shown, read.Reason)); break;
+    case UserFileProblem::TooLarge: ShowError(Text(kFileTooLargeText).arg(shown)); break;
+    case UserFileProblem::NotRegular: ShowError(UserFileRefusalText(fileName, read, MaxRawFileSize)); break;
     }
-    if (file.size() > MaxRawFileSize) {
-        ShowError(Text(kFileTooLargeText).arg(shown));
+    if (!read)
         return OutputResult::Failed;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        ShowError(Text(kFileUnreadableText).arg(shown, file.errorString()));
-        return OutputResult::Failed;
-    }
+    const QByteArray &bytes = read.Bytes;
     TSpooler &spooler = SpoolerRef();
     spooler.Clear();
     spooler.AddString(bytes);

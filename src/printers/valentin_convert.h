@@ -95,7 +95,8 @@ TSpooler &SpoolerRef();
 std::pair<int, int> ValentinResolution(const QString &printerName);
 
 // Any file byte for byte as one RAW document to the job's printer. Files
-// over MaxRawFileSize are refused with a message.
+// over MaxRawFileSize, and names of no regular file (a pipe, a device), are
+// refused with a message.
 inline constexpr qint64 MaxRawFileSize = qint64(64) * 1024 * 1024;
 OutputResult SendFileToPrinter(const QString &fileName);
 

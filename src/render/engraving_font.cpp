@@ -4,10 +4,10 @@
 #include "platform/byte_stream.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
+#include "platform/user_file_read.h"
 #include "render/engraving_font_scramble.h"
 #include "render/zvf_font.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -103,15 +103,11 @@ TEngravingFontV2::~TEngravingFontV2() = default;
 bool TEngravingFontV2::LoadFromFile()
 {
     const QString path = FindFileIgnoringCase(FileName);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EngravingFontError("cannot open font file " + Where(FileName) + ": " +
-                                 file.errorString().toStdString());
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EngravingFontError("cannot read font file " + Where(FileName) + ": " +
-                                 file.errorString().toStdString());
-    return LoadFromBytes(data, QFileInfo(FileName).suffix().toUpper() == QLatin1String("ZVF"));
+    const TUserFileRead read = ReadUserFile(path, EngravingFontMaxFileBytes);
+    if (!read)
+        throw EngravingFontError("cannot read font file "
+                                 + UserFileProblemDescription(FileName, read.Problem, read.Reason).toStdString());
+    return LoadFromBytes(read.Bytes, QFileInfo(FileName).suffix().toUpper() == QLatin1String("ZVF"));
 }
 
 bool TEngravingFontV2::LoadFromBytes(const QByteArray &data, bool isZvf)

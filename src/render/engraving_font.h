@@ -61,6 +61,10 @@ struct TKerningPair {
 
 enum class Qv2Version { V20, V30, V40, V41, V42 };
 
+// The longest font file read (.QV2 and .ZVF alike): real ones hold some
+// hundred kilobytes of strokes.
+inline constexpr qint64 EngravingFontMaxFileBytes = qint64(64) << 20;
+
 class TEngravingFontV2 {
 public:
     static constexpr int GlyphSlots = 65536;
@@ -86,8 +90,10 @@ public:
     // Loads FileName by its extension (".ZVF" in any case, else .QV2). Does
     // not empty the table first. Returns false when the .QV2 version tag is
     // not one we know (nothing is loaded then). Throws EngravingFontError for
-    // unreadable, malformed or truncated files; glyphs read completely
-    // before the fault stay loaded.
+    // unreadable, malformed or truncated files, for a name that is no
+    // regular file (never opened) and for a file longer than
+    // EngravingFontMaxFileBytes (never read); glyphs read completely before
+    // the fault stay loaded.
     bool LoadFromFile();
     // The same on file contents already in memory; isZvf picks the format.
     bool LoadFromBytes(const QByteArray &data, bool isZvf);

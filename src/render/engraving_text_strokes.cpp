@@ -8,6 +8,7 @@
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
 #include "platform/real6.h"
+#include "platform/user_file_read.h"
 #include "render/arc_fit.h"
 #include "render/engraving_font.h"
 #include "render/engraving_font_path.h"
@@ -435,10 +436,15 @@ public:
             return;
         const QString folder = s.KerningDebugFolder.isEmpty() ? UserDataDir() : s.KerningDebugFolder;
         m_path = QDir(folder).filePath(QStringLiteral("Kerning.dbg"));
-        QFile f(m_path);
-        // A dump that cannot be read, or has grown past the limit, starts afresh.
-        if (QFileInfo(m_path).size() <= s.KerningDebugLimit && f.open(QIODevice::ReadOnly))
-            m_text = QString::fromUtf8(f.readAll());
+        // A dump that cannot be read or has grown past the limit starts
+        // afresh. A pipe or a device under its name is left alone: the dump
+        // would wait on it, read it without end or replace it.
+        const TUserFileRead read = ReadUserFile(m_path, s.KerningDebugLimit);
+        if (read.Problem == UserFileProblem::NotRegular) {
+            m_on = false;
+            return;
+        }
+        m_text = QString::fromUtf8(read.Bytes);
         if (!m_text.isEmpty() && !m_text.endsWith(QLatin1Char('\n')))
             m_text += QLatin1Char('\n');
     }

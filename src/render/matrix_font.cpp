@@ -1,7 +1,6 @@
 #include "render/matrix_font.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QDir>
@@ -10,6 +9,7 @@
 #include "model/bm_object.h"
 #include "platform/code_page.h"
 #include "platform/ini_file.h"
+#include "platform/user_file_read.h"
 #include "render/painter.h"
 #include "render/painter_settings.h"
 
@@ -82,10 +82,12 @@ std::shared_ptr<const TMatrixFont> MatrixFontInFolder(const QString &folder)
     Entry &e = cache[path];
     if (e.Font && e.Size == info.size() && e.Modified == info.lastModified())
         return e.Font;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const TUserFileRead read = ReadUserFile(path, MatrixFontMaxFileBytes);
+    if (!read) {
+        qWarning("%s", qPrintable(UserFileProblemDescription(path, read.Problem, read.Reason)));
         return nullptr;
-    auto font = std::make_shared<TMatrixFont>(TMatrixFont::Parse(file.readAll()));
+    }
+    auto font = std::make_shared<TMatrixFont>(TMatrixFont::Parse(read.Bytes));
     if (font->BadLines() > 0)
         qWarning("%s: %d lines without seven row values were left out", qPrintable(path), font->BadLines());
     e.Size = info.size();

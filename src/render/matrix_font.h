@@ -23,6 +23,8 @@ class TBMObject;
 inline constexpr const char *MatrixFontFileName = "MatrixFont.sft";
 inline constexpr int MatrixColumns = 6;
 inline constexpr int MatrixRows = 7;
+// The longest font file read: a line per character is a few kilobytes.
+inline constexpr qint64 MatrixFontMaxFileBytes = qint64(4) << 20;
 
 struct TMatrixGlyph {
     std::uint8_t Code = 0;                 // the character, code page 1252
@@ -45,7 +47,8 @@ private:
 };
 
 // The font of a folder, read again only when the file changes; null when
-// the folder has no "MatrixFont.sft".
+// the folder has no "MatrixFont.sft" or it cannot be read (no regular file,
+// longer than MatrixFontMaxFileBytes).
 std::shared_ptr<const TMatrixFont> MatrixFontInFolder(const QString &folder);
 
 // Where the dots of a text go: the text as code-page bytes in upper case,

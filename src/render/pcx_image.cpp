@@ -1,6 +1,5 @@
 #include "render/pcx_image.h"
 
-#include <QFile>
 #include <QIODevice>
 #include <QMimeData>
 
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/user_file_read.h"
 
 namespace lx {
 
@@ -352,10 +352,10 @@ PcxError TPCXImage::LoadFromBytes(const QByteArray &bytes)
 
 PcxError TPCXImage::LoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const TUserFileRead read = ReadUserFile(fileName, PcxMaxFileBytes);
+    if (!read)
         return PcxError::FileError;
-    return LoadFromBytes(file.readAll());
+    return LoadFromBytes(read.Bytes);
 }
 
 PcxError TPCXImage::SaveToFile(const QString &fileName) const

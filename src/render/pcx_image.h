@@ -43,6 +43,9 @@ inline constexpr int PcxMaxWidth = 4095;
 // white): reading stops at 64 megapixels, at most 192 MB decoded.
 inline constexpr std::int64_t PcxMaxPixels = std::int64_t(64) << 20;
 inline constexpr std::uint8_t PcxPaletteMarker = 12;
+// The longest file read: the most pixels in three planes, each byte
+// escaped (two bytes), with header and palette.
+inline constexpr std::int64_t PcxMaxFileBytes = PcxMaxPixels * 3 * 2 + (std::int64_t(1) << 20);
 
 // One run-length encoded row: runs of up to 63 equal bytes as 192 + n and
 // the byte; single bytes below 192 as themselves, others escaped as 193
@@ -95,6 +98,8 @@ public:
     bool Empty() const { return m_bitmap.isNull() || m_bitmap.width() == 0 || m_bitmap.height() == 0; }
 
     PcxError LoadFromBytes(const QByteArray &bytes);
+    // FileError for a file that cannot be read, is no regular file (never
+    // opened) or is longer than PcxMaxFileBytes (never read).
     PcxError LoadFromFile(const QString &fileName);
     // Encodes the bitmap by its format and writes the file.
     PcxError SaveToFile(const QString &fileName) const;

@@ -30,8 +30,21 @@ public:
     }
     bool read(QImage *image) override
     {
+        // No more than the longest picture takes: a device may not end.
+        QIODevice *in = device();
+        if (!in->isSequential() && in->size() - in->pos() > PcxMaxFileBytes)
+            return false;
+        QByteArray bytes;
+        for (;;) {
+            const QByteArray piece = in->read(1 << 20);
+            if (piece.isEmpty())
+                break;
+            bytes += piece;
+            if (bytes.size() > PcxMaxFileBytes)
+                return false;
+        }
         QImage decoded;
-        if (DecodePcx(device()->readAll(), decoded) != PcxError::None)
+        if (DecodePcx(bytes, decoded) != PcxError::None)
             return false;
         *image = decoded;
         return true;

@@ -14,7 +14,16 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/user_file_read.h"
+
 namespace lx {
+
+namespace {
+
+// Font collections of many scripts reach a few hundred megabytes.
+constexpr qint64 kTrueTypeMaxFileBytes = qint64(1) << 30;
+
+} // namespace
 
 namespace {
 
@@ -156,6 +165,10 @@ std::shared_ptr<TTrueTypeFace> OpenTrueTypeFace(const TTrueTypeMatch &match)
 {
     FT_Library library = Library();
     if (!library || match.File.isEmpty())
+        return nullptr;
+    // FreeType opens the file itself: a font list older than the folder
+    // may name a pipe or a device by now, which it would wait on or read.
+    if (CheckUserFile(match.File, kTrueTypeMaxFileBytes) != UserFileProblem::None)
         return nullptr;
     auto impl = std::make_unique<TTrueTypeFace::Impl>();
     const QByteArray path = match.File.toLocal8Bit();

@@ -1,9 +1,9 @@
 #include "render/zvf_font.h"
 
 #include "platform/byte_stream.h"
+#include "platform/user_file_read.h"
 #include "render/engraving_font.h"
 
-#include <QFile>
 
 #include <cryptopp/rc6.h>
 #include <cryptopp/sha.h>
@@ -132,11 +132,11 @@ QByteArray TDorvoFont::BuildKeyText()
 void TDorvoFont::LoadFromFile(const QString &fileName)
 {
     FileName = fileName;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EngravingFontError("cannot open font file " + fileName.toStdString() + ": " +
-                                 file.errorString().toStdString());
-    LoadFromBytes(file.readAll());
+    const TUserFileRead read = ReadUserFile(fileName, EngravingFontMaxFileBytes);
+    if (!read)
+        throw EngravingFontError("cannot read font file "
+                                 + UserFileProblemDescription(fileName, read.Problem, read.Reason).toStdString());
+    LoadFromBytes(read.Bytes);
 }
 
 void TDorvoFont::LoadFromBytes(const QByteArray &data)

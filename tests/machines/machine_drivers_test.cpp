@@ -5,6 +5,7 @@
 // run-time estimate.
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -20,6 +21,8 @@
 #include "model/sheet_matrix.h"
 #include "output/output_fixture.h"
 #include "output/sheet_composer.h"
+#include "settings/program_texts.h"
+#include "support/refused_file_kinds.h"
 
 namespace lx::test {
 namespace {
@@ -378,6 +381,48 @@ TEST_F(GgisSerialTest, WholeFileArrivesAndCancelSendsSemicolon)
     QByteArray cancelled;
     far.DrainUntil(cancelled, 401);
     EXPECT_EQ(cancelled, ReadAll(file).left(400) + ";");
+}
+
+// A file to send that is a pipe, a device or 64 GB long is refused at once
+// with a message naming it; the port is never opened.
+TEST_F(OutputFixture, SendingPipesDevicesAndHugeFilesIsRefusedBeforeThePortOpens)
+{
+    UseProgramLanguage(LanguagePropertyDialog(), GermanLanguage);
+    LanguagePropertyDialog().SetShowTextIds(false);
+    const auto files = MakeRefusedFiles(root.path(), QStringLiteral("page"), QStringLiteral("plt"));
+    FifoUnblocker unblocker({files[0].Path});
+    int opened = 0;
+    MachineSendHooksRef() = MachineSendHooks();
+    MachineSendHooksRef().OpenSerialLink = [&opened](const QString &device) {
+        ++opened;
+        return MakeSerialPortLink(device);
+    };
+    MachineSendSettings s;
+    s.Protocol = ProtocolGgis;
+    s.Port = 0;
+    s.SerialDevices = {QStringLiteral("/dev/null")};
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.Kind);
+        notifier.clear();
+        const lx::test::HangGuard hang(f.Path.toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        OutputResult result = OutputResult::Done;
+        try {
+            result = SendOutputFile(s, f.Path);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "threw " << e.what();
+        }
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(result, OutputResult::Failed);
+        EXPECT_EQ(notifier.count(), 1u);
+        if (notifier.count() == 0)
+            continue;
+        const QString message = notifier.last().text;
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(f.Path))) << message.toStdString();
+    }
+    EXPECT_EQ(opened, 0);
+    MachineSendHooksRef() = MachineSendHooks();
 }
 
 TEST_F(GgisSerialTest, HandshakeParityAndSpeedReachThePort)

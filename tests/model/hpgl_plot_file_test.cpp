@@ -1,5 +1,6 @@
 // HPGL plots read into an object's points: pen moves, relative mode, the
 // three-coordinate move, commands passed over, and the fit into the bounds.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -7,6 +8,7 @@
 
 #include "model/bm_object.h"
 #include "model/hpgl_plot_file.h"
+#include "support/refused_file_kinds.h"
 
 using namespace lx;
 
@@ -135,6 +137,33 @@ TEST(HpglPlotFile, DamagedPlotChangesNothingAndMissingFileIsFalse)
     EXPECT_TRUE(ImportHPGL(o, empty.fileName()));
     EXPECT_TRUE(o.Points.empty());
     EXPECT_EQ(o.Kind, ObjectKind::Polyline);
+}
+
+// A plot named in a text list that is a pipe, a device or a file of 64 GB
+// is taken for missing at once: false, the object as it was.
+TEST(HpglPlotFile, PipesDevicesAndHugeFilesAreTakenForMissingAtOnce)
+{
+    QTemporaryDir dir;
+    const auto files = lx::test::MakeRefusedFiles(dir.path(), QStringLiteral("Logo"), QStringLiteral("plt"));
+    lx::test::FifoUnblocker unblocker({files[0].Path});
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.Kind);
+        TBMObject o = Frame(0, 0, 10, 10);
+        o.Points = {{1, 2, 1}};
+        const lx::test::HangGuard hang(f.Path.toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        bool read = true;
+        try {
+            read = ImportHPGL(o, f.Path);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "threw " << e.what();
+        }
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_FALSE(read);
+        EXPECT_EQ(o.Points, P({{1, 2, 1}}));
+        EXPECT_EQ(o.Kind, ObjectKind::Rectangle);
+    }
 }
 
 } // namespace

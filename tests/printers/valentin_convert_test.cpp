@@ -4,6 +4,7 @@
 #include "printers/valentin_convert.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 
@@ -16,6 +17,7 @@
 #include "settings/number_field_check.h"
 #include "settings/program_texts.h"
 #include "support/private_cupsd.h"
+#include "support/refused_file_kinds.h"
 
 namespace lx::test {
 namespace {
@@ -364,6 +366,36 @@ TEST_F(ValentinTest, SendFileGoesUnchanged)
     EXPECT_EQ(Boxes(96893), 1);
     EXPECT_TRUE(cupsd.WaitUntilIdle());
     EXPECT_EQ(Jobs(), 1);
+}
+
+// A file to send that is a pipe, a device or 64 GB long is refused at once
+// with a message naming it, before any printer is asked.
+TEST_F(OutputFixture, SendFileRefusesPipesDevicesAndHugeFilesAtOnce)
+{
+    UseProgramLanguage(LanguagePropertyDialog(), GermanLanguage);
+    LanguagePropertyDialog().SetShowTextIds(false);
+    const auto files = MakeRefusedFiles(root.path(), QStringLiteral("Etiketten"), QStringLiteral("prn"));
+    FifoUnblocker unblocker({files[0].Path});
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.Kind);
+        notifier.clear();
+        const lx::test::HangGuard hang(f.Path.toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        OutputResult result = OutputResult::Done;
+        try {
+            result = SendFileToPrinter(f.Path);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "threw " << e.what();
+        }
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(result, OutputResult::Failed);
+        EXPECT_EQ(notifier.count(), 1u);
+        if (notifier.count() == 0)
+            continue;
+        const QString message = notifier.last().text;
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(f.Path))) << message.toStdString();
+    }
 }
 
 TEST_F(ValentinTest, FailuresAreReportedAndNothingIsPrinted)

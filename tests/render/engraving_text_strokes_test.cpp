@@ -4,10 +4,13 @@
 #include "render/engraving_font.h"
 #include "render/engraving_font_path.h"
 #include "render/engraving_text_strokes.h"
+#include "support/refused_file_kinds.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -459,6 +462,48 @@ TEST(EngravingText, KerningDumpOnlyWhenSwitchedOnAndCapped)
     for (int i = 0; i < 10; ++i)
         t.BuildKerningProfile(*tj.chars[0], profile, 90, 0, &tj.job);
     EXPECT_LE(QFileInfo(path).size(), 4000 + 2 * 1200);
+}
+
+// A dump of 64 GB is not read but started afresh; a pipe under the dump's
+// name is neither read nor replaced. Each at once. (No link to a device
+// here: a dump written through it would replace the device itself.)
+TEST(EngravingText, KerningDumpReadsNoHugeFileAndLeavesPipes)
+{
+    QTemporaryDir dir;
+    auto files = lx::test::MakeRefusedFiles(dir.path(), QStringLiteral("Kerning"), QStringLiteral("dbg"));
+    std::erase_if(files, [](const auto &f) { return std::string_view(f.Kind) == "zero"; });
+    TextJob tj({"I"}, "none");
+    tj.chars[0]->Points = {{100, 1000, 0}, {100, 2000, 1}};
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.Kind);
+        const QString folder = dir.filePath(QLatin1String(f.Kind));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath(QStringLiteral("Kerning.dbg"));
+        ASSERT_TRUE(QFile::rename(f.Path, path));
+        lx::test::FifoUnblocker unblocker({path});
+        TEngravingText t;
+        t.Settings.KerningDebugFolder = folder;
+        t.Settings.KerningDebug = true;
+        std::vector<std::int32_t> profile;
+        const lx::test::HangGuard hang(path.toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            t.BuildKerningProfile(*tj.chars[0], profile, 90, 0, &tj.job);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "threw " << e.what();
+        }
+        EXPECT_LT(clock.elapsed(), 1000);
+        const QFileInfo after(path);
+        if (std::string_view(f.Kind) == "sparse") {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().startsWith("Zeichen : 1\n"));
+        } else {
+            EXPECT_TRUE(after.exists());
+            EXPECT_FALSE(after.isFile());
+        }
+    }
 }
 
 TEST(EngravingText, FontSelectionKeepsRecentFontsAndRereadsChangedFiles)

@@ -1,5 +1,7 @@
 #include "outline_trace.h"
 
+#include <QBuffer>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <potracelib.h>
 
 #include "platform/atomic_file.h"
+#include "platform/user_file_read.h"
 
 namespace lx::vectorizer {
 
@@ -120,16 +123,30 @@ QByteArray OutlinesToHpgl(const std::vector<QPolygonF> &outlines, int pictureHei
     return out;
 }
 
+QImage ReadPictureFile(const QString &picture, QString *error)
+{
+    TUserFileRead read = ReadUserFile(picture, kMaxPictureBytes);
+    if (!read) {
+        if (error)
+            *error = UserFileProblemDescription(picture, read.Problem, read.Reason);
+        return {};
+    }
+    QBuffer buffer(&read.Bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // The name's suffix is tried first, then the content, as for a file.
+    QImageReader reader(&buffer, QFileInfo(picture).suffix().toLower().toLatin1());
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull() && error)
+        *error = picture + QStringLiteral(": ") + reader.errorString();
+    return image;
+}
+
 bool TraceFileToPlot(const QString &picture, int threshold, const QString &out, QString *error)
 {
-    QImageReader reader(picture);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        if (error)
-            *error = picture + QStringLiteral(": ") + reader.errorString();
+    const QImage image = ReadPictureFile(picture, error);
+    if (image.isNull())
         return false;
-    }
     const std::optional<std::vector<QPolygonF>> outlines = TraceOutlines(image, threshold);
     if (!outlines) {
         if (error)

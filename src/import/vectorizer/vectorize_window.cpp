@@ -2,7 +2,6 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -88,9 +87,7 @@ void TVectorizeWindow::ChoosePicture()
 
 bool TVectorizeWindow::OpenPicture(const QString &path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage picture = reader.read();
+    const QImage picture = ReadPictureFile(path, nullptr);
     if (picture.isNull()) {
         Status->setText(m_text(35627).arg(path));
         return false;

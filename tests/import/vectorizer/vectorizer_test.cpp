@@ -2,6 +2,7 @@
 // run without its window writing the plot the Import dialog reads.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
@@ -15,6 +16,7 @@
 #include "i18n/language_text_store.h"
 #include "outline_trace.h"
 #include "settings/program_texts.h"
+#include "support/refused_file_kinds.h"
 #include "vectorize_window.h"
 
 namespace lx::vectorizer {
@@ -90,6 +92,36 @@ std::vector<QPoint> PlotPoints(const QByteArray &plot)
         points.emplace_back(m.captured(1).toInt(), m.captured(2).toInt());
     }
     return points;
+}
+
+// A pipe, a device or a picture of 64 GB is refused at once: an error
+// naming it, no plot.
+TEST(Vectorizer, PipesDevicesAndHugeFilesAreRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto files = lx::test::MakeRefusedFiles(dir.path(), QStringLiteral("bild"), QStringLiteral("png"));
+    lx::test::FifoUnblocker unblocker({files[0].Path});
+    const QString plt = dir.filePath(QStringLiteral("out.plt"));
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.Kind);
+        QString error;
+        const lx::test::HangGuard hang(f.Path.toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        bool traced = true;
+        try {
+            traced = TraceFileToPlot(f.Path, 128, plt, &error);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "threw " << e.what();
+        }
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_FALSE(traced);
+        EXPECT_TRUE(error.contains(f.Path)) << error.toStdString();
+        const char *why = std::string_view(f.Kind) == "sparse" ? "too large" : "not a regular file";
+        EXPECT_TRUE(error.contains(QLatin1String(why))) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(plt));
+    }
 }
 
 TEST(Vectorizer, TraceWithoutTheWindowWritesThePlot)

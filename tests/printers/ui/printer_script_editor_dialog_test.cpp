@@ -6,7 +6,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,11 +26,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "settings/program_texts.h"
+#include "support/refused_file_kinds.h"
 #include "support/scripted_notifier.h"
 #include "texts/text_list_grid.h"
 
@@ -314,6 +318,62 @@ TEST_P(PrinterScriptEditorTest, ProducingFilesAndTheHexView)
     EXPECT_EQ(dialog->HexGrid->item(0, 0)->text(), QStringLiteral("5E"));
     EXPECT_EQ(dialog->HexGrid->item(0, 8)->text(), QStringLiteral("^FCCL--r"));
     Shot(QStringLiteral("hex"));
+}
+
+// A hex file or a demo file that is a pipe, a device or 64 GB long is
+// refused at once with a message naming it; the view and the script stay.
+TEST_P(PrinterScriptEditorTest, HexViewAndDemosRefusePipesDevicesAndHugeFiles)
+{
+    // The refusals speak the program's language.
+    UseProgramLanguage(LanguagePropertyDialog(), GetParam());
+    const QString system = dir.filePath(QStringLiteral("program/SYSTEM"));
+    ASSERT_TRUE(QDir().mkpath(system));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LUDEX_SOURCE_DIR "/data/SYSTEM/RV2_Script.ini"),
+                            QDir(system).filePath(QStringLiteral("RV2_Script.ini"))));
+    const auto files = MakeRefusedFiles(system, QStringLiteral("demo"), QStringLiteral("txt"));
+    FifoUnblocker unblocker({files[0].Path});
+    QByteArray list = "[GENERAL]\r\nNoOfDemos=3\r\n";
+    for (int i = 0; i < 3; ++i)
+        list += QStringLiteral("[DEMO%1]\r\ntitle=%2\r\nname=%3\r\n")
+                    .arg(i + 1)
+                    .arg(QLatin1String(files[std::size_t(i)].Kind), QFileInfo(files[std::size_t(i)].Path).fileName())
+                    .toUtf8();
+    QFile demos(QDir(system).filePath(QStringLiteral("RV2_Demo_Files.ini")));
+    ASSERT_TRUE(demos.open(QIODevice::WriteOnly));
+    demos.write(list);
+    demos.close();
+    dialog = std::make_unique<TPrinterScriptEditorDlg>(store);
+    dialog->ProgramFolder = dir.filePath(QStringLiteral("program"));
+    dialog->show();
+    ASSERT_EQ(dialog->DemoComboBox->count(), 3);
+    dialog->ScriptMemo->setPlainText(QStringLiteral("FCCL--r0001800-"));
+    for (int i = 0; i < 3; ++i) {
+        const auto &f = files[std::size_t(i)];
+        SCOPED_TRACE(f.Kind);
+        const auto refused = [&](const std::function<void()> &act) {
+            boxes.clear();
+            const lx::test::HangGuard hang(f.Path.toStdString());
+            QElapsedTimer clock;
+            clock.start();
+            act();
+            EXPECT_LT(clock.elapsed(), 1000);
+            EXPECT_EQ(boxes.count(), 1u);
+            if (boxes.count() == 0)
+                return;
+            const QString message = boxes.last().text;
+            EXPECT_TRUE(message.contains(QDir::toNativeSeparators(f.Path))) << message.toStdString();
+        };
+        refused([&] {
+            dialog->DemoComboBox->setCurrentIndex(i);
+            dialog->DemoSetButton->click();
+        });
+        EXPECT_EQ(Script(), QStringList{QStringLiteral("FCCL--r0001800-")});
+        refused([&] {
+            dialog->AskOpenFileName = [&] { return f.Path; };
+            dialog->LoadFileButton->click();
+        });
+        EXPECT_EQ(dialog->HexGrid->rowCount(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PrinterScriptEditorTest, ::testing::Values(0, GermanLanguage));

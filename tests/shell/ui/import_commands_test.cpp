@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
@@ -22,6 +23,7 @@
 #include "settings/configuration_dialog.h"
 #include "shell_fixture.h"
 #include "support/logo_font_writer.h"
+#include "support/refused_file_kinds.h"
 
 using namespace lx;
 using lx::test::ShellTest;
@@ -254,6 +256,63 @@ TEST_F(ShellTest, EngravingDataCommandAsksTheImportOptionsThenReadsTheFile)
     ASSERT_EQ(notifier.count(), 1u);
     EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("abgebrochen.plt")));
     EXPECT_EQ(CurrentJob->Count(), before + 2);
+}
+
+// A pipe, a link to /dev/zero and a sparse file of 64 GB named as a
+// metafile or a picture: the Import command refuses each at once with a
+// message naming it, opens no dialog and leaves the job as it was.
+TEST_F(ShellTest, ImportCommandRefusesPipesDevicesAndHugeFilesAtOnce)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const auto state = [] {
+        QStringList objects;
+        for (int i = 0; i < CurrentJob->Count(); ++i) {
+            const TBMObject &o = CurrentJob->Items(i);
+            objects << QStringLiteral("%1 %2 %3 %4 %5").arg(int(o.Kind)).arg(o.XL).arg(o.YL).arg(o.XR).arg(o.YR);
+        }
+        return objects.join(QLatin1Char('|')) + QStringLiteral(" saved %1").arg(int(CurrentJob->Saved));
+    };
+    const QString before = state();
+    std::vector<lx::test::RefusedFileKind> files;
+    for (const char *suffix : {"wmf", "bmp", "jpg"}) {
+        const auto made = lx::test::MakeRefusedFiles(root.path(), QStringLiteral("bild"), QLatin1String(suffix));
+        files.insert(files.end(), made.begin(), made.end());
+    }
+    std::vector<QString> fifos;
+    for (const auto &f : files)
+        if (QLatin1String(f.Kind) == QLatin1String("pipe"))
+            fifos.push_back(f.Path);
+    lx::test::FifoUnblocker unblocker(fifos);
+    // A dialog that opens all the same is cancelled and counted.
+    int dialogs = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&dialogs] {
+        if (auto *d = qobject_cast<TImportFilterDialog *>(QApplication::activeModalWidget())) {
+            ++dialogs;
+            d->CancelButton->click();
+        }
+    });
+    closer.start(20);
+    for (const auto &f : files) {
+        const QString name = QFileInfo(f.Path).fileName();
+        SCOPED_TRACE(name.toStdString());
+        notifier.clear();
+        fileDialogs.choose(f.Path);
+        const lx::test::HangGuard hang(f.Path.toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        form->RunCommand(QStringLiteral("Import"));
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(notifier.count(), 1u);
+        const QString expected = QLatin1String(f.Kind) == QLatin1String("sparse")
+                                     ? Text(99871).arg(name, QStringLiteral("288"))
+                                     : Text(99870).arg(name);
+        if (notifier.count() > 0)
+            EXPECT_EQ(notifier.last().text, expected);
+        EXPECT_EQ(dialogs, 0);
+        EXPECT_EQ(state(), before);
+    }
 }
 
 // A logo font through the Import command and the Import dialog, from the
