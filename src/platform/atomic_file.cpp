@@ -104,6 +104,15 @@ bool CreateTemporary(const QString &path, Pending &p, QString *reason)
     p.path = path;
     p.folder = target.absolutePath();
     p.finalName = QFile::encodeName(target.absoluteFilePath());
+    // A name that stands for a pipe, a device or a folder is no file to
+    // replace: the temporary would go beside it (into /dev for a link to
+    // /dev/zero) and the rename would put a file in its place.
+    struct stat existing {};
+    if (::stat(p.finalName.constData(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        *reason = S_ISDIR(existing.st_mode) ? Reason(path, EISDIR)
+                                            : QStringLiteral("%1: not a regular file").arg(path);
+        return false;
+    }
     const QByteArray pattern = QFile::encodeName(p.folder + u'/' + u'.' + target.fileName()) + ".XXXXXX";
     for (int attempt = 0;; ++attempt) {
         QByteArray name = pattern;

@@ -12,7 +12,7 @@
 #include "import/import_test_fixture.h"
 #include "import/import_tools.h"
 #include "import/variable_picture.h"
-#include "support/refused_file_kinds.h"
+#include "support/special_files.h"
 
 using namespace lx;
 
@@ -65,7 +65,7 @@ TEST_F(ImportRefusedFilesTest, EachReaderRefusesAtOnceWithTheFileNamed)
     for (const Reader &r : readers) {
         const auto files = test::MakeRefusedFiles(dir.path(), QString::fromLatin1(r.name).remove(u' '),
                                                   QLatin1String(r.suffix));
-        test::FifoUnblocker unblocker({files[0].Path});
+        test::FifoWatchdog unblocker({files[0].Path});
         for (const auto &f : files) {
             SCOPED_TRACE(std::string(r.name) + " " + f.Kind);
             const int objects = Objects();

@@ -16,7 +16,7 @@
 #include "import/import_test_fixture.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
-#include "support/pipe_watchdog.h"
+#include "support/special_files.h"
 
 using namespace lx;
 
@@ -68,7 +68,7 @@ TEST_F(NamedFileKinds, PipesDevicesAndHugeFilesAreRefusedAtOnceWithTheFileNamed)
             QElapsedTimer clock;
             clock.start();
             {
-                std::optional<test::PipeWatchdog> watchdog;
+                std::optional<test::FifoWatchdog> watchdog;
                 if (kind == Kind::Pipe)
                     watchdog.emplace(file);
                 EXPECT_FALSE(import.run(file));

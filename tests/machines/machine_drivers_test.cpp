@@ -22,7 +22,7 @@
 #include "output/output_fixture.h"
 #include "output/sheet_composer.h"
 #include "settings/program_texts.h"
-#include "support/refused_file_kinds.h"
+#include "support/special_files.h"
 
 namespace lx::test {
 namespace {
@@ -390,7 +390,7 @@ TEST_F(OutputFixture, SendingPipesDevicesAndHugeFilesIsRefusedBeforeThePortOpens
     UseProgramLanguage(LanguagePropertyDialog(), GermanLanguage);
     LanguagePropertyDialog().SetShowTextIds(false);
     const auto files = MakeRefusedFiles(root.path(), QStringLiteral("page"), QStringLiteral("plt"));
-    FifoUnblocker unblocker({files[0].Path});
+    FifoWatchdog unblocker({files[0].Path});
     int opened = 0;
     MachineSendHooksRef() = MachineSendHooks();
     MachineSendHooksRef().OpenSerialLink = [&opened](const QString &device) {

@@ -8,7 +8,7 @@
 
 #include "model/bm_object.h"
 #include "model/hpgl_plot_file.h"
-#include "support/refused_file_kinds.h"
+#include "support/special_files.h"
 
 using namespace lx;
 
@@ -145,7 +145,7 @@ TEST(HpglPlotFile, PipesDevicesAndHugeFilesAreTakenForMissingAtOnce)
 {
     QTemporaryDir dir;
     const auto files = lx::test::MakeRefusedFiles(dir.path(), QStringLiteral("Logo"), QStringLiteral("plt"));
-    lx::test::FifoUnblocker unblocker({files[0].Path});
+    lx::test::FifoWatchdog unblocker({files[0].Path});
     for (const auto &f : files) {
         SCOPED_TRACE(f.Kind);
         TBMObject o = Frame(0, 0, 10, 10);

@@ -20,7 +20,7 @@
 #include "pdf/pdf_path_elements.h"
 #include "pdf/pdf_renderer.h"
 #include "settings/program_texts.h"
-#include "support/refused_file_kinds.h"
+#include "support/special_files.h"
 
 namespace lx::test {
 namespace {
@@ -99,7 +99,7 @@ TEST(PdfRefusedFiles, EachReaderRefusesAtOnceNamingTheFile)
     for (const Reader &r : readers) {
         const auto files =
             MakeRefusedFiles(dir.path(), QString::fromLatin1(r.name).remove(u' '), QLatin1String(r.suffix));
-        FifoUnblocker unblocker({files[0].Path});
+        FifoWatchdog unblocker({files[0].Path});
         for (const auto &f : files) {
             SCOPED_TRACE(std::string(r.name) + " " + f.Kind);
             const lx::test::HangGuard hang(f.Path.toStdString());

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -148,6 +149,33 @@ TEST(AtomicFile, LinkedFileIsReplacedThroughTheLink)
     EXPECT_EQ(ReadAll(real), QByteArray("new"));
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("job.qxf")});
+}
+
+// A name that stands for a pipe or a folder (also through a link) is refused:
+// a device's link would otherwise put the temporary beside the device and
+// replace it by a plain file. A FIFO shows it without touching /dev.
+TEST(AtomicFile, NoPipeOrFolderIsReplacedByAFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("pipes/folder")));
+    const QString fifo = dir.filePath(QStringLiteral("pipes/out.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = dir.filePath(QStringLiteral("link.pdf"));
+    ASSERT_TRUE(QFile::link(fifo, link));
+    for (const QString &target : {fifo, link, dir.filePath(QStringLiteral("pipes/folder"))}) {
+        SCOPED_TRACE(target.toStdString());
+        QString error;
+        EXPECT_FALSE(lx::WriteFileAtomically(target, "data", &error));
+        EXPECT_TRUE(error.contains(target)) << error.toStdString();
+        lx::AtomicFileWriter writer(target);
+        EXPECT_FALSE(writer.open(&error));
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("pipes"))).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("folder"), QStringLiteral("out.pdf")}));
 }
 
 // A batch is written in full before any target is replaced: one file that

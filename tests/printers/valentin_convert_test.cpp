@@ -17,7 +17,7 @@
 #include "settings/number_field_check.h"
 #include "settings/program_texts.h"
 #include "support/private_cupsd.h"
-#include "support/refused_file_kinds.h"
+#include "support/special_files.h"
 
 namespace lx::test {
 namespace {
@@ -375,7 +375,7 @@ TEST_F(OutputFixture, SendFileRefusesPipesDevicesAndHugeFilesAtOnce)
     UseProgramLanguage(LanguagePropertyDialog(), GermanLanguage);
     LanguagePropertyDialog().SetShowTextIds(false);
     const auto files = MakeRefusedFiles(root.path(), QStringLiteral("Etiketten"), QStringLiteral("prn"));
-    FifoUnblocker unblocker({files[0].Path});
+    FifoWatchdog unblocker({files[0].Path});
     for (const auto &f : files) {
         SCOPED_TRACE(f.Kind);
         notifier.clear();

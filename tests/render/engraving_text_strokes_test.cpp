@@ -4,7 +4,7 @@
 #include "render/engraving_font.h"
 #include "render/engraving_font_path.h"
 #include "render/engraving_text_strokes.h"
-#include "support/refused_file_kinds.h"
+#include "support/special_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -480,7 +480,7 @@ TEST(EngravingText, KerningDumpReadsNoHugeFileAndLeavesPipes)
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString path = QDir(folder).filePath(QStringLiteral("Kerning.dbg"));
         ASSERT_TRUE(QFile::rename(f.Path, path));
-        lx::test::FifoUnblocker unblocker({path});
+        lx::test::FifoWatchdog unblocker({path});
         TEngravingText t;
         t.Settings.KerningDebugFolder = folder;
         t.Settings.KerningDebug = true;

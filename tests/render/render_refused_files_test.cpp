@@ -15,7 +15,7 @@
 #include "render/pcx_image.h"
 #include "render/truetype_face.h"
 #include "render/zvf_font.h"
-#include "support/refused_file_kinds.h"
+#include "support/special_files.h"
 
 using namespace lx;
 
@@ -88,7 +88,7 @@ TEST(RenderRefusedFiles, EachReaderRefusesAtOnce)
     for (const Reader &r : readers) {
         const auto files =
             test::MakeRefusedFiles(dir.path(), QString::fromLatin1(r.name).remove(u' '), QLatin1String(r.suffix));
-        test::FifoUnblocker unblocker({files[0].Path});
+        test::FifoWatchdog unblocker({files[0].Path});
         for (const auto &f : files) {
             SCOPED_TRACE(std::string(r.name) + " " + r.suffix + " " + f.Kind);
             const lx::test::HangGuard hang(f.Path.toStdString());

@@ -10,7 +10,13 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -49,12 +55,13 @@ inline bool MakeSpecialFile(const QString &path, SpecialKind kind, qint64 sparse
     return false;
 }
 
-// After 2 s, each time someone waits on the FIFO for reading, opens it for
-// writing, writes a line and closes it: a reader stuck in opening it goes
+// After 2 s, each time someone waits on one of the FIFOs for reading, opens
+// it for writing, writes a line and closes it: a reader stuck in opening it goes
 // on, and the time it took fails the test instead of holding it for good.
 class FifoWatchdog {
 public:
-    explicit FifoWatchdog(const QString &path) : m_path(QFile::encodeName(path)), m_thread([this] { Run(); }) {}
+    explicit FifoWatchdog(const QString &path) : FifoWatchdog(std::vector<QString>{path}) {}
+    explicit FifoWatchdog(const std::vector<QString> &paths) : m_paths(Encoded(paths)), m_thread([this] { Run(); }) {}
     ~FifoWatchdog()
     {
         {
@@ -75,17 +82,26 @@ private:
         if (m_wake.wait_for(lock, 2s, [this] { return m_stop; }))
             return;
         while (!m_stop) {
-            // Fails at once while nobody has it open for reading.
-            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
-                [[maybe_unused]] const ssize_t n = ::write(fd, "x\n", 2);
-                ::close(fd);
+            for (const QByteArray &path : m_paths) {
+                // Fails at once while nobody has it open for reading.
+                const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    [[maybe_unused]] const ssize_t n = ::write(fd, "x\n", 2);
+                    ::close(fd);
+                }
             }
             m_wake.wait_for(lock, 20ms, [this] { return m_stop; });
         }
     }
+    static std::vector<QByteArray> Encoded(const std::vector<QString> &paths)
+    {
+        std::vector<QByteArray> r;
+        for (const QString &p : paths)
+            r.push_back(QFile::encodeName(p));
+        return r;
+    }
 
-    QByteArray m_path;
+    std::vector<QByteArray> m_paths;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;
@@ -106,6 +122,61 @@ public:
 private:
     bool m_made;
     std::unique_ptr<FifoWatchdog> m_watchdog;
+};
+
+// The three kinds in folder, each named name + ".<kind>." + suffix
+// ("pipe", "zero", "sparse"; the sparse file is 64 GB).
+struct RefusedFileKind {
+    const char *Kind;
+    QString Path;
+};
+
+inline std::vector<RefusedFileKind> MakeRefusedFiles(const QString &folder, const QString &name, const QString &suffix)
+{
+    const auto path = [&](const char *kind) {
+        return QDir(folder).filePath(name + u'.' + QLatin1String(kind) + u'.' + suffix);
+    };
+    std::vector<RefusedFileKind> files{{"pipe", path("pipe")}, {"zero", path("zero")}, {"sparse", path("sparse")}};
+    EXPECT_TRUE(MakeSpecialFile(files[0].Path, SpecialKind::Fifo));
+    EXPECT_TRUE(MakeSpecialFile(files[1].Path, SpecialKind::ZeroLink));
+    EXPECT_TRUE(MakeSpecialFile(files[2].Path, SpecialKind::Sparse, qint64(64) << 30));
+    return files;
+}
+
+// A library that scans a huge file for minutes cannot be woken as a FIFO
+// reader can: this ends the test program as failed when it is not
+// destroyed within the time.
+class HangGuard {
+public:
+    explicit HangGuard(std::string what, std::chrono::seconds limit = std::chrono::seconds(20))
+    {
+        m_thread = std::thread([this, what = std::move(what), limit] {
+            std::unique_lock lock(m_mutex);
+            if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
+                std::fprintf(stderr, "FAILED: %s did not come back within %lld s\n", what.c_str(),
+                             static_cast<long long>(limit.count()));
+                std::fflush(stderr);
+                std::_Exit(1);
+            }
+        });
+    }
+    ~HangGuard()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+    HangGuard(const HangGuard &) = delete;
+    HangGuard &operator=(const HangGuard &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
 };
 
 } // namespace lx::test

@@ -16,7 +16,7 @@
 #include "i18n/language_text_store.h"
 #include "outline_trace.h"
 #include "settings/program_texts.h"
-#include "support/refused_file_kinds.h"
+#include "support/special_files.h"
 #include "vectorize_window.h"
 
 namespace lx::vectorizer {
@@ -101,7 +101,7 @@ TEST(Vectorizer, PipesDevicesAndHugeFilesAreRefusedAtOnce)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const auto files = lx::test::MakeRefusedFiles(dir.path(), QStringLiteral("bild"), QStringLiteral("png"));
-    lx::test::FifoUnblocker unblocker({files[0].Path});
+    lx::test::FifoWatchdog unblocker({files[0].Path});
     const QString plt = dir.filePath(QStringLiteral("out.plt"));
     for (const auto &f : files) {
         SCOPED_TRACE(f.Kind);

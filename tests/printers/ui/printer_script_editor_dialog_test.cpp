@@ -32,7 +32,7 @@
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "settings/program_texts.h"
-#include "support/refused_file_kinds.h"
+#include "support/special_files.h"
 #include "support/scripted_notifier.h"
 #include "texts/text_list_grid.h"
 
@@ -331,7 +331,7 @@ TEST_P(PrinterScriptEditorTest, HexViewAndDemosRefusePipesDevicesAndHugeFiles)
     ASSERT_TRUE(QFile::copy(QStringLiteral(LUDEX_SOURCE_DIR "/data/SYSTEM/RV2_Script.ini"),
                             QDir(system).filePath(QStringLiteral("RV2_Script.ini"))));
     const auto files = MakeRefusedFiles(system, QStringLiteral("demo"), QStringLiteral("txt"));
-    FifoUnblocker unblocker({files[0].Path});
+    FifoWatchdog unblocker({files[0].Path});
     QByteArray list = "[GENERAL]\r\nNoOfDemos=3\r\n";
     for (int i = 0; i < 3; ++i)
         list += QStringLiteral("[DEMO%1]\r\ntitle=%2\r\nname=%3\r\n")

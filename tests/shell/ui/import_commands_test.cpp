@@ -23,7 +23,7 @@
 #include "settings/configuration_dialog.h"
 #include "shell_fixture.h"
 #include "support/logo_font_writer.h"
-#include "support/refused_file_kinds.h"
+#include "support/special_files.h"
 
 using namespace lx;
 using lx::test::ShellTest;
@@ -283,7 +283,7 @@ TEST_F(ShellTest, ImportCommandRefusesPipesDevicesAndHugeFilesAtOnce)
     for (const auto &f : files)
         if (QLatin1String(f.Kind) == QLatin1String("pipe"))
             fifos.push_back(f.Path);
-    lx::test::FifoUnblocker unblocker(fifos);
+    lx::test::FifoWatchdog unblocker(fifos);
     // A dialog that opens all the same is cancelled and counted.
     int dialogs = 0;
     QTimer closer;

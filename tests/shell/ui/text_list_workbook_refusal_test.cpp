@@ -16,7 +16,7 @@
 #include "platform/workbook_reader.h"
 #include "shell_fixture.h"
 #include "support/padded_test_workbook.h"
-#include "support/pipe_watchdog.h"
+#include "support/special_files.h"
 #include "texts/text_list_commands.h"
 #include "texts/text_list_grid.h"
 
@@ -75,7 +75,7 @@ TEST_F(ShellTest, WorkbooksThatArePipesDevicesOrTooLargeAreRefusedAtOnce)
         QElapsedTimer clock;
         clock.start();
         {
-            std::optional<PipeWatchdog> watchdog;
+            std::optional<FifoWatchdog> watchdog;
             if (c.kind == Kind::Pipe)
                 watchdog.emplace(file);
             form->RunCommand(QStringLiteral("LoadTextList"));
