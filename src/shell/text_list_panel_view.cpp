@@ -331,6 +331,7 @@ void TTextListPanel::WireGrid(TTextListView &grid)
     h.UnmarkModuleLabelRows = [](int row) { UnmarkModuleLabelRows(row); };
     h.MarksChanged = [](bool any) { OutputServices().PanelRef().SetRange(any ? PrintRange::Selection : PrintRange::All); };
     h.RowAppended = [] { OutputServices().PanelRef().OutputModeChanged(); };
+    h.CellEdited = [] { OutputServices().PanelRef().OutputModeChanged(); };
     h.Left = [] { OutputServices().PanelRef().OutputModeChanged(); };
     h.OpenJob = [this] { m_form.RunCommand(QStringLiteral("OpenJob")); };
     h.AppPasswordOn = [this] { m_form.RunCommand(QStringLiteral("LockProgram")); };

@@ -43,6 +43,7 @@ bool TTextListModel::setData(const QModelIndex &index, const QVariant &value, in
         return false;
     SetTextListCell(index.column() + 1, index.row() + 1, value.toString());
     emit dataChanged(index, index);
+    emit CellEdited();
     return true;
 }
 
@@ -190,6 +191,10 @@ TTextListView::TTextListView(QWidget *parent) : QTableView(parent), m_model(new 
     verticalHeader()->setFixedWidth(DefaultTextListColumnWidth);
     horizontalHeader()->setDefaultSectionSize(DefaultTextListColumnWidth);
     horizontalHeader()->setMinimumSectionSize(10);
+    connect(m_model, &TTextListModel::CellEdited, this, [this] {
+        if (Hooks.CellEdited)
+            Hooks.CellEdited();
+    });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [](int section, int, int size) {
         if (section + 1 < TextList().ColCount())
             TextList().SetColWidth(section + 1, size);

@@ -33,6 +33,10 @@ public:
     // TextList changed: a reset when its size changed, else a repaint.
     void Refresh();
 
+signals:
+    // The user's edit of a cell reached the text list.
+    void CellEdited();
+
 private:
     int m_rows = -1;
     int m_cols = -1;
@@ -47,6 +51,7 @@ struct TTextListViewHooks {
     // Any row marked or not: the print panel's choice follows.
     std::function<void(bool anyMarked)> MarksChanged;
     std::function<void()> RowAppended;  // the print panel counts the rows again
+    std::function<void()> CellEdited;   // so does a cell typed into (a row may count now)
     std::function<void()> OpenJob;      // Ctrl+O
     std::function<void()> AppPasswordOn; // Shift+F11
     // The left button released on a cell (col, row >= 1) or a column header

@@ -480,6 +480,29 @@ TEST_F(PrintPanelEvents, ThePanelFollowsEveryRowCommand)
              form->RunCommand(QStringLiteral("TextListDeleteAll"));
          },
          1},
+        // Rows after the last filled one are not counted until a cell of
+        // theirs is typed into.
+        {"two empty rows inserted",
+         [&] {
+             form->RunCommand(QStringLiteral("TextListInsertRow"));
+             form->RunCommand(QStringLiteral("TextListInsertRow"));
+         },
+         1},
+        {"a value typed into the last row",
+         [&] {
+             // What the cell editor hands over on Return.
+             const QModelIndex cell = grid->model()->index(2, 0);
+             grid->setCurrentIndex(cell);
+             Settle(); // the click on the cell and its repaint came first
+             ASSERT_TRUE(grid->model()->setData(cell, QStringLiteral("Z"), Qt::EditRole));
+         },
+         3},
+        {"the whole list deleted again",
+         [&] {
+             notifier.answer(MessageButton::Ok);
+             form->RunCommand(QStringLiteral("TextListDeleteAll"));
+         },
+         1},
     };
     for (const bool matrix : {false, true}) {
         if (preview->isChecked() != matrix)
