@@ -94,6 +94,10 @@ void PrintVariableTLButtonClick(TForm1 &form)
 {
     if (!CurrentJob || !ProgramOptions || PaintFlags.OutputRunning)
         return;
+    // The column the box shows is the one printed: with no saved name (or
+    // one the list no longer has) the box shows its first column.
+    if (auto *box = Find<QComboBox>(form, "TLColNamesComboBox"); box && !box->currentText().isEmpty())
+        ProgramOptions->LayoutFileNameCol = box->currentText();
     TVariablePrintRequest request;
     request.LayoutColumn = ProgramOptions->LayoutFileNameCol;
     request.Folder = ProgramOptions->PrintVarDir;

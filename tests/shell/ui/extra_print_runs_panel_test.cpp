@@ -173,6 +173,45 @@ TEST_P(SpecialRunsPanel, TheVariableTabFollowsTheTextListsColumns)
     Shot(tabs, QStringLiteral("variable-tab"));
 }
 
+// A new user never chose the layout column: the box shows the list's first
+// column, and that is the one the print takes.
+TEST_P(SpecialRunsPanel, TheLayoutColumnTheBoxShowsIsTheOnePrinted)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    auto *columns = Get<QComboBox>(*form, "TLColNamesComboBox");
+    ASSERT_TRUE(columns);
+    ProgramOptions->LayoutFileNameCol.clear();
+    ProgramOptions->PrintVarDir = root.filePath(QStringLiteral("layouts"));
+    QDir().mkpath(ProgramOptions->PrintVarDir);
+    for (const char *name : {"R1", "R2"}) {
+        TBMJob layout;
+        auto plate = std::make_unique<TBMObject>();
+        plate->Kind = ObjectKind::Plate;
+        plate->Width = plate->XR = 3000;
+        plate->Height = plate->YR = 2000;
+        layout.AddObject(std::move(plate));
+        layout.FileName = QDir(ProgramOptions->PrintVarDir).filePath(QLatin1String(name) + QStringLiteral(".qxf"));
+        ASSERT_TRUE(SaveToFile(layout, {}));
+    }
+    Headers(*form, {QStringLiteral("Layout")}, 2);
+    ASSERT_EQ(columns->currentText(), QStringLiteral("Layout"));
+
+    QStringList printed;
+    OutputPaths().PrintJobToPrinter = [&printed] {
+        printed << QFileInfo(CurrentJob->FileName).completeBaseName();
+        return OutputResult::Done;
+    };
+    notifier.clear();
+    OnModal<TLudexPrinterDlg>([](TLudexPrinterDlg *d) { d->accept(); });
+    form->RunCommand(QStringLiteral("PrintVariable"));
+    OutputPaths().PrintJobToPrinter = [] { return PrintJobToPrinter(); };
+    EXPECT_EQ(printed, (QStringList{"R1", "R2"}));
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, Text(27701));
+    EXPECT_EQ(ProgramOptions->LayoutFileNameCol, QStringLiteral("Layout"));
+}
+
 TEST_P(SpecialRunsPanel, TheCounterTabRefusesAWrongOrderLineAndPrintsNothing)
 {
     auto form = FirstStart();
