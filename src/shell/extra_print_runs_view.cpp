@@ -232,6 +232,11 @@ void InstallSpecialPrintRuns(TForm1 &form)
     };
     store("PrintVariableCheckBox", &TProgramOptionValues::UseVariableTLPrint);
     store("SortVariableTLPrintCheckBox", &TProgramOptionValues::SortVariableTLPrint);
+    // Both boxes show texts of any length (column names, a language's
+    // "no errors"): they grow with what they hold.
+    for (const char *name : {"TLColNamesComboBox", "ErrorListVariablePrintComboBox"})
+        if (auto *box = Find<QComboBox>(form, name))
+            box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     if (auto *box = Find<QComboBox>(form, "TLColNamesComboBox"))
         QObject::connect(box, &QComboBox::currentTextChanged, box, [](const QString &name) {
             if (!g_filling && ProgramOptions && !name.isEmpty())

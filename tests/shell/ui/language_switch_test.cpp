@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -344,6 +346,31 @@ TEST_F(NewPlateLanguage, TheObjectPropertiesCaptionFollowsTheLanguage)
         ChooseInLanguageWindow(&LanguageDialog::ItalianButton);
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(window->ObjektLabel->text().toStdString(), c.italian);
+    }
+}
+
+// The variable text-list tab's boxes hold texts of the language in use:
+// after a switch each is wide enough for what it shows.
+TEST_F(NewPlateLanguage, TheVariableListBoxesFitTheirTextsAfterASwitch)
+{
+    form->show();
+    form->RunCommand(QStringLiteral("TextListViewShared"));
+    auto *missing = qobject_cast<QComboBox *>(form->Component(QStringLiteral("ErrorListVariablePrintComboBox")));
+    ASSERT_TRUE(missing);
+    if (auto *tabs = qobject_cast<QTabWidget *>(form->Component(QStringLiteral("PrintOutputControl"))))
+        tabs->setCurrentWidget(qobject_cast<QWidget *>(form->Component(QStringLiteral("VariableTLPrintPage"))));
+    for (auto button : {&LanguageDialog::BritainButton, &LanguageDialog::ItalianButton, &LanguageDialog::SwedishButton}) {
+        ChooseInLanguageWindow(button);
+        ASSERT_FALSE(HasFatalFailure());
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(missing->currentText().isEmpty());
+        SCOPED_TRACE(missing->currentText().toStdString());
+        // The field the style leaves for the text beside the arrow and frame.
+        QStyleOptionComboBox option;
+        option.initFrom(missing);
+        option.currentText = missing->currentText();
+        const QRect field = missing->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, missing);
+        EXPECT_GE(field.width(), missing->fontMetrics().horizontalAdvance(option.currentText));
     }
 }
 
