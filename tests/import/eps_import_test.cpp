@@ -19,6 +19,7 @@
 #include "import/import_error.h"
 #include "import/import_test_fixture.h"
 #include "model/bm_job.h"
+#include "support/sanitized_build.h"
 #include "model/program_state.h"
 #include "render/debug_aids.h"
 #include "settings/progress_reporter.h"
@@ -78,17 +79,10 @@ qint64 ResidentBytes()
 }
 
 // What the resident size may grow while Ghostscript prints, or 0 where that
-// says nothing: ASan's quarantine and pools grow it whatever is kept.
+// says nothing.
 constexpr qint64 PrintingMemoryBound()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    return 0;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return 0;
-#endif
-#endif
-    return 32LL << 20;
+    return lx::test::AddressSanitized() ? 0 : 32LL << 20;
 }
 
 // Looks at the resident size each time the import polls for a cancel and

@@ -1,7 +1,6 @@
 // Every import that reads a file by its name refuses a pipe, a link to
 // /dev/zero and a sparse file of 64 GB at once, with the message naming
 // the file, and adds nothing to the job.
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 
@@ -70,17 +69,7 @@ TEST_F(ImportRefusedFilesTest, EachReaderRefusesAtOnceWithTheFileNamed)
             SCOPED_TRACE(std::string(r.name) + " " + f.Kind);
             const int objects = Objects();
             notifier.clear();
-            const lx::test::HangGuard hang(f.Path.toStdString());
-            QElapsedTimer clock;
-            clock.start();
-            bool refused = false;
-            try {
-                refused = r.refused(filter, f.Path);
-            } catch (const std::exception &e) {
-                ADD_FAILURE() << "threw " << e.what();
-            }
-            EXPECT_LT(clock.elapsed(), 1000);
-            EXPECT_TRUE(refused);
+            EXPECT_TRUE(test::RefusedWithinASecond(f.Path, false, [&] { return r.refused(filter, f.Path); }));
             EXPECT_EQ(Objects(), objects);
             if (r.limit == 0) {
                 EXPECT_EQ(notifier.count(), 0u);

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <functional>
 #include <optional>
 
@@ -38,38 +36,23 @@ TEST_F(NamedFileKinds, PipesDevicesAndHugeFilesAreRefusedAtOnceWithTheFileNamed)
         {"dxf", [](const QString &f) { return ImportDxfFile(f); }, kDxfMaxFileBytes},
         {"eps", [](const QString &f) { return ImportEpsFile(f); }, kEpsMaxFileBytes},
     };
-    enum class Kind { Pipe, Zero, Sparse };
     for (const Import &import : imports) {
-        for (const Kind kind : {Kind::Pipe, Kind::Zero, Kind::Sparse}) {
+        ASSERT_GT(kSparseBytes, import.limit);
+        for (const test::SpecialKind kind : {test::SpecialKind::Fifo, test::SpecialKind::ZeroLink, test::SpecialKind::Sparse}) {
             const QString file = dir.filePath(QStringLiteral("drawing-%1.%2")
                                                   .arg(int(kind))
                                                   .arg(QLatin1String(import.extension)));
             SCOPED_TRACE(file.toStdString());
-            UserFileProblem problem = UserFileProblem::NotRegular;
-            switch (kind) {
-            case Kind::Pipe:
-                ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
-                break;
-            case Kind::Zero:
-                ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file));
-                break;
-            case Kind::Sparse: {
-                QFile f(file);
-                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                f.write("%!PS-Adobe-3.0 EPSF-3.0\n");
-                ASSERT_GT(kSparseBytes, import.limit);
-                ASSERT_TRUE(f.resize(kSparseBytes)); // holes, no disk
-                problem = UserFileProblem::TooLarge;
-                break;
-            }
-            }
+            ASSERT_TRUE(test::MakeSpecialFile(file, kind, kSparseBytes, "%!PS-Adobe-3.0 EPSF-3.0\n"));
+            const UserFileProblem problem =
+                kind == test::SpecialKind::Sparse ? UserFileProblem::TooLarge : UserFileProblem::NotRegular;
             const int count = CurrentJob->Count();
             const std::size_t messages = notifier.count();
             QElapsedTimer clock;
             clock.start();
             {
                 std::optional<test::FifoWatchdog> watchdog;
-                if (kind == Kind::Pipe)
+                if (kind == test::SpecialKind::Fifo)
                     watchdog.emplace(file);
                 EXPECT_FALSE(import.run(file));
             }

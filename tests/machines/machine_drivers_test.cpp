@@ -5,7 +5,6 @@
 // run-time estimate.
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -404,22 +403,9 @@ TEST_F(OutputFixture, SendingPipesDevicesAndHugeFilesIsRefusedBeforeThePortOpens
     for (const auto &f : files) {
         SCOPED_TRACE(f.Kind);
         notifier.clear();
-        const lx::test::HangGuard hang(f.Path.toStdString());
-        QElapsedTimer clock;
-        clock.start();
-        OutputResult result = OutputResult::Done;
-        try {
-            result = SendOutputFile(s, f.Path);
-        } catch (const std::exception &e) {
-            ADD_FAILURE() << "threw " << e.what();
-        }
-        EXPECT_LT(clock.elapsed(), 1000);
-        EXPECT_EQ(result, OutputResult::Failed);
-        EXPECT_EQ(notifier.count(), 1u);
-        if (notifier.count() == 0)
-            continue;
-        const QString message = notifier.last().text;
-        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(f.Path))) << message.toStdString();
+        EXPECT_EQ(lx::test::RefusedWithinASecond(f.Path, OutputResult::Done, [&] { return SendOutputFile(s, f.Path); }),
+                  OutputResult::Failed);
+        notifier.expectOneNaming(f.Path);
     }
     EXPECT_EQ(opened, 0);
     MachineSendHooksRef() = MachineSendHooks();

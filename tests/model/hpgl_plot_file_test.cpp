@@ -1,6 +1,5 @@
 // HPGL plots read into an object's points: pen moves, relative mode, the
 // three-coordinate move, commands passed over, and the fit into the bounds.
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -150,17 +149,7 @@ TEST(HpglPlotFile, PipesDevicesAndHugeFilesAreTakenForMissingAtOnce)
         SCOPED_TRACE(f.Kind);
         TBMObject o = Frame(0, 0, 10, 10);
         o.Points = {{1, 2, 1}};
-        const lx::test::HangGuard hang(f.Path.toStdString());
-        QElapsedTimer clock;
-        clock.start();
-        bool read = true;
-        try {
-            read = ImportHPGL(o, f.Path);
-        } catch (const std::exception &e) {
-            ADD_FAILURE() << "threw " << e.what();
-        }
-        EXPECT_LT(clock.elapsed(), 1000);
-        EXPECT_FALSE(read);
+        EXPECT_FALSE(lx::test::RefusedWithinASecond(f.Path, true, [&] { return ImportHPGL(o, f.Path); }));
         EXPECT_EQ(o.Points, P({{1, 2, 1}}));
         EXPECT_EQ(o.Kind, ObjectKind::Rectangle);
     }

@@ -102,16 +102,7 @@ TEST(PdfRefusedFiles, EachReaderRefusesAtOnceNamingTheFile)
         FifoWatchdog unblocker({files[0].Path});
         for (const auto &f : files) {
             SCOPED_TRACE(std::string(r.name) + " " + f.Kind);
-            const lx::test::HangGuard hang(f.Path.toStdString());
-            QElapsedTimer clock;
-            clock.start();
-            QString refusal;
-            try {
-                refusal = r.refusal(f.Path);
-            } catch (const std::exception &e) {
-                ADD_FAILURE() << "threw " << e.what();
-            }
-            EXPECT_LT(clock.elapsed(), 1000);
+            const QString refusal = RefusedWithinASecond(f.Path, QString(), [&] { return r.refusal(f.Path); });
             EXPECT_TRUE(refusal.contains(QFileInfo(f.Path).fileName())) << refusal.toStdString();
         }
         QFile sheet(target);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/start_memory.h"
+#include "support/sanitized_build.h"
 
 namespace {
 
@@ -13,13 +14,8 @@ namespace {
 // pages its own way (under ASan: about 2,800 faults for these blocks).
 bool GlibcAllocates()
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-    return false;
-#endif
-#endif
+    if (lx::test::SanitizedBuild())
+        return false;
     // A sanitizer's runtime linked or preloaded into a build without the macros.
     for (const char *runtime : {"__asan_init", "__tsan_init", "__msan_init", "__hwasan_init"})
         if (::dlsym(RTLD_DEFAULT, runtime))

@@ -1,7 +1,6 @@
 // The fonts and pictures the painter reads by name refuse a pipe, a link to
 // /dev/zero and a sparse file of 64 GB at once, each its own way.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -91,17 +90,7 @@ TEST(RenderRefusedFiles, EachReaderRefusesAtOnce)
         test::FifoWatchdog unblocker({files[0].Path});
         for (const auto &f : files) {
             SCOPED_TRACE(std::string(r.name) + " " + r.suffix + " " + f.Kind);
-            const lx::test::HangGuard hang(f.Path.toStdString());
-            QElapsedTimer clock;
-            clock.start();
-            bool refused = false;
-            try {
-                refused = r.refused(f.Path, f.Kind);
-            } catch (const std::exception &e) {
-                ADD_FAILURE() << "threw " << e.what();
-            }
-            EXPECT_LT(clock.elapsed(), 1000);
-            EXPECT_TRUE(refused);
+            EXPECT_TRUE(test::RefusedWithinASecond(f.Path, false, [&] { return r.refused(f.Path, f.Kind); }));
         }
     }
 }

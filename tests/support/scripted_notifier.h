@@ -4,9 +4,12 @@
 // empty it answers the box's default button. An answer that is not one of
 // the box's buttons fails the test.
 #include <deque>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 #include "platform/notifier.h"
 
@@ -44,6 +47,14 @@ public:
     {
         m_boxes.clear();
         m_answers.clear();
+    }
+    // Exactly one box came, and it names the file at path.
+    void expectOneNaming(const QString &path) const
+    {
+        EXPECT_EQ(count(), 1u);
+        if (m_boxes.empty())
+            return;
+        EXPECT_TRUE(last().text.contains(QDir::toNativeSeparators(path))) << last().text.toStdString();
     }
 
 private:

@@ -5,6 +5,7 @@
 // space). A FIFO comes with a watchdog, so that a reader stuck in it ends
 // late instead of never.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 #include <condition_variable>
@@ -40,8 +42,10 @@ inline constexpr SpecialCase kSpecialCases[] = {
 
 inline constexpr qint64 kSparseFileBytes = 40ll * 1024 * 1024 * 1024;
 
-// sparseBytes: the sparse file's size, over the limit of the reader tried.
-inline bool MakeSpecialFile(const QString &path, SpecialKind kind, qint64 sparseBytes = kSparseFileBytes)
+// sparseBytes: the sparse file's size, over the limit of the reader tried;
+// head: what the sparse file starts with, so that it looks like its kind.
+inline bool MakeSpecialFile(const QString &path, SpecialKind kind, qint64 sparseBytes = kSparseFileBytes,
+                            const QByteArray &head = {})
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     switch (kind) {
@@ -49,7 +53,7 @@ inline bool MakeSpecialFile(const QString &path, SpecialKind kind, qint64 sparse
     case SpecialKind::ZeroLink: return QFile::link(QStringLiteral("/dev/zero"), path);
     case SpecialKind::Sparse: {
         QFile f(path);
-        return f.open(QIODevice::WriteOnly) && f.resize(sparseBytes);
+        return f.open(QIODevice::WriteOnly) && f.write(head) == head.size() && f.resize(sparseBytes);
     }
     }
     return false;
@@ -178,5 +182,23 @@ private:
     bool m_finished = false;
     std::thread m_thread;
 };
+
+// Runs read on a file it must refuse at once: without hanging, throwing or
+// taking a second. What read returned, or ifThrown when it threw.
+template <class Result, class Read>
+Result RefusedWithinASecond(const QString &path, Result ifThrown, Read &&read)
+{
+    const HangGuard hang(path.toStdString());
+    QElapsedTimer clock;
+    clock.start();
+    Result result = ifThrown;
+    try {
+        result = read();
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "threw " << e.what();
+    }
+    EXPECT_LT(clock.elapsed(), 1000) << "refused at once";
+    return result;
+}
 
 } // namespace lx::test

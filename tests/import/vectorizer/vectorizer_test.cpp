@@ -2,7 +2,6 @@
 // run without its window writing the plot the Import dialog reads.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
@@ -106,17 +105,7 @@ TEST(Vectorizer, PipesDevicesAndHugeFilesAreRefusedAtOnce)
     for (const auto &f : files) {
         SCOPED_TRACE(f.Kind);
         QString error;
-        const lx::test::HangGuard hang(f.Path.toStdString());
-        QElapsedTimer clock;
-        clock.start();
-        bool traced = true;
-        try {
-            traced = TraceFileToPlot(f.Path, 128, plt, &error);
-        } catch (const std::exception &e) {
-            ADD_FAILURE() << "threw " << e.what();
-        }
-        EXPECT_LT(clock.elapsed(), 1000);
-        EXPECT_FALSE(traced);
+        EXPECT_FALSE(lx::test::RefusedWithinASecond(f.Path, true, [&] { return TraceFileToPlot(f.Path, 128, plt, &error); }));
         EXPECT_TRUE(error.contains(f.Path)) << error.toStdString();
         const char *why = std::string_view(f.Kind) == "sparse" ? "too large" : "not a regular file";
         EXPECT_TRUE(error.contains(QLatin1String(why))) << error.toStdString();

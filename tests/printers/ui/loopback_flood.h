@@ -20,35 +20,15 @@
 #include <chrono>
 #include <thread>
 
+#include "support/sanitized_build.h"
+
 namespace lx::test {
 
 // What a flood may add to the process's resident size, or 0 where that says
-// nothing: ASan keeps freed blocks in its quarantine and pools of its own, so
-// there the size grows by hundreds of megabytes whatever the program keeps.
+// nothing.
 inline constexpr qint64 FloodMemoryBound()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    return 0;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return 0;
-#endif
-#endif
-    return 100LL << 20;
-}
-
-// Whether the sanitizers run in this build: every step takes several times
-// as long there.
-inline constexpr bool SanitizedBuild()
-{
-#if defined(LUDEX_TEST_SANITIZED) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
+    return AddressSanitized() ? 0 : 100LL << 20;
 }
 
 // The longest the event loop may stand still while a flood comes in.

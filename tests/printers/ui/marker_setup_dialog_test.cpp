@@ -79,6 +79,15 @@ protected:
         ProgramOptions = nullptr;
         OutputState().OutputCancelled = false;
     }
+    // A transport on this machine that the set-up points at; peer is its end
+    // of the console's connection once that comes.
+    void ListenAsTransport(QTcpServer &server, QTcpSocket *&peer)
+    {
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        QObject::connect(&server, &QTcpServer::newConnection, [&server, &peer] { peer = server.nextPendingConnection(); });
+        options->MarkerGen2.LANROLAMIP = QStringLiteral("127.0.0.1");
+        options->MarkerGen2.LANROLAMPORT = server.serverPort();
+    }
     // The output set-up's order: the record and the marker in, Execute; act
     // works on the open dialog and closes it.
     bool Run(std::function<void()> act)
@@ -280,11 +289,9 @@ TEST_P(MarkerSetupDialogTest, AConfigurationThatCannotBeWrittenIsReportedAndLeav
 TEST_P(MarkerSetupDialogTest, TheConsoleTalksToTheTransport)
 {
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     QTcpSocket *peer = nullptr;
-    QObject::connect(&server, &QTcpServer::newConnection, [&] { peer = server.nextPendingConnection(); });
-    options->MarkerGen2.LANROLAMIP = QStringLiteral("127.0.0.1");
-    options->MarkerGen2.LANROLAMPORT = server.serverPort();
+    ListenAsTransport(server, peer);
+    ASSERT_FALSE(HasFatalFailure());
     dialog->ExpertMode = true;
     Run([&] {
         const QString log0 = dialog->Memo1->toPlainText();
@@ -318,11 +325,9 @@ TEST_P(MarkerSetupDialogTest, TheConsoleTalksToTheTransport)
 TEST_P(MarkerSetupDialogTest, TheConsoleSaysWhenTheTransportHangsUp)
 {
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     QTcpSocket *peer = nullptr;
-    QObject::connect(&server, &QTcpServer::newConnection, [&] { peer = server.nextPendingConnection(); });
-    options->MarkerGen2.LANROLAMIP = QStringLiteral("127.0.0.1");
-    options->MarkerGen2.LANROLAMPORT = server.serverPort();
+    ListenAsTransport(server, peer);
+    ASSERT_FALSE(HasFatalFailure());
     const QString hangUp = QStringLiteral("CLIENT DISCONNECTED! ")
                            + store.GetText(99840).arg(QStringLiteral("127.0.0.1:%1").arg(server.serverPort()));
     dialog->ExpertMode = true;

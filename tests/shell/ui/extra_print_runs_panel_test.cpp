@@ -58,6 +58,35 @@ protected:
         }
         return form;
     }
+    // An empty 30 x 20 mm layout for each name in the variable-print folder.
+    static void SaveLayouts(std::initializer_list<const char *> names)
+    {
+        for (const char *name : names) {
+            TBMJob layout;
+            auto plate = std::make_unique<TBMObject>();
+            plate->Kind = ObjectKind::Plate;
+            plate->Width = plate->XR = 3000;
+            plate->Height = plate->YR = 2000;
+            layout.AddObject(std::move(plate));
+            layout.FileName = QDir(ProgramOptions->PrintVarDir).filePath(QLatin1String(name) + QStringLiteral(".qxf"));
+            ASSERT_TRUE(SaveToFile(layout, {})) << layout.FileName.toStdString();
+        }
+    }
+    // Runs the variable text-list print, confirming its printer window: the
+    // layouts printed, by name, in their order.
+    QStringList PrintVariable(TForm1 &form)
+    {
+        QStringList printed;
+        OutputPaths().PrintJobToPrinter = [&printed] {
+            printed << QFileInfo(CurrentJob->FileName).completeBaseName();
+            return OutputResult::Done;
+        };
+        notifier.clear();
+        OnModal<TLudexPrinterDlg>([](TLudexPrinterDlg *d) { d->accept(); });
+        form.RunCommand(QStringLiteral("PrintVariable"));
+        OutputPaths().PrintJobToPrinter = [] { return PrintJobToPrinter(); };
+        return printed;
+    }
     void Shot(QWidget *w, const QString &name) const
     {
         const QString dir = qEnvironmentVariable("LUDEX_SHOT_DIR");
@@ -141,26 +170,9 @@ TEST_P(SpecialRunsPanel, TheVariableTabFollowsTheTextListsColumns)
     // prints, and the text list stays shown as the user had it.
     auto *pages = Get<QWidget>(*form, "ListPageControl");
     ASSERT_TRUE(pages && pages->isVisible());
-    for (const char *name : {"R1", "R2", "R3"}) {
-        TBMJob layout;
-        auto plate = std::make_unique<TBMObject>();
-        plate->Kind = ObjectKind::Plate;
-        plate->Width = plate->XR = 3000;
-        plate->Height = plate->YR = 2000;
-        layout.AddObject(std::move(plate));
-        layout.FileName = QDir(ProgramOptions->PrintVarDir).filePath(QLatin1String(name) + QStringLiteral(".qxf"));
-        ASSERT_TRUE(SaveToFile(layout, {})) << layout.FileName.toStdString();
-    }
-    QStringList printedLayouts;
-    OutputPaths().PrintJobToPrinter = [&printedLayouts] {
-        printedLayouts << QFileInfo(CurrentJob->FileName).completeBaseName();
-        return OutputResult::Done;
-    };
-    notifier.clear();
-    OnModal<TLudexPrinterDlg>([](TLudexPrinterDlg *d) { d->accept(); });
-    form->RunCommand(QStringLiteral("PrintVariable"));
-    OutputPaths().PrintJobToPrinter = [] { return PrintJobToPrinter(); };
-    EXPECT_EQ(printedLayouts, (QStringList{"R1", "R2", "R3"}));
+    SaveLayouts({"R1", "R2", "R3"});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(PrintVariable(*form), (QStringList{"R1", "R2", "R3"}));
     ASSERT_EQ(notifier.count(), 1u);
     EXPECT_EQ(notifier.last().text, Text(27701));
     EXPECT_EQ(missing->currentText(), Text(20728));
@@ -184,29 +196,12 @@ TEST_P(SpecialRunsPanel, TheLayoutColumnTheBoxShowsIsTheOnePrinted)
     ProgramOptions->LayoutFileNameCol.clear();
     ProgramOptions->PrintVarDir = root.filePath(QStringLiteral("layouts"));
     QDir().mkpath(ProgramOptions->PrintVarDir);
-    for (const char *name : {"R1", "R2"}) {
-        TBMJob layout;
-        auto plate = std::make_unique<TBMObject>();
-        plate->Kind = ObjectKind::Plate;
-        plate->Width = plate->XR = 3000;
-        plate->Height = plate->YR = 2000;
-        layout.AddObject(std::move(plate));
-        layout.FileName = QDir(ProgramOptions->PrintVarDir).filePath(QLatin1String(name) + QStringLiteral(".qxf"));
-        ASSERT_TRUE(SaveToFile(layout, {}));
-    }
+    SaveLayouts({"R1", "R2"});
+    ASSERT_FALSE(HasFatalFailure());
     Headers(*form, {QStringLiteral("Layout")}, 2);
     ASSERT_EQ(columns->currentText(), QStringLiteral("Layout"));
 
-    QStringList printed;
-    OutputPaths().PrintJobToPrinter = [&printed] {
-        printed << QFileInfo(CurrentJob->FileName).completeBaseName();
-        return OutputResult::Done;
-    };
-    notifier.clear();
-    OnModal<TLudexPrinterDlg>([](TLudexPrinterDlg *d) { d->accept(); });
-    form->RunCommand(QStringLiteral("PrintVariable"));
-    OutputPaths().PrintJobToPrinter = [] { return PrintJobToPrinter(); };
-    EXPECT_EQ(printed, (QStringList{"R1", "R2"}));
+    EXPECT_EQ(PrintVariable(*form), (QStringList{"R1", "R2"}));
     ASSERT_EQ(notifier.count(), 1u);
     EXPECT_EQ(notifier.last().text, Text(27701));
     EXPECT_EQ(ProgramOptions->LayoutFileNameCol, QStringLiteral("Layout"));

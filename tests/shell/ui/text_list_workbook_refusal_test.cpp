@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QTimer>
 
-#include <sys/stat.h>
-
 #include <optional>
 
 #include "import/convert_text_dialog.h"
@@ -45,18 +43,14 @@ TEST_F(ShellTest, WorkbooksThatArePipesDevicesOrTooLargeAreRefusedAtOnce)
         const QString file = QDir(root.path()).filePath(QLatin1String(c.name));
         switch (c.kind) {
         case Kind::Pipe:
-            ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+            ASSERT_TRUE(MakeSpecialFile(file, SpecialKind::Fifo));
             break;
         case Kind::Zero:
-            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file));
+            ASSERT_TRUE(MakeSpecialFile(file, SpecialKind::ZeroLink));
             break;
-        case Kind::Sparse: {
-            QFile f(file);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("PK\x03\x04");
-            ASSERT_TRUE(f.resize(qint64(40) << 30)); // holes, no disk
+        case Kind::Sparse:
+            ASSERT_TRUE(MakeSpecialFile(file, SpecialKind::Sparse, kSparseFileBytes, "PK\x03\x04"));
             break;
-        }
         case Kind::Unpacking:
             // Nine sheets reading one part of 60 MB: each within the part's
             // limit, all of them beyond the workbook's.
