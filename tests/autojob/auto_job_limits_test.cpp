@@ -8,9 +8,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include <unistd.h>
-
 #include "auto_job_fixture.h"
+#include "support/process_measures.h"
 
 using namespace lx;
 using namespace lx::test;
@@ -18,16 +17,6 @@ using namespace lx::test;
 namespace {
 
 const char *const Head = ":#layoutfile#label.qxf;\n";
-
-// Resident memory of this process in bytes.
-qint64 ResidentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
-}
 
 QString Lines(int count, const QString &line)
 {

@@ -19,7 +19,7 @@
 #include "import/import_error.h"
 #include "import/import_test_fixture.h"
 #include "model/bm_job.h"
-#include "support/sanitized_build.h"
+#include "support/process_measures.h"
 #include "model/program_state.h"
 #include "render/debug_aids.h"
 #include "settings/progress_reporter.h"
@@ -66,18 +66,6 @@ public:
     void End() override {}
 };
 
-// The resident size of this process in bytes (0 when it cannot be read).
-qint64 ResidentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    return 0;
-}
-
 // What the resident size may grow while Ghostscript prints, or 0 where that
 // says nothing.
 constexpr qint64 PrintingMemoryBound()
@@ -99,7 +87,7 @@ public:
     void SetCancelAllowed(bool) override {}
     bool PollCancel() override
     {
-        const qint64 now = ResidentBytes();
+        const qint64 now = lx::test::ResidentBytes();
         if (polls++ == 0)
             base = now;
         mostGrowth = std::max(mostGrowth, now - base);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/start_memory.h"
-#include "support/sanitized_build.h"
+#include "support/process_measures.h"
 
 namespace {
 

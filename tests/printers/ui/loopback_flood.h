@@ -20,7 +20,7 @@
 #include <chrono>
 #include <thread>
 
-#include "support/sanitized_build.h"
+#include "support/process_measures.h"
 
 namespace lx::test {
 
@@ -131,18 +131,6 @@ private:
     std::atomic<bool> m_finished{false};
     std::atomic<qint64> m_sent{0};
 };
-
-// The resident memory of this process in bytes (0 when it cannot be read).
-inline qint64 ResidentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    return 0;
-}
 
 // Ticks every 10 ms while the event loop runs and keeps the longest time
 // between two ticks and the most memory seen above the start.

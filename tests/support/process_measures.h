@@ -1,7 +1,11 @@
 #pragma once
-// Whether this test program runs under a sanitizer. Memory and time bounds
-// mean something else there: ASan keeps freed blocks in a quarantine and
-// pools of its own, and every step takes several times as long.
+// What a test measures of its own process, and whether a sanitizer runs:
+// memory and time bounds mean something else there (ASan keeps freed blocks
+// in a quarantine and pools of its own; every step takes several times as
+// long).
+#include <QByteArray>
+#include <QFile>
+#include <QString>
 
 namespace lx::test {
 
@@ -29,6 +33,18 @@ inline constexpr bool SanitizedBuild()
 #endif
 #endif
     return false;
+}
+
+// The resident size of this process in bytes (0 when it cannot be read).
+inline qint64 ResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
 }
 
 } // namespace lx::test
