@@ -38,7 +38,7 @@
 #include "platform/int32_math.h"
 #include "platform/notifier.h"
 #include "platform/printer_service.h"
-#include "platform/user_file_read.h"
+#include "platform/user_picture_read.h"
 #include "printers/marker_heads.h"
 #include "printers/marker_print.h"
 #include "printers/print_progress.h"
@@ -170,9 +170,7 @@ bool TQPrinterDevice::Begin(const QString &documentName)
     m_printer.setDocName(documentName);
     m_failure.clear();
     m_document = std::make_unique<PdfPrinterDocument>(m_printer);
-    QString reason;
-    if (!m_document->Start(&reason)) {
-        m_failure = PdfFileFailureText(m_document->Target(), reason);
+    if (!StartPdfPrinterFile(*m_document, &m_failure)) {
         m_document.reset();
         return false;
     }
@@ -259,8 +257,7 @@ QImage MaterialPictureOf(const TBMJob &job)
     // The job names the file: read through the gate (a FIFO would stop the
     // run for good), as before a picture that cannot be read is left out.
     constexpr qint64 maxPictureBytes = qint64(256) << 20;
-    const TUserFileRead read = ReadUserFile(path, maxPictureBytes);
-    return read ? QImage::fromData(read.Bytes) : QImage();
+    return ReadUserPicture(path, maxPictureBytes);
 }
 
 namespace {
@@ -544,6 +541,16 @@ QString PdfFileFailureText(const QString &file, const QString &reason)
     text = text.contains(QLatin1String("%1")) ? text.arg(QDir::toNativeSeparators(file))
                                               : text + QLatin1Char(' ') + QDir::toNativeSeparators(file);
     return reason.isEmpty() ? text : text + QStringLiteral("\n\n") + reason;
+}
+
+bool StartPdfPrinterFile(PdfPrinterDocument &document, QString *failure)
+{
+    QString reason;
+    if (document.Start(&reason))
+        return true;
+    if (failure)
+        *failure = PdfFileFailureText(document.Target(), reason);
+    return false;
 }
 
 bool CommitPdfPrinterFile(PdfPrinterDocument &document, QString *failure)

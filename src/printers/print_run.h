@@ -173,6 +173,9 @@ QString PdfPrinterFileName(const QString &jobFileName, const QString &suffix = {
 // The message for a PDF printer's file that could not be written, with the
 // reason below it.
 QString PdfFileFailureText(const QString &file, const QString &reason);
+// Before a painter starts on the printer: its PDF file goes to a temporary
+// name. False, with the message in failure, when that cannot be made.
+bool StartPdfPrinterFile(PdfPrinterDocument &document, QString *failure);
 // After a painter on the printer ended well: the document's file is put in
 // place. False, with the message in failure, when it was not complete or
 // could not be put there.

@@ -170,28 +170,12 @@ std::vector<TReportLine> BuildJobReport(const TBMJob &job, TReportParts parts)
     return lines;
 }
 
-namespace {
-
-// The PDF printer's file is written under a temporary name until the
-// painter ended well.
-bool StartDocument(PdfPrinterDocument &document, QString *failure)
-{
-    QString reason;
-    if (document.Start(&reason))
-        return true;
-    if (failure)
-        *failure = PdfFileFailureText(document.Target(), reason);
-    return false;
-}
-
-} // namespace
-
 bool PrintPicture(QPrinter &printer, const QImage &picture, double factor, std::int32_t objectWidth,
                   std::int32_t objectLength, QString *failure)
 {
     printer.setDocName(QString::fromLatin1(ReportJobTitle));
     PdfPrinterDocument document(printer);
-    if (!StartDocument(document, failure))
+    if (!StartPdfPrinterFile(document, failure))
         return false;
     QPainter p;
     if (!p.begin(&printer))
@@ -209,7 +193,7 @@ bool PrintReportLines(QPrinter &printer, const std::vector<TReportLine> &lines, 
 {
     printer.setDocName(QString::fromLatin1(ReportJobTitle));
     PdfPrinterDocument document(printer);
-    if (!StartDocument(document, failure))
+    if (!StartPdfPrinterFile(document, failure))
         return false;
     QPainter p;
     if (!p.begin(&printer))

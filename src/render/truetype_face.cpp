@@ -23,10 +23,6 @@ namespace {
 // Font collections of many scripts reach a few hundred megabytes.
 constexpr qint64 kTrueTypeMaxFileBytes = qint64(1) << 30;
 
-} // namespace
-
-namespace {
-
 std::mutex &FontconfigMutex()
 {
     static std::mutex m;

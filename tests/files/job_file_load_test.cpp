@@ -12,7 +12,7 @@
 #include "render/truetype_face.h"
 #include "render/truetype_font_list.h"
 #include "support/font_list_fonts.h"
-#include "support/special_files.h"
+#include "support/hostile_files.h"
 #include "texts/text_table_block.h"
 
 #include "files/job_file_test_fixture.h"
@@ -213,7 +213,7 @@ TEST_F(JobFileLoad, RefusedFileLeavesJobAndProgramAsTheyWere)
 // A FIFO, a link to /dev/zero or a sparse file of tens of GB named as a job
 // or a symbol is refused unread within a second, with a message naming
 // it; the open job stays as it was.
-TEST_F(JobFileLoad, SpecialFilesAreRefusedUnread)
+TEST_F(JobFileLoad, PipesDevicesAndHugeFilesAreRefusedUnread)
 {
     const JobFixture good = Fixture(QStringLiteral("v37_LUDEX_BM3.0_BUILD-407.qxf"));
     CurrentJob->FileName = CopyFixture(good);
@@ -222,12 +222,12 @@ TEST_F(JobFileLoad, SpecialFilesAreRefusedUnread)
     const QString goodName = job.FileName;
     const QJsonObject plateBefore = ObjectJson(job.Plate());
     const int countBefore = job.Count();
-    for (const SpecialCase &c : kSpecialCases) {
+    for (const HostileCase &c : kHostileCases) {
         for (const QString &suffix : {QStringLiteral("qxf"), QStringLiteral("bms")}) {
             SCOPED_TRACE(std::string(c.name) + " " + suffix.toStdString());
             const QString path =
-                QDir(work).filePath(QStringLiteral("special %1.%2").arg(QLatin1String(c.name), suffix));
-            SpecialFile file(path, c.kind);
+                QDir(work).filePath(QStringLiteral("hostile %1.%2").arg(QLatin1String(c.name), suffix));
+            HostileFile file(path, c.kind);
             ASSERT_TRUE(file.Made());
             notifier.clear();
             QString error;

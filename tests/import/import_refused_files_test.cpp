@@ -11,7 +11,7 @@
 #include "import/import_test_fixture.h"
 #include "import/import_tools.h"
 #include "import/variable_picture.h"
-#include "support/special_files.h"
+#include "support/hostile_files.h"
 
 using namespace lx;
 

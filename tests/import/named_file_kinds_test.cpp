@@ -14,7 +14,7 @@
 #include "import/import_test_fixture.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
-#include "support/special_files.h"
+#include "support/hostile_files.h"
 
 using namespace lx;
 
@@ -38,21 +38,21 @@ TEST_F(NamedFileKinds, PipesDevicesAndHugeFilesAreRefusedAtOnceWithTheFileNamed)
     };
     for (const Import &import : imports) {
         ASSERT_GT(kSparseBytes, import.limit);
-        for (const test::SpecialKind kind : {test::SpecialKind::Fifo, test::SpecialKind::ZeroLink, test::SpecialKind::Sparse}) {
+        for (const test::HostileKind kind : {test::HostileKind::Fifo, test::HostileKind::ZeroLink, test::HostileKind::Sparse}) {
             const QString file = dir.filePath(QStringLiteral("drawing-%1.%2")
                                                   .arg(int(kind))
                                                   .arg(QLatin1String(import.extension)));
             SCOPED_TRACE(file.toStdString());
-            ASSERT_TRUE(test::MakeSpecialFile(file, kind, kSparseBytes, "%!PS-Adobe-3.0 EPSF-3.0\n"));
+            ASSERT_TRUE(test::MakeHostileFile(file, kind, kSparseBytes, "%!PS-Adobe-3.0 EPSF-3.0\n"));
             const UserFileProblem problem =
-                kind == test::SpecialKind::Sparse ? UserFileProblem::TooLarge : UserFileProblem::NotRegular;
+                kind == test::HostileKind::Sparse ? UserFileProblem::TooLarge : UserFileProblem::NotRegular;
             const int count = CurrentJob->Count();
             const std::size_t messages = notifier.count();
             QElapsedTimer clock;
             clock.start();
             {
                 std::optional<test::FifoWatchdog> watchdog;
-                if (kind == test::SpecialKind::Fifo)
+                if (kind == test::HostileKind::Fifo)
                     watchdog.emplace(file);
                 EXPECT_FALSE(import.run(file));
             }

@@ -21,7 +21,7 @@
 #include "output/output_fixture.h"
 #include "output/sheet_composer.h"
 #include "settings/program_texts.h"
-#include "support/special_files.h"
+#include "support/hostile_files.h"
 
 namespace lx::test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "model/bm_object.h"
 #include "model/hpgl_plot_file.h"
-#include "support/special_files.h"
+#include "support/hostile_files.h"
 
 using namespace lx;
 

@@ -20,7 +20,7 @@
 #include "pdf/pdf_path_elements.h"
 #include "pdf/pdf_renderer.h"
 #include "settings/program_texts.h"
-#include "support/special_files.h"
+#include "support/hostile_files.h"
 
 namespace lx::test {
 namespace {

@@ -25,7 +25,7 @@ QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &b
 
 // Whatever a name stands for, the reader answers at once and never holds
 // more than the limit.
-TEST(UserFileRead, SpecialFilesAreRefusedAtOnce)
+TEST(UserFileRead, PipesDevicesAndHugeFilesAreRefusedAtOnce)
 {
     QTemporaryDir dir;
     const QString fifo = dir.filePath(QStringLiteral("orders.csv"));

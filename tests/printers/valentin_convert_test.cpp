@@ -16,7 +16,7 @@
 #include "settings/number_field_check.h"
 #include "settings/program_texts.h"
 #include "support/private_cupsd.h"
-#include "support/special_files.h"
+#include "support/hostile_files.h"
 
 namespace lx::test {
 namespace {

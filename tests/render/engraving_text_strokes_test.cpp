@@ -4,7 +4,7 @@
 #include "render/engraving_font.h"
 #include "render/engraving_font_path.h"
 #include "render/engraving_text_strokes.h"
-#include "support/special_files.h"
+#include "support/hostile_files.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -14,7 +14,7 @@
 #include "render/pcx_image.h"
 #include "render/truetype_face.h"
 #include "render/zvf_font.h"
-#include "support/special_files.h"
+#include "support/hostile_files.h"
 
 using namespace lx;
 

@@ -12,7 +12,7 @@
 #include <atomic>
 #include <thread>
 
-#include "support/special_files.h"
+#include "support/hostile_files.h"
 
 using namespace lx;
 using namespace std::chrono_literals;
@@ -151,10 +151,10 @@ TEST_F(CounterLockTest, MissingFolderFails)
 // reason instead of waiting on it for good.
 TEST_F(CounterLockTest, ALockThatIsNoFileFailsAtOnce)
 {
-    for (const test::SpecialCase &c : test::kSpecialCases) {
+    for (const test::HostileCase &c : test::kHostileCases) {
         SCOPED_TRACE(c.name);
         QFile::remove(lockFile);
-        test::SpecialFile file(lockFile, c.kind, 1024 * 1024);
+        test::HostileFile file(lockFile, c.kind, 1024 * 1024);
         ASSERT_TRUE(file.Made());
         QElapsedTimer clock;
         clock.start();

@@ -19,7 +19,7 @@
 
 #include "platform/ini_file.h"
 #include "support/scripted_notifier.h"
-#include "support/special_files.h"
+#include "support/hostile_files.h"
 
 using namespace lx;
 using namespace std::chrono_literals;
@@ -304,11 +304,11 @@ TEST_F(GlobalCountersTest, ACounterFileThatIsNoFileIsRefused)
     ReadGlobalCounterFile(c, false);
     ASSERT_EQ(c.StoredValue, 41);
     const TGlobalCounterValues before = c;
-    for (const test::SpecialCase &s : test::kSpecialCases) {
+    for (const test::HostileCase &s : test::kHostileCases) {
         SCOPED_TRACE(s.name);
         const QString path = CounterPath(QStringLiteral("GLOBAL"));
         QFile::remove(path);
-        test::SpecialFile file(path, s.kind, 2 * 1024 * 1024);
+        test::HostileFile file(path, s.kind, 2 * 1024 * 1024);
         ASSERT_TRUE(file.Made());
         QElapsedTimer clock;
         clock.start();

@@ -15,7 +15,7 @@
 #include "i18n/language_text_store.h"
 #include "outline_trace.h"
 #include "settings/program_texts.h"
-#include "support/special_files.h"
+#include "support/hostile_files.h"
 #include "vectorize_window.h"
 
 namespace lx::vectorizer {

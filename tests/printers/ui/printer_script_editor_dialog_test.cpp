@@ -32,7 +32,7 @@
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "settings/program_texts.h"
-#include "support/special_files.h"
+#include "support/hostile_files.h"
 #include "support/scripted_notifier.h"
 #include "texts/text_list_grid.h"
 

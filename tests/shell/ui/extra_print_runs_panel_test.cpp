@@ -33,7 +33,7 @@
 namespace lx::test {
 namespace {
 
-class SpecialRunsPanel : public ShippedStartTest, public ::testing::WithParamInterface<int> {
+class ExtraRunsPanel : public ShippedStartTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override
     {
@@ -112,7 +112,7 @@ protected:
     }
 };
 
-TEST_P(SpecialRunsPanel, TheVariableTabFollowsTheTextListsColumns)
+TEST_P(ExtraRunsPanel, TheVariableTabFollowsTheTextListsColumns)
 {
     auto form = FirstStart();
     ASSERT_TRUE(form);
@@ -187,7 +187,7 @@ TEST_P(SpecialRunsPanel, TheVariableTabFollowsTheTextListsColumns)
 
 // A new user never chose the layout column: the box shows the list's first
 // column, and that is the one the print takes.
-TEST_P(SpecialRunsPanel, TheLayoutColumnTheBoxShowsIsTheOnePrinted)
+TEST_P(ExtraRunsPanel, TheLayoutColumnTheBoxShowsIsTheOnePrinted)
 {
     auto form = FirstStart();
     ASSERT_TRUE(form);
@@ -207,7 +207,7 @@ TEST_P(SpecialRunsPanel, TheLayoutColumnTheBoxShowsIsTheOnePrinted)
     EXPECT_EQ(ProgramOptions->LayoutFileNameCol, QStringLiteral("Layout"));
 }
 
-TEST_P(SpecialRunsPanel, TheCounterTabRefusesAWrongOrderLineAndPrintsNothing)
+TEST_P(ExtraRunsPanel, TheCounterTabRefusesAWrongOrderLineAndPrintsNothing)
 {
     auto form = FirstStart();
     ASSERT_TRUE(form);
@@ -241,7 +241,7 @@ TEST_P(SpecialRunsPanel, TheCounterTabRefusesAWrongOrderLineAndPrintsNothing)
     Shot(tabs, QStringLiteral("counter-tab"));
 }
 
-TEST_P(SpecialRunsPanel, ThePdfProgressWindowCountsAndItsCancelKeepsTheFinishedPage)
+TEST_P(ExtraRunsPanel, ThePdfProgressWindowCountsAndItsCancelKeepsTheFinishedPage)
 {
     auto form = FirstStart();
     ASSERT_TRUE(form);
@@ -290,7 +290,7 @@ TEST_P(SpecialRunsPanel, ThePdfProgressWindowCountsAndItsCancelKeepsTheFinishedP
     EXPECT_FALSE(PaintFlags.OutputRunning);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, SpecialRunsPanel, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Languages, ExtraRunsPanel, ::testing::Values(1, 2));
 
 } // namespace
 } // namespace lx::test

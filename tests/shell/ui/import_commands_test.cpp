@@ -23,7 +23,7 @@
 #include "settings/configuration_dialog.h"
 #include "shell_fixture.h"
 #include "support/logo_font_writer.h"
-#include "support/special_files.h"
+#include "support/hostile_files.h"
 
 using namespace lx;
 using lx::test::ShellTest;

@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "editor/surface_tools.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "model/program_state.h"
 #include "settings/configuration_dialog.h"
 #include "shell/part_list_panel_view.h"
 #include "shell/text_list_panel_view.h"

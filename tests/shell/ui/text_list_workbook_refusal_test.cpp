@@ -14,7 +14,7 @@
 #include "platform/workbook_reader.h"
 #include "shell_fixture.h"
 #include "support/padded_test_workbook.h"
-#include "support/special_files.h"
+#include "support/hostile_files.h"
 #include "texts/text_list_commands.h"
 #include "texts/text_list_grid.h"
 
@@ -43,13 +43,13 @@ TEST_F(ShellTest, WorkbooksThatArePipesDevicesOrTooLargeAreRefusedAtOnce)
         const QString file = QDir(root.path()).filePath(QLatin1String(c.name));
         switch (c.kind) {
         case Kind::Pipe:
-            ASSERT_TRUE(MakeSpecialFile(file, SpecialKind::Fifo));
+            ASSERT_TRUE(MakeHostileFile(file, HostileKind::Fifo));
             break;
         case Kind::Zero:
-            ASSERT_TRUE(MakeSpecialFile(file, SpecialKind::ZeroLink));
+            ASSERT_TRUE(MakeHostileFile(file, HostileKind::ZeroLink));
             break;
         case Kind::Sparse:
-            ASSERT_TRUE(MakeSpecialFile(file, SpecialKind::Sparse, kSparseFileBytes, "PK\x03\x04"));
+            ASSERT_TRUE(MakeHostileFile(file, HostileKind::Sparse, kSparseFileBytes, "PK\x03\x04"));
             break;
         case Kind::Unpacking:
             // Nine sheets reading one part of 60 MB: each within the part's

@@ -30,28 +30,28 @@
 
 namespace lx::test {
 
-enum class SpecialKind { Fifo, ZeroLink, Sparse };
+enum class HostileKind { Fifo, ZeroLink, Sparse };
 
-struct SpecialCase {
+struct HostileCase {
     const char *name;
-    SpecialKind kind;
+    HostileKind kind;
 };
 
-inline constexpr SpecialCase kSpecialCases[] = {
-    {"fifo", SpecialKind::Fifo}, {"zero link", SpecialKind::ZeroLink}, {"sparse", SpecialKind::Sparse}};
+inline constexpr HostileCase kHostileCases[] = {
+    {"fifo", HostileKind::Fifo}, {"zero link", HostileKind::ZeroLink}, {"sparse", HostileKind::Sparse}};
 
 inline constexpr qint64 kSparseFileBytes = 40ll * 1024 * 1024 * 1024;
 
 // sparseBytes: the sparse file's size, over the limit of the reader tried;
 // head: what the sparse file starts with, so that it looks like its kind.
-inline bool MakeSpecialFile(const QString &path, SpecialKind kind, qint64 sparseBytes = kSparseFileBytes,
+inline bool MakeHostileFile(const QString &path, HostileKind kind, qint64 sparseBytes = kSparseFileBytes,
                             const QByteArray &head = {})
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     switch (kind) {
-    case SpecialKind::Fifo: return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-    case SpecialKind::ZeroLink: return QFile::link(QStringLiteral("/dev/zero"), path);
-    case SpecialKind::Sparse: {
+    case HostileKind::Fifo: return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    case HostileKind::ZeroLink: return QFile::link(QStringLiteral("/dev/zero"), path);
+    case HostileKind::Sparse: {
         QFile f(path);
         return f.open(QIODevice::WriteOnly) && f.write(head) == head.size() && f.resize(sparseBytes);
     }
@@ -112,13 +112,13 @@ private:
     std::thread m_thread; // last: it runs on the members above
 };
 
-// The special file of that kind made at path, with its watchdog.
-class SpecialFile {
+// The hostile file of that kind made at path, with its watchdog.
+class HostileFile {
 public:
-    SpecialFile(const QString &path, SpecialKind kind, qint64 sparseBytes = kSparseFileBytes)
-        : m_made(MakeSpecialFile(path, kind, sparseBytes))
+    HostileFile(const QString &path, HostileKind kind, qint64 sparseBytes = kSparseFileBytes)
+        : m_made(MakeHostileFile(path, kind, sparseBytes))
     {
-        if (m_made && kind == SpecialKind::Fifo)
+        if (m_made && kind == HostileKind::Fifo)
             m_watchdog = std::make_unique<FifoWatchdog>(path);
     }
     bool Made() const { return m_made; }
@@ -141,9 +141,9 @@ inline std::vector<RefusedFileKind> MakeRefusedFiles(const QString &folder, cons
         return QDir(folder).filePath(name + u'.' + QLatin1String(kind) + u'.' + suffix);
     };
     std::vector<RefusedFileKind> files{{"pipe", path("pipe")}, {"zero", path("zero")}, {"sparse", path("sparse")}};
-    EXPECT_TRUE(MakeSpecialFile(files[0].Path, SpecialKind::Fifo));
-    EXPECT_TRUE(MakeSpecialFile(files[1].Path, SpecialKind::ZeroLink));
-    EXPECT_TRUE(MakeSpecialFile(files[2].Path, SpecialKind::Sparse, qint64(64) << 30));
+    EXPECT_TRUE(MakeHostileFile(files[0].Path, HostileKind::Fifo));
+    EXPECT_TRUE(MakeHostileFile(files[1].Path, HostileKind::ZeroLink));
+    EXPECT_TRUE(MakeHostileFile(files[2].Path, HostileKind::Sparse, qint64(64) << 30));
     return files;
 }
 

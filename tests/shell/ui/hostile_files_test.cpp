@@ -23,7 +23,7 @@
 #include "production/order_data.h"
 #include "production/order_dialog.h"
 #include "settings/program_paths.h"
-#include "support/special_files.h"
+#include "support/hostile_files.h"
 #include "texts/text_list_commands.h"
 #include "texts/text_list_grid.h"
 #include "modal_closer.h"
@@ -41,7 +41,7 @@ QByteArray OpenJobBytes()
     return WriteJobFile(*CurrentJob, sources, JobVersion::Current, false);
 }
 
-class SpecialFilesTest : public ShippedStartTest {
+class HostileFilesTest : public ShippedStartTest {
 protected:
     std::unique_ptr<TForm1> form;
 
@@ -63,7 +63,7 @@ protected:
     }
 };
 
-TEST_F(SpecialFilesTest, ATextListThatIsNoFileIsRefusedAtOnce)
+TEST_F(HostileFilesTest, ATextListThatIsNoFileIsRefusedAtOnce)
 {
     StartWithJob();
     ASSERT_TRUE(form);
@@ -78,11 +78,11 @@ TEST_F(SpecialFilesTest, ATextListThatIsNoFileIsRefusedAtOnce)
     const QString nameBefore = TextListTableName(*CurrentJob);
     const QByteArray jobBefore = OpenJobBytes();
 
-    for (const SpecialCase &c : kSpecialCases) {
+    for (const HostileCase &c : kHostileCases) {
         SCOPED_TRACE(c.name);
         const QString path =
-            QDir(root.path()).filePath(QStringLiteral("special/%1.txt").arg(QString::fromLatin1(c.name)));
-        SpecialFile file(path, c.kind);
+            QDir(root.path()).filePath(QStringLiteral("hostile/%1.txt").arg(QString::fromLatin1(c.name)));
+        HostileFile file(path, c.kind);
         ASSERT_TRUE(file.Made());
         fileDialogs.choose(path);
         notifier.clear();
@@ -94,9 +94,9 @@ TEST_F(SpecialFilesTest, ATextListThatIsNoFileIsRefusedAtOnce)
         EXPECT_TRUE(closer.Opened.isEmpty()) << "the import window opened";
         EXPECT_EQ(notifier.count(), 1u);
         const QString shown = notifier.count() > 0 ? notifier.last().text : QString();
-        const int text = c.kind == SpecialKind::Sparse ? 27621 : 27620;
+        const int text = c.kind == HostileKind::Sparse ? 27621 : 27620;
         EXPECT_TRUE(shown.startsWith(Text(text).arg(path))) << shown.toStdString();
-        if (c.kind != SpecialKind::Sparse)
+        if (c.kind != HostileKind::Sparse)
             EXPECT_TRUE(shown.contains(Text(99810).arg(QDir::toNativeSeparators(path)))) << "says what the file is";
         EXPECT_EQ(TextList(), before);
         EXPECT_EQ(TLSaveList(), saveBefore);
@@ -107,7 +107,7 @@ TEST_F(SpecialFilesTest, ATextListThatIsNoFileIsRefusedAtOnce)
 
 // A FIFO or a link to a device named like the newest export is no export:
 // the one before it is read. A regular file over the limit is refused.
-TEST_F(SpecialFilesTest, TheOrdersSkipWhatIsNoExportAndRefuseAHugeOne)
+TEST_F(HostileFilesTest, TheOrdersSkipWhatIsNoExportAndRefuseAHugeOne)
 {
     QDir().mkpath(ErpCsvDir());
     const QString good = QDir(ErpCsvDir()).filePath(QStringLiteral("export.csv"));
@@ -122,16 +122,16 @@ TEST_F(SpecialFilesTest, TheOrdersSkipWhatIsNoExportAndRefuseAHugeOne)
     ASSERT_TRUE(form);
     const QByteArray jobBefore = OpenJobBytes();
 
-    for (const SpecialCase &c : kSpecialCases) {
+    for (const HostileCase &c : kHostileCases) {
         SCOPED_TRACE(c.name);
         const QString path = QDir(ErpCsvDir()).filePath(QStringLiteral("neu %1.csv").arg(QString::fromLatin1(c.name)));
-        SpecialFile file(path, c.kind);
+        HostileFile file(path, c.kind);
         ASSERT_TRUE(file.Made());
         notifier.clear();
         QString shown;
         QElapsedTimer clock;
         qint64 elapsed = -1;
-        if (c.kind == SpecialKind::Sparse) {
+        if (c.kind == HostileKind::Sparse) {
             ModalCloser closer;
             clock.start();
             form->RunCommand(QStringLiteral("FAOrders"));
@@ -163,18 +163,18 @@ TEST_F(SpecialFilesTest, TheOrdersSkipWhatIsNoExportAndRefuseAHugeOne)
 // the files found; a regular one over the limit is found and refused with
 // a line in the memo. (The folder holds nothing else: a list written would
 // time the disk's flush, not the reader.)
-TEST_F(SpecialFilesTest, TheArticleNumberListLeavesOutWhatIsNoJob)
+TEST_F(HostileFilesTest, TheArticleNumberListLeavesOutWhatIsNoJob)
 {
     StartWithJob();
     ASSERT_TRUE(form);
     const QByteArray jobBefore = OpenJobBytes();
 
-    for (const SpecialCase &c : kSpecialCases) {
+    for (const HostileCase &c : kHostileCases) {
         SCOPED_TRACE(c.name);
         const QString jobs = QDir(root.path()).filePath(QStringLiteral("artikel/%1").arg(QLatin1String(c.name)));
         const QString out = QDir(root.path()).filePath(QStringLiteral("listen/%1").arg(QLatin1String(c.name)));
         const QString path = QDir(jobs).filePath(QStringLiteral("kein job.qxf"));
-        SpecialFile file(path, c.kind);
+        HostileFile file(path, c.kind);
         ASSERT_TRUE(file.Made());
         notifier.clear();
         qint64 elapsed = -1;
@@ -194,7 +194,7 @@ TEST_F(SpecialFilesTest, TheArticleNumberListLeavesOutWhatIsNoJob)
         EXPECT_GE(elapsed, 0);
         EXPECT_LT(elapsed, kBudgetMs);
         EXPECT_EQ(notifier.count(), 0u) << (notifier.count() > 0 ? notifier.last().text.toStdString() : "");
-        const bool found = c.kind == SpecialKind::Sparse;
+        const bool found = c.kind == HostileKind::Sparse;
         EXPECT_TRUE(memo.contains(Text(89988) + QString::number(found ? 1 : 0))) << memo.toStdString();
         EXPECT_EQ(memo.contains(Text(99331).arg(QDir::toNativeSeparators(path))), found) << memo.toStdString();
         EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty()) << "no list of no job";
