@@ -576,6 +576,7 @@ int PrintWithVariablePageSize(const TSpecialRunHooks &hooks)
     } forget;
     const std::int32_t margins = SheetMatrix.LeftBorder + SheetMatrix.RightBorder;
     int printed = 0;
+    int withText = 0;
     for (int r : wanted) {
         job.ClearAllPoints();
         ApplyTextListToJob(job, 1, rows, 0);
@@ -583,6 +584,7 @@ int PrintWithVariablePageSize(const TSpecialRunHooks &hooks)
         OutputServices().Pump();
         if (extent <= 0)
             continue;
+        ++withText;
         job.PrinterLayout.MaterialWidth = extent + margins;
         job.Plate().Width = extent;
         job.Plate().XR = job.Plate().XL + extent;
@@ -613,6 +615,9 @@ int PrintWithVariablePageSize(const TSpecialRunHooks &hooks)
     }
     job.ClearAllPoints();
     ApplyTextListToJob(job, 1, rows, 0);
+    // A page is as wide as its row's text: without text there is no page.
+    if (withText == 0)
+        ShowWarning(Text(27706), Text(27702));
     return printed;
 }
 

@@ -294,14 +294,18 @@ bool TLudexOrderDlg::Prepare()
     m_productionArticle.clear();
     // Read into a copy: a refused export leaves the order as it was.
     TLudexOrderData probe = m_order;
-    probe.CsvFile = FindNewestCsvFile(ErpCsvDir());
+    const QString folder = ErpCsvDir();
+    probe.CsvFile = FindNewestCsvFile(folder);
+    if (probe.CsvFile.isEmpty()) {
+        // No file to name: the folder searched is named instead.
+        ShowError(Text(89994).arg(QDir::toNativeSeparators(folder)), Text(89905));
+        return false;
+    }
     QStringList csv;
     QString error;
     if (!probe.LoadCsvFile(csv, &error)) {
-        QString text = Text(89904).arg(QDir::toNativeSeparators(probe.CsvFile));
-        if (!probe.CsvFile.isEmpty())
-            text += QStringLiteral("\n\n") + error;
-        ShowError(text, Text(89905));
+        ShowError(Text(89904).arg(QDir::toNativeSeparators(probe.CsvFile)) + QStringLiteral("\n\n") + error,
+                  Text(89905));
         return false;
     }
     m_order.CsvFile = probe.CsvFile;

@@ -155,8 +155,11 @@ void InstallObjectPropertyWindows(TForm1 &form)
         ProgramOptions->WindowHooks.takeWindowState = [previous, window](TProgramOption &options) {
             if (previous)
                 previous(options);
-            options.ObjPropWinX = window->x();
-            options.ObjPropWinY = window->y();
+            // 0 means "no place of its own" and stays so.
+            if (options.ObjPropWinX != 0)
+                options.ObjPropWinX = window->x();
+            if (options.ObjPropWinY != 0)
+                options.ObjPropWinY = window->y();
             options.ObjPropWinUp = window->RolledUp();
         };
     }

@@ -643,7 +643,10 @@ void TTextListPanel::ShowTextListPanel()
     }
     if (m_grid)
         m_grid->ClearGestures();
-    if (QWidget *props = m_form.findChild<QWidget *>(QStringLiteral("ObjektSettings")); props && props->isVisible())
+    // A place of its own in the options (not 0, 0) keeps the window there.
+    const bool placeFixed = ProgramOptions && (ProgramOptions->ObjPropWinX != 0 || ProgramOptions->ObjPropWinY != 0);
+    if (QWidget *props = m_form.findChild<QWidget *>(QStringLiteral("ObjektSettings"));
+        props && props->isVisible() && !placeFixed)
         props->move(pages->mapToGlobal(QPoint(0, 0)));
     Refresh();
 }

@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
 #include <tuple>
 
 #include "model/bm_job.h"
@@ -61,7 +63,21 @@ public:
         Open = editor;
         return editor;
     }
+    // Enter in the cell editor: the grid view would keep it from the
+    // window, so it is taken here.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && Enter) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                Enter();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
     mutable QPointer<QWidget> Open;
+    std::function<void()> Enter;
 };
 
 class TValueGrid : public QTableWidget {
@@ -82,6 +98,7 @@ public:
         closeEditor(editor, QAbstractItemDelegate::NoHint);
         return true;
     }
+    void OnEnter(std::function<void()> enter) { m_delegate->Enter = std::move(enter); }
 
 private:
     TValueDelegate *m_delegate = new TValueDelegate(this);
@@ -154,6 +171,8 @@ TVTextEingabe::TVTextEingabe(TVariableTextEditor &editor, TLanguagePropertyDialo
     connect(LayoutOrderButton, &QToolButton::clicked, this, &TVTextEingabe::LayoutOrderButtonClick);
     connect(OkButton, &QPushButton::clicked, this, &TVTextEingabe::accept);
     connect(CancelButton, &QPushButton::clicked, this, &TVTextEingabe::reject);
+    // Enter while a cell is typed is OK, with the typed text.
+    static_cast<TValueGrid *>(VarTextGrid)->OnEnter([this] { accept(); });
     Translate();
     ShowGrid();
 }
@@ -178,8 +197,11 @@ void TVTextEingabe::Translate()
     SpellCheckingButton->setToolTip(m_store.GetText(276));
     OkButton->setText(m_store.GetText(178));
     CancelButton->setText(m_store.GetText(179));
-    if (m_editor.Values.ValueCount() == 0)
+    if (m_editor.Values.ValueCount() == 0) {
         NoTextLabel->setText(m_store.GetText(18515));
+        if (QTableWidgetItem *empty = VarTextGrid->item(0, 1))
+            empty->setText(m_store.GetText(138));
+    }
 }
 
 void TVTextEingabe::Prepare()
@@ -197,19 +219,6 @@ void TVTextEingabe::showEvent(QShowEvent *event)
 }
 
 bool TVTextEingabe::CommitTyping() { return static_cast<TValueGrid *>(VarTextGrid)->CommitTyping(); }
-
-void TVTextEingabe::keyPressEvent(QKeyEvent *event)
-{
-    // Enter ends the typing in a cell and keeps its text; the window stays
-    // open (the dialog would otherwise take Enter for OK before the cell
-    // has its text).
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && CommitTyping()) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
 
 void TVTextEingabe::ReadGrid()
 {
@@ -230,9 +239,12 @@ void TVTextEingabe::ShowGrid()
     const int current = VarTextGrid->currentRow();
     VarTextGrid->clearContents();
     if (v.ValueCount() == 0) {
-        // The empty grid: one row that cannot be edited.
+        // The empty grid: one row that cannot be edited and says so.
         VarTextGrid->setRowCount(1);
         VarTextGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        auto *empty = new QTableWidgetItem(m_store.GetText(138));
+        empty->setFlags(empty->flags() & ~Qt::ItemIsEditable);
+        VarTextGrid->setItem(0, 1, empty);
         NoTextLabel->setText(m_store.GetText(18515));
         return;
     }
@@ -263,8 +275,16 @@ void TVTextEingabe::AppendLines(const QStringList &lines)
 void TVTextEingabe::AddRowButtonClick()
 {
     ReadGrid();
-    m_editor.Values.InsertRow(std::max(VarTextGrid->currentRow(), 0), QString(), QStringLiteral("1"));
+    const int row = std::clamp(VarTextGrid->currentRow(), 0, m_editor.Values.ValueCount());
+    m_editor.Values.InsertRow(row, QString(), QStringLiteral("1"));
     ShowGrid();
+    // What is typed next goes into the new row's value: its cell becomes
+    // current (the first key opens it, no empty editor is left open).
+    const QAbstractItemView::EditTriggers triggers = VarTextGrid->editTriggers();
+    VarTextGrid->setEditTriggers(triggers & ~QAbstractItemView::CurrentChanged);
+    VarTextGrid->setCurrentCell(row, 1);
+    VarTextGrid->setEditTriggers(triggers);
+    VarTextGrid->setFocus();
 }
 
 void TVTextEingabe::DeleteRowButtonClick()

@@ -92,7 +92,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // The text of a cell being typed into its cell; false when none is.

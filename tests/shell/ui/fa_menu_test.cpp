@@ -77,6 +77,9 @@ TEST_F(FaMenu, WithoutAnExportTheOrdersSayWhatIsMissing)
     ASSERT_EQ(notifier.count(), 1u);
     EXPECT_EQ(notifier.last().caption, Text(89905));
     EXPECT_FALSE(notifier.last().text.startsWith(Text(90000)));
+    // The folder searched is named.
+    EXPECT_EQ(notifier.last().text, Text(89994).arg(QDir::toNativeSeparators(ErpCsvDir())));
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("ZiduruCSV"))) << notifier.last().text.toStdString();
 }
 
 TEST_F(FaMenu, PicturesOfTheWindows)

@@ -18,7 +18,9 @@
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "render/paint_flags.h"
+#include "platform/ini_file.h"
 #include "settings/program_option.h"
+#include "shell/object_properties_view.h"
 #include "shell/text_list_panel_view.h"
 #include "texts/char_map_widget.h"
 #include "texts/column_assignment_dialog.h"
@@ -517,6 +519,37 @@ TEST_F(TextListPanelTest, ClosingTheWindowWhileTheListHasTheFocus)
     EXPECT_EQ(gone, 0);
     EXPECT_GE(whole, 1);
 }
+
+// Where the options place the object-properties window (x, y; 0, 0 is no
+// place of its own): showing the list moves the window to the list's corner
+// only without a place, and saving the settings keeps a 0.
+class ObjectPropertiesPlace : public TextListPanelTest, public ::testing::WithParamInterface<QPoint> {};
+
+TEST_P(ObjectPropertiesPlace, ShowingTheListAndSavingKeepWhatTheOptionsFix)
+{
+    const QPoint place = GetParam();
+    settings += QStringLiteral("OBJPROPWINX=%1\r\nOBJPROPWINY=%2\r\n").arg(place.x()).arg(place.y()).toLatin1();
+    Open();
+    TObjektSettings *window = ObjectPropertiesOf(*form);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->isVisible());
+    auto *pages = qobject_cast<QWidget *>(form->Component(QStringLiteral("ListPageControl")));
+    ASSERT_TRUE(pages);
+    const QPoint corner = pages->mapToGlobal(QPoint(0, 0));
+    ASSERT_GT((corner - place).manhattanLength(), 20);
+    if (place.isNull()) // the list's layout settles after the move
+        EXPECT_LE((window->pos() - corner).manhattanLength(), 4) << window->x() << "," << window->y();
+    else
+        EXPECT_EQ(window->pos(), place) << window->x() << "," << window->y();
+
+    form->RunCommand(QStringLiteral("SaveAsStandard"));
+    const lx::IniFile saved(UserSettingsFile());
+    EXPECT_EQ(saved.ReadInteger("PROGRAM", "OBJPROPWINX", -1), place.x());
+    EXPECT_EQ(saved.ReadInteger("PROGRAM", "OBJPROPWINY", -1), place.y());
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ObjectPropertiesPlace, ::testing::Values(QPoint(0, 0), QPoint(300, 200)),
+                         [](const auto &info) { return info.param.isNull() ? "None" : "Fixed"; });
 
 } // namespace
 

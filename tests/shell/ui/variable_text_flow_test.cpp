@@ -7,6 +7,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include <string>
+
 #include "editor/drawing_surface_widget.h"
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
@@ -99,6 +101,44 @@ TEST_F(ShellTest, VariableTextToolCreatesAndThePopupEdits)
     EXPECT_EQ(header->Group, group);
     EXPECT_EQ(header->Lines, QStringList{"Raum 2"});
     EXPECT_EQ(header->Quantities, QStringList{"3"});
+}
+
+// A new user's first variable text: the empty grid says it is empty, "+"
+// makes a row that takes what is typed, and Enter ends the typing with OK.
+TEST_F(ShellTest, TheValueEditorTakesWhatIsTypedAfterPlusAndEnter)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    form->show();
+    TSurfaceTools &tools = form->Zeichenflaeche()->Tools();
+    tools.ChooseTool(Tool::VariableText, false);
+    QString emptyCell;
+    bool openAfterEnter = true;
+    OnModal<TVTextEingabe>([&](TVTextEingabe *d) {
+        d->activateWindow();
+        QCoreApplication::processEvents();
+        if (const QTableWidgetItem *cell = d->VarTextGrid->item(0, 1))
+            emptyCell = cell->text();
+        QTest::mouseClick(d->AddRowButton, Qt::LeftButton);
+        // The keys go where the window's focus is, as a keyboard's would.
+        const auto focused = [d] { return d->focusWidget() ? d->focusWidget() : static_cast<QWidget *>(d); };
+        for (const char c : std::string("Alpha"))
+            QTest::keyClick(focused(), c);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        openAfterEnter = d->isVisible();
+        if (openAfterEnter)
+            d->reject();
+    });
+    tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, 100, 100);
+    tools.MouseMove({Qt::NoModifier, Qt::LeftButton}, 400, 250);
+    tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, 400, 250);
+    EXPECT_FALSE(Text(138).isEmpty());
+    EXPECT_EQ(emptyCell, Text(138));
+    EXPECT_FALSE(openAfterEnter) << "Enter in the typed cell is OK";
+    const TBMObject *header = VariableTextHeader();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->Lines, QStringList{"Alpha"});
+    EXPECT_EQ(header->Quantities, QStringList{"1"});
 }
 
 // A click, or a drag too flat for a frame, opens the value editor too and

@@ -643,5 +643,22 @@ TEST_F(SpecialRunsFromTheWindow, PrintWithVariablePageSizeGivesEveryRowItsOwnPag
     KeepPdfs(QStringLiteral("variable-page-"));
 }
 
+// Rows that draw no text give no page: nothing is printed, and the user is
+// told so and why.
+TEST_F(SpecialRunsFromTheWindow, PrintWithVariablePageSizeSaysWhenNoRowHasText)
+{
+    ASSERT_NO_FATAL_FAILURE(Rows({{""}, {""}}));
+    RemovePdfs();
+    notifier.clear();
+    QAction *menu = form->Action(QStringLiteral("PrintVarPageSizeMenu"));
+    ASSERT_TRUE(menu);
+    menu->trigger();
+    EXPECT_TRUE(Pdfs().isEmpty()) << Pdfs().join(u' ').toStdString();
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, Text(27706));
+    EXPECT_EQ(notifier.last().caption, Text(27702));
+    EXPECT_FALSE(PaintFlags.OutputRunning);
+}
+
 } // namespace
 } // namespace lx::test

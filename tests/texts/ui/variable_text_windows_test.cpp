@@ -311,37 +311,31 @@ TEST_F(VariableTextWindowsTest, ValueEditorCreatesAndKeepsValuesOnABadQuantity)
     EXPECT_EQ(h.Marked, 1);
 }
 
-// Enter takes the typed text into its cell and leaves the window open; OK,
-// also while a cell is still being typed, keeps what was typed.
+// Enter in the cell being typed, or OK while it is typed, accepts the
+// window with the typed text.
 TEST_F(VariableTextWindowsTest, TypedValuesSurviveEnterAndOk)
 {
-    for (const bool enterFirst : {true, false}) {
-        SCOPED_TRACE(enterFirst ? "Enter, then OK" : "OK while typing");
+    for (const bool enter : {true, false}) {
+        SCOPED_TRACE(enter ? "Enter" : "OK while typing");
         TVariableTextEditor editor;
         TVTextEingabe d(editor, store);
         editor.TextRect = {.Left = 1000, .Top = 1000, .Right = 9000, .Bottom = 3000};
         d.show();
         d.activateWindow();
         d.AddRowButton->click();
-        d.VarTextGrid->setCurrentCell(0, 1);
         d.VarTextGrid->editItem(d.VarTextGrid->item(0, 1));
         QCoreApplication::processEvents();
         auto *cellEditor = d.VarTextGrid->viewport()->findChild<QLineEdit *>();
         ASSERT_TRUE(cellEditor);
         QTest::keyClicks(cellEditor, "Halle");
         const int before = CurrentJob->Count();
-        if (enterFirst) {
+        if (enter)
             QTest::keyClick(cellEditor, Qt::Key_Return);
-            for (int i = 0; i < 3; ++i)
-                QCoreApplication::processEvents();
-            EXPECT_TRUE(d.isVisible());
-            EXPECT_NE(d.result(), QDialog::Accepted);
-            EXPECT_EQ(CurrentJob->Count(), before);
-            EXPECT_EQ(d.VarTextGrid->item(0, 1)->text(), "Halle");
-        }
-        d.OkButton->click();
+        else
+            d.OkButton->click();
         EXPECT_EQ(notifier.count(), 0u);
         EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_FALSE(d.isVisible());
         ASSERT_EQ(CurrentJob->Count(), before + 1);
         EXPECT_EQ(CurrentJob->Items(before).Lines, QStringList({"Halle"}));
         for (int i = 0; i < 3; ++i)
