@@ -312,13 +312,16 @@ TEST_F(OrderDialogTest, WithoutAUsableExportNothingOpensAndNothingChanges)
         EXPECT_FALSE(d->Execute());
         ASSERT_EQ(notifier.count(), 1u);
         EXPECT_EQ(notifier.last().caption, "Fehlende Daten");
-        EXPECT_TRUE(notifier.last().text.startsWith("Es konnte keine Ziduru-CSV geladen werden ("));
+        // No export at all: the folder searched is named.
+        EXPECT_EQ(notifier.last().text,
+                  "Im Ordner " + QDir::toNativeSeparators(ErpCsvDir()) + " liegt kein Ziduru-Export (*.csv).");
     }
     WriteExport("falsch.csv", EncodeExport({QStringLiteral("1;2")}, ExportEncoding::Utf8, "Nummer;Name"));
     notifier.clear();
     auto d = Dialog();
     EXPECT_FALSE(d->Execute());
     ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_TRUE(notifier.last().text.startsWith("Es konnte keine Ziduru-CSV geladen werden ("));
     EXPECT_TRUE(notifier.last().text.contains("falsch.csv"));
     EXPECT_TRUE(notifier.last().text.contains("Vorgang Nr."));
     EXPECT_EQ(order.CsvFile, "/old/export.csv");

@@ -219,7 +219,7 @@ TEST_P(NewUserTraps, ObjectPropertiesOpenBesideTheSurfaceNotOverTheMenus)
         EXPECT_EQ(at.right(), screen.right());
     EXPECT_TRUE(at.intersects(surfaceRect) || at.left() == surfaceRect.right() + 1);
 
-    // A place the user chose stays for the next start.
+    // A place the user chose stays while the main window is resized.
     window->move(surfaceRect.left() + 40, surfaceRect.top() + 50);
     Settle();
     form->resize(form->width() - 100, form->height());
