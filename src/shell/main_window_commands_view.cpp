@@ -607,6 +607,12 @@ void TForm1::EditPlate(bool newJob)
 
 void TForm1::AlsStandardS1Click()
 {
+    // Saving as standard is how the user gives the object-properties window a
+    // place of its own: where it stands now, also over a 0.
+    if (TObjektSettings *window = ObjectPropertiesOf(*this)) {
+        ProgramOptions->ObjPropWinX = window->x();
+        ProgramOptions->ObjPropWinY = window->y();
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         ProgramOptions->SaveSettings();

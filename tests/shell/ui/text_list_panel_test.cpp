@@ -542,10 +542,20 @@ TEST_P(ObjectPropertiesPlace, ShowingTheListAndSavingKeepWhatTheOptionsFix)
     else
         EXPECT_EQ(window->pos(), place) << window->x() << "," << window->y();
 
+    // A save (as on leaving the program) keeps a 0 and takes a fixed place.
+    ProgramOptions->SaveSettings();
+    {
+        const lx::IniFile saved(UserSettingsFile());
+        EXPECT_EQ(saved.ReadInteger("PROGRAM", "OBJPROPWINX", -1), place.x());
+        EXPECT_EQ(saved.ReadInteger("PROGRAM", "OBJPROPWINY", -1), place.y());
+    }
+    // "Save as standard" stores where the window stands, also over a 0.
+    window->move(window->pos() + QPoint(7, 5));
+    const QPoint now = window->pos();
     form->RunCommand(QStringLiteral("SaveAsStandard"));
     const lx::IniFile saved(UserSettingsFile());
-    EXPECT_EQ(saved.ReadInteger("PROGRAM", "OBJPROPWINX", -1), place.x());
-    EXPECT_EQ(saved.ReadInteger("PROGRAM", "OBJPROPWINY", -1), place.y());
+    EXPECT_EQ(saved.ReadInteger("PROGRAM", "OBJPROPWINX", -1), now.x());
+    EXPECT_EQ(saved.ReadInteger("PROGRAM", "OBJPROPWINY", -1), now.y());
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ObjectPropertiesPlace, ::testing::Values(QPoint(0, 0), QPoint(300, 200)),
