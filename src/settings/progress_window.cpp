@@ -51,6 +51,8 @@ TSendProgressWin::TSendProgressWin(TLanguagePropertyDialog &store, QWidget *pare
     setFixedSize(sizeHint().expandedTo(QSize(400, 0)));
 
     connect(CancelButton, &QPushButton::clicked, this, &TSendProgressWin::CancelButtonClick);
+    // Made after the language was chosen: in that language from the start.
+    Translate();
 }
 
 void TSendProgressWin::CancelButtonClick()

@@ -27,6 +27,7 @@ public:
     int shown = 0;
     int cancelPaints = 0;
     QStringList actions;
+    QStringList cancelTexts;
 
     ProgressWatch() { qApp->installEventFilter(this); }
     ~ProgressWatch() override { qApp->removeEventFilter(this); }
@@ -46,6 +47,7 @@ protected:
             if (auto *w = qobject_cast<TSendProgressWin *>(o)) {
                 ++shown;
                 actions << w->Label1->text();
+                cancelTexts << w->CancelButton->text();
             }
         if (e->type() == QEvent::Paint)
             if (auto *button = qobject_cast<QPushButton *>(o);
@@ -89,6 +91,7 @@ TBMObject &AddSquare(std::int32_t l, std::int32_t t, std::int32_t size)
 
 TEST_F(ShellTest, EpsImportShowsProgressAndStopsOnCancelAndEscape)
 {
+    settings.replace("LANGUAGE=1", "LANGUAGE=0"); // English: not the window's built-in texts
     auto form = Start();
     ASSERT_TRUE(form);
     form->show();
@@ -146,6 +149,8 @@ TEST_F(ShellTest, EpsImportShowsProgressAndStopsOnCancelAndEscape)
         EXPECT_EQ(ProgressWatch::Visible(), nullptr);
     }
     EXPECT_EQ(watch.actions, QStringList(2, Text(256)));
+    // In the program's language, though made after it was chosen.
+    EXPECT_EQ(watch.cancelTexts, QStringList(2, Text(179)));
 }
 
 TEST_F(ShellTest, PlotImportShowsItsProgress)
