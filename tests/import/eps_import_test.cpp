@@ -576,4 +576,47 @@ TEST_F(EpsImportTest, GhostscriptEndsWithAKilledProgramAndItsFolderGoesAtTheNext
     EXPECT_TRUE(WorkFolders(temp).isEmpty()) << WorkFolders(temp).join(u' ').toStdString();
 }
 
+// Ghostscript runs with its own bounds on file size and processor time, so
+// it stops even when nobody waits for it any more.
+TEST_F(EpsImportTest, GhostscriptRunsWithinFileSizeAndProcessorTimeLimits)
+{
+    // Reads the limits of the running Ghostscript, then cancels.
+    struct Limits final : public QuietProgressReporterBase {
+        QString text;
+        bool PollCancel() override
+        {
+            for (const pid_t child : ChildrenOf(::getpid())) {
+                QFile limits(QStringLiteral("/proc/%1/limits").arg(child));
+                QFile comm(QStringLiteral("/proc/%1/comm").arg(child));
+                if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "gs"
+                    && limits.open(QIODevice::ReadOnly))
+                    text = QString::fromLatin1(limits.readAll());
+            }
+            return !text.isEmpty();
+        }
+    } limits;
+    const QString endless = Write(QStringLiteral("endless.eps"),
+                                  "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n{ 1 pop } loop\n");
+    ProgressReporter *previous = SetProgressReporter(&limits);
+    EXPECT_FALSE(ImportEpsFile(endless, 20000));
+    SetProgressReporter(previous);
+    ASSERT_FALSE(limits.text.isEmpty()) << "no Ghostscript seen";
+    // "Max cpu time   <soft>   <hard>   seconds"
+    const auto soft = [&](const char *name) {
+        for (const QString &line : limits.text.split(u'\n'))
+            if (line.startsWith(QLatin1String(name)))
+                return line.mid(26).simplified().section(u' ', 0, 0);
+        return QString();
+    };
+    bool number = false;
+    const qint64 cpu = soft("Max cpu time").toLongLong(&number);
+    EXPECT_TRUE(number) << soft("Max cpu time").toStdString();
+    EXPECT_GE(cpu, 20);
+    EXPECT_LE(cpu, 30);
+    const qint64 fileSize = soft("Max file size").toLongLong(&number);
+    EXPECT_TRUE(number) << soft("Max file size").toStdString();
+    EXPECT_GT(fileSize, qint64(64) << 20) << "room for a real drawing's PDF";
+    EXPECT_LE(fileSize, qint64(256) << 20);
+}
+
 } // namespace
