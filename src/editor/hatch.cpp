@@ -74,8 +74,9 @@ public:
             m_oneRegion = true;
             HatchRange(1, m_job.Count() - 1, m_job.Plate().EngraveParams.TOOLWIDTH, marked);
         } else {
-            ProgressScope scope(LanguagePropertyDialog().GetText(637), QStringLiteral(" "), marked, m_progress);
+            // Hidden before the window shows: this work cannot be interrupted.
             m_progress.SetCancelAllowed(false);
+            ProgressScope scope(LanguagePropertyDialog().GetText(637), QStringLiteral(" "), marked, m_progress);
             int done = 0;
             for (int i = 1; i < m_job.Count(); ++i) {
                 const TBMObject &o = m_job.Items(i);
@@ -142,8 +143,8 @@ private:
             return false;
         }
         if (m_oneRegion) {
-            m_progress.Begin(LanguagePropertyDialog().GetText(637), QStringLiteral(" "), progressMax);
             m_progress.SetCancelAllowed(false);
+            m_progress.Begin(LanguagePropertyDialog().GetText(637), QStringLiteral(" "), progressMax);
         }
         auto hatch = std::make_unique<TBMObject>();
         if (DefaultObject)

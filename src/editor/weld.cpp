@@ -218,8 +218,9 @@ bool WeldMarkedObjects(TBMJob &job, ProgressReporter &progress)
         if (members.size() > 1)
             merges += int(members.size()) - 1;
     if (count > 0) {
-        progress.Begin(LanguagePropertyDialog().GetText(713), QStringLiteral(" "), std::max(1, merges));
+        // Hidden before the window shows: welding cannot be interrupted.
         progress.SetCancelAllowed(false);
+        progress.Begin(LanguagePropertyDialog().GetText(713), QStringLiteral(" "), std::max(1, merges));
     }
 
     // Results by the index of their first member.

@@ -1,16 +1,24 @@
 #include "import/eps_import.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <new>
+#include <optional>
 
 #include "editor/editor_state.h"
 #include "i18n/language_text_store.h"
@@ -41,8 +49,99 @@ constexpr rlim_t kGhostscriptMemory = rlim_t(384) << 20;
 constexpr std::size_t kMaxElements = std::size_t(1) << 20;
 // The end of Ghostscript's output kept for the message (its error is last).
 constexpr qsizetype kKeptOutputBytes = 16 * 1024;
+// What Ghostscript may write into its work folder (its scratch files and
+// the PDF), and the largest file there: several times what a real drawing
+// of that size needs. A PostScript program writing without end (through
+// .tempfile) is stopped there.
+constexpr qint64 kGhostscriptWorkFloor = qint64(256) << 20;
+constexpr qint64 kGhostscriptWorkPerInputByte = 4;
+constexpr int kGhostscriptWorkFiles = 256;
+// Processor seconds beyond the time limit: a backstop for a Ghostscript
+// nobody waits for any more.
+constexpr int kGhostscriptExtraCpuSeconds = 5;
+const QLatin1String kWorkFolderPrefix("epsimport-");
 
 QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
+
+// Ghostscript's output as message text: what is not printable (NUL bytes,
+// escapes, undecodable bytes) becomes one replacement sign per run.
+QString ReadableOutput(const QByteArray &said)
+{
+    const QString text = QString::fromLocal8Bit(said);
+    QString readable;
+    readable.reserve(text.size());
+    bool inRun = false;
+    for (const QChar c : text) {
+        const bool plain = c == u'\n' || c == u'\t' || (c.isPrint() && c != QChar::ReplacementCharacter);
+        if (plain)
+            readable += c;
+        else if (!inRun)
+            readable += QChar::ReplacementCharacter;
+        inRun = !plain;
+    }
+    return readable.trimmed();
+}
+
+// The bytes and files in a folder (not below it: Ghostscript makes none).
+struct FolderUse {
+    qint64 bytes = 0;
+    int files = 0;
+};
+
+FolderUse UseOf(const QString &folder)
+{
+    FolderUse use;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                             | QDir::NoDotAndDotDot);
+    for (const QFileInfo &e : entries) {
+        use.bytes += e.size();
+        ++use.files;
+    }
+    return use;
+}
+
+// A work folder is in use while its import holds a lock on it; the lock
+// goes with the process, however it ended.
+class WorkFolderLock {
+public:
+    explicit WorkFolderLock(const QString &folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX | LOCK_NB);
+    }
+    ~WorkFolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    WorkFolderLock(const WorkFolderLock &) = delete;
+    WorkFolderLock &operator=(const WorkFolderLock &) = delete;
+
+private:
+    int m_fd;
+};
+
+// The work folders of imports whose program was killed: nobody holds their
+// lock. One just made by another import and not yet locked is empty and new.
+void RemoveStaleWorkFolders(const QString &parent)
+{
+    const QFileInfoList folders = QDir(parent).entryInfoList({kWorkFolderPrefix + u'*'},
+                                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot
+                                                                 | QDir::NoSymLinks);
+    for (const QFileInfo &folder : folders) {
+        const int fd = ::open(QFile::encodeName(folder.absoluteFilePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const bool fresh = folder.lastModified().secsTo(QDateTime::currentDateTime()) < 10
+                           && QDir(folder.absoluteFilePath()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                                      | QDir::NoDotAndDotDot);
+        if (!fresh && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            QDir(folder.absoluteFilePath()).removeRecursively();
+        ::close(fd);
+    }
+}
 
 QString Number(double v) { return QString::number(v, 'f', 2); }
 
@@ -199,9 +298,29 @@ EpsConvertResult ConvertEpsToPdf(const QString &epsPath, const QString &pdfPath,
     for (const char *name : {"TMPDIR", "TEMP", "TMP"})
         environment.insert(QString::fromLatin1(name), work);
     process.setProcessEnvironment(environment);
-    process.setChildProcessModifier([] {
-        const rlimit limit{kGhostscriptMemory, kGhostscriptMemory};
-        ::setrlimit(RLIMIT_AS, &limit);
+    // Bounds of what it may write, from the size of the input; the folder
+    // may hold other files already.
+    const qint64 inputBytes = std::max<qint64>(QFileInfo(epsPath).size(), 0);
+    const qint64 workBytes = std::max(kGhostscriptWorkFloor, kGhostscriptWorkPerInputByte * inputBytes);
+    const FolderUse before = UseOf(work);
+    const rlim_t cpuSeconds = rlim_t(std::max(timeLimitMs, 0) / 1000 + kGhostscriptExtraCpuSeconds);
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent, workBytes, cpuSeconds] {
+        const rlimit memory{kGhostscriptMemory, kGhostscriptMemory};
+        ::setrlimit(RLIMIT_AS, &memory);
+        const rlimit file{rlim_t(workBytes), rlim_t(workBytes)};
+        ::setrlimit(RLIMIT_FSIZE, &file);
+        const rlimit cpu{cpuSeconds, cpuSeconds + 1};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        const rlimit core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &core);
+        // The program ignores these; Ghostscript ends at its limits.
+        ::signal(SIGXFSZ, SIG_DFL);
+        ::signal(SIGXCPU, SIG_DFL);
+        // It ends with the program, even one that was killed.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
     });
     // -dSAFER: the PostScript may not open other files or run commands.
     // The input is named by an absolute path (a leading "-" would be read
@@ -220,21 +339,31 @@ EpsConvertResult ConvertEpsToPdf(const QString &epsPath, const QString &pdfPath,
     }
     QElapsedTimer clock;
     clock.start();
+    bool overBudget = false;
     while (!process.waitForFinished(50)) {
         if (process.state() == QProcess::NotRunning)
             break;
         const bool cancelled = progress.PollCancel();
-        if (cancelled || clock.elapsed() > timeLimitMs) {
+        const FolderUse use = UseOf(work);
+        overBudget = use.bytes - before.bytes > workBytes || use.files - before.files > kGhostscriptWorkFiles;
+        if (cancelled || overBudget || clock.elapsed() > timeLimitMs) {
             process.kill();
             process.waitForFinished(5000);
-            return cancelled ? EpsConvertResult::Cancelled : EpsConvertResult::TimedOut;
+            return cancelled ? EpsConvertResult::Cancelled
+                   : overBudget ? EpsConvertResult::TooLarge
+                                : EpsConvertResult::TimedOut;
         }
     }
     keep();
+    // Killed at a file size limit, or its files grew past the bound as it ended.
+    const FolderUse after = UseOf(work);
+    if ((process.exitStatus() == QProcess::CrashExit && (process.exitCode() == SIGXFSZ || process.exitCode() == SIGXCPU))
+        || after.bytes - before.bytes > workBytes)
+        return EpsConvertResult::TooLarge;
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !QFileInfo(pdfPath).isFile()) {
         // Its start, unless only its end was kept.
         if (detail) {
-            const QString text = QString::fromLocal8Bit(said).trimmed();
+            const QString text = ReadableOutput(said);
             *detail = cut ? text.right(400) : text.left(400);
         }
         // Its memory ran out at the limit set above.
@@ -261,12 +390,14 @@ EpsConvertResult ReadEpsElements(const QString &epsPath, int timeLimitMs, Progre
     if (parent.isEmpty())
         parent = QDir::tempPath();
     QDir().mkpath(parent);
-    QTemporaryDir work(QDir(parent).filePath(QStringLiteral("epsimport-XXXXXX")));
+    RemoveStaleWorkFolders(parent);
+    QTemporaryDir work(QDir(parent).filePath(kWorkFolderPrefix + QStringLiteral("XXXXXX")));
     if (!work.isValid()) {
         if (detail)
             *detail = work.errorString();
         return EpsConvertResult::Refused;
     }
+    const WorkFolderLock lock(work.path());
     const QString pdf = work.filePath(QStringLiteral("import.pdf"));
     const EpsConvertResult result = ConvertEpsToPdf(epsPath, pdf, timeLimitMs, progress, detail);
     if (result != EpsConvertResult::Done)
@@ -317,41 +448,38 @@ bool ImportEpsFile(const QString &fileName, int timeLimitMs)
     std::vector<TEpsElement> elements;
     std::vector<std::unique_ptr<TBMObject>> objects;
     QString detail;
-    {
-        ProgressScope scope(Text(256), Text(257), 0);
-        EpsConvertResult result = EpsConvertResult::TooLarge;
-        try {
-            result = ReadEpsElements(fileName, timeLimitMs, *scope, elements, &detail);
-        } catch (const std::bad_alloc &) {
-            elements = {};
-        }
-        if (result == EpsConvertResult::Cancelled)
-            return false;
-        if (result == EpsConvertResult::TooLarge) {
-            ShowError(ImportErrorMessage(ImportFileError(ImportFileError::Reason::OverBudget), fileName), Text(51));
-            return false;
-        }
-        if (result == EpsConvertResult::TimedOut) {
-            ShowError(Text(17538).arg(name).arg(timeLimitMs / 1000), Text(51));
-            return false;
-        }
-        if (result == EpsConvertResult::Refused) {
-            ShowError(Text(17537).arg(name, detail), Text(51));
-            return false;
-        }
-        scope->SetAction(Text(258));
-        const TEpsMaxima maxima = MeasureEpsElements(elements);
-        static const TBMObject plain;
-        try {
-            objects = BuildEpsObjects(elements, maxima.MaxY, DefaultObject ? *DefaultObject : plain);
-        } catch (const ImportFileError &e) {
-            ShowError(ImportErrorMessage(e, fileName), Text(51));
-            return false;
-        } catch (const std::bad_alloc &) {
-            ShowError(ImportErrorMessage(ImportFileError(ImportFileError::Reason::OverBudget), fileName), Text(51));
-            return false;
-        }
+    // The progress window closes before a message shows.
+    std::optional<ProgressScope> scope(std::in_place, Text(256), Text(257), 0);
+    const auto fail = [&scope](const QString &message) {
+        scope.reset();
+        ShowError(message, Text(51));
+        return false;
+    };
+    EpsConvertResult result = EpsConvertResult::TooLarge;
+    try {
+        result = ReadEpsElements(fileName, timeLimitMs, **scope, elements, &detail);
+    } catch (const std::bad_alloc &) {
+        elements = {};
     }
+    if (result == EpsConvertResult::Cancelled)
+        return false;
+    if (result == EpsConvertResult::TooLarge)
+        return fail(ImportErrorMessage(ImportFileError(ImportFileError::Reason::OverBudget), fileName));
+    if (result == EpsConvertResult::TimedOut)
+        return fail(Text(17538).arg(name).arg(timeLimitMs / 1000));
+    if (result == EpsConvertResult::Refused)
+        return fail(Text(17537).arg(name, detail));
+    (*scope)->SetAction(Text(258));
+    const TEpsMaxima maxima = MeasureEpsElements(elements);
+    static const TBMObject plain;
+    try {
+        objects = BuildEpsObjects(elements, maxima.MaxY, DefaultObject ? *DefaultObject : plain);
+    } catch (const ImportFileError &e) {
+        return fail(ImportErrorMessage(e, fileName));
+    } catch (const std::bad_alloc &) {
+        return fail(ImportErrorMessage(ImportFileError(ImportFileError::Reason::OverBudget), fileName));
+    }
+    scope.reset();
     // A file that yields no element adds nothing.
     if (objects.empty()) {
         ShowError(Text(17539).arg(name), Text(51));

@@ -1,7 +1,9 @@
 #include "settings/progress_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -49,6 +51,8 @@ TSendProgressWin::TSendProgressWin(TLanguagePropertyDialog &store, QWidget *pare
     setFixedSize(sizeHint().expandedTo(QSize(400, 0)));
 
     connect(CancelButton, &QPushButton::clicked, this, &TSendProgressWin::CancelButtonClick);
+    // Made after the language was chosen: in that language from the start.
+    Translate();
 }
 
 void TSendProgressWin::CancelButtonClick()
@@ -129,6 +133,107 @@ void TSendProgressWin::End()
 {
     hide();
     CancelButton->setVisible(true);
+}
+
+namespace {
+
+// The shared window behind the current reporter, made when first shown.
+class SharedProgress final : public ProgressReporter {
+public:
+    TSendProgressWin *Window() const { return m_window; }
+    ProgressReporter *Previous = nullptr;
+
+    TSendProgressWin &Made()
+    {
+        if (!m_window) {
+            // A window of its own, not a child: a disabled main window would
+            // disable its Cancel. Modal while shown, so no command starts
+            // while the pending messages run; the other windows still paint.
+            m_window = new TSendProgressWin(LanguagePropertyDialog());
+            m_window->setWindowModality(Qt::ApplicationModal);
+        }
+        return *m_window;
+    }
+
+    void Begin(const QString &action, const QString &progress, int maximum) override
+    {
+        Made();
+        if (!m_window->isVisible())
+            m_previous = QApplication::activeWindow();
+        m_window->Begin(action, progress, maximum);
+        // Escape reaches the window that has the focus.
+        m_window->activateWindow();
+    }
+    void SetAction(const QString &action) override
+    {
+        if (m_window)
+            m_window->SetAction(action);
+    }
+    void SetProgressText(const QString &progress) override
+    {
+        if (m_window)
+            m_window->SetProgressText(progress);
+    }
+    void SetPosition(int position) override
+    {
+        if (m_window)
+            m_window->SetPosition(position);
+    }
+    // Work that cannot be interrupted says so before the window shows.
+    void SetCancelAllowed(bool allowed) override { Made().SetCancelAllowed(allowed); }
+    bool PollCancel() override { return m_window && m_window->PollCancel(); }
+    void End() override
+    {
+        if (m_window)
+            m_window->End();
+        if (m_previous)
+            m_previous->activateWindow();
+        m_previous = nullptr;
+    }
+
+    void Delete()
+    {
+        delete m_window.data();
+        m_previous = nullptr;
+    }
+
+private:
+    QPointer<TSendProgressWin> m_window;
+    QPointer<QWidget> m_previous;
+};
+
+SharedProgress &Shared()
+{
+    static SharedProgress shared;
+    return shared;
+}
+
+bool gInstalled = false;
+
+} // namespace
+
+void InstallProgressWindow()
+{
+    if (gInstalled)
+        return;
+    gInstalled = true;
+    Shared().Previous = SetProgressReporter(&Shared());
+}
+
+void UninstallProgressWindow()
+{
+    if (!gInstalled)
+        return;
+    gInstalled = false;
+    if (&CurrentProgress() == &Shared())
+        SetProgressReporter(Shared().Previous);
+    Shared().Previous = nullptr;
+    Shared().Delete();
+}
+
+TSendProgressWin *ProgressWindow()
+{
+    return Shared().Window();
 }
 
 } // namespace lx

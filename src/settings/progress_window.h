@@ -51,4 +51,14 @@ private:
     TranslationStepRegistration m_translation;
 };
 
+// Makes the shared window the current reporter of every long operation
+// (imports, vectorising, hatching, welding). It is made on its first use,
+// blocks input to the other windows while shown (they still repaint), and
+// one showing spans operations nested in one another.
+void InstallProgressWindow();
+// Deletes the window and puts the reporter installed before back.
+void UninstallProgressWindow();
+// The shared window, or null before its first use.
+TSendProgressWin *ProgressWindow();
+
 } // namespace lx

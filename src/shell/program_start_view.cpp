@@ -11,6 +11,7 @@
 #include "render/engraving_font_preview.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
+#include "settings/progress_window.h"
 #include "shell/edition.h"
 #include "shell/file_commands_view.h"
 #include "shell/layout_windows_view.h"
@@ -53,6 +54,9 @@ std::unique_ptr<TForm1> StartProgram(const QStringList &arguments)
     // Nothing of the program is written outside its own folders.
     KeepToolkitSettingsIn(SettingsDir.isEmpty() ? UserConfigDir() : SettingsDir);
     InstallFileCommands(*form);
+    // Imports, vectorising, hatching and welding show their progress there.
+    InstallProgressWindow();
+    QObject::connect(form.get(), &QObject::destroyed, [] { UninstallProgressWindow(); });
     InstallOutputCommands(*form);
     InstallSendCommands(*form);
     InstallTextListPanel(*form);

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -6,6 +7,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +101,85 @@ public:
     }
     void End() override {}
 };
+
+class QuietProgressReporterBase : public ProgressReporter {
+public:
+    void Begin(const QString &, const QString &, int) override {}
+    void SetAction(const QString &) override {}
+    void SetProgressText(const QString &) override {}
+    void SetPosition(int) override {}
+    void SetCancelAllowed(bool) override {}
+    bool PollCancel() override { return false; }
+    void End() override {}
+};
+
+// What a folder and everything below it holds.
+qint64 FolderBytes(const QString &folder)
+{
+    qint64 bytes = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        bytes += it.fileInfo().size();
+    }
+    return bytes;
+}
+
+QStringList WorkFolders(const QString &parent)
+{
+    return QDir(parent).entryList({QStringLiteral("epsimport-*")}, QDir::Dirs | QDir::Hidden);
+}
+
+// Ghostscript's bound on what it writes, with what it may write between two looks.
+constexpr qint64 kWrittenBound = (qint64(256) + 128) << 20;
+
+// PostScript that writes into files of its own through .tempfile.
+const char *kTempfileOneWithoutEnd = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
+                                     "/s 65536 string def null (w) .tempfile /f exch def pop { f s writestring } loop\n";
+const char *kTempfileManyOf64MB = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n/s 65536 string def\n"
+                                  "{ null (w) .tempfile /f exch def pop 1024 { f s writestring } repeat f closefile } loop\n";
+
+// The most the temporary folder held at any poll of the import.
+class FolderWatchingProgress : public QuietProgressReporterBase {
+public:
+    QString folder;
+    qint64 most = 0;
+    bool PollCancel() override
+    {
+        most = std::max(most, FolderBytes(folder));
+        return false;
+    }
+};
+
+// The processes whose parent is pid, by their /proc entries.
+std::vector<pid_t> ChildrenOf(pid_t pid)
+{
+    std::vector<pid_t> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t candidate = pid_t(entry.toInt(&number));
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(candidate));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toInt() == pid)
+            children.push_back(candidate);
+    }
+    return children;
+}
+
+// Running, not a zombie waiting for its parent.
+bool Running(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return !line.mid(line.lastIndexOf(')') + 2).startsWith('Z');
+}
 
 class EpsImportTest : public test::ImportJobTest {
 protected:
@@ -385,6 +470,153 @@ TEST_F(EpsImportTest, NamesLikeSwitchesAreReadAsFiles)
     ASSERT_EQ(elements.size(), 2u);
     EXPECT_EQ(elements[0].Kind, TEpsElement::Move);
     EXPECT_EQ(elements[1].Kind, TEpsElement::Line);
+}
+
+// PostScript writing into files of its own (.tempfile, allowed under
+// -dSAFER) is stopped at the bound of its work folder, whether in one file
+// or in many, with the message of a file too large; nothing stays behind.
+TEST_F(EpsImportTest, WritingWithoutEndStopsAtTheWorkFolderBound)
+{
+    const QString temp = dir.filePath(QStringLiteral("temp"));
+    options->DirTemp = temp;
+    const std::pair<const char *, const char *> cases[] = {{"one.eps", kTempfileOneWithoutEnd},
+                                                           {"many.eps", kTempfileManyOf64MB}};
+    for (const auto &[name, postscript] : cases) {
+        SCOPED_TRACE(name);
+        const QString file = Write(QString::fromLatin1(name), postscript);
+        const int count = CurrentJob->Count();
+        notifier.clear();
+        FolderWatchingProgress watching;
+        watching.folder = temp;
+        ProgressReporter *previous = SetProgressReporter(&watching);
+        EXPECT_FALSE(ImportEpsFile(file, 15000));
+        SetProgressReporter(previous);
+        std::printf("%s: the temporary folder held at most %.0f MB\n", name, watching.most / 1048576.0);
+        EXPECT_LT(watching.most, kWrittenBound);
+        EXPECT_EQ(CurrentJob->Count(), count);
+        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_EQ(notifier.last().text, ImportErrorMessage(ImportFileError(ImportFileError::Reason::OverBudget), file));
+        EXPECT_EQ(FolderBytes(temp), 0);
+        EXPECT_TRUE(WorkFolders(temp).isEmpty());
+    }
+}
+
+// Ghostscript's failure as readable text: no NUL bytes or escapes of its
+// output reach the message.
+TEST_F(EpsImportTest, GhostscriptsFailureIsShownAsReadableText)
+{
+    const QString file = Write(QStringLiteral("noise.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
+                                                            "(a\\000\\000\\000b\\033[31m\\377) print nosuchname\n");
+    EXPECT_FALSE(ImportEpsFile(file));
+    ASSERT_EQ(notifier.count(), 1u);
+    const QString text = notifier.last().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("nosuchname"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("noise.eps")));
+    for (const QChar c : text)
+        EXPECT_TRUE(c == u'\n' || c == u'\t' || c.isPrint())
+            << "U+" << QString::number(c.unicode(), 16).toStdString();
+    EXPECT_FALSE(text.contains(QChar(0)));
+    EXPECT_FALSE(text.contains(QChar(0x1B)));
+}
+
+// The importing program killed while Ghostscript runs: Ghostscript ends with
+// it, and the next import removes the work folder it left.
+TEST_F(EpsImportTest, GhostscriptEndsWithAKilledProgramAndItsFolderGoesAtTheNextImport)
+{
+    const QString temp = dir.filePath(QStringLiteral("temp"));
+    options->DirTemp = temp;
+    const QString endless = Write(QStringLiteral("endless.eps"),
+                                  "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n{ 1 pop } loop\n");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        // Tells the test once Ghostscript runs, then waits for its end.
+        struct Running final : public QuietProgressReporterBase {
+            int signal = -1;
+            bool PollCancel() override
+            {
+                if (signal >= 0)
+                    (void)!::write(signal, "x", 1);
+                signal = -1;
+                return false;
+            }
+        } running;
+        running.signal = ready[1];
+        SetProgressReporter(&running);
+        ImportEpsFile(endless, 60000);
+        ::_exit(1);
+    }
+    ::close(ready[1]);
+    pollfd wait{ready[0], POLLIN, 0};
+    char c = 0;
+    const bool started = ::poll(&wait, 1, 20000) == 1 && ::read(ready[0], &c, 1) == 1;
+    ::close(ready[0]);
+    const std::vector<pid_t> gs = ChildrenOf(child);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(started) << "Ghostscript did not start";
+    ASSERT_EQ(gs.size(), 1u);
+    QElapsedTimer clock;
+    clock.start();
+    while (Running(gs[0]) && clock.elapsed() < 2000)
+        ::usleep(20000);
+    const bool left = Running(gs[0]);
+    if (left)
+        ::kill(gs[0], SIGKILL);
+    EXPECT_FALSE(left) << "Ghostscript ran on after the program was killed";
+    EXPECT_EQ(WorkFolders(temp).size(), 1u);
+
+    const int count = CurrentJob->Count();
+    EXPECT_TRUE(ImportEpsFile(Fixture("gs.eps")));
+    EXPECT_GT(CurrentJob->Count(), count);
+    EXPECT_TRUE(WorkFolders(temp).isEmpty()) << WorkFolders(temp).join(u' ').toStdString();
+}
+
+// Ghostscript runs with its own bounds on file size and processor time, so
+// it stops even when nobody waits for it any more.
+TEST_F(EpsImportTest, GhostscriptRunsWithinFileSizeAndProcessorTimeLimits)
+{
+    // Reads the limits of the running Ghostscript, then cancels.
+    struct Limits final : public QuietProgressReporterBase {
+        QString text;
+        bool PollCancel() override
+        {
+            for (const pid_t child : ChildrenOf(::getpid())) {
+                QFile limits(QStringLiteral("/proc/%1/limits").arg(child));
+                QFile comm(QStringLiteral("/proc/%1/comm").arg(child));
+                if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "gs"
+                    && limits.open(QIODevice::ReadOnly))
+                    text = QString::fromLatin1(limits.readAll());
+            }
+            return !text.isEmpty();
+        }
+    } limits;
+    const QString endless = Write(QStringLiteral("endless.eps"),
+                                  "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n{ 1 pop } loop\n");
+    ProgressReporter *previous = SetProgressReporter(&limits);
+    EXPECT_FALSE(ImportEpsFile(endless, 20000));
+    SetProgressReporter(previous);
+    ASSERT_FALSE(limits.text.isEmpty()) << "no Ghostscript seen";
+    // "Max cpu time   <soft>   <hard>   seconds"
+    const auto soft = [&](const char *name) {
+        for (const QString &line : limits.text.split(u'\n'))
+            if (line.startsWith(QLatin1String(name)))
+                return line.mid(26).simplified().section(u' ', 0, 0);
+        return QString();
+    };
+    bool number = false;
+    const qint64 cpu = soft("Max cpu time").toLongLong(&number);
+    EXPECT_TRUE(number) << soft("Max cpu time").toStdString();
+    EXPECT_GE(cpu, 20);
+    EXPECT_LE(cpu, 30);
+    const qint64 fileSize = soft("Max file size").toLongLong(&number);
+    EXPECT_TRUE(number) << soft("Max file size").toStdString();
+    EXPECT_GT(fileSize, qint64(64) << 20) << "room for a real drawing's PDF";
+    EXPECT_LE(fileSize, qint64(256) << 20);
 }
 
 } // namespace

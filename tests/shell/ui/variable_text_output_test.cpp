@@ -33,6 +33,7 @@
 #include "pdf/pdf_renderer.h"
 #include "printers/printer_output_dialog.h"
 #include "platform/printer_service.h"
+#include "render/paint_flags.h"
 #include "render/screen_factors.h"
 #include "settings/program_option.h"
 #include "shell/later_services.h"

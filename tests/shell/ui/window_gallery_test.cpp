@@ -92,8 +92,9 @@ struct Finding {
     QString Line() const { return window + u' ' + control + u' ' + kind + QStringLiteral(": \"") + text + u'"'; }
 };
 
-// Controls left blank on purpose, by object name, and why.
+// Controls left blank on purpose, by object name (or window/object name), and why.
 const std::map<QString, const char *> kDeliberateBlanks = {
+    {QStringLiteral("SendProgressWin/Label2"), "the progress text; hatching and welding show none"},
     {QStringLiteral("StatusPanel0"), "status bar field, filled while the program works"},
     {QStringLiteral("StatusPanel1"), "status bar field, filled while the program works"},
     {QStringLiteral("StatusText"), "status bar message, empty when there is none"},
@@ -158,7 +159,8 @@ std::vector<Finding> Inspect(QWidget *window, const QString &windowName, bool ge
     const auto caption = [&](QWidget *w, const QString &text, bool blankAllowed) {
         const QString control = NameOf(w);
         if (text.trimmed().isEmpty()) {
-            if (!blankAllowed && !kDeliberateBlanks.count(w->objectName()))
+            if (!blankAllowed && !kDeliberateBlanks.count(w->objectName())
+                && !kDeliberateBlanks.count(w->window()->objectName() + u'/' + w->objectName()))
                 out.push_back({windowName, control, QStringLiteral("empty caption"), text});
             return;
         }
