@@ -95,12 +95,14 @@ const QRawFont &RawFontFor(const TTrueTypeFace &face)
 }
 
 // Whether raw is the face itself: the same tables and the same advances (a
-// named instance of a variable font shares its file's tables).
+// named instance of a variable font shares its file's tables). A Type 1
+// face has no such tables; its advances and family name decide.
 bool IsTheFace(const QRawFont &raw, const TTrueTypeFace &face, const QByteArray &head, const QByteArray &name)
 {
     if (!raw.isValid() || raw.fontTable("head") != head || raw.fontTable("name") != name)
         return false;
     const double toPixels = RawFontPixels / face.UnitsPerEm();
+    int compared = 0;
     for (const char16_t c : u"MWAio0") {
         if (c == 0 || !face.HasGlyph(c))
             continue;
@@ -108,8 +110,9 @@ bool IsTheFace(const QRawFont &raw, const TTrueTypeFace &face, const QByteArray 
         const double own = (face.Advance(c) - face.EmboldenStrength()) * toPixels;
         if (advance.size() != 1 || std::abs(advance.first().x() - own) > 1.0)
             return false;
+        ++compared;
     }
-    return true;
+    return !head.isEmpty() || compared >= 3;
 }
 
 // One of the styles of a family in the font database that is the face.
@@ -130,8 +133,10 @@ QRawFont DatabaseFaceOf(const QString &family, const TTrueTypeFace &face, const 
 // from its file carries no file name, and the PDF writer then draws its
 // glyphs as outlines instead of embedding the font. The database's face is
 // found by its tables, which also finds a face inside a collection; a file
-// the database does not give the face back from is added to it. Failing
-// that (or for a face that is no sfnt) the outlines stay.
+// the database does not give the face back from is added to it; a Type 1
+// face (no sfnt tables) is found among the database's faces of its family
+// by its advances, as the PDF writer embeds those too. Failing that the
+// outlines stay.
 struct TEmbeddableFont {
     QRawFont Raw;
     TRawFontRecipe Recipe; // how a page played on another thread makes it again
@@ -149,7 +154,7 @@ const TEmbeddableFont &EmbeddableRawFontFor(const TTrueTypeFace &face)
     TRawFontRecipe recipe;
     const QByteArray head = face.SfntTable("head");
     const QByteArray name = face.SfntTable("name");
-    if (!head.isEmpty() && !name.isEmpty()) {
+    if (head.isEmpty() == name.isEmpty()) {
         // The names the face goes by, and the database's entries of them per foundry.
         QStringList names{m.Family, face.FileFamilyName()};
         names.removeAll(QString());

@@ -2,9 +2,11 @@
 // The application-wide key hook of the main window. Arrow keys move the
 // selection by the small steps (PROGRAM SSTEPX, SSTEPY), with Alt by the
 // large ones (LSTEPX, LSTEPY); presses and releases of arrow keys are
-// swallowed, so they never reach the focused control, and nothing moves
+// swallowed, so they never reach the focused control (a field being typed
+// into keeps them), and nothing moves
 // while an output runs. Other key presses go to the main window's own key
-// handler. All of it only while the main window is the active window.
+// handler. All of it only while the main window is the active window and
+// no open menu has the keys.
 #include <QObject>
 #include <cstdint>
 #include <functional>
@@ -32,10 +34,12 @@ std::optional<TNudgeMove> ArrowKeyMove(int key, Qt::KeyboardModifiers modifiers,
 class ArrowKeyFilter : public QObject {
 public:
     struct Context {
-        // The main window is the active window and arrow keys belong to the
-        // drawing surface (the text list is off, or the surface was used last).
+        // The arrow keys belong to the drawing surface: the main window has
+        // the keys, no field is typed into, and the text list is off or the
+        // surface was used last.
         std::function<bool()> arrowKeysActive;
-        // The main window is the active window (for its other keys).
+        // The main window is the active window and no open menu or list has
+        // the keys (for its other keys).
         std::function<bool()> mainWindowActive;
         // The first widget a key event goes to (the focused one).
         std::function<bool(QObject *watched)> isFirstReceiver;

@@ -191,11 +191,8 @@ bool TForm1::FormCreate()
     SheetMatrix.YOffset = 0;
     Action(QStringLiteral("ShowObjEgu"))->setChecked(ProgramOptions->ShowObjPropWin);
     ArrowKeyFilter::Context keys;
-    keys.mainWindowActive = [this] { return QApplication::activeWindow() == this; };
-    keys.arrowKeysActive = [this] {
-        return QApplication::activeWindow() == this
-               && (!ProgramOptions || !ProgramOptions->UseTextList || DrawingSurfaceActive);
-    };
+    keys.mainWindowActive = [this] { return WindowHasTheKeys(); };
+    keys.arrowKeysActive = [this] { return DrawingHasTheArrowKeys(); };
     keys.isFirstReceiver = [this](QObject *watched) {
         QWidget *focus = QApplication::focusWidget();
         return watched->isWidgetType() && (focus ? watched == focus : watched == this);
@@ -439,7 +436,9 @@ void TForm1::AJTrayIconOpenLudexMenuItemClick()
 {
     if (AJCoolTrayIcon)
         AJCoolTrayIcon->hide();
-    showNormal();
+    // Back as it was before: a maximised window stays maximised.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     ApplicationEvents1Restore();
 }
 

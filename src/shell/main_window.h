@@ -195,6 +195,12 @@ private:
     // Shows each command's keys on its menu items and buttons.
     void ApplyCommandKeys();
     bool RunStandardKey(QKeyEvent &event, KeyScope scope);
+    // The window is active and no open menu or list, nor the menu bar
+    // walked with the keys, has them.
+    bool WindowHasTheKeys() const;
+    // Besides: no field being typed into, and the text list (when shown)
+    // gave them to the drawing.
+    bool DrawingHasTheArrowKeys() const;
     QString CommandCaption(const QString &command) const;
     void EditMenuItemClick();
     void PlateSettingsMenuItemClick();

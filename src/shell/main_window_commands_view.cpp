@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QActionGroup>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
 
@@ -745,6 +746,23 @@ void TForm1::ApplyCommandKeys()
         action->setShortcutContext(Qt::WidgetShortcut);
         action->setShortcuts(keys);
     }
+}
+
+bool TForm1::WindowHasTheKeys() const
+{
+    // A popup is never the active window: the main window stays active
+    // while a menu, a combo box's list or a completer is open.
+    if (QApplication::activeWindow() != this || QApplication::activePopupWidget())
+        return false;
+    // After Alt (or with a menu just closed by Escape) the menu bar has the
+    // focus and walks its menus with the keys.
+    return !qobject_cast<const QMenuBar *>(QApplication::focusWidget());
+}
+
+bool TForm1::DrawingHasTheArrowKeys() const
+{
+    return WindowHasTheKeys() && !IsTextInput(QApplication::focusWidget())
+           && (!ProgramOptions || !ProgramOptions->UseTextList || DrawingSurfaceActive);
 }
 
 bool TForm1::FormKeyDown(QKeyEvent &event)

@@ -120,10 +120,9 @@ void Vectorize(TForm1 &form)
                   Text(268));
         return;
     }
-    if (!QFileInfo(plot).isFile()) {
-        ShowError(Text(45067).arg(QDir::toNativeSeparators(plot)), Text(268));
+    // Closed without a result: the user chose to import nothing.
+    if (!QFileInfo(plot).isFile())
         return;
-    }
 
     TImportFilter &filter = ImportFilter();
     CallerTextsProgress progress(CurrentProgress());

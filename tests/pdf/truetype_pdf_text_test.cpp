@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <fontconfig/fontconfig.h>
 
 #include "pdf/font_collection.h"
@@ -48,6 +50,36 @@ QList<int> InkRuns(const QImage &image, int y)
     return runs;
 }
 
+// "Family [foundry]" of an upright Type 1 face with letters and digits that
+// fontconfig gives for that name; empty when there is none.
+QByteArray Type1FaceName()
+{
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8 *>("Type 1"));
+    FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, FC_FOUNDRY, FC_CHARSET, nullptr);
+    FcFontSet *set = FcFontList(nullptr, pattern, objects);
+    QByteArray found;
+    for (int i = 0; set && i < set->nfont && found.isEmpty(); ++i) {
+        FcChar8 *family = nullptr, *foundry = nullptr;
+        FcCharSet *chars = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch
+            || FcPatternGetString(set->fonts[i], FC_FOUNDRY, 0, &foundry) != FcResultMatch
+            || FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch
+            || !FcCharSetHasChar(chars, 'H') || !FcCharSetHasChar(chars, 'b') || !FcCharSetHasChar(chars, '6'))
+            continue;
+        const QByteArray name = QByteArray(reinterpret_cast<const char *>(family)) + " ["
+                                + reinterpret_cast<const char *>(foundry) + ']';
+        const QString file = MatchTrueTypeFont(QString::fromUtf8(name), 0).File;
+        if (file.endsWith(QLatin1String(".pfb")) || file.endsWith(QLatin1String(".t1")))
+            found = name;
+    }
+    if (set)
+        FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
 class TrueTypePdfText : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -73,9 +105,10 @@ protected:
     }
 };
 
-// Each face drawn as text on a page: the text is found once, its face (not
-// another of its file) is embedded, qpdf finds the file sound, and at
-// 150 dpi strokes are as wide as the outlines' and the ink in the same place.
+// Each face drawn as text on a page (TrueType, a collection's, Type 1): the
+// text is found once, its face (not another of its file) is embedded, qpdf
+// finds the file sound, and at 150 dpi strokes are as wide as the outlines'
+// and the ink in the same place.
 TEST_F(TrueTypePdfText, FacesGoAsTextAndLookLikeTheirOutlines)
 {
     ASSERT_TRUE(dir.isValid());
@@ -104,13 +137,19 @@ TEST_F(TrueTypePdfText, FacesGoAsTextAndLookLikeTheirOutlines)
         int index;
         const char *embedded; // part of the embedded font's name
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"DejaVu Math TeX Gyre", 0, "Hamburg 1", false, 0, "DejaVuMathTeXGyre"},
         {"DejaVu Math TeX Gyre", 1, "Hamburg 2", true, 0, "DejaVuMathTeXGyre"},
         {"DejaVu Math TeX Gyre", 3, "Hamburg 3", true, 0, "DejaVuMathTeXGyre"},
         {"Ludex Known Serif", 0, "Hamburg 4", false, 1, "LudexKnownSerif"},
         {"Ludex Late Serif", 1, "Hamburg 5", true, 1, "LudexLateSerif"},
     };
+    // A Type 1 face, when one is installed: named with its foundry so that
+    // the Type 1 file is chosen over an OpenType twin of its family.
+    const QByteArray type1 = Type1FaceName();
+    const QByteArray type1Embedded = QByteArray(type1).left(type1.indexOf(" [")).replace(" ", "");
+    if (!type1.isEmpty())
+        cases.push_back({type1.constData(), 0, "Hamb 6", false, 0, type1Embedded.constData()});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         const TTrueTypeMatch match = MatchTrueTypeFont(QString::fromLatin1(c.family), c.style);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -75,6 +76,8 @@ TVectorizeWindow::TVectorizeWindow(QString plotFile, std::function<QString(int)>
     });
     connect(UseButton, &QPushButton::clicked, this, &TVectorizeWindow::UseAndClose);
     connect(CancelButton, &QPushButton::clicked, this, &QWidget::close);
+    // A plain window has no dialog's Escape: it closes as Cancel does.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     ThresholdValue->setText(QString::number(Threshold->value()));
 }
 

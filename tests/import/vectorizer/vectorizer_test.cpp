@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 
 #include <QLabel>
 #include <QPushButton>
@@ -195,6 +197,31 @@ TEST(VectorizeWindow, ThresholdRetracesAndUseWritesThePlot)
         file.remove();
     }
     test::UseProgramLanguage(texts, 0);
+}
+
+// Escape closes the window as Cancel does, whatever part has the focus,
+// and leaves no plot.
+TEST(VectorizeWindow, EscapeClosesItWithoutAPlot)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture = Paper(120, 80);
+    QPainter(&picture).fillRect(QRect(20, 20, 40, 40), Qt::black);
+    const QString png = dir.filePath(QStringLiteral("square.png"));
+    ASSERT_TRUE(picture.save(png));
+    const QString plot = dir.filePath(QStringLiteral("BRAKMEL.PLT"));
+    TLanguagePropertyDialog &texts = LanguagePropertyDialog();
+    TVectorizeWindow window(plot, [&texts](int n) { return texts.GetText(n); });
+    ASSERT_TRUE(window.OpenPicture(png));
+    for (QWidget *focus : {static_cast<QWidget *>(window.Threshold), static_cast<QWidget *>(window.UseButton)}) {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        focus->setFocus();
+        QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+        EXPECT_FALSE(window.isVisible()) << focus->objectName().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(plot));
 }
 
 } // namespace

@@ -239,5 +239,36 @@ TEST_F(AutoJobStart, TheTrayIconRestoresOnAClickAndSpeaksTheLanguage)
     }
 }
 
+// The window comes back from the tray as it went: maximised or not, from
+// the task bar or hidden behind the icon.
+TEST_F(AutoJobStart, TheTrayGivesTheWindowBackAsItWas)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    QSystemTrayIcon *const icon = form->AJCoolTrayIcon;
+    ASSERT_TRUE(icon);
+    const struct {
+        bool maximised, hidden;
+    } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "maximised " << c.maximised << ", hidden " << c.hidden);
+        if (c.maximised)
+            form->showMaximized();
+        else
+            form->showNormal();
+        ASSERT_EQ(form->isMaximized(), c.maximised);
+        form->MinimizeToTray();
+        // Offscreen has no tray: as the window goes behind its icon there.
+        if (c.hidden)
+            form->hide();
+        icon->show();
+        form->Action(QStringLiteral("AJTrayIconOpenLudexMenuItem"))->trigger();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(form->isMinimized());
+        EXPECT_EQ(form->isMaximized(), c.maximised);
+        EXPECT_FALSE(icon->isVisible());
+    }
+}
+
 } // namespace
 } // namespace lx::test

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -312,6 +313,90 @@ TEST_F(ShellTest, ArrowKeysMoveTheSelection)
     EXPECT_FALSE(DrawingSurfaceActive);
     press(Qt::Key_Left);
     EXPECT_EQ(o.XL, 1800);
+}
+
+// Keys that an open menu, the menu bar walked after Alt or a field being
+// typed into has do not reach the drawing: the marked object stays put.
+TEST_F(ShellTest, KeysOfAnOpenMenuWalkTheMenuNotTheDrawing)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TBMObject &o = AddMarkedRectangle(*CurrentJob, 2000, 3000);
+    const int objects = CurrentJob->Count();
+    QWindow *const window = form->windowHandle();
+    QMenuBar *const bar = form->menuBar();
+    auto *const wizards = form->findChild<QMenu *>(QStringLiteral("WizardMenuItem"));
+    ASSERT_TRUE(wizards);
+    const QString title = wizards->title();
+    const int amp = title.indexOf(u'&');
+    ASSERT_GE(amp, 0) << title.toStdString();
+    const auto mnemonic = Qt::Key(title.at(amp + 1).toUpper().unicode());
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(window, key, mods);
+    };
+    const auto menuHasTheKeys = [&] {
+        return QApplication::activePopupWidget() || QApplication::focusWidget() == bar;
+    };
+
+    const struct {
+        const char *how;
+        std::function<void()> open;
+    } ways[] = {
+        {"a click on the menu bar",
+         [&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(wizards->menuAction()).center()); }},
+        {"Alt and the menu's letter", [&] { press(mnemonic, Qt::AltModifier); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        way.open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == wizards; }));
+        for (int i = 0; i < 6; ++i)
+            press(Qt::Key_Down);
+        EXPECT_NE(wizards->activeAction(), nullptr) << "the menu has a highlighted item";
+        press(Qt::Key_Left);
+        press(Qt::Key_Right);
+        // The drawing's other keys stay out of the menu too: the number pad's 2 moves down.
+        press(Qt::Key_2, Qt::KeypadModifier);
+        press(Qt::Key_8, Qt::KeypadModifier | Qt::ControlModifier);
+        EXPECT_EQ(o.XL, 2000);
+        EXPECT_EQ(o.YL, 3000);
+        // Escape closes the menu; a menu bar left walking with the keys
+        // takes the arrows as well, until a second Escape.
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(wizards->isVisible());
+        if (QApplication::focusWidget() == bar) {
+            press(Qt::Key_Right);
+            press(Qt::Key_Left);
+            press(Qt::Key_Down);
+            EXPECT_NE(QApplication::activePopupWidget(), nullptr) << "Down opens the menu";
+        }
+        for (int i = 0; i < 3 && menuHasTheKeys(); ++i)
+            press(Qt::Key_Escape);
+        EXPECT_FALSE(menuHasTheKeys());
+        EXPECT_EQ(o.XL, 2000);
+        EXPECT_EQ(o.YL, 3000);
+        EXPECT_EQ(CurrentJob->Count(), objects);
+        // With no menu open the arrow keys nudge the object again.
+        press(Qt::Key_Down);
+        EXPECT_EQ(o.YL, 3150);
+        press(Qt::Key_Up);
+        EXPECT_EQ(o.YL, 3000);
+    }
+
+    // A field being typed into keeps its arrow keys.
+    QLineEdit *field = nullptr;
+    for (QLineEdit *edit : form->findChildren<QLineEdit *>())
+        if (!field && edit->isVisible() && edit->isEnabled() && !edit->isReadOnly())
+            field = edit;
+    ASSERT_TRUE(field);
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    press(Qt::Key_Left);
+    press(Qt::Key_Down);
+    EXPECT_EQ(o.XL, 2000);
+    EXPECT_EQ(o.YL, 3000);
 }
 
 TEST_F(ShellTest, EveryComponentExistsUnderItsName)

@@ -192,7 +192,8 @@ TEST_F(PictureCommands, VectorizeImportsThePlotTheProgramLeaves)
     EXPECT_EQ(notifier.last().caption, Text(268));
     settled();
 
-    // A program that leaves no plot: an old one is not taken instead.
+    // A program closed without a result: nothing comes back and nothing is
+    // said; an old plot is not taken instead.
     WriteStandIn(programDir, "sleep 0.3\nexit 0\n");
     Write(plot, "IN;PU0,0;PD400,0,400,400;");
     bool disabledMeanwhile = false;
@@ -203,9 +204,7 @@ TEST_F(PictureCommands, VectorizeImportsThePlotTheProgramLeaves)
     form->RunCommand(QStringLiteral("Vectorize"));
     probe.stop();
     EXPECT_TRUE(disabledMeanwhile) << "the main window waits disabled, its events running";
-    ASSERT_EQ(notifier.count(), 1u);
-    EXPECT_TRUE(notifier.last().text.startsWith(Text(45067).section(QStringLiteral("%1"), 0, 0)))
-        << notifier.last().text.toStdString();
+    EXPECT_EQ(notifier.count(), 0u) << notifier.last().text.toStdString();
     EXPECT_FALSE(QFile::exists(plot));
     EXPECT_EQ(CurrentJob->Count(), objects);
     settled();
