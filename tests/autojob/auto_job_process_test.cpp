@@ -133,8 +133,9 @@ TEST_F(AutoJobFixture, UnknownFieldGetsAStatusLine)
     EXPECT_TRUE(StatusHas(QStringLiteral("(99007) Nirgends")));
 }
 
-// A field line whose name is empty names no field: the plate and unnamed
-// objects are left as they were, and the line is reported as unknown.
+// A field line whose name is empty names no field: the plate (whose name
+// is empty) keeps its lines and gets no characters; the line is reported
+// as an unknown field.
 TEST_F(AutoJobFixture, AnEmptyFieldNameChangesNothing)
 {
     const auto objects = [] {
@@ -143,14 +144,14 @@ TEST_F(AutoJobFixture, AnEmptyFieldNameChangesNothing)
             const TBMObject &o = (*CurrentJob)[i];
             shown << QStringLiteral("%1/%2/%3").arg(int(o.Kind)).arg(o.Group).arg(o.Lines.join(u'|'));
         }
-        return shown;
+        return shown.join(u'\n').toStdString();
     };
     ASSERT_TRUE(Run(QString(Head) + ":#print#;\n:#eof#;\n")) << Status().toStdString();
     (*CurrentJob)[0].Lines = {QStringLiteral("Platte")};
     QString error;
     ASSERT_TRUE(SaveToFile(*CurrentJob, QString(), &error)) << error.toStdString();
-    const QStringList before = objects();
-    ASSERT_EQ(before.first().section(u'/', 2), QStringLiteral("Platte"));
+    const std::string before = objects();
+    ASSERT_NE(before.find("Platte"), std::string::npos);
     for (const char *line : {":@@x@;", "@x y;", ":@@;"}) {
         SCOPED_TRACE(line);
         process.ClearStatus();

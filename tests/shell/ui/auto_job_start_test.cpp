@@ -194,7 +194,7 @@ TEST_F(AutoJobStart, AFailedScriptShowsProcessingStoppedAndStartStopResumes)
     QAction *resume = form->Action(QStringLiteral("AJTrayIconResumeMenuItem"));
     ASSERT_TRUE(pause && resume);
     const auto shows = [&](bool running) {
-        EXPECT_EQ(window.Statuslabel->text(), Text(running ? 37703 : 37704));
+        EXPECT_EQ(window.Statuslabel->text().toStdString(), Text(running ? 37703 : 37704).toStdString());
         EXPECT_TRUE(window.Statuslabel->styleSheet().contains(running ? QStringLiteral("green") : QStringLiteral("red")));
         EXPECT_EQ(pause->isEnabled(), running);
         EXPECT_EQ(resume->isEnabled(), !running);

@@ -637,7 +637,7 @@ TEST_F(ScriptsOfTheJob, EveryRunOfTheScriptPrintsTheNextNumberedPdf)
     for (const char *number : {"002", "003"}) {
         SCOPED_TRACE(number);
         notifier.clear();
-        ASSERT_EQ(Drop(script), QStringLiteral("Printed")) << Protocol().toStdString();
+        ASSERT_EQ(Drop(script).toStdString(), "Printed") << Protocol().toStdString();
         expected << QStringLiteral("Jobs/names/names - %1.pdf").arg(QLatin1String(number));
         EXPECT_EQ(Pdfs(), expected) << Protocol().toStdString();
         EXPECT_TRUE(Protocol().contains(Text(88405) + QLatin1Char(' ') + QLatin1String(number)))
@@ -661,10 +661,10 @@ TEST_F(ScriptsOfTheJob, TheMadeScriptPrintsEveryNameAndTheListKeepsItsCaptions)
     ASSERT_TRUE(DecodeScriptBytes(script).contains(QStringLiteral(":@@Name@"))) << "the variable text's line";
     ASSERT_NO_FATAL_FAILURE(StartProcessing());
     RemovePdfs();
-    ASSERT_EQ(Drop(script), QStringLiteral("Printed")) << Protocol().toStdString();
+    ASSERT_EQ(Drop(script).toStdString(), "Printed") << Protocol().toStdString();
     EXPECT_EQ(AllPageTexts().join(u'|').toStdString(), "Anna|Bernd") << Pdfs().join(u' ').toStdString();
-    EXPECT_EQ(TextList().Cell(1, 0), QStringLiteral("Name"));
-    EXPECT_EQ(TextList().Cell(2, 0), QStringLiteral("Ort"));
+    EXPECT_EQ(TextList().Cell(1, 0).toStdString(), "Name");
+    EXPECT_EQ(TextList().Cell(2, 0).toStdString(), "Ort");
     // Nothing stray on the plate from the line without a field name.
     int strays = 0;
     for (int i = 1; i < CurrentJob->Count(); ++i)
