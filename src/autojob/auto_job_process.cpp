@@ -163,9 +163,13 @@ QStringList SplitAt(const QString &text, const QString &separator)
     return text.split(separator);
 }
 
+// A field of the job: never the plate (index 0), and an empty name names
+// none (the plate and unnamed objects have it).
 TBMObject *ObjectNamed(TBMJob &job, const QString &name)
 {
-    for (int i = 0; i < job.Count(); ++i)
+    if (name.isEmpty())
+        return nullptr;
+    for (int i = 1; i < job.Count(); ++i)
         if (job[i].Name == name)
             return &job[i];
     return nullptr;
@@ -407,11 +411,48 @@ void TAutoJobProcess::ClearTextFields()
 
 namespace {
 
+// The captions of a list's columns (index 0: column 1), empty for a column
+// without one (no header, or the header a new column gets); column marks
+// left out.
+QStringList ColumnCaptions(const TTextListGrid &grid)
+{
+    QStringList captions;
+    for (int c = 1; c < grid.ColCount(); ++c) {
+        QString header = grid.Cell(c, 0);
+        if (header.startsWith(QLatin1Char('*')))
+            header.remove(0, 1);
+        captions.append(header == DefaultColumnHeader(c) ? QString() : header);
+    }
+    while (!captions.isEmpty() && captions.last().isEmpty())
+        captions.removeLast();
+    return captions;
+}
+
+void PutCaptions(TTextListGrid &grid, const QStringList &captions)
+{
+    if (captions.size() >= grid.ColCount())
+        grid.SetColCount(int(captions.size()) + 1);
+    for (int c = 1; c <= captions.size(); ++c)
+        if (!captions[c - 1].isEmpty())
+            grid.SetCell(c, 0, captions[c - 1]);
+}
+
+// Both text lists reset, captions put back: a layout's references to its
+// columns by caption resolve as in a print from the window.
+void ResetTextListsKeeping(const QStringList &captions, bool clearVariableTexts)
+{
+    ResetTextList(clearVariableTexts, TextList());
+    ResetTextList(clearVariableTexts, TLSaveList());
+    PutCaptions(TextList(), captions);
+    PutCaptions(TLSaveList(), captions);
+}
+
 // The line into the grid's last row, "@SCAN" replaced by scanValue: whole
 // into plainColumn, or cut at the separator into columns 1, 2, ...; then a
-// new empty last row. Parts beyond MaxDataColumns are dropped: false then.
+// new empty last row. A column gets its number as header unless captions
+// has one for it. Parts beyond MaxDataColumns are dropped: false then.
 bool AddTextListRow(TTextListGrid &grid, const QString &line, const QString &scanValue, const QString &separator,
-                    int plainColumn)
+                    int plainColumn, const QStringList &captions)
 {
     QString text = line;
     text.replace(QStringLiteral("@SCAN"), scanValue);
@@ -428,7 +469,8 @@ bool AddTextListRow(TTextListGrid &grid, const QString &line, const QString &sca
         for (int k = 1; k <= parts.size(); ++k) {
             if (k >= grid.ColCount() - 1)
                 grid.SetColCount(k + 2);
-            grid.SetCell(k + 1, 0, QString::number(k + 1));
+            if (captions.value(k).isEmpty())
+                grid.SetCell(k + 1, 0, QString::number(k + 1));
             grid.SetCell(k, row, parts[k - 1]);
         }
     }
@@ -439,12 +481,13 @@ bool AddTextListRow(TTextListGrid &grid, const QString &line, const QString &sca
 
 } // namespace
 
-QString TAutoJobProcess::AppendRow(const QString &line, const QString &separator, int plainColumn)
+QString TAutoJobProcess::AppendRow(const QString &line, const QString &separator, int plainColumn,
+                                   const QStringList &captions)
 {
     TTextListGrid &grid = TextList();
     if (grid.RowCount() - 1 >= MaxDataRows)
         return WithValue(99012, QString::number(MaxDataRows));
-    if (!AddTextListRow(grid, line, ScanValue, separator, plainColumn))
+    if (!AddTextListRow(grid, line, ScanValue, separator, plainColumn, captions))
         return WithValue(99013, QString::number(MaxDataColumns));
     return {};
 }
@@ -517,8 +560,8 @@ bool TAutoJobProcess::LoadLayout(Run &run, const QString &file)
     }
     job.Saved = 1;
     Printer().SelectJobPrinter(job);
-    ResetTextList(false, TextList());
-    ResetTextList(false, TLSaveList());
+    // The list stored with the layout names its columns.
+    ResetTextListsKeeping(ColumnCaptions(TLSaveList()), false);
     LayoutFile = path;
     return true;
 }
@@ -827,10 +870,11 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
                             }
                         }
                         if (line.contains(QStringLiteral(":#textdata"))) {
-                            ResetTextList(true, TextList());
-                            ResetTextList(true, TLSaveList());
+                            // Scripts carry rows without captions: the layout's stay.
+                            const QStringList captions = ColumnCaptions(TextList());
+                            ResetTextListsKeeping(captions, true);
                             if (UseScanRow)
-                                run.Refuse(AppendRow(ScanValue, opt.VarTextDiv, 1));
+                                run.Refuse(AppendRow(ScanValue, opt.VarTextDiv, 1, captions));
                             QElapsedTimer slice;
                             slice.start();
                             for (;;) {
@@ -840,7 +884,7 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
                                     break;
                                 }
                                 if (!data.contains(QStringLiteral(":#?")))
-                                    run.Refuse(AppendRow(data, opt.DivString, 1));
+                                    run.Refuse(AppendRow(data, opt.DivString, 1, captions));
                                 LetEventsRun(slice);
                             }
                         }
@@ -929,8 +973,7 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
                                 if (run.symbolsInserted)
                                     job.DeleteSymbolObjects();
                                 if (save && !LayoutFile.isEmpty()) {
-                                    ResetTextList(true, TextList());
-                                    ResetTextList(true, TLSaveList());
+                                    ResetTextListsKeeping(ColumnCaptions(TextList()), true);
                                     // Only ever back into the layout the script named.
                                     const QString kept = job.FileName;
                                     job.FileName = LayoutFile;
@@ -990,7 +1033,7 @@ ScriptOutcome TAutoJobProcess::ProcessNextJob()
         ArchivedFile = target;
         AddStatus(WithValue(99011, info.fileName()));
         if (HaltRequested && ProgramOptions->AutoJobHaltOnError)
-            HaltRequested();
+            Halt();
         return ScriptOutcome::Failed;
     }
     const QString claimed = FreeName(ProcessingFolder(), info.fileName());
@@ -1219,6 +1262,8 @@ bool TAutoJobProcess::RunUnattended(const QString &path)
         AddStatus(WithValue(88403, name));
         return name;
     };
+    auto noted = std::move(services.UnattendedNote);
+    services.UnattendedNote = [this](const QString &line) { AddStatus(line); };
     const CrashNote note(path);
     bool ok = false;
     try {
@@ -1227,6 +1272,7 @@ bool TAutoJobProcess::RunUnattended(const QString &path)
         ok = false;
     }
     services.ChooseSaveFile = std::move(chooser);
+    services.UnattendedNote = std::move(noted);
     return ok;
 }
 
@@ -1300,8 +1346,15 @@ ScriptOutcome TAutoJobProcess::FileAway(const QString &processingPath, bool ok, 
     AddStatus(Text(37713));
     AddStatus(WithValue(99011, QFileInfo(ArchivedFile).fileName()));
     if (mayHalt && ProgramOptions->AutoJobHaltOnError && HaltRequested)
-        HaltRequested();
+        Halt();
     return ScriptOutcome::Failed;
+}
+
+void TAutoJobProcess::Halt()
+{
+    HaltRequested();
+    if (Services.Halted)
+        Services.Halted();
 }
 
 } // namespace lx

@@ -55,6 +55,9 @@ struct TAutoJobServices {
     std::function<void()> StatusCleared;
     std::function<void(int image)> TrayImage;
     std::function<void(const QImage &preview)> Preview;
+    // Processing was halted after a failed script (HALTONERROR), once
+    // HaltRequested has run: the window and the tray say so.
+    std::function<void()> Halted;
 };
 
 // Another printer service for every interpreter (tools); nullptr: the
@@ -216,8 +219,10 @@ public:
 private:
     struct Run;
     bool Execute(const QString &path, bool suppressProtocol, bool loadOnly);
-    // The row added, or why not (the reason as a status text).
-    QString AppendRow(const QString &line, const QString &separator, int plainColumn);
+    // The row added, or why not (the reason as a status text). Columns
+    // with a caption in captions keep it as header.
+    QString AppendRow(const QString &line, const QString &separator, int plainColumn,
+                      const QStringList &captions = {});
     // Lets pending events run when the slice is used up.
     void LetEventsRun(QElapsedTimer &slice);
     QDateTime Now() const;
@@ -226,6 +231,8 @@ private:
     void WriteProtocol(Run &run);
     bool LoadLayout(Run &run, const QString &file);
     ScriptOutcome FileAway(const QString &processingPath, bool ok, bool mayHalt = true);
+    // A failed script with HALTONERROR: polling paused, then the views told.
+    void Halt();
     // A claimed script run without anyone at the screen: messages go to the
     // status list, save dialogs take a free name in the folder they offer.
     bool RunUnattended(const QString &path);

@@ -190,6 +190,13 @@ TAutoJobProcessDlg::TAutoJobProcessDlg(TAutoJobProcess &process, TAutoJobThread 
         if (m_hooks.TrayImage)
             m_hooks.TrayImage(image);
     };
+    // Polling is paused already; Start/stop then resumes. The tray's picture
+    // stays as it is.
+    m_process.Services.Halted = [this] {
+        ShowRunning(Running());
+        if (m_options.AutoJobAutoSource != 2 && m_hooks.TrayItems)
+            m_hooks.TrayItems(false);
+    };
     m_receiver->ScriptReceived = [this](const QByteArray &script) { SerialScriptArrived(script); };
     m_receiver->ScriptRefused = [this] { SerialStatusMemo->setPlainText(m_store.GetText(99138)); };
     m_receiver->PortLost = [this](int textNumber, const QString &device, const QString &systemReason) {
@@ -210,6 +217,7 @@ TAutoJobProcessDlg::~TAutoJobProcessDlg()
     m_process.Services.StatusCleared = {};
     m_process.Services.Preview = {};
     m_process.Services.TrayImage = {};
+    m_process.Services.Halted = {};
 }
 
 void TAutoJobProcessDlg::Translate()

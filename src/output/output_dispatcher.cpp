@@ -513,9 +513,13 @@ bool PreparePdfNumbering()
         state.PdfOutputNumber = 1;
         return true;
     }
-    // 4.
-    const MessageButton answer = ShowMessage({Text(45016), Text(45017), MessageIcon::Question,
-                                              MessageButton::Yes | MessageButton::No | MessageButton::Cancel});
+    // 4. Nobody to ask: the numbering goes on, which changes no file already
+    // written (Cancel would write no PDF at all).
+    const std::function<void(const QString &)> &note = OutputServices().UnattendedNote;
+    const MessageButton answer =
+        note ? MessageButton::No
+             : ShowMessage({Text(45016), Text(45017), MessageIcon::Question,
+                            MessageButton::Yes | MessageButton::No | MessageButton::Cancel});
     if (answer == MessageButton::Yes) {
         for (const TNumberedPdf &file : files) {
             if (!OutputServices().Trash(file.Path)) {
@@ -533,6 +537,8 @@ bool PreparePdfNumbering()
             highest = std::max(highest, file.Number);
         state.PdfOutputNumber = highest + 1;
         state.PdfOutputNumberText = QStringLiteral("%1").arg(state.PdfOutputNumber, 3, 10, QLatin1Char('0'));
+        if (note)
+            note(Text(88405) + QLatin1Char(' ') + state.PdfOutputNumberText);
         return true;
     }
     return false;

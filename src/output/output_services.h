@@ -164,6 +164,10 @@ struct TOutputServices {
     std::function<bool(const QString &path)> MoveToTrash;
     // Dispatches pending window events; empty: QCoreApplication::processEvents.
     std::function<void()> PumpMessages;
+    // Set while an output runs with nobody at the screen (Auto-Job): takes a
+    // line for the run's protocol. Questions that have an answer for that
+    // case take it without a box and say so here.
+    std::function<void(const QString &line)> UnattendedNote;
     // Not owned; empty: an in-memory panel.
     TPrintPanel *Panel = nullptr;
     // Not owned; empty: no raw output.

@@ -133,6 +133,34 @@ TEST_F(AutoJobFixture, UnknownFieldGetsAStatusLine)
     EXPECT_TRUE(StatusHas(QStringLiteral("(99007) Nirgends")));
 }
 
+// A field line whose name is empty names no field: the plate (whose name
+// is empty) keeps its lines and gets no characters; the line is reported
+// as an unknown field.
+TEST_F(AutoJobFixture, AnEmptyFieldNameChangesNothing)
+{
+    const auto objects = [] {
+        QStringList shown;
+        for (int i = 0; i < CurrentJob->Count(); ++i) {
+            const TBMObject &o = (*CurrentJob)[i];
+            shown << QStringLiteral("%1/%2/%3").arg(int(o.Kind)).arg(o.Group).arg(o.Lines.join(u'|'));
+        }
+        return shown.join(u'\n').toStdString();
+    };
+    ASSERT_TRUE(Run(QString(Head) + ":#print#;\n:#eof#;\n")) << Status().toStdString();
+    (*CurrentJob)[0].Lines = {QStringLiteral("Platte")};
+    QString error;
+    ASSERT_TRUE(SaveToFile(*CurrentJob, QString(), &error)) << error.toStdString();
+    const std::string before = objects();
+    ASSERT_NE(before.find("Platte"), std::string::npos);
+    for (const char *line : {":@@x@;", "@x y;", ":@@;"}) {
+        SCOPED_TRACE(line);
+        process.ClearStatus();
+        ASSERT_TRUE(Run(QString(Head) + line + "\n:#print#;\n:#eof#;\n")) << Status().toStdString();
+        EXPECT_EQ(objects(), before);
+        EXPECT_TRUE(StatusHas(QStringLiteral("(99007)"))) << Status().toStdString();
+    }
+}
+
 // A fixed text without a name (an imported drawing's text) is no field:
 // loading the layout keeps its lines and characters; named fields are
 // still emptied and filled.

@@ -528,6 +528,22 @@ TEST_F(PdfNumbering, NoContinuesAfterTheHighestNumber)
     EXPECT_EQ(OutputState().PdfOutputNumberText, "003");
 }
 
+// Nobody at the screen: no box, the numbering goes on and the number used
+// is told for the protocol; the earlier files stay.
+TEST_F(PdfNumbering, AnUnattendedOutputNumbersOnWithoutAsking)
+{
+    QStringList notes;
+    OutputServices().UnattendedNote = [&notes](const QString &line) { notes << line; };
+    notifier.answer(MessageButton::Cancel);
+    EXPECT_EQ(OutputJob(false), OutputResult::Done);
+    EXPECT_EQ(Boxes(45016), 0);
+    EXPECT_EQ(calls["pdf"], 1);
+    EXPECT_EQ(OutputState().PdfOutputNumberText, "003");
+    EXPECT_EQ(notes, QStringList{LanguagePropertyDialog().GetText(88405) + QStringLiteral(" 003")});
+    EXPECT_TRUE(Exists("Schild - 001.pdf"));
+    EXPECT_TRUE(Exists("Schild - 002.pdf"));
+}
+
 TEST_F(PdfNumbering, CancelWritesNothing)
 {
     notifier.answer(MessageButton::Cancel);

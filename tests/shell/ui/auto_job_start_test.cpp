@@ -180,6 +180,59 @@ TEST_F(AutoJobStart, AMenuStartAsksToSaveAnUnsavedJobFirst)
         AutoJobThread->Pause();
 }
 
+// A failed script with HALTONERROR stops processing: the window and the
+// tray's items say so, and one click on Start/stop takes it up again.
+TEST_F(AutoJobStart, AFailedScriptShowsProcessingStoppedAndStartStopResumes)
+{
+    StartSettings(1, false);
+    settings.replace("AUTOSTART=1", "AUTOSTART=0");
+    auto form = Start();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(ProgramOptions->AutoJobHaltOnError) << "the default";
+    TAutoJobProcessDlg &window = form->AutoJobWindow();
+    QAction *pause = form->Action(QStringLiteral("AJTrayIconSuspendMenuItem"));
+    QAction *resume = form->Action(QStringLiteral("AJTrayIconResumeMenuItem"));
+    ASSERT_TRUE(pause && resume);
+    const auto shows = [&](bool running) {
+        EXPECT_EQ(window.Statuslabel->text().toStdString(), Text(running ? 37703 : 37704).toStdString());
+        EXPECT_TRUE(window.Statuslabel->styleSheet().contains(running ? QStringLiteral("green") : QStringLiteral("red")));
+        EXPECT_EQ(pause->isEnabled(), running);
+        EXPECT_EQ(resume->isEnabled(), !running);
+        EXPECT_EQ(ProgramOptions->AutoJobRunning, running);
+        EXPECT_EQ(AutoJobThread->Paused(), !running);
+    };
+    const QDir watchedDir(watched);
+    const auto waitFor = [&](const char *folder, int files) {
+        const QDir dir(watchedDir.filePath(QLatin1String(folder)));
+        for (int i = 0; i < 1000 && int(dir.entryList(QDir::Files).size()) < files; ++i)
+            QTest::qWait(10);
+        return int(dir.entryList(QDir::Files).size());
+    };
+
+    window.ProcessStartStopButton->click();
+    ASSERT_NO_FATAL_FAILURE(shows(true));
+    Write(watchedDir.filePath(QStringLiteral("broken.lpj")), ":#layoutfile#missing.qxf;\r\n:#print#;\r\n:#eof#;\r\n");
+    ASSERT_EQ(waitFor("Fehler", 1), 1);
+    QTest::qWait(50);
+    {
+        SCOPED_TRACE("halted");
+        shows(false);
+    }
+    // Stopped for good: the next script waits.
+    Write(watchedDir.filePath(QStringLiteral("next.lpj")), ":#eof#;\r\n");
+    QTest::qWait(200);
+    EXPECT_TRUE(watchedDir.exists(QStringLiteral("next.lpj")));
+
+    window.ProcessStartStopButton->click();
+    {
+        SCOPED_TRACE("resumed");
+        shows(true);
+    }
+    EXPECT_EQ(waitFor("Printed", 1), 1);
+    EXPECT_FALSE(watchedDir.exists(QStringLiteral("next.lpj")));
+    AutoJobThread->Pause();
+}
+
 // The icon the window goes to in the background: a click on it brings the
 // window back as its menu's first item does, other clicks leave it; its
 // menu speaks the language in use.

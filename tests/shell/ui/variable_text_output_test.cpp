@@ -23,6 +23,11 @@
 #include <cmath>
 #include <map>
 
+#include "autojob/auto_job_process.h"
+#include "autojob/auto_job_process_dialog.h"
+#include "autojob/auto_job_thread.h"
+#include "autojob/job_editor_dialog.h"
+#include "autojob/script_text.h"
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
 #include "editor/surface_tools.h"
@@ -513,6 +518,160 @@ TEST_F(VariableTextOutput, ImportedNamesPrintOneAPageWithoutABlankPageAfterThem)
     EXPECT_TRUE(Pdfs().first().startsWith(QStringLiteral("Jobs/names/names"))) << Pdfs().first().toStdString();
     EXPECT_EQ(AllPageTexts().join(u'|').toStdString(), "Dora|Emil|Fritz");
     KeepPdfs(QStringLiteral("autojob-"));
+}
+
+// A job in PDF output whose variable text takes the list's column "Name",
+// its script made with "Erstellen" and run from the watched folder by the
+// Auto-Job window, as often as the script comes.
+class ScriptsOfTheJob : public VariableTextOutput {
+protected:
+    std::unique_ptr<TForm1> form;
+    void SetUp() override
+    {
+        VariableTextOutput::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        form = FirstStart();
+        ASSERT_TRUE(form);
+        TBMObject *text = VariableTextTool(*form, QRect(QPoint(500, 500), QPoint(8000, 2500)), QStringLiteral("Name"));
+        ASSERT_TRUE(text);
+        const std::int32_t group = text->Group;
+        ASSERT_NO_FATAL_FAILURE(FilledTrueType(*form, group));
+        Mark(group);
+        OnModal<TSelectLayoutOrder>([](TSelectLayoutOrder *d) {
+            d->UseColsEdit->setText(QStringLiteral("@Name"));
+            d->OKButton->click();
+        });
+        form->RunCommand(QStringLiteral("LayoutOrder"));
+        ASSERT_EQ(Header(group)->Name, QStringLiteral("@Name"));
+        ObjectSelection->UnmarkAll();
+        ASSERT_NO_FATAL_FAILURE(ChooseDevice(*form, "LudexPDFRadioButton", OutputMode::Pdf));
+    }
+    void TearDown() override
+    {
+        if (AutoJobThread)
+            AutoJobThread->Pause();
+        form.reset();
+        VariableTextOutput::TearDown();
+    }
+    // The list as a user's file with a header line brings it, and the job
+    // saved with it.
+    void ListAndSave(const std::vector<QStringList> &rows)
+    {
+        TTextListGrid &g = TextList();
+        g.SetSize(3, int(rows.size()) + 2);
+        g.SetCell(1, 0, QStringLiteral("Name"));
+        g.SetCell(2, 0, QStringLiteral("Ort"));
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                g.SetCell(c + 1, int(r) + 1, rows[r].at(c));
+        TLSaveList() = g;
+        auto *view = qobject_cast<TTextListView *>(form->Component(QStringLiteral("TextList")));
+        ASSERT_TRUE(view);
+        view->RefreshList();
+        ASSERT_NO_FATAL_FAILURE(SaveAs(*form, QDir(ProgramOptions->DirJobs).filePath(QStringLiteral("names.qxf"))));
+    }
+    // "Automatik > Erstellen", saved with "AutoJob speichern" outside the
+    // watched folder.
+    QByteArray MadeScript()
+    {
+        const QString path = QDir(root.path()).filePath(QStringLiteral("outbox/names.lpj"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        fileDialogs.choose(path);
+        OnModal<TJobEditorDlg>([](TJobEditorDlg *d) {
+            d->SaveButton->click();
+            d->OkButton->click();
+        });
+        form->RunCommand(QStringLiteral("AutoJobEditor"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        return f.readAll();
+    }
+    // Processing started from the window, without waiting between scripts.
+    void StartProcessing()
+    {
+        ProgramOptions->AutoJobStartDelay = 0;
+        ProgramOptions->AutoJobInterval = 20;
+        ProgramOptions->AutoJobRestart = 0;
+        TAutoJobProcessDlg &window = form->AutoJobWindow();
+        window.ProcessStartStopButton->click();
+        ASSERT_EQ(window.Statuslabel->text(), Text(37703));
+    }
+    // The script renamed into the watched folder, as a sender does; the
+    // folder it was filed into ("Printed" or "Fehler").
+    QString Drop(const QByteArray &script)
+    {
+        const QString outbox = QDir(root.path()).filePath(QStringLiteral("outbox/drop.lpj"));
+        Write(outbox, script);
+        const QDir watched(ProgramOptions->DirAutoJob);
+        const auto filed = [&](const char *folder) {
+            return int(QDir(watched.filePath(QLatin1String(folder))).entryList(QDir::Files).size());
+        };
+        const int before = filed("Printed") + filed("Fehler");
+        EXPECT_TRUE(QFile::rename(outbox, watched.filePath(QStringLiteral("names.lpj"))));
+        for (int i = 0; i < 3000 && filed("Printed") + filed("Fehler") == before; ++i)
+            QTest::qWait(10);
+        QTest::qWait(50);
+        const QString printed = watched.filePath(QStringLiteral("Printed"));
+        return QDir(printed).entryList(QDir::Files).size() > 0 && filed("Fehler") == 0 ? QStringLiteral("Printed")
+               : filed("Fehler") > 0                                                    ? QStringLiteral("Fehler")
+                                                                                          : QStringLiteral("none");
+    }
+    QString Protocol() const { return AutoJobProcess->StatusLines().join(u'\n'); }
+};
+
+// The folder already holds the window's numbered PDF: each unattended run
+// numbers on and leaves the earlier files as they are.
+TEST_F(ScriptsOfTheJob, EveryRunOfTheScriptPrintsTheNextNumberedPdf)
+{
+    ASSERT_NO_FATAL_FAILURE(ListAndSave({{"Anna", "Berlin"}}));
+    form->RunCommand(QStringLiteral("Print"));
+    ASSERT_EQ(Pdfs(), QStringList{QStringLiteral("Jobs/names/names - 001.pdf")});
+    QFile first(QDir(DataDir()).filePath(Pdfs().first()));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    const QByteArray firstBytes = first.readAll();
+    first.close();
+    const QByteArray script = MadeScript();
+    ASSERT_FALSE(script.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(StartProcessing());
+
+    QStringList expected{QStringLiteral("Jobs/names/names - 001.pdf")};
+    for (const char *number : {"002", "003"}) {
+        SCOPED_TRACE(number);
+        notifier.clear();
+        ASSERT_EQ(Drop(script).toStdString(), "Printed") << Protocol().toStdString();
+        expected << QStringLiteral("Jobs/names/names - %1.pdf").arg(QLatin1String(number));
+        EXPECT_EQ(Pdfs(), expected) << Protocol().toStdString();
+        EXPECT_TRUE(Protocol().contains(Text(88405) + QLatin1Char(' ') + QLatin1String(number)))
+            << Protocol().toStdString();
+        EXPECT_EQ(PageTexts(expected.last()).join(u'|').toStdString(), "Anna");
+        EXPECT_EQ(notifier.count(), 0u) << "nobody is asked";
+        EXPECT_EQ(form->AutoJobWindow().Statuslabel->text(), Text(37703));
+    }
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), firstBytes);
+    EXPECT_EQ(QDir(QDir(ProgramOptions->DirAutoJob).filePath(QStringLiteral("Printed"))).entryList(QDir::Files).size(),
+              2);
+}
+
+// The script made from the job fills the list under the job's captions:
+// every name prints, and the list keeps its captions.
+TEST_F(ScriptsOfTheJob, TheMadeScriptPrintsEveryNameAndTheListKeepsItsCaptions)
+{
+    ASSERT_NO_FATAL_FAILURE(ListAndSave({{"Anna", "Berlin"}, {"Bernd", "Köln"}}));
+    const QByteArray script = MadeScript();
+    ASSERT_TRUE(DecodeScriptBytes(script).contains(QStringLiteral(":@@Name@"))) << "the variable text's line";
+    ASSERT_NO_FATAL_FAILURE(StartProcessing());
+    RemovePdfs();
+    ASSERT_EQ(Drop(script).toStdString(), "Printed") << Protocol().toStdString();
+    EXPECT_EQ(AllPageTexts().join(u'|').toStdString(), "Anna|Bernd") << Pdfs().join(u' ').toStdString();
+    EXPECT_EQ(TextList().Cell(1, 0).toStdString(), "Name");
+    EXPECT_EQ(TextList().Cell(2, 0).toStdString(), "Ort");
+    // Nothing stray on the plate from the line without a field name.
+    int strays = 0;
+    for (int i = 1; i < CurrentJob->Count(); ++i)
+        strays += CurrentJob->Items(i).Group == 0 && CurrentJob->Items(i).Kind == ObjectKind::Character;
+    EXPECT_EQ(strays, 0);
+    KeepPdfs(QStringLiteral("made-script-"));
 }
 
 // A job whose variable text takes column 1 of the list, printed on the PDF
