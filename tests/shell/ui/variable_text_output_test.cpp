@@ -520,6 +520,23 @@ TEST_F(VariableTextOutput, ImportedNamesPrintOneAPageWithoutABlankPageAfterThem)
     KeepPdfs(QStringLiteral("autojob-"));
 }
 
+// Both text lists as a user's file with a header line brings them, with
+// spare empty rows after the data, and the panel shown anew.
+void PutRows(TForm1 &form, const QStringList &captions, const std::vector<QStringList> &rows, int spareRows)
+{
+    TTextListGrid &g = TextList();
+    g.SetSize(int(captions.size()) + 1, int(rows.size()) + 1 + spareRows);
+    for (int c = 0; c < captions.size(); ++c)
+        g.SetCell(c + 1, 0, captions.at(c));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            g.SetCell(c + 1, int(r) + 1, rows[r].at(c));
+    TLSaveList() = g;
+    auto *view = qobject_cast<TTextListView *>(form.Component(QStringLiteral("TextList")));
+    ASSERT_TRUE(view);
+    view->RefreshList();
+}
+
 // A job in PDF output whose variable text takes the list's column "Name",
 // its script made with "Erstellen" and run from the watched folder by the
 // Auto-Job window, as often as the script comes.
@@ -557,17 +574,7 @@ protected:
     // saved with it.
     void ListAndSave(const std::vector<QStringList> &rows)
     {
-        TTextListGrid &g = TextList();
-        g.SetSize(3, int(rows.size()) + 2);
-        g.SetCell(1, 0, QStringLiteral("Name"));
-        g.SetCell(2, 0, QStringLiteral("Ort"));
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            for (int c = 0; c < rows[r].size(); ++c)
-                g.SetCell(c + 1, int(r) + 1, rows[r].at(c));
-        TLSaveList() = g;
-        auto *view = qobject_cast<TTextListView *>(form->Component(QStringLiteral("TextList")));
-        ASSERT_TRUE(view);
-        view->RefreshList();
+        ASSERT_NO_FATAL_FAILURE(PutRows(*form, {QStringLiteral("Name"), QStringLiteral("Ort")}, rows, 1));
         ASSERT_NO_FATAL_FAILURE(SaveAs(*form, QDir(ProgramOptions->DirJobs).filePath(QStringLiteral("names.qxf"))));
     }
     // "Automatik > Erstellen", saved with "AutoJob speichern" outside the
@@ -708,17 +715,7 @@ protected:
     // The rows into the list as a user's file would bring them.
     void Rows(const std::vector<QStringList> &rows)
     {
-        TTextListGrid &g = TextList();
-        g.SetSize(3, int(rows.size()) + 1);
-        g.SetCell(1, 0, QStringLiteral("Name"));
-        g.SetCell(2, 0, QStringLiteral("Layout"));
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            for (int c = 0; c < rows[r].size(); ++c)
-                g.SetCell(c + 1, int(r) + 1, rows[r].at(c));
-        TLSaveList() = g;
-        auto *view = qobject_cast<TTextListView *>(form->Component(QStringLiteral("TextList")));
-        ASSERT_TRUE(view);
-        view->RefreshList();
+        ASSERT_NO_FATAL_FAILURE(PutRows(*form, {QStringLiteral("Name"), QStringLiteral("Layout")}, rows, 0));
     }
 };
 
