@@ -590,7 +590,7 @@ bool LoadHeaderAndPlate(TBMJob &job, QString *error)
     return true;
 }
 
-bool ReadHeaderAndPlate(const QString &path, TBMJob &job, QString *error)
+bool ReadHeaderAndPlate(const QString &path, TBMJob &job, QString *error, UserFileProblem *refused)
 {
     QString reason;
     const TBMObject fallbackDefault;
@@ -599,6 +599,8 @@ bool ReadHeaderAndPlate(const QString &path, TBMJob &job, QString *error)
     UserFileProblem problem;
     const auto content = ReadJobFileAt(path, base, DefaultObject ? *DefaultObject : fallbackDefault,
                                        ReadSettingsFromProgram(base, true), reason, &problem);
+    if (refused)
+        *refused = problem;
     if (!content) {
         Report(RefusedFileText(path, reason, problem), error);
         return false;

@@ -145,7 +145,10 @@ bool LoadHeaderAndPlate(TBMJob &job, QString *error = nullptr);
 
 // The same into job (FileName := path) without touching the program's
 // globals: the default object, options and sheet values stay as they are.
-bool ReadHeaderAndPlate(const QString &path, TBMJob &job, QString *error = nullptr);
+// problem tells a file the reader refused (a pipe, too large) from a
+// damaged one (None).
+bool ReadHeaderAndPlate(const QString &path, TBMJob &job, QString *error = nullptr,
+                        UserFileProblem *problem = nullptr);
 
 // The text-table block of a job file, read without touching the current
 // job, the text lists or the options; none with the reason when the file

@@ -10,19 +10,35 @@ namespace lx {
 
 QString UserFileRefusalText(const QString &path, UserFileProblem problem, const QString &reason, qint64 maxBytes)
 {
-    const QString name = QDir::toNativeSeparators(path);
-    const TLanguagePropertyDialog &texts = LanguagePropertyDialog();
-    switch (problem) {
+    return UserFileRefusalText(LanguagePropertyDialog(), {path, problem, reason, maxBytes});
+}
+
+QString UserFileRefusalText(const TLanguagePropertyDialog &texts, const TUserFileRefusal &refusal)
+{
+    const QString name = QDir::toNativeSeparators(refusal.Path);
+    QString shown;
+    switch (refusal.Problem) {
     case UserFileProblem::None: return {};
-    case UserFileProblem::NotRegular: return texts.GetText(99810).arg(name);
-    case UserFileProblem::TooLarge: {
-        // Whole megabytes, rounded up, so the figure is never below the limit.
-        const qint64 mb = std::max<qint64>(1, (maxBytes + 1024 * 1024 - 1) / (1024 * 1024));
-        return texts.GetText(99811).arg(name, QString::number(mb));
+    case UserFileProblem::NotRegular:
+        if (const QString t = texts.GetText(99810); !t.isEmpty())
+            shown = t.arg(name);
+        break;
+    case UserFileProblem::TooLarge:
+        if (const QString t = texts.GetText(99811); !t.isEmpty()) {
+            // Whole megabytes, rounded up, so the figure is never below the limit.
+            const qint64 mb = std::max<qint64>(1, (refusal.MaxBytes + 1024 * 1024 - 1) / (1024 * 1024));
+            shown = t.arg(name, QString::number(mb));
+        }
+        break;
+    case UserFileProblem::Unreadable:
+        if (const QString t = texts.GetText(99812); !t.isEmpty())
+            shown = t.arg(name, refusal.Reason);
+        break;
     }
-    case UserFileProblem::Unreadable: return texts.GetText(99812).arg(name, reason);
-    }
-    return {};
+    // A store without the texts still names the file.
+    if (shown.isEmpty())
+        shown = UserFileProblemDescription(refusal.Path, refusal.Problem, refusal.Reason);
+    return shown;
 }
 
 } // namespace lx

@@ -14,4 +14,8 @@ inline QString UserFileRefusalText(const QString &path, const TUserFileRead &rea
     return UserFileRefusalText(path, read.Problem, read.Reason, maxBytes);
 }
 
+class TLanguagePropertyDialog;
+// The same in the language of texts (a window's own store).
+QString UserFileRefusalText(const TLanguagePropertyDialog &texts, const TUserFileRefusal &refusal);
+
 } // namespace lx

@@ -300,7 +300,10 @@ void TConvertTextDialog::SplitEntries()
     if (!lx::SplitEntries(Entries, Delimiter, UseFirstRowAsColNamesCheckBox->isChecked(), m_preview)) {
         TTextListGrid fresh;
         m_preview = fresh;
-        ShowError(Text(TTooLargeTable).arg(QString::number(Entries.size())), windowTitle());
+        // The data rows, as the limit counts them.
+        const bool names = UseFirstRowAsColNamesCheckBox->isChecked();
+        const qsizetype rows = RecordEntryCount(Entries, Delimiter) - (names ? 1 : 0);
+        ShowError(Text(TTooLargeTable).arg(QString::number(rows)), windowTitle());
     }
     m_copy = m_preview;
     ShowPreview();

@@ -36,9 +36,10 @@ bool TooLarge(TImportError *error, const QString &detail)
     return false;
 }
 
+// cols and rows of a grid: the header row and the number column are no data.
 bool Fits(qint64 cols, qint64 rows, const TImportLimits &limits)
 {
-    return rows <= limits.MaxRows && cols <= limits.MaxCols && rows * cols <= limits.MaxCells;
+    return rows - 1 <= limits.MaxRows && cols - 1 <= limits.MaxCols && rows * cols <= limits.MaxCells;
 }
 
 QString Size(qint64 cols, qint64 rows) { return QStringLiteral("%1 x %2").arg(cols).arg(rows); }

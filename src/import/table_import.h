@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "texts/text_import.h"
 #include "texts/text_list_grid.h"
 
 namespace lx {
@@ -44,9 +45,10 @@ struct TImportOptions {
     QString CombineRow = QStringLiteral("1");
 };
 
-// Caps of what an import may build.
+// Caps of what an import may build: rows and columns of data (the header
+// row and the number column not counted), cells of the whole grid.
 struct TImportLimits {
-    int MaxRows = 1'000'000;
+    int MaxRows = MaxImportLines; // the text list's row limit
     int MaxCols = 16'384;
     qint64 MaxCells = 20'000'000;
 };

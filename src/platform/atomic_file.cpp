@@ -108,9 +108,16 @@ bool CreateTemporary(const QString &path, Pending &p, QString *reason)
     // replace: the temporary would go beside it (into /dev for a link to
     // /dev/zero) and the rename would put a file in its place.
     struct stat existing {};
-    if (::stat(p.finalName.constData(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    const bool there = ::stat(p.finalName.constData(), &existing) == 0;
+    if (there && !S_ISREG(existing.st_mode)) {
         *reason = S_ISDIR(existing.st_mode) ? Reason(path, EISDIR)
                                             : QStringLiteral("%1: not a regular file").arg(path);
+        return false;
+    }
+    // Links that lead round in a circle name no file either: the rename
+    // would put a file in place of the last link followed.
+    if (!there && errno == ELOOP) {
+        *reason = Reason(path, ELOOP);
         return false;
     }
     const QByteArray pattern = QFile::encodeName(p.folder + u'/' + u'.' + target.fileName()) + ".XXXXXX";

@@ -388,6 +388,9 @@ struct SharedFile {
     // The file is there but was not read (too large, or swapped for a pipe):
     // a write would replace what was never seen.
     bool refused = false;
+    // Why a file that is there was not read, for callers that must tell.
+    UserFileProblem problem = UserFileProblem::None;
+    QString problemReason;
     quint64 checkedInSession = 0;
 
     // Caller holds the mutex. A read inside a read session that already
@@ -412,12 +415,16 @@ struct SharedFile {
         // then seen as a change the next time.
         QByteArray read;
         refused = false;
+        problem = UserFileProblem::None;
+        problemReason.clear();
         if (current.exists) {
             TUserFileRead got = ReadUserFile(path, MaxIniFileBytes);
             if (got)
                 read = std::move(got.Bytes);
             else
                 refused = got.Problem == UserFileProblem::TooLarge || got.Problem == UserFileProblem::NotRegular;
+            problem = got.Problem;
+            problemReason = got.Reason;
         }
         if (!loaded || read != bytes) {
             doc.Parse(DecodeCodePage(codePage, read));
@@ -540,6 +547,23 @@ QString IniFile::ReadString(const QString &section, const QString &key, const QS
     QMutexLocker lock(&m_impl->shared->mutex);
     const Line *line = m_impl->Current().FindKey(section, key);
     return line ? ValueFromRaw(line->text.mid(line->valueStart)) : defaultValue;
+}
+
+UserFileProblem IniFile::ReadProblem(QString *reason) const
+{
+    QMutexLocker lock(&m_impl->shared->mutex);
+    if (m_impl->pending)
+        return UserFileProblem::None;
+    m_impl->shared->RefreshForRead();
+    if (reason)
+        *reason = m_impl->shared->problemReason;
+    // What is no regular file reads as a missing one; only here is it told apart.
+    if (m_impl->shared->problem == UserFileProblem::None && !m_impl->shared->stamp.exists) {
+        const QFileInfo info(m_path);
+        if (info.exists() && !info.isFile())
+            return UserFileProblem::NotRegular;
+    }
+    return m_impl->shared->problem;
 }
 
 int IniFile::ReadInteger(const QString &section, const QString &key, int defaultValue) const

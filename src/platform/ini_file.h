@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/code_page.h"
+#include "platform/user_file_read.h"
 
 namespace lx {
 
@@ -38,6 +39,12 @@ public:
 
     const QString &fileName() const { return m_path; }
     CodePage codePage() const { return m_codePage; }
+
+    // Why a file that is there reads as empty: a pipe, a device or a folder
+    // (NotRegular), larger than MaxIniFileBytes (TooLarge), or Unreadable
+    // (reason says why). None when it was read or nothing is there. A file
+    // a user named is checked with this before its values are taken.
+    UserFileProblem ReadProblem(QString *reason = nullptr) const;
 
     QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
     // Decimal integer; a value that is not a number gives the default.

@@ -25,6 +25,14 @@ struct TUserFileRead {
     explicit operator bool() const { return Problem == UserFileProblem::None; }
 };
 
+// A file refused, kept for telling the user (i18n/user_file_message.h).
+struct TUserFileRefusal {
+    QString Path;
+    UserFileProblem Problem = UserFileProblem::None;
+    QString Reason;
+    qint64 MaxBytes = 0; // the limit the caller gave
+};
+
 // The whole file, at most maxBytes of it; a file larger than that (also one
 // that grows while it is read) is refused, its bytes not kept.
 TUserFileRead ReadUserFile(const QString &path, qint64 maxBytes);

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <optional>
 
+#include "i18n/user_file_message.h"
 #include "platform/net_socket.h"
 #include "printers/marker_print.h"
 #include "model/bm_job.h"
@@ -1248,7 +1249,11 @@ void TMarkerSetup2Dlg::LoadConfigButtonClick()
     const QString file = AskOpenFile ? AskOpenFile(m_store.GetText(88625) + QStringLiteral(" (*.ini)")) : QString();
     if (file.isEmpty() || !ProgramOptions)
         return;
-    ReadMarkerGen2Settings(file, ProgramOptions->MarkerGen2);
+    TUserFileRefusal refusal;
+    if (!ReadMarkerGen2Settings(file, ProgramOptions->MarkerGen2, &refusal)) {
+        ShowError(UserFileRefusalText(m_store, refusal), m_store.GetText(51));
+        return;
+    }
     m_marker.LoadFromSettings(ProgramOptions->MarkerGen2);
     // Only a step list the private copy does not have takes the memo's lines.
     const auto fill = [](QStringList &list, const QPlainTextEdit *memo) {

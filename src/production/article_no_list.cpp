@@ -52,11 +52,16 @@ bool FirstVisit(const QString &folder, Visited &visited)
 
 QStringList SubFolders(const QString &folder)
 {
-    // The file system's order, as a directory listing gives it.
+    // The file system's order, as a directory listing gives it. Folders
+    // only: a pipe or a device (which a listing of system entries brings
+    // along) is no folder to look into.
     QStringList out;
-    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    while (it.hasNext())
-        out << it.next();
+    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    while (it.hasNext()) {
+        const QString sub = it.next();
+        if (it.fileInfo().isDir())
+            out << sub;
+    }
     return out;
 }
 
@@ -227,9 +232,14 @@ bool TArticleNoList::Run(QString *error)
             continue;
         }
         // The reader's own reason is a technical English one, for support;
-        // the memo says in the user's language which file was left out.
-        if (!ReadHeaderAndPlate(file, job)) {
-            Say(Text(99331).arg(QDir::toNativeSeparators(file)));
+        // the memo says in the user's language which file was left out: one
+        // the reader refused unread (too large, no file) by its refusal.
+        QString refusal;
+        UserFileProblem problem = UserFileProblem::None;
+        if (!ReadHeaderAndPlate(file, job, &refusal, &problem)) {
+            Say(problem == UserFileProblem::TooLarge || problem == UserFileProblem::NotRegular
+                    ? refusal
+                    : Text(99331).arg(QDir::toNativeSeparators(file)));
             continue;
         }
         ++m_read;

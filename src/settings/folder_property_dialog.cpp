@@ -6,6 +6,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "i18n/user_file_message.h"
+#include "platform/notifier.h"
 #include "settings/browse_folder_dialog.h"
 #include "settings/dialog_controls_widget.h"
 #include "settings/program_option.h"
@@ -51,8 +53,11 @@ void TFolderPropertyDialog::LoadFromOptions()
 
 bool TFolderPropertyDialog::StoreToOptions()
 {
-    StoreFolders(m_options, m_folders);
-    return true;
+    TUserFileRefusal refusal;
+    if (StoreFolders(m_options, m_folders, &refusal))
+        return true;
+    ShowError(UserFileRefusalText(m_store, refusal));
+    return false;
 }
 
 bool TFolderPropertyDialog::EditFolders()

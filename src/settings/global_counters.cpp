@@ -113,8 +113,7 @@ bool ReadCounterFile(TGlobalCounterValues &counter, bool startAhead)
         next.CountCopies = false;
     } else {
         // On a shared folder: a peer's pipe or device there is refused unread.
-        constexpr qint64 kMaxCounterFileBytes = 1024 * 1024;
-        const TUserFileRead read = ReadUserFile(path, kMaxCounterFileBytes);
+        const TUserFileRead read = ReadUserFile(path, MaxCounterFileBytes);
         if (!read) {
             const QString why = read.Problem == UserFileProblem::NotRegular ? QStringLiteral("not a regular file")
                                 : read.Problem == UserFileProblem::TooLarge ? QStringLiteral("larger than 1 MB")

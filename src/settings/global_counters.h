@@ -31,6 +31,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A counter file is a few lines; anything larger is no counter file.
+inline constexpr qint64 MaxCounterFileBytes = 1024 * 1024;
+
 // True when name can become a file name: not empty, no path separators, no
 // "..", no control characters, none of the characters Windows refuses in
 // file names (the folders are shared with Windows workstations).

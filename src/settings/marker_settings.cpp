@@ -88,9 +88,18 @@ TMarkerGen2 DefaultMarkerGen2()
     return m;
 }
 
-void ReadMarkerGen2Settings(const QString &fileName, TMarkerGen2 &settings)
+bool ReadMarkerGen2Settings(const QString &fileName, TMarkerGen2 &settings, TUserFileRefusal *refusal)
 {
+    const IniReadSession session; // the file as checked is the file read
     const IniFile ini(fileName);
+    // A file that is there but was not read (a pipe, a device, a folder, a
+    // huge file) reads as empty: taken, it would reset every setting.
+    QString reason;
+    if (const UserFileProblem problem = ini.ReadProblem(&reason); problem != UserFileProblem::None) {
+        if (refusal)
+            *refusal = {fileName, problem, reason, MaxIniFileBytes};
+        return false;
+    }
     const TMarkerGen2 d = DefaultMarkerGen2();
     auto num = [&](const char *key, int def) { return ini.ReadInteger(kMain, QString::fromLatin1(key), def); };
     auto flag = [&](const char *key, bool def) { return ini.ReadBool(kMain, QString::fromLatin1(key), def); };
@@ -169,6 +178,7 @@ void ReadMarkerGen2Settings(const QString &fileName, TMarkerGen2 &settings)
     m.MINMARKERLENGTH = ini.ReadInteger(kLimits, QStringLiteral("MINMARKERLENGTH"), d.MINMARKERLENGTH);
     m.KORRNOROTATION = ini.ReadInteger(kLimits, QStringLiteral("KORRNOROTATION"), d.KORRNOROTATION);
     settings = std::move(m);
+    return true;
 }
 
 void WriteMarkerGen2Settings(const QString &fileName, const TMarkerGen2 &m)

@@ -5,6 +5,7 @@
 // user picks).
 #include <QString>
 
+#include "platform/user_file_read.h"
 #include "settings/marker_gen2.h"
 
 namespace lx {
@@ -17,8 +18,10 @@ inline constexpr const char *DefaultMarkerRolamIp = "192.168.0.101";
 TMarkerGen2 DefaultMarkerGen2();
 
 // Reads the file into settings; the field the set-up dialog holds is kept.
-// COVERLENGTHFACTOR is a percentage: 150 reads as 1.5.
-void ReadMarkerGen2Settings(const QString &fileName, TMarkerGen2 &settings);
+// COVERLENGTHFACTOR is a percentage: 150 reads as 1.5. False, settings
+// unchanged, when the file is there but is refused by the reader (a pipe, a
+// device, a folder, too large, unreadable): refusal says which and why.
+bool ReadMarkerGen2Settings(const QString &fileName, TMarkerGen2 &settings, TUserFileRefusal *refusal = nullptr);
 // Writes settings as one replacement of the file: sections ROLAMGEN2 and
 // DIAMETERSET1..30 are written afresh (keys of other programs in them are
 // dropped), LIMITS is updated. Throws IniWriteError; the file is then as it

@@ -4,7 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+#include <vector>
+
+#include "platform/atomic_file.h"
 #include "platform/ini_file.h"
+#include "platform/user_file_read.h"
 #include "settings/global_counters.h"
 #include "settings/program_option.h"
 
@@ -62,37 +67,55 @@ TFolderList LoadFolders(const TProgramOptionValues &options)
     return folders;
 }
 
-void StoreFolders(TProgramOptionValues &options, const TFolderList &folders)
+bool StoreFolders(TProgramOptionValues &options, const TFolderList &folders, TUserFileRefusal *refusal)
 {
-    for (int i = 0; i <= FolderAutoJob; ++i)
-        options.*kFolderOptions[std::size_t(i)] = folders[std::size_t(i)];
     const QString oldCounters = options.DirGlobalCounter;
     const QString newCounters = folders[FolderGlobalCounter];
-    for (TGlobalCounterValues &counter : options.GlobalCounters) {
-        const bool followsDefault = counter.Folder.trimmed().isEmpty() || SameFolder(counter.Folder, oldCounters);
-        if (followsDefault && !SameFolder(oldCounters, newCounters)) {
-            QString oldFile;
-            if (!counter.Folder.trimmed().isEmpty() || !oldCounters.trimmed().isEmpty()) {
-                TGlobalCounterValues old = counter;
-                old.Folder = oldCounters;
-                try {
-                    oldFile = GlobalCounterFileName(old);
-                } catch (const CounterFileError &) {
-                }
-            }
-            counter.Folder = newCounters;
-            // The count goes along; a file already in the new folder wins.
-            try {
-                const QString newFile = GlobalCounterFileName(counter);
-                if (!oldFile.isEmpty() && QFileInfo::exists(oldFile) && !QFileInfo::exists(newFile)) {
-                    QDir().mkpath(QFileInfo(newFile).absolutePath());
-                    QFile::copy(oldFile, newFile);
-                }
-            } catch (const CounterFileError &) {
-            }
-        } else if (followsDefault) {
-            counter.Folder = newCounters;
+    const bool moving = !SameFolder(oldCounters, newCounters);
+    const auto followsDefault = [&](const TGlobalCounterValues &counter) {
+        return counter.Folder.trimmed().isEmpty() || SameFolder(counter.Folder, oldCounters);
+    };
+    // The counts that go along are read before anything changes: the old
+    // folder may be shared, and a pipe or a device link in it (whose copy
+    // would wait for good or never end) stops the change with its name.
+    std::vector<std::pair<QString, QByteArray>> copies; // new file, old count
+    for (const TGlobalCounterValues &counter : options.GlobalCounters) {
+        if (!moving || !followsDefault(counter))
+            continue;
+        if (counter.Folder.trimmed().isEmpty() && oldCounters.trimmed().isEmpty())
+            continue;
+        TGlobalCounterValues old = counter;
+        old.Folder = oldCounters;
+        TGlobalCounterValues moved = counter;
+        moved.Folder = newCounters;
+        QString oldFile, newFile;
+        try {
+            oldFile = GlobalCounterFileName(old);
+            newFile = GlobalCounterFileName(moved);
+        } catch (const CounterFileError &) {
+            continue;
         }
+        // The count goes along; a file already in the new folder wins.
+        if (!QFileInfo::exists(oldFile) || QFileInfo::exists(newFile))
+            continue;
+        TUserFileRead read = ReadUserFile(oldFile, MaxCounterFileBytes);
+        if (!read) {
+            if (refusal)
+                *refusal = {oldFile, read.Problem, read.Reason, MaxCounterFileBytes};
+            return false;
+        }
+        copies.emplace_back(newFile, std::move(read.Bytes));
+    }
+    for (const auto &[file, bytes] : copies) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        WriteNewFileAtomically(file, bytes);
+    }
+
+    for (int i = 0; i <= FolderAutoJob; ++i)
+        options.*kFolderOptions[std::size_t(i)] = folders[std::size_t(i)];
+    for (TGlobalCounterValues &counter : options.GlobalCounters) {
+        if (followsDefault(counter))
+            counter.Folder = newCounters;
         try {
             ReadGlobalCounterFile(counter, false);
         } catch (const CounterFileError &) {
@@ -102,6 +125,7 @@ void StoreFolders(TProgramOptionValues &options, const TFolderList &folders)
     options.CurrentCounter = 0;
     options.DirGlobalCounter = newCounters;
     options.DirTemp = folders[FolderTemp];
+    return true;
 }
 
 bool ResetSettingsToFactory(TProgramOption &options, const QString &programDir)

@@ -6,6 +6,8 @@
 #include <array>
 #include <functional>
 
+#include "platform/user_file_read.h"
+
 namespace lx {
 
 struct TProgramOptionValues;
@@ -23,8 +25,10 @@ TFolderList LoadFolders(const TProgramOptionValues &options);
 // there when the new folder has none of that name, so no count is lost.
 // Counters kept in folders of their own stay. Every counter is read again
 // from its file and counter 0 is made current; then DIR GLOBALCOUNTER and
-// DIR TEMP take their new values.
-void StoreFolders(TProgramOptionValues &options, const TFolderList &folders);
+// DIR TEMP take their new values. False, with nothing changed, when a
+// counter file to be copied is refused by the reader (a pipe, a device, a
+// file too large): refusal then says which and why.
+bool StoreFolders(TProgramOptionValues &options, const TFolderList &folders, TUserFileRefusal *refusal = nullptr);
 
 // Two folder paths name the same folder (separators, a trailing slash and
 // "." parts do not count).

@@ -321,7 +321,12 @@ void TProgramOption::LoadSettings()
     LoadAutoJobSection();
     LoadDimensioningSection();
 
-    ReadMarkerGen2Settings(MarkerSettingsFile(), MarkerGen2);
+    if (!ReadMarkerGen2Settings(MarkerSettingsFile(), MarkerGen2)) {
+        // The program's own file, refused unread, gives the defaults as a missing one does.
+        const auto setup = MarkerGen2.SetupValue;
+        MarkerGen2 = DefaultMarkerGen2();
+        MarkerGen2.SetupValue = setup;
+    }
 
     LoadRasterEngraveSection();
 

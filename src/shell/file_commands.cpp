@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "i18n/language_text_store.h"
+#include "i18n/user_file_message.h"
 #include "model/bm_job.h"
 #include "model/job_file_header.h"
 #include "model/program_state.h"
@@ -14,9 +15,11 @@
 #include "files/layout_file.h"
 #include "files/material_file.h"
 #include "files/symbol_file.h"
+#include "platform/ini_file.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
 #include "platform/printer_service.h"
+#include "platform/user_file_read.h"
 #include "render/barcode_objects.h"
 #include "render/paint_canvas.h"
 #include "render/paint_flags.h"
@@ -666,11 +669,17 @@ void TFileCommands::LoadBackupTBXItemClick()
 
 void TFileCommands::OpenCommandLineFile(const QString &path)
 {
-    if (!CurrentJob || !QFileInfo(path).isFile())
+    if (!CurrentJob || !QFileInfo::exists(path))
         return;
     TBMJob &job = *CurrentJob;
     if (UpperSuffix(path) == QLatin1String("LQT")) {
-        Services.ReadMaterialFile(job, path);
+        QString reason;
+        if (const UserFileProblem problem = CheckUserFile(path, MaxIniFileBytes, &reason);
+            problem != UserFileProblem::None)
+            ShowMessage({UserFileRefusalText(path, problem, reason, MaxIniFileBytes), MessageText(51), MessageIcon::Error,
+                         MessageButton::Ok});
+        else
+            Services.ReadMaterialFile(job, path);
     } else {
         FirstFileDialog = false;
         m_printerBeforeOpen = job.PrinterName;

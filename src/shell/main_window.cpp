@@ -384,7 +384,9 @@ void TForm1::DeferredStart()
 
 void TForm1::OpenCommandLineFile(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    // Something there that is no file (a pipe, a device) goes on to the
+    // reader, which refuses it with its message; only nothing is ignored.
+    if (!QFileInfo::exists(path))
         return;
     if (!ShellHooks.OpenJobFile)
         return;

@@ -79,10 +79,44 @@ TEST(TableImport, SplittingEntries)
     p = Split({});
     EXPECT_EQ(p.RowCount(), 2);
     EXPECT_EQ(p.ColCount(), 2);
+    // The row limit counts data rows: a header row is none.
     TImportLimits small;
     small.MaxRows = 3;
     TTextListGrid q;
-    EXPECT_FALSE(SplitEntries({"1", "2", "3"}, QStringLiteral(";"), false, q, small));
+    EXPECT_TRUE(SplitEntries({"1", "2", "3"}, QStringLiteral(";"), false, q, small));
+    EXPECT_TRUE(SplitEntries({"N", "1", "2", "3"}, QStringLiteral(";"), true, q, small));
+    EXPECT_FALSE(SplitEntries({"1", "2", "3", "4"}, QStringLiteral(";"), false, q, small));
+    EXPECT_FALSE(SplitEntries({"N", "1", "2", "3", "4"}, QStringLiteral(";"), true, q, small));
+}
+
+// The text list takes 1,000,000 rows: a table of that many data rows, with
+// or without a header row, comes in whole; one row more is refused.
+TEST(TableImport, AMillionDataRowsFitTheTextList)
+{
+    QStringList entries;
+    entries.reserve(1'000'002);
+    entries << QStringLiteral("Nummer;Text");
+    for (int i = 1; i <= 1'000'000; ++i)
+        entries << QString::number(i) + QStringLiteral(";x");
+    entries << QString(); // the line end after the last row
+    for (const bool names : {false, true}) {
+        SCOPED_TRACE(names ? "with names" : "without names");
+        QStringList rows = names ? entries : entries.mid(1);
+        TTextListGrid preview;
+        ASSERT_TRUE(SplitEntries(rows, QStringLiteral(";"), names, preview));
+        TTextListGrid copy;
+        TTextListGrid target = Fresh();
+        TImportOptions o;
+        o.FirstRowNames = names;
+        TImportCounts counts;
+        TImportError error;
+        ASSERT_TRUE(RunImport(preview, copy, o, target, counts, &error)) << error.Detail.toStdString();
+        EXPECT_EQ(target.RowCount(), 1'000'001);
+        EXPECT_EQ(target.Cell(1, 1'000'000), QStringLiteral("1000000"));
+
+        rows.insert(rows.size() - 1, QStringLiteral("1000001;x"));
+        EXPECT_FALSE(SplitEntries(rows, QStringLiteral(";"), names, preview));
+    }
 }
 
 TEST(TableImport, StepsAndPlacingTable)
@@ -281,7 +315,7 @@ TEST(TableImport, RefusalsLeaveTheTargetUnchanged)
         std::function<void(TImportOptions &)> set;
         ImportField field;
         bool tooLarge;
-        QStringList entries = {"60;a;b", "40"};
+        QStringList entries = {"61;a;b", "40"}; // 101 rows by their quantities
     };
     QStringList wide;
     for (int i = 0; i < 60; ++i)

@@ -12,7 +12,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -421,6 +424,30 @@ TEST_F(PdfOutputTest, FailedStepIsReportedWithItsSheetAndKeepsTheOldFile)
     EXPECT_TRUE(options->UsePrintPageSize);
     // No work files are left behind.
     EXPECT_TRUE(QDir(options->DirTemp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A run that was killed leaves its work folder in the temporary folder; the
+// next output removes it. The folder of a run still under way (held here
+// as a run holds it) stays, and so does everything else there.
+TEST_F(PdfOutputTest, WorkFoldersOfKilledRunsGoWithTheNextOutput)
+{
+    Rows(3);
+    const QDir temp(options->DirTemp);
+    for (const char *name : {"pdfout-a1B2c3", "pdfout-Zz9Yy8/cut_dir", "pdfout-held00", "pdfout-x", "eigenes"})
+        ASSERT_TRUE(temp.mkpath(QLatin1String(name)));
+    {
+        QFile sheet(temp.filePath(QStringLiteral("pdfout-Zz9Yy8/sheet1.pdf")));
+        ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+        sheet.write("%PDF-1.4 cut off");
+    }
+    const int held = ::open(QFile::encodeName(temp.filePath(QStringLiteral("pdfout-held00"))).constData(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_SH | LOCK_NB), 0);
+    EXPECT_EQ(OutputJob(true), OutputResult::Done);
+    ::close(held);
+    EXPECT_EQ(temp.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{QStringLiteral("eigenes"), QStringLiteral("pdfout-held00"), QStringLiteral("pdfout-x")}));
 }
 
 // Under a file-size limit (ulimit -f) the output ends with the system's

@@ -163,7 +163,12 @@ TEST(AtomicFile, NoPipeOrFolderIsReplacedByAFile)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString link = dir.filePath(QStringLiteral("link.pdf"));
     ASSERT_TRUE(QFile::link(fifo, link));
-    for (const QString &target : {fifo, link, dir.filePath(QStringLiteral("pipes/folder"))}) {
+    // Two links that point at each other name no file either.
+    const QString loopA = dir.filePath(QStringLiteral("pipes/a.pdf"));
+    const QString loopB = dir.filePath(QStringLiteral("pipes/b.pdf"));
+    ASSERT_TRUE(QFile::link(loopB, loopA));
+    ASSERT_TRUE(QFile::link(loopA, loopB));
+    for (const QString &target : {fifo, link, dir.filePath(QStringLiteral("pipes/folder")), loopA}) {
         SCOPED_TRACE(target.toStdString());
         QString error;
         EXPECT_FALSE(lx::WriteFileAtomically(target, "data", &error));
@@ -175,7 +180,9 @@ TEST(AtomicFile, NoPipeOrFolderIsReplacedByAFile)
     ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("pipes"))).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{QStringLiteral("folder"), QStringLiteral("out.pdf")}));
+              (QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("folder"), QStringLiteral("out.pdf")}));
+    for (const QString &l : {loopA, loopB})
+        EXPECT_TRUE(QFileInfo(l).isSymLink()) << l.toStdString();
 }
 
 // A batch is written in full before any target is replaced: one file that

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/hostile_files.h"
+
 #include <atomic>
 #include <csignal>
 #include <sys/resource.h>
@@ -269,6 +271,36 @@ TEST_F(IniFileTest, AFileOverTheLimitIsNeitherReadNorWrittenOver)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.read(12), "[A]\r\nB=old\r\n");
+}
+
+// A file that is there but reads as empty says why, so that a caller does
+// not take its defaults for the file's values; a missing file is no problem.
+TEST_F(IniFileTest, AFileThatWasNotReadSaysWhy)
+{
+    const QString good = Write("gut.ini", "[A]\r\nB=1\r\n");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("ordner.ini")));
+    const struct {
+        QString path;
+        lx::UserFileProblem problem;
+    } cases[] = {
+        {good, lx::UserFileProblem::None},
+        {PathOf("fehlt.ini"), lx::UserFileProblem::None},
+        {PathOf("ordner.ini"), lx::UserFileProblem::NotRegular},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(IniFile(c.path).ReadProblem(), c.problem);
+    }
+    for (const lx::test::HostileCase &c : lx::test::kHostileCases) {
+        SCOPED_TRACE(c.name);
+        const QString path = PathOf(QStringLiteral("%1.ini").arg(QLatin1String(c.name)));
+        lx::test::HostileFile file(path, c.kind);
+        ASSERT_TRUE(file.Made());
+        const IniFile ini(path);
+        EXPECT_EQ(ini.ReadProblem(), c.kind == lx::test::HostileKind::Sparse ? lx::UserFileProblem::TooLarge
+                                                                            : lx::UserFileProblem::NotRegular);
+        EXPECT_EQ(ini.ReadString("A", "B", "none"), "none");
+    }
 }
 
 TEST_F(IniFileTest, UpdateWritesOnceAtTheEnd)

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <optional>
 
 #include "model/bm_job.h"
 #include "model/program_state.h"
@@ -35,6 +37,7 @@
 #include "settings/number_field_check.h"
 #include "settings/program_option.h"
 #include "settings/program_texts.h"
+#include "support/hostile_files.h"
 #include "support/scripted_notifier.h"
 #include "loopback_flood.h"
 
@@ -509,6 +512,42 @@ TEST_P(MarkerSetupDialogTest, LoadingAConfigurationFillsOnlyEmptyStepLists)
         EXPECT_EQ(dialog->PrivateMarker().HeadSize, 4321) << "the marker takes the file's values";
         dialog->reject();
     });
+}
+
+// A configuration file that is no file to read (a pipe, a link to
+// /dev/zero, a huge sparse file, a folder) is refused within a second with
+// a message naming it; the settings and the marker stay as they were.
+TEST_P(MarkerSetupDialogTest, LoadingAConfigurationThatIsNoFileChangesNothing)
+{
+    options->MarkerGen2.HEADSIZE = 4242;
+    options->MarkerGen2.LS1 = QStringList{QStringLiteral("A1")};
+    dialog->ExpertMode = true;
+    // The three hostile kinds, then a folder.
+    for (std::size_t i = 0; i <= std::size(kHostileCases); ++i) {
+        const bool folder = i == std::size(kHostileCases);
+        const char *name = folder ? "folder" : kHostileCases[i].name;
+        SCOPED_TRACE(name);
+        const QString file = root.filePath(QStringLiteral("%1.ini").arg(QLatin1String(name)));
+        std::optional<HostileFile> hostile;
+        if (folder)
+            ASSERT_TRUE(QDir().mkpath(file));
+        else
+            ASSERT_TRUE(hostile.emplace(file, kHostileCases[i].kind).Made());
+        dialog->AskOpenFile = [&](const QString &) { return file; };
+        boxes.clear();
+        Run([&] {
+            const int shownHead = dialog->PrivateMarker().HeadSize;
+            QElapsedTimer clock;
+            clock.start();
+            dialog->LoadConfigButton->click();
+            EXPECT_LT(clock.elapsed(), 1000);
+            boxes.expectOneNaming(file);
+            EXPECT_EQ(dialog->PrivateMarker().HeadSize, shownHead);
+            dialog->reject();
+        });
+        EXPECT_EQ(options->MarkerGen2.HEADSIZE, 4242);
+        EXPECT_EQ(options->MarkerGen2.LS1, QStringList{QStringLiteral("A1")});
+    }
 }
 
 // A transport that floods the test console with short lines, or sends

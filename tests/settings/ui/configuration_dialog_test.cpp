@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 #include "settings/program_texts.h"
 #include "settings/user_data.h"
 #include "settings/settings_fixture.h"
+#include "support/hostile_files.h"
 #include "support/scripted_notifier.h"
 
 namespace lx {
@@ -124,6 +126,53 @@ TEST_F(ConfigurationTest, FolderNodeEditsTheFoldersThroughThePicker)
     dialog->OpenNode(12);
     EXPECT_EQ(calls, (QStringList{QStringLiteral("Verzeichnis auswählen"), oldJobs}));
     EXPECT_EQ(options->DirJobs, chosen);
+}
+
+// The old counter folder may be shared: a pipe or a device link there in
+// the counter's place is refused with its name when the folder changes,
+// within a second, and the folders and counters stay as they were.
+TEST_F(ConfigurationTest, ACounterFileThatIsNoFileStopsTheCounterFolderChange)
+{
+    const QString oldDir = root.filePath(QStringLiteral("counters"));
+    const QString newDir = root.filePath(QStringLiteral("shared"));
+    QDir().mkpath(oldDir);
+    options->DirGlobalCounter = oldDir;
+    options->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
+    options->GlobalCounters[0].Folder = oldDir;
+    options->GlobalCounters[0].StoredValue = 4242;
+    options->CurrentCounter = 3;
+    SetFolderChooser([&](const QString &, const QString &) -> std::optional<QString> { return newDir; });
+    const QString counterFile = QDir(oldDir).filePath(QStringLiteral("GLOBAL.ini"));
+    for (const test::HostileCase &c : test::kHostileCases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(counterFile);
+        test::HostileFile file(counterFile, c.kind);
+        ASSERT_TRUE(file.Made());
+        boxes->clear();
+        bool stayedOpen = false;
+        qint64 elapsed = -1;
+        QTimer::singleShot(0, [&] {
+            TFolderPropertyDialog &folders = dialog->FolderPropertyDialog();
+            folders.ListView->setCurrentRow(FolderGlobalCounter);
+            folders.SearchButton->click();
+            const test::HangGuard hang("the counter folder change");
+            QElapsedTimer clock;
+            clock.start();
+            folders.OKButton->click();
+            elapsed = clock.elapsed();
+            stayedOpen = folders.isVisible();
+            folders.CancelButton->click();
+        });
+        dialog->OpenNode(12);
+        EXPECT_LT(elapsed, 1000);
+        EXPECT_TRUE(stayedOpen) << "the dialog stays open with the folders as chosen";
+        boxes->expectOneNaming(counterFile);
+        EXPECT_EQ(options->DirGlobalCounter, oldDir);
+        EXPECT_EQ(options->GlobalCounters[0].Folder, oldDir);
+        EXPECT_EQ(options->GlobalCounters[0].StoredValue, 4242);
+        EXPECT_EQ(options->CurrentCounter, 3);
+        EXPECT_FALSE(QFileInfo::exists(QDir(newDir).filePath(QStringLiteral("GLOBAL.ini"))));
+    }
 }
 
 TEST_F(ConfigurationTest, OpenInTheFileManagerNamesTheFolder)

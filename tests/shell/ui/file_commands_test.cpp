@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include "shell/start_dialog.h"
 #include "texts/text_list_grid.h"
 #include "texts/text_list_model.h"
+#include "support/hostile_files.h"
 #include "shell_fixture.h"
 
 using namespace lx;
@@ -588,6 +590,33 @@ TEST_F(FileCommandsTest, TheCommandLineOpensAJobOrReadsAMaterialFile)
     EXPECT_EQ(CurrentJob->Plate().Height, 1700);
     EXPECT_EQ(CurrentJob->FileName, MessageText(90));
     EXPECT_TRUE(FileCommands->FirstFileDialog);
+}
+
+// A pipe, a link to /dev/zero or a huge sparse file named on the command
+// line, as a job or as a material template, is refused with the message
+// naming it, as when it is chosen in the open dialog; the job stays new.
+TEST_F(FileCommandsTest, TheCommandLineRefusesWhatIsNoFileWithItsName)
+{
+    for (const test::HostileCase &c : test::kHostileCases) {
+        for (const char *suffix : {"qxf", "LQT"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + suffix);
+            const QString path = Path(QStringLiteral("hostile %1.%2").arg(QLatin1String(c.name), QLatin1String(suffix)));
+            test::HostileFile file(path, c.kind);
+            ASSERT_TRUE(file.Made());
+            notifier.clear();
+            QElapsedTimer clock;
+            clock.start();
+            auto form = Start({path});
+            ASSERT_TRUE(form);
+            EXPECT_LT(clock.elapsed(), 10000);
+            notifier.expectOneNaming(path);
+            EXPECT_EQ(CurrentJob->FileName, MessageText(90)) << "the job stays unnamed";
+            EXPECT_EQ(CurrentJob->Count(), 1) << "the plate alone";
+            form.reset();
+            ResetAllServices();
+            QFile::remove(path);
+        }
+    }
 }
 
 TEST_F(FileCommandsTest, TheOpenDialogShowsAJobsHeaderAndChangesNothing)

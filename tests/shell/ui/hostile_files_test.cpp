@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "files/job_file.h"
+#include "i18n/user_file_message.h"
 #include "import/convert_text_dialog.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
@@ -176,6 +178,10 @@ TEST_F(HostileFilesTest, TheArticleNumberListLeavesOutWhatIsNoJob)
         const QString path = QDir(jobs).filePath(QStringLiteral("kein job.qxf"));
         HostileFile file(path, c.kind);
         ASSERT_TRUE(file.Made());
+        // Named as a folder could be: no folder to look into.
+        const QString notFolder = QDir(jobs).filePath(QStringLiteral("kein ordner"));
+        HostileFile other(notFolder, c.kind, 1024);
+        ASSERT_TRUE(other.Made());
         notifier.clear();
         qint64 elapsed = -1;
         QString memo;
@@ -196,7 +202,10 @@ TEST_F(HostileFilesTest, TheArticleNumberListLeavesOutWhatIsNoJob)
         EXPECT_EQ(notifier.count(), 0u) << (notifier.count() > 0 ? notifier.last().text.toStdString() : "");
         const bool found = c.kind == HostileKind::Sparse;
         EXPECT_TRUE(memo.contains(Text(89988) + QString::number(found ? 1 : 0))) << memo.toStdString();
-        EXPECT_EQ(memo.contains(Text(99331).arg(QDir::toNativeSeparators(path))), found) << memo.toStdString();
+        EXPECT_FALSE(memo.contains(Text(99331).arg(QDir::toNativeSeparators(path)))) << memo.toStdString();
+        EXPECT_EQ(memo.contains(UserFileRefusalText(path, UserFileProblem::TooLarge, {}, MaxJobFileBytes)), found)
+            << "a huge file is said to be too large, not damaged: " << memo.toStdString();
+        EXPECT_FALSE(memo.contains(QDir::toNativeSeparators(notFolder))) << memo.toStdString();
         EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty()) << "no list of no job";
         EXPECT_EQ(OpenJobBytes(), jobBefore);
     }
