@@ -24,7 +24,7 @@ public:
     virtual void End() = 0;
 };
 
-class QuietProgressReporter final : public ProgressReporter {
+class QuietProgressReporter : public ProgressReporter {
 public:
     void Begin(const QString &, const QString &, int) override {}
     void SetAction(const QString &) override {}

@@ -102,17 +102,6 @@ public:
     void End() override {}
 };
 
-class QuietProgressReporterBase : public ProgressReporter {
-public:
-    void Begin(const QString &, const QString &, int) override {}
-    void SetAction(const QString &) override {}
-    void SetProgressText(const QString &) override {}
-    void SetPosition(int) override {}
-    void SetCancelAllowed(bool) override {}
-    bool PollCancel() override { return false; }
-    void End() override {}
-};
-
 // What a folder and everything below it holds.
 qint64 FolderBytes(const QString &folder)
 {
@@ -140,7 +129,7 @@ const char *kTempfileManyOf64MB = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1
                                   "{ null (w) .tempfile /f exch def pop 1024 { f s writestring } repeat f closefile } loop\n";
 
 // The most the temporary folder held at any poll of the import.
-class FolderWatchingProgress : public QuietProgressReporterBase {
+class FolderWatchingProgress : public QuietProgressReporter {
 public:
     QString folder;
     qint64 most = 0;
@@ -534,7 +523,7 @@ TEST_F(EpsImportTest, GhostscriptEndsWithAKilledProgramAndItsFolderGoesAtTheNext
     if (child == 0) {
         ::close(ready[0]);
         // Tells the test once Ghostscript runs, then waits for its end.
-        struct Running final : public QuietProgressReporterBase {
+        struct Running final : public QuietProgressReporter {
             int signal = -1;
             bool PollCancel() override
             {
@@ -581,7 +570,7 @@ TEST_F(EpsImportTest, GhostscriptEndsWithAKilledProgramAndItsFolderGoesAtTheNext
 TEST_F(EpsImportTest, GhostscriptRunsWithinFileSizeAndProcessorTimeLimits)
 {
     // Reads the limits of the running Ghostscript, then cancels.
-    struct Limits final : public QuietProgressReporterBase {
+    struct Limits final : public QuietProgressReporter {
         QString text;
         bool PollCancel() override
         {

@@ -261,6 +261,23 @@ protected:
             image.save(QDir(dir).filePath(name + QStringLiteral(".png")));
         }
     }
+    // A variable text drawn with the tool, filled in TrueType and bound to the
+    // list by its layout order (a column's caption or number), unmarked again.
+    static void BoundVariableText(TForm1 &form, const QString &order, std::int32_t &group)
+    {
+        TBMObject *text = VariableTextTool(form, QRect(QPoint(500, 500), QPoint(8000, 2500)), QStringLiteral("Name"));
+        ASSERT_TRUE(text);
+        group = text->Group;
+        ASSERT_NO_FATAL_FAILURE(FilledTrueType(form, group));
+        Mark(group);
+        OnModal<TSelectLayoutOrder>([&order](TSelectLayoutOrder *d) {
+            d->UseColsEdit->setText(order);
+            d->OKButton->click();
+        });
+        form.RunCommand(QStringLiteral("LayoutOrder"));
+        ASSERT_EQ(Header(group)->Name, order);
+        ObjectSelection->UnmarkAll();
+    }
 };
 
 TEST_F(VariableTextOutput, AVariableTextPrintsInTheEngravingFontAndInTrueType)
@@ -549,18 +566,8 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         form = FirstStart();
         ASSERT_TRUE(form);
-        TBMObject *text = VariableTextTool(*form, QRect(QPoint(500, 500), QPoint(8000, 2500)), QStringLiteral("Name"));
-        ASSERT_TRUE(text);
-        const std::int32_t group = text->Group;
-        ASSERT_NO_FATAL_FAILURE(FilledTrueType(*form, group));
-        Mark(group);
-        OnModal<TSelectLayoutOrder>([](TSelectLayoutOrder *d) {
-            d->UseColsEdit->setText(QStringLiteral("@Name"));
-            d->OKButton->click();
-        });
-        form->RunCommand(QStringLiteral("LayoutOrder"));
-        ASSERT_EQ(Header(group)->Name, QStringLiteral("@Name"));
-        ObjectSelection->UnmarkAll();
+        std::int32_t group = 0;
+        ASSERT_NO_FATAL_FAILURE(BoundVariableText(*form, QStringLiteral("@Name"), group));
         ASSERT_NO_FATAL_FAILURE(ChooseDevice(*form, "LudexPDFRadioButton", OutputMode::Pdf));
     }
     void TearDown() override
@@ -693,18 +700,7 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         form = FirstStart();
         ASSERT_TRUE(form);
-        TBMObject *text = VariableTextTool(*form, QRect(QPoint(500, 500), QPoint(8000, 2500)), QStringLiteral("Name"));
-        ASSERT_TRUE(text);
-        group = text->Group;
-        ASSERT_NO_FATAL_FAILURE(FilledTrueType(*form, group));
-        Mark(group);
-        OnModal<TSelectLayoutOrder>([](TSelectLayoutOrder *d) {
-            d->UseColsEdit->setText(QStringLiteral("1"));
-            d->OKButton->click();
-        });
-        form->RunCommand(QStringLiteral("LayoutOrder"));
-        ASSERT_EQ(Header(group)->Name, QStringLiteral("1"));
-        ObjectSelection->UnmarkAll();
+        ASSERT_NO_FATAL_FAILURE(BoundVariableText(*form, QStringLiteral("1"), group));
         ASSERT_NO_FATAL_FAILURE(ChooseDevice(*form, "LabelprinterButton", OutputMode::Printers));
     }
     void TearDown() override
