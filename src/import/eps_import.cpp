@@ -1,17 +1,12 @@
 #include "import/eps_import.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -34,6 +29,7 @@
 #include "pdf/pdf_path_elements.h"
 #include "platform/notifier.h"
 #include "platform/user_file_read.h"
+#include "platform/work_folder.h"
 #include "settings/program_option.h"
 #include "settings/progress_reporter.h"
 
@@ -59,7 +55,6 @@ constexpr int kGhostscriptWorkFiles = 256;
 // Processor seconds beyond the time limit: a backstop for a Ghostscript
 // nobody waits for any more.
 constexpr int kGhostscriptExtraCpuSeconds = 5;
-const QLatin1String kWorkFolderPrefix("epsimport-");
 
 QString Text(int number) { return LanguagePropertyDialog().GetText(number); }
 
@@ -98,49 +93,6 @@ FolderUse UseOf(const QString &folder)
         ++use.files;
     }
     return use;
-}
-
-// A work folder is in use while its import holds a lock on it; the lock
-// goes with the process, however it ended.
-class WorkFolderLock {
-public:
-    explicit WorkFolderLock(const QString &folder)
-        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
-    {
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_EX | LOCK_NB);
-    }
-    ~WorkFolderLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    WorkFolderLock(const WorkFolderLock &) = delete;
-    WorkFolderLock &operator=(const WorkFolderLock &) = delete;
-
-private:
-    int m_fd;
-};
-
-// The work folders of imports whose program was killed: nobody holds their
-// lock. One just made by another import and not yet locked is empty and new.
-void RemoveStaleWorkFolders(const QString &parent)
-{
-    const QFileInfoList folders = QDir(parent).entryInfoList({kWorkFolderPrefix + u'*'},
-                                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot
-                                                                 | QDir::NoSymLinks);
-    for (const QFileInfo &folder : folders) {
-        const int fd = ::open(QFile::encodeName(folder.absoluteFilePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        const bool fresh = folder.lastModified().secsTo(QDateTime::currentDateTime()) < 10
-                           && QDir(folder.absoluteFilePath()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                                      | QDir::NoDotAndDotDot);
-        if (!fresh && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            QDir(folder.absoluteFilePath()).removeRecursively();
-        ::close(fd);
-    }
 }
 
 QString Number(double v) { return QString::number(v, 'f', 2); }
@@ -390,15 +342,14 @@ EpsConvertResult ReadEpsElements(const QString &epsPath, int timeLimitMs, Progre
     if (parent.isEmpty())
         parent = QDir::tempPath();
     QDir().mkpath(parent);
-    RemoveStaleWorkFolders(parent);
-    QTemporaryDir work(QDir(parent).filePath(kWorkFolderPrefix + QStringLiteral("XXXXXX")));
-    if (!work.isValid()) {
+    // Removed at the end, or by the next import when this program is killed.
+    const TWorkFolder work(parent, QStringLiteral("epsimport-"));
+    if (!work.IsValid()) {
         if (detail)
-            *detail = work.errorString();
+            *detail = work.ErrorString();
         return EpsConvertResult::Refused;
     }
-    const WorkFolderLock lock(work.path());
-    const QString pdf = work.filePath(QStringLiteral("import.pdf"));
+    const QString pdf = work.FilePath(QStringLiteral("import.pdf"));
     const EpsConvertResult result = ConvertEpsToPdf(epsPath, pdf, timeLimitMs, progress, detail);
     if (result != EpsConvertResult::Done)
         return result;

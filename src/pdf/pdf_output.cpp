@@ -8,13 +8,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <fcntl.h>
 #include <malloc.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +45,7 @@
 #include "platform/atomic_file.h"
 #include "platform/keep_value.h"
 #include "platform/notifier.h"
+#include "platform/work_folder.h"
 #include "printers/print_run.h"
 #include "render/paint_canvas.h"
 #include "render/paint_flags.h"
@@ -87,58 +85,20 @@ QString BaseOf(const QString &fileName)
 
 QString NumberText(std::int32_t n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
 
-// A run holds its work folder with a shared lock while it lives, as the
-// writers of files in it do (platform/atomic_file.cpp); the lock goes with
-// the program, also when it is killed. The clean-up takes the lock alone
-// (exclusive). Fails when the folder is not (or no longer) the one of that
-// name: a clean-up elsewhere may have taken it between its making and the
-// lock. locked is false where the file system has no locks: there no
-// clean-up can tell a killed run's folder either.
-int HoldWorkFolder(const QString &folder, int operation, bool *locked = nullptr)
-{
-    const QByteArray name = QFile::encodeName(folder);
-    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    const bool lock = ::flock(fd, operation | LOCK_NB) == 0;
-    struct stat held {}, named {};
-    if ((lock || errno != EWOULDBLOCK) && ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0
-        && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-        if (locked)
-            *locked = lock;
-        return fd;
-    }
-    ::close(fd);
-    return -1;
-}
-
-// The work folders that killed runs left in parent: those of this user that
-// no run holds.
-void RemoveKilledRunFolders(const QString &parent)
-{
-    const QDir dir(parent);
-    const QStringList names = dir.entryList({QStringLiteral("pdfout-??????")},
-                                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QString &name : names) {
-        const QString folder = dir.filePath(name);
-        struct stat st {};
-        if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-            continue;
-        bool locked = false;
-        const int fd = HoldWorkFolder(folder, LOCK_EX, &locked);
-        if (fd < 0)
-            continue; // a run under way
-        if (locked)
-            QDir(folder).removeRecursively();
-        ::close(fd);
-    }
-}
-
 // The work folder of one output (all passes of it): removed with everything
 // in it when the output ends, or by the next run when this one was killed.
 class TPdfRun {
 public:
-    TPdfRun()
+    TPdfRun() : m_dir(Parent(), QStringLiteral("pdfout-")) {}
+    bool Valid() const { return m_dir.IsValid(); }
+    QString Folder() const { return m_dir.Path(); }
+    QString Path(const QString &name) const { return m_dir.FilePath(name); }
+
+    // Print pages that had placed PDF pages (their cut contours are expected).
+    std::set<std::int32_t> PlacedPdfPages;
+
+private:
+    static QString Parent()
     {
         QString parent = ProgramOptions ? ProgramOptions->DirTemp : QString();
         if (parent.isEmpty())
@@ -147,31 +107,9 @@ public:
         if (parent.isEmpty())
             parent = QDir::tempPath();
         QDir().mkpath(parent);
-        RemoveKilledRunFolders(parent);
-        for (int attempt = 0; attempt < 16; ++attempt) {
-            m_dir = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral("pdfout-XXXXXX")));
-            if (!m_dir->isValid() || (m_held = HoldWorkFolder(m_dir->path(), LOCK_SH)) >= 0)
-                break;
-        }
+        return parent;
     }
-    ~TPdfRun()
-    {
-        m_dir.reset(); // removed while still held
-        if (m_held >= 0)
-            ::close(m_held);
-    }
-    TPdfRun(const TPdfRun &) = delete;
-    TPdfRun &operator=(const TPdfRun &) = delete;
-    bool Valid() const { return m_dir->isValid() && m_held >= 0; }
-    QString Folder() const { return m_dir->path(); }
-    QString Path(const QString &name) const { return m_dir->filePath(name); }
-
-    // Print pages that had placed PDF pages (their cut contours are expected).
-    std::set<std::int32_t> PlacedPdfPages;
-
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    int m_held = -1; // the folder, locked
+    TWorkFolder m_dir;
 };
 
 TPdfRun *g_run = nullptr;
