@@ -44,7 +44,7 @@ int Level(const std::vector<WId> &order, const QWidget *window)
     return it == order.end() ? -1 : int(it - order.begin());
 }
 
-// The window's transient parents up to the top.
+// Whether owner is among the window's transient parents.
 bool StandsOver(const QWidget *window, const QWidget *owner)
 {
     for (QWindow *w = window->windowHandle(); w; w = w->transientParent())
