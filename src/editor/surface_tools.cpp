@@ -807,7 +807,9 @@ void TSurfaceTools::MouseUp(Qt::MouseButton button, TShiftState shift, int x, in
             break;
         default:
             if (IsHandleTool(m_tool)) {
-                if (ObjectSelection) {
+                // A click on a handle is no drag: the band taken from the
+                // selection's pixels would give factors just off 1.
+                if (ObjectSelection && moved) {
                     ObjectSelection->SaveUndo();
                     ScaleByHandleDrag(*ObjectSelection, m_tool, m_band.X1, m_band.Y1, m_band.X2, m_band.Y2);
                     // The handles follow the new frames until the repaint

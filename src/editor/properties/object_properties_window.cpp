@@ -99,8 +99,10 @@ TObjektSettings *ObjectPropertiesWindow()
     return g_window;
 }
 
+// A tool window of the main window: it stays above the main window only,
+// so message boxes and modal windows come above it instead of under it.
 TObjektSettings::TObjektSettings(QWidget *mainWindow, TLanguagePropertyDialog &store)
-    : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(mainWindow, Qt::Tool | Qt::FramelessWindowHint)
     , m_store(store)
     , m_mainWindow(mainWindow)
 {

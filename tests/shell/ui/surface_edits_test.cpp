@@ -4,7 +4,7 @@
 // plate's edges stay where they are drawn when clicked, a barcode made with
 // a click has its frame and the height typed, the handles of a centred text
 // enclose its letters and scale them, and an undo after a paste takes back
-// the paste.
+// the paste, and a click on a handle without moving changes nothing.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -21,12 +21,14 @@
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
 #include "editor/properties/barcode_properties_dialog.h"
+#include "editor/properties/object_properties_window.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/internal_clipboard.h"
 #include "model/program_state.h"
 #include "render/screen_factors.h"
 #include "settings/program_option.h"
+#include "shell/object_properties_view.h"
 #include "shell_fixture.h"
 #include "texts/text_entry_dialog.h"
 
@@ -85,6 +87,11 @@ protected:
         return {ModelToPixels(x) + ScreenFactors.OriginX, ModelToPixels(y) + ScreenFactors.OriginY};
     }
     static QRect OnSurface(const Bounds &b) { return QRect(At(b.XL, b.YL), At(b.XR, b.YR)); }
+    static QPoint Middle(int index)
+    {
+        const TBMObject &o = CurrentJob->Items(index);
+        return At((o.XL + o.XR) / 2, (o.YL + o.YR) / 2);
+    }
 
     void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) const
     {
@@ -357,6 +364,92 @@ TEST_F(SurfaceEdits, TheHandlesOfACentredTextEncloseItsLettersAndScaleThem)
     EXPECT_TRUE(box.adjusted(-3, -3, 3, 3).contains(grown));
     EXPECT_LE(std::abs(box.left() - grown.left()), 12);
     EXPECT_LE(std::abs(box.right() - grown.right()), 12);
+}
+
+// The undo list as it stands: each copy's object and generation.
+std::vector<std::pair<std::int32_t, int>> UndoSteps()
+{
+    std::vector<std::pair<std::int32_t, int>> steps;
+    for (int i = 1; i < UndoJob->Count(); ++i)
+        steps.emplace_back(UndoJob->Items(i).ObjectID, UndoJob->Items(i).UndoGeneration);
+    return steps;
+}
+
+// A rectangle and a barcode 6 mm high, typed in the object-properties
+// window: a click on any of the eight handles, or a press and release less
+// than 2 pixels apart, leaves the size and the undo list as they were; a
+// drag of 2 pixels scales, and one undo takes it back.
+TEST_F(SurfaceEdits, AClickOnAHandleWithoutMovingChangesNothing)
+{
+    const TBMObject &plate = CurrentJob->Plate();
+    TObjektSettings *properties = ObjectPropertiesOf(*form);
+    ASSERT_TRUE(properties);
+    properties->show();
+    for (const bool barcode : {false, true}) {
+        const char *what = barcode ? "barcode" : "rectangle";
+        TBMObject *made = nullptr;
+        if (barcode) {
+            made = TextByClick(At(plate.Width / 2, plate.Height / 3), QStringLiteral("LUDEX44"),
+                               [](TTexteingabe &d) { ChooseBarcode(d, QStringLiteral("Code 128")); });
+        } else {
+            Press("RectangleTBXItem");
+            Drag(At(plate.Width / 3, plate.Height / 2), At(plate.Width / 3 + 2500, plate.Height / 2 + 1300));
+            Press("MarkTBXItem");
+            made = &CurrentJob->Items(CurrentJob->Count() - 1);
+        }
+        ASSERT_TRUE(made) << what;
+        const int index = CurrentJob->IndexOf(made);
+        // Selected with a click inside, 6 mm typed and applied.
+        Click(Middle(index));
+        ASSERT_EQ(ObjectSelection->CountMarked(), 1) << what;
+        properties->Refresh(true);
+        properties->PosSizeButton->click();
+        properties->HoeheEdit->setFocus();
+        properties->HoeheEdit->selectAll();
+        QTest::keyClicks(properties->HoeheEdit, QStringLiteral("6"));
+        properties->GenerateButton->click();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(CurrentJob->Items(index).YR - CurrentJob->Items(index).YL, 600) << what;
+
+        for (int h = 0; h < 9; ++h) {
+            if (h == 4)
+                continue; // the middle one lies inside: the move tool's
+            const TSelection &handle = ObjectSelection->Handles[std::size_t(h)];
+            const QPoint grab((handle.Left + handle.Right) / 2, (handle.Top + handle.Bottom) / 2);
+            // Outwards from the handle's side.
+            const QPoint out(h % 3 == 0 ? -1 : h % 3 == 2 ? 1 : 0, h / 3 == 0 ? -1 : h / 3 == 2 ? 1 : 0);
+            const Bounds before = StoredBounds(CurrentJob->Items(index));
+            const auto steps = UndoSteps();
+            for (const QPoint jitter : {QPoint(0, 0), out, QPoint(1, -1)}) {
+                Mouse(QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+                if (!jitter.isNull())
+                    Mouse(QEvent::MouseMove, grab + jitter, Qt::NoButton, Qt::LeftButton);
+                Mouse(QEvent::MouseButtonRelease, grab + jitter, Qt::LeftButton, Qt::NoButton);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(StoredBounds(CurrentJob->Items(index)), before)
+                    << what << ", handle " << h << ", moved " << jitter.x() << "," << jitter.y();
+                EXPECT_EQ(UndoSteps(), steps) << what << ", handle " << h << ": an undo step was added";
+                EXPECT_EQ(ObjectSelection->CountMarked(), 1) << what << ", handle " << h;
+            }
+
+            Drag(grab, grab + 2 * out);
+            const Bounds dragged = StoredBounds(CurrentJob->Items(index));
+            if (out.x() != 0)
+                EXPECT_GT(dragged.XR - dragged.XL, before.XR - before.XL) << what << ", handle " << h;
+            if (out.y() != 0)
+                EXPECT_GT(dragged.YR - dragged.YL, before.YR - before.YL) << what << ", handle " << h;
+            EXPECT_NE(UndoSteps(), steps) << what << ", handle " << h;
+            ASSERT_TRUE(FromEditMenu("UndoMenuItem")) << what;
+            EXPECT_EQ(StoredBounds(CurrentJob->Items(index)), before) << what << ", handle " << h;
+            Click(Middle(index));
+            ASSERT_EQ(ObjectSelection->CountMarked(), 1) << what;
+        }
+
+        // Cleared for the next case.
+        Click(Middle(index));
+        ASSERT_TRUE(FromEditMenu("Lschen1")) << what;
+        ASSERT_EQ(CurrentJob->Count(), 1) << what;
+    }
 }
 
 // Select all, Copy, Paste, Undo from the Edit menu: the undo takes the
