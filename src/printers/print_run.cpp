@@ -407,8 +407,8 @@ QString PdfPrinterFileName(const QString &jobFileName, const QString &suffix,
         folder = QDir(UserDataDir()).filePath(folder.isEmpty() ? QStringLiteral("PDF") : folder);
     QDir().mkpath(folder);
     const QString base = JobBaseName(jobFileName) + suffix;
-    // A printer never writes over a file it printed before: the second print
-    // of a job was the first one's file replaced without a question.
+    // A printer writes over nothing: a second print of a job would replace
+    // the first one's file (or an Auto-Job run's) without a question.
     QString path = QDir(folder).filePath(base + QStringLiteral(".pdf"));
     for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink() || (taken && taken(path)); ++n)
         path = QDir(folder).filePath(base + QLatin1Char(' ') + QString::number(n) + QStringLiteral(".pdf"));
