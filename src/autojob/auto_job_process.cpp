@@ -665,15 +665,11 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
     const bool createPrintData = opt.CreatePrintData;
     const bool saveJobOnPrinting = opt.SaveJobOnPrinting;
     const bool missingFonts = ShowMissingFonts;
-    // A PDF of an earlier run is never written over.
-    const bool numberedPdf = NumberedPdfFileNames();
-    NumberedPdfFileNames() = true;
     m_layoutLoaded = false;
     auto finish = [&](bool result) {
         // A job loaded only (not output) is for the user to work on.
         if (m_layoutLoaded && CurrentJob)
             m_scriptsJobName = loadOnly ? QString() : CurrentJob->FileName;
-        NumberedPdfFileNames() = numberedPdf;
         opt.DivString = divString;
         opt.CreatePrintData = createPrintData;
         opt.SaveJobOnPrinting = saveJobOnPrinting;

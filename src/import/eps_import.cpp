@@ -347,7 +347,7 @@ EpsConvertResult ReadEpsElements(const QString &epsPath, int timeLimitMs, Progre
     if (!work.IsValid()) {
         if (detail)
             *detail = work.ErrorString();
-        return EpsConvertResult::Refused;
+        return EpsConvertResult::NoWorkFolder;
     }
     const QString pdf = work.FilePath(QStringLiteral("import.pdf"));
     const EpsConvertResult result = ConvertEpsToPdf(epsPath, pdf, timeLimitMs, progress, detail);
@@ -420,6 +420,8 @@ bool ImportEpsFile(const QString &fileName, int timeLimitMs)
         return fail(Text(17538).arg(name).arg(timeLimitMs / 1000));
     if (result == EpsConvertResult::Refused)
         return fail(Text(17537).arg(name, detail));
+    if (result == EpsConvertResult::NoWorkFolder)
+        return fail(Text(17540).arg(detail));
     (*scope)->SetAction(Text(258));
     const TEpsMaxima maxima = MeasureEpsElements(elements);
     static const TBMObject plain;

@@ -41,7 +41,9 @@ std::vector<std::unique_ptr<TBMObject>> BuildEpsObjects(const std::vector<TEpsEl
                                                         const TBMObject &defaults);
 
 // TooLarge: Ghostscript's memory limit or the element budget was reached.
-enum class EpsConvertResult { Done, Refused, TimedOut, Cancelled, TooLarge };
+// NoWorkFolder: none could be made in the temporary folder (the detail
+// names it and why).
+enum class EpsConvertResult { Done, Refused, TimedOut, Cancelled, TooLarge, NoWorkFolder };
 
 // Ghostscript: gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -dNoOutputFonts
 // -sDEVICE=pdfwrite into pdfPath, started without a shell. The progress'

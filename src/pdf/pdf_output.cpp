@@ -91,6 +91,7 @@ class TPdfRun {
 public:
     TPdfRun() : m_dir(Parent(), QStringLiteral("pdfout-")) {}
     bool Valid() const { return m_dir.IsValid(); }
+    QString ErrorString() const { return m_dir.ErrorString(); }
     QString Folder() const { return m_dir.Path(); }
     QString Path(const QString &name) const { return m_dir.FilePath(name); }
 
@@ -969,7 +970,7 @@ OutputResult OutputPdf()
     RunScope scope;
     TPdfRun &run = scope.Run();
     if (!run.Valid()) {
-        ShowError(Filled(98003, QDir::toNativeSeparators(QDir::tempPath())));
+        ShowError(Filled(98003, run.ErrorString()));
         return OutputResult::Failed;
     }
     // Everything a run switches comes back on every way out.

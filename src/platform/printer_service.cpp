@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/atomic_file.h"
 #include "platform/cups_library.h"
@@ -204,8 +205,12 @@ bool PdfPrinterDocument::Start(QString *reason)
     if (m_printer.outputFormat() != QPrinter::PdfFormat || m_printer.outputFileName().isEmpty())
         return true;
     m_target = m_printer.outputFileName();
-    // What a killed print of this file left behind goes now.
-    RemoveStaleTemporaries(m_target);
+    // What killed prints left in this folder goes now, whatever file they
+    // were writing: a later run's numbered name is seldom printed to again.
+    // A print under way holds its temporary and keeps it.
+    RemoveStaleTemporariesIn(QFileInfo(m_target).absolutePath(), [](const QString &target) {
+        return target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    });
     auto file = std::make_unique<AtomicFileWriter>(m_target);
     if (!file->open(reason))
         return false;

@@ -90,8 +90,9 @@ class AtomicFileWriter;
 // the file page by page from the painter's start, so a run killed or failed
 // half way would leave a cut-off file under the name. Started before the
 // painter, this points the printer at a hidden temporary file beside that
-// name (".<name>.XXXXXX", locked like a save's, those of killed runs removed
-// first); Commit, once the painter ended well, puts the whole file in place.
+// name (".<name>.XXXXXX", locked like a save's; the PDF temporaries of
+// killed runs in that folder, of any name, are removed first); Commit, once
+// the painter ended well, puts the whole file in place.
 // Without Commit the temporary file goes and an older file of the name stays
 // as it was. A printer that writes no file is left alone.
 class PdfPrinterDocument {

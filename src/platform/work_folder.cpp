@@ -60,7 +60,7 @@ void RemoveKilledRunFolders(const QString &parent, const QString &prefix)
 
 } // namespace
 
-TWorkFolder::TWorkFolder(const QString &parent, const QString &prefix)
+TWorkFolder::TWorkFolder(const QString &parent, const QString &prefix) : m_parent(parent)
 {
     RemoveKilledRunFolders(parent, prefix);
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -81,7 +81,9 @@ bool TWorkFolder::IsValid() const { return m_dir->isValid() && m_held >= 0; }
 
 QString TWorkFolder::ErrorString() const
 {
-    return m_dir->isValid() ? QStringLiteral("%1: the folder was taken away").arg(m_dir->path()) : m_dir->errorString();
+    // The system's reason alone ("Read-only file system") does not say where.
+    return m_dir->isValid() ? QStringLiteral("%1: the folder was taken away").arg(QDir::toNativeSeparators(m_dir->path()))
+                            : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_parent), m_dir->errorString());
 }
 
 QString TWorkFolder::Path() const { return m_dir->path(); }

@@ -22,11 +22,13 @@ public:
     TWorkFolder &operator=(const TWorkFolder &) = delete;
 
     bool IsValid() const;
+    // "<parent>: <the system's reason>": the folder in which none could be made.
     QString ErrorString() const;
     QString Path() const;
     QString FilePath(const QString &name) const;
 
 private:
+    QString m_parent;
     std::unique_ptr<QTemporaryDir> m_dir;
     int m_held = -1; // the folder, locked
 };

@@ -399,23 +399,20 @@ QString ControlPrintFileName(const QString &printVarDir, const QString &jobFileN
                                  + JobBaseName(jobFileName) + QStringLiteral(".pdf"));
 }
 
-QString PdfPrinterFileName(const QString &jobFileName, const QString &suffix)
+QString PdfPrinterFileName(const QString &jobFileName, const QString &suffix,
+                           const std::function<bool(const QString &path)> &taken)
 {
     QString folder = PdfOutputFolder();
     if (QDir::isRelativePath(folder))
         folder = QDir(UserDataDir()).filePath(folder.isEmpty() ? QStringLiteral("PDF") : folder);
     QDir().mkpath(folder);
     const QString base = JobBaseName(jobFileName) + suffix;
+    // A printer writes over nothing: a second print of a job would replace
+    // the first one's file (or an Auto-Job run's) without a question.
     QString path = QDir(folder).filePath(base + QStringLiteral(".pdf"));
-    for (int n = 2; NumberedPdfFileNames() && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()); ++n)
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink() || (taken && taken(path)); ++n)
         path = QDir(folder).filePath(base + QLatin1Char(' ') + QString::number(n) + QStringLiteral(".pdf"));
     return path;
-}
-
-bool &NumberedPdfFileNames()
-{
-    static bool numbered = false;
-    return numbered;
 }
 
 // ---- the run ----
@@ -1103,19 +1100,9 @@ void SetPrinterPage(QPrinter &printer, const TBMJob &job, bool storedPage)
 // "name 3.pdf", ...
 QString RunPdfFileName(const TBMJob &job)
 {
-    const QString path = PdfPrinterFileName(job.FileName);
-    const auto taken = [](const QString &name) {
+    return PdfPrinterFileName(job.FileName, {}, [](const QString &name) {
         return EarlierOutputFiles().contains(name) || OutputState().WrittenFiles.contains(name);
-    };
-    if (!taken(path))
-        return path;
-    const QFileInfo first(path);
-    for (int n = 2;; ++n) {
-        const QString next = first.dir().filePath(first.completeBaseName() + QLatin1Char(' ') + QString::number(n)
-                                                  + QStringLiteral(".pdf"));
-        if (!taken(next))
-            return next;
-    }
+    });
 }
 
 // Points the printer at the run's printer: the job's or the control

@@ -169,7 +169,10 @@ QString ControlPrintFileName(const QString &printVarDir, const QString &jobFileN
 // the user's language without one), suffix and ".pdf" in the PDF output folder, or where that
 // is no full path in that folder ("PDF" when empty) below the user's data
 // folder, never the working directory. The folder is made when missing.
-QString PdfPrinterFileName(const QString &jobFileName, const QString &suffix = {});
+// Never a file that exists (nor one taken says is taken): the first of
+// "name.pdf", "name 2.pdf", "name 3.pdf", ... that is free.
+QString PdfPrinterFileName(const QString &jobFileName, const QString &suffix = {},
+                           const std::function<bool(const QString &path)> &taken = {});
 // The message for a PDF printer's file that could not be written, with the
 // reason below it.
 QString PdfFileFailureText(const QString &file, const QString &reason);
@@ -180,9 +183,6 @@ bool StartPdfPrinterFile(PdfPrinterDocument &document, QString *failure);
 // place. False, with the message in failure, when it was not complete or
 // could not be put there.
 bool CommitPdfPrinterFile(PdfPrinterDocument &document, QString *failure);
-// While set (Auto-Job runs), PdfPrinterFileName never names a file that
-// exists: the first of "name.pdf", "name 2.pdf", "name 3.pdf", ... that is free.
-bool &NumberedPdfFileNames();
 
 struct TPrintRunResult {
     OutputResult Result = OutputResult::Failed;

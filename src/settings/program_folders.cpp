@@ -78,32 +78,47 @@ bool StoreFolders(TProgramOptionValues &options, const TFolderList &folders, TUs
     // The counts that go along are read before anything changes: the old
     // folder may be shared, and a pipe or a device link in it (whose copy
     // would wait for good or never end) stops the change with its name.
+    const auto refuse = [&](const QString &file, const TUserFileRead &read) {
+        if (refusal)
+            *refusal = {file, read.Problem, read.Reason, MaxCounterFileBytes};
+        return false;
+    };
     std::vector<std::pair<QString, QByteArray>> copies; // new file, old count
     for (const TGlobalCounterValues &counter : options.GlobalCounters) {
         if (!moving || !followsDefault(counter))
             continue;
-        if (counter.Folder.trimmed().isEmpty() && oldCounters.trimmed().isEmpty())
-            continue;
-        TGlobalCounterValues old = counter;
-        old.Folder = oldCounters;
         TGlobalCounterValues moved = counter;
         moved.Folder = newCounters;
-        QString oldFile, newFile;
+        QString newFile;
         try {
-            oldFile = GlobalCounterFileName(old);
             newFile = GlobalCounterFileName(moved);
         } catch (const CounterFileError &) {
             continue;
         }
-        // The count goes along; a file already in the new folder wins.
-        if (!QFileInfo::exists(oldFile) || QFileInfo::exists(newFile))
+        // A file already in the new folder wins, so it is read first: a pipe,
+        // a device link or a folder in the counter's place there would take
+        // the count's place unseen and fail only at the next counter print.
+        if (QFileInfo::exists(newFile)) {
+            if (const TUserFileRead read = ReadUserFile(newFile, MaxCounterFileBytes); !read)
+                return refuse(newFile, read);
+            continue;
+        }
+        if (counter.Folder.trimmed().isEmpty() && oldCounters.trimmed().isEmpty())
+            continue;
+        TGlobalCounterValues old = counter;
+        old.Folder = oldCounters;
+        QString oldFile;
+        try {
+            oldFile = GlobalCounterFileName(old);
+        } catch (const CounterFileError &) {
+            continue;
+        }
+        // The count goes along.
+        if (!QFileInfo::exists(oldFile))
             continue;
         TUserFileRead read = ReadUserFile(oldFile, MaxCounterFileBytes);
-        if (!read) {
-            if (refusal)
-                *refusal = {oldFile, read.Problem, read.Reason, MaxCounterFileBytes};
-            return false;
-        }
+        if (!read)
+            return refuse(oldFile, read);
         copies.emplace_back(newFile, std::move(read.Bytes));
     }
     for (const auto &[file, bytes] : copies) {

@@ -26,8 +26,9 @@ TFolderList LoadFolders(const TProgramOptionValues &options);
 // Counters kept in folders of their own stay. Every counter is read again
 // from its file and counter 0 is made current; then DIR GLOBALCOUNTER and
 // DIR TEMP take their new values. False, with nothing changed, when a
-// counter file to be copied is refused by the reader (a pipe, a device, a
-// file too large): refusal then says which and why.
+// counter file to be copied, or one already in the new folder, is refused
+// by the reader (a pipe, a device, a folder, a file too large): refusal
+// then says which and why.
 bool StoreFolders(TProgramOptionValues &options, const TFolderList &folders, TUserFileRefusal *refusal = nullptr);
 
 // Two folder paths name the same folder (separators, a trailing slash and

@@ -111,7 +111,6 @@ TEST_F(UnattendedTest, LayoutlessScriptsAllPrintUnderNamesThatDoNotGrow)
         values.insert(QString::fromUtf8(f.readAll()));
     }
     EXPECT_EQ(values.size(), 25u);
-    EXPECT_FALSE(NumberedPdfFileNames()) << "numbered only while a script runs";
 }
 
 // A message, a question or a save dialog in the output of a script from the

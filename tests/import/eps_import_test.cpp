@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
@@ -29,6 +30,7 @@
 #include "model/program_state.h"
 #include "render/debug_aids.h"
 #include "settings/progress_reporter.h"
+#include "support/unwritable_folder.h"
 
 using namespace lx;
 
@@ -488,6 +490,47 @@ TEST_F(EpsImportTest, WritingWithoutEndStopsAtTheWorkFolderBound)
         EXPECT_EQ(FolderBytes(temp), 0);
         EXPECT_TRUE(WorkFolders(temp).isEmpty());
     }
+}
+
+// A temporary folder in which no work folder can be made (one that cannot
+// be written, a file in the folder's place): the message names that folder
+// and the system's reason, not the EPS file, which is fine, and nothing is
+// imported.
+TEST_F(EpsImportTest, ATemporaryFolderWithoutRoomForTheWorkFolderIsNamed)
+{
+    const QString eps = Write(QStringLiteral("small.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n"
+                                                           "newpath 10 10 moveto 50 50 lineto stroke\n");
+    const QString locked = dir.filePath(QStringLiteral("locked temp"));
+    const QString file = Write(QStringLiteral("file temp"), "");
+    const QString refusal = LanguagePropertyDialog().GetText(17540);
+    const int count = CurrentJob->Count();
+    for (const QString &temp : {locked, file}) {
+        SCOPED_TRACE(temp.toStdString());
+        options->DirTemp = temp;
+        notifier.clear();
+        bool imported = true;
+        {
+            std::optional<test::UnwritableFolder> unwritable;
+            if (temp == locked) {
+                unwritable.emplace(dir.path(), locked);
+                if (!unwritable->Unwritable()) {
+                    std::printf("the folder cannot be made unwritable here; left out\n");
+                    continue;
+                }
+            }
+            imported = ImportEpsFile(eps);
+        }
+        EXPECT_FALSE(imported);
+        EXPECT_EQ(CurrentJob->Count(), count);
+        ASSERT_EQ(notifier.count(), 1u);
+        const QString text = notifier.last().text;
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(temp))) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(refusal.left(refusal.indexOf(QLatin1String("%1"))))) << text.toStdString();
+    }
+    // The folder is named, so that it can be mended: then the import goes.
+    options->DirTemp = dir.filePath(QStringLiteral("temp"));
+    EXPECT_TRUE(ImportEpsFile(eps));
+    EXPECT_GT(CurrentJob->Count(), count);
 }
 
 // Ghostscript's failure as readable text: no NUL bytes or escapes of its

@@ -1,6 +1,7 @@
 #include "pdf/pdf_output.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "model/sheet_matrix.h"
 #include "output/output_device.h"
@@ -45,6 +47,7 @@
 #include "render/painter.h"
 #include "render/truetype_face.h"
 #include "render/truetype_text_painter.h"
+#include "support/unwritable_folder.h"
 
 namespace lx::test {
 namespace {
@@ -448,6 +451,44 @@ TEST_F(PdfOutputTest, WorkFoldersOfKilledRunsGoWithTheNextOutput)
     ::close(held);
     EXPECT_EQ(temp.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               (QStringList{QStringLiteral("eigenes"), QStringLiteral("pdfout-held00"), QStringLiteral("pdfout-x")}));
+}
+
+// A temporary folder in which no work folder can be made (one that cannot
+// be written, a file in the folder's place): the message names that folder
+// and the system's reason, not the system's own temporary folder, and
+// nothing is written.
+TEST_F(PdfOutputTest, ATemporaryFolderWithoutRoomForTheWorkFolderIsNamed)
+{
+    Rows(2);
+    const QString locked = root.filePath(QStringLiteral("locked temp"));
+    const QString file = root.filePath(QStringLiteral("file temp"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (const QString &temp : {locked, file}) {
+        SCOPED_TRACE(temp.toStdString());
+        options->DirTemp = temp;
+        notifier.clear();
+        OutputResult result = OutputResult::Done;
+        {
+            std::optional<test::UnwritableFolder> unwritable;
+            if (temp == locked) {
+                unwritable.emplace(root.path(), locked);
+                if (!unwritable->Unwritable()) {
+                    std::printf("the folder cannot be made unwritable here; left out\n");
+                    continue;
+                }
+            }
+            result = OutputJob(true);
+        }
+        EXPECT_EQ(result, OutputResult::Failed);
+        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_TRUE(notifier.last().text.contains(QDir::toNativeSeparators(temp))) << notifier.last().text.toStdString();
+        QDirIterator written(out, {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
+        EXPECT_FALSE(written.hasNext()) << "nothing is written";
+        EXPECT_EQ(CurrentJob->PrintedCount, 0);
+    }
 }
 
 // Under a file-size limit (ulimit -f) the output ends with the system's

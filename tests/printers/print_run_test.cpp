@@ -580,8 +580,8 @@ TEST_F(PrintSheetsTest, ProgressWindowFollowsThePagesAndItsCancelStopsTheRun)
 
 // The PDF printer writes its file page by page. A print stopped half way,
 // killed (kill -9, a power cut) or cancelled, leaves the file of the print
-// before it as it was; the next print of that file removes what a killed
-// one left behind at once and puts its whole file in place.
+// before it as it was; the next print removes what a killed one left behind
+// at once and puts its whole file in place beside the earlier one.
 TEST_F(PrintSheetsTest, AStoppedPdfPrintLeavesTheEarlierFileAndTheNextPrintCleansUp)
 {
     FakeQueues queues;
@@ -590,6 +590,7 @@ TEST_F(PrintSheetsTest, AStoppedPdfPrintLeavesTheEarlierFileAndTheNextPrintClean
     CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
     panel.range = PrintRange::All;
     const QString pdf = QDir(PdfOutputFolder()).filePath(QStringLiteral("Schild.pdf"));
+    const QString next = QDir(PdfOutputFolder()).filePath(QStringLiteral("Schild 2.pdf"));
     const auto bytes = [](const QString &path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -597,7 +598,7 @@ TEST_F(PrintSheetsTest, AStoppedPdfPrintLeavesTheEarlierFileAndTheNextPrintClean
     const auto everyFile = [&] {
         return QDir(QFileInfo(pdf).path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     };
-    // Each a print of its own, as the output starts it: the same file name.
+    // Each a print of its own, as the output starts it: the next free name.
     const auto print = [] {
         OutputState().WrittenFiles.clear();
         return PrintJobToPrinter();
@@ -649,10 +650,10 @@ TEST_F(PrintSheetsTest, AStoppedPdfPrintLeavesTheEarlierFileAndTheNextPrintClean
             ::waitpid(child, &status, 0);
             ::close(ready[0]);
             ASSERT_TRUE(stalled) << "the print did not reach page 100";
-            // What the killed print left: its temporary file beside the name.
+            // What the killed print left: its temporary file beside its name.
             const QStringList left = everyFile();
             EXPECT_EQ(left.size(), 2) << left.join(QLatin1Char(' ')).toStdString();
-            EXPECT_EQ(left.filter(QRegularExpression(QStringLiteral("^\\.Schild\\.pdf\\.[A-Za-z0-9]{6}$"))).size(), 1)
+            EXPECT_EQ(left.filter(QRegularExpression(QStringLiteral("^\\.Schild 2\\.pdf\\.[A-Za-z0-9]{6}$"))).size(), 1)
                 << left.join(QLatin1Char(' ')).toStdString();
         } else {
             Stop stop;
@@ -664,13 +665,15 @@ TEST_F(PrintSheetsTest, AStoppedPdfPrintLeavesTheEarlierFileAndTheNextPrintClean
         EXPECT_TRUE(bytes(pdf) == before) << "the file under the name is the earlier print's";
     }
 
-    // The next print: the killed one's temporary goes, the whole file comes.
+    // The next print: the killed one's temporary goes, the whole file comes
+    // beside the earlier one.
     Rows(25);
     EXPECT_EQ(print(), OutputResult::Done);
     SetPrinterService(previous);
-    EXPECT_EQ(everyFile(), QStringList{QStringLiteral("Schild.pdf")});
+    EXPECT_EQ(everyFile(), (QStringList{QStringLiteral("Schild 2.pdf"), QStringLiteral("Schild.pdf")}));
+    EXPECT_TRUE(bytes(pdf) == before);
     QString why;
-    std::unique_ptr<PdfDocument> doc = PdfDocument::Open(pdf, &why);
+    std::unique_ptr<PdfDocument> doc = PdfDocument::Open(next, &why);
     ASSERT_TRUE(doc) << why.toStdString();
     EXPECT_TRUE(doc->Warnings().isEmpty()) << doc->Warnings().join(QLatin1Char(' ')).toStdString(); // nothing repaired
     EXPECT_EQ(doc->PageCount(), 3);

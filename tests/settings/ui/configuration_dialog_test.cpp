@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <optional>
+
 #include "settings/browse_folder_dialog.h"
 #include "settings/folder_property_dialog.h"
 #include "settings/program_option.h"
@@ -172,6 +174,73 @@ TEST_F(ConfigurationTest, ACounterFileThatIsNoFileStopsTheCounterFolderChange)
         EXPECT_EQ(options->GlobalCounters[0].StoredValue, 4242);
         EXPECT_EQ(options->CurrentCounter, 3);
         EXPECT_FALSE(QFileInfo::exists(QDir(newDir).filePath(QStringLiteral("GLOBAL.ini"))));
+    }
+}
+
+// A counter file already in the new folder wins over the count that would
+// go along, so it is read before anything changes: a pipe, a link to
+// /dev/zero or a folder in its place there stops the change with its name,
+// the window stays, and the settings, the counters and both folders stay as
+// they were.
+TEST_F(ConfigurationTest, ACounterFileThatIsNoFileInTheNewFolderStopsTheChange)
+{
+    const QString oldDir = root.filePath(QStringLiteral("counters"));
+    const QString newDir = root.filePath(QStringLiteral("shared"));
+    const QString oldFile = QDir(oldDir).filePath(QStringLiteral("GLOBAL.ini"));
+    const QString newFile = QDir(newDir).filePath(QStringLiteral("GLOBAL.ini"));
+    const QByteArray count = "[COUNTER]\r\nCOUNTER=4242\r\n";
+    WriteFile(oldFile, count);
+    options->DirGlobalCounter = oldDir;
+    options->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
+    options->GlobalCounters[0].Folder = oldDir;
+    options->GlobalCounters[0].StoredValue = 4242;
+    options->CurrentCounter = 3;
+    options->SaveSettings();
+    const QByteArray settings = Contents(options->Settings().fileName());
+    ASSERT_FALSE(settings.isEmpty());
+    SetFolderChooser([&](const QString &, const QString &) -> std::optional<QString> { return newDir; });
+
+    struct Case {
+        const char *name;
+        std::optional<test::HostileKind> kind; // none: a folder
+    };
+    for (const Case &c : {Case{"fifo", test::HostileKind::Fifo}, Case{"zero link", test::HostileKind::ZeroLink},
+                          Case{"folder", std::nullopt}}) {
+        SCOPED_TRACE(c.name);
+        std::optional<test::HostileFile> file;
+        if (c.kind) {
+            file.emplace(newFile, *c.kind);
+            ASSERT_TRUE(file->Made());
+        } else {
+            ASSERT_TRUE(QDir().mkpath(newFile));
+        }
+        boxes->clear();
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            TFolderPropertyDialog &folders = dialog->FolderPropertyDialog();
+            folders.ListView->setCurrentRow(FolderGlobalCounter);
+            folders.SearchButton->click();
+            {
+                const test::HangGuard hang("the counter folder change");
+                folders.OKButton->click();
+            }
+            stayedOpen = folders.isVisible();
+            folders.CancelButton->click();
+        });
+        dialog->OpenNode(12);
+        EXPECT_TRUE(stayedOpen) << "the window stays with the folders as chosen";
+        boxes->expectOneNaming(newFile);
+        EXPECT_EQ(options->DirGlobalCounter, oldDir);
+        EXPECT_EQ(options->GlobalCounters[0].Folder, oldDir);
+        EXPECT_EQ(options->GlobalCounters[0].StoredValue, 4242);
+        EXPECT_EQ(options->CurrentCounter, 3);
+        EXPECT_EQ(Contents(options->Settings().fileName()), settings);
+        EXPECT_EQ(Contents(oldFile), count);
+        EXPECT_FALSE(QFileInfo(newFile).isFile()) << "what stands in the new folder is left there";
+        file.reset();
+        if (!QFile::remove(newFile))
+            QDir(newFile).removeRecursively();
+        ASSERT_FALSE(QFileInfo::exists(newFile) || QFileInfo(newFile).isSymLink());
     }
 }
 

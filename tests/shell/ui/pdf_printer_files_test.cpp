@@ -1,0 +1,218 @@
+// The PDF printer in the running program writes over no file: a second
+// print of a job from the print panel, a counter print and a marker print
+// each take the next free name beside the files already there (those of
+// earlier prints and of Auto-Job runs), and the message at the end names
+// the file written. Before a print, what killed prints left in its folder
+// goes, whatever file they were writing; a print under way keeps its file.
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "model/bm_job.h"
+#include "model/program_state.h"
+#include "platform/atomic_file.h"
+#include "platform/printer_service.h"
+#include "settings/program_option.h"
+#include "modal_closer.h"
+#include "shell_fixture.h"
+#include "texts/text_list_grid.h"
+
+namespace lx::test {
+namespace {
+
+class PdfPrinterFiles : public LaunchedShellTest {
+protected:
+    QString folder;
+
+    void SetUp() override
+    {
+        printers.names = {QString::fromLatin1(PdfPrinterName)};
+        printers.defaultName = QString::fromLatin1(PdfPrinterName);
+        LaunchedShellTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        UseLabelSheet(*CurrentJob, 3000, 2000, 9000, 8000);
+        ProgramOptions->ShowPrinterSettings = false;
+        folder = root.filePath(QStringLiteral("pdf"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ProgramOptions->PdfOptions.OutputDir = folder;
+        ProgramOptions->PdfOptions.CREATESUBFOLDER = false;
+        CurrentJob->FileName = root.filePath(QStringLiteral("Namensschild.qxf"));
+        UsePrinter("LabelprinterButton");
+    }
+
+    void UsePrinter(const char *button) const
+    {
+        QAbstractButton *b = Button(button);
+        ASSERT_TRUE(b && !b->isHidden() && b->isEnabled()) << button;
+        b->click();
+        QCoreApplication::processEvents();
+        CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+    }
+
+    QString File(const char *name) const { return QDir(folder).filePath(QString::fromUtf8(name)); }
+    QStringList Pdfs() const { return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name); }
+    static QByteArray Bytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The file itself, not only its bytes: a file put in its place is another.
+    static std::uint64_t Inode(const QString &path)
+    {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? std::uint64_t(st.st_ino) : 0;
+    }
+
+    // The message that ends a run the button started; any window that comes
+    // up is closed (none should).
+    QString Run(const std::function<void()> &press)
+    {
+        notifier.clear();
+        {
+            ModalCloser closer;
+            press();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(closer.Opened.isEmpty()) << closer.Opened.join(u' ').toStdString();
+        }
+        EXPECT_FALSE(notifier.boxes().empty());
+        return notifier.boxes().empty() ? QString() : notifier.last().text;
+    }
+    QString Print() { return Run([this] { Click("PrintOutputButton"); }); }
+    // Three labels from the counter tab.
+    QString PrintCounters()
+    {
+        return Run([this] {
+            Click("PrintOrderToNoCheck");
+            Edit("PrintNoCounterEdit")->setText(QStringLiteral("3"));
+            Edit("PrintCounterCopiesEdit")->setText(QStringLiteral("1"));
+            qobject_cast<QPlainTextEdit *>(form->Component(QStringLiteral("PrintDocWithOrderMemo")))->clear();
+            Click("PrintWithOrderButton");
+        });
+    }
+    static void ThreeRows()
+    {
+        TTextListGrid &list = TextList();
+        list.SetSize(2, 4);
+        for (int r = 1; r <= 3; ++r)
+            list.SetCell(1, r, QStringLiteral("Row %1").arg(r));
+    }
+};
+
+// Two prints of a job: the first keeps its file as it was (the very file),
+// the second is "<job> 2.pdf", and each message names its own file.
+TEST_F(PdfPrinterFiles, ASecondPrintOfAJobKeepsTheFirstFileAndNamesItsOwn)
+{
+    const QString first = File("Namensschild.pdf");
+    const QString second = File("Namensschild 2.pdf");
+    QString message = Print();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(first))) << message.toStdString();
+    ASSERT_EQ(Pdfs(), QStringList{QStringLiteral("Namensschild.pdf")});
+    const QByteArray bytes = Bytes(first);
+    const std::uint64_t inode = Inode(first);
+    ASSERT_TRUE(bytes.startsWith("%PDF"));
+
+    message = Print();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(second))) << message.toStdString();
+    EXPECT_EQ(Pdfs(), (QStringList{QStringLiteral("Namensschild 2.pdf"), QStringLiteral("Namensschild.pdf")}));
+    EXPECT_EQ(Inode(first), inode) << "the first print's file was replaced";
+    EXPECT_EQ(Bytes(first), bytes);
+    EXPECT_TRUE(Bytes(second).startsWith("%PDF"));
+}
+
+// The numbered files an Auto-Job run made stay as they are under a counter
+// print and a marker print, which follow them.
+TEST_F(PdfPrinterFiles, CounterAndMarkerPrintsFollowTheFilesAlreadyThere)
+{
+    const char *const made[] = {"Namensschild.pdf", "Namensschild 2.pdf"};
+    for (const char *name : made)
+        Write(File(name), QByteArray("Auto-Job: ") + name);
+
+    const QString counter = PrintCounters();
+    EXPECT_TRUE(counter.contains(QDir::toNativeSeparators(File("Namensschild 3.pdf")))) << counter.toStdString();
+    for (const char *name : made)
+        EXPECT_EQ(Bytes(File(name)).toStdString(), std::string("Auto-Job: ") + name);
+    EXPECT_EQ(Pdfs().size(), 3) << Pdfs().join(u',').toStdString();
+
+    UsePrinter("MarkerButton");
+    ThreeRows();
+    const QString marker = Print();
+    EXPECT_TRUE(marker.contains(QDir::toNativeSeparators(File("Namensschild 4.pdf")))) << marker.toStdString();
+    for (const char *name : made)
+        EXPECT_EQ(Bytes(File(name)).toStdString(), std::string("Auto-Job: ") + name);
+    EXPECT_EQ(Pdfs(), (QStringList{QStringLiteral("Namensschild 2.pdf"), QStringLiteral("Namensschild 3.pdf"),
+                                   QStringLiteral("Namensschild 4.pdf"), QStringLiteral("Namensschild 5.pdf"),
+                                   QStringLiteral("Namensschild 6.pdf"), QStringLiteral("Namensschild.pdf")}))
+        << "a label a row";
+}
+
+// A print of target killed while it writes: its hidden temporary stays
+// behind, and its lock went with the process.
+QString KilledPrintsTemporary(const QString &target)
+{
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child < 0)
+        return {};
+    if (child == 0) {
+        ::close(ready[0]);
+        AtomicFileWriter writer(target);
+        const QByteArray name = writer.open() ? QFile::encodeName(writer.temporaryPath()) : QByteArray();
+        (void)!::write(ready[1], name.constData(), size_t(name.size()));
+        ::close(ready[1]);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    QByteArray name;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(ready[0], buffer, sizeof buffer)) != 0;)
+        if (n > 0)
+            name.append(buffer, n);
+        else if (errno != EINTR)
+            break;
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return QFile::decodeName(name);
+}
+
+// What a killed print of a later run's file left goes with the next print
+// into the folder; the file of a print under way (its writer holds it)
+// stays, and so do the user's own hidden files.
+TEST_F(PdfPrinterFiles, WhatKilledPrintsLeftGoesWithTheNextPrintAndAPrintUnderWayKeepsItsFile)
+{
+    const QString killed = KilledPrintsTemporary(File("Sheet 2.pdf"));
+    ASSERT_FALSE(killed.isEmpty());
+    ASSERT_TRUE(QFileInfo::exists(killed));
+    EXPECT_TRUE(QFileInfo(killed).fileName().startsWith(QStringLiteral(".Sheet 2.pdf.")));
+    AtomicFileWriter underWay(File("Sheet 3.pdf"));
+    ASSERT_TRUE(underWay.open());
+    Write(File(".Notizen.backup"), "the user's");
+
+    const QString message = Print();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(File("Namensschild.pdf")))) << message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(killed)) << "a killed print's file stays for good";
+    EXPECT_TRUE(QFileInfo::exists(underWay.temporaryPath())) << "a print under way lost its file";
+    EXPECT_EQ(Bytes(File(".Notizen.backup")), QByteArray("the user's"));
+    underWay.write("%PDF-1.4\n%%EOF\n", 15);
+    EXPECT_TRUE(underWay.commit());
+    EXPECT_EQ(Bytes(File("Sheet 3.pdf")), QByteArray("%PDF-1.4\n%%EOF\n"));
+}
+
+} // namespace
+} // namespace lx::test
