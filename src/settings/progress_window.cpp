@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,6 +141,7 @@ namespace {
 // The shared window behind the current reporter, made when first shown.
 class SharedProgress final : public ProgressReporter {
 public:
+    SharedProgress() { m_clock.start(); }
     TSendProgressWin *Window() const { return m_window; }
     ProgressReporter *Previous = nullptr;
 
@@ -163,6 +165,8 @@ public:
         m_window->Begin(action, progress, maximum);
         // Escape reaches the window that has the focus.
         m_window->activateWindow();
+        m_clock.start();
+        m_nextPosition = m_nextPoll = kProgressStepMs;
     }
     void SetAction(const QString &action) override
     {
@@ -174,14 +178,28 @@ public:
         if (m_window)
             m_window->SetProgressText(progress);
     }
+    // The bar repaints at once on a new value, and the pending messages
+    // may take a while: both wait for some work to have passed, so that a
+    // caller may report every step it makes.
     void SetPosition(int position) override
     {
-        if (m_window)
-            m_window->SetPosition(position);
+        if (!m_window || m_clock.elapsed() < m_nextPosition)
+            return;
+        m_window->SetPosition(position);
+        m_nextPosition = m_clock.elapsed() + kProgressStepMs;
     }
     // Work that cannot be interrupted says so before the window shows.
     void SetCancelAllowed(bool allowed) override { Made().SetCancelAllowed(allowed); }
-    bool PollCancel() override { return m_window && m_window->PollCancel(); }
+    bool PollCancel() override
+    {
+        if (!m_window)
+            return false;
+        if (m_clock.elapsed() < m_nextPoll)
+            return m_window->CancelRequested;
+        const bool cancelled = m_window->PollCancel();
+        m_nextPoll = m_clock.elapsed() + kProgressStepMs;
+        return cancelled;
+    }
     void End() override
     {
         if (m_window)
@@ -200,6 +218,8 @@ public:
 private:
     QPointer<TSendProgressWin> m_window;
     QPointer<QWidget> m_previous;
+    QElapsedTimer m_clock; // since Begin
+    qint64 m_nextPosition = 0, m_nextPoll = 0;
 };
 
 SharedProgress &Shared()
