@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -153,6 +154,13 @@ public:
             // while the pending messages run; the other windows still paint.
             m_window = new TSendProgressWin(LanguagePropertyDialog());
             m_window->setWindowModality(Qt::ApplicationModal);
+            // Its activation may arrive after it was hidden again (asked for
+            // while no messages ran, or granted late by the window manager):
+            // the keys go back at once.
+            QObject::connect(qApp, &QGuiApplication::focusWindowChanged, m_window, [this](QWindow *focus) {
+                if (focus && focus == m_window->windowHandle() && !m_window->isVisible())
+                    ReturnTheKeys();
+            });
         }
         return *m_window;
     }
@@ -160,8 +168,8 @@ public:
     void Begin(const QString &action, const QString &progress, int maximum) override
     {
         Made();
-        if (!m_window->isVisible())
-            m_previous = QApplication::activeWindow();
+        if (QWidget *active = QApplication::activeWindow(); !m_window->isVisible() && active != m_window)
+            m_previous = active;
         m_window->Begin(action, progress, maximum);
         // Escape reaches the window that has the focus.
         m_window->activateWindow();
@@ -202,11 +210,15 @@ public:
     }
     void End() override
     {
-        if (m_window)
-            m_window->End();
-        if (m_previous)
-            m_previous->activateWindow();
-        m_previous = nullptr;
+        if (!m_window)
+            return;
+        m_window->End();
+        // Work may end without having let a message run since the window
+        // asked for the keys: that request is handled first, then the keys
+        // go back, so that they are where they were when End returns.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        ReturnTheKeys();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
     void Delete()
@@ -216,8 +228,15 @@ public:
     }
 
 private:
+    // The window that had the keys before the work has them again.
+    void ReturnTheKeys()
+    {
+        if (m_previous && m_previous->isVisible() && QApplication::activeWindow() != m_previous)
+            m_previous->activateWindow();
+    }
+
     QPointer<TSendProgressWin> m_window;
-    QPointer<QWidget> m_previous;
+    QPointer<QWidget> m_previous; // kept after End for a late activation
     QElapsedTimer m_clock; // since Begin
     qint64 m_nextPosition = 0, m_nextPoll = 0;
 };
