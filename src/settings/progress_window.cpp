@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -140,6 +142,7 @@ namespace {
 // The shared window behind the current reporter, made when first shown.
 class SharedProgress final : public ProgressReporter {
 public:
+    SharedProgress() { m_clock.start(); }
     TSendProgressWin *Window() const { return m_window; }
     ProgressReporter *Previous = nullptr;
 
@@ -151,6 +154,13 @@ public:
             // while the pending messages run; the other windows still paint.
             m_window = new TSendProgressWin(LanguagePropertyDialog());
             m_window->setWindowModality(Qt::ApplicationModal);
+            // Its activation may arrive after it was hidden again (asked for
+            // while no messages ran, or granted late by the window manager):
+            // the keys go back at once.
+            QObject::connect(qApp, &QGuiApplication::focusWindowChanged, m_window, [this](QWindow *focus) {
+                if (focus && focus == m_window->windowHandle() && !m_window->isVisible())
+                    ReturnTheKeys();
+            });
         }
         return *m_window;
     }
@@ -158,11 +168,13 @@ public:
     void Begin(const QString &action, const QString &progress, int maximum) override
     {
         Made();
-        if (!m_window->isVisible())
-            m_previous = QApplication::activeWindow();
+        if (QWidget *active = QApplication::activeWindow(); !m_window->isVisible() && active != m_window)
+            m_previous = active;
         m_window->Begin(action, progress, maximum);
         // Escape reaches the window that has the focus.
         m_window->activateWindow();
+        m_clock.start();
+        m_nextPosition = m_nextPoll = kProgressStepMs;
     }
     void SetAction(const QString &action) override
     {
@@ -174,21 +186,39 @@ public:
         if (m_window)
             m_window->SetProgressText(progress);
     }
+    // The bar repaints at once on a new value, and the pending messages
+    // may take a while: both wait for some work to have passed, so that a
+    // caller may report every step it makes.
     void SetPosition(int position) override
     {
-        if (m_window)
-            m_window->SetPosition(position);
+        if (!m_window || m_clock.elapsed() < m_nextPosition)
+            return;
+        m_window->SetPosition(position);
+        m_nextPosition = m_clock.elapsed() + kProgressStepMs;
     }
     // Work that cannot be interrupted says so before the window shows.
     void SetCancelAllowed(bool allowed) override { Made().SetCancelAllowed(allowed); }
-    bool PollCancel() override { return m_window && m_window->PollCancel(); }
+    bool PollCancel() override
+    {
+        if (!m_window)
+            return false;
+        if (m_clock.elapsed() < m_nextPoll)
+            return m_window->CancelRequested;
+        const bool cancelled = m_window->PollCancel();
+        m_nextPoll = m_clock.elapsed() + kProgressStepMs;
+        return cancelled;
+    }
     void End() override
     {
-        if (m_window)
-            m_window->End();
-        if (m_previous)
-            m_previous->activateWindow();
-        m_previous = nullptr;
+        if (!m_window)
+            return;
+        m_window->End();
+        // Work may end without having let a message run since the window
+        // asked for the keys: that request is handled first, then the keys
+        // go back, so that they are where they were when End returns.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        ReturnTheKeys();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
     void Delete()
@@ -198,8 +228,17 @@ public:
     }
 
 private:
+    // The window that had the keys before the work has them again.
+    void ReturnTheKeys()
+    {
+        if (m_previous && m_previous->isVisible() && QApplication::activeWindow() != m_previous)
+            m_previous->activateWindow();
+    }
+
     QPointer<TSendProgressWin> m_window;
-    QPointer<QWidget> m_previous;
+    QPointer<QWidget> m_previous; // kept after End for a late activation
+    QElapsedTimer m_clock; // since Begin
+    qint64 m_nextPosition = 0, m_nextPoll = 0;
 };
 
 SharedProgress &Shared()

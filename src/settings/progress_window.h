@@ -54,7 +54,10 @@ private:
 // Makes the shared window the current reporter of every long operation
 // (imports, vectorising, hatching, welding). It is made on its first use,
 // blocks input to the other windows while shown (they still repaint), and
-// one showing spans operations nested in one another.
+// one showing spans operations nested in one another. It takes a new
+// position, and lets the pending messages run, at most once every
+// kProgressStepMs of work.
+inline constexpr int kProgressStepMs = 40;
 void InstallProgressWindow();
 // Deletes the window and puts the reporter installed before back.
 void UninstallProgressWindow();

@@ -1,9 +1,11 @@
 #include "settings/progress_window.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,52 @@ TEST_F(ProgressWindowTest, ProtocolOfALongOperation)
     window.Begin(QString(), QString(), 1);
     EXPECT_FALSE(window.CancelRequested) << "each operation starts afresh";
     window.End();
+}
+
+// Work that reports every step: the installed window takes a new position,
+// and lets the pending messages run, once every few tens of milliseconds of
+// work, not at every step; the bar still follows the work.
+TEST_F(ProgressWindowTest, InstalledWindowFollowsTheWorkWithoutPaintingEveryStep)
+{
+    InstallProgressWindow();
+    ProgressReporter &progress = CurrentProgress();
+    progress.Begin(QStringLiteral("Hatching"), QString(), 100);
+    TSendProgressWin *shared = ProgressWindow();
+    ASSERT_TRUE(shared);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shared));
+    int positions = 0, paints = 0, runs = 0;
+    QObject::connect(shared->ProgressBar, &QProgressBar::valueChanged, shared, [&] { ++positions; });
+    struct PaintCount : QObject {
+        int &paints;
+        explicit PaintCount(int &p) : paints(p) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paintCount(paints);
+    shared->ProgressBar->installEventFilter(&paintCount);
+    QTimer messages; // fires once each time the pending messages run
+    messages.setInterval(0);
+    QObject::connect(&messages, &QTimer::timeout, [&] { ++runs; });
+    messages.start();
+
+    QElapsedTimer work;
+    work.start();
+    // Every step moves the bar by one in a hundred: each would repaint it.
+    for (int step = 1; (positions < 3 || work.elapsed() < 5 * kProgressStepMs) && work.elapsed() < 30000; ++step) {
+        progress.SetPosition(step % 101);
+        EXPECT_FALSE(progress.PollCancel());
+    }
+    const qint64 steps = work.elapsed() / kProgressStepMs + 2;
+    messages.stop();
+    shared->ProgressBar->removeEventFilter(&paintCount);
+    progress.End();
+    UninstallProgressWindow();
+    EXPECT_GE(positions, 3) << "the bar did not follow the work";
+    EXPECT_LE(positions, steps);
+    EXPECT_LE(paints, steps);
+    EXPECT_LE(runs, steps);
 }
 
 TEST_F(ProgressWindowTest, TranslatedTexts)

@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
@@ -197,6 +200,89 @@ TEST_F(ShellTest, HatchAndWeldShowProgressWithoutCancel)
         EXPECT_EQ(watch.actions, QStringList{Text(step.action)});
         EXPECT_EQ(watch.cancelPaints, 0);
         EXPECT_EQ(ProgressWatch::Visible(), nullptr);
+    }
+}
+
+// A key as the user types it: to the window that has the keys, if any.
+bool TypeKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWindow *keys = QGuiApplication::focusWindow();
+    if (!keys || !keys->isVisible()) {
+        ADD_FAILURE() << "keys at " << (keys ? keys->objectName().toStdString() : "nobody");
+        return false;
+    }
+    QTest::keyClick(keys, key, mods);
+    return true;
+}
+
+int Squares()
+{
+    int n = 0;
+    for (int i = 1; i < CurrentJob->Count(); ++i) {
+        const TBMObject &o = CurrentJob->Items(i);
+        n += o.PointCount() == 5 && o.XR - o.XL == 2000 && o.YR - o.YL == 2000;
+    }
+    return n;
+}
+
+QToolButton *ToolbarButton(TForm1 &form, const char *item)
+{
+    QAction *a = form.Action(QLatin1String(item));
+    for (QToolBar *bar : form.findChildren<QToolBar *>())
+        if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(a)); button && button->isVisible())
+            return button;
+    return nullptr;
+}
+
+// Hatch and weld let no pending messages run between showing and hiding
+// the progress window; the keys still go back to the main window as the
+// work ends: the next Ctrl+Z undoes the step and Alt+F opens the File menu,
+// without a click.
+TEST_F(ShellTest, KeysComeBackAfterHatchAndWeldFromTheToolbar)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const struct {
+        const char *item;
+        int offset; // squares apart (hatch) or overlapping (weld)
+    } steps[] = {{"HatchTBXItem", 3000}, {"TBItem20", 1000}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.item);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->Zeichenflaeche()->setFocus();
+        const int before = CurrentJob->Count();
+        for (int i = 0; i < 40; ++i)
+            AddSquare(1000 + (i % 8) * step.offset, 1000 + (i / 8) * step.offset, 2000).Marked = 0;
+        const int squares = CurrentJob->Count();
+        ASSERT_TRUE(TypeKey(Qt::Key_A, Qt::ControlModifier));
+        ASSERT_EQ(ObjectSelection->CountMarked(), 40);
+        QToolButton *button = ToolbarButton(*form, step.item);
+        ASSERT_TRUE(button);
+        ProgressWatch watch;
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_NE(CurrentJob->Count(), squares) << "nothing was made";
+        ASSERT_EQ(watch.shown, 1);
+        EXPECT_EQ(ProgressWatch::Visible(), nullptr);
+        // As the work ends, before any message ran, and after they ran.
+        EXPECT_EQ(QApplication::activeWindow(), form.get());
+        EXPECT_EQ(QGuiApplication::focusWindow(), form->windowHandle());
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::focusWindow(), form->windowHandle(), 5000);
+
+        const int made = CurrentJob->Count();
+        ASSERT_TRUE(TypeKey(Qt::Key_Z, Qt::ControlModifier));
+        EXPECT_NE(CurrentJob->Count(), made) << "Ctrl+Z did not undo the step";
+        EXPECT_EQ(Squares(), 40) << "the squares are not back";
+        ASSERT_TRUE(TypeKey(Qt::Key_F, Qt::AltModifier));
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 5000);
+        EXPECT_EQ(QApplication::activePopupWidget(), form->findChild<QMenu *>(QStringLiteral("FileMenuItem")));
+        QApplication::activePopupWidget()->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), 5000);
+        ObjectSelection->UnmarkAll();
+        while (CurrentJob->Count() > before)
+            CurrentJob->TakeObject(CurrentJob->Count() - 1);
     }
 }
 
