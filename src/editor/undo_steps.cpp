@@ -1,6 +1,8 @@
 #include "editor/undo_steps.h"
 
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include "editor/editor_state.h"
 #include "model/bm_job.h"
@@ -24,6 +26,28 @@ void RecordCreatedInUndoStep(TBMObject &o)
     UndoJob->AddObject(std::move(copy));
     if (EditorHooks.SetUndoEnabled)
         EditorHooks.SetUndoEnabled(true);
+}
+
+void ForgetGoneFromUndoStep()
+{
+    if (!UndoJob || !CurrentJob)
+        return;
+    std::unordered_set<std::int32_t> present;
+    for (int i = 1; i < CurrentJob->Count(); ++i)
+        present.insert(CurrentJob->Items(i).ObjectID);
+    const auto gone = [&](const TBMObject &c) {
+        return c.UndoGeneration == 1 && c.UndoChange != 0 && !present.contains(c.ObjectID);
+    };
+    std::vector<std::unique_ptr<TBMObject>> kept;
+    while (UndoJob->Count() > 1) {
+        auto copy = UndoJob->TakeObject(UndoJob->Count() - 1);
+        if (!gone(*copy))
+            kept.push_back(std::move(copy));
+    }
+    const std::uint8_t saved = UndoJob->Saved;
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        UndoJob->AddObject(std::move(*it));
+    UndoJob->Saved = saved;
 }
 
 } // namespace lx

@@ -8,5 +8,9 @@ class TBMObject;
 
 // Adds a copy of o, as made in the newest undo step, to UndoJob.
 void RecordCreatedInUndoStep(TBMObject &o);
+// Objects recorded as made in the newest step that are gone from CurrentJob
+// again before the step ended (a later stage of the same command took them
+// in): the undo has nothing of them to take away or to bring back.
+void ForgetGoneFromUndoStep();
 
 } // namespace lx

@@ -455,8 +455,12 @@ void EditingCommands::Weld()
 {
     if (!Ready())
         return;
-    if (WeldSelectedObjects())
-        ConvertMarkedToPolyline(*CurrentJob);
+    // The welded shapes become one line in the same step: the undo takes
+    // the line away and brings back what was there before the weld.
+    if (WeldSelectedObjects() && ConvertMarkedToPolyline(*CurrentJob)) {
+        ForgetGoneFromUndoStep();
+        RecordCreatedInUndoStep(CurrentJob->Items(CurrentJob->Count() - 1));
+    }
     Reload();
     Repaint();
 }

@@ -274,6 +274,7 @@ TEST_F(ShellTest, KeysComeBackAfterHatchAndWeldFromTheToolbar)
         const int made = CurrentJob->Count();
         ASSERT_TRUE(TypeKey(Qt::Key_Z, Qt::ControlModifier));
         EXPECT_NE(CurrentJob->Count(), made) << "Ctrl+Z did not undo the step";
+        EXPECT_EQ(CurrentJob->Count(), squares) << "the undo left objects of the step behind";
         EXPECT_EQ(Squares(), 40) << "the squares are not back";
         ASSERT_TRUE(TypeKey(Qt::Key_F, Qt::AltModifier));
         QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 5000);

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 
 #include <algorithm>
 
