@@ -61,8 +61,9 @@ void DeleteSelection()
 {
     if (!Ready())
         return;
+    // A step that Undo takes back; with nothing marked there is none.
     if (ObjectSelection->CountMarked() > 0)
-        ObjectSelection->DeleteMarked();
+        ObjectSelection->DeleteMarked(true);
     CurrentJob->LayoutWizardUsed = 0;
 }
 

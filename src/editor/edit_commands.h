@@ -4,8 +4,8 @@
 // CurrentJob and ObjectSelection; the caller repaints the surface afterwards.
 namespace lx {
 
-// Deletes the marked objects; the job no longer counts as made by the
-// layout wizard. Nothing while an output runs.
+// Deletes the marked objects as one undo step; the job no longer counts as
+// made by the layout wizard. Nothing while an output runs.
 void DeleteSelection();
 // Groups the marked units under a new user group; with fewer than two
 // marked units message 7 (none) or 8 (one) and nothing changes. False then.

@@ -10,6 +10,7 @@
 // CurrentJob every operation does nothing (counts are 0, look-ups null).
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace lx {
 
@@ -160,8 +161,9 @@ public:
     // Header of g := the bounds of its members; nothing without a header or members.
     void UpdateGroupBounds(std::int32_t group);
     // Deletes the marked objects and the headers of the groups they were
-    // grouped from.
-    void DeleteMarked();
+    // grouped from; with saveUndo, when something is marked, first saves
+    // all of them as one undo step.
+    void DeleteMarked(bool saveUndo = false);
     // The first header of g, or null.
     TBMObject *FindGroupHeader(std::int32_t group) const;
     // The n-th text header (n from 1); each one passed becomes the group the
@@ -178,6 +180,8 @@ private:
     void ExtendRect(const TBMObject &o);
     void DrawObject(TPaintCanvas &canvas, TBMObject &o, bool setTransforms);
     void Forget(const TBMObject *o);
+    // SaveUndo of the objects at the indexes taken holds, marked or not.
+    void SaveUndoOf(const std::vector<bool> &taken);
 
     TBMObject *m_lastHit = nullptr;
 };

@@ -192,7 +192,7 @@ void TMarkObj::UpdateGroupBounds(std::int32_t group)
     header->UpdateAnchorPoint();
 }
 
-void TMarkObj::DeleteMarked()
+void TMarkObj::DeleteMarked(bool saveUndo)
 {
     TBMJob *job = CurrentJob.get();
     if (!job)
@@ -215,7 +215,7 @@ void TMarkObj::DeleteMarked()
     };
     bool any = false;
     for (int i = 1; i < job->Count(); ++i) {
-        TBMObject *p = &job->Items(i);
+        const TBMObject *p = &job->Items(i);
         if (gone[std::size_t(i)] || !p->Marked)
             continue;
         any = true;
@@ -229,19 +229,22 @@ void TMarkObj::DeleteMarked()
                 headerless.insert(g);
                 continue;
             }
-            TBMObject *header = &job->Items(h);
-            pGone = header == p; // only in a damaged job: a header with links
-            CountPlacedPDFObject(*job, *header, -1);
-            Forget(header);
+            pGone = h == i; // only in a damaged job: a header with links
             gone[std::size_t(h)] = true;
         }
-        if (!pGone) {
-            CountPlacedPDFObject(*job, *p, -1);
-            Forget(p);
-            gone[std::size_t(i)] = true;
-        }
+        gone[std::size_t(i)] = true;
     }
     if (any) {
+        // The step holds the unmarked headers that go too, or an undo would
+        // bring the members back without them.
+        if (saveUndo)
+            SaveUndoOf(gone);
+        for (int i = 1; i < job->Count(); ++i) {
+            if (!gone[std::size_t(i)])
+                continue;
+            CountPlacedPDFObject(*job, job->Items(i), -1);
+            Forget(&job->Items(i));
+        }
         job->Saved = 0;
         job->DeleteObjects(gone);
     }

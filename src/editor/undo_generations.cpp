@@ -79,6 +79,17 @@ void RestoreInto(const TBMObject &copy, TBMObject &o)
 
 void TMarkObj::SaveUndo()
 {
+    std::vector<bool> marked;
+    if (const TBMJob *job = CurrentJob.get()) {
+        marked.resize(std::size_t(job->Count()), false);
+        for (int i = 1; i < job->Count(); ++i)
+            marked[std::size_t(i)] = job->Items(i).Marked != 0;
+    }
+    SaveUndoOf(marked);
+}
+
+void TMarkObj::SaveUndoOf(const std::vector<bool> &taken)
+{
     TBMJob *job = CurrentJob.get();
     TBMJob *undo = UndoJob.get();
     if (!job || !undo)
@@ -90,7 +101,7 @@ void TMarkObj::SaveUndo()
 
     for (int i = 1; i < job->Count(); ++i) {
         TBMObject &o = job->Items(i);
-        if (!o.Marked || o.Kind == ObjectKind::Plate)
+        if (std::size_t(i) >= taken.size() || !taken[std::size_t(i)] || o.Kind == ObjectKind::Plate)
             continue;
         auto copy = std::make_unique<TBMObject>();
         TBMJob::CopyObject(o, *copy);

@@ -297,7 +297,8 @@ void TConvertTextDialog::ShowPreview()
 
 void TConvertTextDialog::SplitEntries()
 {
-    if (!lx::SplitEntries(Entries, Delimiter, UseFirstRowAsColNamesCheckBox->isChecked(), m_preview)) {
+    m_refused = !lx::SplitEntries(Entries, Delimiter, UseFirstRowAsColNamesCheckBox->isChecked(), m_preview);
+    if (m_refused) {
         TTextListGrid fresh;
         m_preview = fresh;
         // The data rows, as the limit counts them.
@@ -480,18 +481,26 @@ bool TConvertTextDialog::Accept()
         return false;
     Counts = {};
     RefreshImport();
+    // A table past the limits was never split: its empty preview would
+    // replace or extend the list with nothing. The message has been shown.
+    if (m_refused)
+        return false;
     const TImportOptions o = Options();
     TImportError error;
     bool ok = true;
     if (o.AllSheets && SourceKind == Source::Workbook && m_workbook) {
-        const ReadSheetFn read = [this](int s, TTextListGrid &preview) {
+        bool sheetRefused = false;
+        const ReadSheetFn read = [this, &sheetRefused](int s, TTextListGrid &preview) {
             ReadSheet(s);
+            sheetRefused = sheetRefused || m_refused;
             preview = m_preview;
         };
         const int sheets = int(m_workbook->Sheets.size());
         ok = o.FirstRowNames ? MergeSheetsByColumnNames(sheets, read, o, m_preview, &error)
                              : AppendAllSheets(sheets, read, o, m_preview, &error);
         ShowPreview();
+        if (sheetRefused)
+            return false;
     }
     ok = ok && RunImport(m_preview, m_copy, o, *TargetGrid, Counts, &error, {}, TextListDefaultsFromOptions());
     ShowPreview();

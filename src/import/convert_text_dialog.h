@@ -135,6 +135,7 @@ private:
     TLanguagePropertyDialog &m_store;
     TTextListGrid m_preview;
     TTextListGrid m_copy;
+    bool m_refused = false; // the last split passed the limits; m_preview is empty
     std::optional<TWorkbook> m_workbook;
     bool m_delimiterTyped = false; // the user chose or typed a delimiter since Prepare
     TGridTableModel *m_model = nullptr;

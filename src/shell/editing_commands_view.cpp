@@ -200,6 +200,9 @@ void EditingCommands::Cut()
     if (!Ready())
         return;
     QGuiApplication::clipboard()->clear();
+    // A step that Undo takes back; with nothing marked there is none.
+    if (ObjectSelection->CountMarkedObjects() > 0)
+        ObjectSelection->SaveUndo();
     CutMarkedObjects(*CurrentJob, *InternalClipboard);
     ObjectSelection->UnmarkAll();
     Reload();

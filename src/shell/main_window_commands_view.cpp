@@ -814,7 +814,7 @@ bool TForm1::FormKeyDown(QKeyEvent &event)
         case Qt::Key_F9: return command("SendToMachine", "Senden1");
         case Qt::Key_Delete:
             if (ObjectSelection && ObjectSelection->CountMarked() >= 1) {
-                ObjectSelection->DeleteMarked();
+                DeleteSelection();
                 RepaintSurface();
                 return true;
             }

@@ -47,6 +47,7 @@
 #include "shell/deferred_icon_engine.h"
 #include "shell/main_window.h"
 #include "shell/main_window_layout.h"
+#include "shell/main_window_texts.h"
 #include "editor/drawing_area_widget.h"
 #include "editor/drawing_surface_widget.h"
 #include "editor/ruler_widget.h"
@@ -368,7 +369,8 @@ void TForm1::BuildComponents()
         const QString name = QString::fromLatin1(c.name);
         const QString parent = c.parent ? QString::fromLatin1(c.parent) : QString();
         const QString caption = Utf8(c.caption);
-        const QString hint = Utf8(c.hint);
+        // Some hints are menu captions; a tooltip shows no mnemonic.
+        const QString hint = WithoutMnemonics(Utf8(c.hint));
         const QString command = c.command ? QString::fromLatin1(c.command) : QString();
         QMenu *parentMenu = menus.value(parent);
         QToolBar *parentToolbar = toolbars.value(parent);

@@ -24,15 +24,36 @@ std::vector<TTextAssignment> BuildAssignments()
                        || c.kind == ComponentKind::Menu)) {
             // A toolbar button without a caption text of its own is named
             // by its hint (the notice of a later window quotes the name).
-            out.push_back({c.name, TextProperty::Caption, c.hintText});
+            out.push_back({c.name, TextProperty::Caption, c.hintText, true});
         }
         if (c.hintText != 0)
-            out.push_back({c.name, TextProperty::Hint, c.hintText});
+            out.push_back({c.name, TextProperty::Hint, c.hintText, true});
     }
     return out;
 }
 
 } // namespace
+
+QString WithoutMnemonics(const QString &caption)
+{
+    QString out;
+    out.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar c = caption.at(i);
+        if (c == u'&' && i + 1 < caption.size()) {
+            const QChar next = caption.at(i + 1);
+            if (next == u'&') {
+                out += next;
+                ++i;
+                continue;
+            }
+            if (next.isLetterOrNumber())
+                continue;
+        }
+        out += c;
+    }
+    return out;
+}
 
 std::span<const TTextAssignment> MainWindowTextAssignments()
 {

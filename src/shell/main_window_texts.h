@@ -20,7 +20,14 @@ struct TTextAssignment {
     const char *component;
     TextProperty property;
     int number;
+    // Shown without the mnemonics of a menu caption: hints, and the names
+    // of toolbar buttons taken from a hint that is such a caption.
+    bool plain = false;
 };
+
+// A menu caption as plain text: "&&" gives "&", an "&" before a letter or
+// digit goes ("&Kerning" gives "Kerning"); any other "&" stays.
+QString WithoutMnemonics(const QString &caption);
 
 // Every caption, hint, text and title assignment, in window order (387).
 std::span<const TTextAssignment> MainWindowTextAssignments();

@@ -89,8 +89,10 @@ QString ComponentText(const QObject *component, TextProperty property)
 void ApplyTextAssignments(std::span<const TTextAssignment> assignments, const std::vector<TListAssignment> &lists,
                           const ComponentLookup &lookup, const TLanguagePropertyDialog &store)
 {
-    for (const TTextAssignment &a : assignments)
-        SetComponentText(lookup(QString::fromLatin1(a.component)), a.property, store.GetText(a.number));
+    for (const TTextAssignment &a : assignments) {
+        const QString text = store.GetText(a.number);
+        SetComponentText(lookup(QString::fromLatin1(a.component)), a.property, a.plain ? WithoutMnemonics(text) : text);
+    }
 
     for (const TListAssignment &list : lists) {
         auto *combo = qobject_cast<QComboBox *>(lookup(QString::fromLatin1(list.component)));

@@ -303,3 +303,30 @@ TEST_F(Groups, TheCheckerFindsDamagedGroups)
             << c.name << ": " << problems.join('\n').toStdString();
     }
 }
+
+// Deleted as an undo step, a character alone takes its text's header along
+// into the step: the undo brings both back. Nothing marked, no step.
+TEST_F(Groups, DeletingAsAStepSavesTheHeadersItTakesAlong)
+{
+    AddFixedText(3, 0, 0, 300, 100, 3);
+    AddRect(1000, 0, 1100, 100);
+    Click(150, 50);
+    Job().Items(5).Marked = 1;
+    GroupSelection(4);
+    const int count = Job().Count();
+    sel().UnmarkAll();
+    const int steps = UndoJob->Count();
+    sel().DeleteMarked(true);
+    EXPECT_EQ(UndoJob->Count(), steps) << "nothing marked, no step";
+    EXPECT_EQ(Job().Count(), count);
+
+    Job().Items(3).Marked = 1; // a character of the text
+    sel().DeleteMarked(true);
+    ASSERT_EQ(Job().Count(), count - 2);
+    ASSERT_EQ(sel().FindGroupHeader(3), nullptr);
+    sel().Undo();
+    EXPECT_EQ(Job().Count(), count);
+    EXPECT_NE(sel().FindGroupHeader(3), nullptr);
+    EXPECT_EQ(CountGroupMembers(Job(), 4), 4);
+    EXPECT_EQ(GroupInvariantViolations(Job()), QStringList());
+}

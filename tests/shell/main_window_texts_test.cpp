@@ -123,3 +123,19 @@ TEST(MainWindowTable, EveryNumberIsInBothLanguageFiles)
                        14015, 14016, 90000, 90001, 90002, 90003, 90004})
         check(number);
 }
+
+TEST(MainWindowTable, CaptionsAsPlainText)
+{
+    const struct {
+        const char *caption;
+        const char *plain;
+    } cases[] = {{"&Kerning", "Kerning"},
+                 {"Gravur&tiefe...", "Gravurtiefe..."},
+                 {"&Über", "Über"},
+                 {"Drag && Drop", "Drag & Drop"},
+                 {"Schwarz & Weiß", "Schwarz & Weiß"},
+                 {"Ende&", "Ende&"},
+                 {"(635) &Kerning", "(635) Kerning"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(WithoutMnemonics(QString::fromUtf8(c.caption)), QString::fromUtf8(c.plain)) << c.caption;
+}

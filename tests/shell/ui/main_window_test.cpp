@@ -435,9 +435,10 @@ TEST_F(ShellTest, SwitchingTheLanguageChangesEveryCaption)
         for (const TTextAssignment &a : MainWindowTextAssignments()) {
             const QString shown = ComponentText(lookup(a.component), a.property);
             // The counter tab's caption carries the job's print counter.
+            const QString text = a.plain ? WithoutMnemonics(Text(a.number)) : Text(a.number);
             const QString expected = QLatin1String(a.component) == QLatin1String("CurrentCounterLabel")
-                                         ? Text(a.number) + u' ' + QString::number(CurrentJob->PrintedCount)
-                                         : Text(a.number);
+                                         ? text + u' ' + QString::number(CurrentJob->PrintedCount)
+                                         : text;
             if (!values.contains(QLatin1String(a.component))) {
                 EXPECT_EQ(shown, expected) << a.component << " " << a.number;
             }
@@ -465,7 +466,8 @@ TEST_F(ShellTest, SwitchingTheLanguageChangesEveryCaption)
         if (english[i] != german[i]) {
             ++changed;
         } else {
-            EXPECT_EQ(Text(number), english[i]) << "same text in both languages: " << number;
+            EXPECT_EQ(a.plain ? WithoutMnemonics(Text(number)) : Text(number), english[i])
+                << "same text in both languages: " << number;
         }
     }
     EXPECT_GT(changed, 300);

@@ -25,7 +25,10 @@
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/internal_clipboard.h"
+#include "model/job_file_versions.h"
+#include "model/object_record.h"
 #include "model/program_state.h"
+#include "platform/byte_stream.h"
 #include "render/screen_factors.h"
 #include "settings/program_option.h"
 #include "shell/object_properties_view.h"
@@ -56,6 +59,35 @@ Bounds StoredBounds(const TBMObject &o) { return {o.XL, o.YL, o.XR, o.YR}; }
 std::ostream &operator<<(std::ostream &out, const Bounds &b)
 {
     return out << '(' << b.XL << ", " << b.YL << ", " << b.XR << ", " << b.YR << ')';
+}
+
+// The objects after the plate as a saved job holds them, with their undo ids.
+struct JobObjects {
+    std::vector<std::int32_t> ids;
+    std::vector<QByteArray> records;
+    bool operator==(const JobObjects &) const = default;
+};
+
+JobObjects ObjectsOfJob()
+{
+    JobObjects out;
+    for (int i = 1; i < CurrentJob->Count(); ++i) {
+        const TBMObject &o = CurrentJob->Items(i);
+        ByteWriter w;
+        WriteObjectRecord(w, o, JobVersion::Current, {});
+        out.ids.push_back(o.ObjectID);
+        out.records.push_back(w.take());
+    }
+    return out;
+}
+
+// The stored undo steps: each copy's id and generation.
+std::vector<std::pair<std::int32_t, int>> UndoSteps()
+{
+    std::vector<std::pair<std::int32_t, int>> out;
+    for (int i = 1; i < UndoJob->Count(); ++i)
+        out.emplace_back(UndoJob->Items(i).ObjectID, UndoJob->Items(i).UndoGeneration);
+    return out;
 }
 
 class SurfaceEdits : public ShippedStartTest {
@@ -497,6 +529,78 @@ TEST_F(SurfaceEdits, UndoAfterPasteTakesBackThePaste)
     ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
     EXPECT_EQ(CurrentJob->Count(), count);
     EXPECT_EQ(StoredBounds(CurrentJob->Items(rectangle)), drawnAt);
+}
+
+// Two texts, the second moved after it was made; Select all, then Delete
+// or Cut, then one Undo: both come back in their order, as they were last,
+// with their ids.
+TEST_F(SurfaceEdits, UndoBringsBackEverythingDeleteOrCutTook)
+{
+    const TBMObject &plate = CurrentJob->Plate();
+    for (const char *command : {"Lschen1", "Ausschneiden1"}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(TextByClick(At(plate.Width / 4, plate.Height / 3), QStringLiteral("Erster")));
+        const QPoint second = At(plate.Width / 2, (plate.Height * 2) / 3);
+        ASSERT_TRUE(TextByClick(second, QStringLiteral("Zweiter")));
+        Drag(second, second + QPoint(30, 20));
+        PictureUnmarked();
+        const JobObjects before = ObjectsOfJob();
+        ASSERT_GE(before.ids.size(), 2u);
+
+        ASSERT_TRUE(FromEditMenu("SelectAllMenuItem"));
+        ASSERT_TRUE(FromEditMenu(command));
+        ASSERT_EQ(CurrentJob->Count(), 1) << "everything went";
+        ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
+        const JobObjects after = ObjectsOfJob();
+        EXPECT_EQ(after.ids, before.ids);
+        ASSERT_EQ(after.records.size(), before.records.size());
+        for (std::size_t i = 0; i < before.records.size(); ++i)
+            EXPECT_EQ(after.records[i], before.records[i]) << "object " << i + 1;
+    }
+}
+
+// Rectangles A and B; Delete with nothing marked saves no step. A click on
+// A, then Delete or Cut, then Undo: A comes back (at the end) as it was, B
+// is left alone.
+TEST_F(SurfaceEdits, UndoBringsBackTheOneObjectDeleteOrCutTook)
+{
+    const TBMObject &plate = CurrentJob->Plate();
+    int round = 0;
+    for (const char *command : {"Lschen1", "Ausschneiden1"}) {
+        SCOPED_TRACE(command);
+        // Each round on a free part of the plate: a click finds the first hit.
+        const std::int32_t x = plate.Width / 8 + round++ * plate.Width / 2;
+        const QPoint a = At(x, plate.Height / 4);
+        const QPoint b = At(x, (plate.Height * 5) / 8);
+        for (const QPoint corner : {a, b}) {
+            Press("RectangleTBXItem");
+            Drag(corner, corner + QPoint(40, 30));
+        }
+        PictureUnmarked();
+        const JobObjects before = ObjectsOfJob();
+        ASSERT_GE(before.ids.size(), 2u);
+        const std::size_t aAt = before.ids.size() - 2;
+
+        const auto steps = UndoSteps();
+        ASSERT_TRUE(FromEditMenu("Lschen1"));
+        EXPECT_EQ(ObjectsOfJob(), before);
+        EXPECT_EQ(UndoSteps(), steps) << "nothing marked, no step";
+
+        Click(a + QPoint(20, 15));
+        ASSERT_EQ(ObjectSelection->CountMarked(), 1);
+        ASSERT_TRUE(FromEditMenu(command));
+        ASSERT_EQ(ObjectsOfJob().ids.size(), before.ids.size() - 1);
+        ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
+        const JobObjects after = ObjectsOfJob();
+        ASSERT_EQ(after.ids.size(), before.ids.size());
+        // Everything before A and B, then B untouched, then A back.
+        for (std::size_t i = 0; i < aAt; ++i)
+            EXPECT_EQ(after.records[i], before.records[i]) << "object " << i + 1;
+        EXPECT_EQ(after.ids[aAt], before.ids[aAt + 1]);
+        EXPECT_EQ(after.records[aAt], before.records[aAt + 1]) << "B";
+        EXPECT_EQ(after.ids[aAt + 1], before.ids[aAt]);
+        EXPECT_EQ(after.records[aAt + 1], before.records[aAt]) << "A";
+    }
 }
 
 } // namespace

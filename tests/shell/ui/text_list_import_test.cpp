@@ -26,6 +26,7 @@
 #include "settings/dialog_controls_widget.h"
 #include "settings/program_option.h"
 #include "support/xlsx_test_workbook.h"
+#include "texts/text_import.h"
 #include "texts/text_list_commands.h"
 #include "texts/text_list_grid.h"
 #include "texts/text_list_model.h"
@@ -181,6 +182,71 @@ TEST_F(ShellTest, TheImportWindowTakesTheSeparatorTheFileShows)
         EXPECT_EQ(shown, QLatin1String(c.delimiter));
         EXPECT_EQ(GridRows(TextList()), c.rows);
     }
+}
+
+// A table of more rows than the list may hold is refused when read; OK
+// after that refuses again and leaves the list, its twin and its name as
+// they were, whichever way the table was to go in and wherever it came from.
+TEST_F(ShellTest, ARefusedTableNeverReachesTheTextList)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const QString list = QDir(root.path()).filePath(QStringLiteral("liste.txt"));
+    Write(list, "a | b\r\nc | d\r\n");
+    fileDialogs.choose(list);
+    OnModal<TConvertTextDialog>([](TConvertTextDialog *d) { d->OKButton->click(); });
+    form->RunCommand(QStringLiteral("LoadTextList"));
+    ASSERT_EQ(GridRows(TextList()), (QStringList{"a,b", "c,d"}));
+    const TTextListGrid before = TextList();
+    const TTextListGrid saveBefore = TLSaveList();
+    const QString nameBefore = TextListTableName(*CurrentJob);
+
+    const int rows = MaxImportLines + 1;
+    QByteArray table;
+    table.reserve(rows * 6);
+    for (int r = 0; r < rows; ++r)
+        table += "x;y\r\n";
+    const QString big = QDir(root.path()).filePath(QStringLiteral("gross.csv"));
+    Write(big, table);
+    const QString refusal = Text(27627).arg(rows);
+
+    enum class Source { File, Clipboard };
+    for (const Source source : {Source::File, Source::Clipboard}) {
+        if (source == Source::Clipboard)
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(table));
+        for (const int position : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << (source == Source::File ? "file" : "clipboard") << ", choice "
+                                            << position);
+            notifier.clear();
+            bool stayed = false;
+            std::size_t told = 0;
+            OnModal<TConvertTextDialog>([&](TConvertTextDialog *d) {
+                told = notifier.count();
+                (position == 0   ? d->InsertTextRadioButton
+                 : position == 1 ? d->AddTextRadioButton
+                                 : d->DeleteTextListRadioButton)
+                    ->setChecked(true);
+                d->OKButton->click();
+                stayed = d->isVisible();
+                told = notifier.count() - told;
+                d->CancelButton->click();
+            });
+            if (source == Source::File) {
+                fileDialogs.choose(big);
+                form->RunCommand(QStringLiteral("LoadTextList"));
+            } else {
+                form->RunCommand(QStringLiteral("InsertTextList"));
+            }
+            EXPECT_TRUE(stayed) << "the window closed as if the table had gone in";
+            EXPECT_EQ(told, 1u);
+            ASSERT_GE(notifier.count(), 1u);
+            EXPECT_EQ(notifier.last().text, refusal);
+            EXPECT_EQ(TextList(), before);
+            EXPECT_EQ(TLSaveList(), saveBefore);
+            EXPECT_EQ(TextListTableName(*CurrentJob), nameBefore);
+        }
+    }
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(ShellTest, ClipboardTextIntoTheTextList)
