@@ -87,7 +87,7 @@ protected:
             QFile::remove(it.next());
     }
 
-    // Each mode's print started by print, its outcome checked.
+    // Walks every mode, each output started by print, and checks the outcome.
     void Walk(const std::function<void()> &print);
 
     // Every file below the test's folder, by path relative to it.
@@ -309,9 +309,9 @@ TEST_F(OutputModeWalk, EachModesPrintButtonDoesItsWorkOrSaysWhy)
     Walk([this] { form->RunCommand(QStringLiteral("Print")); });
 }
 
-// A quick user types the last row again into "To:" and clicks Print at once: the
-// press and the release wait in the queue together when the field's edit
-// ends, and the click prints all the same.
+// A quick user types the last row again into "To:" and clicks Print at
+// once: the press and the release wait in the queue together when the
+// field's edit ends, and the click prints all the same.
 TEST_F(OutputModeWalk, AClickOnPrintRightAfterTypingInToPrintsInEveryMode)
 {
     auto *tabs = qobject_cast<QTabWidget *>(form->Component(QStringLiteral("PrintOutputControl")));
@@ -345,7 +345,7 @@ TEST_F(OutputModeWalk, AClickOnPrintRightAfterTypingInToPrintsInEveryMode)
             QCoreApplication::postEvent(window->windowHandle(), event);
         }
         QCoreApplication::processEvents();
-        EXPECT_FALSE(print->isDown());
+        EXPECT_FALSE(print->isDown()) << "the button had its release";
     });
 }
 
