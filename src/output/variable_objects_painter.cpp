@@ -81,6 +81,13 @@ std::unique_ptr<TBMObject> TemporaryCopy(const TBMObject &source)
     return o;
 }
 
+// The paint removes its copies again: adding them is no change of the job
+// (AddObject would mark it unsaved).
+void AddTemporary(TBMJob &job, std::unique_ptr<TBMObject> o)
+{
+    job.InsertObject(job.Count(), std::move(o));
+}
+
 void ExpandText(TBMJob &job, TBMObject &source)
 {
     const std::int32_t row = PaintFlags.CurrentTextRow;
@@ -107,7 +114,7 @@ void ExpandText(TBMJob &job, TBMObject &source)
     }
     const std::int32_t group = header->Group;
     TBMObject &h = *header;
-    job.AddObject(std::move(header));
+    AddTemporary(job, std::move(header));
 
     std::int32_t index = 0;
     const bool split = h.ColumnOption1 != 0;
@@ -138,7 +145,7 @@ void ExpandText(TBMJob &job, TBMObject &source)
             c->FromDataText = 1;
             c->AddLine(QString(ch));
             c->Points.clear();
-            job.AddObject(std::move(c));
+            AddTemporary(job, std::move(c));
         }
     }
     RecalcGroupGeometry(job, group);
@@ -178,7 +185,7 @@ void ExpandPictureList(TBMJob &job, TBMObject &source)
         // A refused name loads nothing: the loader's error picture stands in.
         LoadVariablePicture(resolved, *picture, source);
     }
-    job.AddObject(std::move(picture));
+    AddTemporary(job, std::move(picture));
 }
 
 } // namespace

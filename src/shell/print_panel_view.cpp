@@ -113,6 +113,9 @@ QString EditTextOf(const TForm1 &form, const char *name)
 TPrintPanelView::TPrintPanelView(TForm1 &form)
     : m_form(form), m_translation(LanguagePropertyDialog(), TranslationSlot::MainWindow, [this] { UpdatePrintPanel(); })
 {
+    m_refresh.setSingleShot(true);
+    m_refresh.setInterval(0);
+    QObject::connect(&m_refresh, &QTimer::timeout, [this] { RefreshNow(); });
 }
 
 TPrintPanelView::~TPrintPanelView() = default;
@@ -405,15 +408,36 @@ void TPrintPanelView::NumberFieldLeft(const TNumberField &field)
         return;
     }
     field.set(v);
-    RefreshAfterEdit();
+    // Enter keeps the focus here and shows the totals at once; a field left
+    // for another control refreshes after that control had its event.
+    auto *edit = qobject_cast<QLineEdit *>(m_form.Component(QLatin1String(field.edit)));
+    if (edit && edit->hasFocus())
+        RefreshNow();
+    else
+        RefreshAfterEdit();
 }
 
 void TPrintPanelView::RefreshAfterEdit()
 {
+    // Queued, never run here: a field's edit ends when a click takes the
+    // focus away, and pumping events inside that would hand the click's
+    // release to its button before the press.
+    m_refresh.start();
+}
+
+void TPrintPanelView::RunPendingRefresh()
+{
+    if (!m_refresh.isActive())
+        return;
+    m_refresh.stop();
+    RefreshNow();
+}
+
+void TPrintPanelView::RefreshNow()
+{
     if (PaintFlags.OutputRunning)
         return;
     UpdatePrintPanel();
-    QCoreApplication::processEvents();
     m_form.RepaintSurface();
 }
 
@@ -457,7 +481,7 @@ void TPrintPanelView::ConnectControls()
         if (QAbstractButton *button = Button(m_form, b.name))
             QObject::connect(button, &QAbstractButton::clicked, button, [this] {
                 if (!m_updating)
-                    RefreshAfterEdit();
+                    RefreshNow();
             });
     if (QAbstractButton *reverse = Button(m_form, "ChangePrintOrderCheckBox"))
         QObject::connect(reverse, &QAbstractButton::toggled, reverse, [this](bool on) {
@@ -614,6 +638,10 @@ void InstallOutputCommands(TForm1 &form)
         return WithDefaultExtension(answer.FileName, request.DefaultSuffix);
     };
     form.SetCommandHandler(QStringLiteral("Print"), [&form] {
+        // A click on Print right after an edit prints what the edit's
+        // refresh shows.
+        if (TPrintPanelView *shown = InstalledPanel().get())
+            shown->RunPendingRefresh();
         // A label Rolam cannot wind is not printed at all.
         if (CurrentJob && CurrentJob->OutputMode == OutputMode::Marker && !CheckMarkerLength())
             return;

@@ -3,6 +3,8 @@
 // range buttons, the range edits, the printed counter, the text list and
 // the device buttons. Installed into OutputServices() while the main
 // window lives.
+#include <QTimer>
+
 #include "output/output_services.h"
 #include "output/print_panel_counts.h"
 #include "i18n/language_text_store.h"
@@ -51,6 +53,8 @@ public:
     // buttons and the order box refresh the panel.
     void ConnectControls();
     TForm1 &Form() const { return m_form; }
+    // The refresh an edit queued, run now (before an output that reads the panel).
+    void RunPendingRefresh();
 
 private:
     // A number field left: a whole number (at least min) is stored and the
@@ -58,6 +62,7 @@ private:
     struct TNumberField;
     void NumberFieldLeft(const TNumberField &field);
     void RefreshAfterEdit();
+    void RefreshNow();
     QString EditText(const char *name) const;
     void SetEditText(const char *name, const QString &text);
     // The refresh's writing of a field: not while the user is typing in it.
@@ -69,6 +74,7 @@ private:
     bool m_updating = false;
     bool m_frozen = false;
     std::int32_t m_startLabel = 1;
+    QTimer m_refresh;
     // The computed texts follow the language.
     TranslationStepRegistration m_translation;
 };

@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDirIterator>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QtTest/qtestspontaneevent.h>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -83,6 +87,9 @@ protected:
             QFile::remove(it.next());
     }
 
+    // Walks every mode, each output started by print, and checks the outcome.
+    void Walk(const std::function<void()> &print);
+
     // Every file below the test's folder, by path relative to it.
     QStringList Files() const
     {
@@ -110,9 +117,10 @@ struct Outcome {
 
 // Every output mode the program has, with the variants that take another
 // road through the output (label modules, print and cut, a machine port
-// that is missing, the marker's cable transport). Each either writes its
-// output where the mode writes it, or says in plain words what stopped it.
-TEST_F(OutputModeWalk, EachModesPrintButtonDoesItsWorkOrSaysWhy)
+// that is missing, the marker's cable transport), started by print. Each
+// either writes its output where the mode writes it, or says in plain
+// words what stopped it.
+void OutputModeWalk::Walk(const std::function<void()> &print)
 {
     // A private print queue whose jobs land in a file; without CUPS's
     // scheduler installed the queue's cases are left out.
@@ -272,10 +280,12 @@ TEST_F(OutputModeWalk, EachModesPrintButtonDoesItsWorkOrSaysWhy)
         Outcome outcome;
         {
             ModalCloser closer;
-            form->RunCommand(QStringLiteral("Print"));
+            print();
             QCoreApplication::processEvents();
             outcome.modals = closer.Opened;
         }
+        if (HasFatalFailure())
+            return;
         for (const MessageBoxRequest &box : notifier.boxes())
             outcome.boxes << box.text;
         for (const QString &f : Files())
@@ -292,6 +302,51 @@ TEST_F(OutputModeWalk, EachModesPrintButtonDoesItsWorkOrSaysWhy)
         EXPECT_TRUE(form->isEnabled());
     }
     EXPECT_EQ(walked.size(), 6u) << "every output mode";
+}
+
+TEST_F(OutputModeWalk, EachModesPrintButtonDoesItsWorkOrSaysWhy)
+{
+    Walk([this] { form->RunCommand(QStringLiteral("Print")); });
+}
+
+// A quick user types the last row again into "To:" and clicks Print at
+// once: the press and the release wait in the queue together when the
+// field's edit ends, and the click prints all the same.
+TEST_F(OutputModeWalk, AClickOnPrintRightAfterTypingInToPrintsInEveryMode)
+{
+    auto *tabs = qobject_cast<QTabWidget *>(form->Component(QStringLiteral("PrintOutputControl")));
+    auto *page = qobject_cast<QWidget *>(form->Component(QStringLiteral("PrintTabSheet")));
+    ASSERT_TRUE(tabs && page);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    if (!tabs->isVisible())
+        form->RunCommand(QStringLiteral("TextContents"));
+    Walk([&] {
+        tabs->setCurrentWidget(page);
+        QLineEdit *to = Edit("LastPrintValueEdit");
+        QAbstractButton *print = Button("PrintOutputButton");
+        ASSERT_TRUE(to && print);
+        ASSERT_TRUE(print->isVisible() && print->isEnabled());
+        const QString last = to->text();
+        // The output's windows leave the activation behind on this platform.
+        QApplication::setActiveWindow(form.get());
+        to->setFocus();
+        to->selectAll();
+        QTest::keyClicks(to, last);
+        ASSERT_TRUE(to->hasFocus());
+        QWidget *window = print->window();
+        const QPoint at = print->mapTo(window, print->rect().center());
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            auto *event = new QMouseEvent(type, at, window->mapToGlobal(at), Qt::LeftButton,
+                                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                          Qt::NoModifier);
+            QSpontaneKeyEvent::setSpontaneous(event);
+            QCoreApplication::postEvent(window->windowHandle(), event);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(print->isDown()) << "the button had its release";
+    });
 }
 
 } // namespace

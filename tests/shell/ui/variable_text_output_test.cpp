@@ -813,5 +813,156 @@ TEST_F(SpecialRunsFromTheWindow, PrintWithVariablePageSizeSaysWhenNoRowHasText)
     EXPECT_FALSE(PaintFlags.OutputRunning);
 }
 
+
+// A saved job whose variable text takes column 1 of a list of two names,
+// opened again with Ctrl+O in the output mode it was saved in: showing it,
+// previewing and printing it change nothing the user would have to save.
+class OpenedVariableText : public VariableTextOutput {
+protected:
+    std::unique_ptr<TForm1> form;
+    QString file;
+    void SetUp() override
+    {
+        VariableTextOutput::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        form = FirstStart();
+        ASSERT_TRUE(form);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        std::int32_t group = 0;
+        ASSERT_NO_FATAL_FAILURE(BoundVariableText(*form, QStringLiteral("1"), group));
+        ASSERT_NO_FATAL_FAILURE(
+            PutRows(*form, {QStringLiteral("Name")}, {{QStringLiteral("Anna")}, {QStringLiteral("Bernd")}}, 0));
+        file = QDir(ProgramOptions->DirJobs).filePath(QStringLiteral("names.qxf"));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        VariableTextOutput::TearDown();
+    }
+    // A key pressed in the main window as the user presses it, after a click
+    // on an empty corner of the drawing (Ctrl+O is one of the drawing's
+    // keys). The closed dialogs of the set-up leave the activation behind
+    // on this platform: the window takes it back first.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) const
+    {
+        QApplication::setActiveWindow(form.get());
+        ASSERT_EQ(QApplication::activeWindow(), form.get());
+        QWidget *surface = form->Zeichenflaeche();
+        QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : surface, key, modifiers);
+    }
+    std::string Boxes() const
+    {
+        std::string texts;
+        for (const MessageBoxRequest &box : notifier.boxes())
+            texts += box.text.toStdString() + " | ";
+        return texts;
+    }
+    // Saved in the mode (the surface painted after it), then Ctrl+O.
+    void SaveAndOpen(const char *button, std::uint8_t mode)
+    {
+        ASSERT_NO_FATAL_FAILURE(ChooseDevice(*form, button, mode));
+        ASSERT_NO_FATAL_FAILURE(SaveAs(*form, file));
+        SurfaceImage(*form);
+        fileDialogs.choose(file);
+        notifier.clear();
+        notifier.answer(MessageButton::Yes);
+        ASSERT_NO_FATAL_FAILURE(Press(Qt::Key_O, Qt::ControlModifier));
+        // Asked only whether the list saved with it comes along (yes): there
+        // was nothing to save before.
+        EXPECT_EQ(Boxes(), Text(32000).toStdString() + " | ");
+        ASSERT_EQ(fileDialogs.last().Name, QStringLiteral("ExtOpenDialog"));
+        ASSERT_EQ(CurrentJob->FileName, file);
+        ASSERT_EQ(TextList().Cell(1, 2), QStringLiteral("Bernd"));
+        ASSERT_EQ(CurrentJob->Saved, 1);
+    }
+    // The drawing surface and the sheet preview painted, and back.
+    void ShowBothViews() const
+    {
+        QAction *sheet = form->Action(QStringLiteral("OnScreenMatrixPreviewButton"));
+        QAction *single = form->Action(QStringLiteral("OnScreenSingleSignPreviewButton"));
+        ASSERT_TRUE(sheet && single);
+        SurfaceImage(*form);
+        sheet->trigger();
+        ASSERT_TRUE(PaintFlags.MatrixPreviewShown);
+        SurfaceImage(*form);
+        single->trigger();
+        SurfaceImage(*form);
+    }
+    // Quitting closes the window without a question. (File > Exit: the
+    // platform of the tests has no key for quitting.)
+    void QuitAsksNothing()
+    {
+        notifier.clear();
+        form->Action(QStringLiteral("Beenden2"))->trigger();
+        EXPECT_EQ(notifier.count(), 0u) << Boxes();
+        EXPECT_FALSE(form->isVisible());
+    }
+};
+
+TEST_F(OpenedVariableText, ShowingPreviewingAndPrintingLeaveItUnchangedAndQuitAsksNothing)
+{
+    struct Mode {
+        const char *what;
+        const char *button;
+        std::uint8_t mode;
+    };
+    const Mode modes[] = {{"PDF printer", "LabelprinterButton", OutputMode::Printers},
+                          {"PDF output", "LudexPDFRadioButton", OutputMode::Pdf}};
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"the drawing surface and the sheet preview painted", [&] { ShowBothViews(); }},
+        {"printed",
+         [&] {
+             RemovePdfs();
+             notifier.clear();
+             form->RunCommand(QStringLiteral("Print"));
+             EXPECT_EQ(AllPageTexts().join(u'|').toStdString(), "Anna|Bernd") << Boxes();
+             SurfaceImage(*form);
+         }},
+    };
+    for (const Mode &m : modes) {
+        SCOPED_TRACE(m.what);
+        ASSERT_NO_FATAL_FAILURE(SaveAndOpen(m.button, m.mode));
+        for (const auto &[what, step] : steps) {
+            step();
+            EXPECT_EQ(CurrentJob->Saved, 1) << what;
+        }
+    }
+    QuitAsksNothing();
+}
+
+// The user's job is open and shown when an Auto-Job script loads and prints
+// it: nothing of the user's needs keeping, and the job stays unchanged.
+TEST_F(OpenedVariableText, AnAutoJobRunKeepsNoCopyOfItAndLeavesItUnchanged)
+{
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpen("LabelprinterButton", OutputMode::Printers));
+    ASSERT_NO_FATAL_FAILURE(ShowBothViews());
+    const QString watched = QDir(root.path()).filePath(QStringLiteral("watched"));
+    QDir().mkpath(watched);
+    ProgramOptions->DirAutoJob = watched;
+    Write(QDir(watched).filePath(QStringLiteral("A1.lpj")), ":#layoutfile#names.qxf;\r\n:#textdata#;\r\nAnna\r\nBernd\r\n:#enddata#;\r\n"
+          ":#print#;\r\n:#eof#;\r\n");
+    ASSERT_TRUE(AutoJobProcess);
+    AutoJobProcess->Services.Scan = [](const QString &, bool &stopped) {
+        stopped = false;
+        return QStringLiteral("A1");
+    };
+    RemovePdfs();
+    notifier.clear();
+    form->RunCommand(QStringLiteral("PrintOrderLabel"));
+    AutoJobProcess->Services.Scan = nullptr;
+    const QString protocol = AutoJobProcess->StatusLines().join(u'\n');
+    EXPECT_EQ(AllPageTexts().join(u'|').toStdString(), "Anna|Bernd") << protocol.toStdString();
+    EXPECT_FALSE(protocol.contains(Text(88402))) << protocol.toStdString();
+    EXPECT_TRUE(QDir(QDir(DataDir()).filePath(QStringLiteral("Wiederherstellung"))).isEmpty());
+    EXPECT_EQ(CurrentJob->FileName, file);
+    EXPECT_EQ(CurrentJob->Saved, 1);
+    SurfaceImage(*form);
+    EXPECT_EQ(CurrentJob->Saved, 1);
+    QuitAsksNothing();
+}
+
 } // namespace
 } // namespace lx::test
