@@ -876,8 +876,7 @@ void TSurfaceTools::ReleaseMove(int x, int y)
     if (AllMarkedArePdf(*job) && x > SurfaceWidth) {
         // Dragged off the surface: the PDF objects go, as a step that can
         // be undone.
-        selection->SaveUndo();
-        selection->DeleteMarked();
+        selection->DeleteMarked(true);
         if (Hooks.RefreshPdfPartList)
             Hooks.RefreshPdfPartList();
         return;

@@ -398,15 +398,6 @@ TEST_F(SurfaceEdits, TheHandlesOfACentredTextEncloseItsLettersAndScaleThem)
     EXPECT_LE(std::abs(box.right() - grown.right()), 12);
 }
 
-// The undo list as it stands: each copy's object and generation.
-std::vector<std::pair<std::int32_t, int>> UndoSteps()
-{
-    std::vector<std::pair<std::int32_t, int>> steps;
-    for (int i = 1; i < UndoJob->Count(); ++i)
-        steps.emplace_back(UndoJob->Items(i).ObjectID, UndoJob->Items(i).UndoGeneration);
-    return steps;
-}
-
 // A rectangle and a barcode 6 mm high, typed in the object-properties
 // window: a click on any of the eight handles, or a press and release less
 // than 2 pixels apart, leaves the size and the undo list as they were; a
