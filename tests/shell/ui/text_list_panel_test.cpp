@@ -14,6 +14,7 @@
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
+#include "editor/properties/object_properties_window.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
