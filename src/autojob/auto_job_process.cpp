@@ -668,8 +668,10 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
     m_layoutLoaded = false;
     auto finish = [&](bool result) {
         // A job loaded only (not output) is for the user to work on.
-        if (m_layoutLoaded && CurrentJob)
+        if (m_layoutLoaded && CurrentJob) {
             m_scriptsJobName = loadOnly ? QString() : CurrentJob->FileName;
+            m_scriptsJobDigest = loadOnly ? QByteArray() : JobContentDigest(*CurrentJob);
+        }
         opt.DivString = divString;
         opt.CreatePrintData = createPrintData;
         opt.SaveJobOnPrinting = saveJobOnPrinting;
@@ -1040,7 +1042,7 @@ ScriptOutcome TAutoJobProcess::ProcessNextJob()
 
 ScriptOutcome TAutoJobProcess::ProcessFoundScript(const QString &name)
 {
-    if (m_running)
+    if (m_running || UserIsAtWork())
         return ScriptOutcome::NotFound; // stays in the folder for later
     ClearStatus();
     AddStatus(Text(37714));
@@ -1217,12 +1219,15 @@ int TAutoJobProcess::RecoverClaimedScripts(QStringList *putBack)
 
 QString TAutoJobProcess::KeepUnsavedJob()
 {
-    if (!CurrentJob || CurrentJob->Saved || CurrentJob->Count() <= 1)
+    if (!CurrentJob || CurrentJob->Count() <= 1)
         return {};
     TBMJob &job = *CurrentJob;
-    // A script filled it (its Saved stays 0): the user's work was kept, if
-    // there was any, before the first script replaced it.
-    if (!m_scriptsJobName.isEmpty() && job.FileName == m_scriptsJobName)
+    // A job a script filled says unsaved as the script left it: the user's
+    // work was kept, if there was any, before the first script replaced it.
+    // Changed since the run it is the user's work, also where the change
+    // left Saved alone (the plate dialog does).
+    const bool scripts = !m_scriptsJobName.isEmpty() && job.FileName == m_scriptsJobName;
+    if (scripts ? !m_scriptsJobDigest.isEmpty() && JobContentDigest(job) == m_scriptsJobDigest : job.Saved != 0)
         return {};
     const QString folder = QDir(UserDataDir()).filePath(QStringLiteral("Wiederherstellung"));
     QDir().mkpath(folder);

@@ -154,8 +154,15 @@ public:
     ScriptOutcome ProcessNextJob();
     // The polling thread's hand-over of a script found as name: the status
     // list starts afresh with the two lines announcing it, then
-    // ProcessNextJob.
+    // ProcessNextJob. NotFound, the script left in the folder, while a run
+    // is in progress or the user is at work.
     ScriptOutcome ProcessFoundScript(const QString &name);
+    // Set by the main window: the user is at work there (a window of theirs
+    // open over it, a command of theirs running). Scripts that arrive on
+    // their own (folder, serial line, recovered) wait meanwhile; the
+    // user's own runs do not. Empty: never.
+    std::function<bool()> UserAtWork;
+    bool UserIsAtWork() const { return UserAtWork && UserAtWork(); }
     std::function<void()> HaltRequested;
     // Runs a script that already lies in "Processing/" (the serial
     // reception writes there) and files it away like ProcessNextJob.
@@ -184,7 +191,8 @@ public:
     // with one date stamp) with a status line; the copy's path, empty when
     // there was nothing to keep or it failed (a status line says why). A
     // script's layout replaces the job only after it. The job a script left
-    // open (filled, printed, not saved) is not the user's: never kept.
+    // open (filled, printed, not saved) is not the user's, unless the user
+    // changed it after the run.
     QString KeepUnsavedJob();
 
     // The output with SAVEJOBONPRINTING off for the call.
@@ -244,6 +252,8 @@ private:
     // (under another name) counts as the user's again.
     bool m_layoutLoaded = false;
     QString m_scriptsJobName;
+    // The digest of that job as the run left it: a change since is the user's.
+    QByteArray m_scriptsJobDigest;
 };
 
 } // namespace lx

@@ -20,10 +20,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "autojob/aj_tool_dialog.h"
 #include "autojob/auto_job_folder_pages_widget.h"
+#include "autojob/auto_job_manual_dialog.h"
+#include "autojob/auto_job_options_dialog.h"
 #include "autojob/auto_job_process.h"
 #include "autojob/auto_job_thread.h"
+#include "autojob/job_editor_dialog.h"
 #include "autojob/script_text.h"
+#include "autojob/serial_conversion_dialog.h"
 #include "autojob/serial_job_receiver.h"
 #include "platform/atomic_file.h"
 #include "platform/notifier.h"
@@ -60,6 +65,22 @@ TAutoJobControl AutoJobControlFromOptions(const TProgramOptionValues &o)
     c.Interval = std::max(1, o.AutoJobInterval);
     c.Restart = std::max(0, o.AutoJobRestart);
     return c;
+}
+
+bool UserWindowIsModal()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !w->isModal())
+            continue;
+        // The Auto-Job windows run scripts themselves and stay open while
+        // processing goes on.
+        if (qobject_cast<TAutoJobProcessDlg *>(w) || qobject_cast<TJobEditorDlg *>(w)
+            || qobject_cast<TAutoJobManualDlg *>(w) || qobject_cast<TAJToolDlg *>(w)
+            || qobject_cast<TAutoJobPropDlg *>(w) || qobject_cast<TAutoJobSerialDlg *>(w))
+            continue;
+        return true;
+    }
+    return false;
 }
 
 TAutoJobProcessDlg::TAutoJobProcessDlg(TAutoJobProcess &process, TAutoJobThread &thread,
@@ -394,9 +415,10 @@ void TAutoJobProcessDlg::RunSerialScript(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return;
-    // Another script is still running (it lets events through): later.
-    if (m_process.Running()) {
-        QTimer::singleShot(50, this, [this, path] { RunSerialScript(path); });
+    // Another script is still running (it lets events through), or the
+    // user is at work in the main window: later.
+    if (const int later = RetryDelay(); later >= 0) {
+        QTimer::singleShot(later, this, [this, path] { RunSerialScript(path); });
         return;
     }
     m_process.RunClaimedScript(path);
@@ -404,12 +426,22 @@ void TAutoJobProcessDlg::RunSerialScript(const QString &path)
 
 void TAutoJobProcessDlg::RunRecoveredScript(const QString &name)
 {
-    if (m_process.Running()) {
-        QTimer::singleShot(50, this, [this, name] { RunRecoveredScript(name); });
+    if (const int later = RetryDelay(); later >= 0) {
+        QTimer::singleShot(later, this, [this, name] { RunRecoveredScript(name); });
         return;
     }
     if (m_receiver->IsOpen() && QFileInfo::exists(m_options.DirAutoJob + QLatin1Char('/') + name))
         m_process.ProcessFoundScript(name);
+}
+
+int TAutoJobProcessDlg::RetryDelay() const
+{
+    if (m_process.Running())
+        return 50;
+    // As the polling thread waits for the user: its interval.
+    if (m_process.UserIsAtWork())
+        return AutoJobControlFromOptions(m_options).Interval;
+    return -1;
 }
 
 void TAutoJobProcessDlg::RefreshPrintedJobs()

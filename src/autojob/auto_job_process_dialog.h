@@ -44,6 +44,11 @@ struct TAutoJobWindowHooks {
 // The thread's values from the options.
 TAutoJobControl AutoJobControlFromOptions(const TProgramOptionValues &options);
 
+// A window of the user's is modal (a dialog, a question, a file dialog, the
+// progress window of long work), one that is none of the Auto-Job windows:
+// a script arriving meanwhile would land in what the user is doing.
+bool UserWindowIsModal();
+
 class TAutoJobFolderPages;
 
 class TAutoJobProcessDlg : public QDialog {
@@ -115,6 +120,8 @@ private:
     void SerialScriptArrived(const QByteArray &script);
     void RunSerialScript(const QString &path);
     void RunRecoveredScript(const QString &name);
+    // ms until a script that arrived on its own may run; -1: now.
+    int RetryDelay() const;
 
     TAutoJobProcess &m_process;
     TAutoJobThread &m_thread;

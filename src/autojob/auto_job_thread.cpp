@@ -80,6 +80,11 @@ void TAutoJobThread::RunHandOver()
         name = m_pendingName;
         go = !m_stop && !m_paused;
     }
+    // Delivered by any event loop, a dialog's or a progress window's too:
+    // a script must not replace the job under the user's open window.
+    const bool deferred = go && m_gate && !m_gate();
+    if (deferred)
+        go = false;
     if (go) {
         try {
             m_handOver(name);
@@ -89,6 +94,7 @@ void TAutoJobThread::RunHandOver()
     {
         std::lock_guard lock(m_mutex);
         m_handOverRan = go;
+        m_handOverDeferred = deferred;
         m_handOverDone = true;
     }
     m_cv.notify_all();
@@ -181,6 +187,8 @@ void TAutoJobThread::Wake()
     m_cv.notify_all();
 }
 
+void TAutoJobThread::SetHandOverGate(std::function<bool()> open) { m_gate = std::move(open); }
+
 void TAutoJobThread::UpdateWatcher(const QString &folder)
 {
     if (!m_watcherEnabled || folder.isEmpty()) {
@@ -241,6 +249,7 @@ void TAutoJobThread::Loop()
         // under our own lock: no functor is built here and freed there, and
         // every value crossing threads is behind m_mutex.
         bool ran = false;
+        bool deferred = false;
         {
             std::lock_guard lock(m_mutex);
             m_pendingName = name;
@@ -251,10 +260,13 @@ void TAutoJobThread::Loop()
             std::unique_lock lock(m_mutex);
             m_cv.wait(lock, [&] { return m_handOverDone; });
             ran = m_handOverRan;
+            deferred = m_handOverDeferred;
         }
         Busy = false;
         if (ran)
             WaitFor(control.Restart, false);
+        else if (deferred)
+            WaitFor(control.Interval, false);
     }
 }
 

@@ -64,6 +64,10 @@ public:
     void SetWatcherEnabled(bool on);
     // Wakes the thread for an early search.
     void Wake();
+    // Asked on the main thread before every hand-over: while it says no
+    // (the user is at work there), the script stays in the folder and the
+    // thread looks again after its interval. Empty: always open.
+    void SetHandOverGate(std::function<bool()> open);
 
 signals:
     // Emitted by the polling thread; RunHandOver answers on the main thread.
@@ -87,6 +91,8 @@ private:
     QString m_pendingName;
     bool m_handOverDone = true;
     bool m_handOverRan = false;
+    bool m_handOverDeferred = false;
+    std::function<bool()> m_gate; // main thread only
     std::thread m_thread;
     QFileSystemWatcher *m_watcher = nullptr;
     bool m_watcherEnabled = true;

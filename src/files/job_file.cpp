@@ -1,5 +1,6 @@
 #include "files/job_file.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -647,6 +648,29 @@ bool SaveToFile(TBMJob &job, const QString &targetTag, QString *error)
         return false;
     job.Saved = 1;
     return true;
+}
+
+QByteArray JobContentDigest(const TBMJob &job)
+{
+    TJobFileSources s;
+    s.Header.Preview = QImage(PreviewSize, PreviewSize, QImage::Format_RGB32);
+    s.Header.Preview.fill(Qt::white);
+    for (int i = 0; i < 11; ++i)
+        s.Header.SheetFields[std::size_t(i)] = SheetMatrix.Member(SheetHeaderMembers[i]);
+    s.Header.TextTable = TextTableBlockFromGrid(TextList());
+    s.Header.TextTablePresent = true;
+    s.Header.MarkerBlock1 = QByteArray(MarkerBlock1Size, '\0'); // the marker's, not the job's
+    // Through the hash as it is written: a large job never stands whole in memory.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    try {
+        ByteWriter out;
+        out.setSink([&hash](const char *data, qsizetype size) { hash.addData(QByteArrayView(data, size)); });
+        WriteJobFile(out, job, s, JobTargetVersion(QString()), true);
+        out.flush();
+    } catch (const JobFileWriteError &) {
+        return {};
+    }
+    return hash.result();
 }
 
 bool SaveBackup(TBMJob &job, QString *error)

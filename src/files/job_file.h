@@ -160,6 +160,12 @@ std::optional<TTextTableBlock> ReadJobTextTable(const QString &path, QString *er
 // be written; the old file then stays as it was.
 bool SaveToFile(TBMJob &job, const QString &targetTag, QString *error = nullptr);
 
+// A digest of the job as a save writes it, with its text list and sheet
+// values, but without the preview, the marker's blocks and the program's
+// other live values: equal digests, an unchanged job. Empty when the job
+// cannot be written.
+QByteArray JobContentDigest(const TBMJob &job);
+
 // Writes the backup twin (header and objects, current version) beside
 // job.FileName with the extension ".bak". FileName is not changed.
 bool SaveBackup(TBMJob &job, QString *error = nullptr);

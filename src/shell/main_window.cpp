@@ -145,6 +145,8 @@ bool TForm1::FormCreate()
     CreateBasicServices();
     CreateEditorServices();
     MainWindowClosing = false;
+    // Scripts that arrive on their own never land in what the user is doing.
+    AutoJobProcess->UserAtWork = [this] { return m_userCommands > 0 || UserWindowIsModal(); };
     CreateCurrentJob(MessageText(90));
 
     // The painter, the selection and the options reach the window here.
@@ -686,6 +688,8 @@ void TForm1::FormDestroy()
         ProgramOptions->WindowHooks.takeWindowState = nullptr;
     }
     LanguagePropertyDialog().SetLanguageChooser(nullptr);
+    if (AutoJobProcess)
+        AutoJobProcess->UserAtWork = nullptr;
     if (m_created)
         ReleaseServicesAtShutdown();
     MainWindowStrings.clear();

@@ -227,6 +227,8 @@ private:
 
     using Handler = std::function<void()>;
     QHash<QString, Handler> m_commands;
+    // The user's commands in progress (nested ones counted each).
+    int m_userCommands = 0;
     QHash<QString, QObject *> m_components;
     QHash<QString, std::function<QObject *()>> m_lazyComponents;
     QHash<QString, std::vector<std::function<void(QObject *)>>> m_whenBuilt;

@@ -381,6 +381,15 @@ void TForm1::RunCommand(const QString &command, const QString &caption)
         return;
     const auto it = m_commands.constFind(command);
     if (it != m_commands.constEnd()) {
+        // Scripts arriving meanwhile wait for the user's command to end; the
+        // Auto-Job commands' windows are where scripts run.
+        const int users = command.startsWith(QLatin1String("AutoJob")) ? 0 : 1;
+        struct Running {
+            int &count;
+            int users;
+            ~Running() { count -= users; }
+        } running{m_userCommands, users};
+        m_userCommands += users;
         it.value()();
         return;
     }

@@ -108,6 +108,7 @@ void CreateBasicServices()
         if (AutoJobProcess)
             AutoJobProcess->ProcessFoundScript(name);
     });
+    AutoJobThread->SetHandOverGate([] { return !AutoJobProcess || !AutoJobProcess->UserIsAtWork(); });
     AutoJobProcess->BusyFlag = &AutoJobThread->Busy;
     AutoJobProcess->HaltRequested = [] {
         // A failed script with HALTONERROR: polling stays paused until resumed.
