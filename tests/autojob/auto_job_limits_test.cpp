@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "auto_job_fixture.h"
+#include "support/time_bounds.h"
 #include "support/process_measures.h"
 
 using namespace lx;
@@ -48,7 +49,7 @@ TEST_F(AutoJobFixture, AFarColumnForManyLinesIsQuickAndSmall)
     QElapsedTimer t;
     t.start();
     EXPECT_TRUE(Run(script)) << Status().toStdString();
-    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_LT(t.elapsed(), kAtOnceMs);
     EXPECT_LT(ResidentBytes() - before, 16ll * 1024 * 1024);
     EXPECT_EQ(rows, 150);
     EXPECT_EQ(last, QStringLiteral("x"));

@@ -7,6 +7,7 @@
 #include "auto_job_fixture.h"
 #include "autojob/auto_job_thread.h"
 #include "render/paint_flags.h"
+#include "support/time_bounds.h"
 
 using namespace lx;
 using namespace lx::test;
@@ -156,14 +157,16 @@ TEST_F(AutoJobThreadTest, ArrivingWhilePausedRunsAfterResume)
 
 TEST_F(AutoJobThreadTest, StopDuringAStartDelayJoinsCleanly)
 {
-    control.StartDelay = 5000;
+    // Far longer than "at once": a Stop that waits the delay out is told
+    // from a slow one.
+    control.StartDelay = int(2 * kFaultMs);
     Drop(QStringLiteral("lang.lpj"), Good("l"));
     thread->Resume(control);
     ASSERT_TRUE(WaitUntil([&] { return thread->Busy.load(); }));
     QElapsedTimer t;
     t.start();
     thread->Stop();
-    EXPECT_LT(t.elapsed(), 4000);
+    EXPECT_LT(t.elapsed(), kAtOnceMs);
     EXPECT_TRUE(prints.empty());
     EXPECT_TRUE(QFileInfo::exists(watched + QStringLiteral("/lang.lpj")));
 }

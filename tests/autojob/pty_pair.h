@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "settings/auto_job_settings.h"
+#include "support/time_bounds.h"
 
 namespace lx::test {
 template <class Pred> inline bool PumpUntil(Pred pred, int ms)

@@ -99,12 +99,14 @@ TEST_F(SerialConversionTest, WatchingOnlyShowsTheLinesAndOutputsNothing)
     TSerialConversion c(language);
     Wire(c);
     c.Processing = false;
-    c.WaitMs = 100;
+    // Quiet for longer than a loaded machine may hold the two lines apart
+    // on their way through the pseudo terminals.
+    c.WaitMs = int(kAtOnceMs);
     QStringList shown;
     c.LinesReceived = [&](const QStringList &lines) { shown = lines; };
     ASSERT_TRUE(c.Open(a, Settings(), nullptr));
     std::thread sender = Sender(b, {"e\rS0,0,10,12,30\r"}, 0);
-    ASSERT_TRUE(PumpUntil([&] { return !shown.isEmpty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !shown.isEmpty(); }, kAtOnceMs + kWaitMs));
     sender.join();
     EXPECT_EQ(shown, (QStringList{"e", "S0,0,10,12,30"}));
     EXPECT_EQ(outputs, 0);

@@ -1,5 +1,6 @@
 #include "autojob/serial_job_receiver.h"
 #include "autojob/pty_pair.h"
+#include "support/time_bounds.h"
 
 using namespace lx;
 using namespace lx::test;
@@ -24,13 +25,15 @@ TEST_F(PtyPair, ChunksHalfASecondApartArriveAsOneScript)
 TEST_F(PtyPair, SilenceEndsAScriptWithoutEof)
 {
     TSerialJobReceiver receiver;
-    receiver.SilenceMs = 800;
+    // Far longer than the sender's pause, however late a loaded machine
+    // wakes it.
+    receiver.SilenceMs = kAtOnceMs;
     std::vector<QByteArray> got;
     receiver.ScriptReceived = [&](const QByteArray &s) { got.push_back(s); };
     ASSERT_TRUE(receiver.Open(a, Settings()));
     std::thread sender = Sender(b, {":@Name@x;\r\n", ":#print#;\r\n"}, 500);
-    ASSERT_TRUE(PumpUntil([&] { return receiver.Receiving(); }, 5000));
-    ASSERT_TRUE(PumpUntil([&] { return !got.empty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return receiver.Receiving(); }, kWaitMs));
+    ASSERT_TRUE(PumpUntil([&] { return !got.empty(); }, kAtOnceMs + kWaitMs));
     sender.join();
     EXPECT_EQ(got[0], QByteArray(":@Name@x;\r\n:#print#;\r\n"));
     EXPECT_FALSE(receiver.Receiving());
@@ -39,7 +42,7 @@ TEST_F(PtyPair, SilenceEndsAScriptWithoutEof)
 TEST_F(PtyPair, TwoMebibytesAreRefused)
 {
     TSerialJobReceiver receiver;
-    receiver.SilenceMs = 800;
+    receiver.SilenceMs = kAtOnceMs;
     int scripts = 0, refused = 0;
     receiver.ScriptReceived = [&](const QByteArray &) { ++scripts; };
     receiver.ScriptRefused = [&] { ++refused; };
@@ -47,7 +50,7 @@ TEST_F(PtyPair, TwoMebibytesAreRefused)
     std::vector<QByteArray> chunks(32, QByteArray(64 * 1024, 'x'));
     chunks.push_back(":#eof#;\r\n");
     std::thread sender = Sender(b, chunks, 0);
-    ASSERT_TRUE(PumpUntil([&] { return refused > 0; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return refused > 0; }, kAtOnceMs + kWaitMs));
     sender.join();
     EXPECT_EQ(scripts, 0);
     EXPECT_EQ(refused, 1);
@@ -61,7 +64,7 @@ TEST_F(PtyPair, TwoMebibytesAreRefused)
 TEST_F(PtyPair, ScriptsSentBackToBackStaySeparate)
 {
     TSerialJobReceiver receiver;
-    receiver.SilenceMs = 800;
+    receiver.SilenceMs = kAtOnceMs;
     std::vector<QByteArray> got;
     receiver.ScriptReceived = [&](const QByteArray &s) { got.push_back(s); };
     ASSERT_TRUE(receiver.Open(a, Settings()));

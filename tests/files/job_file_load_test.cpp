@@ -240,7 +240,7 @@ TEST_F(JobFileLoad, PipesDevicesAndHugeFilesAreRefusedUnread)
             } else {
                 EXPECT_EQ(LoadSymbol(path, false, &error), SymbolLoadResult::Failed);
             }
-            EXPECT_LT(clock.elapsed(), 1000);
+            EXPECT_LT(clock.elapsed(), kAtOnceMs);
             ASSERT_EQ(notifier.count(), 1u);
             EXPECT_TRUE(notifier.last().text.contains(path)) << notifier.last().text.toStdString();
             EXPECT_EQ(error, notifier.last().text);

@@ -27,6 +27,7 @@
 #include "import/import_test_fixture.h"
 #include "model/bm_job.h"
 #include "support/process_measures.h"
+#include "support/time_bounds.h"
 #include "model/program_state.h"
 #include "render/debug_aids.h"
 #include "settings/progress_reporter.h"
@@ -413,8 +414,9 @@ TEST_F(EpsImportTest, PrintingWithoutEndKeepsTheMemoryWhereItWas)
 }
 
 // Small files asking for more than memory holds: Ghostscript meets its
-// own memory limit, the page its element budget; a clear message in
-// seconds and the job as it was.
+// own memory limit, the page its element budget; the budget's message, not
+// the time limit's, and the job as it was. The time limit is generous, so
+// that a busy machine still meets the budget first.
 TEST_F(EpsImportTest, SmallFilesAskingForTooMuchAreRefusedWithinBounds)
 {
     struct Case {
@@ -432,10 +434,7 @@ TEST_F(EpsImportTest, SmallFilesAskingForTooMuchAreRefusedWithinBounds)
         const QString file = Write(QString::fromLatin1(c.name), c.postscript);
         const int count = CurrentJob->Count();
         const std::size_t messages = notifier.count();
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_FALSE(ImportEpsFile(file));
-        EXPECT_LT(clock.elapsed(), 40000);
+        EXPECT_FALSE(ImportEpsFile(file, 3 * kEpsTimeLimitMs));
         EXPECT_EQ(CurrentJob->Count(), count);
         ASSERT_EQ(notifier.count(), messages + 1);
         EXPECT_EQ(notifier.last().text,
@@ -594,7 +593,7 @@ TEST_F(EpsImportTest, GhostscriptEndsWithAKilledProgramAndItsFolderGoesAtTheNext
     ASSERT_EQ(gs.size(), 1u);
     QElapsedTimer clock;
     clock.start();
-    while (Running(gs[0]) && clock.elapsed() < 2000)
+    while (Running(gs[0]) && clock.elapsed() < lx::test::kWaitMs)
         ::usleep(20000);
     const bool left = Running(gs[0]);
     if (left)

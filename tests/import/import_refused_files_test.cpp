@@ -69,7 +69,7 @@ TEST_F(ImportRefusedFilesTest, EachReaderRefusesAtOnceWithTheFileNamed)
             SCOPED_TRACE(std::string(r.name) + " " + f.Kind);
             const int objects = Objects();
             notifier.clear();
-            EXPECT_TRUE(test::RefusedWithinASecond(f.Path, false, [&] { return r.refused(filter, f.Path); }));
+            EXPECT_TRUE(test::RefusedAtOnce(f.Path, false, [&] { return r.refused(filter, f.Path); }));
             EXPECT_EQ(Objects(), objects);
             if (r.limit == 0) {
                 EXPECT_EQ(notifier.count(), 0u);

@@ -56,7 +56,7 @@ TEST_F(NamedFileKinds, PipesDevicesAndHugeFilesAreRefusedAtOnceWithTheFileNamed)
                     watchdog.emplace(file);
                 EXPECT_FALSE(import.run(file));
             }
-            EXPECT_LT(clock.elapsed(), 1000);
+            EXPECT_LT(clock.elapsed(), lx::test::kAtOnceMs);
             EXPECT_EQ(CurrentJob->Count(), count);
             ASSERT_EQ(notifier.count(), messages + 1);
             EXPECT_EQ(notifier.last().text.toStdString(), UserFileRefusalText(file, problem, {}, import.limit).toStdString());

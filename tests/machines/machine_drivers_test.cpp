@@ -403,7 +403,7 @@ TEST_F(OutputFixture, SendingPipesDevicesAndHugeFilesIsRefusedBeforeThePortOpens
     for (const auto &f : files) {
         SCOPED_TRACE(f.Kind);
         notifier.clear();
-        EXPECT_EQ(lx::test::RefusedWithinASecond(f.Path, OutputResult::Done, [&] { return SendOutputFile(s, f.Path); }),
+        EXPECT_EQ(lx::test::RefusedAtOnce(f.Path, OutputResult::Done, [&] { return SendOutputFile(s, f.Path); }),
                   OutputResult::Failed);
         notifier.expectOneNaming(f.Path);
     }

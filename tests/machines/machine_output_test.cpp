@@ -25,6 +25,7 @@
 #include "machines/bitmap_engraving.h"
 #include "machines/machine_output_writer.h"
 #include "machines/machine_path_writer.h"
+#include "support/time_bounds.h"
 
 namespace lx {
 namespace {
@@ -599,8 +600,10 @@ TEST(MachineOutputWriter, ParallelRunsKeepTheirPlaceAmongOtherCommands)
     }
 }
 
-// A run whose worker is held up: the first call off the main thread sleeps,
-// and each call is counted.
+// A run whose worker is held up: the first call off the main thread waits
+// until the writer has made its own call, or for far longer than any writer
+// waits (however late a loaded machine lets the writer get there), and each
+// call is counted.
 struct SlowRun {
     std::int64_t Base = 0;
     std::thread::id Main = std::this_thread::get_id();
@@ -610,8 +613,11 @@ struct SlowRun {
 char *FormatSlowly(const void *context, std::size_t from, std::size_t to, char *p)
 {
     auto *run = static_cast<SlowRun *>(const_cast<void *>(context));
-    if (run->Calls++ == 0 && std::this_thread::get_id() != run->Main)
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    if (run->Calls++ == 0 && std::this_thread::get_id() != run->Main) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lx::test::kFaultMs);
+        while (run->Calls.load() < 2 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return FormatNumbers(&run->Base, from, to, p);
 }
 
@@ -642,7 +648,7 @@ TEST(MachineOutputWriter, ABatchHeldUpOnAWorkerIsWrittenFromTheWritersCopyInOrde
     slow.Base = 777000;
     out.writeDeferred({FormatSlowly, &slow, 100}); // a batch of its own, sealed at once
     expected += Numbers(slow.Base, 100);
-    for (int wait = 0; slow.Calls.load() == 0 && wait < 2000; ++wait) // until the worker has it
+    for (int wait = 0; slow.Calls.load() == 0 && wait < lx::test::kWaitMs; ++wait) // until the worker has it
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(slow.Calls.load(), 1);
     for (int i = 0; i < 30; ++i) {

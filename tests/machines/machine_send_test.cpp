@@ -744,7 +744,7 @@ TEST_F(MachineSendTest, ClosingTheFarEndStopsTheSendAtTheNextPage)
     QByteArray received;
     OutputServices().PumpMessages = [&] { far.Drain(received); };
     MachineSendHooksRef().PageDone = [&](int page, int) {
-        for (int i = 0; i < 400 && !received.endsWith(";;;;;;;;;;;;;"); ++i) {
+        for (int i = 0; i < test::kWaitMs / 5 && !received.endsWith(";;;;;;;;;;;;;"); ++i) {
             far.Drain(received);
             usleep(5000);
         }

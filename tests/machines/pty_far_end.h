@@ -8,6 +8,8 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include "support/time_bounds.h"
+
 namespace lx::test {
 
 struct PtyFarEnd {
@@ -40,10 +42,10 @@ struct PtyFarEnd {
         for (ssize_t n; master >= 0 && (n = ::read(master, buf, sizeof buf)) > 0;)
             into.append(buf, n);
     }
-    // Waits up to 3 s for the bytes still under way.
+    // Waits up to kWaitMs for the bytes still under way.
     void DrainUntil(QByteArray &into, qsizetype size) const
     {
-        for (int i = 0; i < 300 && into.size() < size; ++i) {
+        for (int i = 0; i < kWaitMs / 10 && into.size() < size; ++i) {
             Drain(into);
             if (into.size() < size)
                 usleep(10000);

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "machines/serial_link.h"
+#include "support/time_bounds.h"
 
 namespace lx {
 namespace {
@@ -193,7 +194,7 @@ TEST(SerialSend, EveryByteReachesTheFarEndOfAPseudoTerminal)
     QString error;
     ASSERT_EQ(SendOverSerialLink(*link, data, false, hooks, &error), SerialSendResult::Done)
         << error.toStdString();
-    for (int i = 0; i < 200 && received.size() < data.size(); ++i) {
+    for (int i = 0; i < lx::test::kWaitMs / 10 && received.size() < data.size(); ++i) {
         pty.drain(received);
         if (received.size() < data.size())
             usleep(10000);
@@ -203,7 +204,7 @@ TEST(SerialSend, EveryByteReachesTheFarEndOfAPseudoTerminal)
 }
 
 // A far end that reads nothing, its line buffer full: Cancel ends the send
-// within a second, whether it is pressed while bytes still wait to be
+// at once, whether it is pressed while bytes still wait to be
 // queued or during the last wait for the queue, and the port is free again.
 TEST(SerialSend, CancelEndsTheSendWhenTheFarEndReadsNothing)
 {
@@ -242,14 +243,15 @@ TEST(SerialSend, CancelEndsTheSendWhenTheFarEndReadsNothing)
             return cancelAt >= 0;
         };
         // Without a limit the send would wait for ever: the far end goes
-        // away after 8 s so that the test ends all the same.
+        // away after kFaultMs, long after "at once", so that the test ends all
+        // the same.
         std::mutex mutex;
         std::condition_variable done;
         bool finished = false;
         std::atomic<int> master{pty.master};
         std::thread watchdog([&] {
             std::unique_lock lock(mutex);
-            if (!done.wait_for(lock, std::chrono::seconds(8), [&] { return finished; }))
+            if (!done.wait_for(lock, std::chrono::milliseconds(lx::test::kFaultMs), [&] { return finished; }))
                 ::close(master.exchange(-1));
         });
         auto link = MakeSerialPortLink(pty.slaveName, {9600, SerialLineSettings::Flow::None, {}});
@@ -265,7 +267,7 @@ TEST(SerialSend, CancelEndsTheSendWhenTheFarEndReadsNothing)
         pty.master = master.load();
         EXPECT_EQ(result, SerialSendResult::Cancelled) << error.toStdString();
         ASSERT_GE(cancelAt, 0);
-        EXPECT_LT(ended - cancelAt, 1000);
+        EXPECT_LT(ended - cancelAt, lx::test::kAtOnceMs);
         auto again = MakeSerialPortLink(pty.slaveName);
         EXPECT_TRUE(again->open(&error)) << error.toStdString();
         again->close();

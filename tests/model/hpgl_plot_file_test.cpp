@@ -149,7 +149,7 @@ TEST(HpglPlotFile, PipesDevicesAndHugeFilesAreTakenForMissingAtOnce)
         SCOPED_TRACE(f.Kind);
         TBMObject o = Frame(0, 0, 10, 10);
         o.Points = {{1, 2, 1}};
-        EXPECT_FALSE(lx::test::RefusedWithinASecond(f.Path, true, [&] { return ImportHPGL(o, f.Path); }));
+        EXPECT_FALSE(lx::test::RefusedAtOnce(f.Path, true, [&] { return ImportHPGL(o, f.Path); }));
         EXPECT_EQ(o.Points, P({{1, 2, 1}}));
         EXPECT_EQ(o.Kind, ObjectKind::Rectangle);
     }

@@ -102,7 +102,7 @@ TEST(PdfRefusedFiles, EachReaderRefusesAtOnceNamingTheFile)
         FifoWatchdog unblocker({files[0].Path});
         for (const auto &f : files) {
             SCOPED_TRACE(std::string(r.name) + " " + f.Kind);
-            const QString refusal = RefusedWithinASecond(f.Path, QString(), [&] { return r.refusal(f.Path); });
+            const QString refusal = RefusedAtOnce(f.Path, QString(), [&] { return r.refusal(f.Path); });
             EXPECT_TRUE(refusal.contains(QFileInfo(f.Path).fileName())) << refusal.toStdString();
         }
         QFile sheet(target);
@@ -146,7 +146,7 @@ TEST(PdfRefusedFiles, DocumentsCopiedIntoDocsRefuseDevicesAndHugeFilesUpFront)
         } catch (const std::exception &e) {
             ADD_FAILURE() << "threw " << e.what();
         }
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_LT(clock.elapsed(), kAtOnceMs);
         EXPECT_FALSE(copied);
         EXPECT_TRUE(error.contains(QFileInfo(refused).fileName())) << error.toStdString();
         EXPECT_TRUE(QDir(docs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/time_bounds.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,7 +66,7 @@ TEST(UserFileRead, PipesDevicesAndHugeFilesAreRefusedAtOnce)
         EXPECT_FALSE(file.Open(c.path, 1 << 20));
         EXPECT_EQ(file.Problem(), c.expected);
         EXPECT_EQ(lx::IsRegularFile(c.path), c.expected == UserFileProblem::TooLarge);
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_LT(clock.elapsed(), lx::test::kAtOnceMs);
     }
     EXPECT_FALSE(lx::ReadUserFile(dir.filePath(QStringLiteral("missing")), 10).Reason.isEmpty());
 }

@@ -378,7 +378,7 @@ TEST_F(OutputFixture, SendFileRefusesPipesDevicesAndHugeFilesAtOnce)
     for (const auto &f : files) {
         SCOPED_TRACE(f.Kind);
         notifier.clear();
-        EXPECT_EQ(lx::test::RefusedWithinASecond(f.Path, OutputResult::Done, [&] { return SendFileToPrinter(f.Path); }),
+        EXPECT_EQ(lx::test::RefusedAtOnce(f.Path, OutputResult::Done, [&] { return SendFileToPrinter(f.Path); }),
                   OutputResult::Failed);
         notifier.expectOneNaming(f.Path);
     }

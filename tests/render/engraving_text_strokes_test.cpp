@@ -493,7 +493,7 @@ TEST(EngravingText, KerningDumpReadsNoHugeFileAndLeavesPipes)
         } catch (const std::exception &e) {
             ADD_FAILURE() << "threw " << e.what();
         }
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_LT(clock.elapsed(), lx::test::kAtOnceMs);
         const QFileInfo after(path);
         if (std::string_view(f.Kind) == "sparse") {
             QFile file(path);

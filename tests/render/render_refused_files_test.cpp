@@ -90,7 +90,7 @@ TEST(RenderRefusedFiles, EachReaderRefusesAtOnce)
         test::FifoWatchdog unblocker({files[0].Path});
         for (const auto &f : files) {
             SCOPED_TRACE(std::string(r.name) + " " + r.suffix + " " + f.Kind);
-            EXPECT_TRUE(test::RefusedWithinASecond(f.Path, false, [&] { return r.refused(f.Path, f.Kind); }));
+            EXPECT_TRUE(test::RefusedAtOnce(f.Path, false, [&] { return r.refused(f.Path, f.Kind); }));
         }
     }
 }

@@ -118,7 +118,7 @@ TEST_F(CounterLockTest, StaleLocksAreBrokenLiveOnesAreNot)
     // Another host: stale once it has stayed unchanged long enough.
     WriteLock("host=far-away-bench\npid=12\nstart=\ntoken=remote\n");
     CounterFileLock b;
-    EXPECT_EQ(b.Acquire(counter, [](const CounterLockWait &w) { return w.waited < 2s; }, quick),
+    EXPECT_EQ(b.Acquire(counter, [](const CounterLockWait &w) { return w.waited < std::chrono::milliseconds(test::kWaitMs); }, quick),
               CounterLockResult::Acquired);
     EXPECT_EQ(CounterFileLock::ParseHolder(ReadLock()).host, host);
 }
@@ -159,9 +159,9 @@ TEST_F(CounterLockTest, ALockThatIsNoFileFailsAtOnce)
         QElapsedTimer clock;
         clock.start();
         CounterFileLock lock;
-        EXPECT_EQ(lock.Acquire(counter, [](const CounterLockWait &w) { return w.waited < 3s; }),
+        EXPECT_EQ(lock.Acquire(counter, [](const CounterLockWait &w) { return w.waited < std::chrono::milliseconds(test::kFaultMs); }),
                   CounterLockResult::Failed);
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_LT(clock.elapsed(), lx::test::kAtOnceMs);
         EXPECT_TRUE(lock.errorString().contains(lockFile)) << lock.errorString().toStdString();
     }
 }
@@ -185,8 +185,8 @@ TEST_F(CounterLockTest, AnEmptyOrGarbledLockFileIsBrokenOnceItIsAFewSecondsOld)
         f.close();
         CounterFileLock a;
         const auto begin = std::chrono::steady_clock::now();
-        EXPECT_EQ(a.Acquire(counter, [](const CounterLockWait &w) { return w.waited < 5s; }), CounterLockResult::Acquired);
-        EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
+        EXPECT_EQ(a.Acquire(counter, [](const CounterLockWait &w) { return w.waited < std::chrono::milliseconds(test::kFaultMs); }), CounterLockResult::Acquired);
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(test::kAtOnceMs));
         EXPECT_EQ(CounterFileLock::ParseHolder(ReadLock()).pid, CounterFileLock::ThisProcess().pid);
         a.Release();
     }
@@ -230,8 +230,8 @@ TEST_F(CounterLockTest, OldLocksAreStaleByTheirFileDate)
         EXPECT_FALSE(a.TryAcquire(counter)) << "fresh: its holder may be at work";
         SetAge(lockFile, 2 * 24 * 3600);
         const auto begin = std::chrono::steady_clock::now();
-        EXPECT_EQ(a.Acquire(counter, [](const CounterLockWait &w) { return w.waited < 3s; }), CounterLockResult::Acquired);
-        EXPECT_LT(std::chrono::steady_clock::now() - begin, 1s);
+        EXPECT_EQ(a.Acquire(counter, [](const CounterLockWait &w) { return w.waited < std::chrono::milliseconds(test::kFaultMs); }), CounterLockResult::Acquired);
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(test::kAtOnceMs));
         a.Release();
     }
 }

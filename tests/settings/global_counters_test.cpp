@@ -189,7 +189,7 @@ protected:
                                                       QStringLiteral("LUDEX_COUNTER_HOLD_MS=%1").arg(holdMs)});
         QElapsedTimer t;
         t.start();
-        while (!QFile::exists(ready) && t.elapsed() < 10000)
+        while (!QFile::exists(ready) && t.elapsed() < test::kWaitMs)
             QThread::msleep(5);
         EXPECT_TRUE(QFile::exists(ready));
         return p;
@@ -313,7 +313,7 @@ TEST_F(GlobalCountersTest, ACounterFileThatIsNoFileIsRefused)
         QElapsedTimer clock;
         clock.start();
         EXPECT_THROW(ReadGlobalCounterFile(c, false), CounterFileError);
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_LT(clock.elapsed(), lx::test::kAtOnceMs);
         EXPECT_EQ(c, before);
     }
 }
@@ -631,7 +631,7 @@ TEST_F(GlobalCountersTest, CancelWhileWaitingAbortsAndALockOfAKilledProcessIsBro
     holder->kill(); // dies holding the lock
     ASSERT_TRUE(holder->waitForFinished(10000));
     ASSERT_TRUE(QFile::exists(CounterFileLock::LockFileName(CounterPath(QStringLiteral("SERIAL")))));
-    output.SetWaitCallback([](const CounterLockWait &w) { return w.waited < 5s; });
+    output.SetWaitCallback([](const CounterLockWait &w) { return w.waited < std::chrono::milliseconds(test::kWaitMs); });
     ASSERT_EQ(output.Use(0, false), CounterLockResult::Acquired);
     EXPECT_EQ(counters[0].RunningValue, 7);
     output.Commit();
@@ -640,14 +640,17 @@ TEST_F(GlobalCountersTest, CancelWhileWaitingAbortsAndALockOfAKilledProcessIsBro
 TEST_F(GlobalCountersTest, WaitBoxAsksAfterAQuietMomentAndCancelGivesUp)
 {
     test::ScriptedNotifier notifier;
-    auto keepWaiting = CounterWaitBox(QStringLiteral("Counter in use"), QStringLiteral("Counter"), 50ms);
+    // The quiet moment is measured on the clock: "right after OK" must hold
+    // however late a loaded machine gets to the next call.
+    const std::chrono::milliseconds quiet(test::kAtOnceMs);
+    auto keepWaiting = CounterWaitBox(QStringLiteral("Counter in use"), QStringLiteral("Counter"), quiet);
     CounterLockWait wait;
     wait.holder.host = QStringLiteral("bench-7");
     wait.holder.pid = 4242;
     EXPECT_TRUE(keepWaiting(wait));
     EXPECT_EQ(notifier.count(), 0u); // short waits show nothing
-    std::this_thread::sleep_for(60ms);
-    wait.waited = 60ms;
+    std::this_thread::sleep_for(quiet + 10ms);
+    wait.waited = quiet + 10ms;
     notifier.answer(MessageButton::Ok);
     EXPECT_TRUE(keepWaiting(wait));
     ASSERT_EQ(notifier.count(), 1u);
@@ -656,8 +659,8 @@ TEST_F(GlobalCountersTest, WaitBoxAsksAfterAQuietMomentAndCancelGivesUp)
     EXPECT_EQ(notifier.last().caption, QStringLiteral("Counter"));
     EXPECT_TRUE(keepWaiting(wait)); // quiet again right after OK
     EXPECT_EQ(notifier.count(), 1u);
-    std::this_thread::sleep_for(60ms);
-    wait.waited = 130ms;
+    std::this_thread::sleep_for(quiet + 10ms);
+    wait.waited = 2 * quiet + 30ms;
     notifier.answer(MessageButton::Cancel);
     EXPECT_FALSE(keepWaiting(wait));
 }

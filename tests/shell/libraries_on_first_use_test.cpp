@@ -20,6 +20,7 @@
 #include "platform/net_socket.h"
 #include "platform/printer_service.h"
 #include "render/barcode.h"
+#include "support/time_bounds.h"
 
 namespace lx {
 namespace {
@@ -124,7 +125,7 @@ TEST(LibrariesOnFirstUse, NetworkComesWithTheFirstSocket)
     NetSocket socket(NetSocket::Kind::Local);
     EXPECT_EQ(socket.GetState(), NetSocket::State::Unconnected);
     socket.ConnectToServer(QFile::decodeName(path));
-    ASSERT_TRUE(socket.WaitForConnected(5000)) << socket.ErrorString().toStdString();
+    ASSERT_TRUE(socket.WaitForConnected(test::kWaitMs)) << socket.ErrorString().toStdString();
     EXPECT_EQ(socket.GetState(), NetSocket::State::Connected);
     EXPECT_TRUE(MappedFiles().contains("libQt6Network"));
     const int peer = ::accept(server, nullptr, nullptr);
@@ -139,7 +140,7 @@ TEST(LibrariesOnFirstUse, NetworkComesWithTheFirstSocket)
     QObject::connect(&socket, &NetSocket::ReadyRead, [&] { readyRead = true; });
     QElapsedTimer waited;
     waited.start();
-    while (!socket.CanReadLine() && waited.elapsed() < 5000)
+    while (!socket.CanReadLine() && waited.elapsed() < test::kWaitMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_TRUE(readyRead);
     EXPECT_EQ(socket.ReadLine(), "ok\n");
@@ -147,7 +148,7 @@ TEST(LibrariesOnFirstUse, NetworkComesWithTheFirstSocket)
     QObject::connect(&socket, &NetSocket::Disconnected, [&] { disconnected = true; });
     ::close(peer);
     waited.restart();
-    while (!disconnected && waited.elapsed() < 5000)
+    while (!disconnected && waited.elapsed() < test::kWaitMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_TRUE(disconnected);
     ::close(server);

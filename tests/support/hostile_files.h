@@ -3,7 +3,7 @@
 // (whose open waits for a writer for good), a link to /dev/zero (endless)
 // and a sparse file of tens of GB (over every reader's limit, taking no
 // space). A FIFO comes with a watchdog, so that a reader stuck in it ends
-// late instead of never.
+// late instead of never: later than any bound on "at once" (time_bounds.h).
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QDir>
@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <gtest/gtest.h>
+
+#include "support/time_bounds.h"
 
 #include <chrono>
 #include <cstdio>
@@ -59,7 +61,7 @@ inline bool MakeHostileFile(const QString &path, HostileKind kind, qint64 sparse
     return false;
 }
 
-// After 2 s, each time someone waits on one of the FIFOs for reading, opens
+// After kFaultMs, each time someone waits on one of the FIFOs for reading, opens
 // it for writing, writes a line and closes it: a reader stuck in opening it goes
 // on, and the time it took fails the test instead of holding it for good.
 class FifoWatchdog {
@@ -83,7 +85,7 @@ private:
     {
         using namespace std::chrono_literals;
         std::unique_lock lock(m_mutex);
-        if (m_wake.wait_for(lock, 2s, [this] { return m_stop; }))
+        if (m_wake.wait_for(lock, std::chrono::milliseconds(kFaultMs), [this] { return m_stop; }))
             return;
         while (!m_stop) {
             for (const QByteArray &path : m_paths) {
@@ -184,9 +186,9 @@ private:
 };
 
 // Runs read on a file it must refuse at once: without hanging, throwing or
-// taking a second. What read returned, or ifThrown when it threw.
+// taking longer than kAtOnceMs. What read returned, or ifThrown when it threw.
 template <class Result, class Read>
-Result RefusedWithinASecond(const QString &path, Result ifThrown, Read &&read)
+Result RefusedAtOnce(const QString &path, Result ifThrown, Read &&read)
 {
     const HangGuard hang(path.toStdString());
     QElapsedTimer clock;
@@ -197,7 +199,7 @@ Result RefusedWithinASecond(const QString &path, Result ifThrown, Read &&read)
     } catch (const std::exception &e) {
         ADD_FAILURE() << "threw " << e.what();
     }
-    EXPECT_LT(clock.elapsed(), 1000) << "refused at once";
+    EXPECT_LT(clock.elapsed(), kAtOnceMs) << "refused at once";
     return result;
 }
 

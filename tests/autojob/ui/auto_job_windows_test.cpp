@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "settings/program_option.h"
+#include "support/time_bounds.h"
 #include "settings/program_paths.h"
 #include "support/scripted_notifier.h"
 
@@ -367,9 +369,10 @@ TEST_P(SerialLineWindows, ASenderThatDiesMidScriptPrintsNothingAndThePortCloses)
     EXPECT_EQ(dlg.Statuslabel->text(), store.GetText(37703));
 
     far.Send(":@Name@1;\r\n:#print#;\r\n:#nextlabel#;\r\n:@Name@2;\r\n");
-    PumpFor(300);
+    // The script has begun to come in when the sender dies.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.Receiver().Receiving(); }, lx::test::kWaitMs));
     far.Close();
-    PumpFor(500);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.Receiver().IsOpen() && Files("Fehler") > 0; }, lx::test::kWaitMs));
     EXPECT_FALSE(dlg.Receiver().IsOpen());
     EXPECT_EQ(outputs, 0);
     EXPECT_EQ(Files("Fehler"), 1);

@@ -107,7 +107,7 @@ TEST(Vectorizer, PipesDevicesAndHugeFilesAreRefusedAtOnce)
     for (const auto &f : files) {
         SCOPED_TRACE(f.Kind);
         QString error;
-        EXPECT_FALSE(lx::test::RefusedWithinASecond(f.Path, true, [&] { return TraceFileToPlot(f.Path, 128, plt, &error); }));
+        EXPECT_FALSE(lx::test::RefusedAtOnce(f.Path, true, [&] { return TraceFileToPlot(f.Path, 128, plt, &error); }));
         EXPECT_TRUE(error.contains(f.Path)) << error.toStdString();
         const char *why = std::string_view(f.Kind) == "sparse" ? "too large" : "not a regular file";
         EXPECT_TRUE(error.contains(QLatin1String(why))) << error.toStdString();

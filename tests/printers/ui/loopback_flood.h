@@ -1,10 +1,11 @@
 #pragma once
 // A peer on 127.0.0.1 that misbehaves: once a client connects it sends the
 // same chunk over and over, from a thread of its own, until a number of
-// bytes or of milliseconds is reached, the client goes away, or Stop. What
-// the client sends is read and dropped. It never waits longer than its time
-// for the client, so it always ends by itself. Also a probe of the event
-// loop's gaps and the process's memory while it runs.
+// bytes or of milliseconds is reached, the client goes away, or Stop. An
+// empty chunk makes a quiet peer that only holds the connection. What the
+// client sends is read and dropped. It never waits longer than its time for
+// the client, so it always ends by itself. Also a probe of the event loop's
+// gaps and the process's memory while it runs.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
@@ -18,9 +19,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "support/process_measures.h"
+#include "support/time_bounds.h"
 
 namespace lx::test {
 
@@ -31,11 +34,23 @@ inline constexpr qint64 FloodMemoryBound()
     return AddressSanitized() ? 0 : 100LL << 20;
 }
 
-// The longest the event loop may stand still while a flood comes in.
-inline constexpr qint64 FloodLatencyBoundMs()
+// The longest the event loop may stand still while a flood comes in. A
+// reader that drains the socket in one go holds the loop for as long as the
+// peer sends (many seconds); how short the gaps are on an idle machine is
+// measured by bench_console_flood.
+inline constexpr qint64 FloodStallMs()
 {
-    return SanitizedBuild() ? 5 * 200 : 200;
+    return kAtOnceMs;
 }
+
+// How long a flooding peer sends at most: longer than any wait of the tests,
+// so that a reader that stalls shows a stall of that length.
+inline constexpr int FloodPeerMs = 60000;
+
+// How much a flood brings before the tests look: at least a few seconds and
+// a MiB, however slowly a loaded machine reads.
+inline constexpr int FloodLeastMs = 3000;
+inline constexpr qint64 FloodLeastBytes = 1LL << 20;
 
 class LoopbackFlood {
 public:
@@ -92,8 +107,9 @@ private:
             m_connected = true;
             char drop[4096];
             qint64 offset = 0;
+            const short events = m_chunk.isEmpty() ? POLLIN : POLLOUT | POLLIN;
             while (!m_stop && left() > 0 && m_sent < m_limitBytes) {
-                pollfd p{peer, POLLOUT | POLLIN, 0};
+                pollfd p{peer, events, 0};
                 if (::poll(&p, 1, std::min(left(), 50)) <= 0)
                     continue;
                 if (p.revents & (POLLERR | POLLHUP))
@@ -103,7 +119,7 @@ private:
                     if (r == 0)
                         break; // the client closed
                 }
-                if (p.revents & POLLOUT) {
+                if ((p.revents & POLLOUT) && !m_chunk.isEmpty()) {
                     const qint64 from = offset % m_chunk.size();
                     const ssize_t w = ::send(peer, m_chunk.constData() + from, size_t(m_chunk.size() - from),
                                              MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -131,6 +147,27 @@ private:
     std::atomic<bool> m_finished{false};
     std::atomic<qint64> m_sent{0};
 };
+
+// Calls done from the event loop once the flood has gone on for FloodLeastMs
+// and brought leastBytes, or kWaitMs later at the most: a loop that stands
+// still calls it late.
+inline void AfterFlood(const LoopbackFlood &peer, std::function<void()> done, qint64 leastBytes = FloodLeastBytes)
+{
+    auto *timer = new QTimer;
+    auto *clock = new QElapsedTimer;
+    clock->start();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, &peer, leastBytes, done = std::move(done)] {
+        const qint64 ms = clock->elapsed();
+        if (ms < kWaitMs && (ms < FloodLeastMs || peer.Sent() < leastBytes))
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        done();
+    });
+    timer->start();
+}
 
 // Ticks every 10 ms while the event loop runs and keeps the longest time
 // between two ticks and the most memory seen above the start.

@@ -64,14 +64,14 @@ protected:
 
 TEST_F(RolamFlood, AFloodOfUnknownLinesKeepsTheConsoleAnsweringAndCancelEndsIt)
 {
-    // Short lines without any of the replies, for at most 20 s or 4 GB.
-    LoopbackFlood peer(QByteArrayLiteral("ok 0123\r\n"), 4LL << 30, 20000);
+    // Short lines without any of the replies, for at most FloodPeerMs or 4 GB.
+    LoopbackFlood peer(QByteArrayLiteral("ok 0123\r\n"), 4LL << 30, FloodPeerMs);
     ASSERT_NE(peer.Port(), 0);
     options->MarkerGen2.LANROLAMPORT = peer.Port();
     LoopProbe probe;
     qint64 gap = 0, growth = 0, sent = 0;
     QElapsedTimer sinceCancel;
-    QTimer::singleShot(3000, [&] {
+    AfterFlood(peer, [&] {
         probe.Stop();
         gap = probe.LongestGapMs();
         growth = probe.MostGrowthBytes();
@@ -85,19 +85,19 @@ TEST_F(RolamFlood, AFloodOfUnknownLinesKeepsTheConsoleAnsweringAndCancelEndsIt)
         ADD_FAILURE() << "the run did not end";
         console->CancelClick();
     });
-    watchdog.start(15000);
+    watchdog.start(FloodLeastMs + kWaitMs + kFaultMs);
     const OutputResult result = ZavEdeviWithRolam();
     const qint64 cancelMs = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return peer.Finished(); }, 5000)) << "the connection is closed";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return peer.Finished(); }, kWaitMs)) << "the connection is closed";
     std::cout << "flood: " << sent / 1024 << " KiB sent, longest gap " << gap << " ms, memory +"
               << growth / (1024 * 1024) << " MB" << std::endl;
     EXPECT_EQ(result, OutputResult::Cancelled);
-    EXPECT_GT(sent, 1 << 20) << "the run reads what comes";
-    EXPECT_LT(gap, FloodLatencyBoundMs()) << "the console keeps answering";
+    EXPECT_GE(sent, FloodLeastBytes) << "the run reads what comes";
+    EXPECT_LT(gap, FloodStallMs()) << "the console keeps answering";
     if (FloodMemoryBound() > 0)
         EXPECT_LT(growth, FloodMemoryBound()) << "memory stays bounded";
     EXPECT_GE(cancelMs, 0);
-    EXPECT_LT(cancelMs, 1000) << "Cancel ends the run at once";
+    EXPECT_LT(cancelMs, kAtOnceMs) << "Cancel ends the run at once";
     EXPECT_EQ(labels, 0);
     EXPECT_EQ(notifier.count(), 0u);
     EXPECT_FALSE(console->isVisible());
@@ -105,7 +105,7 @@ TEST_F(RolamFlood, AFloodOfUnknownLinesKeepsTheConsoleAnsweringAndCancelEndsIt)
 
 TEST_F(RolamFlood, BytesWithoutALineEndEndTheRunWithAMessage)
 {
-    LoopbackFlood peer(QByteArray(64 * 1024, 'x'), 4LL << 30, 20000);
+    LoopbackFlood peer(QByteArray(64 * 1024, 'x'), 4LL << 30, FloodPeerMs);
     ASSERT_NE(peer.Port(), 0);
     options->MarkerGen2.LANROLAMPORT = peer.Port();
     LoopProbe probe;
@@ -115,19 +115,21 @@ TEST_F(RolamFlood, BytesWithoutALineEndEndTheRunWithAMessage)
         ADD_FAILURE() << "the run did not end by itself";
         console->CancelClick();
     });
-    watchdog.start(10000);
+    // Longer than "at once" by far: a run that waits for a line end for good
+    // is told from a slow one.
+    watchdog.start(kFaultMs);
     QElapsedTimer clock;
     clock.start();
     const OutputResult result = ZavEdeviWithRolam();
     const qint64 ms = clock.elapsed();
     probe.Stop();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return peer.Finished(); }, 5000)) << "the connection is closed";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return peer.Finished(); }, kWaitMs)) << "the connection is closed";
     std::cout << "no line end: ended after " << ms << " ms, " << peer.Sent() / 1024 << " KiB sent, longest gap "
               << probe.LongestGapMs() << " ms, memory +" << probe.MostGrowthBytes() / (1024 * 1024) << " MB"
               << std::endl;
     EXPECT_EQ(result, OutputResult::Failed);
-    EXPECT_LT(ms, 5000);
-    EXPECT_LT(probe.LongestGapMs(), FloodLatencyBoundMs());
+    EXPECT_LT(ms, kAtOnceMs);
+    EXPECT_LT(probe.LongestGapMs(), FloodStallMs());
     if (FloodMemoryBound() > 0)
         EXPECT_LT(probe.MostGrowthBytes(), FloodMemoryBound());
     ASSERT_EQ(notifier.count(), 1u);

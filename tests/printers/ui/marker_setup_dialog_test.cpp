@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -299,14 +300,14 @@ TEST_P(MarkerSetupDialogTest, TheConsoleTalksToTheTransport)
     Run([&] {
         const QString log0 = dialog->Memo1->toPlainText();
         dialog->ConnectButton->click();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Memo1->toPlainText().contains(QStringLiteral("CLIENT CONNECTED!")); }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer != nullptr; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Memo1->toPlainText().contains(QStringLiteral("CLIENT CONNECTED!")); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer != nullptr; }, kWaitMs));
         dialog->SendCMDEdit->setText(QStringLiteral("$01HAST--r$17"));
         dialog->SendButton->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->canReadLine(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->canReadLine(); }, kWaitMs));
         EXPECT_EQ(peer->readLine(), QByteArray("$01HAST--r$17\r\n"));
         peer->write("READY\r\n");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Memo1->toPlainText().contains(QStringLiteral("SERVER READY")); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Memo1->toPlainText().contains(QStringLiteral("SERVER READY")); }, kWaitMs));
         dialog->DisconnectButton->click();
         EXPECT_TRUE(dialog->Memo1->toPlainText().endsWith(QStringLiteral("CLIENT DISCONNECTED!")))
             << "closed by the console, not by the transport";
@@ -318,7 +319,7 @@ TEST_P(MarkerSetupDialogTest, TheConsoleTalksToTheTransport)
         dialog->PortEdit->setText(QString::number(port));
         dialog->ConnectButton->click();
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return dialog->Memo1->toPlainText().contains(QStringLiteral("CLIENT CONNECTION ERROR! ")); }, 5000));
+            [&] { return dialog->Memo1->toPlainText().contains(QStringLiteral("CLIENT CONNECTION ERROR! ")); }, kWaitMs));
         dialog->reject();
     });
 }
@@ -338,15 +339,15 @@ TEST_P(MarkerSetupDialogTest, TheConsoleSaysWhenTheTransportHangsUp)
         EXPECT_FALSE(dialog->SendButton->isEnabled());
         EXPECT_FALSE(dialog->DisconnectButton->isEnabled());
         dialog->ConnectButton->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer != nullptr && dialog->SendButton->isEnabled(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer != nullptr && dialog->SendButton->isEnabled(); }, kWaitMs));
         EXPECT_TRUE(dialog->DisconnectButton->isEnabled());
         dialog->SendButton->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->canReadLine(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return peer->canReadLine(); }, kWaitMs));
         // The answer, and an unfinished line, just before the close.
         peer->write("RY\r\nPART");
         peer->flush();
         peer->disconnectFromHost();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Memo1->toPlainText().contains(hangUp); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Memo1->toPlainText().contains(hangUp); }, kWaitMs))
             << dialog->Memo1->toPlainText().toStdString();
         EXPECT_TRUE(dialog->Memo1->toPlainText().endsWith(QStringLiteral("SERVER RY\nSERVER PART\n") + hangUp))
             << dialog->Memo1->toPlainText().toStdString();
@@ -540,7 +541,7 @@ TEST_P(MarkerSetupDialogTest, LoadingAConfigurationThatIsNoFileChangesNothing)
             QElapsedTimer clock;
             clock.start();
             dialog->LoadConfigButton->click();
-            EXPECT_LT(clock.elapsed(), 1000);
+            EXPECT_LT(clock.elapsed(), kAtOnceMs);
             boxes.expectOneNaming(file);
             EXPECT_EQ(dialog->PrivateMarker().HeadSize, shownHead);
             dialog->reject();
@@ -566,8 +567,8 @@ TEST_P(MarkerSetupDialogTest, TheConsoleStaysResponsiveAndBoundedAgainstAFloodin
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        // At most 20 s or 4 GB; Cancel ends it long before.
-        LoopbackFlood peer(c.chunk, 4LL << 30, 20000);
+        // At most FloodPeerMs or 4 GB; Cancel ends it long before.
+        LoopbackFlood peer(c.chunk, 4LL << 30, FloodPeerMs);
         ASSERT_NE(peer.Port(), 0);
         options->MarkerGen2.LANROLAMIP = QStringLiteral("127.0.0.1");
         options->MarkerGen2.LANROLAMPORT = peer.Port();
@@ -580,9 +581,11 @@ TEST_P(MarkerSetupDialogTest, TheConsoleStaysResponsiveAndBoundedAgainstAFloodin
             dialog->Tabs->setCurrentWidget(dialog->RolamIpTab);
             LoopProbe probe;
             dialog->ConnectButton->click();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return peer.Connected(); }, 5000));
-            // Three seconds of flood.
-            QTest::qWait(3000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return peer.Connected(); }, kWaitMs));
+            // Seconds and MiB of flood.
+            QEventLoop flood;
+            AfterFlood(peer, [&] { flood.quit(); });
+            flood.exec();
             probe.Stop();
             gap = probe.LongestGapMs();
             growth = probe.MostGrowthBytes();
@@ -594,15 +597,15 @@ TEST_P(MarkerSetupDialogTest, TheConsoleStaysResponsiveAndBoundedAgainstAFloodin
         });
         cancelMs = clock.elapsed();
         EXPECT_FALSE(ok);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return peer.Finished(); }, 5000)) << "the peer sees the console close";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return peer.Finished(); }, kWaitMs)) << "the peer sees the console close";
         std::cout << c.name << ": " << sentAtCancel / 1024 << " KiB sent, longest gap " << gap << " ms, memory +"
                   << growth / (1024 * 1024) << " MB, " << blocks << " log lines" << std::endl;
-        EXPECT_GT(sentAtCancel, 1 << 20) << "the console reads what comes";
-        EXPECT_LT(gap, FloodLatencyBoundMs()) << "the window keeps answering";
+        EXPECT_GE(sentAtCancel, FloodLeastBytes) << "the console reads what comes";
+        EXPECT_LT(gap, FloodStallMs()) << "the window keeps answering";
         if (FloodMemoryBound() > 0)
             EXPECT_LT(growth, FloodMemoryBound()) << "memory stays bounded";
         EXPECT_LE(blocks, TMarkerSetup2Dlg::ConsoleLogLines + 1);
-        EXPECT_LT(cancelMs, 1000) << "Cancel closes the set-up at once";
+        EXPECT_LT(cancelMs, kAtOnceMs) << "Cancel closes the set-up at once";
         EXPECT_LE(lastLine.size(), TMarkerSetup2Dlg::ConsoleLongestLine + 100);
         if (c.chunk.contains('\n'))
             EXPECT_EQ(lastLine, QStringLiteral("SERVER ok 0123"));

@@ -356,7 +356,7 @@ TEST_P(PrinterScriptEditorTest, HexViewAndDemosRefusePipesDevicesAndHugeFiles)
             QElapsedTimer clock;
             clock.start();
             act();
-            EXPECT_LT(clock.elapsed(), 1000);
+            EXPECT_LT(clock.elapsed(), kAtOnceMs);
             EXPECT_EQ(boxes.count(), 1u);
             if (boxes.count() == 0)
                 return;

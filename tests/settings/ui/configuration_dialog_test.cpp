@@ -166,7 +166,7 @@ TEST_F(ConfigurationTest, ACounterFileThatIsNoFileStopsTheCounterFolderChange)
             folders.CancelButton->click();
         });
         dialog->OpenNode(12);
-        EXPECT_LT(elapsed, 1000);
+        EXPECT_LT(elapsed, test::kAtOnceMs);
         EXPECT_TRUE(stayedOpen) << "the dialog stays open with the folders as chosen";
         boxes->expectOneNaming(counterFile);
         EXPECT_EQ(options->DirGlobalCounter, oldDir);

@@ -608,7 +608,7 @@ TEST_F(FileCommandsTest, TheCommandLineRefusesWhatIsNoFileWithItsName)
             clock.start();
             auto form = Start({path});
             ASSERT_TRUE(form);
-            EXPECT_LT(clock.elapsed(), 10000);
+            EXPECT_LT(clock.elapsed(), test::kFaultMs) << "a FIFO holds the start until its watchdog lets go";
             notifier.expectOneNaming(path);
             EXPECT_EQ(CurrentJob->FileName, MessageText(90)) << "the job stays unnamed";
             EXPECT_EQ(CurrentJob->Count(), 1) << "the plate alone";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QThreadPool>
 #include <QWidget>
 #include <QWindow>
@@ -11,14 +12,14 @@
 #include <memory>
 
 #include "shell/first_paint_threads.h"
+#include "support/time_bounds.h"
 
 namespace {
 
 bool WaitExposed(QWidget &window)
 {
-    for (int i = 0; i < 200 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return window.windowHandle() && window.windowHandle()->isExposed();
+    return QTest::qWaitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); },
+                           lx::test::kWaitMs);
 }
 
 TEST(FirstPaintThreads, OneThreadUntilTheWindowIsFirstPainted)

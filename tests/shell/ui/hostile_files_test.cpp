@@ -34,8 +34,6 @@
 namespace lx::test {
 namespace {
 
-constexpr qint64 kBudgetMs = 1000;
-
 QByteArray OpenJobBytes()
 {
     TJobFileSources sources;
@@ -92,7 +90,7 @@ TEST_F(HostileFilesTest, ATextListThatIsNoFileIsRefusedAtOnce)
         QElapsedTimer clock;
         clock.start();
         form->RunCommand(QStringLiteral("LoadTextList"));
-        EXPECT_LT(clock.elapsed(), kBudgetMs);
+        EXPECT_LT(clock.elapsed(), kAtOnceMs);
         EXPECT_TRUE(closer.Opened.isEmpty()) << "the import window opened";
         EXPECT_EQ(notifier.count(), 1u);
         const QString shown = notifier.count() > 0 ? notifier.last().text : QString();
@@ -155,7 +153,7 @@ TEST_F(HostileFilesTest, TheOrdersSkipWhatIsNoExportAndRefuseAHugeOne)
             EXPECT_EQ(notifier.count(), 0u) << (notifier.count() > 0 ? notifier.last().text.toStdString() : "");
         }
         EXPECT_GE(elapsed, 0);
-        EXPECT_LT(elapsed, kBudgetMs);
+        EXPECT_LT(elapsed, kAtOnceMs);
         EXPECT_EQ(OpenJobBytes(), jobBefore);
         QFile::remove(path);
     }
@@ -198,7 +196,7 @@ TEST_F(HostileFilesTest, TheArticleNumberListLeavesOutWhatIsNoJob)
         });
         form->RunCommand(QStringLiteral("FAArticleNumbers"));
         EXPECT_GE(elapsed, 0);
-        EXPECT_LT(elapsed, kBudgetMs);
+        EXPECT_LT(elapsed, kAtOnceMs);
         EXPECT_EQ(notifier.count(), 0u) << (notifier.count() > 0 ? notifier.last().text.toStdString() : "");
         const bool found = c.kind == HostileKind::Sparse;
         EXPECT_TRUE(memo.contains(Text(89988) + QString::number(found ? 1 : 0))) << memo.toStdString();

@@ -303,7 +303,7 @@ TEST_F(ShellTest, ImportCommandRefusesPipesDevicesAndHugeFilesAtOnce)
         QElapsedTimer clock;
         clock.start();
         form->RunCommand(QStringLiteral("Import"));
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_LT(clock.elapsed(), lx::test::kAtOnceMs);
         EXPECT_EQ(notifier.count(), 1u);
         const QString expected = QLatin1String(f.Kind) == QLatin1String("sparse")
                                      ? Text(99871).arg(name, QStringLiteral("288"))

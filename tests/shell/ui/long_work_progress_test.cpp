@@ -17,6 +17,7 @@
 #include "model/program_state.h"
 #include "settings/progress_window.h"
 #include "shell_fixture.h"
+#include "support/time_bounds.h"
 
 using namespace lx;
 using lx::test::ShellTest;
@@ -125,7 +126,7 @@ TEST_F(ShellTest, EpsImportShowsProgressAndStopsOnCancelAndEscape)
                 surface->update();
                 return;
             }
-            if (paints.paints == paintsAtShow && ++waits < 100)
+            if (paints.paints == paintsAtShow && ++waits < lx::test::kWaitMs / 20)
                 return;
             paintsWhileRunning = paints.paints - paintsAtShow;
             cancelled = true;
@@ -143,7 +144,7 @@ TEST_F(ShellTest, EpsImportShowsProgressAndStopsOnCancelAndEscape)
         const qint64 stopped = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
         timer.stop();
         ASSERT_TRUE(cancelled) << "no progress window while Ghostscript ran";
-        EXPECT_LT(stopped, 1000);
+        EXPECT_LT(stopped, lx::test::kAtOnceMs);
         EXPECT_GT(paintsWhileRunning, 0) << "the main window did not repaint";
         if (escape)
             EXPECT_TRUE(wasActive) << "Escape would not reach the progress window";

@@ -24,6 +24,7 @@
 #include "output/print_layout_dialog.h"
 #include "printers/full_screen_preview_window.h"
 #include "render/screen_factors.h"
+#include "support/time_bounds.h"
 #include "settings/program_option.h"
 #include "shell/open_dialog.h"
 #include "shell/plate_dialog.h"
@@ -233,23 +234,28 @@ TEST_P(NewUserTraps, ObjectPropertiesOpenBesideTheSurfaceNotOverTheMenus)
 const char *const kReadable[] = {"a.plt", "B.PLT", "c.hpg", "D.HPG", "e.dxf", "F.DXF", "g.eps", "H.EPS", "i.fnt",
                                  "J.FNT", "k.ft9", "L.FT9", "m.bmp", "N.BMP", "o.jpg", "P.JPG", "q.wmf", "R.WMF"};
 
-// The file names the real file dialog lists with the filter chosen.
-QStringList Listed(QFileDialog &dialog, const QString &filter)
+// The file names the real file dialog lists with the filter chosen, once
+// it lists at least `least` of them: its model reads the folder from a
+// thread of its own.
+QStringList Listed(QFileDialog &dialog, const QString &filter, qsizetype least)
 {
     dialog.selectNameFilter(filter);
     auto *view = dialog.findChild<QAbstractItemView *>(QStringLiteral("listView"));
     if (!view)
         return {};
     QStringList names;
-    for (int i = 0; i < 100; ++i) {
-        QTest::qWait(10);
+    const auto list = [&] {
         names.clear();
         const QModelIndex root = view->rootIndex();
         for (int r = 0; r < view->model()->rowCount(root); ++r)
             names << view->model()->index(r, 0, root).data().toString();
-        if (names.size() >= 2)
-            break;
-    }
+        return names.size() >= least;
+    };
+    // The filter is applied in a few turns of the event loop.
+    for (int i = 0; i < 10; ++i)
+        QTest::qWait(10);
+    if (!QTest::qWaitFor(list, lx::test::kWaitMs))
+        list();
     names.sort(Qt::CaseInsensitive);
     return names;
 }
@@ -280,15 +286,15 @@ TEST_P(NewUserTraps, ImportDialogOffersEveryKindItReadsInAnyCase)
     dialog.show();
     // The first filter, chosen when the dialog opens: everything it reads.
     EXPECT_EQ(dialog.selectedNameFilter(), filters.first());
-    EXPECT_EQ(Listed(dialog, filters.first()), readable) << filters.first().toStdString();
+    EXPECT_EQ(Listed(dialog, filters.first(), readable.size()), readable) << filters.first().toStdString();
     Shot(&dialog, QStringLiteral("import_file_dialog_") + lang());
     // Each kind also has a filter of its own before "All files".
     QStringList byKind;
     for (int i = 1; i + 1 < filters.size(); ++i)
-        byKind += Listed(dialog, filters.at(i));
+        byKind += Listed(dialog, filters.at(i), 0);
     byKind.sort(Qt::CaseInsensitive);
     EXPECT_EQ(byKind, readable);
-    EXPECT_EQ(Listed(dialog, filters.last()).size(), readable.size() + 1) << "all files";
+    EXPECT_EQ(Listed(dialog, filters.last(), readable.size() + 1).size(), readable.size() + 1) << "all files";
 }
 
 TEST_P(NewUserTraps, AnUpperCaseHpgPlotImportsThroughTheDialog)

@@ -74,7 +74,7 @@ TEST_F(ShellTest, WorkbooksThatArePipesDevicesOrTooLargeAreRefusedAtOnce)
                 watchdog.emplace(file);
             form->RunCommand(QStringLiteral("LoadTextList"));
         }
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_LT(clock.elapsed(), kAtOnceMs);
         QTest::qWait(400);
         EXPECT_FALSE(*opened) << "the import window opened";
         ASSERT_EQ(notifier.count(), 1u);
