@@ -683,6 +683,9 @@ bool TAutoJobProcess::Execute(const QString &path, bool suppressProtocol, bool l
             BusyFlag->store(false);
         if (!loadOnly && Services.TrayImage)
             Services.TrayImage(3);
+        // The job, its name and the text list changed behind the windows.
+        if (Services.RunEnded)
+            Services.RunEnded();
         return result;
     };
 

@@ -58,6 +58,10 @@ struct TAutoJobServices {
     // Processing was halted after a failed script (HALTONERROR), once
     // HaltRequested has run: the window and the tray say so.
     std::function<void()> Halted;
+    // A run ended, however it ended (done, failed, cancelled, loaded only),
+    // and no longer counts as running: the main window shows the job, the
+    // text list and the print values the run left.
+    std::function<void()> RunEnded;
 };
 
 // Another printer service for every interpreter (tools); nullptr: the

@@ -12,10 +12,10 @@
 #include "i18n/language_text_store.h"
 #include "platform/notifier.h"
 #include "settings/program_option.h"
+#include "shell/file_commands.h"
 #include "shell/file_dialog_service.h"
 #include "shell/later_services.h"
 #include "shell/main_window.h"
-#include "shell/text_list_panel_view.h"
 
 namespace lx {
 
@@ -127,11 +127,10 @@ void TAutoJobWindows::JobEditor()
 
 void TAutoJobWindows::AfterRun()
 {
-    // The runs change the job and the text list behind the main window.
-    if (TTextListPanel *panel = TextListPanelOf(m_form))
-        panel->Refresh();
-    m_form.UpdateFileInfo();
-    m_form.RepaintSurface();
+    // The windows change the job and the text list behind the main window,
+    // also without a run (the scanned job printed from its CSV file).
+    if (FileCommands)
+        FileCommands->ShowCurrentJob();
 }
 
 } // namespace lx

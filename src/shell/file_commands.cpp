@@ -567,11 +567,15 @@ void TFileCommands::PostOpenSteps(TBMJob &job, const QString &path, bool backup)
 
 void TFileCommands::FinishOpen(bool thumbnails, bool repaint)
 {
-    if (CurrentJob) {
+    if (CurrentJob)
         DeleteGeneratedObjects(*CurrentJob);
-        if (Window.ShowPrinterName)
-            Window.ShowPrinterName(CurrentJob->PrinterName);
-    }
+    ShowOpenedJob(thumbnails, repaint);
+}
+
+void TFileCommands::ShowOpenedJob(bool thumbnails, bool repaint)
+{
+    if (CurrentJob && Window.ShowPrinterName)
+        Window.ShowPrinterName(CurrentJob->PrinterName);
     Call(Window.UpdateFileInfo);
     Call(Window.RefreshColumnChoice);
     Call(Window.UpdatePrintPanel);
@@ -581,6 +585,16 @@ void TFileCommands::FinishOpen(bool thumbnails, bool repaint)
         Call(Window.Repaint);
         Call(Window.RefreshPartList);
     }
+}
+
+void TFileCommands::ShowCurrentJob()
+{
+    // The steps of an open that show the job, none that ask or change it:
+    // a run's generated objects (its graphic fields) stay.
+    Call(Window.RefreshRulers);
+    Call(Window.ReloadObjectProperties);
+    Call(Window.RefreshTextList);
+    ShowOpenedJob(true, true);
 }
 
 QString TFileCommands::AskOpenName(const QString &filter, const QString &initialFolder)

@@ -138,6 +138,11 @@ public:
     void OpenSymbolFileMenuItemClick();
     // A file named on the command line; one that does not exist opens nothing.
     void OpenCommandLineFile(const QString &path);
+    // The window shows the job open now as an open leaves it: rulers,
+    // object properties, text list, information bar, print panel, page
+    // previews, surface and part list. For a job replaced or changed behind
+    // the window (an Auto-Job run).
+    void ShowCurrentJob();
 
     // ---- imports and drops ----
     void ImportTBXItemClick();
@@ -154,6 +159,7 @@ private:
     bool OpenInto(TBMJob &job, const QString &path, bool foreign, bool resetTextLists);
     void PostOpenSteps(TBMJob &job, const QString &path, bool backup);
     void FinishOpen(bool thumbnails, bool repaint);
+    void ShowOpenedJob(bool thumbnails, bool repaint);
     void DeleteGeneratedObjects(TBMJob &job);
     void NoteFolderOf(const QString &path);
     // The save dialog of the "save as" commands: proposes the job's name when

@@ -269,6 +269,8 @@ void Uninstall()
     JobFileHooks.FitPlateToScreen = nullptr;
     JobFileHooks.OptionsTakenFromJob = nullptr;
     JobFileHooks.ShowMissingFontsWindow = nullptr;
+    if (AutoJobProcess)
+        AutoJobProcess->Services.RunEnded = nullptr;
     if (s.openJobFileHook)
         ShellHooks.OpenJobFile = nullptr;
     if (s.startDialogHook)
@@ -300,6 +302,13 @@ void InstallFileCommands(TForm1 &form)
     };
     RegisterCommands(form);
     InstallJobFileHooks(form);
+    // A script's run replaces or fills the job behind the window: shown
+    // afterwards as an open shows it.
+    if (AutoJobProcess)
+        AutoJobProcess->Services.RunEnded = [] {
+            if (FileCommands)
+                FileCommands->ShowCurrentJob();
+        };
 
     // A service installed before (a test's) stays.
     s.dialogs = std::make_unique<TQtFileDialogService>(&form);
