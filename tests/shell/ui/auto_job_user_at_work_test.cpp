@@ -353,12 +353,15 @@ TEST_F(UserAtWork, AScriptsJobTheUserChangedIsKeptBeforeTheNextScript)
 }
 
 // Marks are no change: a click on an object of the script's job, or a
-// rubber band around its objects, keeps no copy when the next script comes;
-// a move is the user's work, kept with the move.
+// rubber band around its objects, keeps no copy when the next script comes,
+// nor does a zoom that draws a turned picture in another box; a move is the
+// user's work, kept with the move.
 TEST_F(UserAtWork, MarkingTheScriptsJobKeepsNoCopyAndAMoveIsKept)
 {
-    // Three squares side by side: a rubber band numbers them as it marks them.
+    // Three squares side by side (a rubber band numbers them as it marks
+    // them) and a turned picture, whose box the paint works out in pixels.
     const QString layoutName = QStringLiteral("drei Quadrate.qxf");
+    constexpr int Picture = 4;
     {
         TBMJob layout;
         auto plate = std::make_unique<TBMObject>();
@@ -374,6 +377,19 @@ TEST_F(UserAtWork, MarkingTheScriptsJobKeepsNoCopyAndAMoveIsKept)
             square->UXL = square->XL, square->UYL = square->YL, square->UXR = square->XR, square->UYR = square->YR;
             layout.AddObject(std::move(square));
         }
+        auto picture = std::make_unique<TBMObject>();
+        picture->Kind = ObjectKind::Picture;
+        picture->Bitmap = QImage(40, 30, QImage::Format_RGB32);
+        picture->Bitmap.fill(Qt::darkBlue);
+        picture->XL = picture->UXL = 3300;
+        picture->YL = picture->UYL = 300;
+        picture->XR = picture->UXR = 4100;
+        picture->YR = picture->UYR = 900;
+        picture->Width = 800;
+        picture->Height = 600;
+        picture->Rotation = 300;
+        picture->UpdateAnchorPoint();
+        layout.AddObject(std::move(picture));
         layout.FileName = QDir(jobs).filePath(layoutName);
         QString error;
         ASSERT_TRUE(SaveToFile(layout, QString(), &error)) << error.toStdString();
@@ -389,8 +405,8 @@ TEST_F(UserAtWork, MarkingTheScriptsJobKeepsNoCopyAndAMoveIsKept)
         EXPECT_TRUE(QFile::rename(path, QDir(watched).filePath(name)));
         const bool ran = WaitUntil([&] { return Filed() == filed + 1; });
         EXPECT_TRUE(ran) << AutoJobProcess->StatusLines().join(u'\n').toStdString();
-        EXPECT_EQ(CurrentJob->Count(), 4) << "the script's job is the layout";
-        return ran && CurrentJob->Count() == 4;
+        EXPECT_EQ(CurrentJob->Count(), 5) << "the script's job is the layout";
+        return ran && CurrentJob->Count() == 5;
     };
 
     // The user's mouse on the drawing surface.
@@ -433,6 +449,14 @@ TEST_F(UserAtWork, MarkingTheScriptsJobKeepsNoCopyAndAMoveIsKept)
              EXPECT_EQ(ObjectSelection->CountMarked(), 3);
          },
          false},
+        {"a zoom to every object",
+         [&] {
+             const std::int32_t drawnLeft = CurrentJob->Items(Picture).UXL;
+             form->RunCommand(QStringLiteral("ZoomAllObjects"));
+             EXPECT_TRUE(WaitUntil([&] { return CurrentJob->Items(Picture).UXL != drawnLeft; }))
+                 << "the picture was not drawn in a box of its own";
+         },
+         false},
         {"a square moved",
          [&] {
              click(middle(1));
@@ -463,7 +487,7 @@ TEST_F(UserAtWork, MarkingTheScriptsJobKeepsNoCopyAndAMoveIsKept)
             if (!before.contains(name))
                 added = name;
         const std::unique_ptr<TBMJob> copy = Load(QDir(recovery).filePath(added));
-        ASSERT_EQ(copy->Count(), 4);
+        ASSERT_EQ(copy->Count(), 5);
         EXPECT_EQ(copy->Items(1).XL, movedTo) << "the copy holds the square where the user moved it";
     }
     EXPECT_EQ(outputs, 1 + int(std::size(cases)));
