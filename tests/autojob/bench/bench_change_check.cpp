@@ -2,11 +2,12 @@
 // next script replaces it, for layouts of 1,000 and 10,000 objects:
 // (a) the check as a script's run makes it (the job's digest when the run
 // ends and again when the next script comes) over one serialisation of the
-// same job into memory already in use, goal 2.5x; (b) a script's run (the layout loaded,
-// one print on a fake device, the check) over the same work done straight:
-// the layout loaded into the job and the print. Medians of several runs,
-// wall time and the processor time of this thread, each size's first round
-// not counted. Not a test: run build/bin/bench_change_check [objects].
+// same job into memory already in use, goal 2.5x; (b) a script's run (the
+// layout loaded, one print on a fake device, the check) over the same work
+// done straight: the layout loaded into the job and the print. Medians of
+// several runs, wall time and the processor time of this thread, each
+// size's first round not counted. Not a test: run
+// build/bin/bench_change_check [objects].
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
