@@ -1,6 +1,6 @@
 #include "files/job_file.h"
 
-#include <QCryptographicHash>
+#include <QHashFunctions>
 #include <QFile>
 #include <QFileInfo>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/bm_job.h"
+#include "model/job_file_content.h"
 #include "model/job_file_format.h"
 #include "model/job_file_versions.h"
 #include "model/job_trailing_blocks.h"
@@ -284,6 +285,26 @@ void TakeLiveValuesIntoJob(TBMJob &job)
         job.YOrigin = o->YOrigin;
         job.UseAutoZ = o->UseAutoZ ? 1 : 0;
     }
+}
+
+// The text list as the unsaved-job check compares it: its cells, without
+// the marks a selected variable text puts into the names of its columns
+// and without the columns' widths, which only the display changes.
+TTextTableBlock TextListContent(const TTextListGrid &grid)
+{
+    TTextTableBlock block;
+    block.Rows = grid.RowCount();
+    block.Columns = grid.ColCount();
+    block.Cells.reserve(qsizetype(block.Rows) * block.Columns);
+    for (int c = 0; c < block.Columns; ++c) {
+        for (int r = 0; r < block.Rows; ++r) {
+            QString cell = grid.Cell(c, r);
+            if (r == 0 && c > 0)
+                cell.remove(QLatin1Char('*'));
+            block.Cells.append(cell);
+        }
+    }
+    return block;
 }
 
 } // namespace
@@ -657,20 +678,23 @@ QByteArray JobContentDigest(const TBMJob &job)
     s.Header.Preview.fill(Qt::white);
     for (int i = 0; i < 11; ++i)
         s.Header.SheetFields[std::size_t(i)] = SheetMatrix.Member(SheetHeaderMembers[i]);
-    s.Header.TextTable = TextTableBlockFromGrid(TextList());
+    s.Header.TextTable = TextListContent(TextList());
     s.Header.TextTablePresent = true;
     s.Header.MarkerBlock1 = QByteArray(MarkerBlock1Size, '\0'); // the marker's, not the job's
-    // Through the hash as it is written: a large job never stands whole in memory.
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // Through the hash as it is written: a large job never stands whole in
+    // memory. The hash only tells a change from none (nobody forges a job
+    // against it), so Qt's own will do: it keeps pace with the writer, where
+    // SHA-256 took many times the writer's time.
+    std::size_t hash = 0x9e3779b97f4a7c15u; // a seed of 0 would take Qt's slower hash
     try {
         ByteWriter out;
-        out.setSink([&hash](const char *data, qsizetype size) { hash.addData(QByteArrayView(data, size)); });
-        WriteJobFile(out, job, s, JobTargetVersion(QString()), true);
+        out.setSink([&hash](const char *data, qsizetype size) { hash = qHashBits(data, std::size_t(size), hash); });
+        WriteJobFileContent(out, job, s, JobTargetVersion(QString()));
         out.flush();
     } catch (const JobFileWriteError &) {
         return {};
     }
-    return hash.result();
+    return QByteArray(reinterpret_cast<const char *>(&hash), sizeof hash);
 }
 
 bool SaveBackup(TBMJob &job, QString *error)

@@ -161,9 +161,9 @@ std::optional<TTextTableBlock> ReadJobTextTable(const QString &path, QString *er
 bool SaveToFile(TBMJob &job, const QString &targetTag, QString *error = nullptr);
 
 // A digest of the job as a save writes it, with its text list and sheet
-// values, but without the preview, the marker's blocks and the program's
-// other live values: equal digests, an unchanged job. Empty when the job
-// cannot be written.
+// values, without the preview, the marker's blocks, other live values and
+// what only the display changes (marks, drawn boxes, column widths): equal
+// digests, an unchanged job. Empty when the job cannot be written.
 QByteArray JobContentDigest(const TBMJob &job);
 
 // Writes the backup twin (header and objects, current version) beside

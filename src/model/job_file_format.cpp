@@ -1,4 +1,5 @@
 #include "model/job_file_format.h"
+#include "model/job_file_content.h"
 
 #include <new>
 #include <string>
@@ -142,17 +143,41 @@ void WriteJobFileHeader(ByteWriter &out, const TBMJob &job, const TJobFileSource
     }
 }
 
-void WriteJobFile(ByteWriter &out, const TBMJob &job, const TJobFileSources &sources, int version,
-                  bool withTrailingBlocks)
+namespace {
+
+using RecordWriter = void (*)(ByteWriter &, const TBMObject &, int, const TMachineGroupValues &);
+
+// The header from headerFields' fields, everything else from job's.
+void WriteWholeJob(ByteWriter &out, const TBMJob &headerFields, const TBMJob &job, const TJobFileSources &sources,
+                   int version, bool withTrailingBlocks, RecordWriter writeRecord)
 {
     if (job.Count() < 1)
         throw JobFileWriteError("a job without its plate cannot be written");
-    WriteJobFileHeader(out, job, sources, version);
+    WriteJobFileHeader(out, headerFields, sources, version);
     out.i32(job.Count());
     for (const auto &object : job.Objects())
-        WriteObjectRecord(out, *object, version, sources.Machine);
+        writeRecord(out, *object, version, sources.Machine);
     if (withTrailingBlocks)
         WriteTrailingBlocks(out, job, sources.Trailing, sources.StoredFileName, version);
+}
+
+} // namespace
+
+void WriteJobFile(ByteWriter &out, const TBMJob &job, const TJobFileSources &sources, int version,
+                  bool withTrailingBlocks)
+{
+    WriteWholeJob(out, job, job, sources, version, withTrailingBlocks, WriteObjectRecord);
+}
+
+void WriteJobFileContent(ByteWriter &out, const TBMJob &job, const TJobFileSources &sources, int version)
+{
+    // F2 and F3 switch text frames and tool simulation for the view; the
+    // job keeps the switches for the next opening.
+    TBMJob headerFields;
+    CopyJobFileFields(job, headerFields);
+    headerFields.ShowTextFrames = 0;
+    headerFields.ToolSimulation = 0;
+    WriteWholeJob(out, headerFields, job, sources, version, true, WriteObjectRecordContent);
 }
 
 QByteArray WriteJobFile(const TBMJob &job, const TJobFileSources &sources, int version, bool withTrailingBlocks)

@@ -1,4 +1,5 @@
 #include "model/object_record.h"
+#include "model/job_file_content.h"
 
 #include <QImage>
 
@@ -199,9 +200,12 @@ void WritePositionGroup(ByteWriter &out, const TPDFData &d)
     out.u8(d.ShowPositionNo);
 }
 
-void WriteRecord(ByteWriter &out, const TBMObject &o, int v, const TMachineGroupValues &machine)
+// displayLeftOut: zeros where the record holds what only the display
+// changes, for the unsaved-job check; files always get the values.
+void WriteRecord(ByteWriter &out, const TBMObject &o, int v, const TMachineGroupValues &machine,
+                 bool displayLeftOut = false)
 {
-    out.u8(o.Marked);
+    out.u8(displayLeftOut ? 0 : o.Marked);
     out.u8(o.Kind);
     out.i32(o.XL);
     out.i32(o.XR);
@@ -243,7 +247,9 @@ void WriteRecord(ByteWriter &out, const TBMObject &o, int v, const TMachineGroup
     out.real6(o.LineSpacing);
     out.u8(o.SpareByte);
     out.i32(o.Slant);
-    out.i32(o.GroupIndex);
+    // A loose object or a group header carries its mark number here.
+    const bool markNumber = o.Group == 0 || o.Kind == ObjectKind::DataHeader;
+    out.i32(displayLeftOut && markNumber ? 0 : o.GroupIndex);
     out.i32(o.Group);
     out.i32(o.SpareInt1);
     out.i32(o.SpareInt2);
@@ -254,10 +260,14 @@ void WriteRecord(ByteWriter &out, const TBMObject &o, int v, const TMachineGroup
     out.u8(o.GroupOption);
     out.u8(o.AnchorPos);
     out.u8(o.TrueType);
-    out.i32(o.UXL);
-    out.i32(o.UXR);
-    out.i32(o.UYL);
-    out.i32(o.UYR);
+    if (displayLeftOut && o.Kind != ObjectKind::Plate) {
+        out.zeros(16); // the outline box of the last paint; the plate's are its margins
+    } else {
+        out.i32(o.UXL);
+        out.i32(o.UXR);
+        out.i32(o.UYL);
+        out.i32(o.UYR);
+    }
     out.u8(o.EngraveMode);
     out.u8(std::uint8_t(o.TextFlags.Bits & 0xFF));
     out.u8(std::uint8_t((o.TextFlags.Bits >> 8) & 0xFF));
@@ -376,6 +386,18 @@ void WriteRecord(ByteWriter &out, const TBMObject &o, int v, const TMachineGroup
     }
 }
 
+void WriteCheckedRecord(ByteWriter &out, const TBMObject &object, int version, const TMachineGroupValues &machine,
+                        bool displayLeftOut)
+{
+    if (version < 1 || version > JobVersion::Count)
+        throw JobFileWriteError("no job-file version " + std::to_string(version));
+    try {
+        WriteRecord(out, object, version, machine, displayLeftOut);
+    } catch (const Real6Overflow &e) {
+        throw JobFileWriteError(std::string("a number of the object is too large for the file: ") + e.what());
+    }
+}
+
 } // namespace
 
 TPartPositionCode EncodePartPosition(const QString &position)
@@ -419,13 +441,13 @@ const QByteArray &DefaultExtensionBlock()
 
 void WriteObjectRecord(ByteWriter &out, const TBMObject &object, int version, const TMachineGroupValues &machine)
 {
-    if (version < 1 || version > JobVersion::Count)
-        throw JobFileWriteError("no job-file version " + std::to_string(version));
-    try {
-        WriteRecord(out, object, version, machine);
-    } catch (const Real6Overflow &e) {
-        throw JobFileWriteError(std::string("a number of the object is too large for the file: ") + e.what());
-    }
+    WriteCheckedRecord(out, object, version, machine, false);
+}
+
+void WriteObjectRecordContent(ByteWriter &out, const TBMObject &object, int version,
+                              const TMachineGroupValues &machine)
+{
+    WriteCheckedRecord(out, object, version, machine, true);
 }
 
 int MinimumObjectRecordSize(int version)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -349,6 +350,147 @@ TEST_F(UserAtWork, AScriptsJobTheUserChangedIsKeptBeforeTheNextScript)
     ASSERT_EQ(copies.size(), 1) << AutoJobProcess->StatusLines().join(u'\n').toStdString();
     EXPECT_EQ(Load(QDir(recovery).filePath(copies.first()))->Plate().Width, 7700);
     EXPECT_EQ(outputs, 3);
+}
+
+// Marks are no change: a click on an object of the script's job, or a
+// rubber band around its objects, keeps no copy when the next script comes,
+// nor does a zoom that draws a turned picture in another box; a move is the
+// user's work, kept with the move.
+TEST_F(UserAtWork, MarkingTheScriptsJobKeepsNoCopyAndAMoveIsKept)
+{
+    // Three squares side by side (a rubber band numbers them as it marks
+    // them) and a turned picture, whose box the paint works out in pixels.
+    const QString layoutName = QStringLiteral("drei Quadrate.qxf");
+    constexpr int Picture = 4;
+    {
+        TBMJob layout;
+        auto plate = std::make_unique<TBMObject>();
+        plate->Kind = ObjectKind::Plate;
+        plate->Width = plate->XR = LayoutWidth;
+        plate->Height = plate->YR = 2000;
+        layout.AddObject(std::move(plate));
+        for (const std::int32_t x : {300, 1300, 2300}) {
+            auto square = std::make_unique<TBMObject>();
+            square->Kind = ObjectKind::Polyline;
+            square->Points = {{x, 300, 0}, {x + 500, 300, 1}, {x + 500, 800, 1}, {x, 800, 1}, {x, 300, 1}};
+            square->BoundsFromPoints();
+            square->UXL = square->XL, square->UYL = square->YL, square->UXR = square->XR, square->UYR = square->YR;
+            layout.AddObject(std::move(square));
+        }
+        auto picture = std::make_unique<TBMObject>();
+        picture->Kind = ObjectKind::Picture;
+        picture->Bitmap = QImage(40, 30, QImage::Format_RGB32);
+        picture->Bitmap.fill(Qt::darkBlue);
+        picture->XL = picture->UXL = 3300;
+        picture->YL = picture->UYL = 300;
+        picture->XR = picture->UXR = 4100;
+        picture->YR = picture->UYR = 900;
+        picture->Width = 800;
+        picture->Height = 600;
+        picture->Rotation = 300;
+        picture->UpdateAnchorPoint();
+        layout.AddObject(std::move(picture));
+        layout.FileName = QDir(jobs).filePath(layoutName);
+        QString error;
+        ASSERT_TRUE(SaveToFile(layout, QString(), &error)) << error.toStdString();
+    }
+    CurrentJob->Saved = 1;
+    ResumeFromTheTray();
+    // False when the script did not run, or left another job than the layout.
+    const auto run = [&](const QString &name) {
+        const int filed = Filed();
+        const QString path = QDir(outbox).filePath(name);
+        Write(path, (QStringLiteral(":#layoutfile#") + layoutName + QStringLiteral(";\r\n:#print#;\r\n:#eof#;\r\n"))
+                        .toUtf8());
+        EXPECT_TRUE(QFile::rename(path, QDir(watched).filePath(name)));
+        const bool ran = WaitUntil([&] { return Filed() == filed + 1; });
+        EXPECT_TRUE(ran) << AutoJobProcess->StatusLines().join(u'\n').toStdString();
+        EXPECT_EQ(CurrentJob->Count(), 5) << "the script's job is the layout";
+        return ran && CurrentJob->Count() == 5;
+    };
+
+    // The user's mouse on the drawing surface.
+    TDrawingSurfaceWidget &surface = *form->Zeichenflaeche();
+    const auto middle = [](int index) {
+        const TBMObject &o = CurrentJob->Items(index);
+        return QPoint(ModelToPixels((o.XL + o.XR) / 2) + ScreenFactors.OriginX,
+                      ModelToPixels((o.YL + o.YR) / 2) + ScreenFactors.OriginY);
+    };
+    const auto mouse = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(p), surface.mapToGlobal(QPointF(p)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&surface, &event);
+    };
+    const auto drag = [&](QPoint from, QPoint to) {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        QCoreApplication::processEvents();
+    };
+    const auto click = [&](QPoint p) { drag(p, p); };
+
+    struct Case {
+        const char *what;
+        std::function<void()> work;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a click on a square",
+         [&] {
+             click(middle(2));
+             EXPECT_EQ(ObjectSelection->CountMarked(), 1);
+             EXPECT_TRUE(CurrentJob->Items(2).Marked);
+         },
+         false},
+        {"a rubber band around the squares",
+         [&] {
+             drag(middle(1) - QPoint(ModelToPixels(400), ModelToPixels(400)),
+                  middle(3) + QPoint(ModelToPixels(400), ModelToPixels(400)));
+             EXPECT_EQ(ObjectSelection->CountMarked(), 3);
+         },
+         false},
+        {"a zoom to every object",
+         [&] {
+             const std::int32_t drawnLeft = CurrentJob->Items(Picture).UXL;
+             form->RunCommand(QStringLiteral("ZoomAllObjects"));
+             EXPECT_TRUE(WaitUntil([&] { return CurrentJob->Items(Picture).UXL != drawnLeft; }))
+                 << "the picture was not drawn in a box of its own";
+         },
+         false},
+        {"a square moved",
+         [&] {
+             click(middle(1));
+             ASSERT_TRUE(CurrentJob->Items(1).Marked);
+             drag(middle(1), middle(1) + QPoint(ModelToPixels(1000), 0));
+             EXPECT_GT(CurrentJob->Items(1).XL, 300) << "the square was not moved";
+         },
+         true},
+    };
+    ASSERT_TRUE(run(QStringLiteral("erstes.lpj")));
+    int next = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        surface.Tools().ChooseTool(Tool::Mark, false);
+        const QStringList before = Copies();
+        c.work();
+        const std::int32_t movedTo = CurrentJob->Items(1).XL;
+        ASSERT_TRUE(run(QStringLiteral("nach %1.lpj").arg(++next)));
+        const QStringList copies = Copies();
+        if (!c.kept) {
+            EXPECT_EQ(copies.size(), before.size())
+                << "a copy of a job nobody changed: " << AutoJobProcess->StatusLines().join(u'\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(copies.size(), before.size() + 1) << AutoJobProcess->StatusLines().join(u'\n').toStdString();
+        QString added;
+        for (const QString &name : copies)
+            if (!before.contains(name))
+                added = name;
+        const std::unique_ptr<TBMJob> copy = Load(QDir(recovery).filePath(added));
+        ASSERT_EQ(copy->Count(), 5);
+        EXPECT_EQ(copy->Items(1).XL, movedTo) << "the copy holds the square where the user moved it";
+    }
+    EXPECT_EQ(outputs, 1 + int(std::size(cases)));
 }
 
 // A pseudo-terminal whose far end the test holds, as the sender's line.
