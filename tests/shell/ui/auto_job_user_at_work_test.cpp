@@ -500,7 +500,6 @@ TEST_F(UserAtWork, ASerialScriptWaitsForAPressHeldOnTheSurface)
         // Readies the surface; the press goes from `from` to `to`.
         std::function<void(QPoint &from, QPoint &to)> prepare;
     };
-    const std::int32_t slack = PixelsToModel(2) + 1;
     Frame drawn{};
     const Case cases[] = {
         {"a rectangle drawn",
@@ -534,6 +533,8 @@ TEST_F(UserAtWork, ASerialScriptWaitsForAPressHeldOnTheSurface)
         QPoint from, to;
         c.prepare(from, to);
         ASSERT_FALSE(HasFatalFailure());
+        // The mouse lands on whole pixels of this view.
+        const std::int32_t slack = PixelsToModel(2) + 1;
         const int filed = Filed();
         const QStringList copiesBefore = Copies();
 
