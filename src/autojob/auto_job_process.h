@@ -162,9 +162,10 @@ public:
     // is in progress or the user is at work.
     ScriptOutcome ProcessFoundScript(const QString &name);
     // Set by the main window: the user is at work there (a window of theirs
-    // open over it, a command of theirs running). Scripts that arrive on
-    // their own (folder, serial line, recovered) wait meanwhile; the
-    // user's own runs do not. Empty: never.
+    // open over it, a command of theirs running, a press or drag held on the
+    // drawing surface). Scripts that arrive on their own (folder, serial
+    // line, recovered) wait meanwhile; the user's own runs do not. Empty:
+    // never.
     std::function<bool()> UserAtWork;
     bool UserIsAtWork() const { return UserAtWork && UserAtWork(); }
     std::function<void()> HaltRequested;

@@ -228,6 +228,10 @@ TAutoJobProcessDlg::TAutoJobProcessDlg(TAutoJobProcess &process, TAutoJobThread 
         ShowRunning(false);
     };
 
+    // Folder scripts wait on the polling thread's side.
+    connect(&m_thread, &TAutoJobThread::WaitingForUser, this, [this](bool waiting) { ShowWaitingForUser(waiting); });
+
+    Statuslabel->setWordWrap(true);
     StatusMemo->setPlainText(m_store.GetText(99107));
     Translate();
 }
@@ -278,9 +282,23 @@ bool TAutoJobProcessDlg::Running() const
 
 void TAutoJobProcessDlg::ShowRunning(bool running)
 {
+    // One line that stands while the script waits, not one per look.
+    if (running && m_waitingForUser) {
+        Statuslabel->setText(m_store.GetText(99142));
+        Statuslabel->setStyleSheet(QStringLiteral("color: #b35c00; font-weight: bold;"));
+        return;
+    }
     Statuslabel->setText(m_store.GetText(running ? 37703 : 37704));
     Statuslabel->setStyleSheet(running ? QStringLiteral("color: green; font-weight: bold;")
                                        : QStringLiteral("color: red; font-weight: bold;"));
+}
+
+void TAutoJobProcessDlg::ShowWaitingForUser(bool waiting)
+{
+    if (waiting == m_waitingForUser)
+        return;
+    m_waitingForUser = waiting;
+    ShowRunning(Running());
 }
 
 void TAutoJobProcessDlg::FillControls()
@@ -318,6 +336,7 @@ void TAutoJobProcessDlg::AfterClose(int result)
 
 void TAutoJobProcessDlg::ResumeProcessing()
 {
+    m_waitingForUser = false;
     // Scripts a crash left half done go back first, in either mode.
     QStringList putBack;
     if (!m_recovered) {
@@ -342,6 +361,7 @@ void TAutoJobProcessDlg::ResumeProcessing()
 
 void TAutoJobProcessDlg::SuspendProcessing()
 {
+    m_waitingForUser = false;
     if (m_options.AutoJobAutoSource == 2) {
         m_receiver->Close();
         ShowRunning(false);
@@ -434,14 +454,14 @@ void TAutoJobProcessDlg::RunRecoveredScript(const QString &name)
         m_process.ProcessFoundScript(name);
 }
 
-int TAutoJobProcessDlg::RetryDelay() const
+int TAutoJobProcessDlg::RetryDelay()
 {
     if (m_process.Running())
         return 50;
     // As the polling thread waits for the user: its interval.
-    if (m_process.UserIsAtWork())
-        return AutoJobControlFromOptions(m_options).Interval;
-    return -1;
+    const bool userAtWork = m_process.UserIsAtWork();
+    ShowWaitingForUser(userAtWork);
+    return userAtWork ? AutoJobControlFromOptions(m_options).Interval : -1;
 }
 
 void TAutoJobProcessDlg::RefreshPrintedJobs()

@@ -120,8 +120,11 @@ private:
     void SerialScriptArrived(const QByteArray &script);
     void RunSerialScript(const QString &path);
     void RunRecoveredScript(const QString &name);
-    // ms until a script that arrived on its own may run; -1: now.
-    int RetryDelay() const;
+    // ms until a script that arrived on its own may run; -1: now. Shows
+    // whether it waits for the user.
+    int RetryDelay();
+    // The status label says so while a script waits for the user.
+    void ShowWaitingForUser(bool waiting);
 
     TAutoJobProcess &m_process;
     TAutoJobThread &m_thread;
@@ -131,6 +134,7 @@ private:
     TSerialJobReceiver *m_receiver;
     bool m_recovered = false;
     bool m_filling = false;
+    bool m_waitingForUser = false;
     QString m_lastSerialScript;
     QLabel *m_previewCaption = nullptr;
     QLabel *m_portCaption = nullptr;

@@ -85,6 +85,8 @@ void TAutoJobThread::RunHandOver()
     const bool deferred = go && m_gate && !m_gate();
     if (deferred)
         go = false;
+    if (deferred || go)
+        emit WaitingForUser(deferred);
     if (go) {
         try {
             m_handOver(name);
@@ -219,6 +221,8 @@ bool TAutoJobThread::WaitFor(int ms, bool wakeable)
 void TAutoJobThread::Loop()
 {
     Busy = false;
+    // The last script found waited for the user.
+    bool waiting = false;
     for (;;) {
         TAutoJobControl control;
         {
@@ -235,6 +239,11 @@ void TAutoJobThread::Loop()
         bool notReady = false;
         const QString name = FindReadyJobFile(control.Folder, 100, &notReady);
         if (name.isEmpty()) {
+            // The script that waited was taken away meanwhile.
+            if (waiting) {
+                waiting = false;
+                emit WaitingForUser(false);
+            }
             // Nothing to do: wait for the watcher or the interval; a file
             // still being written is looked at again shortly.
             WaitFor(notReady ? std::min(control.Interval, 50) : control.Interval, true);
@@ -262,6 +271,7 @@ void TAutoJobThread::Loop()
             ran = m_handOverRan;
             deferred = m_handOverDeferred;
         }
+        waiting = deferred;
         Busy = false;
         if (ran)
             WaitFor(control.Restart, false);

@@ -72,6 +72,9 @@ public:
 signals:
     // Emitted by the polling thread; RunHandOver answers on the main thread.
     void HandOverRequested();
+    // A found script waits for the user (the gate said no), or waits no
+    // longer: it is being handed over, or it left the folder meanwhile.
+    void WaitingForUser(bool waiting);
 
 private:
     void RunHandOver();

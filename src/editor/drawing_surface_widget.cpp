@@ -1,5 +1,7 @@
 #include "editor/drawing_surface_widget.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -167,14 +169,54 @@ void TDrawingSurfaceWidget::mousePressEvent(QMouseEvent *event)
 
 void TDrawingSurfaceWidget::mouseMoveEvent(QMouseEvent *event)
 {
+    const TShiftState shift = ShiftOf(*event);
+    // No button held any more: the release went elsewhere (another window
+    // took the mouse), and the press ends without it.
+    if (shift.Buttons == Qt::NoButton)
+        m_tools.CancelGesture();
     const QPoint p = event->position().toPoint();
-    m_tools.MouseMove(ShiftOf(*event), p.x(), p.y());
+    m_tools.MouseMove(shift, p.x(), p.y());
 }
 
 void TDrawingSurfaceWidget::mouseReleaseEvent(QMouseEvent *event)
 {
+    const TShiftState shift = ShiftOf(*event);
     const QPoint p = event->position().toPoint();
-    m_tools.MouseUp(event->button(), ShiftOf(*event), p.x(), p.y());
+    m_tools.MouseUp(event->button(), shift, p.x(), p.y());
+    // A release the tools passed over (an output running) still ends the press.
+    if (shift.Buttons == Qt::NoButton)
+        m_tools.CancelGesture();
+}
+
+void TDrawingSurfaceWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_tools.PressHeld()) {
+        m_tools.CancelGesture();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TDrawingSurfaceWidget::focusOutEvent(QFocusEvent *event)
+{
+    // A popup menu takes the keys for a while and gives them back.
+    if (event->reason() != Qt::PopupFocusReason)
+        m_tools.CancelGesture();
+    QWidget::focusOutEvent(event);
+}
+
+void TDrawingSurfaceWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        m_tools.CancelGesture();
+    QWidget::changeEvent(event);
+}
+
+void TDrawingSurfaceWidget::hideEvent(QHideEvent *event)
+{
+    m_tools.CancelGesture();
+    QWidget::hideEvent(event);
 }
 
 } // namespace lx

@@ -93,13 +93,15 @@ void UndoLastStep()
 {
     if (!ObjectSelection || !CurrentJob)
         return;
-    // Restored objects come back unmarked.
     if (ObjectSelection->CountMarkedObjects() > 0)
         ObjectSelection->UnmarkAll();
     ObjectSelection->Undo();
-    // The copies carry the marks they had when they were taken.
-    if (ObjectSelection->CountMarkedObjects() > 0)
-        ObjectSelection->UnmarkAll();
+    // The copies carry the marks they had when they were taken: what comes
+    // back marked is the selection, with its count, frame and handles.
+    TMarkObj &selection = *ObjectSelection;
+    selection.MarkCounter = selection.CountMarked();
+    if (selection.MarkCounter > 0)
+        selection.RecalcBounds();
     RefreshObjectSettings(true);
 }
 

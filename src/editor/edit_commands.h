@@ -13,7 +13,8 @@ bool GroupSelection();
 // Each marked user-group member goes back to its previous group; the
 // selection is cleared.
 void UngroupSelection();
-// Clears the selection, then restores the newest undo step.
+// Clears the selection, then restores the newest undo step; the objects
+// that come back marked are the selection.
 void UndoLastStep();
 // Marks every object unless the job is locked by its password.
 void SelectAllObjects();

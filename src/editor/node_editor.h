@@ -35,6 +35,10 @@ public:
     virtual void Finish() = 0;
     // Draws the editor over the surface's picture.
     virtual void Paint(QPainter &painter) const = 0;
+    // A press of the editor's is held (a node being dragged).
+    virtual bool Dragging() const { return false; }
+    // That press ends without its release: what it dragged stays where it was.
+    virtual void CancelDrag() {}
 };
 
 // A node: the index of its point and its 6 x 6 pixel square.
@@ -59,6 +63,8 @@ public:
     void Refresh() override;
     void Finish() override;
     void Paint(QPainter &painter) const override;
+    bool Dragging() const override { return HeldNode >= 0; }
+    void CancelDrag() override { HeldNode = -1; }
 
     void BuildNodes();
     void FreeNodes() { Nodes.clear(); }

@@ -382,6 +382,7 @@ void TSurfaceTools::MouseDown(Qt::MouseButton button, TShiftState shift, int x, 
     if (m_tool >= 2 && UsePlateMargin())
         ClampToPlateArea(x, y);
     m_mouseDown = true;
+    m_pressMadeObject = false;
 
     switch (m_tool) {
     case Tool::Freehand:
@@ -417,8 +418,10 @@ void TSurfaceTools::MouseDown(Qt::MouseButton button, TShiftState shift, int x, 
             if (m_tool == Tool::Polyline)
                 o->UseFillColor = 0;
             m_newObject = o.get();
+            m_savedBeforeNew = job->Saved;
             job->AddObject(std::move(o));
             m_creating = true;
+            m_pressMadeObject = true;
         }
     }
 
@@ -691,6 +694,10 @@ void TSurfaceTools::MouseUp(Qt::MouseButton button, TShiftState shift, int x, in
         Overlay();
         return;
     }
+    // A release without its press: the press was cancelled, or taken
+    // while an output ran.
+    if (!m_mouseDown)
+        return;
     if (Hooks.SetBusyCursor)
         Hooks.SetBusyCursor(true);
 
@@ -1018,6 +1025,17 @@ void TSurfaceTools::FinishNewPolyline()
     Invalidate();
 }
 
+void TSurfaceTools::DropNewObject()
+{
+    TBMJob *job = Job();
+    if (TBMObject *o = NewObject(); o && job) {
+        job->TakeObject(job->IndexOf(o));
+        job->Saved = m_savedBeforeNew;
+    }
+    m_creating = false;
+    m_newObject = nullptr;
+}
+
 void TSurfaceTools::StopPolyline()
 {
     FinishNewPolyline();
@@ -1034,6 +1052,38 @@ void TSurfaceTools::ClosePolyline()
         }
     }
     FinishNewPolyline();
+}
+
+// ---------------------------------------------------------------------------
+// A press ended without its release
+
+bool TSurfaceTools::PressHeld() const
+{
+    return m_mouseDown || (m_editor && m_editor->Dragging());
+}
+
+void TSurfaceTools::CancelGesture()
+{
+    if (!PressHeld())
+        return;
+    if (m_editor)
+        m_editor->CancelDrag();
+    if (m_mouseDown) {
+        m_mouseDown = false;
+        // Moving and scaling borrowed their tool from the press.
+        if (m_tool == Tool::Move || IsHandleTool(m_tool))
+            m_tool = Tool::Mark;
+        // A freehand line is made from press to release; a polyline's
+        // first press made an object that has no point yet.
+        if (m_pressMadeObject) {
+            DropNewObject();
+            Invalidate();
+        }
+        m_pressMadeObject = false;
+    }
+    ClearFeedback();
+    SetCursor(ToolCursor(m_tool));
+    Overlay();
 }
 
 // ---------------------------------------------------------------------------

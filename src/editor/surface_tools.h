@@ -137,6 +137,16 @@ public:
     TBand SelectionFrame() const { return m_frame; }
     // The measure tool with the button held: its line.
     bool Measuring() const { return m_tool == Tool::Measure && m_mouseDown; }
+    // A press on the surface is held: a button down for a tool (drawing,
+    // moving, scaling, a rubber band) or on a node of the node editor.
+    bool PressHeld() const;
+    // The user is in the middle of a gesture on the surface: a press held,
+    // or a part-list entry being dragged onto it.
+    bool GestureUnderWay() const { return PressHeld() || m_tool == Tool::PartListDrag; }
+    // The held press ends without its release (Escape, the surface lost the
+    // focus or its window, the release went elsewhere): nothing is made,
+    // moved or scaled, and the tool chosen stays in use.
+    void CancelGesture();
 
     // Draws the feedback, the selection handles and the node editor.
     void PaintOverlay(QPainter &painter) const;
@@ -175,11 +185,18 @@ private:
     void ReleaseDrill();
     void ReleaseZoom(int x, int y);
     void FinishNewPolyline();
+    // The object a press began and its release did not finish leaves the
+    // job again, which is as saved as before it.
+    void DropNewObject();
 
     int m_tool = Tool::Mark;
     SurfaceCursor m_cursor = SurfaceCursor::Cross;
     bool m_creating = false;
     TBMObject *m_newObject = nullptr;
+    // The held press began the new object (a freehand line, a polyline's
+    // first point), and the job's saved flag before it.
+    bool m_pressMadeObject = false;
+    std::uint8_t m_savedBeforeNew = 1;
     std::unique_ptr<TBrakmelEditor> m_editor;
     std::int32_t m_moveLimitLeft = 0;
     std::int32_t m_moveLimitTop = 0;

@@ -145,8 +145,11 @@ bool TForm1::FormCreate()
     CreateBasicServices();
     CreateEditorServices();
     MainWindowClosing = false;
-    // Scripts that arrive on their own never land in what the user is doing.
-    AutoJobProcess->UserAtWork = [this] { return m_userCommands > 0 || UserWindowIsModal(); };
+    // Scripts that arrive on their own never land in what the user is doing:
+    // a command, a window of theirs, a press or drag on the drawing surface.
+    AutoJobProcess->UserAtWork = [this] {
+        return m_userCommands > 0 || UserWindowIsModal() || (m_surface && m_surface->Tools().GestureUnderWay());
+    };
     CreateCurrentJob(MessageText(90));
 
     // The painter, the selection and the options reach the window here.

@@ -76,16 +76,24 @@ TEST_F(EditCommandsTest, SelectAllChangesNothingOnALockedJob)
     EXPECT_EQ(MarkedCount(), 1);
 }
 
-TEST_F(EditCommandsTest, UndoClearsTheSelectionBeforeRestoring)
+// The selection made since the step goes; what the step saved comes back
+// with the marks it had, and they are the selection.
+TEST_F(EditCommandsTest, UndoClearsTheSelectionAndRestoresTheStepsMarks)
 {
     TBMObject &r = AddRect(1000, 1000, 2000, 2000);
     r.UndoChange = 0; // an object the job had before
+    TBMObject &other = AddRect(5000, 5000, 6000, 6000);
     Selection().MarkObject(r);
     MoveMarked(Selection(), 500, 0);
     ASSERT_EQ(r.XL, 1500);
+    other.Marked = 1;
     UndoLastStep();
     EXPECT_EQ(r.XL, 1000);
-    EXPECT_EQ(MarkedCount(), 0);
+    EXPECT_TRUE(r.Marked);
+    EXPECT_FALSE(other.Marked);
+    EXPECT_EQ(Selection().CountMarked(), 1);
+    EXPECT_EQ(Selection().MarkCounter, 1);
+    EXPECT_EQ(Selection().Rect(), (TRectL{1000, 1000, 2000, 2000}));
 }
 
 TEST_F(EditCommandsTest, DeleteClearsTheLayoutWizardMark)

@@ -2,9 +2,13 @@
 // drawn outside the paint event, the rulers and the zoom commands.
 #include <QApplication>
 #include <QFrame>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+
+#include <functional>
+#include <sstream>
 
 #include "editor/drawing_area_widget.h"
 #include "editor/drawing_surface_widget.h"
@@ -265,6 +269,130 @@ TEST_F(DrawingSurfaceTest, ThePictureIsDrawnOutsideThePaintEventAndHandlesOverIt
     const TSelection &h = Selection().Handles[4]; // the centre handle, inside the rectangle
     EXPECT_EQ(surface->Frame().pixelColor(h.Left - 1, h.Top - 1), QColor(Qt::white));
     EXPECT_EQ(surface->Composed().pixelColor(h.Left - 1, h.Top - 1), QColor(Qt::black));
+}
+
+// A press held on the surface ends without its release when the user
+// presses Escape, gives the keys to another field or another window, or
+// when the release went elsewhere (the next move comes without the button):
+// nothing is drawn, moved, scaled, marked or dragged, and the release that
+// may still come changes nothing.
+TEST_F(DrawingSurfaceTest, AHeldPressEndsOnEscapeOrWhenTheSurfaceIsLeft)
+{
+    // What a gesture could change: every object's kind, frame and mark, a
+    // polyline's points, and whether the job counts as saved.
+    const auto jobState = [] {
+        std::ostringstream out;
+        const TBMJob &job = *CurrentJob;
+        out << "saved " << int(job.Saved) << '\n';
+        for (int i = 1; i < job.Count(); ++i) {
+            const TBMObject &o = job.Items(i);
+            out << int(o.Kind) << " (" << o.XL << ',' << o.YL << ',' << o.XR << ',' << o.YR << ") marked "
+                << int(o.Marked);
+            if (o.Kind == ObjectKind::Polyline)
+                for (const TPolyPoint &p : o.Points)
+                    out << ' ' << p.X << '/' << p.Y;
+            out << '\n';
+        }
+        return out.str();
+    };
+    QLineEdit field(area.get());
+    field.show();
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    AddRect(5000, 5000, 9000, 8000);
+    {
+        auto o = std::make_unique<TBMObject>();
+        o->Kind = ObjectKind::Polyline;
+        o->Points = {{15000, 5000, 0}, {22000, 5000, 1}, {22000, 12000, 1}};
+        o->BoundsFromPoints();
+        o->UXL = 15000, o->UYL = 5000, o->UXR = 22000, o->UYR = 12000;
+        Job().AddObject(std::move(o));
+        Job().Saved = 1;
+    }
+    const auto markRectangle = [&] {
+        Tools().ChooseTool(Tool::Mark, false);
+        ClickAt(At(7000, 6000));
+        ASSERT_EQ(Selection().CountMarked(), 1);
+    };
+    const auto nodeHeld = [&] {
+        auto *editor = dynamic_cast<TNodeEditor *>(Tools().ActiveEditor());
+        return editor && editor->HeldNode >= 0;
+    };
+
+    struct Gesture {
+        const char *what;
+        std::function<void()> prepare;
+        std::function<QPoint()> from;
+        QPoint to;
+    };
+    const Gesture gestures[] = {
+        {"a rectangle drawn", [&] { Tools().ChooseTool(Tool::Rectangle, false); }, [] { return At(12000, 12000); },
+         At(16000, 16000)},
+        {"a freehand line", [&] { Tools().ChooseTool(Tool::Freehand, false); }, [] { return At(12000, 12000); },
+         At(16000, 14000)},
+        {"the selection moved", markRectangle, [] { return At(7000, 6000); }, At(10000, 10000)},
+        {"the selection scaled", markRectangle,
+         [] {
+             const TSelection &h = Selection().Handles[8]; // bottom right
+             return QPoint((h.Left + h.Right) / 2, (h.Top + h.Bottom) / 2);
+         },
+         At(13000, 12000)},
+        {"a rubber band",
+         [&] {
+             Tools().ChooseTool(Tool::Mark, false);
+             Selection().UnmarkAll();
+         },
+         [] { return At(4000, 4000); }, At(10000, 9000)},
+        {"a node dragged",
+         [&] {
+             Tools().ChooseTool(Tool::Mark, false);
+             Tools().ChooseTool(Tool::NodeEdit, false);
+             ClickAt(At(20000, 8000));
+             ASSERT_TRUE(Tools().ActiveEditor());
+         },
+         [] { return At(22000, 12000); }, At(25000, 15000)},
+    };
+    struct End {
+        const char *how;
+        std::function<void(QPoint at)> end;
+    };
+    const End ends[] = {
+        {"Escape", [&](QPoint) { QTest::keyClick(surface, Qt::Key_Escape); }},
+        {"the keys to another field", [&](QPoint) { field.setFocus(Qt::TabFocusReason); }},
+        {"another window activated",
+         [&](QPoint) {
+             elsewhere.show();
+             elsewhere.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+         }},
+        {"a move without the button", [&](QPoint at) { Move(at + QPoint(5, 5), Qt::NoModifier, Qt::NoButton); }},
+    };
+    for (const Gesture &g : gestures) {
+        for (const End &e : ends) {
+            SCOPED_TRACE(std::string(g.what) + ", ended by " + e.how);
+            elsewhere.hide();
+            area->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+            g.prepare();
+            ASSERT_FALSE(HasFatalFailure());
+            const std::string before = jobState();
+            const int tool = Tools().ToolInUse();
+            const QPoint from = g.from();
+            Press(from);
+            ASSERT_TRUE(surface->hasFocus());
+            Move((from + g.to) / 2);
+            Move(g.to);
+            ASSERT_TRUE(Tools().MouseIsDown() || nodeHeld()) << "the press is held";
+
+            e.end(g.to);
+            EXPECT_FALSE(Tools().MouseIsDown());
+            EXPECT_FALSE(nodeHeld());
+            EXPECT_EQ(Tools().ToolInUse(), tool);
+            Release(g.to);
+            EXPECT_EQ(jobState(), before);
+            EXPECT_EQ(Tools().ToolInUse(), tool);
+        }
+    }
 }
 
 TEST_F(DrawingSurfaceTest, RulersFollowTheView)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -136,6 +137,48 @@ protected:
     QString DataDir() const { return QDir(root.path()).filePath(QStringLiteral("data")); }
 
     void ResumeFromTheTray() { form->Action(QStringLiteral("AJTrayIconResumeMenuItem"))->trigger(); }
+
+    // Scripts come over the serial line at device.
+    static void UseSerialLine(const QString &device)
+    {
+        ProgramOptions->AutoJobAutoSource = 2;
+        ProgramOptions->AutoJobSerialPort = {device, QStringLiteral("9600"), QStringLiteral("8"), QStringLiteral("1"),
+                                             QStringLiteral("N"), QStringLiteral("NONE")};
+    }
+
+    // The mouse on the drawing surface; positions in model units of the plate.
+    TDrawingSurfaceWidget &Surface() const { return *form->Zeichenflaeche(); }
+    static QPoint At(std::int32_t x, std::int32_t y)
+    {
+        return {ModelToPixels(x) + ScreenFactors.OriginX, ModelToPixels(y) + ScreenFactors.OriginY};
+    }
+    void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) const
+    {
+        QMouseEvent event(type, QPointF(p), Surface().mapToGlobal(QPointF(p)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&Surface(), &event);
+    }
+    void Press(QPoint p) const { Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); }
+    void Move(QPoint p) const { Mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
+    void Release(QPoint p) const { Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
+    void UseTool(const char *button) const { form->Action(QLatin1String(button))->trigger(); }
+
+    // The user's own job, as saved: what the user does next is their change.
+    void UsersOwnJob() const
+    {
+        CurrentJob->Clear();
+        CurrentJob->FileName = QDir(jobs).filePath(QStringLiteral("meine Arbeit.qxf"));
+        CurrentJob->Saved = 1;
+        form->RepaintSurface();
+        QCoreApplication::processEvents();
+    }
+    // The copy kept since copiesBefore were there.
+    std::unique_ptr<TBMJob> NewCopy(const QStringList &copiesBefore) const
+    {
+        for (const QString &name : Copies())
+            if (!copiesBefore.contains(name))
+                return Load(QDir(recovery).filePath(name));
+        return nullptr;
+    }
 
     int Filed() const
     {
@@ -564,6 +607,205 @@ TEST_F(UserAtWork, SerialAndRecoveredScriptsWaitForTheUsersOpenWindow)
         EXPECT_EQ(CurrentJob->Plate().Width, LayoutWidth) << "the plate went into the user's job";
     }
     window.SuspendProcessing();
+}
+
+// A press held on the drawing surface is the user's work: a script sent
+// over the serial line meanwhile (the Auto-Job window closed, the port
+// listening) waits for the release, so that what the drag made or moved
+// lands in the user's job, which the script's layout then replaces after
+// keeping it as the unsaved-job copy.
+TEST_F(UserAtWork, ASerialScriptWaitsForAPressHeldOnTheSurface)
+{
+    FarEnd far;
+    ASSERT_FALSE(far.device.isEmpty());
+    UseSerialLine(far.device);
+    TAutoJobProcessDlg &window = form->AutoJobWindow();
+    ResumeFromTheTray();
+    ASSERT_TRUE(window.Receiver().IsOpen()) << window.SerialStatusMemo->toPlainText().toStdString();
+    ASSERT_FALSE(window.isVisible());
+    const QByteArray script = ":#layoutfile#schild.qxf;\r\n:#print#;\r\n:#eof#;\r\n";
+
+    // A rectangle's frame on the user's plate, in model units.
+    struct Frame {
+        std::int32_t l, t, r, b;
+    };
+    const auto rectangles = [](const TBMJob &job) {
+        std::vector<Frame> out;
+        for (int i = 1; i < job.Count(); ++i)
+            if (const TBMObject &o = job.Items(i); o.Kind == ObjectKind::Rectangle)
+                out.push_back({o.XL, o.YL, o.XR, o.YR});
+        return out;
+    };
+    struct Case {
+        const char *what;
+        // Readies the surface; the press goes from `from` to `to`.
+        std::function<void(QPoint &from, QPoint &to)> prepare;
+    };
+    Frame drawn{};
+    const Case cases[] = {
+        {"a rectangle drawn",
+         [&](QPoint &from, QPoint &to) {
+             UseTool("RectangleTBXItem");
+             const TBMObject &plate = CurrentJob->Plate();
+             from = At(plate.Width / 4, plate.Height / 4);
+             to = At(plate.Width / 2, plate.Height / 2);
+             drawn = {plate.Width / 4, plate.Height / 4, plate.Width / 2, plate.Height / 2};
+         }},
+        {"a rectangle moved",
+         [&](QPoint &from, QPoint &to) {
+             // Drawn before the script comes, then dragged by its middle.
+             UseTool("RectangleTBXItem");
+             const TBMObject &plate = CurrentJob->Plate();
+             Press(At(plate.Width / 8, plate.Height / 8));
+             Move(At(plate.Width / 4, plate.Height / 4));
+             Release(At(plate.Width / 4, plate.Height / 4));
+             ASSERT_EQ(rectangles(*CurrentJob).size(), 1u);
+             UseTool("MarkTBXItem");
+             ASSERT_EQ(ObjectSelection->CountMarked(), 1);
+             const std::int32_t dx = plate.Width / 4, dy = plate.Height / 4;
+             from = At(plate.Width * 3 / 16, plate.Height * 3 / 16);
+             to = At(plate.Width * 3 / 16 + dx, plate.Height * 3 / 16 + dy);
+             drawn = {plate.Width / 8 + dx, plate.Height / 8 + dy, plate.Width / 4 + dx, plate.Height / 4 + dy};
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        UsersOwnJob();
+        QPoint from, to;
+        c.prepare(from, to);
+        ASSERT_FALSE(HasFatalFailure());
+        // The mouse lands on whole pixels of this view.
+        const std::int32_t slack = PixelsToModel(2) + 1;
+        const int filed = Filed();
+        const QStringList copiesBefore = Copies();
+
+        Press(from);
+        Move((from + to) / 2);
+        far.Send(script);
+        // Received and looked at: it waits while the button is held.
+        EXPECT_TRUE(WaitUntil([&] { return window.Statuslabel->text() == Text(99142) || Filed() != filed; }));
+        EXPECT_EQ(Filed(), filed) << "the script ran under the held press";
+        Move(to);
+        Release(to);
+
+        EXPECT_TRUE(WaitUntil([&] { return Filed() == filed + 1; }))
+            << AutoJobProcess->StatusLines().join(u'\n').toStdString();
+        EXPECT_EQ(CurrentJob->Plate().Width, LayoutWidth) << "the script's job is the layout";
+        const std::unique_ptr<TBMJob> copy = NewCopy(copiesBefore);
+        ASSERT_TRUE(copy) << "the user's job was kept";
+        const std::vector<Frame> kept = rectangles(*copy);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_NEAR(kept[0].l, drawn.l, slack);
+        EXPECT_NEAR(kept[0].t, drawn.t, slack);
+        EXPECT_NEAR(kept[0].r, drawn.r, slack);
+        EXPECT_NEAR(kept[0].b, drawn.b, slack);
+    }
+    window.SuspendProcessing();
+}
+
+// However the press on the surface ends (its release, Escape, another
+// window, a release that went elsewhere), scripts wait no longer.
+TEST_F(UserAtWork, ScriptsWaitOnlyWhileThePressOnTheSurfaceIsHeld)
+{
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    const struct {
+        const char *how;
+        std::function<void(QPoint at)> end;
+    } ends[] = {
+        {"the release", [&](QPoint at) { Release(at); }},
+        {"Escape", [&](QPoint) { QTest::keyClick(&Surface(), Qt::Key_Escape); }},
+        {"another window activated",
+         [&](QPoint) {
+             elsewhere.show();
+             elsewhere.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+         }},
+        {"a move without the button",
+         [&](QPoint at) { Mouse(QEvent::MouseMove, at + QPoint(3, 3), Qt::NoButton, Qt::NoButton); }},
+    };
+    for (const auto &e : ends) {
+        SCOPED_TRACE(e.how);
+        elsewhere.hide();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        UsersOwnJob();
+        UseTool("RectangleTBXItem");
+        const TBMObject &plate = CurrentJob->Plate();
+        const QPoint from = At(plate.Width / 4, plate.Height / 4), to = At(plate.Width / 2, plate.Height / 2);
+        EXPECT_FALSE(AutoJobProcess->UserIsAtWork());
+        Press(from);
+        Move(to);
+        EXPECT_TRUE(AutoJobProcess->UserIsAtWork()) << "a press held";
+        e.end(to);
+        EXPECT_FALSE(AutoJobProcess->UserIsAtWork());
+    }
+}
+
+// While a script waits for the user, the Auto-Job window's status says so
+// in the user's language, one line that goes when the script runs: for a
+// script a crash left claimed, the serial line's and the folder's.
+TEST_F(UserAtWork, TheAutoJobWindowSaysThatAScriptWaitsForTheUser)
+{
+    FarEnd far;
+    ASSERT_FALSE(far.device.isEmpty());
+    UseSerialLine(far.device);
+    const QByteArray script = ":#layoutfile#schild.qxf;\r\n:#print#;\r\n:#eof#;\r\n";
+    Write(QDir(watched).filePath(QStringLiteral("Processing/left.lpj")), script);
+    TAutoJobProcessDlg &window = form->AutoJobWindow();
+    const auto useLanguage = [](int index) {
+        LanguagePropertyDialog().Options().SetLanguageIndex(index);
+        LanguagePropertyDialog().ApplyLanguage();
+    };
+    constexpr int English = 0, German = 1;
+    const QString english = QStringLiteral("A job is waiting until you close your open window or release the mouse button.");
+    const QString german =
+        QStringLiteral("Ein Job wartet, bis Sie Ihr offenes Fenster schließen oder die Maustaste loslassen.");
+
+    const struct {
+        const char *what;
+        int language;
+        QString waiting;
+        std::function<void()> prepare, arrives;
+    } cases[] = {
+        {"recovered", German, german, [] {}, [&] { ResumeFromTheTray(); }},
+        {"serial", English, english, [] {}, [&] { far.Send(script); }},
+        {"serial", German, german, [] {}, [&] { far.Send(script); }},
+        {"folder", English, english,
+         [&] {
+             window.SuspendProcessing();
+             ProgramOptions->AutoJobAutoSource = 1;
+             ResumeFromTheTray();
+             ASSERT_TRUE(ProgramOptions->AutoJobRunning);
+         },
+         [&] { Drop(QStringLiteral("eins.lpj")); }},
+        {"folder", German, german, [] {}, [&] { Drop(QStringLiteral("zwei.lpj")); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (c.language == German ? ", German" : ", English"));
+        useLanguage(c.language);
+        c.prepare();
+        ASSERT_FALSE(HasFatalFailure());
+        const int filed = Filed();
+        QString shown;
+        int filedMeanwhile = -1;
+        OnModal<TPlateDialog>([&](TPlateDialog *d) {
+            c.arrives();
+            WaitUntil([&] { return window.Statuslabel->text() == c.waiting || Filed() != filed; });
+            shown = window.Statuslabel->text();
+            filedMeanwhile = Filed();
+            d->OKButton->click();
+        });
+        form->RunCommand(QStringLiteral("PlateSettings"));
+        EXPECT_EQ(shown.toStdString(), c.waiting.toStdString());
+        EXPECT_EQ(filedMeanwhile, filed) << "the script ran inside the user's window";
+        EXPECT_TRUE(WaitUntil([&] { return Filed() == filed + 1; }))
+            << AutoJobProcess->StatusLines().join(u'\n').toStdString();
+        EXPECT_EQ(window.Statuslabel->text().toStdString(), Text(37703).toStdString())
+            << "the wait is over once the script ran";
+    }
+    window.SuspendProcessing();
+    useLanguage(English);
 }
 
 } // namespace

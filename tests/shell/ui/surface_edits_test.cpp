@@ -524,7 +524,7 @@ TEST_F(SurfaceEdits, UndoAfterPasteTakesBackThePaste)
 
 // Two texts, the second moved after it was made; Select all, then Delete
 // or Cut, then one Undo: both come back in their order, as they were last,
-// with their ids.
+// with their ids, and marked as Select all left them.
 TEST_F(SurfaceEdits, UndoBringsBackEverythingDeleteOrCutTook)
 {
     const TBMObject &plate = CurrentJob->Plate();
@@ -542,6 +542,10 @@ TEST_F(SurfaceEdits, UndoBringsBackEverythingDeleteOrCutTook)
         ASSERT_TRUE(FromEditMenu(command));
         ASSERT_EQ(CurrentJob->Count(), 1) << "everything went";
         ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            EXPECT_TRUE(CurrentJob->Items(i).Marked) << "object " << i;
+        // Unmarked, they are what they were.
+        PictureUnmarked();
         const JobObjects after = ObjectsOfJob();
         EXPECT_EQ(after.ids, before.ids);
         ASSERT_EQ(after.records.size(), before.records.size());
@@ -551,8 +555,8 @@ TEST_F(SurfaceEdits, UndoBringsBackEverythingDeleteOrCutTook)
 }
 
 // Rectangles A and B; Delete with nothing marked saves no step. A click on
-// A, then Delete or Cut, then Undo: A comes back (at the end) as it was, B
-// is left alone.
+// A, then Delete or Cut, then Undo: A comes back (at the end) as it was,
+// marked, B is left alone.
 TEST_F(SurfaceEdits, UndoBringsBackTheOneObjectDeleteOrCutTook)
 {
     const TBMObject &plate = CurrentJob->Plate();
@@ -582,6 +586,9 @@ TEST_F(SurfaceEdits, UndoBringsBackTheOneObjectDeleteOrCutTook)
         ASSERT_TRUE(FromEditMenu(command));
         ASSERT_EQ(ObjectsOfJob().ids.size(), before.ids.size() - 1);
         ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
+        EXPECT_TRUE(CurrentJob->Items(CurrentJob->Count() - 1).Marked) << "A";
+        EXPECT_EQ(ObjectSelection->CountMarked(), 1);
+        PictureUnmarked();
         const JobObjects after = ObjectsOfJob();
         ASSERT_EQ(after.ids.size(), before.ids.size());
         // Everything before A and B, then B untouched, then A back.
@@ -592,6 +599,61 @@ TEST_F(SurfaceEdits, UndoBringsBackTheOneObjectDeleteOrCutTook)
         EXPECT_EQ(after.ids[aAt + 1], before.ids[aAt]);
         EXPECT_EQ(after.records[aAt + 1], before.records[aAt]) << "A";
     }
+}
+
+// A click on a rectangle, Delete, Undo: it comes back at the end of the
+// job with its id and frame, marked, and selected as the user sees a
+// selection: counted, framed by its handles on the surface, shown in the
+// object-properties window, and taken by the next Delete.
+TEST_F(SurfaceEdits, DeleteThenUndoBringsTheObjectBackSelected)
+{
+    const TBMObject &plate = CurrentJob->Plate();
+    TObjektSettings *properties = ObjectPropertiesOf(*form);
+    ASSERT_TRUE(properties);
+    properties->show();
+    // An odd width, so that the window cannot show it by chance.
+    const QPoint a = At(plate.Width / 8, plate.Height / 4);
+    const QPoint b = At(plate.Width / 2, plate.Height / 4);
+    Press("RectangleTBXItem");
+    Drag(a, a + QPoint(67, 41));
+    Press("RectangleTBXItem");
+    Drag(b, b + QPoint(30, 30));
+    const QImage unmarked = PictureUnmarked();
+    const int count = CurrentJob->Count();
+
+    Click(a + QPoint(30, 20));
+    ASSERT_EQ(ObjectSelection->CountMarked(), 1);
+    const int index = count - 2;
+    ASSERT_TRUE(CurrentJob->Items(index).Marked);
+    const std::int32_t id = CurrentJob->Items(index).ObjectID;
+    const Bounds at = StoredBounds(CurrentJob->Items(index));
+    const QString width = properties->BreiteEdit->text();
+    ASSERT_TRUE(FromEditMenu("Lschen1"));
+    ASSERT_EQ(CurrentJob->Count(), count - 1);
+    ASSERT_NE(properties->BreiteEdit->text(), width) << "the window still shows the deleted rectangle";
+
+    ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
+    ASSERT_EQ(CurrentJob->Count(), count);
+    const TBMObject &back = CurrentJob->Items(count - 1);
+    EXPECT_EQ(back.Kind, ObjectKind::Rectangle);
+    EXPECT_EQ(back.ObjectID, id);
+    EXPECT_EQ(StoredBounds(back), at);
+    EXPECT_TRUE(back.Marked);
+    EXPECT_FALSE(CurrentJob->Items(count - 2).Marked) << "the other rectangle";
+    EXPECT_EQ(ObjectSelection->CountMarked(), 1);
+    EXPECT_EQ(ObjectSelection->MarkCounter, 1);
+    EXPECT_EQ(ObjectSelection->Rect(), (TRectL{back.UXL, back.UYL, back.UXR, back.UYR}));
+    EXPECT_EQ(properties->BreiteEdit->text(), width);
+    // The corner handles are drawn around it.
+    const QImage shown = Picture();
+    for (const std::size_t corner : {std::size_t(0), std::size_t(8)}) {
+        const TSelection &h = ObjectSelection->Handles[corner];
+        EXPECT_NE(shown.pixel(h.Left - 1, h.Top - 1), unmarked.pixel(h.Left - 1, h.Top - 1))
+            << "handle " << corner + 3 << " not drawn";
+    }
+
+    ASSERT_TRUE(FromEditMenu("Lschen1"));
+    EXPECT_EQ(CurrentJob->Count(), count - 1) << "Delete takes the selection";
 }
 
 } // namespace
