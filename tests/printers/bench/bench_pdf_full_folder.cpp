@@ -4,8 +4,9 @@
 // the same work with nothing to step over. The printed file is removed after
 // each print, so that every print finds its folder as the first one did.
 // Prints the medians of several prints (wall time and the processor time of
-// the printing thread) and their ratios, and the time of picking the name
-// alone.
+// the printing thread) and their ratios, the time of picking the name alone,
+// and what reading the full folder's names costs by itself (the floor of
+// any pick that looks at the folder).
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -131,7 +133,7 @@ int main(int argc, char **argv)
 
     bool ok = true;
     PrintInto(options, empty, &ok); // fonts and the PDF engine warmed up
-    std::vector<double> emptyWall, emptyCpu, fullWall, fullCpu, pickEmpty, pickFull;
+    std::vector<double> emptyWall, emptyCpu, fullWall, fullCpu, pickEmpty, pickFull, listing;
     for (int run = 0; run < Runs; ++run) {
         // Alternated, so that a busy moment of the machine falls on both.
         const Timing e = PrintInto(options, empty, &ok);
@@ -150,6 +152,17 @@ int main(int argc, char **argv)
             if (QDir(folder).filePath(expected) != name)
                 ok = false;
         }
+        // What one look at the full folder costs by itself: the names read
+        // and nothing done with them.
+        const double cpu = bench::ThreadCpuMs();
+        if (DIR *d = ::opendir(QFile::encodeName(full).constData())) {
+            int names = 0;
+            while (::readdir(d))
+                ++names;
+            ::closedir(d);
+            ok = ok && names == EarlierPrints + 2;
+        }
+        listing.push_back(bench::ThreadCpuMs() - cpu);
     }
     if (!ok) {
         std::fprintf(stderr, "a print failed or took another name\n");
@@ -165,6 +178,8 @@ int main(int argc, char **argv)
     std::printf("%-52s %10.2fx %9.2fx\n", "ratio (goal <= 1.2x)", wallRatio, cpuRatio);
     std::printf("picking the name alone (cpu ms): empty %.3f, 10,000 earlier prints %.3f\n", bench::Median(pickEmpty),
                 bench::Median(pickFull));
+    std::printf("floor of any listing: the 10,000 names read and nothing done (cpu ms) %.3f\n",
+                bench::Median(listing));
     SetPrinterService(nullptr);
     OutputServices().Panel = nullptr;
     ProgramOptions = nullptr;
