@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -36,6 +37,19 @@ QString ResolvedTarget(const QString &path)
     for (int hops = 0; info.isSymLink() && hops < 40; ++hops)
         info.setFile(info.symLinkTarget());
     return info.absoluteFilePath();
+}
+
+// A temporary file is ".<target name>.ludex-" and mkostemp's six letters
+// and digits: only files that carry the mark are this program's. A user's
+// ".thesis.pdf.backup" or another program's temporary file (which it may
+// not lock) is never taken for one.
+constexpr char kMark[] = "ludex-";
+constexpr int kMarkSize = int(sizeof kMark) - 1;
+constexpr int kRandomSize = 6;
+
+QString TemporaryTemplate(const QString &targetName)
+{
+    return u'.' + targetName + u'.' + QLatin1String(kMark) + QString(kRandomSize, u'X');
 }
 
 // One file on its way: written in full to a temporary file beside the
@@ -120,7 +134,7 @@ bool CreateTemporary(const QString &path, Pending &p, QString *reason)
         *reason = Reason(path, ELOOP);
         return false;
     }
-    const QByteArray pattern = QFile::encodeName(p.folder + u'/' + u'.' + target.fileName()) + ".XXXXXX";
+    const QByteArray pattern = QFile::encodeName(p.folder + u'/' + TemporaryTemplate(target.fileName()));
     for (int attempt = 0;; ++attempt) {
         QByteArray name = pattern;
         const int fd = ::mkostemp(name.data(), O_CLOEXEC);
@@ -281,6 +295,37 @@ bool Finish(Pending &p, QString *reason)
     return true;
 }
 
+// Puts the closed temporary file under final only where nothing is under
+// that name: 0, or the system's reason (EEXIST: the name is taken).
+int PlaceAsNew(const QByteArray &temporary, const QByteArray &final)
+{
+    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, final.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    int err = errno;
+    if (err != EINVAL && err != ENOSYS)
+        return err;
+    // A file system without that rename: a second link, which fails where
+    // the name is taken, then the temporary name goes.
+    if (::link(temporary.constData(), final.constData()) == 0) {
+        ::unlink(temporary.constData());
+        return 0;
+    }
+    err = errno;
+    if (err != EPERM && err != ENOTSUP && err != EOPNOTSUPP && err != ENOSYS)
+        return err;
+    // Neither: the name is taken by an empty file made exclusively, which
+    // the whole file then replaces.
+    const int fd = ::open(final.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    if (::rename(temporary.constData(), final.constData()) == 0)
+        return 0;
+    err = errno;
+    ::unlink(final.constData()); // ours: made above
+    return err;
+}
+
 } // namespace
 
 void IgnoreFileSizeLimitSignal()
@@ -293,14 +338,25 @@ void IgnoreFileSizeLimitSignal()
 
 namespace {
 
-// mkostemp's six letters and digits after ".<target name>.".
 const QRegularExpression &TemporaryName()
 {
-    static const QRegularExpression name(QStringLiteral("^\\.(.+)\\.[A-Za-z0-9]{6}$"));
+    static const QRegularExpression name(QStringLiteral("^\\.(.+)\\.") + QLatin1String(kMark)
+                                         + QStringLiteral("[A-Za-z0-9]{6}$"));
     return name;
 }
 
-int RemoveTemporaries(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget)
+// Cheap look at a name read from the folder before it is decoded: hidden
+// and ending in ".ludex-" and six characters.
+bool MayBeTemporary(const char *name)
+{
+    const std::size_t size = std::strlen(name);
+    const std::size_t tail = 1 + kMarkSize + kRandomSize;
+    return name[0] == '.' && size > tail + 1 && name[size - tail] == '.'
+           && std::memcmp(name + size - tail + 1, kMark, kMarkSize) == 0;
+}
+
+int RemoveTemporaries(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget,
+                      const std::function<void(const char *name)> &everyName)
 {
     const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
@@ -308,29 +364,43 @@ int RemoveTemporaries(const QString &folder, const std::function<bool(const QStr
     int removed = 0;
     // Held for the look: a batch under way keeps its files, none starts
     // meanwhile, and two clean-ups do not look at once.
-    if (::flock(dir, LOCK_EX | LOCK_NB) == 0) {
-        // No name filter of the target's: its name may hold wildcards.
-        const QStringList candidates = QDir(folder).entryList({QStringLiteral(".*")},
-                                                              QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-        for (const QString &name : candidates) {
-            const QRegularExpressionMatch match = TemporaryName().match(name);
-            if (!match.hasMatch() || !isTarget(match.captured(1)))
-                continue;
-            const QByteArray file = QFile::encodeName(name);
-            const int fd = ::openat(dir, file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-            if (fd < 0)
-                continue;
-            struct stat st {}, named {};
-            // Only our own plain files not locked by a writer (in this or
-            // another process), and still under that name once locked.
-            const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-                               && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-                               && ::fstatat(dir, file.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
-                               && named.st_dev == st.st_dev && named.st_ino == st.st_ino;
-            if (stale && ::unlinkat(dir, file.constData(), 0) == 0)
-                ++removed;
-            ::close(fd);
+    const bool cleaning = ::flock(dir, LOCK_EX | LOCK_NB) == 0;
+    // One pass over the names, none looked at more closely unless it carries
+    // the mark: a folder of many files costs little. No name filter of the
+    // target's: its name may hold wildcards.
+    QStringList candidates;
+    if (cleaning || everyName) {
+        const int listing = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (DIR *d = listing >= 0 ? ::fdopendir(listing) : nullptr) {
+            while (const dirent *e = ::readdir(d)) {
+                if (everyName)
+                    everyName(e->d_name);
+                if (cleaning && (e->d_type == DT_REG || e->d_type == DT_UNKNOWN) && MayBeTemporary(e->d_name))
+                    candidates.append(QFile::decodeName(e->d_name));
+            }
+            ::closedir(d);
+        } else if (listing >= 0) {
+            ::close(listing);
         }
+    }
+    for (const QString &name : std::as_const(candidates)) {
+        const QRegularExpressionMatch match = TemporaryName().match(name);
+        if (!match.hasMatch() || !isTarget(match.captured(1)))
+            continue;
+        const QByteArray file = QFile::encodeName(name);
+        const int fd = ::openat(dir, file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {}, named {};
+        // Only our own plain files not locked by a writer (in this or
+        // another process), and still under that name once locked.
+        const bool stale = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+                           && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+                           && ::fstatat(dir, file.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+                           && named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+        if (stale && ::unlinkat(dir, file.constData(), 0) == 0)
+            ++removed;
+        ::close(fd);
     }
     ::close(dir);
     return removed;
@@ -342,17 +412,23 @@ int RemoveStaleTemporaries(const QString &path)
 {
     const QFileInfo target(ResolvedTarget(path));
     const QString name = target.fileName();
-    return RemoveTemporaries(target.absolutePath(), [&name](const QString &of) { return of == name; });
+    return RemoveTemporaries(target.absolutePath(), [&name](const QString &of) { return of == name; }, {});
 }
 
-int RemoveStaleTemporariesIn(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget)
+int RemoveStaleTemporariesIn(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget,
+                             const std::function<void(const char *name)> &everyName)
 {
-    return RemoveTemporaries(QFileInfo(folder).absoluteFilePath(), isTarget);
+    return RemoveTemporaries(QFileInfo(folder).absoluteFilePath(), isTarget, everyName);
 }
 
 void SetTemporaryMadeHook(std::function<void(const QString &temporary)> hook)
 {
     TemporaryMadeHook() = std::move(hook);
+}
+
+QString TemporaryNameFilter(const QString &targetName)
+{
+    return u'.' + targetName + u'.' + QLatin1String(kMark) + QString(kRandomSize, u'?');
 }
 
 // Written on the system calls rather than with QSaveFile: its commit renames
@@ -600,6 +676,49 @@ void AtomicFileWriter::write(const char *data, qsizetype size)
 QString AtomicFileWriter::temporaryPath() const
 {
     return QFile::decodeName(m_state->pending.tempName);
+}
+
+bool AtomicFileWriter::commitNew(const std::function<QString(const QString &taken)> &next, QString *placed,
+                                 QString *error)
+{
+    State &s = *m_state;
+    Pending &p = s.pending;
+    if (!s.failed && p.fd < 0) {
+        s.failed = true;
+        s.reason = QStringLiteral("%1: not open for writing").arg(s.path);
+    }
+    const auto fail = [&](const QString &reason) {
+        s.failed = true;
+        s.reason = reason;
+        p.Abandon();
+        return Fail(s.reason, error);
+    };
+    if (s.failed)
+        return fail(s.reason);
+    if (::fsync(p.fd) != 0)
+        return fail(Reason(s.path, errno));
+    FolderHolds held; // from the close to the rename, as in CloseAndRename
+    held.Hold(p.folder);
+    if (::close(std::exchange(p.fd, -1)) != 0)
+        return fail(Reason(s.path, errno));
+    // Each name found taken was taken by a file that came meanwhile (another
+    // program's print of the same name); a few hundred of those in a row
+    // mean that next names nothing free.
+    QString name = s.path;
+    for (int attempt = 0;; ++attempt) {
+        const int err = PlaceAsNew(p.tempName, QFile::encodeName(QFileInfo(name).absoluteFilePath()));
+        if (err == 0)
+            break;
+        QString other;
+        if (err != EEXIST || attempt == 500 || (other = next ? next(name) : QString()).isEmpty() || other == name)
+            return fail(Reason(name, err));
+        name = other;
+    }
+    p.tempName.clear();
+    SyncFolder(p.folder);
+    if (placed)
+        *placed = name;
+    return true;
 }
 
 bool AtomicFileWriter::commit(QString *error)

@@ -18,15 +18,24 @@ namespace lx {
 // makes sure of it too, unless a handler of its own was installed.
 void IgnoreFileSizeLimitSignal();
 
-// A save that was killed leaves its temporary file (".<name>.XXXXXX")
-// beside the target. Removes those of path that no save still writing holds
-// (a writer locks its file from the start), whatever their age; the number
-// removed. A folder in which a batch of staged files is under way is left
-// alone: those files are written by name and held through their folder.
+// A save that was killed leaves its temporary file (".<name>.ludex-XXXXXX",
+// the mark tells this program's from other hidden files) beside the target.
+// Removes those of path that no save still writing holds (a writer locks
+// its file from the start), whatever their age; the number removed. Files
+// without the mark are never removed. A folder in which a batch of staged
+// files is under way is left alone: those files are written by name and
+// held through their folder.
 int RemoveStaleTemporaries(const QString &path);
 // The same for every target in folder whose file name isTarget accepts:
-// one look at the folder for the many files of a run.
-int RemoveStaleTemporariesIn(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget);
+// one look at the folder for the many files of a run. everyName, when
+// given, gets every name of the folder (its bytes) in that same look, also
+// where the clean-up leaves the folder alone: for a caller that looks at
+// the folder anyway.
+int RemoveStaleTemporariesIn(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget,
+                             const std::function<void(const char *name)> &everyName = {});
+
+// A name filter (QDir) for the temporary files of targetName.
+QString TemporaryNameFilter(const QString &targetName);
 
 // Tests only: called with a temporary file's name between its making and
 // its lock, where another program's clean-up may come upon it.
@@ -99,6 +108,14 @@ public:
     // Syncs and renames over the target; false (and error) when anything
     // failed, the target then unchanged.
     bool commit(QString *error = nullptr);
+    // Syncs and puts the file in place without ever replacing one: under
+    // the target's name (as given, a link not followed) where nothing is
+    // there, else under the name next gives for the name found taken, and
+    // so on (an empty name gives up). placed gets the name the file took.
+    // False (and error) when anything failed or no name was free; no file
+    // was replaced then either.
+    bool commitNew(const std::function<QString(const QString &taken)> &next, QString *placed,
+                   QString *error = nullptr);
 
 private:
     struct State;

@@ -4,12 +4,17 @@
 #include <QPageLayout>
 #include <QPrinterInfo>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,6 +26,8 @@ namespace lx {
 namespace {
 
 PrinterService *gInstalled = nullptr;
+
+bool IsPdfFileName(const QString &name) { return name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive); }
 
 } // namespace
 
@@ -191,7 +198,62 @@ bool EndsAsPdf(const QString &path)
 
 } // namespace
 
-PdfPrinterDocument::PdfPrinterDocument(QPrinter &printer) : m_printer(printer) {}
+QString FreePdfFileName(const QString &folder, const QString &base, const std::function<bool(const QString &path)> &taken)
+{
+    // The numbers of the series in the folder (1 for "<base>.pdf"), read off
+    // the names' bytes: no name is decoded. Letters are compared without
+    // regard to case where they are ASCII.
+    const QByteArray stem = QFile::encodeName(base);
+    const auto sameLetters = [](const char *a, const char *b, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+            if (x != y && !(x < 0x80 && y < 0x80 && std::tolower(x) == std::tolower(y)))
+                return false;
+        }
+        return true;
+    };
+    std::vector<qint64> used;
+    const auto note = [&](const char *name) {
+        const std::size_t size = std::strlen(name);
+        const std::size_t stemSize = std::size_t(stem.size());
+        if (size < stemSize + 4 || !sameLetters(name + size - 4, ".pdf", 4)
+            || !sameLetters(name, stem.constData(), stemSize))
+            return;
+        if (size == stemSize + 4) {
+            used.push_back(1);
+            return;
+        }
+        // " <number>" as the series writes it: "Schild 02.pdf" is another name.
+        const char *digits = name + stemSize + 1;
+        const std::size_t count = size - stemSize - 5;
+        if (name[stemSize] != ' ' || count == 0 || count > 15 || digits[0] == '0')
+            return;
+        qint64 n = 0;
+        for (std::size_t i = 0; i < count && n >= 0; ++i)
+            n = digits[i] >= '0' && digits[i] <= '9' ? n * 10 + (digits[i] - '0') : -1;
+        if (n >= 2)
+            used.push_back(n);
+    };
+    // The same look removes what killed prints left there.
+    RemoveStaleTemporariesIn(folder, IsPdfFileName, note);
+    std::sort(used.begin(), used.end());
+    auto next = used.cbegin();
+    for (qint64 n = 1;; ++n) {
+        while (next != used.cend() && *next < n)
+            ++next;
+        if (next != used.cend() && *next == n)
+            continue;
+        const QString path = QDir(folder).filePath(n == 1 ? base + QStringLiteral(".pdf")
+                                                          : base + u' ' + QString::number(n) + QStringLiteral(".pdf"));
+        if (!taken || !taken(path))
+            return path;
+    }
+}
+
+PdfPrinterDocument::PdfPrinterDocument(QPrinter &printer, std::function<QString()> nextName)
+    : m_printer(printer), m_nextName(std::move(nextName))
+{
+}
 
 PdfPrinterDocument::~PdfPrinterDocument()
 {
@@ -207,10 +269,10 @@ bool PdfPrinterDocument::Start(QString *reason)
     m_target = m_printer.outputFileName();
     // What killed prints left in this folder goes now, whatever file they
     // were writing: a later run's numbered name is seldom printed to again.
-    // A print under way holds its temporary and keeps it.
-    RemoveStaleTemporariesIn(QFileInfo(m_target).absolutePath(), [](const QString &target) {
-        return target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
-    });
+    // A print under way holds its temporary and keeps it. A name chosen by
+    // FreePdfFileName (nextName given) came with that look at the folder.
+    if (!m_nextName)
+        RemoveStaleTemporariesIn(QFileInfo(m_target).absolutePath(), IsPdfFileName);
     auto file = std::make_unique<AtomicFileWriter>(m_target);
     if (!file->open(reason))
         return false;
@@ -228,7 +290,23 @@ PdfPrinterDocument::Result PdfPrinterDocument::Commit(QString *reason)
     m_printer.setOutputFileName(m_target);
     if (!EndsAsPdf(written))
         return Result::Incomplete;
-    return file->commit(reason) ? Result::Done : Result::Failed;
+    // Another print of the name (another program's, a second workstation's)
+    // may have ended first: its file stays, this one takes the next name.
+    const auto next = [this](const QString &) {
+        if (m_nextName)
+            return m_nextName();
+        const QFileInfo first(m_target);
+        QString base = first.fileName();
+        if (base.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+            base.chop(4);
+        return FreePdfFileName(first.absolutePath(), base);
+    };
+    QString placed;
+    if (!file->commitNew(next, &placed, reason))
+        return Result::Failed;
+    m_target = placed;
+    m_printer.setOutputFileName(placed);
+    return Result::Done;
 }
 
 } // namespace lx

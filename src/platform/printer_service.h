@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -84,20 +85,37 @@ QString DefaultOrPdfPrinter(const QString &systemDefault);
 // PdfPrinterDocument, never under its name.
 bool SelectPrinter(QPrinter &printer, const QString &name, const QString &pdfFile = {});
 
+// The first of "<base>.pdf", "<base> 2.pdf", "<base> 3.pdf", ... in folder
+// under which nothing is (no file, no folder, no link, even one that leads
+// nowhere; ASCII letters compared without regard to case, as on a share)
+// and that taken does not name. Found from one listing of the folder, so
+// that a folder of many earlier prints costs little more than an empty
+// one; that same look removes what killed prints left in the folder (as
+// PdfPrinterDocument::Start would).
+QString FreePdfFileName(const QString &folder, const QString &base,
+                        const std::function<bool(const QString &path)> &taken = {});
+
 class AtomicFileWriter;
 
 // One document of a printer that writes a PDF file. Qt's PDF engine writes
 // the file page by page from the painter's start, so a run killed or failed
 // half way would leave a cut-off file under the name. Started before the
 // painter, this points the printer at a hidden temporary file beside that
-// name (".<name>.XXXXXX", locked like a save's; the PDF temporaries of
-// killed runs in that folder, of any name, are removed first); Commit, once
-// the painter ended well, puts the whole file in place.
+// name (".<name>.ludex-XXXXXX", locked like a save's; the PDF temporaries
+// of killed runs in that folder, of any name, are removed first, and only
+// those); Commit, once the painter ended well, puts the whole file in place.
+// It never replaces a file: where another program (an Auto-Job run, a
+// second workstation) has put a file under the name meanwhile, the file
+// takes the name nextName gives (without one, the next free of "<name>
+// 2.pdf", "<name> 3.pdf", ...), and the printer then names that file.
+// nextName is how the caller chose the name, through FreePdfFileName, whose
+// look at the folder has removed the killed runs' files already: Start then
+// leaves the folder alone.
 // Without Commit the temporary file goes and an older file of the name stays
 // as it was. A printer that writes no file is left alone.
 class PdfPrinterDocument {
 public:
-    explicit PdfPrinterDocument(QPrinter &printer);
+    explicit PdfPrinterDocument(QPrinter &printer, std::function<QString()> nextName = {});
     ~PdfPrinterDocument();
     PdfPrinterDocument(const PdfPrinterDocument &) = delete;
     PdfPrinterDocument &operator=(const PdfPrinterDocument &) = delete;
@@ -110,11 +128,13 @@ public:
     // does not end as a PDF file ends, Failed (reason given) when it could
     // not be synced and renamed. Either way the target stays as it was.
     Result Commit(QString *reason = nullptr);
-    // The file this document is to become (empty: the printer writes none).
+    // The file this document is to become, after Commit the file it became
+    // (empty: the printer writes none).
     const QString &Target() const { return m_target; }
 
 private:
     QPrinter &m_printer;
+    std::function<QString()> m_nextName;
     QString m_target;
     std::unique_ptr<AtomicFileWriter> m_file;
 };

@@ -161,7 +161,10 @@ void ResetCanvasState(TPaintCanvas &canvas)
     canvas.MoveTo(QPoint(0, 0));
 }
 
-TQPrinterDevice::TQPrinterDevice(QPrinter &printer) : m_printer(printer) {}
+TQPrinterDevice::TQPrinterDevice(QPrinter &printer, std::function<QString()> nextPdfName)
+    : m_printer(printer), m_nextPdfName(std::move(nextPdfName))
+{
+}
 
 TQPrinterDevice::~TQPrinterDevice() { m_canvas.reset(); }
 
@@ -169,7 +172,7 @@ bool TQPrinterDevice::Begin(const QString &documentName)
 {
     m_printer.setDocName(documentName);
     m_failure.clear();
-    m_document = std::make_unique<PdfPrinterDocument>(m_printer);
+    m_document = std::make_unique<PdfPrinterDocument>(m_printer, m_nextPdfName);
     if (!StartPdfPrinterFile(*m_document, &m_failure)) {
         m_document.reset();
         return false;
@@ -406,13 +409,11 @@ QString PdfPrinterFileName(const QString &jobFileName, const QString &suffix,
     if (QDir::isRelativePath(folder))
         folder = QDir(UserDataDir()).filePath(folder.isEmpty() ? QStringLiteral("PDF") : folder);
     QDir().mkpath(folder);
-    const QString base = JobBaseName(jobFileName) + suffix;
     // A printer writes over nothing: a second print of a job would replace
-    // the first one's file (or an Auto-Job run's) without a question.
-    QString path = QDir(folder).filePath(base + QStringLiteral(".pdf"));
-    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink() || (taken && taken(path)); ++n)
-        path = QDir(folder).filePath(base + QLatin1Char(' ') + QString::number(n) + QStringLiteral(".pdf"));
-    return path;
+    // the first one's file (or an Auto-Job run's) without a question. The
+    // name is a guess that another program may take first; the document's
+    // commit then moves on (PdfPrinterDocument).
+    return FreePdfFileName(folder, JobBaseName(jobFileName) + suffix, taken);
 }
 
 // ---- the run ----
@@ -1107,10 +1108,13 @@ QString RunPdfFileName(const TBMJob &job)
 
 // Points the printer at the run's printer: the job's or the control
 // printer with the job's settings for it, or for a control print to file
-// the PDF printer into Printed. False after the message.
-bool ChoosePrinter(QPrinter &printer, const TBMJob &job, bool jobPrinterOnly, bool &storedPage)
+// the PDF printer into Printed. False after the message. nextPdfName gets
+// the next free name of the job's PDF files when the printer writes one.
+bool ChoosePrinter(QPrinter &printer, const TBMJob &job, bool jobPrinterOnly, bool &storedPage,
+                   std::function<QString()> &nextPdfName)
 {
     storedPage = false;
+    nextPdfName = nullptr;
     const TProgramOption *o = ProgramOptions;
     const bool control = !jobPrinterOnly && OutputState().ControlPrintRun && o;
     if (control && o->ControlPrintToFile) {
@@ -1123,6 +1127,8 @@ bool ChoosePrinter(QPrinter &printer, const TBMJob &job, bool jobPrinterOnly, bo
         return true;
     }
     const QString name = control ? o->ControlPrinterName : job.PrinterName;
+    if (IsPdfPrinter(name))
+        nextPdfName = [&job] { return RunPdfFileName(job); };
     return SelectJobPrinter(printer, true, name, IsPdfPrinter(name) ? RunPdfFileName(job) : QString(), &storedPage);
 }
 
@@ -1135,13 +1141,14 @@ OutputResult RunOnPrinter(bool reduced, bool labelPage = false)
     TBMJob &job = *CurrentJob;
     QPrinter printer(QPrinter::HighResolution);
     bool storedPage = false;
-    if (!ChoosePrinter(printer, job, reduced, storedPage))
+    std::function<QString()> nextPdfName;
+    if (!ChoosePrinter(printer, job, reduced, storedPage, nextPdfName))
         return OutputResult::Failed;
     SetPrinterPage(printer, job, storedPage && !labelPage);
     const std::optional<TPrintRunInput> input = PrintRunInputFromPanel(1);
     if (!input)
         return OutputResult::Cancelled;
-    TQPrinterDevice device(printer);
+    TQPrinterDevice device(printer, std::move(nextPdfName));
     TPrintRunOptions options;
     options.PrinterRun = true;
     options.Reduced = reduced;

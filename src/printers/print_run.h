@@ -100,10 +100,11 @@ void ResetCanvasState(TPaintCanvas &canvas);
 
 // A QPrinter as device. The canvas (and its painter) ends before the printer.
 // A PDF file is written under a temporary name and takes its own only when
-// the document ended well (PdfPrinterDocument).
+// the document ended well (PdfPrinterDocument); where another program's
+// file took that name meanwhile, it takes the one nextPdfName gives.
 class TQPrinterDevice : public TPrintDevice {
 public:
-    explicit TQPrinterDevice(QPrinter &printer);
+    explicit TQPrinterDevice(QPrinter &printer, std::function<QString()> nextPdfName = {});
     ~TQPrinterDevice() override;
     bool Begin(const QString &documentName) override;
     TPaintCanvas &Canvas() override;
@@ -116,6 +117,7 @@ public:
 
 private:
     QPrinter &m_printer;
+    std::function<QString()> m_nextPdfName;
     std::unique_ptr<PdfPrinterDocument> m_document;
     std::unique_ptr<TPaintCanvas> m_canvas;
     QString m_failure;
@@ -170,7 +172,8 @@ QString ControlPrintFileName(const QString &printVarDir, const QString &jobFileN
 // is no full path in that folder ("PDF" when empty) below the user's data
 // folder, never the working directory. The folder is made when missing.
 // Never a file that exists (nor one taken says is taken): the first of
-// "name.pdf", "name 2.pdf", "name 3.pdf", ... that is free.
+// "name.pdf", "name 2.pdf", "name 3.pdf", ... that is free
+// (FreePdfFileName: one listing of the folder).
 QString PdfPrinterFileName(const QString &jobFileName, const QString &suffix = {},
                            const std::function<bool(const QString &path)> &taken = {});
 // The message for a PDF printer's file that could not be written, with the

@@ -159,7 +159,8 @@ bool TPrintingDialog::PrintBitmap()
     if (!factor)
         return false;
     QString failure;
-    if (!PrintPicture(printer, Picture, *factor, w, l, &failure)) {
+    if (!PrintPicture(printer, Picture, *factor, w, l, &failure,
+                      [this] { return PdfFile(QStringLiteral(" - Bild")); })) {
         ShowError(failure.isEmpty() ? m_store.GetText(97000) : failure);
         return false;
     }
@@ -180,7 +181,8 @@ bool TPrintingDialog::PrintReport()
     parts.Texts = TextCheckBox->isChecked();
     parts.Graphics = GraphicCheckBox->isChecked();
     QString failure;
-    if (!PrintReportLines(printer, BuildJobReport(*CurrentJob, parts), &failure)) {
+    if (!PrintReportLines(printer, BuildJobReport(*CurrentJob, parts), &failure,
+                          [this] { return PdfFile(QStringLiteral(" - Bericht")); })) {
         ShowError(failure.isEmpty() ? m_store.GetText(97000) : failure);
         return false;
     }

@@ -171,10 +171,10 @@ std::vector<TReportLine> BuildJobReport(const TBMJob &job, TReportParts parts)
 }
 
 bool PrintPicture(QPrinter &printer, const QImage &picture, double factor, std::int32_t objectWidth,
-                  std::int32_t objectLength, QString *failure)
+                  std::int32_t objectLength, QString *failure, const std::function<QString()> &nextPdfName)
 {
     printer.setDocName(QString::fromLatin1(ReportJobTitle));
-    PdfPrinterDocument document(printer);
+    PdfPrinterDocument document(printer, nextPdfName);
     if (!StartPdfPrinterFile(document, failure))
         return false;
     QPainter p;
@@ -189,10 +189,11 @@ bool PrintPicture(QPrinter &printer, const QImage &picture, double factor, std::
     return p.end() && CommitPdfPrinterFile(document, failure);
 }
 
-bool PrintReportLines(QPrinter &printer, const std::vector<TReportLine> &lines, QString *failure)
+bool PrintReportLines(QPrinter &printer, const std::vector<TReportLine> &lines, QString *failure,
+                      const std::function<QString()> &nextPdfName)
 {
     printer.setDocName(QString::fromLatin1(ReportJobTitle));
-    PdfPrinterDocument document(printer);
+    PdfPrinterDocument document(printer, nextPdfName);
     if (!StartPdfPrinterFile(document, failure))
         return false;
     QPainter p;

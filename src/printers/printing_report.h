@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QPrinter;
@@ -75,10 +76,14 @@ inline constexpr const char *ReportJobTitle = "Brakmel98";
 // Prints the picture stretched into PrintedPictureRect on the printer's
 // printable area. False when the printer cannot be started, or the PDF
 // printer's file not written: failure then has the message naming it.
+// nextPdfName: the PDF printer's next free name, for a file whose name
+// another program took meanwhile (PdfPrinterDocument).
 bool PrintPicture(QPrinter &printer, const QImage &picture, double factor, std::int32_t objectWidth,
-                  std::int32_t objectLength, QString *failure = nullptr);
+                  std::int32_t objectLength, QString *failure = nullptr,
+                  const std::function<QString()> &nextPdfName = {});
 // Prints the lines, a new page where a line asks for it or the page is full.
 // False as for PrintPicture.
-bool PrintReportLines(QPrinter &printer, const std::vector<TReportLine> &lines, QString *failure = nullptr);
+bool PrintReportLines(QPrinter &printer, const std::vector<TReportLine> &lines, QString *failure = nullptr,
+                      const std::function<QString()> &nextPdfName = {});
 
 } // namespace lx

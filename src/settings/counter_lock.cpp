@@ -179,10 +179,10 @@ void BreakStaleLock(const QString &lockFile, const QByteArray &staleContents)
     QFile::remove(breakFile);
 }
 
-// Temporary files of writers killed before they renamed them into place:
-// "." + name + "." and six letters beside the counter file, its lock and its
-// break file. Only old ones go; a writer at work renames its own in
-// milliseconds.
+// Temporary files of writers killed before they renamed them into place
+// (with the mark of this program's temporary files) beside the counter
+// file, its lock and its break file. Only old ones go; a writer at work
+// renames its own in milliseconds.
 void RemoveLeftTemporaries(const QString &lockFile)
 {
     const QFileInfo lock(lockFile);
@@ -190,8 +190,8 @@ void RemoveLeftTemporaries(const QString &lockFile)
     const QString counterName = lockName.chopped(5); // ".lock"
     const QDir folder = lock.dir();
     const QStringList found = folder.entryList(
-        {u'.' + counterName + QStringLiteral(".??????"), u'.' + lockName + QStringLiteral(".??????"),
-         u'.' + lockName + QStringLiteral(".break.??????")},
+        {TemporaryNameFilter(counterName), TemporaryNameFilter(lockName),
+         TemporaryNameFilter(lockName + QStringLiteral(".break"))},
         QDir::Files | QDir::Hidden | QDir::System);
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (const QString &name : found) {

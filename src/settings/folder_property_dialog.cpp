@@ -54,9 +54,18 @@ void TFolderPropertyDialog::LoadFromOptions()
 bool TFolderPropertyDialog::StoreToOptions()
 {
     TUserFileRefusal refusal;
-    if (StoreFolders(m_options, m_folders, &refusal))
+    TCounterCopyFailure copyFailure;
+    if (StoreFolders(m_options, m_folders, &refusal, &copyFailure))
         return true;
-    ShowError(UserFileRefusalText(m_store, refusal));
+    if (copyFailure.File.isEmpty()) {
+        ShowError(UserFileRefusalText(m_store, refusal));
+        return false;
+    }
+    // A store without the text still names the file.
+    QString text = m_store.GetText(93056);
+    if (!text.contains(QLatin1String("%1")))
+        text = QStringLiteral("%1 (%2)");
+    ShowError(text.arg(QDir::toNativeSeparators(copyFailure.File), copyFailure.Reason));
     return false;
 }
 

@@ -10,8 +10,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
+
+#include <sys/stat.h>
 
 #include "platform/atomic_file.h"
 #include "platform/code_page.h"
@@ -103,9 +107,18 @@ bool ReadCounterFile(TGlobalCounterValues &counter, bool startAhead)
 {
     const QString path = GlobalCounterFileName(counter);
     TGlobalCounterValues next = counter;
-    // Anything in the counter's place counts as there: a pipe or a folder
-    // must not restart the counter at 1.
-    const bool exists = QFileInfo::exists(path);
+    // Anything in the counter's place counts as there: a pipe, a folder or a
+    // link that leads nowhere or round in a circle (a share not mounted)
+    // must not restart the counter at 1. Only a name that is surely free is
+    // a new counter; where that cannot be told, the counter is not read.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    const bool exists = ::lstat(name.constData(), &st) == 0;
+    const int err = exists ? 0 : errno;
+    if (!exists && err != ENOENT)
+        throw CounterFileError(QStringLiteral("The counter file %1 cannot be read: %2")
+                                   .arg(path, QString::fromLocal8Bit(std::strerror(err)))
+                                   .toStdString());
     if (!exists) {
         next.StoredValue = 1;
         next.NoOfDigits = 1;

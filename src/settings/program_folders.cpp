@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/atomic_file.h"
 #include "platform/ini_file.h"
 #include "platform/user_file_read.h"
@@ -52,6 +54,14 @@ QString FindEntry(const QDir &folder, const QString &name)
     return folder.filePath(name);
 }
 
+// Anything under the name as lstat sees it: a link that leads nowhere or
+// round in a circle is there too.
+bool SomethingAt(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
 } // namespace
 
 bool SameFolder(const QString &a, const QString &b)
@@ -67,7 +77,8 @@ TFolderList LoadFolders(const TProgramOptionValues &options)
     return folders;
 }
 
-bool StoreFolders(TProgramOptionValues &options, const TFolderList &folders, TUserFileRefusal *refusal)
+bool StoreFolders(TProgramOptionValues &options, const TFolderList &folders, TUserFileRefusal *refusal,
+                  TCounterCopyFailure *copyFailure)
 {
     const QString oldCounters = options.DirGlobalCounter;
     const QString newCounters = folders[FolderGlobalCounter];
@@ -96,9 +107,10 @@ bool StoreFolders(TProgramOptionValues &options, const TFolderList &folders, TUs
             continue;
         }
         // A file already in the new folder wins, so it is read first: a pipe,
-        // a device link or a folder in the counter's place there would take
-        // the count's place unseen and fail only at the next counter print.
-        if (QFileInfo::exists(newFile)) {
+        // a device link, a folder or a link that leads nowhere in the
+        // counter's place there would take the count's place unseen, and the
+        // counter would start again at 1 or fail at the next counter print.
+        if (SomethingAt(newFile)) {
             if (const TUserFileRead read = ReadUserFile(newFile, MaxCounterFileBytes); !read)
                 return refuse(newFile, read);
             continue;
@@ -114,16 +126,41 @@ bool StoreFolders(TProgramOptionValues &options, const TFolderList &folders, TUs
             continue;
         }
         // The count goes along.
-        if (!QFileInfo::exists(oldFile))
+        if (!SomethingAt(oldFile))
             continue;
         TUserFileRead read = ReadUserFile(oldFile, MaxCounterFileBytes);
         if (!read)
             return refuse(oldFile, read);
         copies.emplace_back(newFile, std::move(read.Bytes));
     }
+    // A count that does not arrive would start the counter again at 1 there:
+    // the change stops, and the copies made so far go again (a later change
+    // to this folder would take them for newer counts).
+    std::vector<QString> made;
+    const auto undoCopies = [&made] {
+        for (const QString &file : made)
+            QFile::remove(file);
+    };
     for (const auto &[file, bytes] : copies) {
         QDir().mkpath(QFileInfo(file).absolutePath());
-        WriteNewFileAtomically(file, bytes);
+        QString why;
+        switch (WriteNewFileAtomically(file, bytes, &why)) {
+        case NewFileResult::Written:
+            made.push_back(file);
+            break;
+        case NewFileResult::Exists:
+            // Made there meanwhile: it wins as one found above would.
+            if (const TUserFileRead read = ReadUserFile(file, MaxCounterFileBytes); !read) {
+                undoCopies();
+                return refuse(file, read);
+            }
+            break;
+        case NewFileResult::Failed:
+            undoCopies();
+            if (copyFailure)
+                *copyFailure = {file, why};
+            return false;
+        }
     }
 
     for (int i = 0; i <= FolderAutoJob; ++i)

@@ -26,10 +26,18 @@ TFolderList LoadFolders(const TProgramOptionValues &options);
 // Counters kept in folders of their own stay. Every counter is read again
 // from its file and counter 0 is made current; then DIR GLOBALCOUNTER and
 // DIR TEMP take their new values. False, with nothing changed, when a
-// counter file to be copied, or one already in the new folder, is refused
-// by the reader (a pipe, a device, a folder, a file too large): refusal
-// then says which and why.
-bool StoreFolders(TProgramOptionValues &options, const TFolderList &folders, TUserFileRefusal *refusal = nullptr);
+// counter file to be copied, or anything in a counter file's place in the
+// new folder (a link that leads nowhere included), is refused by the reader
+// (a pipe, a device, a folder, a file too large, a file that cannot be
+// read): refusal then says which and why; or when a copy cannot be written
+// into the new folder: copyFailure then says which and why, and the copies
+// already made there are removed again.
+struct TCounterCopyFailure {
+    QString File;   // the counter file in the new folder
+    QString Reason; // the system's reason
+};
+bool StoreFolders(TProgramOptionValues &options, const TFolderList &folders, TUserFileRefusal *refusal = nullptr,
+                  TCounterCopyFailure *copyFailure = nullptr);
 
 // Two folder paths name the same folder (separators, a trailing slash and
 // "." parts do not count).

@@ -543,12 +543,13 @@ TEST_F(JobFileSave, AKilledSavesTemporaryGoesWithTheNextSaveOrOpening)
         bool removed;
     };
     const Leftover leftovers[] = {
-        {".Schild.qxf.a1B2c3", true, true},   // a killed save's
-        {".Schild.qxf.Zz9Yy8", false, true},  // as young, and no save holds it
-        {".Schild.qxf.a1B2c", true, false},   // another naming
-        {".Schild.qxf.a1B2c3.x", true, false},
-        {"Schild.qxf.a1B2c3", true, false},
-        {".Anderes.qxf.a1B2c3", true, false},
+        {".Schild.qxf.ludex-a1B2c3", true, true},  // a killed save's
+        {".Schild.qxf.ludex-Zz9Yy8", false, true}, // as young, and no save holds it
+        {".Schild.qxf.ludex-a1B2c", true, false},  // another naming
+        {".Schild.qxf.ludex-a1B2c3.x", true, false},
+        {"Schild.qxf.ludex-a1B2c3", true, false},
+        {".Anderes.qxf.ludex-a1B2c3", true, false},
+        {".Schild.qxf.a1B2c3", true, false}, // without the mark: another program's
     };
     for (const bool byOpening : {false, true}) {
         SCOPED_TRACE(byOpening);
@@ -572,7 +573,7 @@ TEST_F(JobFileSave, AKilledSavesTemporaryGoesWithTheNextSaveOrOpening)
         ASSERT_TRUE(writing.open());
         QString held;
         for (const QString &name : EveryFileIn(work))
-            if (name.startsWith(QStringLiteral(".Schild.qxf.")) && name.size() == 18
+            if (name.startsWith(QStringLiteral(".Schild.qxf.ludex-")) && name.size() == 24
                 && !std::any_of(std::begin(leftovers), std::end(leftovers),
                                 [&](const Leftover &l) { return name == QLatin1String(l.name); }))
                 held = name;

@@ -973,12 +973,13 @@ TEST_F(PdfProgressTest, WhatKilledRunsLeftOfTheSheetsGoesWithTheNextOutput)
         bool removed;
     };
     const Leftover leftovers[] = {
-        {".Unbenannt - 001.pdf.a1B2c3", true},
-        {".Unbenannt - 1042.pdf.Zz9Yy8", true},     // a sheet of a longer run
-        {".Unbenannt CUT - 001.pdf.a1B2c3", false}, // the cut data, not written now
-        {".Unbenannt - 001.pdf.a1B2c", false},      // no temporary's name
-        {".Unbenannt - x01.pdf.a1B2c3", false},
-        {".Notiz.txt.a1B2c3", false},
+        {".Unbenannt - 001.pdf.ludex-a1B2c3", true},
+        {".Unbenannt - 1042.pdf.ludex-Zz9Yy8", true},     // a sheet of a longer run
+        {".Unbenannt CUT - 001.pdf.ludex-a1B2c3", false}, // the cut data, not written now
+        {".Unbenannt - 001.pdf.ludex-a1B2c", false},      // no temporary's name
+        {".Unbenannt - x01.pdf.ludex-a1B2c3", false},
+        {".Notiz.txt.ludex-a1B2c3", false},
+        {".Unbenannt - 002.pdf.a1B2c3", false}, // another program's: without the mark
     };
     QStringList expected{QStringLiteral("Unbenannt - 001.pdf"), QStringLiteral("Unbenannt - 002.pdf"),
                          QStringLiteral("Unbenannt - 003.pdf")};

@@ -653,7 +653,7 @@ TEST_F(PrintSheetsTest, AStoppedPdfPrintLeavesTheEarlierFileAndTheNextPrintClean
             // What the killed print left: its temporary file beside its name.
             const QStringList left = everyFile();
             EXPECT_EQ(left.size(), 2) << left.join(QLatin1Char(' ')).toStdString();
-            EXPECT_EQ(left.filter(QRegularExpression(QStringLiteral("^\\.Schild 2\\.pdf\\.[A-Za-z0-9]{6}$"))).size(), 1)
+            EXPECT_EQ(left.filter(QRegularExpression(QStringLiteral("^\\.Schild 2\\.pdf\\.ludex-[A-Za-z0-9]{6}$"))).size(), 1)
                 << left.join(QLatin1Char(' ')).toStdString();
         } else {
             Stop stop;

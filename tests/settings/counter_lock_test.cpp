@@ -236,16 +236,18 @@ TEST_F(CounterLockTest, OldLocksAreStaleByTheirFileDate)
     }
 }
 
-// Writers killed between writing and renaming leave ".name.XXXXXX" files
-// beside the counter and its lock; old ones are cleared when the lock is
-// taken, fresh ones (a writer at work) and other files stay.
+// Writers killed between writing and renaming leave ".name.ludex-XXXXXX"
+// files beside the counter and its lock; old ones are cleared when the lock
+// is taken, fresh ones (a writer at work) and other files (another
+// program's temporary file without the mark) stay.
 TEST_F(CounterLockTest, TemporaryFilesOfKilledWritersAreClearedByAge)
 {
     const QString lockName = QFileInfo(lockFile).fileName();
-    const QStringList old = {QStringLiteral(".GLOBAL.ini.a1B2c3"), u'.' + lockName + QStringLiteral(".Zz9yX8"),
-                             u'.' + lockName + QStringLiteral(".break.q1w2e3")};
-    const QStringList kept = {QStringLiteral(".GLOBAL.ini.fresh1"), QStringLiteral("GLOBAL.ini.backup1"),
-                              QStringLiteral(".GLOBAL.ini.longer-name")};
+    const QStringList old = {QStringLiteral(".GLOBAL.ini.ludex-a1B2c3"),
+                             u'.' + lockName + QStringLiteral(".ludex-Zz9yX8"),
+                             u'.' + lockName + QStringLiteral(".break.ludex-q1w2e3")};
+    const QStringList kept = {QStringLiteral(".GLOBAL.ini.ludex-fresh1"), QStringLiteral("GLOBAL.ini.backup1"),
+                              QStringLiteral(".GLOBAL.ini.longer-name"), QStringLiteral(".GLOBAL.ini.a1B2c3")};
     for (const QString &name : old + kept) {
         QFile f(dir.filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -253,8 +255,8 @@ TEST_F(CounterLockTest, TemporaryFilesOfKilledWritersAreClearedByAge)
     }
     for (const QString &name : old)
         SetAge(dir.filePath(name), 3600);
-    SetAge(dir.filePath(kept[1]), 3600);
-    SetAge(dir.filePath(kept[2]), 3600);
+    for (int i = 1; i < kept.size(); ++i)
+        SetAge(dir.filePath(kept[i]), 3600);
     CounterFileLock a;
     ASSERT_TRUE(a.TryAcquire(counter));
     a.Release();

@@ -318,6 +318,50 @@ TEST_F(GlobalCountersTest, ACounterFileThatIsNoFileIsRefused)
     }
 }
 
+// A link in the counter's place that leads nowhere (a share not mounted) or
+// round in a circle is no missing file: the read for a print fails naming
+// it instead of starting the counter again at 1 (numbers already issued
+// would be issued again), keeps no lock and leaves the link as it was.
+TEST_F(GlobalCountersTest, ALinkThatLeadsNowhereIsNoNewCounter)
+{
+    const QString path = CounterPath(QStringLiteral("GLOBAL"));
+    const QString loop = CounterPath(QStringLiteral("loop"));
+    struct Case {
+        const char *name;
+        QString target;
+        bool loop;
+    };
+    for (const Case &c : {Case{"leads nowhere", dir.filePath(QStringLiteral("unmounted/GLOBAL.ini")), false},
+                          Case{"loop", loop, true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::link(c.target, path));
+        if (c.loop) {
+            ASSERT_TRUE(QFile::link(path, loop));
+        }
+        counters[0].StoredValue = counters[0].RunningValue = 42;
+        const TGlobalCounterValues before = counters[0];
+        {
+            GlobalCounterOutput output(counters);
+            output.Begin();
+            EXPECT_EQ(output.Use(0, false), CounterLockResult::Failed);
+            EXPECT_TRUE(output.errorString().contains(path)) << output.errorString().toStdString();
+            EXPECT_FALSE(output.IsUsed(0));
+            EXPECT_EQ(counters[0], before);
+        }
+        TGlobalCounterValues read = counters[0];
+        EXPECT_THROW(ReadGlobalCounterFile(read, false), CounterFileError);
+        EXPECT_EQ(read, before);
+        CounterFileLock probe;
+        EXPECT_TRUE(probe.TryAcquire(path));
+        probe.Release();
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(QFileInfo(path).symLinkTarget(), QFileInfo(c.target).absoluteFilePath());
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("unmounted"))));
+        QFile::remove(path);
+        QFile::remove(loop);
+    }
+}
+
 TEST_F(GlobalCountersTest, WriteCreatesTheFolderAndReadsBack)
 {
     TGlobalCounterValues c = counters[0];

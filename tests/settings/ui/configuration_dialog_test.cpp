@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <cstdio>
 #include <optional>
 
 #include "settings/browse_folder_dialog.h"
@@ -21,6 +22,7 @@
 #include "settings/user_data.h"
 #include "settings/settings_fixture.h"
 #include "support/hostile_files.h"
+#include "support/unwritable_folder.h"
 #include "support/scripted_notifier.h"
 
 namespace lx {
@@ -179,15 +181,18 @@ TEST_F(ConfigurationTest, ACounterFileThatIsNoFileStopsTheCounterFolderChange)
 
 // A counter file already in the new folder wins over the count that would
 // go along, so it is read before anything changes: a pipe, a link to
-// /dev/zero or a folder in its place there stops the change with its name,
-// the window stays, and the settings, the counters and both folders stay as
-// they were.
-TEST_F(ConfigurationTest, ACounterFileThatIsNoFileInTheNewFolderStopsTheChange)
+// /dev/zero, a folder, a link that leads nowhere (a share not mounted) or
+// round in a circle in its place there stops the change with its name, and
+// so does a new folder the count cannot be copied into (read-only, as a
+// share may be): the counter would start again at 1 there. The window
+// stays, and the settings, the counters and both folders stay as they were.
+TEST_F(ConfigurationTest, ACounterTheNewFolderCannotTakeStopsTheChange)
 {
     const QString oldDir = root.filePath(QStringLiteral("counters"));
     const QString newDir = root.filePath(QStringLiteral("shared"));
     const QString oldFile = QDir(oldDir).filePath(QStringLiteral("GLOBAL.ini"));
     const QString newFile = QDir(newDir).filePath(QStringLiteral("GLOBAL.ini"));
+    const QString loop = QDir(newDir).filePath(QStringLiteral("loop.ini"));
     const QByteArray count = "[COUNTER]\r\nCOUNTER=4242\r\n";
     WriteFile(oldFile, count);
     options->DirGlobalCounter = oldDir;
@@ -200,19 +205,39 @@ TEST_F(ConfigurationTest, ACounterFileThatIsNoFileInTheNewFolderStopsTheChange)
     ASSERT_FALSE(settings.isEmpty());
     SetFolderChooser([&](const QString &, const QString &) -> std::optional<QString> { return newDir; });
 
+    enum class InPlace { Fifo, ZeroLink, Folder, DanglingLink, LinkLoop, ReadOnlyFolder };
     struct Case {
         const char *name;
-        std::optional<test::HostileKind> kind; // none: a folder
+        InPlace what;
     };
-    for (const Case &c : {Case{"fifo", test::HostileKind::Fifo}, Case{"zero link", test::HostileKind::ZeroLink},
-                          Case{"folder", std::nullopt}}) {
+    for (const Case &c : {Case{"fifo", InPlace::Fifo}, Case{"zero link", InPlace::ZeroLink},
+                          Case{"folder", InPlace::Folder}, Case{"link that leads nowhere", InPlace::DanglingLink},
+                          Case{"link loop", InPlace::LinkLoop}, Case{"read-only folder", InPlace::ReadOnlyFolder}}) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(newDir));
         std::optional<test::HostileFile> file;
-        if (c.kind) {
-            file.emplace(newFile, *c.kind);
+        std::optional<test::UnwritableFolder> readOnly;
+        switch (c.what) {
+        case InPlace::Fifo:
+        case InPlace::ZeroLink:
+            file.emplace(newFile, c.what == InPlace::Fifo ? test::HostileKind::Fifo : test::HostileKind::ZeroLink);
             ASSERT_TRUE(file->Made());
-        } else {
-            ASSERT_TRUE(QDir().mkpath(newFile));
+            break;
+        case InPlace::Folder: ASSERT_TRUE(QDir().mkpath(newFile)); break;
+        case InPlace::DanglingLink:
+            ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("unmounted/GLOBAL.ini")), newFile));
+            break;
+        case InPlace::LinkLoop:
+            ASSERT_TRUE(QFile::link(loop, newFile));
+            ASSERT_TRUE(QFile::link(newFile, loop));
+            break;
+        case InPlace::ReadOnlyFolder:
+            readOnly.emplace(root.path(), newDir);
+            if (!readOnly->Unwritable()) {
+                std::printf("the folder cannot be made read-only here; left out\n");
+                continue;
+            }
+            break;
         }
         boxes->clear();
         bool stayedOpen = false;
@@ -228,8 +253,14 @@ TEST_F(ConfigurationTest, ACounterFileThatIsNoFileInTheNewFolderStopsTheChange)
             folders.CancelButton->click();
         });
         dialog->OpenNode(12);
+        readOnly.reset();
         EXPECT_TRUE(stayedOpen) << "the window stays with the folders as chosen";
         boxes->expectOneNaming(newFile);
+        if (c.what == InPlace::ReadOnlyFolder && boxes->count() == 1) {
+            const QString lead = store.GetText(93056).section(QStringLiteral("%1"), 0, 0);
+            ASSERT_FALSE(lead.isEmpty());
+            EXPECT_TRUE(boxes->last().text.startsWith(lead)) << boxes->last().text.toStdString();
+        }
         EXPECT_EQ(options->DirGlobalCounter, oldDir);
         EXPECT_EQ(options->GlobalCounters[0].Folder, oldDir);
         EXPECT_EQ(options->GlobalCounters[0].StoredValue, 4242);
@@ -238,9 +269,12 @@ TEST_F(ConfigurationTest, ACounterFileThatIsNoFileInTheNewFolderStopsTheChange)
         EXPECT_EQ(Contents(oldFile), count);
         EXPECT_FALSE(QFileInfo(newFile).isFile()) << "what stands in the new folder is left there";
         file.reset();
-        if (!QFile::remove(newFile))
-            QDir(newFile).removeRecursively();
+        for (const QString &made : {newFile, loop})
+            if (!QFile::remove(made))
+                QDir(made).removeRecursively();
         ASSERT_FALSE(QFileInfo::exists(newFile) || QFileInfo(newFile).isSymLink());
+        EXPECT_EQ(QDir(newDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList()) << "nothing was left in the new folder";
     }
 }
 

@@ -1,10 +1,13 @@
 // The PDF printer in the running program writes over no file: a second
 // print of a job from the print panel, a counter print and a marker print
 // each take the next free name beside the files already there (those of
-// earlier prints and of Auto-Job runs), and the message at the end names
-// the file written. Before a print, what killed prints left in its folder
-// goes, whatever file they were writing; a print under way keeps its file.
+// earlier prints and of Auto-Job runs), also where another program took the
+// name while the print was under way, and the message at the end names the
+// file written. Before a print, what killed prints left in its folder goes,
+// whatever file they were writing; a print under way keeps its file, and
+// files of the user's or of other programs stay.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,16 +18,21 @@
 #include <csignal>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "pdf/pdf_document.h"
 #include "platform/atomic_file.h"
 #include "platform/printer_service.h"
+#include "printers/print_progress.h"
+#include "support/time_bounds.h"
 #include "settings/program_option.h"
 #include "modal_closer.h"
 #include "shell_fixture.h"
@@ -193,7 +201,9 @@ QString KilledPrintsTemporary(const QString &target)
 
 // What a killed print of a later run's file left goes with the next print
 // into the folder; the file of a print under way (its writer holds it)
-// stays, and so do the user's own hidden files.
+// stays, and so do the user's own hidden files and other programs' files
+// on their way, which look alike but do not carry this program's mark
+// (and need not be locked).
 TEST_F(PdfPrinterFiles, WhatKilledPrintsLeftGoesWithTheNextPrintAndAPrintUnderWayKeepsItsFile)
 {
     const QString killed = KilledPrintsTemporary(File("Sheet 2.pdf"));
@@ -202,16 +212,128 @@ TEST_F(PdfPrinterFiles, WhatKilledPrintsLeftGoesWithTheNextPrintAndAPrintUnderWa
     EXPECT_TRUE(QFileInfo(killed).fileName().startsWith(QStringLiteral(".Sheet 2.pdf.")));
     AtomicFileWriter underWay(File("Sheet 3.pdf"));
     ASSERT_TRUE(underWay.open());
-    Write(File(".Notizen.backup"), "the user's");
+    const char *const others[] = {
+        ".Notizen.backup",           // the user's
+        ".thesis.pdf.backup",        // the user's, named like a file on its way
+        ".Schild.pdf.a1B2c3",        // another program's copy on its way
+        ".Namensschild.pdf.Zz9yX8",  // another program's, of the very file printed
+    };
+    for (const char *name : others)
+        Write(File(name), QByteArray("kept: ") + name);
 
     const QString message = Print();
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(File("Namensschild.pdf")))) << message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(killed)) << "a killed print's file stays for good";
     EXPECT_TRUE(QFileInfo::exists(underWay.temporaryPath())) << "a print under way lost its file";
-    EXPECT_EQ(Bytes(File(".Notizen.backup")), QByteArray("the user's"));
+    for (const char *name : others)
+        EXPECT_EQ(Bytes(File(name)).toStdString(), std::string("kept: ") + name);
     underWay.write("%PDF-1.4\n%%EOF\n", 15);
     EXPECT_TRUE(underWay.commit());
     EXPECT_EQ(Bytes(File("Sheet 3.pdf")), QByteArray("%PDF-1.4\n%%EOF\n"));
+}
+
+// This print held after its first page: the other program prints the job
+// meanwhile, told through go, and sends back its message through done.
+class HeldAfterTheFirstPage final : public TPrintProgress {
+public:
+    HeldAfterTheFirstPage(int go, int done) : m_go(go), m_done(done) {}
+    QString otherMessage;
+    bool otherPrinted = false;
+
+    void Start(int position, int, const QString &, const QString &) override { m_position = position; }
+    void SetPosition(int position) override
+    {
+        m_position = position;
+        if (otherPrinted || m_go < 0)
+            return;
+        (void)!::write(m_go, "x", 1);
+        QByteArray message;
+        char buffer[4096];
+        for (;;) {
+            pollfd wait{m_done, POLLIN, 0};
+            if (::poll(&wait, 1, kWaitMs) != 1)
+                break; // the other program hangs: the checks say so
+            const ssize_t n = ::read(m_done, buffer, sizeof buffer);
+            if (n > 0)
+                message.append(buffer, n);
+            else if (n == 0)
+                otherPrinted = true;
+            if (n == 0 || (n < 0 && errno != EINTR))
+                break;
+        }
+        otherMessage = QString::fromUtf8(message);
+        m_go = -1;
+    }
+    int GetPosition() const override { return m_position; }
+    void SetAction(const QString &) override {}
+    void SetHeadline(const QString &) override {}
+    void ShowProgress() override {}
+    void CloseProgress() override {}
+    bool CancelRequested() override { return false; }
+
+private:
+    int m_go;
+    int m_done;
+    int m_position = 0;
+};
+
+// Two programs (an Auto-Job run beside the user's, two workstations on one
+// folder) print the same job at once: both find "Namensschild.pdf" free
+// when they start. The one that ends first keeps the name; the other, held
+// half way until then, takes the next free name instead of replacing it.
+// Both files are whole, and each message names its own.
+TEST_F(PdfPrinterFiles, TwoPrintsOfAJobAtOnceNeverReplaceEachOthersFile)
+{
+    int go[2], done[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    // The other program: this one as it stands, which prints when told. The
+    // copy shows nothing: the drawing threads of this process did not come
+    // along into it, and a window drawn there would wait for them for good.
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        ::close(go[1]);
+        ::close(done[0]);
+        for (QWidget *window : QApplication::topLevelWidgets())
+            window->hide();
+        SetProgressDlg(nullptr);
+        char c = 0;
+        if (::read(go[0], &c, 1) == 1) {
+            notifier.clear();
+            Click("PrintOutputButton");
+            const QByteArray message = notifier.boxes().empty() ? QByteArray() : notifier.last().text.toUtf8();
+            (void)!::write(done[1], message.constData(), size_t(message.size()));
+        }
+        ::_exit(0);
+    }
+    ::close(go[0]);
+    ::close(done[1]);
+    HeldAfterTheFirstPage held(go[1], done[0]);
+    TPrintProgress *shown = SetProgressDlg(&held);
+    const QString mine = Print();
+    SetProgressDlg(shown);
+    ::close(go[1]);
+    ::close(done[0]);
+    ::kill(other, SIGKILL); // gone already unless it hangs
+    ::waitpid(other, nullptr, 0);
+
+    ASSERT_TRUE(held.otherPrinted) << "the other program did not print";
+    const QString first = File("Namensschild.pdf");
+    const QString second = File("Namensschild 2.pdf");
+    EXPECT_TRUE(held.otherMessage.contains(QDir::toNativeSeparators(first))) << held.otherMessage.toStdString();
+    EXPECT_TRUE(mine.contains(QDir::toNativeSeparators(second))) << mine.toStdString();
+    EXPECT_FALSE(mine.contains(QDir::toNativeSeparators(first))) << mine.toStdString();
+    EXPECT_EQ(Pdfs(), (QStringList{QStringLiteral("Namensschild 2.pdf"), QStringLiteral("Namensschild.pdf")}));
+    for (const QString &file : {first, second}) {
+        SCOPED_TRACE(file.toStdString());
+        QString why;
+        const std::unique_ptr<PdfDocument> doc = PdfDocument::Open(file, &why);
+        ASSERT_TRUE(doc) << why.toStdString();
+        EXPECT_TRUE(doc->Warnings().isEmpty()) << doc->Warnings().join(u' ').toStdString(); // nothing repaired
+        EXPECT_EQ(doc->PageCount(), 1);
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2) << "a temporary file was left";
 }
 
 } // namespace
