@@ -283,7 +283,10 @@ bool TAutoJobProcessDlg::Running() const
 void TAutoJobProcessDlg::ShowRunning(bool running)
 {
     // One line that stands while the script waits, not one per look.
-    if (running && m_waitingForUser) {
+    const bool waiting = running && m_waitingForUser;
+    if (m_hooks.WaitingForUser)
+        m_hooks.WaitingForUser(waiting ? m_store.GetText(99142) : QString());
+    if (waiting) {
         Statuslabel->setText(m_store.GetText(99142));
         Statuslabel->setStyleSheet(QStringLiteral("color: #b35c00; font-weight: bold;"));
         return;

@@ -39,6 +39,9 @@ struct TAutoJobWindowHooks {
     std::function<void()> ToBackground;
     std::function<void(const QString &path)> OpenJob;
     std::function<bool(const QString &folder)> OpenFolder; // empty: the desktop's file manager
+    // The wait for the user, for the main window to show where the user
+    // is: the text while a script waits, empty once it does not.
+    std::function<void(const QString &text)> WaitingForUser;
 };
 
 // The thread's values from the options.

@@ -496,6 +496,12 @@ TAutoJobProcessDlg &TForm1::AutoJobWindow()
         };
         hooks.ToBackground = [this] { MinimizeToTray(); };
         hooks.OpenJob = [this](const QString &path) { OpenCommandLineFile(path); };
+        hooks.WaitingForUser = [this](const QString &text) {
+            if (!m_autoJobWait)
+                return;
+            m_autoJobWait->setText(text);
+            m_autoJobWait->setVisible(!text.isEmpty());
+        };
         m_autoJobWindow = new TAutoJobProcessDlg(*AutoJobProcess, *AutoJobThread, *ProgramOptions, std::move(hooks),
                                                  LanguagePropertyDialog(), this);
     }

@@ -239,6 +239,8 @@ private:
     TDrawingSurfaceWidget *m_surface = nullptr;
     QTabWidget *m_listPages = nullptr;
     QLabel *m_memLabel = nullptr;
+    // Says that an Auto-Job script waits for the user; hidden otherwise.
+    QLabel *m_autoJobWait = nullptr;
     QLabel *m_statusText = nullptr;
     QLabel *m_statusPanels[2] = {nullptr, nullptr};
     // The object-info bar's texts as last set; the bar keeps its captions

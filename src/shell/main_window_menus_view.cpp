@@ -733,6 +733,12 @@ void TForm1::BuildStatusBar()
         statusBar()->addWidget(m_statusPanels[i]);
     }
     statusBar()->addWidget(m_statusText, 1);
+    // A dialog left open holds Auto-Job scripts back: said where the user is.
+    m_autoJobWait = new QLabel;
+    m_autoJobWait->setObjectName(QStringLiteral("AutoJobWaitLabel"));
+    m_autoJobWait->setStyleSheet(QStringLiteral("color: #b35c00; font-weight: bold;"));
+    m_autoJobWait->hide();
+    statusBar()->addPermanentWidget(m_autoJobWait);
     statusBar()->addPermanentWidget(memoryButton);
     statusBar()->addPermanentWidget(m_memLabel);
 }

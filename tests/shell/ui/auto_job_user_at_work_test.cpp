@@ -787,22 +787,30 @@ TEST_F(UserAtWork, TheAutoJobWindowSaysThatAScriptWaitsForTheUser)
         c.prepare();
         ASSERT_FALSE(HasFatalFailure());
         const int filed = Filed();
-        QString shown;
+        // The main window says so too: it is where the user is.
+        auto *mainWindowSays = form->findChild<QLabel *>(QStringLiteral("AutoJobWaitLabel"));
+        ASSERT_NE(mainWindowSays, nullptr);
+        QString shown, shownInTheMainWindow;
         int filedMeanwhile = -1;
         OnModal<TPlateDialog>([&](TPlateDialog *d) {
             c.arrives();
-            WaitUntil([&] { return window.Statuslabel->text() == c.waiting || Filed() != filed; });
+            WaitUntil([&] {
+                return (window.Statuslabel->text() == c.waiting && mainWindowSays->isVisible()) || Filed() != filed;
+            });
             shown = window.Statuslabel->text();
+            shownInTheMainWindow = mainWindowSays->isVisible() ? mainWindowSays->text() : QString();
             filedMeanwhile = Filed();
             d->OKButton->click();
         });
         form->RunCommand(QStringLiteral("PlateSettings"));
         EXPECT_EQ(shown.toStdString(), c.waiting.toStdString());
+        EXPECT_EQ(shownInTheMainWindow.toStdString(), c.waiting.toStdString());
         EXPECT_EQ(filedMeanwhile, filed) << "the script ran inside the user's window";
         EXPECT_TRUE(WaitUntil([&] { return Filed() == filed + 1; }))
             << AutoJobProcess->StatusLines().join(u'\n').toStdString();
         EXPECT_EQ(window.Statuslabel->text().toStdString(), Text(37703).toStdString())
             << "the wait is over once the script ran";
+        EXPECT_FALSE(mainWindowSays->isVisible()) << mainWindowSays->text().toStdString();
     }
     window.SuspendProcessing();
     useLanguage(English);
