@@ -470,7 +470,7 @@ TEST_F(MarkerPrintRun, RolamErrorSendsTheReturnStepAndClearedReprintsTheRow)
         cleared = true;
         AfterPollTicks(3, [&] {
             EXPECT_EQ(rows.size(), 1u) << "nothing printed while the error stands";
-            EXPECT_EQ(console->Status(), Text(45119));
+            EXPECT_EQ(console->Status().toStdString(), Text(45119).toStdString());
             EXPECT_FALSE(console->RolamTimer().isActive()) << "no poll while the error stands";
             rolam->Say("EC\r\n");
         });
@@ -516,7 +516,7 @@ TEST_F(MarkerPrintRun, RolamFootSwitchWaitsForEnterBeforePrintingAndPolling)
             });
         } else if (status == Text(45117)) {
             AfterPollTicks(3, [&] {
-                EXPECT_EQ(console->Status(), Text(45117));
+                EXPECT_EQ(console->Status().toStdString(), Text(45117).toStdString());
                 pollsAtEnter = rolam->Count("HAST--r");
                 pollingAtEnter = console->RolamTimer().isActive();
                 press();
