@@ -50,7 +50,10 @@ TEST_F(AutoJobFixture, AFarColumnForManyLinesIsQuickAndSmall)
     t.start();
     EXPECT_TRUE(Run(script)) << Status().toStdString();
     EXPECT_LT(t.elapsed(), kAtOnceMs);
-    EXPECT_LT(ResidentBytes() - before, 16ll * 1024 * 1024);
+    // Under a sanitizer the resident size holds its shadow memory and quarantine.
+    if (!SanitizedBuild()) {
+        EXPECT_LT(ResidentBytes() - before, 16ll * 1024 * 1024);
+    }
     EXPECT_EQ(rows, 150);
     EXPECT_EQ(last, QStringLiteral("x"));
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "auto_job_fixture.h"
+#include "autojob/script_probe.h"
 #include "autojob/auto_job_thread.h"
 #include "render/paint_flags.h"
 #include "support/time_bounds.h"
@@ -104,8 +105,10 @@ TEST_F(AutoJobThreadTest, FailuresGoToFehlerAndHaltPauses)
     ASSERT_TRUE(WaitUntil([&] { return Count("Fehler") == 1; }));
     ASSERT_TRUE(WaitUntil([&] { return thread->Paused(); }));
     Drop(QStringLiteral("b.lpj"), Good("b"));
-    QThread::msleep(300);
-    QCoreApplication::processEvents();
+    {
+        ScriptProbe probe(control);
+        EXPECT_TRUE(probe.WaitUntilOffered(QStringLiteral("b.lpj")));
+    }
     EXPECT_TRUE(prints.empty());
     EXPECT_TRUE(QFileInfo::exists(watched + QStringLiteral("/b.lpj")));
 
@@ -139,8 +142,10 @@ TEST_F(AutoJobThreadTest, ArrivingWhilePausedRunsAfterResume)
     thread->Resume(control);
     thread->Pause();
     Drop(QStringLiteral("spaet.lpj"), Good("s"));
-    QThread::msleep(200);
-    QCoreApplication::processEvents();
+    {
+        ScriptProbe probe(control);
+        EXPECT_TRUE(probe.WaitUntilOffered(QStringLiteral("spaet.lpj")));
+    }
     EXPECT_TRUE(prints.empty());
     control.Interval = 1000; // the watcher, not the interval, finds it
     thread->Resume(control);
@@ -148,8 +153,13 @@ TEST_F(AutoJobThreadTest, ArrivingWhilePausedRunsAfterResume)
     // A busy output holds the thread off.
     PaintFlags.OutputRunning = true;
     Drop(QStringLiteral("danach.lpj"), Good("d"));
-    QThread::msleep(300);
-    QCoreApplication::processEvents();
+    // A probe beside it would be held off as well: the script is first
+    // ready by the thread's own measure, then the thread has had several of
+    // its looks at a file just ready (50 ms apart) to take it.
+    ASSERT_TRUE(WaitUntil([&] { return FindReadyJobFile(watched) == QStringLiteral("danach.lpj"); }, kWaitMs));
+    QElapsedTimer looks;
+    looks.start();
+    WaitUntil([&] { return looks.elapsed() >= 4 * 50; });
     EXPECT_EQ(prints.size(), 1u);
     PaintFlags.OutputRunning = false;
     ASSERT_TRUE(WaitUntil([&] { return prints.size() == 2; }));

@@ -79,7 +79,7 @@ public:
 // says nothing.
 constexpr qint64 PrintingMemoryBound()
 {
-    return lx::test::AddressSanitized() ? 0 : 32LL << 20;
+    return lx::test::SanitizedBuild() ? 0 : 32LL << 20;
 }
 
 // Looks at the resident size each time the import polls for a cancel and

@@ -268,8 +268,7 @@ TEST_P(AutoJobWindows, SerialScriptsAreClaimedRunAndFiledAway)
               QString::fromLatin1(second).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
     // Both run from the event loop and are filed into Printed/.
-    for (int i = 0; i < 100 && outputs < 2; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qWaitFor([&] { return outputs >= 2; }, lx::test::kWaitMs);
     EXPECT_EQ(outputs, 2);
     EXPECT_TRUE(QFileInfo::exists(printed + QStringLiteral("14-03-2026 10-15 SerialJob.lpj")));
     EXPECT_TRUE(QFileInfo::exists(printed + QStringLiteral("14-03-2026 10-15 2 SerialJob.lpj")));
@@ -406,8 +405,7 @@ TEST_P(SerialLineWindows, SerialModeRecoversItsClaimedScript)
     dlg.FillControls();
     dlg.ResumeProcessing();
     ASSERT_TRUE(dlg.Receiver().IsOpen());
-    for (int i = 0; i < 100 && outputs < 1; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qWaitFor([&] { return outputs >= 1; }, lx::test::kWaitMs);
     EXPECT_EQ(outputs, 1);
     EXPECT_EQ(Files("Printed"), 1);
     EXPECT_EQ(Files("Processing"), 0);

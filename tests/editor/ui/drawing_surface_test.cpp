@@ -14,6 +14,7 @@
 #include "editor/drawing_surface_widget.h"
 #include "editor/ruler_widget.h"
 #include "editor/surface_fixture.h"
+#include "support/time_bounds.h"
 
 namespace lx::test {
 namespace {
@@ -256,8 +257,7 @@ TEST_F(DrawingSurfaceTest, ThePictureIsDrawnOutsideThePaintEventAndHandlesOverIt
     r.EngraveMode = 1;
     surface->Invalidate();
     EXPECT_FALSE(surface->FrameValid());
-    QTest::qWait(50);
-    EXPECT_TRUE(surface->FrameValid());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return surface->FrameValid(); }, kWaitMs));
     const QImage frame = surface->Frame();
     EXPECT_EQ(frame.size(), surface->size());
     int dark = 0;

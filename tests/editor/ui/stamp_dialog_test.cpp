@@ -111,13 +111,19 @@ TEST_F(StampDialog, PicturesInBothLanguages)
         dialog.show();
         QApplication::processEvents();
         dialog.grab().save(shots + QStringLiteral("/stamp") + suffix);
-        QTimer::singleShot(300, [&] {
+        // The box is taken once it is open.
+        QTimer look;
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, [&] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                look.stop();
                 box->grab().save(shots + QStringLiteral("/stamp_monochrome") + suffix);
                 box->reject();
             }
         });
+        look.start();
         dialog.Stamp_Button->click();
+        EXPECT_FALSE(look.isActive()) << "no box for the monochrome picture";
     }
 }
 

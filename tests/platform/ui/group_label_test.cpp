@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "platform/group_label_widget.h"
+#include "support/time_bounds.h"
 
 namespace lx {
 namespace {
@@ -69,9 +70,7 @@ TEST(GroupLabel, TheSameCaptionCausesNoPaint)
     QApplication::processEvents();
     EXPECT_EQ(label.PaintCount(), painted);
     label.SetCaption(QStringLiteral("Vertikal"));
-    for (int i = 0; i < 50 && label.PaintCount() == painted; ++i)
-        QTest::qWait(10);
-    EXPECT_GT(label.PaintCount(), painted);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label.PaintCount() > painted; }, test::kWaitMs));
 }
 
 } // namespace

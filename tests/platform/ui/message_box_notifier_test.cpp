@@ -13,6 +13,7 @@
 
 #include "platform/base_dialog.h"
 #include "platform/message_texts.h"
+#include "support/time_bounds.h"
 
 using namespace lx;
 
@@ -120,7 +121,9 @@ TEST_F(MessageBoxNotifierTest, LeaveCheckWithARealBoxShowsItOnce)
 
     BoxAnswerer answerer(QMessageBox::Ok);
     QTest::keyClick(depth, Qt::Key_Tab);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !answerer.seen.empty(); }, lx::test::kWaitMs));
+    // What the box and the focus given back left queued has run.
+    QCoreApplication::processEvents();
     ASSERT_EQ(answerer.seen.size(), 1u);
     EXPECT_EQ(answerer.seen[0].text, QStringLiteral("refused"));
     EXPECT_EQ(dialog.focusWidget(), depth);
@@ -128,6 +131,7 @@ TEST_F(MessageBoxNotifierTest, LeaveCheckWithARealBoxShowsItOnce)
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     EXPECT_EQ(QApplication::focusWidget(), depth);
-    QTest::qWait(50);
+    // The focus came back with the activation; what that queued has run.
+    QCoreApplication::processEvents();
     EXPECT_EQ(answerer.seen.size(), 1u);
 }

@@ -31,7 +31,7 @@ namespace lx::test {
 // nothing.
 inline constexpr qint64 FloodMemoryBound()
 {
-    return AddressSanitized() ? 0 : 100LL << 20;
+    return SanitizedBuild() ? 0 : 100LL << 20;
 }
 
 // The longest the event loop may stand still while a flood comes in. A

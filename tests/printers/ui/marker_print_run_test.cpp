@@ -26,19 +26,24 @@
 #include "render/painter.h"
 #include "render/screen_factors.h"
 #include "render/truetype_text_painter.h"
+#include "settings/program_texts.h"
 #include "support/private_cupsd.h"
 
 namespace lx::test {
 namespace {
 
-// The console, keeping every status it showed.
+// The console, keeping every status it showed and telling the test, which
+// acts on what the console shows as the operator does.
 class RecordingConsole : public TZavEdeviConsoleDlg {
 public:
     QStringList statuses;
+    std::function<void(const QString &)> onStatus;
     void SetStatus(const QString &text) override
     {
         statuses << text;
         TZavEdeviConsoleDlg::SetStatus(text);
+        if (onStatus)
+            onStatus(text);
     }
 };
 
@@ -149,7 +154,11 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         LoadShippedSettings(QStringLiteral(LUDEX_SOURCE_DIR));
         ASSERT_FALSE(HasFatalFailure());
+        // The program's English texts, so that every status and message
+        // the tests compare differs from the others.
         LanguagePropertyDialog().SetShowTextIds(false);
+        UseProgramLanguage(LanguagePropertyDialog(), EnglishLanguage);
+        ASSERT_FALSE(HasFatalFailure());
         if (PrivateCupsd::CupsdProgram().isEmpty())
             GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon)";
         QString error;
@@ -225,7 +234,31 @@ protected:
         cupsd.Stop();
         ResetSheetComposer();
         SheetMatrix = TMatrixObj();
+        // The store without texts again: a folder without language files.
+        TLanguagePropertyDialog &store = LanguagePropertyDialog();
+        store.PlainOptions().programFolder = root.filePath(QStringLiteral("program"));
+        store.OpenLanguageFiles();
+        store.PlainOptions().programFolder.clear();
+        ResetMessageTexts();
         OutputFixture::TearDown();
+    }
+
+    // Runs action once a timer of the poll's interval, started now, has
+    // ticked that often: by then a poll timer running meanwhile has ticked
+    // as often, and its polls have reached the transport. The operator's
+    // pause before a key, so that what must not happen meanwhile could.
+    void AfterPollTicks(int ticks, std::function<void()> action)
+    {
+        auto *timer = new QTimer(console.get());
+        timer->setInterval(MarkerRunHooks().PollIntervalMs);
+        QObject::connect(timer, &QTimer::timeout, [timer, left = ticks, action = std::move(action)]() mutable {
+            if (--left > 0)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            action();
+        });
+        timer->start();
     }
 
     // count rows "K1".. with the diameters given in column 2.
@@ -422,19 +455,28 @@ TEST_F(MarkerPrintRun, RolamErrorSendsTheReturnStepAndClearedReprintsTheRow)
 {
     Rows(2);
     int labels = 0;
+    bool cleared = false;
     afterLabel = [&] {
-        if (++labels == 1) {
+        if (++labels == 1)
             rolam->Say("ER\r\n");
-            QTimer::singleShot(150, [&] {
-                EXPECT_EQ(rows.size(), 1u) << "nothing printed while the error stands";
-                EXPECT_EQ(console->Status(), Text(45119));
-                rolam->Say("EC\r\n");
-            });
-        } else {
+        else
             rolam->Say("W1\r\nW2\r\nW3\r\n");
-        }
+    };
+    // The transport clears the error once the console shows it, a few
+    // polls' time later.
+    console->onStatus = [&](const QString &status) {
+        if (status != Text(45119) || cleared)
+            return;
+        cleared = true;
+        AfterPollTicks(3, [&] {
+            EXPECT_EQ(rows.size(), 1u) << "nothing printed while the error stands";
+            EXPECT_EQ(console->Status().toStdString(), Text(45119).toStdString());
+            EXPECT_FALSE(console->RolamTimer().isActive()) << "no poll while the error stands";
+            rolam->Say("EC\r\n");
+        });
     };
     EXPECT_EQ(RunMarker(true), OutputResult::Done);
+    EXPECT_TRUE(cleared) << "the console never showed the error";
     EXPECT_EQ(rows, (std::vector<int>{1, 1, 2}));
     EXPECT_EQ(Captured(), Repeat(OneLabel, 3));
 }
@@ -456,23 +498,28 @@ TEST_F(MarkerPrintRun, RolamFootSwitchWaitsForEnterBeforePrintingAndPolling)
     Rows(2);
     std::vector<std::size_t> labelsAtEnter;
     int pollsAtW3 = -1, pollsAtEnter = -1;
-    const auto previous = rolam->onCommand;
-    rolam->onCommand = [&](const QByteArray &c) {
-        previous(c);
-        if (c.startsWith("HMCA"))
-            QTimer::singleShot(100, [&] {
-                labelsAtEnter.push_back(rows.size());
-                QTest::keyClick(console.get(), Qt::Key_Return);
-            });
-    };
+    bool pollingAtEnter = true;
     afterLabel = [&] {
-        rolam->Say("W1\r\nW2\r\nW3\r\n");
-        if (rows.size() == 1) {
+        if (rows.size() == 1)
             pollsAtW3 = rolam->Count("HAST--r");
-            QTimer::singleShot(100, [&] {
-                EXPECT_EQ(console->Status(), Text(45117));
+        rolam->Say("W1\r\nW2\r\nW3\r\n");
+    };
+    // The operator presses Enter when the console asks for the foot switch:
+    // before each label ("press the foot switch", with the diameter) and
+    // after the winder ("waiting for the foot switch").
+    const auto press = [&] { QTest::keyClick(console.get(), Qt::Key_Return); };
+    console->onStatus = [&](const QString &status) {
+        if (status.startsWith(Text(45115))) {
+            AfterPollTicks(3, [&] {
+                labelsAtEnter.push_back(rows.size());
+                press();
+            });
+        } else if (status == Text(45117)) {
+            AfterPollTicks(3, [&] {
+                EXPECT_EQ(console->Status().toStdString(), Text(45117).toStdString());
                 pollsAtEnter = rolam->Count("HAST--r");
-                QTest::keyClick(console.get(), Qt::Key_Return);
+                pollingAtEnter = console->RolamTimer().isActive();
+                press();
             });
         }
     };
@@ -482,7 +529,9 @@ TEST_F(MarkerPrintRun, RolamFootSwitchWaitsForEnterBeforePrintingAndPolling)
     EXPECT_EQ(rolam->Folded(), (QList<QByteArray>{"HAST--r", Turns(), "HAST--r", Turns()}));
     EXPECT_GE(pollsAtW3, 2);
     EXPECT_EQ(pollsAtEnter, pollsAtW3) << "no poll while waiting for the foot switch";
+    EXPECT_FALSE(pollingAtEnter) << "no poll while waiting for the foot switch";
     EXPECT_TRUE(console->statuses.contains(Text(45115) + QStringLiteral(" 10 mm")));
+    EXPECT_TRUE(console->statuses.contains(Text(89734))) << "Enter after the winder waits for the Rolam";
 }
 
 TEST_F(MarkerPrintRun, RolamRefusedConnectionPrintsNothing)

@@ -21,6 +21,8 @@
 #include "settings/program_option.h"
 #include "shell/later_services.h"
 #include "shell_fixture.h"
+#include "autojob/script_probe.h"
+#include "support/time_bounds.h"
 
 namespace lx::test {
 namespace {
@@ -71,7 +73,9 @@ TEST_F(AutoJobStart, ModesTwoAndThreeOpenTheManualWindowOnTheirPage)
         QString job;
         bool scanning = false;
         OnModal<TAutoJobManualDlg>([&](TAutoJobManualDlg *d) {
-            QTest::qWait(20); // the scan sequence starts once the window is open
+            // The scan sequence, queued as the window opens, has had its turn.
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
             page = d->ManualPageControl->currentIndex();
             job = d->ScanJob;
             scanning = d->ScanActive;
@@ -79,8 +83,7 @@ TEST_F(AutoJobStart, ModesTwoAndThreeOpenTheManualWindowOnTheirPage)
         });
         auto form = Start();
         ASSERT_TRUE(form);
-        for (int i = 0; i < 500 && page < 0; ++i)
-            QTest::qWait(10);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page >= 0; }, kWaitMs));
         if (mode == 2) {
             EXPECT_EQ(page, int(TAutoJobManualDlg::TextPage));
             EXPECT_FALSE(scanning);
@@ -213,15 +216,21 @@ TEST_F(AutoJobStart, AFailedScriptShowsProcessingStoppedAndStartStopResumes)
     ASSERT_NO_FATAL_FAILURE(shows(true));
     Write(watchedDir.filePath(QStringLiteral("broken.lpj")), ":#layoutfile#missing.qxf;\r\n:#print#;\r\n:#eof#;\r\n");
     ASSERT_EQ(waitFor("Fehler", 1), 1);
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return AutoJobThread->Paused() && window.Statuslabel->text() == Text(37704); }, kWaitMs));
     {
         SCOPED_TRACE("halted");
         shows(false);
     }
-    // Stopped for good: the next script waits.
+    // Stopped for good: the next script waits, also once a thread polling
+    // beside it has been offered the script.
     Write(watchedDir.filePath(QStringLiteral("next.lpj")), ":#eof#;\r\n");
-    QTest::qWait(200);
+    {
+        ScriptProbe probe({watched, 0, 20, 0});
+        EXPECT_TRUE(probe.WaitUntilOffered(QStringLiteral("next.lpj")));
+    }
     EXPECT_TRUE(watchedDir.exists(QStringLiteral("next.lpj")));
+    EXPECT_EQ(int(QDir(watchedDir.filePath(QStringLiteral("Printed"))).entryList(QDir::Files).size()), 0);
 
     window.ProcessStartStopButton->click();
     {

@@ -41,14 +41,11 @@
 #include "shell/object_properties_view.h"
 #include "shell/plate_dialog.h"
 #include "shell_fixture.h"
+#include "render/paint_flags.h"
 #include "texts/text_entry_dialog.h"
 
 namespace lx::test {
 namespace {
-
-// How long a window stays open with a script waiting: the polling thread
-// (20 ms interval, no start delay) would have run it many times over.
-constexpr int HoldMs = 1500;
 
 // Polls every 10 ms while the events run: until pred holds or ms pass.
 template <class Pred> bool WaitUntil(Pred pred, int ms = 20000)
@@ -76,6 +73,9 @@ protected:
     QString watched, jobs, outbox, recovery;
     int outputs = 0;
     int layoutObjects = 0;
+    // How often the program asked whether the user is at work: it asks
+    // before it runs a script that arrived, and again after each wait.
+    int atWorkAsks = 0;
     static constexpr std::int32_t LayoutWidth = 4321;
 
     void SetUp() override
@@ -122,6 +122,11 @@ protected:
 
         TAutoJobProcessDlg &window = form->AutoJobWindow();
         (void)window;
+        ASSERT_TRUE(AutoJobProcess->UserAtWork);
+        AutoJobProcess->UserAtWork = [this, atWork = AutoJobProcess->UserAtWork] {
+            ++atWorkAsks;
+            return atWork();
+        };
         AutoJobProcess->Services.Output = [this] {
             ++outputs;
             return OutputResult::Done;
@@ -216,18 +221,36 @@ protected:
         tools.ChooseTool(Tool::Mark, false);
     }
 
-    // Drops a script and keeps the window open for HoldMs, running the
-    // events as the window's own loop does; false when the script ran
+    // Keeps the window open, running the events as the window's own loop
+    // does, until the program has had its chances at what arrived, or has
+    // run it; false when it ran. Its chances: it asked twice whether the
+    // user is at work (it found the script, held it back, waited and looked
+    // again); or, while the user's output holds the polling off, the script
+    // in the folder has been ready by the program's own measure for ten of
+    // its intervals (the held thread looks again after each).
+    bool HoldUntilLookedAt(const std::function<bool()> &ran, const QString &script = QString())
+    {
+        const int asked = atWorkAsks;
+        QElapsedTimer ready;
+        EXPECT_TRUE(WaitUntil([&] {
+            if (ran() || atWorkAsks >= asked + 2)
+                return true;
+            if (script.isEmpty() || !PaintFlags.OutputRunning.Load() || FindReadyJobFile(watched) != script)
+                return false;
+            if (!ready.isValid())
+                ready.start();
+            return ready.elapsed() >= 10 * ProgramOptions->AutoJobInterval;
+        })) << "the program never looked at what arrived";
+        return !ran();
+    }
+    // Drops a script and holds the window open; false when the script ran
     // meanwhile.
     bool DropAndHold(const QString &name)
     {
         const int before = Filed();
         Drop(name);
-        QElapsedTimer held;
-        held.start();
-        while (held.elapsed() < HoldMs && Filed() == before)
-            QTest::qWait(10);
-        return Filed() == before && QFileInfo::exists(QDir(watched).filePath(name));
+        return HoldUntilLookedAt([&] { return Filed() != before; }, name)
+               && QFileInfo::exists(QDir(watched).filePath(name));
     }
 
     static std::unique_ptr<TBMJob> Load(const QString &path)
@@ -310,7 +333,7 @@ TEST_F(UserAtWork, AScriptWaitsForTheUsersOpenWindowAndTheUsersWorkStaysTheirs)
              // The progress window shows while Ghostscript runs.
              held = false;
              bool dropped = false, ranWhileShown = false;
-             int before = 0;
+             int before = 0, askedAtDrop = 0, askedWhileShown = 0;
              QTimer watch;
              watch.setInterval(10);
              QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -319,15 +342,18 @@ TEST_F(UserAtWork, AScriptWaitsForTheUsersOpenWindowAndTheUsersWorkStaysTheirs)
                  if (!dropped) {
                      dropped = true;
                      before = Filed();
+                     askedAtDrop = atWorkAsks;
                      Drop(QStringLiteral("eps.lpj"));
                  }
                  ranWhileShown = ranWhileShown || Filed() != before;
+                 askedWhileShown = atWorkAsks - askedAtDrop;
              });
              watch.start();
              fileDialogs.choose(eps);
              form->RunCommand(QStringLiteral("Import"));
              watch.stop();
              ASSERT_TRUE(dropped) << "no progress window while Ghostscript ran";
+             EXPECT_GT(askedWhileShown, 0) << "the program never looked at the script while the window showed";
              held = !ranWhileShown && QFileInfo::exists(QDir(watched).filePath(QStringLiteral("eps.lpj")));
          },
          [](const TBMJob &copy, int userObjects) { EXPECT_GT(copy.Count(), userObjects) << "the import"; }},
@@ -590,11 +616,7 @@ TEST_F(UserAtWork, SerialAndRecoveredScriptsWaitForTheUsersOpenWindow)
         bool ranInside = true;
         OnModal<TPlateDialog>([&](TPlateDialog *d) {
             c.arrives();
-            QElapsedTimer held;
-            held.start();
-            while (held.elapsed() < HoldMs && outputs == printed)
-                QTest::qWait(10);
-            ranInside = outputs != printed;
+            ranInside = !HoldUntilLookedAt([&] { return outputs != printed; });
             d->BreiteEdit->setText(QStringLiteral("66"));
             d->OKButton->click();
         });

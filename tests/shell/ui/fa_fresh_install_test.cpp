@@ -20,6 +20,7 @@
 #include "settings/program_paths.h"
 #include "shell/later_services.h"
 #include "shell_fixture.h"
+#include "support/time_bounds.h"
 
 namespace lx::test {
 namespace {
@@ -81,7 +82,7 @@ TEST_F(FaFreshInstall, AnArticleIsSavedFoundAgainAndTheResourceEditorListsTheShi
                 d->done(QDialog::Rejected);
         });
         Trigger(*form, "EditFAProjectMenuItem");
-        QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return materials > 0; }, kWaitMs)) << "the editor opened";
         EXPECT_EQ(materials, 8) << "the shipped materials";
         EXPECT_EQ(resourceIds, 5) << "the shipped resources";
         const QString name = QStringLiteral("FG %1-01 MKS-GS").arg(QLatin1String(run.number));
@@ -109,7 +110,7 @@ TEST_F(FaFreshInstall, AnArticleIsSavedFoundAgainAndTheResourceEditorListsTheShi
         });
         // The menu entry takes the layout from the job and keeps the rest.
         Trigger(*form, "EditFAProjectMenuItem");
-        QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !number.isEmpty(); }, kWaitMs)) << "the editor opened";
         EXPECT_EQ(number, QLatin1String(run.number));
         EXPECT_EQ(material, "KS-GS");
         EXPECT_EQ(info, "Türschild");
@@ -128,7 +129,7 @@ TEST_F(FaFreshInstall, AnArticleIsSavedFoundAgainAndTheResourceEditorListsTheShi
             d->done(QDialog::Rejected);
         });
         Trigger(*form, "FAResourceEditTBXItem");
-        QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !codes.isEmpty(); }, kWaitMs)) << "the editor opened";
         EXPECT_EQ(codes, (QStringList{"KS-WS", "KS-HBW", "KS-BW", "KS-GS", "AL-SG", "AL-SE", "ET-WM", "ET-GG"}));
         EXPECT_EQ(description, "Etiketten RV");
         ASSERT_GE(linked.size(), 3) << linked.join('|').toStdString();

@@ -15,6 +15,7 @@
 #include "settings/configuration_dialog.h"
 #include "settings/program_paths.h"
 #include "shell_fixture.h"
+#include "support/time_bounds.h"
 
 namespace lx::test {
 namespace {
@@ -60,7 +61,7 @@ TEST_F(FaMenu, EveryEntryOpensItsWindow)
             w->reject();
         });
         entry->trigger();
-        QTest::qWait(50);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !name.isEmpty(); }, kWaitMs)) << "no window opened";
         opened << name;
         for (const MessageBoxRequest &box : notifier.boxes())
             EXPECT_FALSE(box.text.startsWith(Text(90000))) << box.text.toStdString();

@@ -41,6 +41,8 @@
 #include "texts/text_entry_dialog.h"
 #include "settings/program_texts.h"
 #include "shell_fixture.h"
+#include "support/time_bounds.h"
+#include "support/queued_events.h"
 
 namespace lx::test {
 namespace {
@@ -146,14 +148,10 @@ TEST_F(FirstJobTest, AJobWithTrueTypeTextsOpensAgainAndTheTextListShows)
         ASSERT_EQ(TrueTypeTexts(), 3);
         const bool shown = pages->isVisible();
         form->Action(QStringLiteral("TextContentButton"))->trigger();
-        for (int i = 0; i < 20; ++i)
-            QTest::qWait(10);
-        EXPECT_NE(pages->isVisible(), shown);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pages->isVisible() != shown; }, kWaitMs));
     }
     form->RepaintSurface();
-    for (int i = 0; i < 50 && !surface->FrameValid(); ++i)
-        QTest::qWait(10);
-    EXPECT_TRUE(surface->FrameValid());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return surface->FrameValid(); }, kWaitMs));
     EXPECT_EQ(surface->Frame().size(), surface->size()) << "the last picture is of the surface's final size";
     Shot(form.get(), QStringLiteral("first-job-reopened"));
 }
@@ -215,8 +213,7 @@ TEST_F(FirstJobTest, ReopeningAJobChangesNothingByItself)
     // The surface draws the plate yellow.
     TDrawingSurfaceWidget *surface = form->Zeichenflaeche();
     form->RepaintSurface();
-    for (int i = 0; i < 50 && !surface->FrameValid(); ++i)
-        QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return surface->FrameValid(); }, kWaitMs));
     const QImage frame = surface->Frame();
     // The lower half of the plate, where nothing stands: mostly the plate's colour.
     const QRect lower(ScreenFactors.OriginX + ModelToPixels(200), ScreenFactors.OriginY + ModelToPixels(3000),
@@ -358,8 +355,7 @@ TEST_F(FirstJobTest, AfterALanguageSwitchTheInformationBarShowsTheJobInTheNewLan
     ASSERT_EQ(label("MaterialLabel"), QStringLiteral("Gelb/Schwarz"));
     // The print page's preview draws the job as a sheet meanwhile.
     form->RepaintSurface();
-    for (int i = 0; i < 20; ++i)
-        QTest::qWait(10);
+    EXPECT_TRUE(RunQueuedEvents());
     for (int language : {EnglishLanguage, GermanLanguage}) {
         LanguagePropertyDialog().SetLanguageChooser([language](int) { return language; });
         form->ConfigurationDlg().OpenNode(form->ConfigurationDlg().MachineCount() + 8);
@@ -400,16 +396,16 @@ TEST_F(FirstJobTest, ConfigurationClosesWithOkAfterItsMachineAndLanguageWindows)
                 dialog->OpenNode(dialog->MachineCount() + 8);
                 subWindowSeen = true;
             }
-            // OK comes later, as the user's next click.
-            QTimer::singleShot(50, dialog, [&okPressed, dialog] {
+            // OK comes as the user's next click, once what the sub-window
+            // left queued has run.
+            QTimer::singleShot(0, dialog, [&okPressed, dialog] {
                 EXPECT_TRUE(dialog->isVisible()) << "the configuration is still open after its sub-window";
                 okPressed = true;
                 dialog->OKButton->click();
             });
         });
         configuration->trigger();
-        for (int i = 0; i < 20 && !okPressed; ++i)
-            QTest::qWait(10);
+        QTest::qWaitFor([&] { return okPressed; }, kWaitMs);
         EXPECT_TRUE(subWindowSeen);
         EXPECT_TRUE(okPressed);
 

@@ -713,18 +713,13 @@ TEST_F(FirstObjects, TheScaleWizardDrawsScalesInBothFontKindsAndOneUndoTakesEach
     // A user without the right gets the message and no wizard.
     ASSERT_TRUE(UserData);
     UserData->ScaleWizard = false;
-    bool opened = false;
-    QTimer::singleShot(300, [&opened] {
-        if (auto *d = qobject_cast<TScaleWizDlg *>(QApplication::activeModalWidget())) {
-            opened = true;
-            d->reject();
-        }
-    });
     notifier.clear();
-    form->RunCommand(QStringLiteral("ScaleWizard"));
-    QTest::qWait(400);
-    EXPECT_FALSE(opened);
-    EXPECT_EQ(notifier.count(), 1u);
+    {
+        ShownDialogs dialogs;
+        form->RunCommand(QStringLiteral("ScaleWizard"));
+        EXPECT_EQ(notifier.count(), 1u);
+        EXPECT_EQ(dialogs.AfterQueuedEvents(), "");
+    }
     EXPECT_EQ(CurrentJob->Count(), before);
     UserData->ScaleWizard = true;
 }

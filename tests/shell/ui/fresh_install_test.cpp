@@ -71,7 +71,8 @@ TEST_F(FreshInstall, ASettingsFileWithOnlyTheLanguageStartsWithTheShippedFolders
     Write(UserSettingsFile(), "[PROGRAM]\r\nLANGUAGE=2\r\n");
     auto form = Launch();
     ASSERT_TRUE(form);
-    QTest::qWait(20);
+    // The start is through (its deferred part ran); what it queued besides has run.
+    QCoreApplication::processEvents();
     for (const MessageBoxRequest &box : notifier.boxes())
         EXPECT_NE(box.text, MessageText(251));
     EXPECT_TRUE(form->isVisible()) << "the program stays open";

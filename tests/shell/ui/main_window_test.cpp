@@ -34,6 +34,7 @@
 #include "shell/shell_state.h"
 #include "shell/text_applier_view.h"
 #include "shell_fixture.h"
+#include "support/time_bounds.h"
 
 using namespace lx;
 using lx::test::ShellTest;
@@ -169,7 +170,8 @@ TEST_F(ShellTest, WithoutParameterTheStartDialogOpensOnceAfterTheWindowIsShown)
     };
     auto form = Start();
     ASSERT_TRUE(form);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return startDialogs > 0; }, lx::test::kWaitMs));
+    QCoreApplication::processEvents(); // whatever the start queued besides
     EXPECT_EQ(startDialogs, 1);
     EXPECT_TRUE(shownFirst);
     EXPECT_EQ(CurrentJob->FileName, MessageText(90));
@@ -649,7 +651,8 @@ TEST_F(ShellTest, TheApplicationPasswordComesBeforeACommandLineFile)
         answer.start(5);
         auto form = Start({file});
         ASSERT_TRUE(form);
-        QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return asked && (rightPassword ? opened > 0 : !form->isVisible()); }, lx::test::kWaitMs));
+        QCoreApplication::processEvents();
         EXPECT_TRUE(asked);
         if (rightPassword) {
             EXPECT_EQ(opened, 1);

@@ -182,18 +182,11 @@ TEST_F(MarkerSetupView, PrintRefusesALabelTooLongBeforeAnyOutput)
     const std::int32_t printed = CurrentJob->PrintedCount;
     ProgramOptions->ShowPrinterSettings = true;
     // A window that opens all the same is closed and noted.
-    bool opened = false;
-    QTimer::singleShot(200, [&opened] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            opened = true;
-            modal->close();
-        }
-    });
+    ShownDialogs dialogs;
     form->RunCommand(QStringLiteral("Print"));
-    QTest::qWait(300);
     EXPECT_EQ(LengthMessages(), 1u);
     EXPECT_EQ(notifier.count(), 1u) << "nothing but the message";
-    EXPECT_FALSE(opened) << "no window, not even the set-up";
+    EXPECT_EQ(dialogs.AfterQueuedEvents(), "") << "no window, not even the set-up";
     EXPECT_EQ(CurrentJob->PrintedCount, printed);
     EXPECT_FALSE(PaintFlags.OutputRunning);
     EXPECT_TRUE(form->isEnabled());

@@ -43,6 +43,7 @@
 #include "shell_fixture.h"
 #include "texts/text_entry_dialog.h"
 #include "texts/variable_text_dialog.h"
+#include "support/queued_events.h"
 
 namespace lx::test {
 namespace {
@@ -206,7 +207,8 @@ protected:
         EXPECT_TRUE(preview && preview->isVisible());
         if (!preview)
             return {};
-        QTest::qWait(50);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->Picture().isNull(); }, test::kWaitMs));
+        EXPECT_TRUE(test::RunQueuedEvents());
         const QImage shown = preview->grab().toImage();
         Shot(shown, name);
         preview->CloseButton->click();

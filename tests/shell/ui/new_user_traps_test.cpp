@@ -29,6 +29,7 @@
 #include "shell/open_dialog.h"
 #include "shell/plate_dialog.h"
 #include "shell_fixture.h"
+#include "support/queued_events.h"
 
 using namespace lx;
 using lx::test::OnModal;
@@ -44,10 +45,10 @@ void Shot(QWidget *w, const QString &name)
     w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
+// What the program queued (layouts, repaints, refreshes) has been done.
 void Settle()
 {
-    for (int i = 0; i < 10; ++i)
-        QTest::qWait(20);
+    EXPECT_TRUE(test::RunQueuedEvents());
 }
 
 // A fresh start from the shipped settings seed in the language of the
@@ -64,6 +65,7 @@ protected:
         auto form = Launch();
         if (form) {
             form->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
             Settle();
         }
         return form;
@@ -108,8 +110,8 @@ TEST_P(NewUserTraps, ThePreviewShowsTheEmptyPlateInTheEditorsColour)
     form->RunCommand(QStringLiteral("Preview"));
     auto *preview = form->findChild<TFullScreenPreview *>(QStringLiteral("FullScreenPreview"));
     ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->Picture().isNull(); }, test::kWaitMs));
     Settle();
-    ASSERT_FALSE(preview->Picture().isNull());
     // The preview's own fit of the plate, as it painted it.
     const QImage shown = PaintFullScreenPreview(preview->Picture().size());
     const TScreenFactors editorFit = ScreenFactors;
@@ -252,8 +254,7 @@ QStringList Listed(QFileDialog &dialog, const QString &filter, qsizetype least)
         return names.size() >= least;
     };
     // The filter is applied in a few turns of the event loop.
-    for (int i = 0; i < 10; ++i)
-        QTest::qWait(10);
+    EXPECT_TRUE(lx::test::RunQueuedEvents());
     if (!QTest::qWaitFor(list, lx::test::kWaitMs))
         list();
     names.sort(Qt::CaseInsensitive);

@@ -636,9 +636,7 @@ TEST_F(PartListPanelTest, PositionEditorCopyCellAndRotation)
     panel->show();
     QCoreApplication::processEvents();
     QGuiApplication::clipboard()->clear();
-    QTimer::singleShot(50, [] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        ASSERT_TRUE(menu) << "the popup is open";
+    OnPopupMenu([](QMenu *menu) {
         QAction *copy = menu->findChild<QAction *>(QStringLiteral("CopyCurrentPDFFileNameItem"));
         ASSERT_TRUE(copy);
         EXPECT_EQ(copy->text(), Text(89437));

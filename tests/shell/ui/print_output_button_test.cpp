@@ -22,6 +22,7 @@
 #include "shell/plate_dialog.h"
 #include "shell_fixture.h"
 #include "texts/text_list_grid.h"
+#include "support/queued_events.h"
 
 namespace lx::test {
 namespace {
@@ -232,8 +233,7 @@ TEST_F(OutputButton, ANewPlatesLayoutWindowStartsFromThePlateAndWhatItConfirmsPr
     EXPECT_EQ(shownPerSheet.toStdString(), (Text(789) + "1").toStdString());
 
     // The panel as it stands once the queued refreshes are done.
-    for (int i = 0; i < 5; ++i)
-        QTest::qWait(10);
+    EXPECT_TRUE(RunQueuedEvents());
     EXPECT_EQ(job.PrinterLayout.MaterialWidth, 20000);
     EXPECT_EQ(job.PrinterLayout.MaterialLength, 5000);
     EXPECT_EQ(Label("MatMaxLabel").toStdString(), (Text(789) + "2").toStdString());

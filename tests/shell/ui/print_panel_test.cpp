@@ -36,6 +36,7 @@
 #include "shell/shell_hooks.h"
 #include "texts/text_list_grid_view.h"
 #include "texts/text_list_model.h"
+#include "support/queued_events.h"
 
 namespace lx::test {
 namespace {
@@ -216,11 +217,7 @@ protected:
     }
 
     // Queued repaints (and the refreshes they bring) are done.
-    static void Settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QTest::qWait(10);
-    }
+    static void Settle() { EXPECT_TRUE(RunQueuedEvents()); }
 
     static QString Totals(long long labels, long long sheets, long long toPrint)
     {

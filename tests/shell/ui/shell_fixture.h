@@ -3,10 +3,13 @@
 // folder of their own for each test, a printer service with one printer,
 // and the program's globals set back afterwards.
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QAbstractButton>
@@ -33,6 +36,7 @@
 #include "shell/file_dialog_script.h"
 #include "support/scripted_notifier.h"
 #include "texts/text_list_grid.h"
+#include "support/queued_events.h"
 
 namespace lx::test {
 
@@ -170,8 +174,7 @@ protected:
     static QImage SurfaceImage(TForm1 &form)
     {
         form.RepaintSurface();
-        for (int i = 0; i < 5; ++i)
-            QTest::qWait(20);
+        EXPECT_TRUE(RunQueuedEvents());
         return form.Zeichenflaeche()->grab().toImage();
     }
 };
@@ -252,6 +255,45 @@ inline void UseLabelSheet(TBMJob &job, std::int32_t width, std::int32_t height, 
     l.Orientation = 0;
 }
 
+// Every dialog or modal window shown while it lives, by class name; each is
+// closed again as soon as the event loop turns, so that a command that
+// would wait on one returns. A test that says no window opened looks once
+// the command has passed the point where the window would have opened (it
+// returned, with its message) and the events it left behind have run.
+class ShownDialogs : public QObject {
+public:
+    ShownDialogs() { qApp->installEventFilter(this); }
+    ~ShownDialogs() override { qApp->removeEventFilter(this); }
+    QStringList names;
+
+    // The events the command queued, run; then the dialogs seen, blank
+    // between, empty when none.
+    std::string AfterQueuedEvents()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return names.join(u' ').toStdString();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (!window->isWindow() || (!qobject_cast<QDialog *>(window) && !window->isModal()))
+            return false;
+        names << QString::fromLatin1(window->metaObject()->className());
+        QTimer::singleShot(0, window, [window] {
+            if (auto *dialog = qobject_cast<QDialog *>(window))
+                dialog->reject();
+            else
+                window->close();
+        });
+        return false;
+    }
+};
+
 // Runs step on the modal window of that class once it is open. The check
 // polls without blocking, so the windows before it can close meanwhile.
 template <class W>
@@ -268,6 +310,24 @@ void OnModal(std::function<void(W *)> step)
         timer->deleteLater();
         ASSERT_NE(modal, nullptr) << "the window did not open";
         step(modal);
+    });
+    timer->start();
+}
+
+// Runs step on the popup menu once it is open, polling as OnModal does.
+inline void OnPopupMenu(std::function<void(QMenu *)> step)
+{
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, step] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu && ++*tries < 1000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ASSERT_NE(menu, nullptr) << "the popup did not open";
+        step(menu);
     });
     timer->start();
 }

@@ -28,6 +28,7 @@
 #include "texts/text_list_grid_view.h"
 #include "texts/text_list_grid.h"
 #include "shell_fixture.h"
+#include "support/time_bounds.h"
 
 using namespace lx;
 
@@ -75,13 +76,13 @@ TEST_F(StartWorkTest, TheSurfaceDrawsOnceShownAtItsShownSize)
     ASSERT_TRUE(surface);
     form->resize(form->width() + 60, form->height() + 40);
     surface->Invalidate();
-    QTest::qWait(30);
+    // The drawing it queued has had its turn.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(surface->FrameValid()) << "hidden, it waits";
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    for (int i = 0; i < 50 && !surface->FrameValid(); ++i)
-        QTest::qWait(10);
-    EXPECT_TRUE(surface->FrameValid());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return surface->FrameValid(); }, lx::test::kWaitMs));
     EXPECT_EQ(surface->Frame().size(), surface->size());
     // Drawn again at the same size, into the picture it kept.
     const uchar *shown = surface->Frame().constBits();

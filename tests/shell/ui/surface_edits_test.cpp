@@ -34,6 +34,7 @@
 #include "shell/object_properties_view.h"
 #include "shell_fixture.h"
 #include "texts/text_entry_dialog.h"
+#include "support/queued_events.h"
 
 namespace lx::test {
 namespace {
@@ -174,8 +175,7 @@ protected:
     QImage Picture() const
     {
         form->RepaintSurface();
-        for (int i = 0; i < 5; ++i)
-            QTest::qWait(20);
+        EXPECT_TRUE(RunQueuedEvents());
         return Surface().grab().toImage();
     }
     // The surface with nothing marked: a click of the mark tool on the

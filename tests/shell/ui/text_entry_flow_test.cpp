@@ -18,6 +18,7 @@
 #include "shell_fixture.h"
 #include "settings/program_option.h"
 #include "texts/text_entry_dialog.h"
+#include "support/queued_events.h"
 
 namespace lx::test {
 namespace {
@@ -90,8 +91,7 @@ TEST_F(ShellTest, FixedTextToolMakesTheTextAndTheEditButtonChangesIt)
     ObjectSelection->UnmarkAll();
     form->RepaintSurface();
     // Kerned texts are drawn by a second paint that the first one asks for.
-    for (int i = 0; i < 5; ++i)
-        QTest::qWait(20);
+    EXPECT_TRUE(RunQueuedEvents());
     const QImage after = surface->grab().toImage();
     ASSERT_EQ(after.size(), empty.size());
     int changed = 0;

@@ -35,23 +35,6 @@
 using namespace lx;
 using namespace lx::test;
 
-namespace {
-
-// Closes whatever modal window is open after a while and says whether one was.
-std::shared_ptr<bool> CloseAnyModalSoon(QObject *context)
-{
-    auto opened = std::make_shared<bool>(false);
-    QTimer::singleShot(300, context, [opened] {
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            *opened = true;
-            w->close();
-        }
-    });
-    return opened;
-}
-
-} // namespace
-
 TEST_F(ShellTest, LoadTextListThroughTheImportWindow)
 {
     auto form = Start();
@@ -88,12 +71,13 @@ TEST_F(ShellTest, LoadTextListThroughTheImportWindow)
     Write(word, "kein Word");
     fileDialogs.choose(word);
     notifier.clear();
-    const auto opened = CloseAnyModalSoon(form.get());
-    form->RunCommand(QStringLiteral("LoadTextList"));
-    QTest::qWait(400);
-    EXPECT_FALSE(*opened);
-    ASSERT_EQ(notifier.count(), 1u);
-    EXPECT_TRUE(notifier.last().text.contains(word));
+    {
+        ShownDialogs dialogs;
+        form->RunCommand(QStringLiteral("LoadTextList"));
+        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_TRUE(notifier.last().text.contains(word));
+        EXPECT_EQ(dialogs.AfterQueuedEvents(), "");
+    }
     EXPECT_EQ(TextList(), before);
     EXPECT_EQ(TextListTableName(*CurrentJob), QStringLiteral("liste.txt"));
 }
@@ -140,11 +124,10 @@ TEST_F(ShellTest, EmptyAndBinaryFilesAreRefusedAndChangeNothing)
         Write(file, c.bytes);
         fileDialogs.choose(file);
         notifier.clear();
-        const auto opened = CloseAnyModalSoon(form.get());
+        ShownDialogs dialogs;
         form->RunCommand(QStringLiteral("LoadTextList"));
-        QTest::qWait(400);
-        EXPECT_FALSE(*opened) << "the import window opened";
         ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_EQ(dialogs.AfterQueuedEvents(), "") << "the import window opened";
         EXPECT_TRUE(notifier.last().text.startsWith(Text(c.text).arg(file))) << notifier.last().text.toStdString();
         EXPECT_EQ(TextList(), before);
         EXPECT_EQ(TLSaveList(), saveBefore);
@@ -258,10 +241,11 @@ TEST_F(ShellTest, ClipboardTextIntoTheTextList)
 
     // Paste with "UseTextList" off ignores the text.
     ProgramOptions->UseTextList = false;
-    auto opened = CloseAnyModalSoon(form.get());
-    form->RunCommand(QStringLiteral("Paste"));
-    QTest::qWait(400);
-    EXPECT_FALSE(*opened);
+    {
+        ShownDialogs dialogs;
+        form->RunCommand(QStringLiteral("Paste"));
+        EXPECT_EQ(dialogs.AfterQueuedEvents(), "");
+    }
     EXPECT_EQ(GridRows(TextList()), QStringList{""});
 
     // With it on, the import window opens on the clipboard's text.

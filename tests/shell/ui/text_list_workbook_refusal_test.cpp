@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTimer>
 
 #include <optional>
 
@@ -59,13 +58,7 @@ TEST_F(ShellTest, WorkbooksThatArePipesDevicesOrTooLargeAreRefusedAtOnce)
         }
         fileDialogs.choose(file);
         notifier.clear();
-        auto opened = std::make_shared<bool>(false);
-        QTimer::singleShot(300, form.get(), [opened] {
-            if (QWidget *w = QApplication::activeModalWidget()) {
-                *opened = true;
-                w->close();
-            }
-        });
+        ShownDialogs dialogs;
         QElapsedTimer clock;
         clock.start();
         {
@@ -75,9 +68,8 @@ TEST_F(ShellTest, WorkbooksThatArePipesDevicesOrTooLargeAreRefusedAtOnce)
             form->RunCommand(QStringLiteral("LoadTextList"));
         }
         EXPECT_LT(clock.elapsed(), kAtOnceMs);
-        QTest::qWait(400);
-        EXPECT_FALSE(*opened) << "the import window opened";
         ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_EQ(dialogs.AfterQueuedEvents(), "") << "the import window opened";
         EXPECT_TRUE(notifier.last().text.startsWith(Text(c.text).arg(file))) << notifier.last().text.toStdString();
         EXPECT_EQ(TextList(), before);
         EXPECT_EQ(TextListTableName(*CurrentJob), nameBefore);

@@ -25,6 +25,7 @@
 #include "texts/text_list_model.h"
 #include "texts/variable_text_fill.h"
 #include "texts/variable_text_dialog.h"
+#include "support/queued_events.h"
 
 namespace lx::test {
 namespace {
@@ -261,8 +262,7 @@ TEST_P(ShippedStartIn, TheSurfaceShowsTheRecordOfTheCurrentRow)
     ASSERT_TRUE(grid->isVisible());
     // The surface as the program left it: no repaint asked for here.
     const auto shown = [&] {
-        for (int i = 0; i < 5; ++i)
-            QTest::qWait(20);
+        EXPECT_TRUE(RunQueuedEvents());
         return form->Zeichenflaeche()->grab().toImage();
     };
     const auto click = [&](int row) {

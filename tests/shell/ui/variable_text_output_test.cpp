@@ -48,6 +48,7 @@
 #include "texts/text_list_grid_view.h"
 #include "texts/text_list_model.h"
 #include "texts/variable_text_dialog.h"
+#include "support/queued_events.h"
 
 namespace lx::test {
 namespace {
@@ -622,9 +623,9 @@ protected:
         };
         const int before = filed("Printed") + filed("Fehler");
         EXPECT_TRUE(QFile::rename(outbox, watched.filePath(QStringLiteral("names.lpj"))));
-        for (int i = 0; i < 3000 && filed("Printed") + filed("Fehler") == before; ++i)
-            QTest::qWait(10);
-        QTest::qWait(50);
+        QTest::qWaitFor([&] { return filed("Printed") + filed("Fehler") != before; }, 3 * kWaitMs / 2);
+        // What the run left queued (the window's status) has been done.
+        EXPECT_TRUE(RunQueuedEvents());
         const QString printed = watched.filePath(QStringLiteral("Printed"));
         return QDir(printed).entryList(QDir::Files).size() > 0 && filed("Fehler") == 0 ? QStringLiteral("Printed")
                : filed("Fehler") > 0                                                    ? QStringLiteral("Fehler")
