@@ -287,26 +287,6 @@ void TakeLiveValuesIntoJob(TBMJob &job)
     }
 }
 
-// The text list as the unsaved-job check compares it: its cells, without
-// the marks a selected variable text puts into the names of its columns
-// and without the columns' widths, which only the display changes.
-TTextTableBlock TextListContent(const TTextListGrid &grid)
-{
-    TTextTableBlock block;
-    block.Rows = grid.RowCount();
-    block.Columns = grid.ColCount();
-    block.Cells.reserve(qsizetype(block.Rows) * block.Columns);
-    for (int c = 0; c < block.Columns; ++c) {
-        for (int r = 0; r < block.Rows; ++r) {
-            QString cell = grid.Cell(c, r);
-            if (r == 0 && c > 0)
-                cell.remove(QLatin1Char('*'));
-            block.Cells.append(cell);
-        }
-    }
-    return block;
-}
-
 } // namespace
 
 std::unique_ptr<TJobFileContent> ReadJobFileAt(const QString &path, const TBMJob &base, const TBMObject &baseDefault,
@@ -678,7 +658,7 @@ QByteArray JobContentDigest(const TBMJob &job)
     s.Header.Preview.fill(Qt::white);
     for (int i = 0; i < 11; ++i)
         s.Header.SheetFields[std::size_t(i)] = SheetMatrix.Member(SheetHeaderMembers[i]);
-    s.Header.TextTable = TextListContent(TextList());
+    s.Header.TextTable = TextTableBlockFromGrid(TextList(), TextTableHeaders::ContentOnly);
     s.Header.TextTablePresent = true;
     s.Header.MarkerBlock1 = QByteArray(MarkerBlock1Size, '\0'); // the marker's, not the job's
     // Through the hash as it is written: a large job never stands whole in

@@ -10,7 +10,7 @@ const QLatin1String WidthMarker(":#");
 
 } // namespace
 
-TTextTableBlock TextTableBlockFromGrid(const TTextListGrid &grid)
+TTextTableBlock TextTableBlockFromGrid(const TTextListGrid &grid, TextTableHeaders headers)
 {
     TTextTableBlock block;
     block.Rows = grid.RowCount();
@@ -18,11 +18,15 @@ TTextTableBlock TextTableBlockFromGrid(const TTextListGrid &grid)
     block.Cells.reserve(qsizetype(block.Rows) * block.Columns);
     for (int c = 0; c < block.Columns; ++c) {
         for (int r = 0; r < block.Rows; ++r) {
-            if (r == 0)
+            if (r > 0)
+                block.Cells.append(grid.Cell(c, r));
+            else if (headers == TextTableHeaders::WithWidths)
                 block.Cells.append(grid.Cell(c, 0) + WidthMarker + QString::number(grid.ColWidth(c)) +
                                    QLatin1Char(';'));
+            else if (c > 0)
+                block.Cells.append(QString(grid.Cell(c, 0)).remove(QLatin1Char('*')));
             else
-                block.Cells.append(grid.Cell(c, r));
+                block.Cells.append(grid.Cell(c, 0));
         }
     }
     return block;

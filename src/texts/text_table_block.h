@@ -8,8 +8,12 @@ namespace lx {
 
 class TTextListGrid;
 
-// The full form of the block from a grid.
-TTextTableBlock TextTableBlockFromGrid(const TTextListGrid &grid);
+// The full form of the block from a grid. ContentOnly leaves out what only
+// the display changes: the columns' widths, and the marks a selected
+// variable text puts into the names of its columns.
+enum class TextTableHeaders { WithWidths, ContentOnly };
+TTextTableBlock TextTableBlockFromGrid(const TTextListGrid &grid,
+                                       TextTableHeaders headers = TextTableHeaders::WithWidths);
 
 // Puts a block read from a file into a grid (the saved list): its counts,
 // its cells, and the widths stored behind the headers. A header without the

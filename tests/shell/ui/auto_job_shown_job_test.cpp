@@ -9,9 +9,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include "autojob/auto_job_process.h"
@@ -30,6 +27,7 @@
 #include "shell/later_services.h"
 #include "shell/print_panel_view.h"
 #include "shell/text_list_panel_view.h"
+#include "serial_far_end.h"
 #include "shell_fixture.h"
 #include "support/time_bounds.h"
 #include "texts/text_list_grid.h"
@@ -37,26 +35,6 @@
 
 namespace lx::test {
 namespace {
-
-// A pseudo-terminal whose far end the test holds, as the sender's line.
-struct SenderLine {
-    int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
-    QString Open()
-    {
-        termios raw {};
-        if (fd < 0 || ::grantpt(fd) != 0 || ::unlockpt(fd) != 0 || ::tcgetattr(fd, &raw) != 0)
-            return {};
-        ::cfmakeraw(&raw);
-        ::tcsetattr(fd, TCSANOW, &raw);
-        return QString::fromLocal8Bit(::ptsname(fd));
-    }
-    ~SenderLine()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    bool Send(const QByteArray &bytes) const { return ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size(); }
-};
 
 // A label alone on a sheet of its size with one square, a printed count
 // and a material, saved as path.
@@ -246,8 +224,8 @@ TEST_F(ShownJob, AfterAFolderScriptsRun)
 // test holds.
 TEST_F(ShownJob, AfterASerialScriptsRun)
 {
-    SenderLine far;
-    const QString device = far.Open();
+    FarEnd far;
+    const QString device = far.device;
     ASSERT_FALSE(device.isEmpty());
     ProgramOptions->AutoJobAutoSource = 2;
     ProgramOptions->AutoJobSerialPort = {device, QStringLiteral("9600"), QStringLiteral("8"), QStringLiteral("1"),
@@ -256,7 +234,7 @@ TEST_F(ShownJob, AfterASerialScriptsRun)
     TAutoJobProcessDlg &window = form->AutoJobWindow();
     form->Action(QStringLiteral("AJTrayIconResumeMenuItem"))->trigger();
     EXPECT_TRUE(window.Receiver().IsOpen()) << window.SerialStatusMemo->toPlainText().toStdString();
-    EXPECT_TRUE(far.Send(PrintTwoRows));
+    far.Send(PrintTwoRows);
     EXPECT_TRUE(PumpUntil([&] { return Filed("Printed") == 1; }, kWaitMs))
         << AutoJobProcess->StatusLines().join(u'\n').toStdString();
     window.SuspendProcessing();

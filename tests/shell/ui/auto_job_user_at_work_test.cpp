@@ -15,9 +15,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include "autojob/auto_job_process.h"
@@ -40,6 +37,7 @@
 #include "shell/later_services.h"
 #include "shell/object_properties_view.h"
 #include "shell/plate_dialog.h"
+#include "serial_far_end.h"
 #include "shell_fixture.h"
 #include "render/paint_flags.h"
 #include "texts/text_entry_dialog.h"
@@ -561,32 +559,6 @@ TEST_F(UserAtWork, MarkingTheScriptsJobKeepsNoCopyAndAMoveIsKept)
     }
     EXPECT_EQ(outputs, 1 + int(std::size(cases)));
 }
-
-// A pseudo-terminal whose far end the test holds, as the sender's line.
-struct FarEnd {
-    int master = -1;
-    QString device;
-    FarEnd()
-    {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0)
-            device = QString::fromLocal8Bit(::ptsname(master));
-        termios raw {};
-        if (master >= 0 && ::tcgetattr(master, &raw) == 0) {
-            ::cfmakeraw(&raw);
-            ::tcsetattr(master, TCSANOW, &raw);
-        }
-    }
-    ~FarEnd()
-    {
-        if (master >= 0)
-            ::close(master);
-    }
-    void Send(const QByteArray &bytes) const
-    {
-        EXPECT_EQ(::write(master, bytes.constData(), size_t(bytes.size())), bytes.size());
-    }
-};
 
 // Scripts of the serial line, and one a crash left claimed, wait for the
 // user's window as the folder's do.
