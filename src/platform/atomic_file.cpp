@@ -54,10 +54,12 @@ QString TemporaryTemplate(const QString &targetName)
 
 // One file on its way: written in full to a temporary file beside the
 // target (same folder, so the rename stays on one file system and replaces
-// the old file in one step), not yet renamed.
+// the old file in one step), or in a work folder inside the target's, not
+// yet renamed.
 struct Pending {
     QString path; // as the caller named it, for messages
-    QString folder;
+    QString folder; // the temporary file's
+    QString targetFolder;
     QByteArray finalName;
     QByteArray tempName;
     int fd = -1;
@@ -111,12 +113,33 @@ QString FolderOf(const QString &path)
     return QFileInfo(ResolvedTarget(path)).absolutePath();
 }
 
-bool CreateTemporary(const QString &path, Pending &p, QString *reason)
+// The work folder takes its folder's permissions, and stays its owner's to
+// list and write: whoever may write into the folder (another user's print
+// on a shared folder too) may write there. 0, or the system's reason.
+int MakeWorkFolder(const QByteArray &work, const QByteArray &parent)
+{
+    struct stat st {};
+    if (::stat(parent.constData(), &st) != 0)
+        return errno;
+    const mode_t mode = (st.st_mode & 07777) | S_IRWXU;
+    if (::mkdir(work.constData(), mode & 0777) != 0)
+        return errno == EEXIST ? 0 : errno;
+    // Past the umask, as the folder has them.
+    const int fd = ::open(work.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fchmod(fd, mode);
+        ::close(fd);
+    }
+    return 0;
+}
+
+bool CreateTemporary(const QString &path, Pending &p, QString *reason, const QString &workFolder = {})
 {
     KeepFileSizeLimitFromKilling();
     const QFileInfo target(ResolvedTarget(path));
     p.path = path;
-    p.folder = target.absolutePath();
+    p.targetFolder = target.absolutePath();
+    p.folder = workFolder.isEmpty() ? p.targetFolder : QFileInfo(workFolder).absoluteFilePath();
     p.finalName = QFile::encodeName(target.absoluteFilePath());
     // A name that stands for a pipe, a device or a folder is no file to
     // replace: the temporary would go beside it (into /dev for a link to
@@ -135,11 +158,21 @@ bool CreateTemporary(const QString &path, Pending &p, QString *reason)
         return false;
     }
     const QByteArray pattern = QFile::encodeName(p.folder + u'/' + TemporaryTemplate(target.fileName()));
-    for (int attempt = 0;; ++attempt) {
+    for (int attempt = 0, made = 0;; ++attempt) {
         QByteArray name = pattern;
         const int fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0) {
-            *reason = Reason(p.folder, errno);
+            int err = errno;
+            // The work folder is made on first use; another program may
+            // remove it, empty, at any moment, and it is made again.
+            if (err == ENOENT && !workFolder.isEmpty() && made++ < 5) {
+                err = MakeWorkFolder(QFile::encodeName(p.folder), QFile::encodeName(p.targetFolder));
+                if (err == 0)
+                    continue;
+                *reason = Reason(p.targetFolder, err);
+                return false;
+            }
+            *reason = Reason(p.folder, err);
             return false;
         }
         if (TemporaryMadeHook())
@@ -291,7 +324,7 @@ bool Finish(Pending &p, QString *reason)
     }
     if (!CloseAndRename(p, reason))
         return false;
-    SyncFolder(p.folder);
+    SyncFolder(p.targetFolder);
     return true;
 }
 
@@ -355,8 +388,7 @@ bool MayBeTemporary(const char *name)
            && std::memcmp(name + size - tail + 1, kMark, kMarkSize) == 0;
 }
 
-int RemoveTemporaries(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget,
-                      const std::function<void(const char *name)> &everyName)
+int RemoveTemporaries(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget)
 {
     const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
@@ -369,15 +401,12 @@ int RemoveTemporaries(const QString &folder, const std::function<bool(const QStr
     // the mark: a folder of many files costs little. No name filter of the
     // target's: its name may hold wildcards.
     QStringList candidates;
-    if (cleaning || everyName) {
+    if (cleaning) {
         const int listing = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (DIR *d = listing >= 0 ? ::fdopendir(listing) : nullptr) {
-            while (const dirent *e = ::readdir(d)) {
-                if (everyName)
-                    everyName(e->d_name);
-                if (cleaning && (e->d_type == DT_REG || e->d_type == DT_UNKNOWN) && MayBeTemporary(e->d_name))
+            while (const dirent *e = ::readdir(d))
+                if ((e->d_type == DT_REG || e->d_type == DT_UNKNOWN) && MayBeTemporary(e->d_name))
                     candidates.append(QFile::decodeName(e->d_name));
-            }
             ::closedir(d);
         } else if (listing >= 0) {
             ::close(listing);
@@ -412,13 +441,12 @@ int RemoveStaleTemporaries(const QString &path)
 {
     const QFileInfo target(ResolvedTarget(path));
     const QString name = target.fileName();
-    return RemoveTemporaries(target.absolutePath(), [&name](const QString &of) { return of == name; }, {});
+    return RemoveTemporaries(target.absolutePath(), [&name](const QString &of) { return of == name; });
 }
 
-int RemoveStaleTemporariesIn(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget,
-                             const std::function<void(const char *name)> &everyName)
+int RemoveStaleTemporariesIn(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget)
 {
-    return RemoveTemporaries(QFileInfo(folder).absoluteFilePath(), isTarget, everyName);
+    return RemoveTemporaries(QFileInfo(folder).absoluteFilePath(), isTarget);
 }
 
 void SetTemporaryMadeHook(std::function<void(const QString &temporary)> hook)
@@ -614,6 +642,7 @@ bool StagedFileBatch::Commit(QStringList *committed, QString *error)
 
 struct AtomicFileWriter::State {
     QString path;
+    QString workFolder; // of the temporary file; empty: beside the target
     Pending pending;
     QString reason; // of the first failure
     bool failed = false;
@@ -630,9 +659,11 @@ constexpr qint64 WriteBehind = 4 << 20;
 
 } // namespace
 
-AtomicFileWriter::AtomicFileWriter(const QString &path) : m_state(std::make_unique<State>())
+AtomicFileWriter::AtomicFileWriter(const QString &path, const QString &workFolder)
+    : m_state(std::make_unique<State>())
 {
     m_state->path = path;
+    m_state->workFolder = workFolder;
 }
 
 AtomicFileWriter::~AtomicFileWriter()
@@ -645,7 +676,7 @@ bool AtomicFileWriter::open(QString *error)
     State &s = *m_state;
     if (s.failed)
         return Fail(s.reason, error);
-    if (s.pending.fd >= 0 || CreateTemporary(s.path, s.pending, &s.reason))
+    if (s.pending.fd >= 0 || CreateTemporary(s.path, s.pending, &s.reason, s.workFolder))
         return true;
     s.failed = true;
     return Fail(s.reason, error);
@@ -715,7 +746,7 @@ bool AtomicFileWriter::commitNew(const std::function<QString(const QString &take
         name = other;
     }
     p.tempName.clear();
-    SyncFolder(p.folder);
+    SyncFolder(p.targetFolder);
     if (placed)
         *placed = name;
     return true;

@@ -27,12 +27,8 @@ void IgnoreFileSizeLimitSignal();
 // held through their folder.
 int RemoveStaleTemporaries(const QString &path);
 // The same for every target in folder whose file name isTarget accepts:
-// one look at the folder for the many files of a run. everyName, when
-// given, gets every name of the folder (its bytes) in that same look, also
-// where the clean-up leaves the folder alone: for a caller that looks at
-// the folder anyway.
-int RemoveStaleTemporariesIn(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget,
-                             const std::function<void(const char *name)> &everyName = {});
+// one look at the folder for the many files of a run.
+int RemoveStaleTemporariesIn(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget);
 
 // A name filter (QDir) for the temporary files of targetName.
 QString TemporaryNameFilter(const QString &targetName);
@@ -90,10 +86,14 @@ private:
 
 // One file written piece by piece, so that a large file need not stand
 // whole in memory. Nothing replaces the target before commit() succeeds; a
-// writer destroyed without it removes its temporary file.
+// writer destroyed without it removes its temporary file. With a
+// workFolder (a folder inside the target's, so on its file system) the
+// temporary file is made there, the folder made when missing (also when
+// another program removed it meanwhile), and a clean-up of that folder
+// need not look at the target's.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(const QString &path);
+    explicit AtomicFileWriter(const QString &path, const QString &workFolder = {});
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter &) = delete;
     AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;

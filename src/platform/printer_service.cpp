@@ -4,11 +4,8 @@
 #include <QPageLayout>
 #include <QPrinterInfo>
 
-#include <algorithm>
-#include <cctype>
+#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -198,56 +195,44 @@ bool EndsAsPdf(const QString &path)
 
 } // namespace
 
+QString PdfPrinterWorkFolder(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral(".ludex-pdf-work"));
+}
+
 QString FreePdfFileName(const QString &folder, const QString &base, const std::function<bool(const QString &path)> &taken)
 {
-    // The numbers of the series in the folder (1 for "<base>.pdf"), read off
-    // the names' bytes: no name is decoded. Letters are compared without
-    // regard to case where they are ASCII.
-    const QByteArray stem = QFile::encodeName(base);
-    const auto sameLetters = [](const char *a, const char *b, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i) {
-            const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-            if (x != y && !(x < 0x80 && y < 0x80 && std::tolower(x) == std::tolower(y)))
-                return false;
-        }
-        return true;
+    const QDir dir(folder);
+    const auto nameOf = [&](qint64 n) {
+        return dir.filePath(n == 1 ? base + QStringLiteral(".pdf")
+                                   : base + u' ' + QString::number(n) + QStringLiteral(".pdf"));
     };
-    std::vector<qint64> used;
-    const auto note = [&](const char *name) {
-        const std::size_t size = std::strlen(name);
-        const std::size_t stemSize = std::size_t(stem.size());
-        if (size < stemSize + 4 || !sameLetters(name + size - 4, ".pdf", 4)
-            || !sameLetters(name, stem.constData(), stemSize))
-            return;
-        if (size == stemSize + 4) {
-            used.push_back(1);
-            return;
-        }
-        // " <number>" as the series writes it: "Schild 02.pdf" is another name.
-        const char *digits = name + stemSize + 1;
-        const std::size_t count = size - stemSize - 5;
-        if (name[stemSize] != ' ' || count == 0 || count > 15 || digits[0] == '0')
-            return;
-        qint64 n = 0;
-        for (std::size_t i = 0; i < count && n >= 0; ++i)
-            n = digits[i] >= '0' && digits[i] <= '9' ? n * 10 + (digits[i] - '0') : -1;
-        if (n >= 2)
-            used.push_back(n);
+    // Anything under the name is taken, a link that leads nowhere too, and
+    // so is a name that cannot be looked at.
+    const auto isTaken = [&](qint64 n) {
+        const QString path = nameOf(n);
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 || errno != ENOENT || (taken && taken(path));
     };
-    // The same look removes what killed prints left there.
-    RemoveStaleTemporariesIn(folder, IsPdfFileName, note);
-    std::sort(used.begin(), used.end());
-    auto next = used.cbegin();
-    for (qint64 n = 1;; ++n) {
-        while (next != used.cend() && *next < n)
-            ++next;
-        if (next != used.cend() && *next == n)
-            continue;
-        const QString path = QDir(folder).filePath(n == 1 ? base + QStringLiteral(".pdf")
-                                                          : base + u' ' + QString::number(n) + QStringLiteral(".pdf"));
-        if (!taken || !taken(path))
-            return path;
+    if (!isTaken(1))
+        return nameOf(1);
+    // No listing of the folder, which costs with every earlier print: the
+    // numbers 2, 4, 8, ... until one is free, then between the last taken
+    // and that one a free number whose predecessor is taken. Without gaps in
+    // the series that is the first free name; where earlier files were
+    // deleted it may be a free one after a taken one. The commit never
+    // replaces a file and, on a clash, asks again.
+    constexpr qint64 last = qint64(1) << 40;
+    qint64 lo = 1, hi = 2;
+    while (hi < last && isTaken(hi)) {
+        lo = hi;
+        hi *= 2;
     }
+    while (hi - lo > 1) {
+        const qint64 mid = lo + (hi - lo) / 2;
+        (isTaken(mid) ? lo : hi) = mid;
+    }
+    return nameOf(hi);
 }
 
 PdfPrinterDocument::PdfPrinterDocument(QPrinter &printer, std::function<QString()> nextName)
@@ -258,8 +243,19 @@ PdfPrinterDocument::PdfPrinterDocument(QPrinter &printer, std::function<QString(
 PdfPrinterDocument::~PdfPrinterDocument()
 {
     // Not committed: the file is dropped, the printer names its target again.
-    if (m_file)
+    if (m_file) {
         m_printer.setOutputFileName(m_target);
+        m_file.reset();
+        LeaveWorkFolder();
+    }
+}
+
+void PdfPrinterDocument::LeaveWorkFolder()
+{
+    // Removed when empty; another print's file in it keeps it (ENOTEMPTY),
+    // and a print about to write there makes it again.
+    if (!m_work.isEmpty())
+        ::rmdir(QFile::encodeName(m_work).constData());
 }
 
 bool PdfPrinterDocument::Start(QString *reason)
@@ -267,15 +263,17 @@ bool PdfPrinterDocument::Start(QString *reason)
     if (m_printer.outputFormat() != QPrinter::PdfFormat || m_printer.outputFileName().isEmpty())
         return true;
     m_target = m_printer.outputFileName();
-    // What killed prints left in this folder goes now, whatever file they
-    // were writing: a later run's numbered name is seldom printed to again.
-    // A print under way holds its temporary and keeps it. A name chosen by
-    // FreePdfFileName (nextName given) came with that look at the folder.
-    if (!m_nextName)
-        RemoveStaleTemporariesIn(QFileInfo(m_target).absolutePath(), IsPdfFileName);
-    auto file = std::make_unique<AtomicFileWriter>(m_target);
-    if (!file->open(reason))
+    m_work = PdfPrinterWorkFolder(QFileInfo(m_target).absolutePath());
+    // What killed prints left in the work folder goes now, whatever file
+    // they were writing: a later run's numbered name is seldom printed to
+    // again. A print under way holds its temporary and keeps it. Only that
+    // small folder is looked at; the PDF folder itself is left alone.
+    RemoveStaleTemporariesIn(m_work, IsPdfFileName);
+    auto file = std::make_unique<AtomicFileWriter>(m_target, m_work);
+    if (!file->open(reason)) {
+        LeaveWorkFolder();
         return false;
+    }
     m_file = std::move(file);
     m_printer.setOutputFileName(m_file->temporaryPath());
     return true;
@@ -288,25 +286,30 @@ PdfPrinterDocument::Result PdfPrinterDocument::Commit(QString *reason)
     std::unique_ptr<AtomicFileWriter> file = std::move(m_file);
     const QString written = m_printer.outputFileName();
     m_printer.setOutputFileName(m_target);
-    if (!EndsAsPdf(written))
-        return Result::Incomplete;
-    // Another print of the name (another program's, a second workstation's)
-    // may have ended first: its file stays, this one takes the next name.
-    const auto next = [this](const QString &) {
-        if (m_nextName)
-            return m_nextName();
-        const QFileInfo first(m_target);
-        QString base = first.fileName();
-        if (base.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-            base.chop(4);
-        return FreePdfFileName(first.absolutePath(), base);
-    };
-    QString placed;
-    if (!file->commitNew(next, &placed, reason))
-        return Result::Failed;
-    m_target = placed;
-    m_printer.setOutputFileName(placed);
-    return Result::Done;
+    Result result = Result::Incomplete;
+    if (EndsAsPdf(written)) {
+        // Another print of the name (another program's, a second
+        // workstation's) may have ended first: its file stays, this one
+        // takes the next name.
+        const auto next = [this](const QString &) {
+            if (m_nextName)
+                return m_nextName();
+            const QFileInfo first(m_target);
+            QString base = first.fileName();
+            if (base.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+                base.chop(4);
+            return FreePdfFileName(first.absolutePath(), base);
+        };
+        QString placed;
+        result = file->commitNew(next, &placed, reason) ? Result::Done : Result::Failed;
+        if (result == Result::Done) {
+            m_target = placed;
+            m_printer.setOutputFileName(placed);
+        }
+    }
+    file.reset(); // a temporary file not placed goes before its folder
+    LeaveWorkFolder();
+    return result;
 }
 
 } // namespace lx

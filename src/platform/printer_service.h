@@ -85,34 +85,36 @@ QString DefaultOrPdfPrinter(const QString &systemDefault);
 // PdfPrinterDocument, never under its name.
 bool SelectPrinter(QPrinter &printer, const QString &name, const QString &pdfFile = {});
 
-// The first of "<base>.pdf", "<base> 2.pdf", "<base> 3.pdf", ... in folder
-// under which nothing is (no file, no folder, no link, even one that leads
-// nowhere; ASCII letters compared without regard to case, as on a share)
-// and that taken does not name. Found from one listing of the folder, so
-// that a folder of many earlier prints costs little more than an empty
-// one; that same look removes what killed prints left in the folder (as
-// PdfPrinterDocument::Start would).
+// A free name of "<base>.pdf", "<base> 2.pdf", "<base> 3.pdf", ... in
+// folder: nothing is under it (no file, no folder, no link, even one that
+// leads nowhere) and taken does not name it. "<base>.pdf" when free, else a
+// number whose predecessor is taken: the first free one where no earlier
+// file was deleted. Found by looking at a few names, never by listing the
+// folder, so that a folder of many earlier prints costs what an empty one
+// does.
 QString FreePdfFileName(const QString &folder, const QString &base,
                         const std::function<bool(const QString &path)> &taken = {});
+// The hidden folder inside a PDF folder in which the PDF printer writes its
+// files before they take their names.
+QString PdfPrinterWorkFolder(const QString &folder);
 
 class AtomicFileWriter;
 
 // One document of a printer that writes a PDF file. Qt's PDF engine writes
 // the file page by page from the painter's start, so a run killed or failed
 // half way would leave a cut-off file under the name. Started before the
-// painter, this points the printer at a hidden temporary file beside that
-// name (".<name>.ludex-XXXXXX", locked like a save's; the PDF temporaries
-// of killed runs in that folder, of any name, are removed first, and only
-// those); Commit, once the painter ended well, puts the whole file in place.
+// painter, this points the printer at a hidden temporary file in the work
+// folder of the file's folder (PdfPrinterWorkFolder; ".<name>.ludex-XXXXXX",
+// locked like a save's; the temporaries killed runs left there, of any
+// name, are removed first, and nothing else is); Commit, once the painter
+// ended well, puts the whole file in place.
 // It never replaces a file: where another program (an Auto-Job run, a
 // second workstation) has put a file under the name meanwhile, the file
 // takes the name nextName gives (without one, the next free of "<name>
 // 2.pdf", "<name> 3.pdf", ...), and the printer then names that file.
-// nextName is how the caller chose the name, through FreePdfFileName, whose
-// look at the folder has removed the killed runs' files already: Start then
-// leaves the folder alone.
 // Without Commit the temporary file goes and an older file of the name stays
-// as it was. A printer that writes no file is left alone.
+// as it was. The work folder goes with the document when it is empty. A
+// printer that writes no file is left alone.
 class PdfPrinterDocument {
 public:
     explicit PdfPrinterDocument(QPrinter &printer, std::function<QString()> nextName = {});
@@ -133,9 +135,12 @@ public:
     const QString &Target() const { return m_target; }
 
 private:
+    void LeaveWorkFolder();
+
     QPrinter &m_printer;
     std::function<QString()> m_nextName;
     QString m_target;
+    QString m_work;
     std::unique_ptr<AtomicFileWriter> m_file;
 };
 

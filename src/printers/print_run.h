@@ -171,9 +171,9 @@ QString ControlPrintFileName(const QString &printVarDir, const QString &jobFileN
 // the user's language without one), suffix and ".pdf" in the PDF output folder, or where that
 // is no full path in that folder ("PDF" when empty) below the user's data
 // folder, never the working directory. The folder is made when missing.
-// Never a file that exists (nor one taken says is taken): the first of
-// "name.pdf", "name 2.pdf", "name 3.pdf", ... that is free
-// (FreePdfFileName: one listing of the folder).
+// Never a file that exists (nor one taken says is taken): "name.pdf",
+// else a free one of "name 2.pdf", "name 3.pdf", ... after a taken one
+// (FreePdfFileName: a few names looked at, no listing of the folder).
 QString PdfPrinterFileName(const QString &jobFileName, const QString &suffix = {},
                            const std::function<bool(const QString &path)> &taken = {});
 // The message for a PDF printer's file that could not be written, with the

@@ -596,8 +596,10 @@ TEST_F(PrintSheetsTest, AStoppedPdfPrintLeavesTheEarlierFileAndTheNextPrintClean
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     const auto everyFile = [&] {
-        return QDir(QFileInfo(pdf).path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        return QDir(QFileInfo(pdf).path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     };
+    const QString work = PdfPrinterWorkFolder(QFileInfo(pdf).path());
     // Each a print of its own, as the output starts it: the next free name.
     const auto print = [] {
         OutputState().WrittenFiles.clear();
@@ -650,9 +652,11 @@ TEST_F(PrintSheetsTest, AStoppedPdfPrintLeavesTheEarlierFileAndTheNextPrintClean
             ::waitpid(child, &status, 0);
             ::close(ready[0]);
             ASSERT_TRUE(stalled) << "the print did not reach page 100";
-            // What the killed print left: its temporary file beside its name.
-            const QStringList left = everyFile();
-            EXPECT_EQ(left.size(), 2) << left.join(QLatin1Char(' ')).toStdString();
+            // What the killed print left: its temporary file in the printer's
+            // work folder.
+            EXPECT_EQ(everyFile().join(u'|').toStdString(), QFileInfo(work).fileName().toStdString() + "|Schild.pdf");
+            const QStringList left = QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            EXPECT_EQ(left.size(), 1) << left.join(QLatin1Char(' ')).toStdString();
             EXPECT_EQ(left.filter(QRegularExpression(QStringLiteral("^\\.Schild 2\\.pdf\\.ludex-[A-Za-z0-9]{6}$"))).size(), 1)
                 << left.join(QLatin1Char(' ')).toStdString();
         } else {
@@ -660,6 +664,8 @@ TEST_F(PrintSheetsTest, AStoppedPdfPrintLeavesTheEarlierFileAndTheNextPrintClean
             TPrintProgress *shown = SetProgressDlg(&stop);
             EXPECT_EQ(print(), OutputResult::Cancelled);
             SetProgressDlg(shown);
+            // The killed print's file went with this one, and the emptied
+            // work folder with it.
             EXPECT_EQ(everyFile(), QStringList{QStringLiteral("Schild.pdf")});
         }
         EXPECT_TRUE(bytes(pdf) == before) << "the file under the name is the earlier print's";

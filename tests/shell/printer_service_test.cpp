@@ -1,8 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QPrinter>
+#include <QTemporaryDir>
+
+#include <numeric>
+#include <vector>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/printer_service.h"
+#include "support/unwritable_folder.h"
 
 using namespace lx;
 
@@ -36,4 +47,132 @@ TEST(PrinterService, ThePdfPrinterHasNoHardwareMargins)
     EXPECT_EQ(info->OffsetTop, 0);
     EXPECT_EQ(info->PrintableWidth, info->PageWidth);
     EXPECT_EQ(info->PrintableHeight, info->PageHeight);
+}
+
+namespace {
+
+// The name FreePdfFileName gives for base "Schild" in a folder holding
+// the numbers there (1: "Schild.pdf") and links to nothing at the numbers
+// dangling, each a name lstat sees.
+struct FreeNameCase {
+    const char *what;
+    std::vector<int> there;
+    std::vector<int> dangling;
+    const char *expected;
+    bool dropFolder = false; // written and searched, not listed (mode 333)
+};
+
+QString SeriesName(int n)
+{
+    return n == 1 ? QStringLiteral("Schild.pdf") : QStringLiteral("Schild %1.pdf").arg(n);
+}
+
+} // namespace
+
+// The next free name comes from looking at a few names of the series, not
+// from a listing of the folder: it is found the same in a drop folder that
+// may be written but not listed, and without gaps it is the first free one.
+TEST(PrinterService, TheFreePdfNameComesFromAFewNamesAndNoListing)
+{
+    std::vector<int> thousand(1000);
+    std::iota(thousand.begin(), thousand.end(), 1);
+    const FreeNameCase cases[] = {
+        {"empty", {}, {}, "Schild.pdf"},
+        {"the first print", {1}, {}, "Schild 2.pdf"},
+        {"ten", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}, "Schild 11.pdf"},
+        {"a thousand", thousand, {}, "Schild 1001.pdf"},
+        {"a link to nothing in the series", {1, 2}, {3}, "Schild 4.pdf"},
+        {"a link to nothing as the first", {2}, {1}, "Schild 3.pdf"},
+        {"a drop folder", {1, 2, 3}, {}, "Schild 4.pdf", true},
+    };
+    for (const FreeNameCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString folder = root.filePath(QStringLiteral("pdf"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const int n : c.there) {
+            QFile f(QDir(folder).filePath(SeriesName(n)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        for (const int n : c.dangling)
+            ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("gone")), QDir(folder).filePath(SeriesName(n))));
+        QString name;
+        if (c.dropFolder) {
+            // Root lists any folder: its file accesses are made as an
+            // ordinary user's meanwhile (per thread).
+            ASSERT_TRUE(QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                                | QFile::ExeGroup | QFile::ExeOther));
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0333), 0);
+            const int previous = ::geteuid() == 0 ? ::setfsuid(65534) : -1;
+            const bool listed = QDir(folder).entryList(QDir::Files).size() > 0;
+            name = FreePdfFileName(folder, QStringLiteral("Schild"));
+            if (previous >= 0)
+                ::setfsuid(uid_t(previous));
+            ::chmod(QFile::encodeName(folder).constData(), 0700);
+            ASSERT_FALSE(listed) << "the folder can be listed here";
+        } else {
+            name = FreePdfFileName(folder, QStringLiteral("Schild"));
+        }
+        EXPECT_EQ(name.toStdString(), QDir(folder).filePath(QString::fromUtf8(c.expected)).toStdString());
+    }
+}
+
+// A print into a folder that cannot be written fails at its start with the
+// folder named, and leaves nothing there, no work folder either.
+TEST(PrinterService, APdfFolderThatCannotBeWrittenIsNamedAndGetsNothing)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString folder = root.filePath(QStringLiteral("pdf"));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("Schild.pdf")));
+    QString reason;
+    bool started = true;
+    {
+        lx::test::UnwritableFolder readOnly(root.path(), folder);
+        if (!readOnly.Unwritable())
+            GTEST_SKIP() << "the folder can be written here";
+        PdfPrinterDocument document(printer);
+        started = document.Start(&reason);
+    }
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(reason.startsWith(folder + u':')) << reason.toStdString();
+    EXPECT_EQ(printer.outputFileName(), QDir(folder).filePath(QStringLiteral("Schild.pdf")));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// The work folder the PDF printer writes in is made with its PDF folder's
+// permissions whatever the user's umask, so that on a folder shared by a
+// group another member's print may write there too; a document dropped
+// unfinished leaves neither its file nor that folder.
+TEST(PrinterService, ThePdfWorkFolderHasItsFoldersPermissions)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    for (const mode_t mode : {mode_t(02775), mode_t(0700), mode_t(0777)}) {
+        SCOPED_TRACE(mode);
+        const QString folder = root.filePath(QStringLiteral("pdf%1").arg(mode, 0, 8));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("Schild.pdf")));
+        const mode_t mask = ::umask(077);
+        struct stat work {};
+        bool made = false;
+        {
+            PdfPrinterDocument document(printer);
+            made = document.Start();
+            ::umask(mask);
+            ASSERT_TRUE(made);
+            EXPECT_EQ(QFileInfo(printer.outputFileName()).absolutePath().toStdString(),
+                      PdfPrinterWorkFolder(folder).toStdString());
+            ASSERT_EQ(::lstat(QFile::encodeName(PdfPrinterWorkFolder(folder)).constData(), &work), 0);
+        }
+        EXPECT_TRUE(S_ISDIR(work.st_mode));
+        EXPECT_EQ(work.st_mode & 07777, mode);
+        EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+    }
 }

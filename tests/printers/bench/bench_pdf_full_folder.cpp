@@ -5,8 +5,8 @@
 // each print, so that every print finds its folder as the first one did.
 // Prints the medians of several prints (wall time and the processor time of
 // the printing thread) and their ratios, the time of picking the name alone,
-// and what reading the full folder's names costs by itself (the floor of
-// any pick that looks at the folder).
+// and, for comparison, what reading the full folder's names costs by itself
+// (the floor of any pick that lists the folder, which the printer does not).
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>

@@ -3,16 +3,18 @@
 // each take the next free name beside the files already there (those of
 // earlier prints and of Auto-Job runs), also where another program took the
 // name while the print was under way, and the message at the end names the
-// file written. Before a print, what killed prints left in its folder goes,
-// whatever file they were writing; a print under way keeps its file, and
-// files of the user's or of other programs stay.
+// file written. Before a print, what killed prints left in the printer's
+// work folder goes, whatever file they were writing; a print under way
+// keeps its file, and files of the user's or of other programs stay.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QPlainTextEdit>
+#include <QPrinter>
 
 #include <cerrno>
 #include <csignal>
@@ -33,6 +35,7 @@
 #include "platform/printer_service.h"
 #include "printers/print_progress.h"
 #include "support/time_bounds.h"
+#include "support/unwritable_folder.h"
 #include "settings/program_option.h"
 #include "modal_closer.h"
 #include "shell_fixture.h"
@@ -138,6 +141,7 @@ TEST_F(PdfPrinterFiles, ASecondPrintOfAJobKeepsTheFirstFileAndNamesItsOwn)
     EXPECT_EQ(Inode(first), inode) << "the first print's file was replaced";
     EXPECT_EQ(Bytes(first), bytes);
     EXPECT_TRUE(Bytes(second).startsWith("%PDF"));
+    EXPECT_FALSE(QFileInfo::exists(PdfPrinterWorkFolder(folder))) << "the empty work folder stays";
 }
 
 // The numbered files an Auto-Job run made stay as they are under a counter
@@ -166,8 +170,8 @@ TEST_F(PdfPrinterFiles, CounterAndMarkerPrintsFollowTheFilesAlreadyThere)
         << "a label a row";
 }
 
-// A print of target killed while it writes: its hidden temporary stays
-// behind, and its lock went with the process.
+// A print to the PDF printer of target killed while it writes: its hidden
+// temporary stays behind, and its lock went with the process.
 QString KilledPrintsTemporary(const QString &target)
 {
     int ready[2];
@@ -178,8 +182,11 @@ QString KilledPrintsTemporary(const QString &target)
         return {};
     if (child == 0) {
         ::close(ready[0]);
-        AtomicFileWriter writer(target);
-        const QByteArray name = writer.open() ? QFile::encodeName(writer.temporaryPath()) : QByteArray();
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        PdfPrinterDocument document(printer);
+        const QByteArray name = document.Start() ? QFile::encodeName(printer.outputFileName()) : QByteArray();
         (void)!::write(ready[1], name.constData(), size_t(name.size()));
         ::close(ready[1]);
         ::pause();
@@ -199,37 +206,128 @@ QString KilledPrintsTemporary(const QString &target)
     return QFile::decodeName(name);
 }
 
-// What a killed print of a later run's file left goes with the next print
-// into the folder; the file of a print under way (its writer holds it)
-// stays, and so do the user's own hidden files and other programs' files
-// on their way, which look alike but do not carry this program's mark
-// (and need not be locked).
+// The PDF printer writes in a hidden work folder of the PDF folder. What a
+// killed print of a later run's file left there goes with the next print;
+// the file of a print under way (its writer holds it) stays, and so does
+// any file without this program's mark. Nothing in the PDF folder itself
+// is removed: the user's own hidden files, other programs' files on their
+// way (which look alike and need not be locked), not even a file of this
+// program's marking.
 TEST_F(PdfPrinterFiles, WhatKilledPrintsLeftGoesWithTheNextPrintAndAPrintUnderWayKeepsItsFile)
 {
+    const QString work = PdfPrinterWorkFolder(folder);
+    EXPECT_EQ(QFileInfo(work).absolutePath().toStdString(), QFileInfo(folder).absoluteFilePath().toStdString());
+    EXPECT_TRUE(QFileInfo(work).fileName().startsWith(u'.')) << work.toStdString();
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(File("Sheet 3.pdf"));
+    PdfPrinterDocument underWay(printer);
+    ASSERT_TRUE(underWay.Start());
+    const QString underWayFile = printer.outputFileName();
+    EXPECT_EQ(QFileInfo(underWayFile).absolutePath().toStdString(), work.toStdString());
     const QString killed = KilledPrintsTemporary(File("Sheet 2.pdf"));
     ASSERT_FALSE(killed.isEmpty());
     ASSERT_TRUE(QFileInfo::exists(killed));
-    EXPECT_TRUE(QFileInfo(killed).fileName().startsWith(QStringLiteral(".Sheet 2.pdf.")));
-    AtomicFileWriter underWay(File("Sheet 3.pdf"));
-    ASSERT_TRUE(underWay.open());
+    EXPECT_EQ(QFileInfo(killed).absolutePath().toStdString(), work.toStdString());
+    EXPECT_TRUE(QFileInfo(killed).fileName().startsWith(QStringLiteral(".Sheet 2.pdf.ludex-")));
+    EXPECT_TRUE(QFileInfo::exists(underWayFile)) << "the killed print's start took the file of a print under way";
     const char *const others[] = {
         ".Notizen.backup",           // the user's
         ".thesis.pdf.backup",        // the user's, named like a file on its way
         ".Schild.pdf.a1B2c3",        // another program's copy on its way
         ".Namensschild.pdf.Zz9yX8",  // another program's, of the very file printed
+        ".Sheet 4.pdf.ludex-a1B2c3", // marked, but not in the work folder
     };
     for (const char *name : others)
         Write(File(name), QByteArray("kept: ") + name);
+    const QString unmarked = QDir(work).filePath(QStringLiteral(".Sheet 5.pdf.a1B2c3"));
+    Write(unmarked, "kept: unmarked");
 
     const QString message = Print();
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(File("Namensschild.pdf")))) << message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(killed)) << "a killed print's file stays for good";
-    EXPECT_TRUE(QFileInfo::exists(underWay.temporaryPath())) << "a print under way lost its file";
+    EXPECT_TRUE(QFileInfo::exists(underWayFile)) << "a print under way lost its file";
     for (const char *name : others)
         EXPECT_EQ(Bytes(File(name)).toStdString(), std::string("kept: ") + name);
-    underWay.write("%PDF-1.4\n%%EOF\n", 15);
-    EXPECT_TRUE(underWay.commit());
+    EXPECT_EQ(Bytes(unmarked), QByteArray("kept: unmarked"));
+    Write(underWayFile, "%PDF-1.4\n%%EOF\n");
+    EXPECT_EQ(underWay.Commit(), PdfPrinterDocument::Result::Done);
+    EXPECT_EQ(underWay.Target(), File("Sheet 3.pdf"));
     EXPECT_EQ(Bytes(File("Sheet 3.pdf")), QByteArray("%PDF-1.4\n%%EOF\n"));
+    EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral(".Sheet 5.pdf.a1B2c3")});
+}
+
+// Earlier prints of which the user deleted some, and a link that leads
+// nowhere in the series: the print takes a name under which nothing was,
+// after a taken one, and replaces nothing.
+TEST_F(PdfPrinterFiles, APrintIntoASeriesWithGapsTakesAFreeNameAndReplacesNothing)
+{
+    struct Case {
+        const char *what;
+        int last;
+        int missing;
+        int dangling; // a link to nothing at that number
+    };
+    const Case cases[] = {
+        {"1 to 10 without 4", 10, 4, 0},
+        {"1 to 10 without 3", 10, 3, 0},
+        {"1 to 10, 2 a link to nothing", 10, 0, 2},
+        {"1, 2 a link to nothing", 1, 0, 2},
+    };
+    const auto nameOf = [](int n) {
+        return n == 1 ? QStringLiteral("Namensschild.pdf") : QStringLiteral("Namensschild %1.pdf").arg(n);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QMap<QString, QByteArray> there; // name, bytes
+        for (int n = 1; n <= c.last; ++n)
+            if (n != c.missing && n != c.dangling)
+                there.insert(nameOf(n), "earlier " + QByteArray::number(n));
+        for (auto it = there.cbegin(); it != there.cend(); ++it)
+            Write(QDir(folder).filePath(it.key()), it.value());
+        const QString nowhere = root.filePath(QStringLiteral("gone.pdf"));
+        if (c.dangling) {
+            ASSERT_TRUE(QFile::link(nowhere, QDir(folder).filePath(nameOf(c.dangling))));
+        }
+
+        const QString message = Print();
+        QStringList made = Pdfs();
+        for (auto it = there.cbegin(); it != there.cend(); ++it)
+            made.removeOne(it.key());
+        ASSERT_EQ(made.size(), 1) << made.join(u',').toStdString();
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(QDir(folder).filePath(made[0])))) << message.toStdString();
+        int number = 0;
+        for (int n = 2; n <= 2 * c.last + 2 && !number; ++n)
+            number = made[0] == nameOf(n) ? n : 0;
+        ASSERT_GT(number, 1) << made[0].toStdString();
+        EXPECT_NE(number, c.dangling);
+        EXPECT_TRUE(there.contains(nameOf(number - 1)) || number - 1 == c.dangling) << "no taken name before it";
+        EXPECT_TRUE(Bytes(QDir(folder).filePath(made[0])).startsWith("%PDF"));
+        for (auto it = there.cbegin(); it != there.cend(); ++it)
+            EXPECT_EQ(Bytes(QDir(folder).filePath(it.key())), it.value()) << it.key().toStdString();
+        if (c.dangling) {
+            EXPECT_EQ(QFileInfo(QDir(folder).filePath(nameOf(c.dangling))).symLinkTarget(), nowhere);
+            EXPECT_FALSE(QFileInfo::exists(nowhere)) << "written through the link";
+        }
+    }
+}
+
+// A PDF folder that cannot be written: the print's message names the
+// folder and nothing is written there, no work folder either.
+TEST_F(PdfPrinterFiles, APdfFolderThatCannotBeWrittenIsNamedAndGetsNothing)
+{
+    QString message;
+    {
+        UnwritableFolder readOnly(root.path(), folder);
+        if (!readOnly.Unwritable())
+            GTEST_SKIP() << "the folder can be written here";
+        message = Print();
+    }
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(folder) + u':')) << message.toStdString();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
 }
 
 // This print held after its first page: the other program prints the job
@@ -333,7 +431,8 @@ TEST_F(PdfPrinterFiles, TwoPrintsOfAJobAtOnceNeverReplaceEachOthersFile)
         EXPECT_TRUE(doc->Warnings().isEmpty()) << doc->Warnings().join(u' ').toStdString(); // nothing repaired
         EXPECT_EQ(doc->PageCount(), 1);
     }
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2) << "a temporary file was left";
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 2)
+        << "a temporary file or the work folder was left";
 }
 
 } // namespace
