@@ -37,6 +37,7 @@
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "settings/program_option.h"
+#include "support/serial_far_end.h"
 #include "support/time_bounds.h"
 #include "settings/program_paths.h"
 #include "support/scripted_notifier.h"
@@ -276,32 +277,6 @@ TEST_P(AutoJobWindows, SerialScriptsAreClaimedRunAndFiledAway)
     thread.Stop();
     CurrentJob.reset();
 }
-
-// A pseudo-terminal whose far end the test holds: closing it is the
-// sender going away.
-struct FarEnd {
-    int master = -1;
-    QString device;
-    FarEnd()
-    {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0)
-            device = QString::fromLocal8Bit(::ptsname(master));
-        termios raw {};
-        if (master >= 0 && ::tcgetattr(master, &raw) == 0) {
-            ::cfmakeraw(&raw);
-            ::tcsetattr(master, TCSANOW, &raw);
-        }
-    }
-    ~FarEnd() { Close(); }
-    void Send(const QByteArray &bytes) const { EXPECT_EQ(::write(master, bytes.constData(), size_t(bytes.size())), bytes.size()); }
-    void Close()
-    {
-        if (master >= 0)
-            ::close(master);
-        master = -1;
-    }
-};
 
 double CpuSeconds()
 {

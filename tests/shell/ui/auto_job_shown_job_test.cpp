@@ -27,7 +27,7 @@
 #include "shell/later_services.h"
 #include "shell/print_panel_view.h"
 #include "shell/text_list_panel_view.h"
-#include "serial_far_end.h"
+#include "support/serial_far_end.h"
 #include "shell_fixture.h"
 #include "support/time_bounds.h"
 #include "texts/text_list_grid.h"

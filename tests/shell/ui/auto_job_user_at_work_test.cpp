@@ -37,7 +37,7 @@
 #include "shell/later_services.h"
 #include "shell/object_properties_view.h"
 #include "shell/plate_dialog.h"
-#include "serial_far_end.h"
+#include "support/serial_far_end.h"
 #include "shell_fixture.h"
 #include "render/paint_flags.h"
 #include "texts/text_entry_dialog.h"

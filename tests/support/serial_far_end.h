@@ -1,6 +1,7 @@
 #pragma once
 // A pseudo-terminal whose far end the test holds, as a sender's line: the
-// program opens `device` as its serial port and reads what Send writes.
+// program opens `device` as its serial port and reads what Send writes;
+// Close is the sender going away.
 #include <QByteArray>
 #include <QString>
 
@@ -29,10 +30,12 @@ struct FarEnd {
     }
     FarEnd(const FarEnd &) = delete;
     FarEnd &operator=(const FarEnd &) = delete;
-    ~FarEnd()
+    ~FarEnd() { Close(); }
+    void Close()
     {
         if (master >= 0)
             ::close(master);
+        master = -1;
     }
     void Send(const QByteArray &bytes) const
     {
