@@ -79,11 +79,11 @@ void TAutoJobWindows::OrderLabel(bool print)
         ShowError(LanguagePropertyDialog().GetText(99719).replace(QStringLiteral("%1"), AutoJobProcess->JobFile));
         return;
     }
+    // The run's end shows the job (RunEnded).
     if (print)
         AutoJobProcess->ProcessJobFile(path, true);
     else
         AutoJobProcess->LoadJobFile(path, true);
-    AfterRun();
 }
 
 void TAutoJobWindows::Manual(bool scanner)
