@@ -44,14 +44,14 @@ struct TPaintFlags {
     // MatrixPreviewShown is set.
     bool OutputJobActive = false;
     bool UsageCalcActive = false;     // the usage calculation's PDF pass: no completion message
-    bool PrinterOutputActive = false; // Windows-style printing: 1 page unit = 1 model unit
+    // Printing through a printer (queue, PDF printer, label or marker
+    // printer): 1 page unit = 1 model unit. Variable fields read it too:
+    // global counters count and commit, reset counters count on and
+    // rewrite the job, the scan field gives the Auto-Job scan value.
+    bool PrinterOutputActive = false;
     bool PdfOutputActive = false;     // PDF: screen scale without translation
     bool PrintingFlag = false;        // print side of a print-and-cut run
     bool CardFrameFlag = false;       // a card or frame page is produced
-    // Variable fields: set around a print, machine or PDF run. Reset
-    // counters count on and rewrite the job only while it is set; the scan
-    // field gives the Auto-Job scan value only then.
-    bool PrintingActive = false;
     // Counters of kinds 0, 3 and 4 take their values from the field
     // context's CounterValueList while this is set.
     bool CounterValueListActive = false;

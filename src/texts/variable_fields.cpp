@@ -345,7 +345,7 @@ QString ApplyCounterResetRule(QString &field, const QString &startText, const TR
         updated.Time = time;
         updated.Date = newRef.toString(QStringLiteral("dd.MM.yy"));
     }
-    if (!context.PaintFlagsRef().PrintingActive)
+    if (!context.PaintFlagsRef().PrinterOutputActive)
         return QString::number(value) + QLatin1Char('!');
 
     const QString valueText = PadNumber(value, width);
@@ -551,7 +551,7 @@ QString ExpandGlobalCounterField(const QString &field, int rowNumber, const TFie
     options->CurrentCounter = std::uint8_t(index);
     TGlobalCounterValues &counter = options->GlobalCounters[std::size_t(index)];
     TPaintFlags &flags = context.PaintFlagsRef();
-    const bool output = flags.PrintingActive || flags.PdfOutputActive;
+    const bool output = flags.PrinterOutputActive || flags.PdfOutputActive;
     if (!counter.Loaded) {
         const bool ahead = CounterStartsAhead(options->PrintSortMode, options->CopyCount);
         if (output && context.CounterOutput) {
@@ -570,7 +570,7 @@ QString ExpandGlobalCounterField(const QString &field, int rowNumber, const TFie
             }
         }
     }
-    if ((flags.PrintingActive || flags.MatrixPreviewShown || flags.PdfOutputActive) && flags.CountGlobalCounterNow) {
+    if ((flags.PrinterOutputActive || flags.MatrixPreviewShown || flags.PdfOutputActive) && flags.CountGlobalCounterNow) {
         const std::int32_t copies = context.CopiesCount();
         if (copies <= 1 || counter.CountCopies) {
             ++counter.RunningValue;
@@ -593,7 +593,7 @@ QString ExpandGlobalCounterField(const QString &field, int rowNumber, const TFie
 
 QString ExpandScanVarField(const TFieldContext &context)
 {
-    return context.PaintFlagsRef().PrintingActive ? context.ScanValue : QStringLiteral("PV Scan");
+    return context.PaintFlagsRef().PrinterOutputActive ? context.ScanValue : QStringLiteral("PV Scan");
 }
 
 QString ExpandPageCountField(const QString &field, const TFieldContext &context)

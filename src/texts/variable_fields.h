@@ -15,7 +15,7 @@
 // value and the page numbers. The switches around an output live in
 // PaintFlags (render/paint_flags.h). All of it runs on the main thread.
 //
-// Around an output: set PaintFlags.OutputJobActive (and PrintingActive or
+// Around an output: set PaintFlags.OutputJobActive (and PrinterOutputActive or
 // PdfOutputActive), give FieldContext() the output's GlobalCounterOutput,
 // label count and scan value, run CollectCellCounters (cell_counters.h),
 // expand every line per copy with ExpandVariableFields, then

@@ -153,7 +153,7 @@ TEST_F(FieldsTest, TheExpansionLoop)
     FieldContext().PageCount = 7;
     EXPECT_EQ(Expand(QStringLiteral("@#PAGECNT2#@")), "2 / 7");
     EXPECT_EQ(Expand(QStringLiteral("@#SCANVAR#@")), "PV Scan");
-    PaintFlags.PrintingActive = true;
+    PaintFlags.PrinterOutputActive = true;
     FieldContext().ScanValue = QStringLiteral("4711");
     EXPECT_EQ(Expand(QStringLiteral("@#SCANVAR#@")), "4711");
     // Values stay Unicode (no 8-bit code page on the way).
@@ -259,7 +259,7 @@ TEST_F(FieldsTest, ResetCounterShowsItsNextValueOffPrintAndRewritesTheJobWhilePr
     EXPECT_EQ(source, field);
     EXPECT_EQ(job.Items(1).Lines.size(), 2);
 
-    PaintFlags.PrintingActive = true;
+    PaintFlags.PrinterOutputActive = true;
     ExpandVariableFields(source, dest, 1);
     EXPECT_EQ(dest, "006");
     const QString next = QStringLiteral("@#CNT4_006_:#1#d100:00#05.02.24#001_1#@");
@@ -290,7 +290,7 @@ TEST_F(FieldsTest, ResetCounterShowsItsNextValueOffPrintAndRewritesTheJobWhilePr
 
 TEST_F(FieldsTest, ResetRulesByTimeAndWeekday)
 {
-    PaintFlags.PrintingActive = true;
+    PaintFlags.PrinterOutputActive = true;
     // Daily at 12:00; reference today, flag set: before noon no reset, after it one.
     QString source = QStringLiteral("@#CNT4_41_:#2#t112:00#05.02.24#01_1#@");
     QString dest;
@@ -339,7 +339,7 @@ TEST_F(FieldsTest, GlobalCountersFromARealCounterFile)
     GlobalCounterOutput output(options.GlobalCounters);
     output.Begin();
     FieldContext().CounterOutput = &output;
-    PaintFlags.PrintingActive = true;
+    PaintFlags.PrinterOutputActive = true;
     PaintFlags.CountGlobalCounterNow = true;
     EXPECT_EQ(Expand(QStringLiteral("@#GC_Serial#@")), "00042");
     EXPECT_FALSE(PaintFlags.CountGlobalCounterNow);
