@@ -37,6 +37,7 @@
 #include "platform/printer_service.h"
 #include "platform/user_file_read.h"
 #include "platform/workbook_reader.h"
+#include "platform/keep_value.h"
 #include "printers/print_run.h"
 #include "printers/printer_settings.h"
 #include "settings/program_option.h"
@@ -45,6 +46,7 @@
 #include "texts/text_list_model.h"
 #include "texts/text_entry.h"
 #include "texts/variable_text_fill.h"
+#include "texts/variable_fields.h"
 
 namespace lx {
 
@@ -636,6 +638,8 @@ OutputResult TAutoJobProcess::OutputWithoutSaving()
     bool &printSide = SheetRunState().PdfPrintSide;
     const bool side = printSide;
     printSide = true;
+    // The scan field of the labels prints the value scanned for this run.
+    Keep<QString> scan(FieldContext().ScanValue, ScanValue);
     OutputResult result = OutputResult::Failed;
     try {
         result = Services.Output ? Services.Output() : OutputJob(false);

@@ -12,6 +12,7 @@
 #include "model/program_state.h"
 #include "output/control_lines.h"
 #include "output/earlier_output_files.h"
+#include "output/global_counter_run.h"
 #include "output/output_state.h"
 #include "platform/ini_file.h"
 #include "platform/message_texts.h"
@@ -121,48 +122,6 @@ void ShowPrintedCount()
     OutputServices().PanelRef().ShowPrintedCount(QString::number(CurrentJob->PrintedCount));
 }
 
-// The global counters of one run: locked from their first use to the end;
-// written back only when the output was done.
-class CounterRun {
-public:
-    CounterRun()
-    {
-        if (!ProgramOptions)
-            return;
-        m_output = std::make_unique<GlobalCounterOutput>(ProgramOptions->GlobalCounters);
-        m_output->SetWaitCallback(CounterWaitBox(LanguagePropertyDialog()));
-        m_output->Begin();
-        m_previous = FieldContext().CounterOutput;
-        FieldContext().CounterOutput = m_output.get();
-    }
-    ~CounterRun()
-    {
-        if (m_output)
-            FieldContext().CounterOutput = m_previous;
-    }
-    CounterRun(const CounterRun &) = delete;
-    CounterRun &operator=(const CounterRun &) = delete;
-
-    void Finish(bool done)
-    {
-        if (!m_output)
-            return;
-        if (!done) {
-            m_output->Abort();
-            return;
-        }
-        try {
-            m_output->Commit();
-        } catch (const IniWriteError &e) {
-            ShowError(QString::fromUtf8(e.what()));
-        }
-    }
-
-private:
-    std::unique_ptr<GlobalCounterOutput> m_output;
-    GlobalCounterOutput *m_previous = nullptr;
-};
-
 } // namespace
 
 bool ResetPrintCounterOnNewDay()
@@ -241,7 +200,7 @@ OutputResult OutputJob(bool showDoneMessage)
     EngravingText().NoteMissingCharacters(*CurrentJob);
     OutputServices().Sink().ClearSpooler();
     CollectCellCounters();
-    CounterRun counters;
+    TGlobalCounterRun counters;
 
     // 3.
     ResetPrintCounterOnNewDay();

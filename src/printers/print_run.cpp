@@ -30,6 +30,7 @@
 #include "output/material_refusal.h"
 #include "output/card_lines.h"
 #include "output/earlier_output_files.h"
+#include "output/global_counter_run.h"
 #include "output/output_device.h"
 #include "output/output_dispatcher.h"
 #include "output/output_state.h"
@@ -53,6 +54,7 @@
 #include "texts/text_list_grid.h"
 #include "texts/text_list_marks.h"
 #include "texts/text_list_model.h"
+#include "texts/variable_fields.h"
 #include "texts/variable_text_fill.h"
 
 namespace lx {
@@ -439,6 +441,7 @@ public:
             if (o.Kind == ObjectKind::DataHeader)
                 m_lines.push_back({i, o.Lines, o.Quantities, o.SavedLineCount});
         }
+        ++s_depth;
     }
     ~RunRestore()
     {
@@ -450,6 +453,17 @@ public:
             o.Quantities = s.Quantities;
             o.SavedLineCount = s.SavedLineCount;
         }
+        // The reset counters a completed run counted on stay counted: the
+        // next print goes on from them. An unfinished run's are given back.
+        auto &rewrites = CounterFieldRewrites();
+        if (m_completed) {
+            for (std::size_t i = m_rewriteMark; i < rewrites.size(); ++i)
+                RewriteCounterFieldInJob(m_job, rewrites[i].first, rewrites[i].second);
+        } else if (m_rewriteMark < rewrites.size()) {
+            rewrites.resize(m_rewriteMark);
+        }
+        if (--s_depth == 0)
+            rewrites.clear();
         SheetMatrix = m_matrix;
         ScreenFactors = m_screen;
         SheetTargets().GraphicCanvas = m_graphic;
@@ -469,7 +483,12 @@ public:
     RunRestore(const RunRestore &) = delete;
     RunRestore &operator=(const RunRestore &) = delete;
 
+    void Completed() { m_completed = true; }
+
 private:
+    static inline int s_depth = 0;
+    std::size_t m_rewriteMark = CounterFieldRewrites().size();
+    bool m_completed = false;
     struct Saved {
         int Index;
         QStringList Lines, Quantities;
@@ -995,6 +1014,7 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     // this document was: the value is the same for every pass of the run.
     if (input.CounterPrint && CounterPrintState().Active && !PaintFlags.UsageCalcActive)
         job.PrintedCount = CounterPrintState().LastValue;
+    restore.Completed();
     if (options.PrinterRun)
         SaveAfterPrinting(job);
     r.Result = OutputResult::Done;
@@ -1139,6 +1159,11 @@ OutputResult RunOnPrinter(bool reduced, bool labelPage = false)
     if (!CurrentJob)
         return OutputResult::Cancelled;
     TBMJob &job = *CurrentJob;
+    // Before the queue is given a document: a counter file that cannot be
+    // read must stop the print, not leave a blank job behind.
+    TGlobalCounterRun counters;
+    if (PaintFlags.PrinterOutputActive)
+        counters.Prepare(job);
     QPrinter printer(QPrinter::HighResolution);
     bool storedPage = false;
     std::function<QString()> nextPdfName;
@@ -1153,6 +1178,7 @@ OutputResult RunOnPrinter(bool reduced, bool labelPage = false)
     options.PrinterRun = true;
     options.Reduced = reduced;
     const TPrintRunResult r = PrintSheets(device, *input, QFileInfo(job.FileName).fileName(), options);
+    counters.Finish(r.Result == OutputResult::Done);
     // The PDF printer writes a file; the message at the end names it.
     if (r.Result == OutputResult::Done && printer.outputFormat() == QPrinter::PdfFormat
         && !printer.outputFileName().isEmpty())
@@ -1202,6 +1228,7 @@ struct TPrintRunGuard::State {
 
 TPrintRunGuard::TPrintRunGuard(TBMJob &job) : m_state(std::make_unique<State>(job)) {}
 TPrintRunGuard::~TPrintRunGuard() = default;
+void TPrintRunGuard::Completed() { m_state->restore.Completed(); }
 
 void InstallPrinterOutput() { OutputPaths().PrintJobToPrinter = [] { return PrintJobToPrinter(); }; }
 

@@ -257,6 +257,8 @@ public:
     ~TPrintRunGuard();
     TPrintRunGuard(const TPrintRunGuard &) = delete;
     TPrintRunGuard &operator=(const TPrintRunGuard &) = delete;
+    // The run completed: the reset counters it counted on stay in the job.
+    void Completed();
 
 private:
     struct State;

@@ -13,6 +13,7 @@
 #include "model/program_state.h"
 #include "model/sheet_matrix.h"
 #include "output/card_lines.h"
+#include "output/global_counter_run.h"
 #include "output/output_state.h"
 #include "output/sheet_composer.h"
 #include "platform/atomic_file.h"
@@ -29,6 +30,7 @@
 #include "settings/number_field_check.h"
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
+#include "texts/variable_fields.h"
 #include "texts/variable_text_fill.h"
 
 namespace lx {
@@ -121,6 +123,11 @@ bool TValentinConvert::PaintPage()
     } else {
         QImage page(w, h, QImage::Format_RGB32);
         page.fill(Qt::white);
+        // Printing maps one model unit through the page's resolution: the
+        // label printer's, as the scale above.
+        const int dotsPerMeter = int(std::lround(scale * 2540.0 / 0.0254));
+        page.setDotsPerMeterX(dotsPerMeter);
+        page.setDotsPerMeterY(dotsPerMeter);
         {
             TPaintCanvas canvas(page, CanvasKind::Other);
             TPaintCanvas *const previous = SheetTargets().ValentinBitmap;
@@ -289,17 +296,21 @@ std::optional<TValentinSettings> ReadValentinPropertyTexts(const TValentinSettin
 
 namespace {
 
-// The output-running switch and the composer's Valentin target, given back
-// on every way out.
+// The output-running and printer-output switches and the composer's
+// Valentin target, given back on every way out.
 class ScriptPrinterRun {
 public:
-    ScriptPrinterRun() : m_running(PaintFlags.OutputRunning.Load()), m_target(SheetTargets().ValentinBitmap)
+    ScriptPrinterRun()
+        : m_running(PaintFlags.OutputRunning.Load()), m_printer(PaintFlags.PrinterOutputActive),
+          m_target(SheetTargets().ValentinBitmap)
     {
         PaintFlags.OutputRunning = true;
+        PaintFlags.PrinterOutputActive = true;
     }
     ~ScriptPrinterRun()
     {
         SheetTargets().ValentinBitmap = m_target;
+        PaintFlags.PrinterOutputActive = m_printer;
         PaintFlags.OutputRunning = m_running;
     }
     ScriptPrinterRun(const ScriptPrinterRun &) = delete;
@@ -307,6 +318,7 @@ public:
 
 private:
     bool m_running;
+    bool m_printer;
     TPaintCanvas *m_target;
 };
 
@@ -319,6 +331,16 @@ OutputResult OutputScriptPrinter()
     TBMJob &job = *CurrentJob;
     TPrintRunGuard guard(job);
     ScriptPrinterRun running;
+    // Its labels take their own numbers as any printer's do; the counters
+    // are read before anything goes to the spooler.
+    TGlobalCounterRun counters;
+    try {
+        counters.Prepare(job);
+    } catch (const FieldCounterError &e) {
+        if (!e.Cancelled)
+            ShowError(QString::fromUtf8(e.what()));
+        return e.Cancelled ? OutputResult::Cancelled : OutputResult::Failed;
+    }
     const std::optional<TSheetOutputRun> prepared = PrepareSheetOutputRun(job, false);
     if (!prepared)
         return OutputResult::Cancelled;
@@ -341,6 +363,13 @@ OutputResult OutputScriptPrinter()
     OutputResult result = OutputResult::Failed;
     try {
         result = converter.PrintJob();
+    } catch (const FieldCounterError &e) {
+        converter.PageDone = nullptr;
+        converter.LastCopyLimit = INT32_MAX;
+        progress.CloseProgress();
+        if (!e.Cancelled)
+            ShowError(QString::fromUtf8(e.what()));
+        return e.Cancelled ? OutputResult::Cancelled : OutputResult::Failed;
     } catch (...) {
         converter.PageDone = nullptr;
         converter.LastCopyLimit = INT32_MAX;
@@ -350,7 +379,9 @@ OutputResult OutputScriptPrinter()
     converter.PageDone = nullptr;
     converter.LastCopyLimit = INT32_MAX;
     progress.CloseProgress();
+    counters.Finish(result == OutputResult::Done);
     if (result == OutputResult::Done) {
+        guard.Completed();
         // Every label position of the run, the skipped ones included.
         job.PrintedCount =
             std::int32_t(std::min<std::int64_t>(std::int64_t(job.PrintedCount) + plan.LastCopyLimit, INT32_MAX));

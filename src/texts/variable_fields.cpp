@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -353,8 +354,10 @@ QString ApplyCounterResetRule(QString &field, const QString &startText, const TR
                              updated.Time + QLatin1Char('#') + updated.Date + QLatin1Char('#') + updated.ResetValue;
     const QString newField = QStringLiteral("@#CNT4_") + valueText + QLatin1Char('_') + ruleText + QLatin1Char('_') +
                              stepText + QStringLiteral("#@");
-    if (TBMJob *job = context.JobPtr())
+    if (TBMJob *job = context.JobPtr()) {
         RewriteCounterFieldInJob(*job, field, newField);
+        CounterFieldRewrites().emplace_back(field, newField);
+    }
     field = newField;
     return valueText;
 }
@@ -539,15 +542,9 @@ QString ExpandGlobalCounterField(const QString &field, int rowNumber, const TFie
     TProgramOptionValues *options = context.OptionsPtr();
     if (!options)
         return QStringLiteral("XXXXX");
-    int index = 0;
-    if (!field.contains(QLatin1String("@#GLOBAL"))) {
-        const qsizetype u = field.indexOf(QLatin1Char('_'));
-        const qsizetype h = field.indexOf(QLatin1Char('#'), u + 1);
-        const QString name = u < 0 ? QString() : field.mid(u + 1, (h < 0 ? field.size() : h) - u - 1);
-        index = FindGlobalCounter(options->GlobalCounters, name);
-        if (index < 0)
-            return QStringLiteral("XXXXX");
-    }
+    const int index = GlobalCounterOfField(field, *options);
+    if (index < 0)
+        return QStringLiteral("XXXXX");
     options->CurrentCounter = std::uint8_t(index);
     TGlobalCounterValues &counter = options->GlobalCounters[std::size_t(index)];
     TPaintFlags &flags = context.PaintFlagsRef();
@@ -591,6 +588,39 @@ QString ExpandGlobalCounterField(const QString &field, int rowNumber, const TFie
     return PadNumber(counter.RunningValue, counter.NoOfDigits);
 }
 
+int GlobalCounterOfField(const QString &field, const TProgramOptionValues &options)
+{
+    if (field.contains(QLatin1String("@#GLOBAL")))
+        return 0;
+    if (!field.contains(QLatin1String("@#GC_")))
+        return -1;
+    const qsizetype u = field.indexOf(QLatin1Char('_'));
+    const qsizetype h = field.indexOf(QLatin1Char('#'), u + 1);
+    const QString name = u < 0 ? QString() : field.mid(u + 1, (h < 0 ? field.size() : h) - u - 1);
+    return FindGlobalCounter(options.GlobalCounters, name);
+}
+
+std::vector<int> GlobalCountersNamedIn(const QString &text, const TProgramOptionValues &options)
+{
+    std::vector<int> found;
+    if (!text.contains(QLatin1String("@#G")))
+        return found;
+    QString rest = text;
+    for (;;) {
+        const TFieldPosition pos = FindNextVariableField(rest);
+        if (pos.Start < 0 || pos.End < 0)
+            break;
+        const qsizetype fieldEnd = pos.End + 2;
+        if (fieldEnd > pos.Start) {
+            const int index = GlobalCounterOfField(rest.mid(pos.Start, fieldEnd - pos.Start), options);
+            if (index >= 0 && std::find(found.begin(), found.end(), index) == found.end())
+                found.push_back(index);
+        }
+        rest.remove(0, fieldEnd);
+    }
+    return found;
+}
+
 QString ExpandScanVarField(const TFieldContext &context)
 {
     return context.PaintFlagsRef().PrinterOutputActive ? context.ScanValue : QStringLiteral("PV Scan");
@@ -621,6 +651,12 @@ TCopyField ParseCopyField(const QString &text)
     const qsizetype s = rest.indexOf(stop);
     r.Count = ParseFieldNumber(s < 0 ? rest : rest.left(s));
     return r;
+}
+
+std::vector<std::pair<QString, QString>> &CounterFieldRewrites()
+{
+    static std::vector<std::pair<QString, QString>> rewrites;
+    return rewrites;
 }
 
 int RewriteCounterFieldInJob(TBMJob &job, const QString &oldField, const QString &newField)

@@ -31,6 +31,8 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace lx {
 
@@ -131,6 +133,12 @@ QString ExpandTextListFixedRowField(const QString &field);
 QString ExpandLetterCounterField(const QString &field, int rowNumber);
 QString ExpandGlobalCounterField(const QString &field, int rowNumber, const TFieldContext &context);
 QString ExpandScanVarField(const TFieldContext &context);
+
+// The global counter a field names ("@#GLOBAL#@" counter 0, "@#GC_name#@"
+// the counter of that name); -1 for another field or an unknown name.
+int GlobalCounterOfField(const QString &field, const TProgramOptionValues &options);
+// The global counters the fields of text name, each once, in order.
+std::vector<int> GlobalCountersNamedIn(const QString &text, const TProgramOptionValues &options);
 QString ExpandPageCountField(const QString &field, const TFieldContext &context);
 
 // "@#COPY" n "#@" or "@#COPY" n ";1#@" (SortedForm) anywhere in text.
@@ -146,6 +154,10 @@ TCopyField ParseCopyField(const QString &text);
 // newField as its only line; a line that holds oldField among other text
 // gets just that field replaced. The number of objects changed.
 int RewriteCounterFieldInJob(TBMJob &job, const QString &oldField, const QString &newField);
+// Each rewrite of a reset counter's field in the job during an output, as
+// (old field, new field) in order: a run that gives the job its texts back
+// afterwards applies them again, so the next print goes on counting.
+std::vector<std::pair<QString, QString>> &CounterFieldRewrites();
 
 // "%.*d": value with at least width digits, zero-padded, sign in front.
 QString PadNumber(std::int64_t value, int width);

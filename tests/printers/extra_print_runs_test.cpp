@@ -13,6 +13,7 @@
 #include "pdf/pdf_document.h"
 #include "platform/printer_service.h"
 #include "printers/print_run.h"
+#include "render/painter.h"
 #include "support/private_cupsd.h"
 #include "texts/text_list_marks.h"
 
@@ -330,6 +331,76 @@ TEST_F(VariablePrintTest, MissingAndOutsideLayoutsAreListedOncePerRunAndNotPrint
     EXPECT_EQ(Rows(r), (std::vector<std::pair<int, int>>{{3, 3}}));
     EXPECT_EQ(r.Missing, (QStringList{"C", "../outside", "C"}));
     EXPECT_EQ(cupsd.CompletedJobs(QStringLiteral("q1")), 1);
+    ExpectTheJobBack();
+}
+
+// A layout whose label carries a global counter: each print of the list
+// takes numbers after the last print's, as the dispatcher's prints do; a
+// counter file that cannot be read stops the print before the queue gets
+// a job.
+TEST_F(VariablePrintTest, AGlobalCounterGoesOnFromPrintToPrintAndAnUnreadableFileSendsNothing)
+{
+    const QString counters = root.filePath(QStringLiteral("counters"));
+    ASSERT_TRUE(QDir().mkpath(counters));
+    options->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
+    options->GlobalCounters[0].Folder = counters;
+    const QString counterFile = QDir(counters).filePath(QStringLiteral("GLOBAL.ini"));
+    {
+        QFile f(counterFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[COUNTER]\r\nCOUNTER=500\r\n");
+    }
+    {
+        TBMJob job;
+        auto plate = std::make_unique<TBMObject>();
+        plate->Kind = ObjectKind::Plate;
+        plate->Width = plate->XR = 3000;
+        plate->Height = plate->YR = 2000;
+        job.AddObject(std::move(plate));
+        auto text = std::make_unique<TBMObject>();
+        text->Kind = ObjectKind::DataHeader;
+        text->FontType = FontKind::TrueType;
+        text->TextFlags.Include(0);
+        text->Group = 1;
+        text->EngraveMode = 1;
+        text->XL = text->YL = 500;
+        text->XR = 2500;
+        text->YR = 1500;
+        text->Width = 2000;
+        text->Height = 1000;
+        text->Lines = QStringList{QStringLiteral("@#GLOBAL#@")};
+        job.AddObject(std::move(text));
+        job.PrinterLayout.MaterialWidth = 10000;
+        job.PrinterLayout.MaterialLength = 15000;
+        job.FileName = QDir(folder).filePath(QStringLiteral("G.qxf"));
+        ASSERT_TRUE(SaveToFile(job, {}));
+    }
+    QStringList printed;
+    PainterHooks.DrawTrueTypeText = [&printed](TBMObject &header, bool) { printed << header.Lines.value(0); };
+    const auto stored = [&] {
+        QFile f(counterFile);
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QStringLiteral("COUNTER="), 1).section(u'\r', 0, 0) : QString();
+    };
+    List({{"G"}, {"G"}, {"G"}});
+    EXPECT_EQ(Print().Result, OutputResult::Done);
+    EXPECT_EQ(printed.join(u' ').toStdString(), "501 502 503");
+    EXPECT_EQ(stored().toStdString(), "503");
+    printed.clear();
+    EXPECT_EQ(Print().Result, OutputResult::Done);
+    EXPECT_EQ(printed.join(u' ').toStdString(), "504 505 506");
+    EXPECT_EQ(stored().toStdString(), "506");
+    EXPECT_EQ(cupsd.CompletedJobs(QStringLiteral("q1")), 2);
+
+    // A link that leads nowhere in the counter's place.
+    printed.clear();
+    ASSERT_TRUE(QFile::remove(counterFile));
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("gone/GLOBAL.ini")), counterFile));
+    EXPECT_EQ(Print().Result, OutputResult::Failed);
+    ASSERT_EQ(notifier.boxes().size(), 1u);
+    EXPECT_TRUE(notifier.boxes().front().text.contains(counterFile)) << notifier.boxes().front().text.toStdString();
+    EXPECT_TRUE(printed.isEmpty()) << printed.join(u' ').toStdString();
+    EXPECT_EQ(cupsd.CompletedJobs(), 2) << "the queue got a job of the failed print";
+    PainterHooks.DrawTrueTypeText = nullptr;
     ExpectTheJobBack();
 }
 

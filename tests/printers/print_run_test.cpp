@@ -28,6 +28,8 @@
 #include "render/screen_factors.h"
 #include "settings/program_paths.h"
 #include "texts/text_list_marks.h"
+#include "texts/variable_fields.h"
+#include "settings/global_counters.h"
 
 namespace lx::test {
 namespace {
@@ -938,6 +940,131 @@ TEST_F(PrintSheetsTest, TheControlPrintToFileWritesIntoThePrintedFolder)
     EXPECT_FALSE(PaintFlags.PrinterOutputActive);
     PrintRunClock() = nullptr;
     SetPrinterService(previous);
+}
+
+
+// Global counters, the reset counter and the scan value printed on a
+// printer through the output dispatcher: every label its own number, the
+// counters written back when the print is done, going on from print to
+// print; a counter file that cannot be read stops the print before the
+// printer is given anything.
+class PrinterCountersTest : public PrintSheetsTest {
+protected:
+    FakeQueues queues;
+    PrinterService *previous = nullptr;
+    QString counterFile;
+
+    void SetUp() override
+    {
+        PrintSheetsTest::SetUp();
+        previous = SetPrinterService(&queues);
+        TBMJob &job = *CurrentJob;
+        job.FileName = root.filePath(QStringLiteral("Schild.qxf"));
+        job.PrinterName = QString::fromLatin1(PdfPrinterName);
+        job.OutputMode = OutputMode::Printers;
+        job.Items(1).Name.clear(); // its own text, not a column's
+        panel.range = PrintRange::All;
+        OutputPaths().PrintJobToPrinter = [] { return PrintJobToPrinter(); };
+        const QString folder = root.filePath(QStringLiteral("counters"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (int i = 0; i < GlobalCounterCount; ++i) {
+            options->GlobalCounters[std::size_t(i)].Name =
+                i == 0 ? QStringLiteral("GLOBAL") : QStringLiteral("Counter %1").arg(i);
+            options->GlobalCounters[std::size_t(i)].Folder = folder;
+        }
+        counterFile = QDir(folder).filePath(QStringLiteral("GLOBAL.ini"));
+        PainterHooks.DrawTrueTypeText = [this](TBMObject &header, bool) { printed.push_back({0, 0, 0, header.Lines.value(0)}); };
+        Rows(3);
+    }
+    void TearDown() override
+    {
+        SetPrinterService(previous);
+        PrintSheetsTest::TearDown();
+    }
+    void Field(const QString &text) { CurrentJob->Items(1).Lines = QStringList{text}; }
+    void StoreCounter(int value)
+    {
+        QFile f(counterFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[COUNTER]\r\nCOUNTER=%1\r\n").arg(value).toLatin1());
+    }
+    QString StoredCounter() const
+    {
+        QFile f(counterFile);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("COUNTER=(\\d+)")).match(QString::fromLatin1(f.readAll()));
+        return m.captured(1);
+    }
+    QString PrintOnce()
+    {
+        printed.clear();
+        OutputState().WrittenFiles.clear();
+        EXPECT_EQ(OutputJob(false), OutputResult::Done);
+        return Texts().join(QLatin1Char(' '));
+    }
+    QStringList PdfFiles() const
+    {
+        return QDir(PdfOutputFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    }
+};
+
+TEST_F(PrinterCountersTest, EveryLabelTakesItsOwnNumberAndTheNextPrintGoesOn)
+{
+    struct Case {
+        const char *name;
+        QString field;
+        const char *first, *second, *stored;
+    };
+    const Case cases[] = {
+        {"global counter", QStringLiteral("@#GLOBAL#@"), "501 502 503", "504 505 506", "506"},
+        {"reset counter", QStringLiteral("@#CNT4_005_:#1#d100:00#31.12.99#001_1#@"), "006 007 008", "009 010 011", "500"},
+        {"scan value", QStringLiteral("@#SCANVAR#@"), "A-4711 A-4711 A-4711", "A-4711 A-4711 A-4711", "500"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreCounter(500);
+        Field(c.field);
+        FieldContext().ScanValue = QStringLiteral("A-4711");
+        EXPECT_EQ(PrintOnce().toStdString(), c.first);
+        EXPECT_EQ(PrintOnce().toStdString(), c.second);
+        EXPECT_EQ(StoredCounter().toStdString(), c.stored);
+        EXPECT_EQ(notifier.boxes().size(), 0u);
+    }
+}
+
+TEST_F(PrinterCountersTest, AnUnreadableCounterFileStopsThePrintBeforeAnythingIsPrinted)
+{
+    Field(QStringLiteral("@#GLOBAL#@"));
+    // A link that leads nowhere: a share that is not mounted.
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("gone/GLOBAL.ini")), counterFile));
+    EXPECT_EQ(OutputJob(false), OutputResult::Failed);
+    ASSERT_EQ(notifier.boxes().size(), 1u);
+    EXPECT_TRUE(notifier.boxes().front().text.contains(counterFile)) << notifier.boxes().front().text.toStdString();
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(PdfFiles().isEmpty()) << PdfFiles().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(CurrentJob->PrintedCount, 0);
+    EXPECT_TRUE(QFileInfo(counterFile).isSymLink());
+}
+
+// The two-colour marker prints each label's page on the job's printer, one
+// print per label inside the marker's output.
+TEST_F(PrinterCountersTest, TheMarkersLabelPagesCountOnAndAreWrittenBack)
+{
+    StoreCounter(500);
+    Field(QStringLiteral("@#GLOBAL#@"));
+    CurrentJob->OutputMode = OutputMode::Marker;
+    OutputPaths().MarkerJob = [this] {
+        for (int row = 1; row <= 3; ++row) {
+            panel.range = PrintRange::Area;
+            panel.startValue = panel.lastValue = QString::number(row);
+            if (PrintPagesOnJobPrinter() != OutputResult::Done)
+                return OutputResult::Failed;
+        }
+        return OutputResult::Done;
+    };
+    EXPECT_EQ(PrintOnce().toStdString(), "501 502 503");
+    EXPECT_EQ(StoredCounter().toStdString(), "503");
 }
 
 } // namespace

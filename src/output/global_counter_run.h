@@ -1,0 +1,38 @@
+#pragma once
+// The global counters of one output that prints labels through a printer
+// or into PDF: every counter used is locked from its read to the end of the
+// run, each number is reserved in its file before it goes out, and the
+// values are written back only when the output was done (else given back).
+//
+// A run started inside another (the print loops call the dispatcher, the
+// dispatcher calls the printer-script output) joins it: the outer run
+// commits or aborts for both.
+#include <memory>
+
+namespace lx {
+
+class GlobalCounterOutput;
+class TBMJob;
+
+class TGlobalCounterRun {
+public:
+    TGlobalCounterRun();
+    ~TGlobalCounterRun(); // a run not finished is aborted
+    TGlobalCounterRun(const TGlobalCounterRun &) = delete;
+    TGlobalCounterRun &operator=(const TGlobalCounterRun &) = delete;
+
+    // Locks and reads every counter the job's texts and the text list name,
+    // before the device starts: a counter file that cannot be read stops the
+    // output before a printer queue is given a page. Throws FieldCounterError
+    // (texts/variable_fields.h) naming the file, or Cancelled when the user
+    // gave up waiting for another workstation.
+    void Prepare(const TBMJob &job);
+    // Commit when done, else abort; a failed write is shown.
+    void Finish(bool done);
+
+private:
+    std::unique_ptr<GlobalCounterOutput> m_output;
+    GlobalCounterOutput *m_previous = nullptr;
+};
+
+} // namespace lx
