@@ -546,6 +546,11 @@ bool StartPdfPrinterFile(PdfPrinterDocument &document, QString *failure)
     QString reason;
     if (document.Start(&reason))
         return true;
+    if (document.WorkFolderRefused()) {
+        QString text = LanguagePropertyDialog().GetText(99903);
+        reason = text.contains(QLatin1String("%1")) ? text.arg(QDir::toNativeSeparators(document.WorkFolder()))
+                                                    : reason;
+    }
     if (failure)
         *failure = PdfFileFailureText(document.Target(), reason);
     return false;
