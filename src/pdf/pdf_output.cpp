@@ -444,10 +444,10 @@ public:
         CommitSheets();
         return true;
     }
-    // A run stopped half way (a counter file that cannot be read): the
-    // sheet under way is dropped, never put under its number over an
+    // A run an error stopped half way (a counter file that cannot be read):
+    // the sheet under way is dropped, never put under its number over an
     // earlier file; the sheets finished before it are kept.
-    void Abort() override
+    void AbortAfterError() override
     {
         DropPage();
         CommitSheets();

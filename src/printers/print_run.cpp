@@ -970,7 +970,7 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     } catch (...) {
         SheetTargets().GraphicCanvas = nullptr;
         run.Progress().CloseProgress();
-        device.Abort();
+        device.AbortAfterError();
         throw;
     }
     SheetTargets().GraphicCanvas = nullptr;
