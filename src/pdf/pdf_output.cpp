@@ -437,16 +437,20 @@ public:
     bool End() override
     {
         // A cancelled run leaves its last page unwritten.
-        if (OutputState().OutputCancelled || m_failed) {
-            m_canvas.reset();
-            m_writer.reset();
-            m_recorder.reset();
-            m_sheets.Discard(m_sheet);
-        } else {
+        if (OutputState().OutputCancelled || m_failed)
+            DropPage();
+        else
             FinishPage();
-        }
         CommitSheets();
         return true;
+    }
+    // A run an error stopped half way (a counter file that cannot be read):
+    // the sheet under way is dropped, never put under its number over an
+    // earlier file; the sheets finished before it are kept.
+    void AbortAfterError() override
+    {
+        DropPage();
+        CommitSheets();
     }
 
     bool Failed() const { return m_failed; }
@@ -455,6 +459,16 @@ public:
 
 private:
     QString SheetFile() const { return m_run.Path(QStringLiteral("sheet.pdf")); }
+
+    void DropPage()
+    {
+        m_canvas.reset();
+        m_writer.reset();
+        m_sheetFile.reset();
+        m_recorder.reset();
+        m_sheets.Discard(m_sheet);
+        m_sheet.clear();
+    }
 
     bool StartPage()
     {

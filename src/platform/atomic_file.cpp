@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -63,16 +64,32 @@ struct Pending {
     QByteArray finalName;
     QByteArray tempName;
     int fd = -1;
+    // In a work folder: the folder as it was opened, and the file's name in
+    // it. Whatever comes to stand under the folder's name later, the file
+    // is reached through this one.
+    int dir = -1;
+    QByteArray inDir;
+
+    int Dir() const { return dir >= 0 ? dir : AT_FDCWD; }
+    const char *Temporary() const { return (dir >= 0 ? inDir : tempName).constData(); }
+    void Placed()
+    {
+        tempName.clear();
+        inDir.clear();
+    }
 
     // Removed before it is let go: the name is still this file's.
     void Abandon()
     {
         if (!tempName.isEmpty())
-            ::unlink(tempName.constData());
-        tempName.clear();
+            ::unlinkat(Dir(), Temporary(), 0);
+        Placed();
         if (fd >= 0)
             ::close(fd);
         fd = -1;
+        if (dir >= 0)
+            ::close(dir);
+        dir = -1;
     }
 };
 
@@ -97,15 +114,15 @@ std::function<void(const QString &)> &TemporaryMadeHook()
 // Until the lock is taken a clean-up elsewhere may take the new file for a
 // killed save's and remove it, and another writer may even have made a new
 // file of that name since: the name must still name this very file.
-bool ClaimTemporary(int fd, const QByteArray &name)
+bool ClaimTemporary(int fd, int dir, const char *name)
 {
     // A clean-up holding the lock is about to remove the file. A file
     // system without locks lets no clean-up lock it either.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         return false;
     struct stat mine {}, named {};
-    return ::fstat(fd, &mine) == 0 && ::lstat(name.constData(), &named) == 0 && mine.st_dev == named.st_dev
-           && mine.st_ino == named.st_ino;
+    return ::fstat(fd, &mine) == 0 && ::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0
+           && mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
 }
 
 QString FolderOf(const QString &path)
@@ -113,39 +130,154 @@ QString FolderOf(const QString &path)
     return QFileInfo(ResolvedTarget(path)).absolutePath();
 }
 
-// The work folder takes its folder's permissions, and stays its owner's to
-// list and write: whoever may write into the folder (another user's print
-// on a shared folder too) may write there. 0, or the system's reason.
-int MakeWorkFolder(const QByteArray &work, const QByteArray &parent)
+constexpr int kFolderOpen = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+// The work folder as found under its name inside its parent, a link not
+// followed: its descriptor, or -1 and the system's reason in err. Another
+// user or program may have put anything there on a shared folder; only a
+// real folder on the parent's file system is ours to write in and clean.
+int OpenRealFolder(int parent, const QByteArray &name, int *err)
 {
-    struct stat st {};
-    if (::stat(parent.constData(), &st) != 0)
-        return errno;
-    const mode_t mode = (st.st_mode & 07777) | S_IRWXU;
-    if (::mkdir(work.constData(), mode & 0777) != 0)
-        return errno == EEXIST ? 0 : errno;
-    // Past the umask, as the folder has them.
-    const int fd = ::open(work.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fchmod(fd, mode);
-        ::close(fd);
+    const int fd = ::openat(parent, name.constData(), kFolderOpen | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        // A link gives ELOOP, a file or a pipe ENOTDIR: no folder either way.
+        *err = errno == ELOOP ? ENOTDIR : errno;
+        return -1;
     }
-    return 0;
+    struct stat mine {}, outer {};
+    if (::fstat(fd, &mine) != 0 || ::fstat(parent, &outer) != 0 || mine.st_dev != outer.st_dev) {
+        *err = EXDEV; // something mounted there: no rename would leave it
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
-bool CreateTemporary(const QString &path, Pending &p, QString *reason, const QString &workFolder = {})
+// The parent of work opened, for a look at work inside it; -1 and err.
+int OpenParentOf(const QString &work, QByteArray *name, int *err)
+{
+    const QFileInfo info(QFileInfo(work).absoluteFilePath());
+    *name = QFile::encodeName(info.fileName());
+    const int parent = ::open(QFile::encodeName(info.absolutePath()).constData(), kFolderOpen);
+    if (parent < 0)
+        *err = errno;
+    return parent;
+}
+
+// The work folder, made on first use: it takes its folder's permissions,
+// and stays its owner's to list and write, so whoever may write into the
+// folder (another user's print on a shared folder too) may write there.
+// Its descriptor, or -1 and the system's reason; inParent: the reason is
+// the parent's (the folder could not be made there).
+int OpenWorkFolder(const QString &work, int *err, bool *inParent)
+{
+    QByteArray name;
+    const int parent = OpenParentOf(work, &name, err);
+    *inParent = parent < 0;
+    if (parent < 0)
+        return -1;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 5; ++attempt) {
+        fd = OpenRealFolder(parent, name, err);
+        if (fd >= 0 || *err != ENOENT)
+            break;
+        struct stat st {};
+        if (::fstat(parent, &st) != 0) {
+            *err = errno;
+            *inParent = true;
+            break;
+        }
+        const mode_t mode = (st.st_mode & 07777) | S_IRWXU;
+        if (::mkdirat(parent, name.constData(), mode & 0777) == 0) {
+            fd = OpenRealFolder(parent, name, err);
+            if (fd >= 0)
+                ::fchmod(fd, mode); // past the umask, as the folder has them
+        } else if (errno != EEXIST) {
+            *err = errno;
+            *inParent = true;
+            break;
+        }
+    }
+    ::close(parent);
+    return fd;
+}
+
+QByteArray RandomLetters()
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray letters(kRandomSize, '\0');
+    for (char &c : letters)
+        c = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+    return letters;
+}
+
+// The temporary file of p made in its work folder, through the folder's
+// descriptor: an empty new file under a free random name.
+bool CreateInWorkFolder(Pending &p, const QString &targetName, QString *reason)
+{
+    QByteArray pattern = QFile::encodeName(TemporaryTemplate(targetName));
+    pattern.chop(kRandomSize);
+    for (int attempt = 0, claims = 0, opened = 0;;) {
+        if (p.dir < 0) {
+            int err = 0;
+            bool inParent = false;
+            p.dir = OpenWorkFolder(p.folder, &err, &inParent);
+            if (p.dir < 0) {
+                *reason = Reason(inParent ? p.targetFolder : p.folder, err);
+                return false;
+            }
+        }
+        const QByteArray name = pattern + RandomLetters();
+        const int fd = ::openat(p.dir, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            const int err = errno;
+            if (err == EEXIST && ++attempt < 100)
+                continue;
+            // Another program may remove the folder, empty, at any moment
+            // after it was opened: it is made again.
+            if (err == ENOENT && ++opened < 5) {
+                ::close(std::exchange(p.dir, -1));
+                continue;
+            }
+            *reason = Reason(p.folder, err);
+            ::close(std::exchange(p.dir, -1));
+            return false;
+        }
+        const QByteArray path = QFile::encodeName(p.folder) + '/' + name;
+        if (TemporaryMadeHook())
+            TemporaryMadeHook()(QFile::decodeName(path));
+        if (ClaimTemporary(fd, p.dir, name.constData())) {
+            p.fd = fd;
+            p.tempName = path;
+            p.inDir = name;
+            return true;
+        }
+        ::close(fd);
+        if (++claims == 16) {
+            *reason = Reason(p.folder, EAGAIN);
+            ::close(std::exchange(p.dir, -1));
+            return false;
+        }
+    }
+}
+
+bool CreateTemporary(const QString &path, Pending &p, QString *reason, const QString &workFolder = {},
+                     bool placesNew = false)
 {
     KeepFileSizeLimitFromKilling();
-    const QFileInfo target(ResolvedTarget(path));
+    // A file put in place as new goes under the name as given: a link
+    // there is a name taken, not a way to another file.
+    const QFileInfo target(placesNew ? QFileInfo(path).absoluteFilePath() : ResolvedTarget(path));
     p.path = path;
     p.targetFolder = target.absolutePath();
     p.folder = workFolder.isEmpty() ? p.targetFolder : QFileInfo(workFolder).absoluteFilePath();
     p.finalName = QFile::encodeName(target.absoluteFilePath());
     // A name that stands for a pipe, a device or a folder is no file to
     // replace: the temporary would go beside it (into /dev for a link to
-    // /dev/zero) and the rename would put a file in its place.
+    // /dev/zero) and the rename would put a file in its place. A file
+    // placed as new passes whatever stands there, as it passes a file.
     struct stat existing {};
-    const bool there = ::stat(p.finalName.constData(), &existing) == 0;
+    const bool there = !placesNew && ::stat(p.finalName.constData(), &existing) == 0;
     if (there && !S_ISREG(existing.st_mode)) {
         *reason = S_ISDIR(existing.st_mode) ? Reason(path, EISDIR)
                                             : QStringLiteral("%1: not a regular file").arg(path);
@@ -153,42 +285,37 @@ bool CreateTemporary(const QString &path, Pending &p, QString *reason, const QSt
     }
     // Links that lead round in a circle name no file either: the rename
     // would put a file in place of the last link followed.
-    if (!there && errno == ELOOP) {
+    if (!placesNew && !there && errno == ELOOP) {
         *reason = Reason(path, ELOOP);
         return false;
     }
-    const QByteArray pattern = QFile::encodeName(p.folder + u'/' + TemporaryTemplate(target.fileName()));
-    for (int attempt = 0, made = 0;; ++attempt) {
-        QByteArray name = pattern;
-        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd < 0) {
-            int err = errno;
-            // The work folder is made on first use; another program may
-            // remove it, empty, at any moment, and it is made again.
-            if (err == ENOENT && !workFolder.isEmpty() && made++ < 5) {
-                err = MakeWorkFolder(QFile::encodeName(p.folder), QFile::encodeName(p.targetFolder));
-                if (err == 0)
-                    continue;
-                *reason = Reason(p.targetFolder, err);
+    if (!workFolder.isEmpty()) {
+        if (!CreateInWorkFolder(p, target.fileName(), reason))
+            return false;
+    } else {
+        const QByteArray pattern = QFile::encodeName(p.folder + u'/' + TemporaryTemplate(target.fileName()));
+        for (int attempt = 0;; ++attempt) {
+            QByteArray name = pattern;
+            const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+            if (fd < 0) {
+                *reason = Reason(p.folder, errno);
                 return false;
             }
-            *reason = Reason(p.folder, err);
-            return false;
-        }
-        if (TemporaryMadeHook())
-            TemporaryMadeHook()(QFile::decodeName(name));
-        // Held while the file is ours: RemoveStaleTemporaries leaves it
-        // alone. The lock goes with the descriptor, also when the program
-        // is killed.
-        if (ClaimTemporary(fd, name)) {
-            p.fd = fd;
-            p.tempName = name;
-            break;
-        }
-        ::close(fd);
-        if (attempt == 15) {
-            *reason = Reason(p.folder, EAGAIN);
-            return false;
+            if (TemporaryMadeHook())
+                TemporaryMadeHook()(QFile::decodeName(name));
+            // Held while the file is ours: RemoveStaleTemporaries leaves it
+            // alone. The lock goes with the descriptor, also when the
+            // program is killed.
+            if (ClaimTemporary(fd, AT_FDCWD, name.constData())) {
+                p.fd = fd;
+                p.tempName = name;
+                break;
+            }
+            ::close(fd);
+            if (attempt == 15) {
+                *reason = Reason(p.folder, EAGAIN);
+                return false;
+            }
         }
     }
 
@@ -196,7 +323,7 @@ bool CreateTemporary(const QString &path, Pending &p, QString *reason, const QSt
     // usual ones for the user's umask.
     struct stat old {};
     mode_t mode;
-    if (::stat(p.finalName.constData(), &old) == 0) {
+    if (!placesNew && ::stat(p.finalName.constData(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -217,11 +344,13 @@ public:
     FolderHolds(const FolderHolds &) = delete;
     FolderHolds &operator=(const FolderHolds &) = delete;
     ~FolderHolds() { Release(); }
-    void Hold(const QString &folder)
+    // at: the folder already open (a work folder), held as it was opened.
+    void Hold(const QString &folder, int at = -1)
     {
         if (m_held.contains(folder))
             return;
-        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = at >= 0 ? ::openat(at, ".", kFolderOpen)
+                               : ::open(QFile::encodeName(folder).constData(), kFolderOpen);
         if (fd < 0)
             return; // no file can be made there either
         // Waits out a clean-up looking at the folder just now.
@@ -268,14 +397,14 @@ bool WriteTemporary(const QString &path, const QByteArray &data, Pending &p, QSt
 bool CloseAndRename(Pending &p, QString *reason)
 {
     FolderHolds held;
-    held.Hold(p.folder);
+    held.Hold(p.folder, p.dir);
     const int fd = std::exchange(p.fd, -1);
-    if (::close(fd) != 0 || ::rename(p.tempName.constData(), p.finalName.constData()) != 0) {
+    if (::close(fd) != 0 || ::renameat(p.Dir(), p.Temporary(), AT_FDCWD, p.finalName.constData()) != 0) {
         *reason = Reason(p.path, errno);
         p.Abandon();
         return false;
     }
-    p.tempName.clear();
+    p.Placed();
     return true;
 }
 
@@ -330,17 +459,17 @@ bool Finish(Pending &p, QString *reason)
 
 // Puts the closed temporary file under final only where nothing is under
 // that name: 0, or the system's reason (EEXIST: the name is taken).
-int PlaceAsNew(const QByteArray &temporary, const QByteArray &final)
+int PlaceAsNew(int dir, const char *temporary, const QByteArray &final)
 {
-    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, final.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(dir, temporary, AT_FDCWD, final.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     int err = errno;
     if (err != EINVAL && err != ENOSYS)
         return err;
     // A file system without that rename: a second link, which fails where
     // the name is taken, then the temporary name goes.
-    if (::link(temporary.constData(), final.constData()) == 0) {
-        ::unlink(temporary.constData());
+    if (::linkat(dir, temporary, AT_FDCWD, final.constData(), 0) == 0) {
+        ::unlinkat(dir, temporary, 0);
         return 0;
     }
     err = errno;
@@ -352,7 +481,7 @@ int PlaceAsNew(const QByteArray &temporary, const QByteArray &final)
     if (fd < 0)
         return errno;
     ::close(fd);
-    if (::rename(temporary.constData(), final.constData()) == 0)
+    if (::renameat(dir, temporary, AT_FDCWD, final.constData()) == 0)
         return 0;
     err = errno;
     ::unlink(final.constData()); // ours: made above
@@ -388,9 +517,9 @@ bool MayBeTemporary(const char *name)
            && std::memcmp(name + size - tail + 1, kMark, kMarkSize) == 0;
 }
 
-int RemoveTemporaries(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget)
+// In the folder dir, which is closed at the end.
+int RemoveTemporaries(const int dir, const std::function<bool(const QString &targetName)> &isTarget)
 {
-    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return 0;
     int removed = 0;
@@ -441,12 +570,27 @@ int RemoveStaleTemporaries(const QString &path)
 {
     const QFileInfo target(ResolvedTarget(path));
     const QString name = target.fileName();
-    return RemoveTemporaries(target.absolutePath(), [&name](const QString &of) { return of == name; });
+    return RemoveTemporaries(::open(QFile::encodeName(target.absolutePath()).constData(), kFolderOpen),
+                             [&name](const QString &of) { return of == name; });
 }
 
 int RemoveStaleTemporariesIn(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget)
 {
-    return RemoveTemporaries(QFileInfo(folder).absoluteFilePath(), isTarget);
+    return RemoveTemporaries(::open(QFile::encodeName(QFileInfo(folder).absoluteFilePath()).constData(), kFolderOpen),
+                             isTarget);
+}
+
+int RemoveStaleTemporariesInWorkFolder(const QString &workFolder,
+                                       const std::function<bool(const QString &targetName)> &isTarget)
+{
+    QByteArray name;
+    int err = 0;
+    const int parent = OpenParentOf(workFolder, &name, &err);
+    if (parent < 0)
+        return 0;
+    const int dir = OpenRealFolder(parent, name, &err);
+    ::close(parent);
+    return RemoveTemporaries(dir, isTarget);
 }
 
 void SetTemporaryMadeHook(std::function<void(const QString &temporary)> hook)
@@ -643,6 +787,7 @@ bool StagedFileBatch::Commit(QStringList *committed, QString *error)
 struct AtomicFileWriter::State {
     QString path;
     QString workFolder; // of the temporary file; empty: beside the target
+    bool placesNew = false;
     Pending pending;
     QString reason; // of the first failure
     bool failed = false;
@@ -659,11 +804,12 @@ constexpr qint64 WriteBehind = 4 << 20;
 
 } // namespace
 
-AtomicFileWriter::AtomicFileWriter(const QString &path, const QString &workFolder)
+AtomicFileWriter::AtomicFileWriter(const QString &path, const QString &workFolder, bool placesNew)
     : m_state(std::make_unique<State>())
 {
     m_state->path = path;
     m_state->workFolder = workFolder;
+    m_state->placesNew = placesNew;
 }
 
 AtomicFileWriter::~AtomicFileWriter()
@@ -676,7 +822,7 @@ bool AtomicFileWriter::open(QString *error)
     State &s = *m_state;
     if (s.failed)
         return Fail(s.reason, error);
-    if (s.pending.fd >= 0 || CreateTemporary(s.path, s.pending, &s.reason, s.workFolder))
+    if (s.pending.fd >= 0 || CreateTemporary(s.path, s.pending, &s.reason, s.workFolder, s.placesNew))
         return true;
     s.failed = true;
     return Fail(s.reason, error);
@@ -729,7 +875,7 @@ bool AtomicFileWriter::commitNew(const std::function<QString(const QString &take
     if (::fsync(p.fd) != 0)
         return fail(Reason(s.path, errno));
     FolderHolds held; // from the close to the rename, as in CloseAndRename
-    held.Hold(p.folder);
+    held.Hold(p.folder, p.dir);
     if (::close(std::exchange(p.fd, -1)) != 0)
         return fail(Reason(s.path, errno));
     // Each name found taken was taken by a file that came meanwhile (another
@@ -737,7 +883,7 @@ bool AtomicFileWriter::commitNew(const std::function<QString(const QString &take
     // mean that next names nothing free.
     QString name = s.path;
     for (int attempt = 0;; ++attempt) {
-        const int err = PlaceAsNew(p.tempName, QFile::encodeName(QFileInfo(name).absoluteFilePath()));
+        const int err = PlaceAsNew(p.Dir(), p.Temporary(), QFile::encodeName(QFileInfo(name).absoluteFilePath()));
         if (err == 0)
             break;
         QString other;
@@ -745,7 +891,7 @@ bool AtomicFileWriter::commitNew(const std::function<QString(const QString &take
             return fail(Reason(name, err));
         name = other;
     }
-    p.tempName.clear();
+    p.Placed();
     SyncFolder(p.targetFolder);
     if (placed)
         *placed = name;

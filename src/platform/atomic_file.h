@@ -29,6 +29,10 @@ int RemoveStaleTemporaries(const QString &path);
 // The same for every target in folder whose file name isTarget accepts:
 // one look at the folder for the many files of a run.
 int RemoveStaleTemporariesIn(const QString &folder, const std::function<bool(const QString &targetName)> &isTarget);
+// The same in a work folder of this program's (AtomicFileWriter's): only
+// when a real folder stands under that name; a link is not followed.
+int RemoveStaleTemporariesInWorkFolder(const QString &workFolder,
+                                       const std::function<bool(const QString &targetName)> &isTarget);
 
 // A name filter (QDir) for the temporary files of targetName.
 QString TemporaryNameFilter(const QString &targetName);
@@ -90,10 +94,16 @@ private:
 // workFolder (a folder inside the target's, so on its file system) the
 // temporary file is made there, the folder made when missing (also when
 // another program removed it meanwhile), and a clean-up of that folder
-// need not look at the target's.
+// need not look at the target's. The work folder is used only where a real
+// folder of the target's file system stands under its name (a link, a file
+// or a pipe there is neither followed nor removed: open() fails with
+// "<workFolder>: Not a directory"), and its file is reached through it.
+// A writer made for commitNew only (placesNew) takes whatever stands under
+// the target's name at open() (a folder, a pipe, a link) for a name taken,
+// to be passed by commitNew, not for a target it cannot replace.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(const QString &path, const QString &workFolder = {});
+    explicit AtomicFileWriter(const QString &path, const QString &workFolder = {}, bool placesNew = false);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter &) = delete;
     AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;

@@ -253,7 +253,8 @@ PdfPrinterDocument::~PdfPrinterDocument()
 void PdfPrinterDocument::LeaveWorkFolder()
 {
     // Removed when empty; another print's file in it keeps it (ENOTEMPTY),
-    // and a print about to write there makes it again.
+    // and a print about to write there makes it again. A link there is not
+    // removed (ENOTDIR).
     if (!m_work.isEmpty())
         ::rmdir(QFile::encodeName(m_work).constData());
 }
@@ -264,14 +265,23 @@ bool PdfPrinterDocument::Start(QString *reason)
         return true;
     m_target = m_printer.outputFileName();
     m_work = PdfPrinterWorkFolder(QFileInfo(m_target).absolutePath());
+    m_workRefused = false;
+    const QByteArray work = QFile::encodeName(m_work);
+    struct stat found {};
+    const bool wasThere = ::lstat(work.constData(), &found) == 0;
     // What killed prints left in the work folder goes now, whatever file
     // they were writing: a later run's numbered name is seldom printed to
     // again. A print under way holds its temporary and keeps it. Only that
     // small folder is looked at; the PDF folder itself is left alone.
-    RemoveStaleTemporariesIn(m_work, IsPdfFileName);
-    auto file = std::make_unique<AtomicFileWriter>(m_target, m_work);
+    RemoveStaleTemporariesInWorkFolder(m_work, IsPdfFileName);
+    // The name was free a moment ago; whatever took it meanwhile is passed
+    // at the commit like a file.
+    auto file = std::make_unique<AtomicFileWriter>(m_target, m_work, true);
     if (!file->open(reason)) {
-        LeaveWorkFolder();
+        // Left as it was found: only a folder this print made goes.
+        if (!wasThere)
+            LeaveWorkFolder();
+        m_workRefused = ::lstat(work.constData(), &found) == 0 && !S_ISDIR(found.st_mode);
         return false;
     }
     m_file = std::move(file);

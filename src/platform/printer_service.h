@@ -113,8 +113,11 @@ class AtomicFileWriter;
 // takes the name nextName gives (without one, the next free of "<name>
 // 2.pdf", "<name> 3.pdf", ...), and the printer then names that file.
 // Without Commit the temporary file goes and an older file of the name stays
-// as it was. The work folder goes with the document when it is empty. A
-// printer that writes no file is left alone.
+// as it was. The work folder goes with the document when it is empty; one
+// the print could not use stays as it was found, and where anything else
+// than a folder stands under its name (a link, a file, a pipe), nothing is
+// written or removed through it. A printer that writes no file is left
+// alone.
 class PdfPrinterDocument {
 public:
     explicit PdfPrinterDocument(QPrinter &printer, std::function<QString()> nextName = {});
@@ -133,6 +136,10 @@ public:
     // The file this document is to become, after Commit the file it became
     // (empty: the printer writes none).
     const QString &Target() const { return m_target; }
+    // After a failed Start: what stands under the work folder's name is no
+    // folder (a link, a file, a pipe); it was left as it was.
+    bool WorkFolderRefused() const { return m_workRefused; }
+    const QString &WorkFolder() const { return m_work; }
 
 private:
     void LeaveWorkFolder();
@@ -141,6 +148,7 @@ private:
     std::function<QString()> m_nextName;
     QString m_target;
     QString m_work;
+    bool m_workRefused = false;
     std::unique_ptr<AtomicFileWriter> m_file;
 };
 

@@ -565,6 +565,11 @@ bool StartPdfPrinterFile(PdfPrinterDocument &document, QString *failure)
     QString reason;
     if (document.Start(&reason))
         return true;
+    if (document.WorkFolderRefused()) {
+        QString text = LanguagePropertyDialog().GetText(99903);
+        reason = text.contains(QLatin1String("%1")) ? text.arg(QDir::toNativeSeparators(document.WorkFolder()))
+                                                    : reason;
+    }
     if (failure)
         *failure = PdfFileFailureText(document.Target(), reason);
     return false;
@@ -984,7 +989,7 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     } catch (...) {
         SheetTargets().GraphicCanvas = nullptr;
         run.Progress().CloseProgress();
-        device.Abort();
+        device.AbortAfterError();
         throw;
     }
     SheetTargets().GraphicCanvas = nullptr;

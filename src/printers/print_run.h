@@ -90,6 +90,10 @@ public:
     // Ends a document the user stopped. A device that cannot withdraw what
     // it started (a system queue) ends it like End; a file is not written.
     virtual void Abort() { End(); }
+    // Ends a document an error stopped while a page was being drawn (a
+    // counter file that cannot be read): that page is cut off and is not
+    // kept. The default ends it as Abort does.
+    virtual void AbortAfterError() { Abort(); }
     // Why Begin or End failed, in the user's language and naming the file;
     // empty: the printer is missing.
     virtual QString FailureMessage() const { return {}; }

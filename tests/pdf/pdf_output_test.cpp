@@ -429,6 +429,51 @@ TEST_F(PdfOutputTest, FailedStepIsReportedWithItsSheetAndKeepsTheOldFile)
     EXPECT_TRUE(QDir(options->DirTemp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
+// A counter file that cannot be read stops the output at the first label.
+// The sheet under way is dropped: the user's earlier file of its number
+// keeps its bytes, no blank page takes its place, and nothing is listed as
+// written.
+TEST_F(PdfOutputTest, ACounterFileThatCannotBeReadLeavesNoPageAndKeepsTheEarlierFile)
+{
+    Rows(3);
+    options->PdfOptions.CREATESUBFOLDER = false;
+    const QString counters = root.filePath(QStringLiteral("counters"));
+    ASSERT_TRUE(QDir().mkpath(counters));
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("unmounted/GLOBAL.ini")),
+                            QDir(counters).filePath(QStringLiteral("GLOBAL.ini"))));
+    options->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
+    options->GlobalCounters[0].Folder = counters;
+    auto field = std::make_unique<TBMObject>();
+    field->Kind = ObjectKind::DataHeader;
+    field->FontType = FontKind::Engraving;
+    field->TextFlags.Include(0);
+    field->Group = CurrentJob->NextFreeGroup();
+    field->XL = field->YL = 500;
+    field->XR = 4500;
+    field->YR = 1500;
+    field->Width = 4000;
+    field->Height = 1000;
+    field->Size = 500;
+    field->AddLine(QStringLiteral("@#GLOBAL#@"));
+    field->AddQuantity(1);
+    CurrentJob->AddObject(std::move(field));
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString earlier = File(QStringLiteral("Unbenannt - 001.pdf"));
+    {
+        QFile old(earlier);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the user's own");
+    }
+
+    EXPECT_EQ(OutputJob(true), OutputResult::Failed);
+    ASSERT_EQ(notifier.count(), 1u); // the failure, no completion message
+    EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("GLOBAL.ini"))) << notifier.last().text.toStdString();
+    EXPECT_EQ(Bytes(earlier), QByteArray("the user's own"));
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Unbenannt - 001.pdf")});
+    EXPECT_TRUE(OutputState().WrittenFiles.isEmpty()) << OutputState().WrittenFiles.ToList().join(u',').toStdString();
+}
+
 // A run that was killed leaves its work folder in the temporary folder; the
 // next output removes it. The folder of a run still under way (held here
 // as a run holds it) stays, and so does everything else there.

@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -175,4 +176,102 @@ TEST(PrinterService, ThePdfWorkFolderHasItsFoldersPermissions)
         EXPECT_EQ(work.st_mode & 07777, mode);
         EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
     }
+}
+
+namespace {
+
+QStringList Entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// The name a print chose a moment before was taken meanwhile by something
+// else than a file: the print starts all the same and its file takes the
+// next name, as where a file took it; what stands there stays as it was.
+TEST(PrinterService, WhateverTookTheChosenNameIsPassedLikeAFile)
+{
+    struct Case {
+        const char *what;
+        std::function<bool(const QString &name, const QString &root)> make;
+    };
+    const Case cases[] = {
+        {"a folder", [](const QString &name, const QString &) { return QDir().mkdir(name); }},
+        {"a pipe", [](const QString &name, const QString &) { return ::mkfifo(QFile::encodeName(name).constData(), 0600) == 0; }},
+        {"a link to a folder", [](const QString &name, const QString &root) { return QFile::link(root, name); }},
+        {"a looping link", [](const QString &name, const QString &) { return QFile::link(name, name); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString folder = root.filePath(QStringLiteral("pdf"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString chosen = QDir(folder).filePath(QStringLiteral("Schild.pdf"));
+        ASSERT_TRUE(c.make(chosen, root.path()));
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(chosen).constData(), &before), 0);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(chosen);
+        PdfPrinterDocument document(printer);
+        QString reason;
+        ASSERT_TRUE(document.Start(&reason)) << reason.toStdString();
+        {
+            QFile file(printer.outputFileName());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("%PDF-1.4\n%%EOF\n");
+        }
+        EXPECT_EQ(document.Commit(&reason), PdfPrinterDocument::Result::Done) << reason.toStdString();
+        const QString next = QDir(folder).filePath(QStringLiteral("Schild 2.pdf"));
+        EXPECT_EQ(document.Target(), next);
+        QFile written(next);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), QByteArray("%PDF-1.4\n%%EOF\n"));
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(chosen).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(Entries(root.path()), QStringList{QStringLiteral("pdf")}) << "written through the link";
+        EXPECT_EQ(Entries(folder), (QStringList{QStringLiteral("Schild 2.pdf"), QStringLiteral("Schild.pdf")}));
+    }
+}
+
+// Another user's empty work folder that this user may not write in (mode
+// 000): the print is refused naming it, and the folder stays as it was
+// found. Run as root, the print is made as an ordinary user, since root
+// writes into any folder.
+TEST(PrinterService, AWorkFolderThePrintCannotUseStaysAsItWasFound)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString folder = root.filePath(QStringLiteral("pdf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // A folder shared with everyone, so that the ordinary user may write there.
+    ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const QString work = PdfPrinterWorkFolder(folder);
+    ASSERT_TRUE(QDir().mkdir(work));
+    ASSERT_EQ(::chmod(QFile::encodeName(work).constData(), 0), 0);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("Schild.pdf")));
+    QString reason;
+    bool started = true;
+    {
+        const int previous = ::geteuid() == 0 ? ::setfsuid(65534) : -1;
+        PdfPrinterDocument document(printer);
+        started = document.Start(&reason);
+        if (previous >= 0)
+            ::setfsuid(uid_t(previous));
+    }
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(reason.startsWith(work + u':')) << reason.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(work).constData(), &st), 0) << "the other user's folder was removed";
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0u);
+    EXPECT_EQ(Entries(folder), QStringList{QStringLiteral(".ludex-pdf-work")});
+    ::chmod(QFile::encodeName(work).constData(), 0700);
 }

@@ -25,9 +25,11 @@
 
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "pdf/pdf_document.h"
@@ -113,6 +115,53 @@ protected:
             Click("PrintWithOrderButton");
         });
     }
+    // Every entry of dir, hidden ones too, with its bytes (a folder's and a
+    // pipe's are empty; a pipe is not opened).
+    static QMap<QString, QByteArray> Contents(const QString &dir)
+    {
+        QMap<QString, QByteArray> all;
+        const QFileInfoList entries =
+            QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo &e : entries)
+            all.insert(e.fileName(), e.isFile() && !e.isSymLink() ? Bytes(e.filePath()) : QByteArray());
+        return all;
+    }
+    // What stands under path, looked at without following a link.
+    static std::string Kind(const QString &path)
+    {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return "nothing";
+        if (S_ISLNK(st.st_mode))
+            return "link to " + QFileInfo(path).symLinkTarget().toStdString();
+        if (S_ISFIFO(st.st_mode))
+            return "pipe";
+        if (S_ISDIR(st.st_mode))
+            return "folder";
+        return "file: " + Bytes(path).toStdString();
+    }
+
+    // The print with something else than a folder under the work folder's
+    // name (made by make): refused with a message naming that name, which
+    // stays as it was, and nothing written or removed in elsewhere (where a
+    // link there leads) nor in the PDF folder.
+    void ExpectRefused(const std::function<void(const QString &work)> &make, const QString &elsewhere = {})
+    {
+        const QString work = PdfPrinterWorkFolder(folder);
+        make(work);
+        const std::string before = Kind(work);
+        const QMap<QString, QByteArray> there = elsewhere.isEmpty() ? QMap<QString, QByteArray>() : Contents(elsewhere);
+        const QString message = Print();
+        EXPECT_TRUE(message.contains(LanguagePropertyDialog().GetText(99903).arg(QDir::toNativeSeparators(work))))
+            << message.toStdString();
+        EXPECT_EQ(Kind(work), before);
+        EXPECT_EQ(Contents(folder).keys(), QStringList{QFileInfo(work).fileName()});
+        if (!elsewhere.isEmpty()) {
+            EXPECT_EQ(Contents(elsewhere), there) << "written or removed through the link";
+        }
+        QFile::remove(work);
+    }
+
     static void ThreeRows()
     {
         TTextListGrid &list = TextList();
@@ -328,6 +377,80 @@ TEST_F(PdfPrinterFiles, APdfFolderThatCannotBeWrittenIsNamedAndGetsNothing)
     }
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(folder) + u':')) << message.toStdString();
     EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A folder shared by a group: another user or program put a link to
+// another folder, a file or a pipe under the work folder's name. The print
+// is refused naming it, the link's folder keeps every file (those named
+// like this program's temporaries too) and gets none.
+TEST_F(PdfPrinterFiles, SomethingElseThanAFolderAtTheWorkFolderStopsThePrintAndNothingGoesThroughIt)
+{
+    const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    for (const char *name : {"Notizen.txt", ".Namensschild.pdf.ludex-a1B2c3", ".Sheet 2.pdf.ludex-Zz9yX8"})
+        Write(QDir(elsewhere).filePath(QString::fromLatin1(name)), QByteArray("kept: ") + name);
+    {
+        SCOPED_TRACE("a link to another folder");
+        ExpectRefused([&](const QString &work) { ASSERT_TRUE(QFile::link(elsewhere, work)); }, elsewhere);
+    }
+    {
+        SCOPED_TRACE("a file");
+        ExpectRefused([](const QString &work) { Write(work, "the user's own"); });
+    }
+    {
+        SCOPED_TRACE("a pipe");
+        ExpectRefused([](const QString &work) { ASSERT_EQ(::mkfifo(QFile::encodeName(work).constData(), 0600), 0); });
+    }
+}
+
+// The same with a link to a folder on another file system: refused naming
+// the work folder, not failing on every print with the PDF file named.
+TEST_F(PdfPrinterFiles, ALinkAtTheWorkFolderToAnotherFileSystemStopsThePrint)
+{
+    struct stat here {}, shm {};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(folder).constData(), &here) != 0
+        || shm.st_dev == here.st_dev)
+        GTEST_SKIP() << "no /dev/shm on another file system than the test's folder";
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/ludex-test-XXXXXX"));
+    ASSERT_TRUE(elsewhere.isValid());
+    Write(elsewhere.filePath(QStringLiteral(".Namensschild.pdf.ludex-a1B2c3")), "kept");
+    ExpectRefused([&](const QString &work) { ASSERT_TRUE(QFile::link(elsewhere.path(), work)); }, elsewhere.path());
+}
+
+// Another program makes folders named like the next file of the job while
+// the print starts (here: whenever the print asks for the printers, which it
+// does after it chose its name). A name taken by a folder is passed like
+// one taken by a file: the print takes a free name after it.
+TEST_F(PdfPrinterFiles, AFolderMadeUnderTheChosenNameIsPassedLikeAFile)
+{
+    class FoldersAtTheNextName final : public FakePrinters {
+    public:
+        QString folder;
+        mutable QStringList made;
+        QStringList PrinterNames() const override
+        {
+            const QString next = FreePdfFileName(folder, QStringLiteral("Namensschild"));
+            if (QDir().mkdir(next))
+                made << next;
+            return names;
+        }
+    } racing;
+    racing.names = printers.names;
+    racing.defaultName = printers.defaultName;
+    racing.folder = folder;
+    PrinterService *const shown = SetPrinterService(&racing);
+    const QString message = Print();
+    SetPrinterService(shown);
+
+    ASSERT_FALSE(racing.made.isEmpty()) << "the print never asked for the printers";
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << message.toStdString();
+    const QString written = QDir(folder).filePath(files[0]);
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(written))) << message.toStdString();
+    EXPECT_TRUE(Bytes(written).startsWith("%PDF"));
+    for (const QString &made : std::as_const(racing.made))
+        EXPECT_EQ(Kind(made), "folder") << made.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(PdfPrinterWorkFolder(folder)));
 }
 
 // This print held after its first page: the other program prints the job
