@@ -727,6 +727,10 @@ void TTextListPanel::CurrentRowChanged(int row)
     PaintFlags.CurrentTextRow = row;
     PaintFlags.ShownTextRow = row;
     OutputState().PresentSignNo = row;
+    // The variable texts may still hold an earlier list (an import replaces
+    // the table without filling them): filled from the list as it is now,
+    // before the sign number's display repaints the surface.
+    ApplyWholeTextListToJob();
     OutputServices().PanelRef().ShowSignNumber(row);
 }
 
