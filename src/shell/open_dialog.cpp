@@ -1,6 +1,9 @@
 #include "shell/open_dialog.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -323,6 +326,34 @@ TFileDialogAnswer FileDialogAnswer(const QFileDialog &dialog, bool accepted)
     return a;
 }
 
+namespace {
+
+// The kept dialogs are only hidden when they close. Return accepts them
+// also while the name field's completer shows its list, and nothing else
+// takes that list down: it would stay on the screen and keep the keys for
+// the hidden field. So the lists go, and the window that had the keys
+// before the dialog gets them back at once.
+int ExecKeptDialog(QFileDialog &dialog, QWidget *parent)
+{
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const int result = dialog.exec();
+    for (QCompleter *completer : dialog.findChildren<QCompleter *>())
+        if (QAbstractItemView *list = completer->popup(); list->isVisible())
+            list->hide();
+    QWidget *window = active && active != &dialog && active->isVisible() ? active.data()
+                      : parent                                            ? parent->window()
+                                                                          : nullptr;
+    if (!window || !window->isVisible())
+        return result;
+    window->activateWindow();
+    if (focus && focus->window() == window && focus->isVisible())
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+    return result;
+}
+
+} // namespace
+
 TQtFileDialogService::TQtFileDialogService(QWidget *parent) : m_parent(parent) {}
 
 TQtFileDialogService::~TQtFileDialogService() = default;
@@ -347,7 +378,7 @@ TFileDialogAnswer TQtFileDialogService::Run(const TFileDialogRequest &request)
         TSymbolOpenDialogForm &dialog = SymbolOpenDialog();
         PrepareFileDialog(dialog, request);
         dialog.SymbolOpenDialogSelectionChange(QString());
-        const bool accepted = dialog.exec() == QDialog::Accepted;
+        const bool accepted = ExecKeptDialog(dialog, m_parent) == QDialog::Accepted;
         return FileDialogAnswer(dialog, accepted);
     }
     if (request.JobPreview) {
@@ -355,7 +386,7 @@ TFileDialogAnswer TQtFileDialogService::Run(const TFileDialogRequest &request)
         PrepareFileDialog(dialog, request);
         if (request.Title.isEmpty())
             dialog.Translate();
-        const bool accepted = dialog.exec() == QDialog::Accepted;
+        const bool accepted = ExecKeptDialog(dialog, m_parent) == QDialog::Accepted;
         return FileDialogAnswer(dialog, accepted);
     }
     QFileDialog dialog(m_parent);

@@ -336,7 +336,10 @@ void TTextListPanel::WireGrid(TTextListView &grid)
     h.OpenJob = [this] { m_form.RunCommand(QStringLiteral("OpenJob")); };
     h.AppPasswordOn = [this] { m_form.RunCommand(QStringLiteral("LockProgram")); };
     h.Clicked = [this](int col, int row) { RowClicked(col, row); };
-    h.Pressed = [] { DrawingSurfaceActive = false; };
+    h.Pressed = [this] {
+        DrawingSurfaceActive = false;
+        m_rowFilledByPress = -1;
+    };
     h.CurrentChanged = [this](int col, int row) { CurrentCellChanged(col, row); };
     h.PaintContext = [modulePrinting](TCellPaintContext &ctx) {
         ctx.ModuleLengthColumn = LabelEndState().ModuleLengthColumn;
@@ -692,7 +695,8 @@ void TTextListPanel::RowClicked(int col, int row)
     const bool header = row == 0 && col > 0;
     OutputState().PresentSignNo = std::max(current, 1);
     OutputServices().PanelRef().ShowSignNumber(current);
-    if (!header && ProgramOptions && ProgramOptions->UseVariableTLPrint)
+    const bool mayLoadJob = !header && ProgramOptions && ProgramOptions->UseVariableTLPrint;
+    if (mayLoadJob)
         LoadVariablePrintJob(current);
     CurrentSignNumber = current;
     if (header) {
@@ -709,7 +713,11 @@ void TTextListPanel::RowClicked(int col, int row)
         if (m_grid)
             m_grid->SelectedHeaderColumn = -1;
     }
-    ApplyWholeTextListToJob();
+    // Filled once per click: the press that moved to this row filled them
+    // already, unless a job was loaded or a column changed since.
+    if (header || mayLoadJob || m_rowFilledByPress != current)
+        ApplyWholeTextListToJob();
+    m_rowFilledByPress = 0;
     // The surface shows the clicked record.
     PaintFlags.CurrentTextRow = CurrentSignNumber;
     PaintFlags.ShownTextRow = CurrentSignNumber;
@@ -727,6 +735,12 @@ void TTextListPanel::CurrentRowChanged(int row)
     PaintFlags.CurrentTextRow = row;
     PaintFlags.ShownTextRow = row;
     OutputState().PresentSignNo = row;
+    // The variable texts may still hold an earlier list (an import replaces
+    // the table without filling them): filled from the list as it is now,
+    // before the sign number's display repaints the surface.
+    ApplyWholeTextListToJob();
+    if (m_rowFilledByPress != 0)
+        m_rowFilledByPress = row;
     OutputServices().PanelRef().ShowSignNumber(row);
 }
 

@@ -110,6 +110,10 @@ private:
     struct {
         int rows = 0, cols = 0, col = 0, row = 0;
     } m_unbuilt;
+    // The row a press in the grid made current and filled the variable
+    // texts for, so that its click need not fill them again (-1: a press
+    // that moved to no other row; 0: no press).
+    int m_rowFilledByPress = 0;
 
     TTextListView *m_grid = nullptr;
     TCharMapPanel *m_charMap = nullptr;
