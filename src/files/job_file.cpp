@@ -373,8 +373,12 @@ void ApplyContent(TBMJob &job, TJobFileContent &c, const TMissingFontReplacer &f
     objects.reserve(std::size_t(c.Job.Count()));
     while (c.Job.Count() > 0)
         objects.push_back(c.Job.TakeObject(c.Job.Count() - 1));
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+    // An object read from a file was made in no editing step: taken for
+    // one made in the step, the first undo after moving it would delete it.
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        (*it)->UndoChange = 0;
         job.AddObject(std::move(*it));
+    }
 
     if (!DefaultObject)
         DefaultObject = std::make_unique<TBMObject>();

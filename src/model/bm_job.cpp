@@ -235,6 +235,10 @@ void TBMJob::Clear()
 {
     while (m_objects.size() > 1)
         m_objects.pop_back();
+    // Every way a job replaces the shown one empties it first: the undo
+    // copies of the job before would come back into the next one.
+    if (this == CurrentJob.get() && UndoJob && UndoJob.get() != this)
+        UndoJob->Clear();
     FileName.clear();
     Saved = 1;
     JobInfo = BasicJobInfo();

@@ -100,6 +100,11 @@ public:
         m_saveList = TLSaveList();
         while (job.Count() > 1)
             m_objects.push_back(job.TakeObject(job.Count() - 1));
+        // Emptying the current job drops its undo copies; a refused file
+        // gives them back with the job.
+        if (UndoJob && &job == CurrentJob.get())
+            while (UndoJob->Count() > 1)
+                m_undo.push_back(UndoJob->TakeObject(UndoJob->Count() - 1));
     }
 
     void Restore()
@@ -120,10 +125,18 @@ public:
         m_job.JobDataFileName = m_jobDataFileName;
         TextList() = m_textList;
         TLSaveList() = m_saveList;
+        if (UndoJob) {
+            const std::uint8_t saved = UndoJob->Saved;
+            for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it)
+                UndoJob->AddObject(std::move(*it));
+            UndoJob->Saved = saved;
+        }
+        m_undo.clear();
     }
 
 private:
     TBMJob &m_job;
+    std::vector<std::unique_ptr<TBMObject>> m_undo;
     TBMObject m_plate;
     TBMJob m_fields;
     QString m_fileName;
@@ -478,15 +491,12 @@ void TFileCommands::DeleteGeneratedObjects(TBMJob &job)
 
 namespace {
 
-// An opened job starts a new undo history. Its objects existed before any
-// step: marked as "created", the first undo after marking and moving one
-// would delete it instead of restoring it.
-void StartUndoHistory(TBMJob &job)
+// The imported objects existed before any step, as those read from a job
+// file do (emptying the job already dropped the old undo copies).
+void MarkImportedAsExisting(TBMJob &job)
 {
     for (int i = 0; i < job.Count(); ++i)
         job.Items(i).UndoChange = 0;
-    if (UndoJob && &job != UndoJob.get())
-        UndoJob->Clear();
 }
 
 } // namespace
@@ -501,10 +511,8 @@ bool TFileCommands::OpenInto(TBMJob &job, const QString &path, bool foreign, boo
     job.Clear();
     job.FileName = path;
     if (!foreign) {
-        if (Services.LoadFromFile(job)) {
-            StartUndoHistory(job);
+        if (Services.LoadFromFile(job))
             return true;
-        }
         before.Restore();
         return false;
     }
@@ -520,7 +528,7 @@ bool TFileCommands::OpenInto(TBMJob &job, const QString &path, bool foreign, boo
         ShowMessage({r.ConversionError, MessageText(51), MessageIcon::Error, MessageButton::Ok});
     JobHasBarcodes = false; // the import makes texts only
     job.Saved = 1;
-    StartUndoHistory(job);
+    MarkImportedAsExisting(job);
     return true;
 }
 

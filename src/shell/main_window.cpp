@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -443,9 +444,14 @@ void TForm1::AJTrayIconOpenLudexMenuItemClick()
 {
     if (AJCoolTrayIcon)
         AJCoolTrayIcon->hide();
-    // Back as it was before: a maximised window stays maximised.
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
+    {
+        // One restore per click, whether the window was minimised, hidden
+        // or shown: the state change must not restore it as well.
+        const QScopedValueRollback<bool> opening(m_openingFromTray, true);
+        // Back as it was before: a maximised window stays maximised.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+    }
     ApplicationEvents1Restore();
 }
 
@@ -513,7 +519,8 @@ void TForm1::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
         auto *change = static_cast<QWindowStateChangeEvent *>(event);
-        if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized) && m_shown)
+        if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized) && m_shown
+            && !m_openingFromTray)
             ApplicationEvents1Restore();
     }
 }

@@ -266,6 +266,9 @@ private:
     bool m_created = false;
     bool m_translated = false;
     bool m_shown = false;
+    // Set while the tray's open item brings the window back: the state
+    // change it makes is not a restore of its own.
+    bool m_openingFromTray = false;
     bool m_deferredStartDone = false;
     bool m_destroyed = false;
 };

@@ -332,5 +332,63 @@ TEST_F(AutoJobStart, TheTrayGivesTheWindowBackAsItWas)
     }
 }
 
+// One open from the tray is one restore: with Auto-Job running, its window
+// opens once and an unsaved job is asked about once, whether the main window
+// was minimised, hidden behind the icon or shown; closed, the window does
+// not come again.
+TEST_F(AutoJobStart, OneOpenFromTheTrayRestoresOnce)
+{
+    StartSettings(1, true);
+    auto form = Start();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(ProgramOptions->AutoJobRunning);
+    QSystemTrayIcon *const icon = form->AJCoolTrayIcon;
+    ASSERT_TRUE(icon);
+    enum class Window { Minimised, Hidden, Shown };
+    const struct {
+        Window window;
+        bool unsaved;
+    } cases[] = {{Window::Minimised, true},  {Window::Minimised, false}, {Window::Hidden, true},
+                 {Window::Hidden, false},    {Window::Shown, true},      {Window::Shown, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "window " << int(c.window) << ", unsaved " << c.unsaved);
+        {
+            // Shown again from the last case's tray: that restore's window is
+            // no part of this click.
+            CurrentJob->Saved = 1;
+            ShownDialogs before;
+            form->showNormal();
+            if (c.window != Window::Shown)
+                form->MinimizeToTray();
+            if (c.window == Window::Hidden)
+                form->hide();
+            before.AfterQueuedEvents();
+        }
+        icon->show();
+        ASSERT_EQ(form->isMinimized(), c.window != Window::Shown);
+        CurrentJob->Clear();
+        CurrentJob->FileName = QDir(root.path()).filePath(QStringLiteral("Arbeit.qxf"));
+        if (c.unsaved) {
+            auto circle = std::make_unique<TBMObject>();
+            circle->Kind = ObjectKind::Circle;
+            CurrentJob->AddObject(std::move(circle));
+        }
+        ASSERT_EQ(CurrentJob->Saved, c.unsaved ? 0 : 1);
+        notifier.clear();
+        // Given up, not saved, each time it is asked.
+        notifier.answer(MessageButton::No);
+        notifier.answer(MessageButton::No);
+        ShownDialogs shown;
+        form->Action(QStringLiteral("AJTrayIconOpenLudexMenuItem"))->trigger();
+        const std::string windows = shown.AfterQueuedEvents();
+        EXPECT_EQ(windows, "lx::TAutoJobProcessDlg");
+        EXPECT_EQ(notifier.count(), c.unsaved ? 1u : 0u);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(form->isMinimized());
+        EXPECT_TRUE(ProgramOptions->AutoJobRunning) << "closed, not stopped";
+    }
+    AutoJobThread->Pause();
+}
+
 } // namespace
 } // namespace lx::test
