@@ -186,10 +186,12 @@ void SetPaintTransform(const TBMObject &o)
 }
 
 // "Direct" drawing with smooth curves: printing or PDF output of an unturned shape.
+// Not on a label printer's 1-bit page: its hairline outline would fall below
+// the threshold and vanish; the pixel path draws it one dot wide.
 bool DrawDirect(const TBMObject &o)
 {
-    return (PaintFlags.PrinterOutputActive || PaintFlags.PdfOutputActive) && !PainterSettings.DimensioningActive
-           && o.Rotation == 0;
+    return (PaintFlags.PrinterOutputActive || PaintFlags.PdfOutputActive) && !PaintFlags.MatrixToValentinBitmap
+           && !PainterSettings.DimensioningActive && o.Rotation == 0;
 }
 
 void ContourOffsets(TBMObject &o)

@@ -3,6 +3,9 @@
 #include <QFileInfo>
 
 #include "auto_job_fixture.h"
+#include "output/output_services.h"
+#include "printers/print_run.h"
+#include "render/painter.h"
 #include "platform/code_page.h"
 #include "support/xls_test_workbook.h"
 #include "support/xlsx_test_workbook.h"
@@ -525,4 +528,57 @@ TEST_F(AutoJobFixture, ScanRowsGoIntoTheCurrentColumnOrAcrossColumns)
     process.ScanValue = QStringLiteral("x#y");
     process.AddScanRow(QStringLiteral("@SCAN"), QStringLiteral("#"));
     EXPECT_EQ((QStringList{grid.Cell(1, 3), grid.Cell(2, 3), grid.Cell(3, 3)}), (QStringList{"x", "y", ""}));
+}
+
+// The value the scanner window hands to a script's run is what the label's
+// scan field, written into it by the script, prints on the job's printer:
+// not the preview's "PV Scan".
+TEST_F(AutoJobFixture, TheScannedValueIsPrintedOnTheLabel)
+{
+    OpenLabel();
+    LoadShippedSettings();
+    TBMJob &job = *CurrentJob;
+    TPrinterLayout &layout = job.PrinterLayout;
+    layout = TPrinterLayout();
+    layout.MaterialWidth = layout.MultiMatrixWidth = job.Plate().Width;
+    layout.MaterialLength = layout.MultiMatrixLength = job.Plate().Height;
+    layout.MultiMatrixPos = layout.MatrixPerPageX = layout.MatrixPerPageY = 1;
+    auto scan = std::make_unique<TBMObject>();
+    scan->Kind = ObjectKind::DataHeader;
+    scan->FontType = FontKind::TrueType;
+    scan->TextFlags.Include(0);
+    scan->Group = 3;
+    scan->Name = QStringLiteral("Scan");
+    scan->EngraveMode = 1;
+    scan->XL = 100;
+    scan->YL = 4000;
+    scan->XR = 3000;
+    scan->YR = 5000;
+    scan->Width = 2900;
+    scan->Height = 1000;
+    scan->AddLine(QStringLiteral("x"));
+    job.AddObject(std::move(scan));
+    job.FileName = jobs + QStringLiteral("/label.qxf");
+    QString error;
+    ASSERT_TRUE(SaveToFile(job, QString(), &error)) << error.toStdString();
+    struct Restore {
+        ~Restore()
+        {
+            PainterHooks.DrawTrueTypeText = nullptr;
+            ResetOutputServices();
+            OutputPaths().PrintJobToPrinter = {};
+        }
+    } restore;
+    ResetOutputServices();
+    InstallPrinterOutput();
+    process.Services.Output = {};
+    process.Services.Printer = nullptr;
+    options->AutoJobPrinterTab[2] = {QStringLiteral("PDF"), QStringLiteral("Ludex PDF")};
+    QStringList printed;
+    PainterHooks.DrawTrueTypeText = [&printed](TBMObject &header, bool) { printed << header.Lines.value(0); };
+    // As the scanner window hands the scanned value to the script's run.
+    process.ScanValue = QStringLiteral("A-4711");
+    EXPECT_TRUE(Run(QString(Head) + ":#printer#PDF;\n:@Scan@@#SCANVAR#@;\n:#print#;\n:#eof#;\n")) << Status().toStdString();
+    EXPECT_EQ(printed.join(u'|').toStdString(), "A-4711");
+    EXPECT_EQ(notifier.count(), 0u);
 }

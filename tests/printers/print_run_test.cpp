@@ -21,6 +21,8 @@
 #include "output/sheet_composer.h"
 #include "pdf/pdf_document.h"
 #include "platform/printer_service.h"
+#include "printers/marker.h"
+#include "printers/marker_print.h"
 #include "printers/print_progress.h"
 #include "render/paint_canvas.h"
 #include "render/paint_flags.h"
@@ -1047,24 +1049,24 @@ TEST_F(PrinterCountersTest, AnUnreadableCounterFileStopsThePrintBeforeAnythingIs
     EXPECT_TRUE(QFileInfo(counterFile).isSymLink());
 }
 
-// The two-colour marker prints each label's page on the job's printer, one
-// print per label inside the marker's output.
+// The two-colour marker's run prints each row's label page on the job's
+// printer, one print per label inside the marker's output: each label its
+// own number, the last one written back when the run is done.
 TEST_F(PrinterCountersTest, TheMarkersLabelPagesCountOnAndAreWrittenBack)
 {
+    struct Restore {
+        ~Restore() { MarkerRunHooks() = TMarkerRunHooks(); }
+    } restore;
     StoreCounter(500);
     Field(QStringLiteral("@#GLOBAL#@"));
     CurrentJob->OutputMode = OutputMode::Marker;
-    OutputPaths().MarkerJob = [this] {
-        for (int row = 1; row <= 3; ++row) {
-            panel.range = PrintRange::Area;
-            panel.startValue = panel.lastValue = QString::number(row);
-            if (PrintPagesOnJobPrinter() != OutputResult::Done)
-                return OutputResult::Failed;
-        }
-        return OutputResult::Done;
-    };
+    TMarker marker;
+    marker.LoadFromOptions();
+    InstallMarkerOutput([&marker] { return &marker; });
+    MarkerRunHooks().Delay = [](int) {};
     EXPECT_EQ(PrintOnce().toStdString(), "501 502 503");
     EXPECT_EQ(StoredCounter().toStdString(), "503");
+    EXPECT_EQ(PdfFiles().size(), 3u) << PdfFiles().join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace

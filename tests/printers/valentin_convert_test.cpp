@@ -17,6 +17,10 @@
 #include "settings/program_texts.h"
 #include "support/private_cupsd.h"
 #include "support/hostile_files.h"
+#include "output/variable_objects_painter.h"
+#include "render/barcode_objects.h"
+#include "render/painter.h"
+#include "render/truetype_text_painter.h"
 
 namespace lx::test {
 namespace {
@@ -179,6 +183,126 @@ TEST_F(ValentinTest, LabelPagesArriveAsImageAndCommandRecords)
     QImage kept(TValentinConvert::BitmapFileName());
     EXPECT_EQ(kept.size(), QSize(w, h));
     EXPECT_EQ(CurrentJob->PrintedCount, 2);
+}
+
+// While the label printer's run counts its labels as a printer's do, its
+// 1-bit page keeps the look of its shapes dot for dot (a hairline outline
+// drawn smoothly would fall below the threshold and vanish), and the
+// TrueType text and the barcode land inside their boxes.
+TEST_F(ValentinTest, ThePageDrawnAsAPrinterOutputKeepsItsShapes)
+{
+    struct Restore {
+        ~Restore() { PainterHooks = TPainterHooks(); }
+    } restore;
+    InstallTrueTypeHooks();
+    InstallBarcodeHooks();
+    InstallVariableObjectHooks();
+    TBMJob &job = *CurrentJob;
+    auto add = [&](std::uint8_t kind, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) -> TBMObject & {
+        auto o = std::make_unique<TBMObject>();
+        o->Kind = kind;
+        o->XL = l;
+        o->YL = t;
+        o->XR = r;
+        o->YR = b;
+        o->Width = r - l;
+        o->Height = b - t;
+        o->AnchorPos = 5;
+        o->UpdateAnchorPoint();
+        o->UseLineColor = 1;
+        o->EngraveMode = 1;
+        TBMObject &ref = *o;
+        job.AddObject(std::move(o));
+        return ref;
+    };
+    add(ObjectKind::Circle, 4300, 300, 6300, 1500); // an outline only
+    TBMObject &rounded = add(ObjectKind::Rectangle, 300, 1500, 3500, 3300);
+    rounded.Radius = 300;
+    rounded.UseFillColor = 1;
+    add(ObjectKind::DrillHole, 3700, 800, 4200, 1300);
+    TBMObject &turned = add(ObjectKind::Rectangle, 6600, 2100, 8400, 3000);
+    turned.Rotation = 300;
+    turned.UseFillColor = 1;
+    TBMObject &picture = add(ObjectKind::Picture, 6500, 3300, 9500, 4800);
+    picture.Bitmap = QImage(60, 30, QImage::Format_RGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x)
+            picture.Bitmap.setPixel(x, y, (x / 6 + y / 6) % 2 ? qRgb(0, 80, 40) : qRgb(255, 200, 255));
+    Rows(1);
+    auto page = [&](bool printer) {
+        PaintFlags.OutputJobActive = true;
+        PaintFlags.PrinterOutputActive = printer;
+        LoadLayout(SheetMatrix);
+        SheetMatrix.FirstCopy = SheetMatrix.LastCopy = 1;
+        const bool painted = ValentinConverter->RenderPage();
+        PaintFlags.OutputJobActive = PaintFlags.PrinterOutputActive = false;
+        SheetMatrix = TMatrixObj();
+        EXPECT_TRUE(painted);
+        return ValentinConverter->Bitmap.convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage shapes = page(false);
+    ASSERT_FALSE(shapes.isNull());
+    EXPECT_TRUE(page(true) == shapes);
+
+    // A filled TrueType text and a Code 128 barcode, each in its box (give
+    // or take half a millimetre: a glyph's ascent may reach over the box).
+    auto text = std::make_unique<TBMObject>();
+    text->Kind = ObjectKind::DataHeader;
+    text->FontType = FontKind::TrueType;
+    text->TrueType = 1;
+    text->TextFlags.Include(1);
+    text->Group = 7;
+    text->Size = 900;
+    text->FontName = QStringLiteral("DejaVu Sans");
+    text->IdealWidth = text->CharSpacing = 1.0;
+    text->UseFillColor = 1;
+    text->EngraveMode = 1;
+    text->XL = 300;
+    text->YL = 3500;
+    text->XR = 6300;
+    text->YR = 4900;
+    text->Width = 6000;
+    text->Height = 1400;
+    text->AddLine(QStringLiteral("Ludex 42"));
+    job.AddObject(std::move(text));
+    auto code = std::make_unique<TBMObject>();
+    code->Kind = ObjectKind::DataHeader;
+    code->FontType = FontKind::Barcode;
+    code->TextFlags.Include(1);
+    code->Group = 9;
+    code->EngraveMode = 1;
+    code->XL = 6600;
+    code->YL = 200;
+    code->XR = 9800;
+    code->YR = 1900;
+    code->Width = 3200;
+    code->Height = 1700;
+    code->Symbology = 11;
+    code->ModuleSize = 30;
+    code->UseFillColor = 1;
+    code->BarBackColor = 0xFFFFFF;
+    code->AddLine(QStringLiteral("LX4711"));
+    job.AddObject(std::move(code));
+    const QImage all = page(true);
+    ASSERT_EQ(all.size(), shapes.size());
+    const double dots = 300 / 2540.0;
+    const QRect boxes[] = {QRect(QPoint(300 * dots, 3500 * dots), QPoint(6300 * dots, 4900 * dots)),
+                           QRect(QPoint(6600 * dots, 200 * dots), QPoint(9800 * dots, 1900 * dots))};
+    int inside[2] = {0, 0}, outside = 0;
+    for (int y = 0; y < all.height(); ++y)
+        for (int x = 0; x < all.width(); ++x) {
+            if (all.pixel(x, y) == shapes.pixel(x, y))
+                continue;
+            if (boxes[0].adjusted(-6, -6, 6, 6).contains(x, y))
+                ++inside[0];
+            else if (boxes[1].adjusted(-6, -6, 6, 6).contains(x, y))
+                ++inside[1];
+            else
+                ++outside;
+        }
+    EXPECT_GT(inside[0], 2000);
+    EXPECT_GT(inside[1], 5000);
+    EXPECT_EQ(outside, 0);
 }
 
 // A queue whose driver names 203 dpi: the pages are rendered at what CUPS
