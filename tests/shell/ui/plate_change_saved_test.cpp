@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 
 #include "model/bm_job.h"
@@ -34,6 +35,8 @@ struct PlateSavedCase {
     // A saved job holding a drill hole before the window opens.
     bool drillHole = false;
 };
+
+void PrintTo(const PlateSavedCase &c, std::ostream *os) { *os << c.name; }
 
 TPlateDialog *PlateOf(QDialog *d) { return static_cast<TPlateDialog *>(d); }
 TPrinterLayoutDef *LayoutOf(QDialog *d) { return static_cast<TPrinterLayoutDef *>(d); }
