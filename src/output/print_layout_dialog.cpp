@@ -655,7 +655,25 @@ bool TPrinterLayoutDef::StoreToOptions()
     // Leaving OK: what the focused field holds counts too.
     Apply();
     StoreProduction();
+    // The job file keeps the layout: a job laid out anew needs saving.
+    if (JobDiffersFromSnapshot())
+        Job().Saved = 0;
     return true;
+}
+
+bool TPrinterLayoutDef::JobDiffersFromSnapshot()
+{
+    const TBMJob &job = Job();
+    const TBMObject &plate = job.Plate();
+    const Snapshot &s = m_snapshot;
+    return job.PrinterLayout != s.Layout || plate.EngraveBorder != s.Outline || plate.BorderKind != s.BorderKind
+           || plate.Radius != s.Radius || job.EngraveBorderColor != s.OutlineColor
+           || job.PrintMarksHeaderText != s.HeaderLine || job.MatrixTextList1 != s.XPositions
+           || job.MatrixTextList2 != s.YPositions || job.Materialcode != s.MaterialCode
+           || job.MaterialCodeName != s.MaterialCodeName || job.RessourceID != s.ResourceId
+           || job.ArticleNo != s.ArticleNo || job.ArticleVersionNo != s.ArticleVersion
+           || job.CustomerName != s.CustomerName || job.CustomerID != s.CustomerID || job.ResourceName != s.ResourceName
+           || job.JobWorksteps != s.Worksteps || job.ProductionNotes != s.Notes;
 }
 
 void TPrinterLayoutDef::StoreProduction()
@@ -1149,7 +1167,12 @@ void TPrinterLayoutDef::OpenDrillWizardButtonClick()
 
 void TPrinterLayoutDef::DeleteDrillButtonClick()
 {
-    Job().DeleteDrillObjects();
+    TBMJob &job = Job();
+    const int before = job.Count();
+    job.DeleteDrillObjects();
+    // Cancel does not bring the holes back: the job is changed now.
+    if (job.Count() != before)
+        job.Saved = 0;
     PrevPaintBox->update();
 }
 

@@ -197,6 +197,8 @@ private:
     std::uint8_t CheckedKind() const;
     void TakeSnapshot();
     void RestoreSnapshot();
+    // What the job keeps of the window's work differs from the opening.
+    bool JobDiffersFromSnapshot();
     // The material list into the code box; false when there is none.
     bool LoadMaterialCodes();
     // Takes code (and its description from the list), shows the material

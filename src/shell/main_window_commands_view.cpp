@@ -599,6 +599,9 @@ void TForm1::PlateSettingsMenuItemClick()
 
 void TForm1::EditPlate(bool newJob)
 {
+    // A new job's plate and sheet, chosen as it is made, are how it starts:
+    // nothing to save yet.
+    const std::uint8_t savedBefore = CurrentJob->Saved;
     if (PlateDialog(this).Execute()) {
         ApplyObjectDefaults();
         UpdateFileInfo();
@@ -613,6 +616,8 @@ void TForm1::EditPlate(bool newJob)
     // The material layout follows the plate, also after Cancel.
     if (ProgramOptions && ProgramOptions->ShowMaterialLayoutSetup)
         EditMaterialLayout();
+    if (newJob)
+        CurrentJob->Saved = savedBefore;
 }
 
 void TForm1::AlsStandardS1Click()

@@ -25,6 +25,62 @@ QString Line(const QStringList &lines, int i)
     return i < lines.size() ? lines.at(i) : QString();
 }
 
+// What OK makes of the values, the way the job keeps it: lengths in model
+// units whatever their spelling, the margins of the chosen mode.
+struct TPlateChoice {
+    std::int32_t Width = 0, Height = 0, Left = 0, Right = 0, Top = 0, Bottom = 0;
+    std::int32_t Radius = 0, StrokeWidth = 0, Allowance = 0;
+    bool Rectangle = false, Ellipse = false, EngraveBorder = false, ToolCorrection = false;
+    std::int32_t BorderColor = 0;
+    QString Customer, Date, Memo;
+    int MaterialTypeNo = 0, MaterialColorNo = 0;
+    bool ShowHint = false, UseBackground = false, BackgroundLoaded = false;
+    int Alpha = 0;
+    bool operator==(const TPlateChoice &) const = default;
+};
+
+// The values must have passed FirstInvalidPlateField.
+TPlateChoice PlateChoice(const TPlateDialogValues &v)
+{
+    const auto number = [&](PlateField f) { return *ReadFloatText(v.Field(f)); };
+    const auto model = [&](PlateField f) { return Round(number(f) * v.Unit.factor); };
+    TPlateChoice c;
+    c.Width = model(PlateField::Width);
+    c.Height = model(PlateField::Height);
+    switch (v.Mode) {
+    case MarginMode::Absolute:
+        c.Left = model(PlateField::Left);
+        c.Right = model(PlateField::Right);
+        c.Top = model(PlateField::Top);
+        c.Bottom = model(PlateField::Bottom);
+        break;
+    case MarginMode::Percent:
+        c.Left = c.Right = Round(number(PlateField::WidthPercent) * c.Width / 100);
+        c.Top = c.Bottom = Round(number(PlateField::HeightPercent) * c.Height / 100);
+        break;
+    default: c.Left = c.Right = c.Top = c.Bottom = model(PlateField::Equal); break;
+    }
+    c.Radius = Round(number(PlateField::Radius) * 100);
+    c.StrokeWidth = Round(number(PlateField::StrokeWidth) * 100);
+    c.Allowance = model(PlateField::Allowance);
+    c.Rectangle = v.Rectangle;
+    c.Ellipse = v.Ellipse;
+    c.EngraveBorder = v.EngraveBorder;
+    c.ToolCorrection = v.ToolCorrection;
+    c.BorderColor = v.BorderColor;
+    c.Customer = v.Customer;
+    c.Date = v.Date;
+    // The memo's lines as its field shows them: no line and one empty line look alike.
+    c.Memo = v.Memo.join(QLatin1Char('\n'));
+    c.MaterialTypeNo = v.MaterialTypeNo;
+    c.MaterialColorNo = v.MaterialColorNo;
+    c.ShowHint = v.ShowHint;
+    c.UseBackground = v.UseBackground;
+    c.BackgroundLoaded = v.BackgroundLoaded;
+    c.Alpha = v.Alpha;
+    return c;
+}
+
 } // namespace
 
 void RefillMaterialLists(TPlateDialogValues &v, const TMaterialDatabase &db)
@@ -147,6 +203,11 @@ bool ApplyPlateSettings(const TPlateDialogValues &v, TBMJob &job, TProgramOption
 {
     if (FirstInvalidPlateField(v) != PlateField::Count)
         return false;
+    // The job needs saving when OK takes other values than the dialog showed
+    // for it; what OK only tidies (lines and colours from the material
+    // list) is no change of the user's.
+    const TPlateDialogValues shown = OpenPlateSettings(job, o, db, &v);
+    const bool changed = FirstInvalidPlateField(shown) != PlateField::Count || PlateChoice(shown) != PlateChoice(v);
     const auto number = [&](PlateField f) { return *ReadFloatText(v.Field(f)); };
     const auto model = [&](PlateField f) { return Round(number(f) * v.Unit.factor); };
     TBMObject &plate = job.Plate();
@@ -272,6 +333,8 @@ bool ApplyPlateSettings(const TPlateDialogValues &v, TBMJob &job, TProgramOption
     // 20.
     if (o.AdjustMaterialSizeToPlateSize)
         ResetLayoutToSinglePlate(job);
+    if (changed)
+        job.Saved = 0;
     return true;
 }
 

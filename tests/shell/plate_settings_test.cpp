@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "model/sheet_matrix.h"
@@ -307,4 +309,51 @@ TEST_F(PlateSettings, SheetAndMarkerFollowThePlate)
     EXPECT_EQ(marker.LabelWidth, 20000);
     EXPECT_EQ(marker.LabelLength, 10000);
     EXPECT_EQ(marker.Diameter, 3000); // 31.83 mm, limited to 30
+}
+
+TEST_F(PlateSettings, OkMarksTheJobChangedOnlyForOtherValues)
+{
+    margins(300, 300, 300, 300);
+    const struct {
+        const char *name;
+        std::function<void(TPlateDialogValues &)> edit;
+        bool changed;
+    } cases[] = {
+        {"nothing", [](TPlateDialogValues &) {}, false},
+        {"width spelt otherwise", [](TPlateDialogValues &v) { v.Field(PF::Width) = "200"; }, false},
+        {"the same margins shown per side", [](TPlateDialogValues &v) { v.Mode = MarginMode::Absolute; }, false},
+        {"a field of another margin mode", [](TPlateDialogValues &v) { v.Field(PF::HeightPercent) = "30"; }, false},
+        {"height", [](TPlateDialogValues &v) { v.Field(PF::Height) = "60"; }, true},
+        {"margins in percent", [](TPlateDialogValues &v) { v.Mode = MarginMode::Percent; }, true},
+        {"ellipse", [](TPlateDialogValues &v) { v.Rectangle = false, v.Ellipse = true; }, true},
+        {"customer", [](TPlateDialogValues &v) { v.Customer = "Hofmann"; }, true},
+        {"memo line", [](TPlateDialogValues &v) { v.Memo << "Zeile C"; }, true},
+        {"colour", [this](TPlateDialogValues &v) { ChoosePlateColor(v, 1, db()); }, true},
+        {"picture's opacity", [](TPlateDialogValues &v) { v.Alpha = 100; }, true},
+    };
+    for (const auto &c : cases) {
+        job.Saved = 1;
+        TPlateDialogValues v = open();
+        c.edit(v);
+        ASSERT_TRUE(ApplyPlateSettings(v, job, options, db())) << c.name;
+        EXPECT_EQ(job.Saved, c.changed ? 0 : 1) << c.name;
+        // The next case starts from the job as it was.
+        job.Plate().Height = job.Plate().YR = 10000;
+        margins(300, 300, 300, 300);
+        job.Plate().BorderKind = 0;
+        job.JobInfo = QStringList{"Kunde", "1.1.2026", "Mat", "12,50", "c", "Weiss", "code", "Zeile A", "Zeile B"};
+        job.MaterialColor = 1;
+        job.BackgroundAlpha = 255;
+    }
+}
+
+TEST_F(PlateSettings, OkUnchangedInInchLeavesTheJobSaved)
+{
+    // 100.01 mm shows as 3.937 inch, which OK reads back as 100.00 mm.
+    job.UnitFactor = 2540;
+    job.UnitName = QStringLiteral("inch");
+    job.Plate().Width = job.Plate().XR = 10001;
+    job.Saved = 1;
+    ASSERT_TRUE(ApplyPlateSettings(open(), job, options, db()));
+    EXPECT_EQ(job.Saved, 1);
 }

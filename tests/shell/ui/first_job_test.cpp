@@ -269,9 +269,15 @@ TEST_F(FirstJobTest, ANewJobPrintsOnePlateOnMaterialOfItsSize)
     EXPECT_EQ(l.MaterialLength, 20000);
     EXPECT_EQ(l.MatrixPerPageX, 2);
 
-    // The next new job starts from its own plate again.
+    // The next new job starts from its own plate again, once the changed
+    // plate is given up.
+    notifier.clear();
+    notifier.answer(MessageButton::No);
     plate("80", "30");
     form->NewJobChoice(100);
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, MessageText(41));
+    EXPECT_EQ(CurrentJob->Saved, 1) << "a new job's own plate is nothing to save";
     EXPECT_EQ(l.MaterialWidth, 8000);
     EXPECT_EQ(l.MaterialLength, 3000);
     EXPECT_EQ(l.MatrixPerPageX, 1);
