@@ -39,6 +39,7 @@
 #include "shell/plate_dialog.h"
 #include "support/serial_far_end.h"
 #include "shell_fixture.h"
+#include "surface_hand.h"
 #include "render/paint_flags.h"
 #include "texts/text_entry_dialog.h"
 
@@ -65,7 +66,7 @@ TSendProgressWin *VisibleProgress()
 
 // The new user's program with Auto-Job polling a folder of its own (resumed
 // from the tray, the main window in use) and a layout that scripts load.
-class UserAtWork : public ShippedStartTest {
+class UserAtWork : public ShippedStartTest, protected SurfaceHand {
 protected:
     std::unique_ptr<TForm1> form;
     QString watched, jobs, outbox, recovery;
@@ -150,19 +151,7 @@ protected:
     }
 
     // The mouse on the drawing surface; positions in model units of the plate.
-    TDrawingSurfaceWidget &Surface() const { return *form->Zeichenflaeche(); }
-    static QPoint At(std::int32_t x, std::int32_t y)
-    {
-        return {ModelToPixels(x) + ScreenFactors.OriginX, ModelToPixels(y) + ScreenFactors.OriginY};
-    }
-    void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) const
-    {
-        QMouseEvent event(type, QPointF(p), Surface().mapToGlobal(QPointF(p)), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(&Surface(), &event);
-    }
-    void Press(QPoint p) const { Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); }
-    void Move(QPoint p) const { Mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
-    void Release(QPoint p) const { Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
+    TDrawingSurfaceWidget &Surface() const override { return *form->Zeichenflaeche(); }
     void UseTool(const char *button) const { form->Action(QLatin1String(button))->trigger(); }
 
     // The user's own job, as saved: what the user does next is their change.

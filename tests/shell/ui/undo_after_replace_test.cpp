@@ -27,6 +27,7 @@
 #include "settings/program_option.h"
 #include "shell/later_services.h"
 #include "shell_fixture.h"
+#include "surface_hand.h"
 
 namespace lx::test {
 namespace {
@@ -50,7 +51,7 @@ std::ostream &operator<<(std::ostream &os, const Box &b)
     return os << '(' << b.l << ',' << b.t << ")-(" << b.r << ',' << b.b << ')';
 }
 
-class UndoAfterReplace : public ShippedStartTest {
+class UndoAfterReplace : public ShippedStartTest, protected SurfaceHand {
 protected:
     std::unique_ptr<TForm1> form;
     QString watched, jobs, outbox, recovery, layoutPath;
@@ -124,19 +125,7 @@ protected:
         return QByteArray(":#layoutfile#") + layout + ";\r\n:#print#;\r\n:#eof#;\r\n";
     }
 
-    TDrawingSurfaceWidget &Surface() const { return *form->Zeichenflaeche(); }
-    static QPoint At(std::int32_t x, std::int32_t y)
-    {
-        return {ModelToPixels(x) + ScreenFactors.OriginX, ModelToPixels(y) + ScreenFactors.OriginY};
-    }
-    void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) const
-    {
-        QMouseEvent event(type, QPointF(p), Surface().mapToGlobal(QPointF(p)), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(&Surface(), &event);
-    }
-    void Press(QPoint p) const { Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton); }
-    void Move(QPoint p) const { Mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
-    void Release(QPoint p) const { Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton); }
+    TDrawingSurfaceWidget &Surface() const override { return *form->Zeichenflaeche(); }
     void UseTool(const char *button) const { form->Action(QLatin1String(button))->trigger(); }
 
     static Box BoxOf(const TBMObject &o) { return {o.XL, o.YL, o.XR, o.YR}; }
