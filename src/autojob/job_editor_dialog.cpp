@@ -533,10 +533,11 @@ void TJobEditorDlg::RunScript()
         const ScriptOutcome outcome = m_process.RunSavedScript(path, false);
         if (outcome != ScriptOutcome::Printed)
             ShowError(m_store.GetText(37222), m_store.GetText(37223));
-        // The run leaves its layout open: read back with its counter and saved.
+        // The run leaves its layout open: read back in its place with its
+        // counter, and saved.
         TBMJob &after = RequireCurrentJob();
         const std::int32_t counter = after.PrintedCount;
-        if (LoadFromFile(after, &error)) {
+        if (ReplaceFromFile(after, after.FileName, &error)) {
             after.PrintedCount = counter;
             if (!SaveToFile(after, QString(), &error))
                 ShowError(error);

@@ -546,19 +546,26 @@ QString BackupFileName(const QString &fileName)
     return stem + QStringLiteral(".bak");
 }
 
-bool LoadFromFile(TBMJob &job, QString *error)
+namespace {
+
+// The whole file read for a load; a refusal is shown and reported.
+std::unique_ptr<TJobFileContent> ReadWholeFile(const TBMJob &base, TMissingFontReplacer &fonts, QString *error)
 {
-    TMissingFontReplacer fonts(FontCatalogFromProgram());
     QString reason;
     UserFileProblem problem;
-    std::unique_ptr<TJobFileContent> content = ReadForJob(job, false, fonts, reason, &problem);
+    std::unique_ptr<TJobFileContent> content = ReadForJob(base, false, fonts, reason, &problem);
     if (!content) {
-        const QString text = RefusedFileText(job.FileName, reason, problem);
+        const QString text = RefusedFileText(base.FileName, reason, problem);
         ShowError(text, MessageText(51));
         Report(text, error);
-        return false;
     }
-    ApplyContent(job, *content, fonts);
+    return content;
+}
+
+// What a read file hands the job and the program's windows.
+void TakeWholeFile(TBMJob &job, TJobFileContent &content, TMissingFontReplacer &fonts)
+{
+    ApplyContent(job, content, fonts);
     job.Saved = 1;
     // The windows take the options the file set; what they hand back to the
     // job must not replace what the file said of it (the print page's
@@ -573,12 +580,46 @@ bool LoadFromFile(TBMJob &job, QString *error)
         ProgramOptions->UpdateParameterSetLabel();
     if (JobFileHooks.OptionsTakenFromJob)
         JobFileHooks.OptionsTakenFromJob(job);
-    if (content->Version >= JobVersion::Build194 && JobFileHooks.LoadMaterialColors)
+    if (content.Version >= JobVersion::Build194 && JobFileHooks.LoadMaterialColors)
         JobFileHooks.LoadMaterialColors(job.MaterialColor, job.MaterialType, job.ShowCommentHint != 0);
     if (ShowMissingFonts && (!fonts.EngravingEntries.isEmpty() || !fonts.TrueTypeEntries.isEmpty()) &&
         JobFileHooks.ShowMissingFontsWindow)
         JobFileHooks.ShowMissingFontsWindow(fonts.EngravingEntries, fonts.TrueTypeEntries);
     CopyJobFileFields(fromFile, job);
+}
+
+} // namespace
+
+bool LoadFromFile(TBMJob &job, QString *error)
+{
+    TMissingFontReplacer fonts(FontCatalogFromProgram());
+    const std::unique_ptr<TJobFileContent> content = ReadWholeFile(job, fonts, error);
+    if (!content)
+        return false;
+    TakeWholeFile(job, *content, fonts);
+    return true;
+}
+
+bool ReplaceFromFile(TBMJob &job, const QString &path, QString *error)
+{
+    const QString file = path; // path may be job.FileName, which emptying clears
+    // Read against the job as emptying leaves it, as an open reads; the job
+    // itself is emptied only once the whole file was read.
+    TBMJob emptied;
+    CopyJobFileFields(job, emptied);
+    if (job.Count() > 0)
+        emptied.AddObject(std::make_unique<TBMObject>(job.Plate()));
+    emptied.Clear();
+    emptied.FileName = file;
+    TMissingFontReplacer fonts(FontCatalogFromProgram());
+    const std::unique_ptr<TJobFileContent> content = ReadWholeFile(emptied, fonts, error);
+    if (!content)
+        return false;
+    // The file's objects would otherwise come after the job's own; emptying
+    // the shown job also drops its undo copies.
+    job.Clear();
+    job.FileName = file;
+    TakeWholeFile(job, *content, fonts);
     return true;
 }
 

@@ -139,6 +139,12 @@ QString FileRefusalMessage(const QString &path, UserFileProblem problem, const Q
 // refusal; error (when given) receives the reason.
 bool LoadFromFile(TBMJob &job, QString *error = nullptr);
 
+// A job that replaces what the job held: path is read first; a refused file
+// shows message text 5 and leaves the job as it was (its file name too).
+// Read, the job is emptied (TBMJob::Clear, a new undo history for the
+// current job) and takes the file as LoadFromFile does.
+bool ReplaceFromFile(TBMJob &job, const QString &path, QString *error = nullptr);
+
 // The header, DefaultObject, marker block 1 and the plate's leading fields
 // of job.FileName, without a message on refusal.
 bool LoadHeaderAndPlate(TBMJob &job, QString *error = nullptr);

@@ -981,13 +981,9 @@ void TLudexFADlg::LoadLudexJobButtonClick()
     const QString file = ChooseOpenFile ? ChooseOpenFile(Text(89340), filter, QString()) : QString();
     if (file.isEmpty() || !CurrentJob)
         return;
-    // A refused file leaves the job as it was.
-    const QString before = CurrentJob->FileName;
-    CurrentJob->FileName = file;
-    if (!LoadFromFile(*CurrentJob)) {
-        CurrentJob->FileName = before;
+    // The chosen job takes the shown one's place; a refused file leaves it as it was.
+    if (!ReplaceFromFile(*CurrentJob, file))
         return;
-    }
     m_article.TakeLayoutFromJob(*CurrentJob);
     m_article.JobFile = file;
     LudexJobLabel->setText(file);

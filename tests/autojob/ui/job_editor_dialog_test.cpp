@@ -245,6 +245,44 @@ TEST_P(JobEditor, TestRunSavesTheScriptWhereChosenAndPrintsIt)
     EXPECT_EQ(prints.size(), 1u);
 }
 
+// Objects in a job file as it lies on disk.
+int ObjectsInFile(const QString &path)
+{
+    QString reason;
+    const std::unique_ptr<TJobFileContent> c =
+        ReadJobFileAt(path, TBMJob(), TBMObject(), TJobFileReadSettings(), reason);
+    EXPECT_TRUE(c) << reason.toStdString();
+    return c ? c->Job.Count() : -1;
+}
+
+// The test run reads its layout back and saves it: the job and the file
+// keep the layout's objects once however often it runs, and the job read
+// back starts a new undo history.
+TEST_P(JobEditor, TestRunReadsItsLayoutBackOnceWithANewUndoHistory)
+{
+    const QString layout = jobs + QStringLiteral("/label.qxf");
+    const int objects = CurrentJob->Count();
+    ASSERT_GT(objects, 1);
+    ASSERT_EQ(ObjectsInFile(layout), objects);
+    TJobEditorDlg d(process, *options, Hooks());
+    d.FillControls();
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        // An undo copy made in the job shown before the run.
+        UndoJob->AddObject(std::make_unique<TBMObject>((*CurrentJob)[1]));
+        saveNames = QStringList{watched + QStringLiteral("/probe") + QString::number(run)};
+        prints.clear();
+        d.RunButton->click();
+        ASSERT_EQ(prints.size(), 1u) << Status().toStdString();
+        EXPECT_EQ(notifier.count(), 0u);
+        EXPECT_EQ(QFileInfo(CurrentJob->FileName), QFileInfo(layout));
+        EXPECT_EQ(CurrentJob->Count(), objects);
+        EXPECT_EQ(ObjectsInFile(layout), objects);
+        EXPECT_EQ(UndoJob->Count(), 1);
+        EXPECT_TRUE(CurrentJob->Saved);
+    }
+}
+
 // From the shipped settings: the script the editor writes for a job in
 // the jobs or the layouts folder runs and prints it; for a job elsewhere
 // the editor says why no Auto-Job loads it and runs nothing.

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -15,6 +17,10 @@
 #include <QTableWidget>
 
 #include "fa_fixture.h"
+#include "files/job_file.h"
+#include "model/bm_job.h"
+#include "model/bm_object.h"
+#include "model/program_state.h"
 #include "production/fa_database.h"
 #include "production/fa_dialog.h"
 #include "production/fa_project.h"
@@ -220,6 +226,114 @@ TEST_F(FaDialogTest, ASavedArticleReopensWithItsAdditionalHoles)
     QStringList list;
     ASSERT_TRUE(db.ListArticles(list, false));
     EXPECT_TRUE(list.contains(QStringLiteral("FG 4711-01 M1234")));
+}
+
+// "Ludex Job laden" over a job shown in the main window, with an undo copy
+// of its own.
+class FaLoadJobTest : public FaDialogTest {
+protected:
+    void SetUp() override
+    {
+        FaDialogTest::SetUp();
+        CurrentJob = std::make_unique<TBMJob>();
+        UndoJob = std::make_unique<TBMJob>();
+        UndoJob->AddObject(std::make_unique<TBMObject>());
+        DefaultObject = std::make_unique<TBMObject>();
+        DefaultObject->Kind = ObjectKind::Default;
+    }
+    void TearDown() override
+    {
+        ResetProgramState();
+        FaDialogTest::TearDown();
+    }
+    // The current job made afresh: a plate of width x 3000 and one
+    // rectangle per left edge.
+    static void MakeJob(std::int32_t width, std::initializer_list<std::int32_t> lefts)
+    {
+        CurrentJob = std::make_unique<TBMJob>();
+        auto plate = std::make_unique<TBMObject>();
+        plate->Kind = ObjectKind::Plate;
+        plate->Width = plate->XR = width;
+        plate->Height = plate->YR = 3000;
+        CurrentJob->AddObject(std::move(plate));
+        for (std::int32_t l : lefts) {
+            auto o = std::make_unique<TBMObject>();
+            o->Kind = ObjectKind::Rectangle;
+            o->XL = l, o->YL = 100, o->XR = l + 500, o->YR = 600;
+            o->Width = o->Height = 500;
+            CurrentJob->AddObject(std::move(o));
+        }
+    }
+    static std::vector<std::int32_t> Lefts()
+    {
+        std::vector<std::int32_t> out;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            out.push_back((*CurrentJob)[i].XL);
+        return out;
+    }
+};
+
+// The chosen job replaces the shown one with a new undo history; a file
+// that cannot be read leaves the shown job as it was.
+TEST_F(FaLoadJobTest, AChosenJobReplacesTheShownOne)
+{
+    const QString chosen = root.filePath(QStringLiteral("Schild.qxf"));
+    MakeJob(5000, {100, 1000});
+    CurrentJob->FileName = chosen;
+    QString error;
+    ASSERT_TRUE(SaveToFile(*CurrentJob, QString(), &error)) << error.toStdString();
+    const QString damaged = root.filePath(QStringLiteral("kaputt.qxf"));
+    QFile bad(damaged);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("kein Job");
+    bad.close();
+
+    struct Case {
+        QString file;
+        bool loads;
+    };
+    for (const Case &c : {Case{chosen, true}, Case{damaged, false}}) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QString shown = root.filePath(QStringLiteral("gezeigt.qxf"));
+        MakeJob(8000, {2000, 3000, 4000});
+        CurrentJob->FileName = shown;
+        CurrentJob->Saved = 0;
+        UndoJob = std::make_unique<TBMJob>();
+        UndoJob->AddObject(std::make_unique<TBMObject>());
+        UndoJob->AddObject(std::make_unique<TBMObject>((*CurrentJob)[1]));
+        ASSERT_EQ(UndoJob->Count(), 2);
+
+        TLudexFADataBase db;
+        TLudexFAProject a;
+        TLudexFADlg dlg(a, db);
+        dlg.Prepare();
+        int loaded = 0;
+        dlg.JobLoaded = [&loaded] { ++loaded; };
+        dlg.ChooseOpenFile = [&c](const QString &, const QString &, const QString &) { return c.file; };
+        ScriptedNotifier notifier;
+        notifier.answer(MessageButton::Yes);
+        dlg.LoadLudexJobButton->click();
+        if (c.loads) {
+            EXPECT_EQ(notifier.count(), 1u) << notifier.last().text.toStdString();
+            EXPECT_EQ(Lefts(), (std::vector<std::int32_t>{100, 1000}));
+            EXPECT_EQ(CurrentJob->Plate().Width, 5000);
+            EXPECT_EQ(CurrentJob->FileName, chosen);
+            EXPECT_TRUE(CurrentJob->Saved);
+            EXPECT_EQ(UndoJob->Count(), 1);
+            EXPECT_EQ(dlg.LudexJobLabel->text(), chosen);
+            EXPECT_EQ(loaded, 1);
+        } else {
+            ASSERT_EQ(notifier.count(), 2u);
+            EXPECT_EQ(notifier.last().icon, MessageIcon::Error);
+            EXPECT_TRUE(notifier.last().text.contains(damaged)) << notifier.last().text.toStdString();
+            EXPECT_EQ(Lefts(), (std::vector<std::int32_t>{2000, 3000, 4000}));
+            EXPECT_EQ(CurrentJob->Plate().Width, 8000);
+            EXPECT_EQ(CurrentJob->FileName, shown);
+            EXPECT_FALSE(CurrentJob->Saved);
+            EXPECT_EQ(UndoJob->Count(), 2);
+            EXPECT_EQ(loaded, 0);
+        }
+    }
 }
 
 TEST_F(FaDialogTest, Screenshots)
