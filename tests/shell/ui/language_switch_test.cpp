@@ -11,6 +11,7 @@
 #include "editor/tool_selection.h"
 #include "machines/depth_dialog.h"
 #include "machines/split_plate_dialog.h"
+#include "pdf/pdf_options_dialog.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -129,11 +131,12 @@ void Collect(std::vector<Shown> &out, const QString &where, const QString &text)
         out.push_back({where, text});
 }
 
-std::vector<Shown> ShownTexts()
+// The texts of the given windows and their children.
+std::vector<Shown> ShownTexts(const QList<QWidget *> &tops)
 {
     std::vector<Shown> out;
     QList<QWidget *> widgets;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
+    for (QWidget *top : tops) {
         widgets << top;
         widgets << top->findChildren<QWidget *>();
     }
@@ -183,9 +186,46 @@ std::vector<Shown> ShownTexts()
     return out;
 }
 
+// Shown texts of the other language, each with where it is shown.
+QStringList OtherLanguage(const LanguageTable &table, bool german, const std::vector<Shown> &shown)
+{
+    static const QRegularExpression umlaut(QStringLiteral("[äöüÄÖÜß]"));
+    QStringList wrong;
+    for (const Shown &s : shown) {
+        const QString text = Normal(s.text);
+        const bool other = german ? table.englishOnly.contains(text)
+                                  : table.germanOnly.contains(text) || text.contains(umlaut);
+        if (other)
+            wrong << s.where + QStringLiteral(": \"") + s.text + u'"';
+    }
+    wrong.removeDuplicates();
+    return wrong;
+}
+
 class LanguageSwitchTest : public ShellTest {
 protected:
     std::vector<std::unique_ptr<QWidget>> windows;
+    // Windows made by earlier tests of the same process, which live as long
+    // as it (the PDF window words itself only when it opens).
+    QList<QPointer<QWidget>> earlier;
+
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        for (QWidget *top : QApplication::topLevelWidgets())
+            earlier << top;
+    }
+
+    // Every window there is, less those of earlier tests still hidden: the
+    // same windows as in a process of its own.
+    QList<QWidget *> WindowsOfThisRun() const
+    {
+        QList<QWidget *> tops;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible() || !earlier.contains(top))
+                tops << top;
+        return tops;
+    }
 
     // Every window the program has, built once.
     void BuildWindows(TForm1 &form)
@@ -256,20 +296,38 @@ TEST_F(LanguageSwitchTest, NoWindowShowsTextOfTheOtherLanguage)
     BuildWindows(*form);
     const LanguageTable table;
     ASSERT_GT(table.germanOnly.size(), 500);
-    static const QRegularExpression umlaut(QStringLiteral("[äöüÄÖÜß]"));
 
     for (const int language : {1, 0, 1}) {
         SwitchTo(*form, language);
         const bool german = language == 1;
+        const QStringList wrong = OtherLanguage(table, german, ShownTexts(WindowsOfThisRun()));
+        EXPECT_TRUE(wrong.isEmpty()) << (german ? "German" : "English") << " shows " << wrong.size()
+                                     << " texts of the other language:\n"
+                                     << wrong.join(u'\n').toStdString();
+    }
+}
+
+// The PDF window lives as long as the program and words itself when it
+// opens: made in one language, it opens in the one chosen since.
+TEST_F(LanguageSwitchTest, ThePdfWindowOpensInTheLanguageChosenSinceItWasMade)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const LanguageTable table;
+    ASSERT_GT(table.germanOnly.size(), 500);
+    CurrentJob->OutputMode = OutputMode::Pdf;
+    for (const int language : {0, 1, 0}) {
+        SwitchTo(*form, language);
+        const bool german = language == 1;
         QStringList wrong;
-        for (const Shown &s : ShownTexts()) {
-            const QString text = Normal(s.text);
-            const bool other = german ? table.englishOnly.contains(text)
-                                      : table.germanOnly.contains(text) || text.contains(umlaut);
-            if (other)
-                wrong << s.where + QStringLiteral(": \"") + s.text + u'"';
-        }
-        wrong.removeDuplicates();
+        bool opened = false;
+        lx::test::OnModal<TPDFPrintPropDlg>([&](TPDFPrintPropDlg *d) {
+            opened = true;
+            wrong = OtherLanguage(table, german, ShownTexts({d}));
+            d->CancelButton->click();
+        });
+        form->RunCommand(QStringLiteral("PrinterSetup"));
+        ASSERT_TRUE(opened);
         EXPECT_TRUE(wrong.isEmpty()) << (german ? "German" : "English") << " shows " << wrong.size()
                                      << " texts of the other language:\n"
                                      << wrong.join(u'\n').toStdString();
