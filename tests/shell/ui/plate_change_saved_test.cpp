@@ -177,10 +177,12 @@ TEST_P(PlateChangeSaved, ClosingAsksToSaveOnlyAfterAChange)
     }
     ASSERT_TRUE(shown);
     ASSERT_FALSE(HasFatalFailure());
-    if (std::string(c.name) == "PlateHeight")
+    if (std::string(c.name) == "PlateHeight") {
         EXPECT_EQ(CurrentJob->Plate().Height, 6000);
-    if (c.drillHole)
+    }
+    if (c.drillHole) {
         EXPECT_EQ(CurrentJob->Count(), objects - 1);
+    }
 
     notifier.clear();
     notifier.answer(MessageButton::Cancel);
