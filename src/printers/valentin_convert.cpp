@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -322,6 +323,15 @@ private:
     TPaintCanvas *m_target;
 };
 
+// A counter file that cannot be read, or a wait for another workstation
+// given up: said (the latter needs no word), and the run ends.
+OutputResult CounterRefused(const FieldCounterError &e)
+{
+    if (!e.Cancelled)
+        ShowError(QString::fromUtf8(e.what()));
+    return e.Cancelled ? OutputResult::Cancelled : OutputResult::Failed;
+}
+
 } // namespace
 
 OutputResult OutputScriptPrinter()
@@ -337,9 +347,7 @@ OutputResult OutputScriptPrinter()
     try {
         counters.Prepare(job);
     } catch (const FieldCounterError &e) {
-        if (!e.Cancelled)
-            ShowError(QString::fromUtf8(e.what()));
-        return e.Cancelled ? OutputResult::Cancelled : OutputResult::Failed;
+        return CounterRefused(e);
     }
     const std::optional<TSheetOutputRun> prepared = PrepareSheetOutputRun(job, false);
     if (!prepared)
@@ -361,24 +369,23 @@ OutputResult OutputScriptPrinter()
     progress.Start(0, plan.Pages, t.GetText(97251), t.GetText(97250));
     converter.PageDone = [&progress](std::int32_t page) { progress.SetPosition(page); };
     OutputResult result = OutputResult::Failed;
-    try {
-        result = converter.PrintJob();
-    } catch (const FieldCounterError &e) {
-        converter.PageDone = nullptr;
-        converter.LastCopyLimit = INT32_MAX;
-        progress.CloseProgress();
-        if (!e.Cancelled)
-            ShowError(QString::fromUtf8(e.what()));
-        return e.Cancelled ? OutputResult::Cancelled : OutputResult::Failed;
-    } catch (...) {
-        converter.PageDone = nullptr;
-        converter.LastCopyLimit = INT32_MAX;
-        progress.CloseProgress();
-        throw;
+    std::optional<FieldCounterError> refused;
+    {
+        // The converter and the progress window are given back on every
+        // way out, before a message is shown.
+        const auto giveBack = qScopeGuard([&] {
+            converter.PageDone = nullptr;
+            converter.LastCopyLimit = INT32_MAX;
+            progress.CloseProgress();
+        });
+        try {
+            result = converter.PrintJob();
+        } catch (const FieldCounterError &e) {
+            refused = e;
+        }
     }
-    converter.PageDone = nullptr;
-    converter.LastCopyLimit = INT32_MAX;
-    progress.CloseProgress();
+    if (refused)
+        return CounterRefused(*refused);
     counters.Finish(result == OutputResult::Done);
     if (result == OutputResult::Done) {
         guard.Completed();

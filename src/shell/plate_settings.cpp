@@ -206,10 +206,10 @@ bool ApplyPlateSettings(const TPlateDialogValues &v, TBMJob &job, TProgramOption
     // The job needs saving when OK takes other values than the dialog showed
     // for it; what OK only tidies (lines and colours from the material
     // list) is no change of the user's.
+    const TPlateChoice chosen = PlateChoice(v);
     const TPlateDialogValues shown = OpenPlateSettings(job, o, db, &v);
-    const bool changed = FirstInvalidPlateField(shown) != PlateField::Count || PlateChoice(shown) != PlateChoice(v);
+    const bool changed = FirstInvalidPlateField(shown) != PlateField::Count || PlateChoice(shown) != chosen;
     const auto number = [&](PlateField f) { return *ReadFloatText(v.Field(f)); };
-    const auto model = [&](PlateField f) { return Round(number(f) * v.Unit.factor); };
     TBMObject &plate = job.Plate();
 
     // 1.
@@ -219,8 +219,8 @@ bool ApplyPlateSettings(const TPlateDialogValues &v, TBMJob &job, TProgramOption
             obj.ClearPoints();
     }
     // 2.
-    const std::int32_t w = model(PlateField::Width);
-    const std::int32_t h = model(PlateField::Height);
+    const std::int32_t w = chosen.Width;
+    const std::int32_t h = chosen.Height;
     plate.XL = 0;
     plate.YL = 0;
     plate.XR = w;
@@ -231,34 +231,24 @@ bool ApplyPlateSettings(const TPlateDialogValues &v, TBMJob &job, TProgramOption
     plate.SpareInt1 = Round((number(PlateField::Left) + number(PlateField::Right)) * v.Unit.factor);
     plate.SpareInt2 = Round((number(PlateField::Top) + number(PlateField::Bottom)) * v.Unit.factor);
     // 4.
+    plate.UXL = chosen.Left;
+    plate.UXR = chosen.Right;
+    plate.UYL = chosen.Top;
+    plate.UYR = chosen.Bottom;
     switch (v.Mode) {
-    case MarginMode::Absolute:
-        plate.UXL = model(PlateField::Left);
-        plate.UXR = model(PlateField::Right);
-        plate.UYL = model(PlateField::Top);
-        plate.UYR = model(PlateField::Bottom);
-        o.MarginEditType = MarginMode::Absolute;
-        break;
-    case MarginMode::Percent: {
-        const double wp = number(PlateField::WidthPercent);
-        const double hp = number(PlateField::HeightPercent);
-        plate.UXL = plate.UXR = Round(wp * w / 100);
-        plate.UYL = plate.UYR = Round(hp * h / 100);
+    case MarginMode::Absolute: o.MarginEditType = MarginMode::Absolute; break;
+    case MarginMode::Percent:
         o.MarginEditType = MarginMode::Percent;
-        o.MWidthPercent = Round(wp * 100);
-        o.MHeightPercent = Round(hp * 100);
+        o.MWidthPercent = Round(number(PlateField::WidthPercent) * 100);
+        o.MHeightPercent = Round(number(PlateField::HeightPercent) * 100);
         break;
-    }
-    default: {
-        const std::int32_t m = model(PlateField::Equal);
-        plate.UXL = plate.UXR = plate.UYL = plate.UYR = m;
+    default:
         o.MarginEditType = MarginMode::Equal;
-        o.MEqual = m;
+        o.MEqual = chosen.Left;
         break;
-    }
     }
     // 5. and 6.
-    plate.Radius = Round(number(PlateField::Radius) * 100);
+    plate.Radius = chosen.Radius;
     if (v.Rectangle)
         plate.BorderKind = plate.Radius >= 1 ? 3 : 0;
     else if (v.Ellipse)
@@ -268,7 +258,7 @@ bool ApplyPlateSettings(const TPlateDialogValues &v, TBMJob &job, TProgramOption
     plate.ToolpathCorrection = v.ToolCorrection ? 1 : 0;
     // 8.
     job.EngraveBorderColor = v.BorderColor;
-    job.EngraveBorderTolerance = Round(number(PlateField::StrokeWidth) * 100);
+    job.EngraveBorderTolerance = chosen.StrokeWidth;
     o.EngBorColor = job.EngraveBorderColor;
     o.EngBorTolSize = job.EngraveBorderTolerance;
     o.BorderRadius = plate.Radius;
@@ -301,7 +291,7 @@ bool ApplyPlateSettings(const TPlateDialogValues &v, TBMJob &job, TProgramOption
     o.MaterialType = std::int16_t(v.MaterialTypeNo);
     o.MaterialColor = std::int16_t(v.MaterialColorNo);
     // 14.
-    job.BorderAllowance = model(PlateField::Allowance);
+    job.BorderAllowance = chosen.Allowance;
     // 15.
     if (v.Rectangle)
         o.PlateType = plate.Radius != 0 ? 3 : 0;

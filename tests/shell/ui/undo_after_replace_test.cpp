@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
 
@@ -31,15 +30,6 @@
 
 namespace lx::test {
 namespace {
-
-template <class Pred> bool WaitUntil(Pred pred, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!pred() && t.elapsed() < ms)
-        QTest::qWait(10);
-    return pred();
-}
 
 struct Box {
     std::int32_t l = 0, t = 0, r = 0, b = 0;
@@ -213,7 +203,7 @@ protected:
         const QString path = QDir(outbox).filePath(QStringLiteral("AJ Test.lpj"));
         Write(path, script);
         ASSERT_TRUE(QFile::rename(path, QDir(watched).filePath(QStringLiteral("AJ Test.lpj"))));
-        ASSERT_TRUE(WaitUntil([&] { return count() == before + 1; }))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return count() == before + 1; }, 20000))
             << AutoJobProcess->StatusLines().join(u'\n').toStdString();
     }
 };
