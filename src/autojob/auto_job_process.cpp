@@ -337,6 +337,11 @@ void TAutoJobProcess::SetTextField(const QString &name, const QString &value)
     const QStringList lines = SplitAt(value, separator);
     for (const QString &line : lines)
         header->AddLine(line);
+    // A variable text takes its value as lines, as the text list fills it:
+    // the painter draws the expanded copy of them, characters of the
+    // literal value would be drawn beside it.
+    if (header->TextFlags.Has(0))
+        return;
     std::int32_t index = 1;
     for (const QString &line : lines) {
         for (QChar ch : line) {

@@ -77,10 +77,12 @@ int g_paintDepth = 0;
 // drawn one by one, each in its own font.
 std::unordered_set<std::int32_t> g_drawnByHeader;
 
+// A variable text's own header holds the lines of every record: the copy
+// pass 1 makes of it draws the record shown.
 bool DrawsItsTextFilled(const TBMObject &h)
 {
     return h.Kind == ObjectKind::DataHeader && h.TrueType && h.FontType == FontKind::TrueType && !h.VariableGraphic
-           && PainterSettings.TextRenderType == 0;
+           && !h.TextFlags.Has(0) && PainterSettings.TextRenderType == 0;
 }
 
 bool LooksLikeItsHeader(const TBMObject &c, const TBMObject &h)
@@ -307,14 +309,14 @@ void TEngrave::PaintJob(QPaintDevice *dc)
     TPaintContext &c = PaintContext();
     RefreshPainterSettings();
 
-    // 1. Fresh group lookups; where text is measured; which texts their
-    // header draws (a nested paint keeps the running paint's).
+    // 1. Fresh group lookups; where text is measured. A nested paint gives
+    // the running paint back its texts drawn by their header.
     GroupLookupGroup = 0;
     GroupLookupIndex = 0;
     struct KeepDrawnByHeader {
         std::unordered_set<std::int32_t> saved;
         ~KeepDrawnByHeader() { g_drawnByHeader = std::move(saved); }
-    } keepDrawnByHeader{std::exchange(g_drawnByHeader, GroupsDrawnByHeader(job))};
+    } keepDrawnByHeader{g_drawnByHeader};
     c.PaintDC = dc ? dc : &ReferenceMeasureDevice();
     TPaintCanvas &canvas = CurrentCanvas();
     if (PainterHooks.SetStatusText)
@@ -327,6 +329,8 @@ void TEngrave::PaintJob(QPaintDevice *dc)
                                 || PaintFlags.MatrixToMarkerBitmap || PaintFlags.MatrixToRasterBitmap;
     if ((!sheetOrMachine || PainterSettings.DimensioningActive) && PainterHooks.ExpandVariableData)
         PainterHooks.ExpandVariableData(job, first);
+    // Which texts their header draws, the copies pass 1 made among them.
+    g_drawnByHeader = GroupsDrawnByHeader(job);
 
     // 3. Text bounds start empty when there is something to paint.
     if (first < job.Count() - 1)

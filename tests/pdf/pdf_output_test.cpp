@@ -41,6 +41,8 @@
 #include "printers/print_progress.h"
 #include "printers/print_run.h"
 #include "printers/extra_print_runs.h"
+#include "render/text_measure.h"
+#include "render/truetype_strokes.h"
 #include "texts/variable_text_fill.h"
 #include "render/barcode_objects.h"
 #include "render/page_recording.h"
@@ -1248,6 +1250,9 @@ protected:
         options->CreateCutData = false;
         options->DirTemp = root.filePath(QStringLiteral("temp"));
         InstallTrueTypeHooks();
+        // The letters measured as the program measures them: a row's extent
+        // is where its laid-out letters end.
+        TrueTypeMeasureHooks.CharAdvance = TrueTypeCharAdvance;
         InstallVariableObjectHooks();
         VariableObjectServices.CopyCountOfText = [](const TBMObject &o) { return CopyCountOfText(o); };
         VariableObjectServices.TextForCopy = [](TBMObject &o, std::int32_t n) { return TextForCopy(o, n); };
@@ -1267,6 +1272,7 @@ protected:
     void TearDown() override
     {
         PainterHooks = TPainterHooks();
+        TrueTypeMeasureHooks = TTrueTypeMeasureHooks();
         VariableObjectServices = TVariableObjectServices();
         PdfOutputTest::TearDown();
     }

@@ -48,6 +48,7 @@
 #include "texts/text_list_grid_view.h"
 #include "texts/text_list_model.h"
 #include "texts/variable_text_dialog.h"
+#include "texts/variable_fields.h"
 #include "support/queued_events.h"
 
 namespace lx::test {
@@ -687,6 +688,81 @@ TEST_F(ScriptsOfTheJob, TheMadeScriptPrintsEveryNameAndTheListKeepsItsCaptions)
         strays += CurrentJob->Items(i).Group == 0 && CurrentJob->Items(i).Kind == ObjectKind::Character;
     EXPECT_EQ(strays, 0);
     KeepPdfs(QStringLiteral("made-script-"));
+}
+
+// A script's field line that gives a variable text without columns the
+// scan field prints as the same text holding that field prints from the
+// panel, a value scanned: the field's value alone, in the engraving font and
+// in TrueType, on the PDF printer and in PDF output.
+TEST_F(VariableTextOutput, AScriptsVariableFieldPrintsAsTheSameFieldPrintsFromThePanel)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    const QString scanned = QStringLiteral("A-4711");
+    const QString scanField = QStringLiteral("@#SCANVAR#@");
+    struct ScannedForThePanel {
+        explicit ScannedForThePanel(const QString &value) { FieldContext().ScanValue = value; }
+        ~ScannedForThePanel() { FieldContext().ScanValue.clear(); }
+    } scannedForThePanel(scanned);
+    TBMObject *text = VariableTextTool(*form, QRect(QPoint(500, 500), QPoint(8000, 2500)), scanField);
+    ASSERT_TRUE(text);
+    const std::int32_t group = text->Group;
+    const QString field = text->Name;
+    ASSERT_EQ(field, Text(990)) << "a variable text without columns";
+
+    const struct {
+        const char *what;
+        const char *button;
+        std::uint8_t mode;
+    } devices[] = {
+        {"PDF printer", "LabelprinterButton", OutputMode::Printers},
+        {"PDF output", "LudexPDFRadioButton", OutputMode::Pdf},
+    };
+    const QString script = QDir(root.path()).filePath(QStringLiteral("outbox/scan.lpj"));
+    int run = 0;
+    for (const bool trueType : {false, true}) {
+        for (const auto &d : devices) {
+            SCOPED_TRACE(std::string(d.what) + (trueType ? ", TrueType" : ", engraving font"));
+            const QString job = QStringLiteral("scan%1.qxf").arg(++run);
+            if (trueType)
+                ASSERT_NO_FATAL_FAILURE(FilledTrueType(*form, group));
+            ASSERT_NO_FATAL_FAILURE(ChooseDevice(*form, d.button, d.mode));
+            ASSERT_NO_FATAL_FAILURE(SaveAs(*form, QDir(ProgramOptions->DirJobs).filePath(job)));
+            ASSERT_EQ(Header(group)->Lines, QStringList{scanField});
+
+            RemovePdfs();
+            form->RunCommand(QStringLiteral("Print"));
+            ASSERT_EQ(Pdfs().size(), 1) << Pdfs().join(u' ').toStdString();
+            const QImage panel = RenderPdfPage(QDir(DataDir()).filePath(Pdfs().first()), 1, dpi);
+            ASSERT_FALSE(panel.isNull());
+            EXPECT_GT(Dark(panel, OnPage(*Header(group))), 100) << "the value on the panel's page";
+
+            RemovePdfs();
+            notifier.clear();
+            Write(script, ":#layoutfile#" + job.toUtf8() + ";\r\n:@" + field.toUtf8() + "@" + scanField.toUtf8()
+                              + ";\r\n:#print#;\r\n:#eof#;\r\n");
+            AutoJobProcess->ScanValue = scanned;
+            ASSERT_TRUE(AutoJobProcess->ProcessJobFile(script, true))
+                << AutoJobProcess->StatusLines().join(u'\n').toStdString();
+            ASSERT_EQ(Pdfs().size(), 1) << AutoJobProcess->StatusLines().join(u'\n').toStdString();
+            const QImage printed = RenderPdfPage(QDir(DataDir()).filePath(Pdfs().first()), 1, dpi);
+            ASSERT_EQ(printed.size(), panel.size());
+            int differing = 0;
+            for (int y = 0; y < panel.height(); ++y)
+                for (int x = 0; x < panel.width(); ++x)
+                    differing += printed.pixel(x, y) != panel.pixel(x, y);
+            EXPECT_EQ(differing, 0) << "the script's page shows more or other than the panel's";
+            Shot(panel, QStringLiteral("scan-field-panel-%1").arg(run));
+            Shot(printed, QStringLiteral("scan-field-script-%1").arg(run));
+            EXPECT_EQ(notifier.count(), 0u);
+
+            // The run empties its fields: the job as saved is opened again.
+            CurrentJob->Saved = 1;
+            fileDialogs.choose(QDir(ProgramOptions->DirJobs).filePath(job));
+            form->RunCommand(QStringLiteral("OpenJob"));
+            ASSERT_TRUE(Header(group));
+        }
+    }
 }
 
 // A job whose variable text takes column 1 of the list, printed on the PDF
