@@ -133,6 +133,7 @@ bool MoveToTrash(const QString &path)
     QString inTrash;
     if (!QFile::moveToTrash(path, &inTrash))
         return false;
+    // The trash gone in between: Qt fell back to the working folder.
     if (QDir::isRelativePath(inTrash)) {
         QFile::rename(inTrash, path);
         QFile::remove(QFileInfo(inTrash).path() + QStringLiteral("/../info/") +
