@@ -108,17 +108,32 @@ void QuickSortRange(QStringList &list, std::vector<QByteArray> &keys, int lo, in
     }
 }
 
-// Qt takes the home trash below the user's data folder; when that folder is
-// missing it moves the file into "files" below the working folder and reports
-// success. The folder is made first, and a relative trash path is undone.
+bool HasWildcards(const QString &name)
+{
+    return name.contains(u'*') || name.contains(u'?');
+}
+
+} // namespace
+
+// Qt takes the home trash below the user's data folder; when it cannot make
+// that trash it makes "files" and "info" in the working folder, moves the
+// file there and reports success. So the trash is made here first, and
+// without it nothing is moved.
 bool MoveToTrash(const QString &path)
 {
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (!dataFolder.isEmpty())
-        QDir().mkpath(dataFolder);
+    if (dataFolder.isEmpty() || QDir::isRelativePath(dataFolder) || !QDir().mkpath(dataFolder))
+        return false;
+    const QDir data(dataFolder);
+    const QString trash = QStringLiteral("Trash");
+    if (!data.exists(trash))
+        data.mkdir(trash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!QFileInfo(data.filePath(trash)).isDir())
+        return false;
     QString inTrash;
     if (!QFile::moveToTrash(path, &inTrash))
         return false;
+    // The trash gone in between: Qt fell back to the working folder.
     if (QDir::isRelativePath(inTrash)) {
         QFile::rename(inTrash, path);
         QFile::remove(QFileInfo(inTrash).path() + QStringLiteral("/../info/") +
@@ -127,13 +142,6 @@ bool MoveToTrash(const QString &path)
     }
     return true;
 }
-
-bool HasWildcards(const QString &name)
-{
-    return name.contains(u'*') || name.contains(u'?');
-}
-
-} // namespace
 
 QString NormalizeNumberText(const QString &text, const QString &decimalSeparator)
 {

@@ -64,6 +64,10 @@ void SortStringList(QStringList *list);
 // quicksort. Lines with equal ANSI forms may change their order.
 void QuickSortStrings(QStringList &list, int first, int last);
 
+// Moves one file to the desktop's trash; false, with the file where it was,
+// when it cannot (no trash folder can be made for the user, or the move
+// fails). Every trashing of the program goes through here.
+bool MoveToTrash(const QString &path);
 // Moves the file to the desktop's trash. The file name may hold the wildcards
 // "*" and "?" (matched without regard to case); every matching file is moved
 // then, and a mask that matches nothing is no failure. False when a file

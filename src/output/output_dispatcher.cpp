@@ -472,6 +472,11 @@ bool PreparePdfNumbering()
         state.PdfOutputNumber = 1;
         return true;
     }
+    // The counters are read (and locked) before the user is asked: a counter
+    // file that refuses the output must leave the earlier files where they are.
+    TGlobalCounterRun counters;
+    if (CurrentJob)
+        counters.Prepare(*CurrentJob);
     // 4. Nobody to ask: the numbering goes on, which changes no file already
     // written (Cancel would write no PDF at all).
     const std::function<void(const QString &)> &note = OutputServices().UnattendedNote;

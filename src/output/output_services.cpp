@@ -1,7 +1,8 @@
 #include "output/output_services.h"
 
 #include <QCoreApplication>
-#include <QFile>
+
+#include "model/number_text.h"
 
 namespace lx {
 
@@ -32,7 +33,7 @@ bool TOutputServices::Trash(const QString &path) const
 {
     if (MoveToTrash)
         return MoveToTrash(path);
-    return QFile::moveToTrash(path);
+    return lx::MoveToTrash(path);
 }
 
 void TOutputServices::Pump() const

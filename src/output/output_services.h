@@ -160,7 +160,7 @@ struct TOutputServices {
     // The save dialog; no value when cancelled. Empty: cancelled.
     std::function<std::optional<QString>(const TSaveFileRequest &)> ChooseSaveFile;
     // Moves a file to the desktop's trash; false when it cannot. Empty:
-    // QFile::moveToTrash.
+    // the program's trash (model/number_text.h).
     std::function<bool(const QString &path)> MoveToTrash;
     // Dispatches pending window events; empty: QCoreApplication::processEvents.
     std::function<void()> PumpMessages;

@@ -435,6 +435,8 @@ TVariablePrintResult PrintVariableTextList(const TVariablePrintRequest &request,
     JobRestore jobBack;
     PaintFlags.OutputJobActive = true;
     PaintFlags.OutputRunning = true;
+    OutputState().WrittenFiles.clear();
+    OutputState().SentTo.clear();
     result.Result = OutputResult::Done;
     for (const TVariableRun &run : runs) {
         const QString path = VariablePrintJobPath(request.Folder, run.Layout);
@@ -466,6 +468,8 @@ TVariablePrintResult PrintVariableTextList(const TVariablePrintRequest &request,
         }
         result.Printed.push_back(run);
     }
+    result.Written = OutputState().WrittenFiles;
+    result.SentTo = OutputState().SentTo;
     return result;
 }
 
@@ -526,10 +530,11 @@ std::int32_t RowTextExtent(int row)
     return right > 0 && c.PaintTextBounds[0] <= right ? right : 0;
 }
 
-int PrintWithVariablePageSize(const TSpecialRunHooks &hooks)
+TVariablePageResult PrintWithVariablePageSize(const TSpecialRunHooks &hooks)
 {
+    TVariablePageResult result;
     if (!CurrentJob || CurrentJob->Count() == 0 || PaintFlags.OutputRunning)
-        return 0;
+        return result;
     TPrintPanel &panel = OutputServices().PanelRef();
     const PrintRange range = panel.Range();
     const int rows = TextListRecordCount();
@@ -547,7 +552,7 @@ int PrintWithVariablePageSize(const TSpecialRunHooks &hooks)
                 const QString message = Text(97001);
                 const QString field = Text(!a ? 97003 : 97004);
                 ShowError(message.contains(QLatin1String("%1")) ? message.arg(field) : message + field);
-                return 0;
+                return result;
             }
             first = int(std::clamp<std::int64_t>(*a, 1, INT32_MAX));
             last = int(std::clamp<std::int64_t>(*b, 0, rows));
@@ -575,7 +580,6 @@ int PrintWithVariablePageSize(const TSpecialRunHooks &hooks)
         ~Forget() { EarlierOutputFiles().clear(); }
     } forget;
     const std::int32_t margins = SheetMatrix.LeftBorder + SheetMatrix.RightBorder;
-    int printed = 0;
     int withText = 0;
     for (int r : wanted) {
         job.ClearAllPoints();
@@ -594,14 +598,16 @@ int PrintWithVariablePageSize(const TSpecialRunHooks &hooks)
         if (ProgramOptions)
             ProgramOptions->CreatePrintData = true;
         const OutputResult done = OutputJob(false);
-        if (done == OutputResult::Done) {
-            ++printed;
-            EarlierOutputFiles() << OutputState().WrittenFiles;
-        } else if (done == OutputResult::Cancelled) {
+        result.Result = done;
+        // The output has told why it stopped; the next rows would only say it again.
+        if (done != OutputResult::Done)
             break;
-        }
+        ++result.Printed;
+        result.Written << OutputState().WrittenFiles;
+        result.SentTo << OutputState().SentTo;
+        EarlierOutputFiles() << OutputState().WrittenFiles;
         // The next row's PDF files follow these instead of replacing them.
-        if (job.OutputMode == OutputMode::Pdf && done == OutputResult::Done) {
+        if (job.OutputMode == OutputMode::Pdf) {
             std::int32_t highest = 0;
             static const QRegularExpression number(QStringLiteral(" - (\\d+)\\.pdf$"));
             for (const QString &file : OutputState().WrittenFiles)
@@ -618,7 +624,7 @@ int PrintWithVariablePageSize(const TSpecialRunHooks &hooks)
     // A page is as wide as its row's text: without text there is no page.
     if (withText == 0)
         ShowWarning(Text(27706), Text(27702));
-    return printed;
+    return result;
 }
 
 } // namespace lx

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "output/output_services.h"
+#include "platform/file_name_list.h"
 
 namespace lx {
 
@@ -100,10 +101,14 @@ struct TVariablePrintResult {
     OutputResult Result = OutputResult::Cancelled;
     std::vector<TVariableRun> Printed;
     QStringList Missing; // the layout of every run not printed, once per run
+    // What the printed runs wrote and sent, for the message at the end.
+    TFileNameList Written;
+    QStringList SentTo;
 };
 // Prints the text list run by run on the printers path; the job open
 // before is back afterwards. A run whose layout is missing or no file name
-// in the folder is listed, not printed.
+// in the folder is listed, not printed. A run that fails or is cancelled
+// ends the print with its result.
 TVariablePrintResult PrintVariableTextList(const TVariablePrintRequest &request, const TSpecialRunHooks &hooks = {});
 
 // Counter printing through the output dispatcher; the print counter ends
@@ -115,9 +120,17 @@ OutputResult PrintWithOrder(const TCounterOrderInput &input, const TSpecialRunHo
 // The right edge of the texts drawn for text row row (model units); 0
 // when nothing is drawn.
 std::int32_t RowTextExtent(int row);
+struct TVariablePageResult {
+    // Done when rows were output and none failed; a row that fails or is
+    // cancelled ends the series with its result (its message shown).
+    OutputResult Result = OutputResult::Cancelled;
+    int Printed = 0; // rows output
+    TFileNameList Written;
+    QStringList SentTo;
+};
 // Every row of the panel's range alone, the plate as wide as its texts and
 // the material that plus the sheet's side margins; rows with nothing drawn
-// print nothing. The number of rows output.
-int PrintWithVariablePageSize(const TSpecialRunHooks &hooks = {});
+// print nothing.
+TVariablePageResult PrintWithVariablePageSize(const TSpecialRunHooks &hooks = {});
 
 } // namespace lx

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "model/number_text.h"
 #include "platform/atomic_file.h"
 #include "platform/ini_file.h"
 #include "platform/user_file_read.h"
@@ -238,9 +239,8 @@ bool ResetMaterialFolder(const QString &programDir, const std::function<bool(con
                 discard(file.absoluteFilePath());
                 continue;
             }
-            QFile f(file.absoluteFilePath());
-            if (!f.moveToTrash())
-                f.remove(); // a file that cannot go is skipped
+            if (!MoveToTrash(file.absoluteFilePath()))
+                QFile::remove(file.absoluteFilePath()); // a file that cannot go is skipped
         }
     }
     const QDir factory(FindEntry(QDir(FindEntry(program, QStringLiteral("Default"))), QStringLiteral("Material")));

@@ -13,6 +13,7 @@
 
 #include "i18n/language_text_store.h"
 #include "model/program_state.h"
+#include "output/output_dispatcher.h"
 #include "output/output_services.h"
 #include "platform/notifier.h"
 #include "printers/printer_output_dialog.h"
@@ -107,7 +108,10 @@ void PrintVariableTLButtonClick(TForm1 &form)
     if (r.Result == OutputResult::Cancelled && r.Printed.empty() && r.Missing.isEmpty())
         return;
     ShowMissingLayouts(form, r.Missing);
-    QString text = Text(27701);
+    // A run that failed has said why; only a print that went through is done.
+    if (r.Result != OutputResult::Done)
+        return;
+    QString text = OutputDoneText(r.Written, r.SentTo);
     if (!r.Missing.isEmpty()) {
         QStringList once = r.Missing;
         once.removeDuplicates();
@@ -135,8 +139,9 @@ void PrintVarPageSizeMenuClick(TForm1 &form)
 {
     if (!CurrentJob || PaintFlags.OutputRunning)
         return;
-    if (PrintWithVariablePageSize(Hooks(form)) > 0)
-        ShowMessage({Text(27701), Text(27702), MessageIcon::Information, MessageButton::Ok});
+    const TVariablePageResult r = PrintWithVariablePageSize(Hooks(form));
+    if (r.Result == OutputResult::Done)
+        ShowMessage({OutputDoneText(r.Written, r.SentTo), Text(27702), MessageIcon::Information, MessageButton::Ok});
 }
 
 // The order memo below its caption on the counter tab.

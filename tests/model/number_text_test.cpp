@@ -293,6 +293,26 @@ TEST(NumberText, ShellDeleteFileMovesToTheTrash)
     EXPECT_FALSE(ShellDeleteFile(trash.work("missing.qxf")));
 }
 
+// An account whose data folder cannot be made has no trash: the file stays,
+// and nothing is made in the working folder in the trash's place.
+TEST(NumberText, WithoutATrashTheFileStaysAndTheWorkingFolderIsLeftAlone)
+{
+    TrashInTemporaryFolder trash;
+    ASSERT_TRUE(trash.valid());
+    Touch(trash.work("blocker"));
+    Touch(trash.work("job.qxf"));
+    qputenv("XDG_DATA_HOME", trash.work("blocker/share").toLocal8Bit());
+    const QString cwd = trash.work("cwd");
+    ASSERT_TRUE(QDir().mkpath(cwd));
+    const QString workingFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(cwd));
+    const bool moved = ShellDeleteFile(trash.work("job.qxf"));
+    QDir::setCurrent(workingFolder);
+    EXPECT_FALSE(moved);
+    EXPECT_TRUE(QFile::exists(trash.work("job.qxf")));
+    EXPECT_EQ(QDir(cwd).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 TEST(NumberText, ShellDeleteFileTakesMasksOfFiles)
 {
     TrashInTemporaryFolder trash;

@@ -586,6 +586,90 @@ TEST_F(PdfNumbering, AnEmptyNameIsRefusedAndAFileThatStaysStopsTheRun)
     EXPECT_EQ(calls["pdf"], 0);
 }
 
+// Yes to the numbering question moves the earlier files only when the
+// output can go on: a counter file that cannot be read stops it before the
+// question, and an account whose data folder cannot be made has no trash,
+// so nothing moves and nothing is made in the working folder.
+TEST_F(PdfNumbering, ARefusedOutputLeavesTheEarlierFilesWhereTheyWere)
+{
+    const QString counterFile = root.filePath(QStringLiteral("counters/GLOBAL.ini"));
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("counters"))));
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("gone/GLOBAL.ini")), counterFile));
+    const QString blocker = root.filePath(QStringLiteral("blocker"));
+    {
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const auto contents = [this] {
+        std::map<QString, QByteArray> files;
+        for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+            QFile f(QDir(folder).filePath(name));
+            files[name] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
+        }
+        return files;
+    };
+
+    struct Case {
+        const char *what;
+        bool counter;       // the job prints the global counter
+        bool noDataFolder;  // XDG_DATA_HOME below a file
+        OutputResult result;
+        int question;
+    };
+    const Case cases[] = {
+        {"unreadable counter file", true, false, OutputResult::Failed, 0},
+        {"no data folder", false, true, OutputResult::Cancelled, 1},
+    };
+    const QByteArray home = qgetenv("HOME");
+    const QString workingFolder = QDir::currentPath();
+    const QString cwd = root.filePath(QStringLiteral("cwd"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case from three earlier numbered files of their own bytes, an
+        // empty trash and an empty working folder.
+        for (const QString &dir : {folder, cwd, root.filePath(QStringLiteral("xdg/Trash"))})
+            QDir(dir).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(cwd));
+        for (const char *name : {"Schild - 001.pdf", "Schild - 002.pdf", "Schild - 003.pdf", "Schild-Notes.pdf"}) {
+            QFile f(QDir(folder).filePath(QLatin1String(name)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("%PDF-1.4\n% ") + name);
+        }
+        const std::map<QString, QByteArray> before = contents();
+        notifier.clear();
+        calls.clear();
+        options->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
+        options->GlobalCounters[0].Folder = root.filePath(QStringLiteral("counters"));
+        if (c.counter)
+            AddObject(ObjectKind::DataHeader, 1000, 2000, 1).Lines = QStringList{QStringLiteral("@#GLOBAL#@")};
+        // The home trash only: the files are on the home's file system.
+        qputenv("HOME", root.path().toUtf8());
+        qputenv("XDG_DATA_HOME",
+                (c.noDataFolder ? blocker + QStringLiteral("/share") : root.filePath(QStringLiteral("xdg"))).toUtf8());
+        ASSERT_TRUE(QDir::setCurrent(cwd));
+        // Yes to the numbering question (also its default, should it come unexpected).
+        if (c.question)
+            notifier.answer(MessageButton::Yes);
+        const OutputResult result = OutputJob(true);
+        QDir::setCurrent(workingFolder);
+        qputenv("HOME", home);
+
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(calls["pdf"], 0);
+        EXPECT_EQ(Boxes(45016), c.question);
+        EXPECT_EQ(Boxes(27701), 0);
+        if (c.counter)
+            notifier.expectOneNaming(counterFile);
+        else
+            EXPECT_EQ(Boxes(96005), 1);
+        EXPECT_EQ(contents(), before) << "the earlier files, names and bytes";
+        EXPECT_EQ(QDir(cwd).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        EXPECT_EQ(QDir(root.filePath(QStringLiteral("xdg/Trash/files"))).entryList(QDir::Files), QStringList());
+        if (c.counter)
+            CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+    }
+}
+
 TEST_F(PdfNumbering, WithoutAFullOutputFolderNothingIsWritten)
 {
     for (const char *dir : {"", "pdf"}) {

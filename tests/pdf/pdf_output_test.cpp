@@ -1310,11 +1310,14 @@ TEST_F(VariablePageSizeTest, ARowReachingEightyMillimetresGetsAPageThatWideAndAn
     panel.startValue = QStringLiteral("4");
     panel.lastValue = QStringLiteral("9");
 
-    EXPECT_EQ(PrintWithVariablePageSize(), 2);
+    const TVariablePageResult r = PrintWithVariablePageSize();
+    EXPECT_EQ(r.Result, OutputResult::Done);
+    EXPECT_EQ(r.Printed, 2);
     // Rows 1 and 3, each a file of its own at its own width.
     const QStringList files = Pdfs(out);
     ASSERT_EQ(files, (QStringList{"Unbenannt - 001.pdf", "Unbenannt - 002.pdf"}))
         << "written: " << files.join(u' ').toStdString();
+    EXPECT_EQ(r.Written.ToList(), (QStringList{File(files.at(0)), File(files.at(1))}));
     EXPECT_NEAR(PdfinfoWidthMm(File(files.at(0))), (8000 + margins) / 100.0, 0.5);
     EXPECT_NEAR(PdfinfoWidthMm(File(files.at(1))), (shortRow + margins) / 100.0, 0.5);
     // Everything as it was.

@@ -98,6 +98,35 @@ TEST_F(FoldersTest, MaterialResetTouchesOnlyMaterialFiles)
     EXPECT_EQ(Contents(program + "/Material/Sub/Deep.lqt"), "deep");
 }
 
+// The old material files go to the trash; an account whose data folder
+// cannot be made has none, and nothing is made in the working folder in its place.
+TEST_F(FoldersTest, MaterialResetWithoutATrashMakesNothingInTheWorkingFolder)
+{
+    const QString program = Folder("program");
+    WriteFile(program + "/Material/Brass.lqt", "old");
+    WriteFile(program + "/Default/Material/Brass.lqt", "factory");
+    WriteFile(Folder("blocker"), "a file, no folder");
+    const QString cwd = Folder("cwd");
+    ASSERT_TRUE(QDir().mkpath(cwd));
+    const QByteArray home = qgetenv("HOME"), data = qgetenv("XDG_DATA_HOME");
+    const bool hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const QString workingFolder = QDir::currentPath();
+    qputenv("HOME", root.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", Folder("blocker/share").toLocal8Bit());
+    ASSERT_TRUE(QDir::setCurrent(cwd));
+    const bool reset = ResetMaterialFolder(program);
+    QDir::setCurrent(workingFolder);
+    qputenv("HOME", home);
+    if (hadData)
+        qputenv("XDG_DATA_HOME", data);
+    else
+        qunsetenv("XDG_DATA_HOME");
+
+    EXPECT_TRUE(reset);
+    EXPECT_EQ(Contents(program + "/Material/Brass.lqt"), "factory");
+    EXPECT_EQ(QDir(cwd).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 TEST_F(FoldersTest, FactoryResetKeepsFoldersAndNeverWritesTheFactoryFile)
 {
     const QByteArray factory = "[DIR]\r\nINSTALL=%CONFIG%/Ludex.ini\r\nJOBS=%DATA%/FactoryJobs\r\n"

@@ -207,6 +207,36 @@ TEST_P(ExtraRunsPanel, TheLayoutColumnTheBoxShowsIsTheOnePrinted)
     EXPECT_EQ(ProgramOptions->LayoutFileNameCol, QStringLiteral("Layout"));
 }
 
+// A counter file that cannot be read: the first run's print says so, the
+// print ends there, and no done message follows.
+TEST_P(ExtraRunsPanel, AnUnreadableCounterFileEndsTheVariablePrintWithItsOneMessage)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    const QString counters = root.filePath(QStringLiteral("counters"));
+    ASSERT_TRUE(QDir().mkpath(counters));
+    const QString counterFile = QDir(counters).filePath(QStringLiteral("GLOBAL.ini"));
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("gone/GLOBAL.ini")), counterFile));
+    ProgramOptions->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
+    ProgramOptions->GlobalCounters[0].Folder = counters;
+    ProgramOptions->LayoutFileNameCol = QStringLiteral("Layout");
+    ProgramOptions->PrintVarDir = root.filePath(QStringLiteral("layouts"));
+    QDir().mkpath(ProgramOptions->PrintVarDir);
+    SaveLayouts({"R1", "R2", "R3"});
+    ASSERT_FALSE(HasFatalFailure());
+    Headers(*form, {QStringLiteral("Layout"), QStringLiteral("Number")}, 3);
+    for (int r = 1; r <= 3; ++r)
+        TextList().SetCell(2, r, QStringLiteral("@#GLOBAL#@"));
+    TLSaveList() = TextList();
+
+    notifier.clear();
+    OnModal<TLudexPrinterDlg>([](TLudexPrinterDlg *d) { d->accept(); });
+    form->RunCommand(QStringLiteral("PrintVariable"));
+    notifier.expectOneNaming(counterFile);
+    EXPECT_FALSE(PaintFlags.OutputRunning);
+    EXPECT_TRUE(form->centralWidget()->isEnabled());
+}
+
 TEST_P(ExtraRunsPanel, TheCounterTabRefusesAWrongOrderLineAndPrintsNothing)
 {
     auto form = FirstStart();

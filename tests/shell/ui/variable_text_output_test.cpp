@@ -35,6 +35,7 @@
 #include "import/convert_text_dialog.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "output/output_dispatcher.h"
 #include "pdf/pdf_renderer.h"
 #include "printers/printer_output_dialog.h"
 #include "platform/printer_service.h"
@@ -836,6 +837,13 @@ TEST_F(SpecialRunsFromTheWindow, TheVariableListPrintPrintsEachFoundLayoutListsT
     EXPECT_EQ(missing->itemText(0), QStringLiteral("LayC"));
     ASSERT_EQ(notifier.count(), 1u);
     EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("LayC"))) << notifier.last().text.toStdString();
+    // The done message names the files the runs wrote, the first run's first.
+    std::map<QString, QString> fileOf;
+    for (const QString &pdf : pdfs)
+        fileOf[QFileInfo(pdf).completeBaseName()] = QDir(DataDir()).filePath(pdf);
+    EXPECT_TRUE(notifier.last().text.startsWith(
+        OutputDoneText({fileOf["LayA"], fileOf["LayB"], fileOf["LayA 2"]}) + QStringLiteral("\n\n")))
+        << notifier.last().text.toStdString();
     // The user's job is back, as it was.
     EXPECT_EQ(CurrentJob.get(), before);
     EXPECT_EQ(CurrentJob->FileName, mine);
@@ -868,9 +876,37 @@ TEST_F(SpecialRunsFromTheWindow, PrintWithVariablePageSizeGivesEveryRowItsOwnPag
     // The text fits its frame: a longer name reaches further, up to the frame.
     EXPECT_LT(widths["Cy"], widths["Anna"]);
     EXPECT_LT(widths["Anna"], widths["Bernhard von Bülow"]);
+    // One done message, naming the files written from the first row's on.
+    std::map<std::string, QString> fileOf;
+    for (const QString &pdf : Pdfs())
+        fileOf[PageTexts(pdf).join(u'|').toStdString()] = QDir(DataDir()).filePath(pdf);
     ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, OutputDoneText({fileOf["Anna"], fileOf["Bernhard von Bülow"], fileOf["Cy"],
+                                                    fileOf["Dorothea"]}));
     EXPECT_FALSE(PaintFlags.OutputRunning);
     KeepPdfs(QStringLiteral("variable-page-"));
+}
+
+// A counter file that cannot be read: the first row's output says so, the
+// series ends there, and no done message follows.
+TEST_F(SpecialRunsFromTheWindow, PrintWithVariablePageSizeEndsAFailureWithItsOneMessage)
+{
+    const QString counters = QDir(root.path()).filePath(QStringLiteral("counters"));
+    ASSERT_TRUE(QDir().mkpath(counters));
+    const QString counterFile = QDir(counters).filePath(QStringLiteral("GLOBAL.ini"));
+    ASSERT_TRUE(QFile::link(QDir(root.path()).filePath(QStringLiteral("gone/GLOBAL.ini")), counterFile));
+    ProgramOptions->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
+    ProgramOptions->GlobalCounters[0].Folder = counters;
+    ASSERT_NO_FATAL_FAILURE(Rows({{"Anna", "@#GLOBAL#@"}, {"Bernd", "@#GLOBAL#@"}, {"Cy", "@#GLOBAL#@"},
+                                  {"Dora", "@#GLOBAL#@"}}));
+    RemovePdfs();
+    notifier.clear();
+    QAction *menu = form->Action(QStringLiteral("PrintVarPageSizeMenu"));
+    ASSERT_TRUE(menu);
+    menu->trigger();
+    notifier.expectOneNaming(counterFile);
+    EXPECT_TRUE(Pdfs().isEmpty()) << Pdfs().join(u' ').toStdString();
+    EXPECT_FALSE(PaintFlags.OutputRunning);
 }
 
 // Rows that draw no text give no page: nothing is printed, and the user is
