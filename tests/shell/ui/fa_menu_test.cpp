@@ -4,7 +4,9 @@
 // English go into LUDEX_SHOT_DIR when it is set.
 #include <QAction>
 #include <QDir>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -160,6 +162,36 @@ TEST_F(FaMenu, LoadingAJobInTheArticleEditorIsAnOpen)
             EXPECT_EQ(label("PlateSizeLabel"), FileInfoTexts(*CurrentJob, LengthFormat).plateSize);
         }
     }
+}
+
+// OK in the article editor gives the job the article's plate; the
+// information bar shows it as after an open.
+TEST_F(FaMenu, OkInTheArticleEditorShowsThePlateItGave)
+{
+    auto form = Launch();
+    ASSERT_TRUE(form);
+    form->show();
+    auto *plateLabel = qobject_cast<QLabel *>(form->Component(QStringLiteral("PlateSizeLabel")));
+    ASSERT_TRUE(plateLabel);
+    const QString before = plateLabel->text();
+    const std::int32_t width = CurrentJob->Plate().Width;
+    notifier.clear();
+    bool accepted = false;
+    OnModal<TLudexFADlg>([&](TLudexFADlg *d) {
+        d->IDNumberEdit->setText(QStringLiteral("123456"));
+        d->VersionEdit->setText(QStringLiteral("01"));
+        d->ResourceComboBox->setEditText(QStringLiteral("FG"));
+        d->LabelWidthEdit->setText(QString::number(width / 100 + 37));
+        d->SavePAButton->click();
+        accepted = d->result() == QDialog::Accepted;
+        if (!accepted)
+            d->QDialog::reject();
+    });
+    form->RunCommand(QStringLiteral("FAEditArticle"));
+    ASSERT_TRUE(accepted) << (notifier.count() ? notifier.last().text.toStdString() : std::string());
+    ASSERT_EQ(CurrentJob->Plate().Width, width + 3700);
+    EXPECT_NE(plateLabel->text(), before);
+    EXPECT_EQ(plateLabel->text(), FileInfoTexts(*CurrentJob, LengthFormat).plateSize);
 }
 
 TEST_F(FaMenu, PicturesOfTheWindows)
