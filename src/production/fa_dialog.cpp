@@ -974,6 +974,8 @@ void TLudexFADlg::LoadLudexJobButtonClick()
 {
     if (!AskYesNo(Text(89384), Text(89340)))
         return;
+    if (MayReplaceJob && !MayReplaceJob())
+        return;
     QString filter = MessageText(157);
     if (filter.contains(QLatin1Char('|')))
         filter = filter.section(QLatin1Char('|'), 0, 0) + QStringLiteral(" (") + filter.section(QLatin1Char('|'), 1, 1)

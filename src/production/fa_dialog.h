@@ -86,7 +86,10 @@ public:
     // none), and opening a file with the program the desktop assigns.
     std::function<QString(const QString &caption, const QString &filter, const QString &folder)> ChooseOpenFile;
     std::function<bool(const QString &path)> OpenExternally;
-    // Repaint of the drawing surface after a job was loaded.
+    // Asked before a job replaces the shown one (its unsaved changes);
+    // false ends the load. Empty: nothing is asked.
+    std::function<bool()> MayReplaceJob;
+    // The main window shows the job after it was loaded.
     std::function<void()> JobLoaded;
 
     // Everything Execute does before showing the window.

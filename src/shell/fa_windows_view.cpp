@@ -12,10 +12,24 @@
 #include "production/order_data.h"
 #include "production/order_dialog.h"
 #include "production/resource_editor_dialog.h"
+#include "shell/file_commands.h"
 #include "shell/later_services.h"
 #include "shell/main_window.h"
 
 namespace lx {
+
+namespace {
+
+// The plate, file and text list of the job as the window shows them after an open.
+void ShowChangedJob(TForm1 &form)
+{
+    if (FileCommands)
+        FileCommands->ShowCurrentJob();
+    else
+        form.RepaintSurface();
+}
+
+} // namespace
 
 void InstallFAWindows(TForm1 &form)
 {
@@ -26,7 +40,10 @@ void InstallFAWindows(TForm1 &form)
             return;
         if (!*editor) {
             *editor = new TLudexFADlg(*FAProject, *FADataBase, LanguagePropertyDialog(), &form);
-            (*editor)->JobLoaded = [&form] { form.RepaintSurface(); };
+            // Loading a job here is an open: its question first, the window
+            // showing the job as an open does afterwards.
+            (*editor)->MayReplaceJob = [&form] { return form.AskSaveChanges(); };
+            (*editor)->JobLoaded = [&form] { ShowChangedJob(form); };
         }
         if (!FADataBase->ReadError.isEmpty())
             ShowError(FADataBase->ReadError);
@@ -36,7 +53,7 @@ void InstallFAWindows(TForm1 &form)
         const TBMObject fallback;
         FAProject->ApplyToJob(*CurrentJob, DefaultObject ? *DefaultObject : fallback);
         CurrentJob->ClearAllPoints();
-        form.RepaintSurface();
+        ShowChangedJob(form);
     });
     // Each made on first use and kept as a child of the main window.
     form.SetCommandHandler(QStringLiteral("FAOrders"), [&form] {

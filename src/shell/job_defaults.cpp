@@ -4,9 +4,12 @@
 #include "editor/graph_grid.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "output/output_state.h"
 #include "platform/message_texts.h"
+#include "render/paint_flags.h"
 #include "settings/program_option.h"
 #include "shell/later_services.h"
+#include "texts/text_list_grid.h"
 
 namespace lx {
 
@@ -119,7 +122,16 @@ void ApplyDisplayOptions(TBMJob &job, TBMObject &defaultObject, const TProgramOp
             sheet->SheetLength = plate.Height;
         }
     }
+    // The first record is shown, in the list, the sign number, the print
+    // state and the painter alike. A job a running output loads leaves the
+    // output its record.
     CurrentSignNumber = 1;
+    if (!PaintFlags.OutputRunning) {
+        OutputState().PresentSignNo = 1;
+        PaintFlags.CurrentTextRow = 1;
+        PaintFlags.ShownTextRow = 1;
+        TextList().SetCurrentCell(TextList().CurrentCol(), 1);
+    }
 }
 
 void ResetJobToDefaults(TBMJob &job, const TProgramOptionValues &o, TMatrixObj *sheet, const QString &untitledName)

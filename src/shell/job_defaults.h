@@ -26,7 +26,8 @@ std::optional<TDisplayUnit> DisplayUnitFor(int measuringSystem);
 
 // The display unit, the header copies of the options, the plate's margins,
 // default size, border and parameters, the object defaults, the grid and
-// the sheet size (at least the plate). grid and sheet may be null.
+// the sheet size (at least the plate); the first record of the text list
+// becomes the current and shown one. grid and sheet may be null.
 void ApplyDisplayOptions(TBMJob &job, TBMObject &defaultObject, const TProgramOptionValues &options,
                          TGraphGrid *grid, TMatrixObj *sheet);
 

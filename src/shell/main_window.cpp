@@ -28,6 +28,7 @@
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "output/output_device.h"
+#include "output/output_services.h"
 #include "output/print_layout_dialog.h"
 #include "platform/ini_file.h"
 #include "platform/message_texts.h"
@@ -55,6 +56,7 @@
 #include "shell/file_info.h"
 #include "shell/command_rights.h"
 #include "shell/job_defaults.h"
+#include "shell/job_pages_view.h"
 #include "shell/later_services.h"
 #include "shell/layout_windows_view.h"
 #include "shell/print_panel_view.h"
@@ -68,6 +70,7 @@
 #include "shell/shell_hooks.h"
 #include "shell/startup_services.h"
 #include "shell/text_applier_view.h"
+#include "shell/text_list_panel_view.h"
 
 namespace lx {
 
@@ -774,6 +777,13 @@ void TForm1::ApplyDisplayOptions()
     ::lx::ApplyDisplayOptions(*CurrentJob, *DefaultObject, *ProgramOptions, GraphGrid.get(), &SheetMatrix);
     if (auto *drill = qobject_cast<QComboBox *>(Component(QStringLiteral("DrillTypeComboBox"))))
         drill->setCurrentIndex(0);
+    // The first record and page, shown: the grid's row and the sign edit.
+    if (!PaintFlags.OutputRunning) {
+        JobPages().CurrentPage = 1;
+        if (TTextListPanel *panel = TextListPanelOf(*this))
+            panel->ShowCurrentCell();
+        OutputServices().PanelRef().ShowSignNumber(1);
+    }
 }
 
 void TForm1::ApplyObjectDefaults()

@@ -691,14 +691,17 @@ void TTextListPanel::RowClicked(int col, int row)
         return;
     const std::int32_t before = CurrentSignNumber;
     const int current = TextList().CurrentRow();
-    CurrentSignNumber = current;
     const bool header = row == 0 && col > 0;
+    const bool mayLoadJob = !header && ProgramOptions && ProgramOptions->UseVariableTLPrint;
+    if (mayLoadJob) {
+        // A loaded job starts on its first record; the clicked row is the one shown.
+        const int currentCol = TextList().CurrentCol();
+        LoadVariablePrintJob(current);
+        TextList().SetCurrentCell(currentCol, current);
+    }
+    CurrentSignNumber = current;
     OutputState().PresentSignNo = std::max(current, 1);
     OutputServices().PanelRef().ShowSignNumber(current);
-    const bool mayLoadJob = !header && ProgramOptions && ProgramOptions->UseVariableTLPrint;
-    if (mayLoadJob)
-        LoadVariablePrintJob(current);
-    CurrentSignNumber = current;
     if (header) {
         const int selected = ObjectSelection ? ObjectSelection->CountMarked() : 0;
         if (selected == 0) {
@@ -731,16 +734,20 @@ void TTextListPanel::CurrentRowChanged(int row)
 {
     if (OutputRunning() || (m_grid && m_grid->CellFillMode) || row < 1 || row == CurrentSignNumber)
         return;
+    if (m_rowFilledByPress != 0)
+        m_rowFilledByPress = row;
+    ShowRecord(row);
+}
+
+void TTextListPanel::ShowRecord(int row)
+{
     CurrentSignNumber = row;
     PaintFlags.CurrentTextRow = row;
     PaintFlags.ShownTextRow = row;
     OutputState().PresentSignNo = row;
-    // The variable texts may still hold an earlier list (an import replaces
-    // the table without filling them): filled from the list as it is now,
-    // before the sign number's display repaints the surface.
+    // The variable texts may still hold an earlier list: filled from the
+    // list as it is now, before the sign number's display repaints the surface.
     ApplyWholeTextListToJob();
-    if (m_rowFilledByPress != 0)
-        m_rowFilledByPress = row;
     OutputServices().PanelRef().ShowSignNumber(row);
 }
 
@@ -862,12 +869,15 @@ TImportConvertDlg &TTextListPanel::ImportConvertDialog()
 }
 
 // After an import: the twin takes the new list, labels are renumbered, the
-// panel and the surface show it.
-static void AfterTextListImport()
+// panel and the surface show it. The current row need not have moved (a
+// replaced list starts on row 1 again), so no row change fills the
+// variable texts from the new list: its record is shown here.
+void TTextListPanel::AfterTextListImport()
 {
     TextListBackupHeld = false;
     BackupTextList();
     NumberModuleLabels();
+    ShowRecord(std::max(TextList().CurrentRow(), 1));
 }
 
 void TTextListPanel::TBLoadTextButtonClick()

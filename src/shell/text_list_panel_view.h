@@ -60,6 +60,9 @@ public:
     // The list's current row moved (keys, clicks): the surface shows that
     // row's record.
     void CurrentRowChanged(int row);
+    // The record of that row on the surface, in the sign number and the
+    // print state, the variable texts filled from the list as it is.
+    void ShowRecord(int row);
 
     // The handlers.
     void TBApplyTextButtonClick();
@@ -97,6 +100,7 @@ public:
 private:
     void On(const char *command, std::function<void()> handler);
     void LoadVariablePrintJob(int row);
+    void AfterTextListImport();
     void ShowCellContent(int col, int row);
     QString DivString() const;
     // Wires the grid once it is made.

@@ -351,6 +351,18 @@ void TTextListView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Ctrl+O opens a job also from a cell being edited: its editor passes
+    // the key on, and the cell keeps what was typed.
+    if (event->key() == Qt::Key_O && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier
+        && state() == QAbstractItemView::EditingState) {
+        if (QWidget *editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+        if (Hooks.OpenJob)
+            Hooks.OpenJob();
+        return;
+    }
     if (CellFillMode || state() == QAbstractItemView::EditingState) {
         QTableView::keyPressEvent(event);
         return;

@@ -4,16 +4,24 @@
 // English go into LUDEX_SHOT_DIR when it is set.
 #include <QAction>
 #include <QDir>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "files/job_file.h"
+#include "model/bm_object.h"
+#include "model/program_state.h"
 #include "production/article_no_list_dialog.h"
+#include "production/fa_dialog.h"
 #include "production/order_dialog.h"
 #include "production/resource_editor_dialog.h"
 #include "settings/configuration_dialog.h"
 #include "settings/program_paths.h"
+#include "shell/file_info.h"
 #include "shell_fixture.h"
 #include "support/time_bounds.h"
 
@@ -81,6 +89,109 @@ TEST_F(FaMenu, WithoutAnExportTheOrdersSayWhatIsMissing)
     // The folder searched is named.
     EXPECT_EQ(notifier.last().text, Text(89994).arg(QDir::toNativeSeparators(ErpCsvDir())));
     EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("ZiduruCSV"))) << notifier.last().text.toStdString();
+}
+
+// The article editor's "load job" replaces the shown job as File > Open
+// does: the question about its unsaved changes first (Cancel keeps it), the
+// information bar naming the loaded file and its plate afterwards.
+TEST_F(FaMenu, LoadingAJobInTheArticleEditorIsAnOpen)
+{
+    auto form = Launch();
+    ASSERT_TRUE(form);
+    form->show();
+    const QString shownName = CurrentJob->FileName;
+    TBMObject &plate = CurrentJob->Plate();
+    const std::int32_t width = plate.Width, height = plate.Height;
+    // A job of another plate size on disk.
+    const QString file = QDir(root.path()).filePath(QStringLiteral("Schild.qxf"));
+    plate.Width = plate.XR = width + 5000;
+    plate.Height = plate.YR = height + 2000;
+    CurrentJob->FileName = file;
+    QString error;
+    ASSERT_TRUE(SaveToFile(*CurrentJob, QString(), &error)) << error.toStdString();
+    plate.Width = plate.XR = width;
+    plate.Height = plate.YR = height;
+    CurrentJob->FileName = shownName;
+    // The shown job, changed and not saved.
+    auto rectangle = std::make_unique<TBMObject>();
+    rectangle->Kind = ObjectKind::Rectangle;
+    CurrentJob->AddObject(std::move(rectangle));
+    CurrentJob->Saved = 0;
+    const int count = CurrentJob->Count();
+    form->UpdateFileInfo();
+    const auto label = [&form](const char *name) {
+        auto *l = qobject_cast<QLabel *>(form->Component(QLatin1String(name)));
+        return l ? l->text() : QStringLiteral("<none>");
+    };
+    const QString plateBefore = label("PlateSizeLabel");
+
+    const struct {
+        const char *what;
+        MessageButton answer;
+        bool loads;
+    } cases[] = {{"Cancel keeps the job", MessageButton::Cancel, false}, {"No loads it", MessageButton::No, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier.clear();
+        notifier.answer(MessageButton::Yes); // load a job?
+        notifier.answer(c.answer);           // the changes of the shown job
+        bool clicked = false;
+        OnModal<TLudexFADlg>([&](TLudexFADlg *d) {
+            d->ChooseOpenFile = [&file](const QString &, const QString &, const QString &) { return file; };
+            d->LoadLudexJobButton->click();
+            clicked = true;
+            d->QDialog::reject();
+        });
+        form->RunCommand(QStringLiteral("FAEditArticle"));
+        ASSERT_TRUE(clicked);
+        QStringList asked;
+        for (const MessageBoxRequest &box : notifier.boxes())
+            asked << box.text;
+        EXPECT_TRUE(asked.contains(MessageText(41))) << asked.join(u'|').toStdString();
+        EXPECT_EQ(notifier.unusedAnswers(), 0u);
+        if (!c.loads) {
+            EXPECT_EQ(CurrentJob->FileName, shownName);
+            EXPECT_EQ(CurrentJob->Count(), count);
+            EXPECT_FALSE(CurrentJob->Saved);
+            EXPECT_EQ(label("PlateSizeLabel"), plateBefore);
+        } else {
+            ASSERT_EQ(CurrentJob->FileName, file);
+            EXPECT_EQ(CurrentJob->Plate().Width, width + 5000);
+            EXPECT_EQ(label("FileNameLabel"), QStringLiteral("Schild.qxf"));
+            EXPECT_NE(label("PlateSizeLabel"), plateBefore);
+            EXPECT_EQ(label("PlateSizeLabel"), FileInfoTexts(*CurrentJob, LengthFormat).plateSize);
+        }
+    }
+}
+
+// OK in the article editor gives the job the article's plate; the
+// information bar shows it as after an open.
+TEST_F(FaMenu, OkInTheArticleEditorShowsThePlateItGave)
+{
+    auto form = Launch();
+    ASSERT_TRUE(form);
+    form->show();
+    auto *plateLabel = qobject_cast<QLabel *>(form->Component(QStringLiteral("PlateSizeLabel")));
+    ASSERT_TRUE(plateLabel);
+    const QString before = plateLabel->text();
+    const std::int32_t width = CurrentJob->Plate().Width;
+    notifier.clear();
+    bool accepted = false;
+    OnModal<TLudexFADlg>([&](TLudexFADlg *d) {
+        d->IDNumberEdit->setText(QStringLiteral("123456"));
+        d->VersionEdit->setText(QStringLiteral("01"));
+        d->ResourceComboBox->setEditText(QStringLiteral("FG"));
+        d->LabelWidthEdit->setText(QString::number(width / 100 + 37));
+        d->SavePAButton->click();
+        accepted = d->result() == QDialog::Accepted;
+        if (!accepted)
+            d->QDialog::reject();
+    });
+    form->RunCommand(QStringLiteral("FAEditArticle"));
+    ASSERT_TRUE(accepted) << (notifier.count() ? notifier.last().text.toStdString() : std::string());
+    ASSERT_EQ(CurrentJob->Plate().Width, width + 3700);
+    EXPECT_NE(plateLabel->text(), before);
+    EXPECT_EQ(plateLabel->text(), FileInfoTexts(*CurrentJob, LengthFormat).plateSize);
 }
 
 TEST_F(FaMenu, PicturesOfTheWindows)

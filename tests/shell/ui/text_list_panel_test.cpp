@@ -34,6 +34,8 @@
 #include "output/output_state.h"
 #include "texts/text_list_cell_paint.h"
 #include "shell_fixture.h"
+#include "files/job_file.h"
+#include "support/time_bounds.h"
 
 using namespace lx;
 
@@ -309,7 +311,44 @@ TEST_F(TextListPanelTest, VariablePrintingLoadsOnlyPlainNamesAndAsksFirst)
     EXPECT_GE(notifier.count(), 2u);
     EXPECT_EQ(CurrentJob->Count(), count);
     EXPECT_EQ(CurrentSignNumber, 3);
+
+    // A job that loads starts on its first record; the clicked row stays the
+    // one shown, in the list, the sign edit and the print state.
+    const QString sign = QDir(folder).filePath(QStringLiteral("Sign.qxf"));
+    CurrentJob->FileName = sign;
+    QString error;
+    ASSERT_TRUE(SaveToFile(*CurrentJob, QString(), &error)) << error.toStdString();
+    CurrentJob->FileName = QStringLiteral("other.qxf");
     CurrentJob->Saved = 1;
+    notifier.clear();
+    click(3);
+    ASSERT_EQ(CurrentJob->FileName, sign) << "the row's job was not loaded";
+    ASSERT_TRUE(RunQueuedEvents());
+    EXPECT_EQ(TextList().CurrentRow(), 3);
+    EXPECT_EQ(CurrentSignNumber, 3);
+    EXPECT_EQ(OutputState().PresentSignNo, 3);
+    EXPECT_EQ(PaintFlags.CurrentTextRow, 3);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(form->Component(QStringLiteral("PresentSignNoEdit")))->text(), "3");
+    CurrentJob->Saved = 1;
+}
+
+TEST_F(TextListPanelTest, CtrlOInAnEditedCellOpensTheOpenWindow)
+{
+    Open();
+    Fill(2, 2);
+    form->activateWindow();
+    SetCurrent(1, 1);
+    grid->edit(grid->currentIndex());
+    auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(grid->currentIndex()));
+    ASSERT_TRUE(editor);
+    editor->setText(QStringLiteral("typed"));
+    const std::size_t dialogs = fileDialogs.count();
+    QTest::keyClick(editor, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fileDialogs.count() > dialogs; }, lx::test::kWaitMs))
+        << "the Open window did not appear";
+    EXPECT_EQ(fileDialogs.last().Name, QStringLiteral("ExtOpenDialog"));
+    EXPECT_EQ(grid->indexWidget(grid->currentIndex()), nullptr) << "the cell is still edited";
+    EXPECT_EQ(TextList().Cell(1, 1), QStringLiteral("typed")) << "the cell lost what was typed";
 }
 
 TEST_F(TextListPanelTest, ColumnAssignmentDialogCancelAndInvalidLists)

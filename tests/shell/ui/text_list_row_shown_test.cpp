@@ -3,6 +3,7 @@
 // take the new list's values before the surface draws the row.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
+#include "output/output_state.h"
 #include "render/paint_flags.h"
 #include "shell_fixture.h"
 #include "plate_tool_steps.h"
@@ -76,13 +78,11 @@ protected:
         return nullptr;
     }
 
-    // A list of four rows "<prefix>0001" .. "<prefix>0004" imported from a
-    // file; it replaces the table.
-    void Import(const QString &prefix)
+    // A list of rows "<prefix>0001" .. "<prefix>0004" (or count rows)
+    // imported from a file; it replaces the table.
+    void Import(const QString &prefix, int count = 4)
     {
-        QByteArray rows;
-        for (int r = 1; r <= 4; ++r)
-            rows += prefix.toUtf8() + QByteArray::number(r).rightJustified(4, '0') + "\r\n";
+        const QByteArray rows = Rows(prefix, count);
         const QString file = QDir(root.path()).filePath(prefix + QStringLiteral(".txt"));
         Write(file, rows);
         fileDialogs.choose(file);
@@ -92,8 +92,45 @@ protected:
         });
         form->RunCommand(QStringLiteral("LoadTextList"));
         ASSERT_EQ(TextList().Cell(1, 1), prefix + QStringLiteral("0001"));
+        ASSERT_EQ(TextList().RowCount(), count + 1);
+        ASSERT_TRUE(RunQueuedEvents());
+    }
+
+    // The same rows from the clipboard, replacing the table.
+    void Paste(const QString &prefix)
+    {
+        QApplication::clipboard()->setText(QString::fromUtf8(Rows(prefix, 4)));
+        OnModal<TConvertTextDialog>([](TConvertTextDialog *d) {
+            d->DeleteTextListRadioButton->setChecked(true);
+            d->OKButton->click();
+        });
+        form->RunCommand(QStringLiteral("InsertTextList"));
+        ASSERT_EQ(TextList().Cell(1, 1), prefix + QStringLiteral("0001"));
         ASSERT_EQ(TextList().RowCount(), 5);
         ASSERT_TRUE(RunQueuedEvents());
+    }
+
+    static QByteArray Rows(const QString &prefix, int count)
+    {
+        QByteArray rows;
+        for (int r = 1; r <= count; ++r)
+            rows += prefix.toUtf8() + QByteArray::number(r).rightJustified(4, '0') + "\r\n";
+        return rows;
+    }
+
+    QString SignEdit() const
+    {
+        auto *edit = qobject_cast<QLineEdit *>(form->Component(QStringLiteral("PresentSignNoEdit")));
+        return edit ? edit->text() : QStringLiteral("<none>");
+    }
+
+    // The surface with row drawn as the record, whatever the window shows.
+    QImage RowDrawn(int row) const
+    {
+        PaintFlags.CurrentTextRow = PaintFlags.ShownTextRow = row;
+        OutputState().PresentSignNo = row;
+        ApplyWholeTextListToJob();
+        return SurfaceImage(*form);
     }
 
     // The surface as it stands, the events the gesture queued having run.
@@ -162,6 +199,76 @@ TEST_F(TextListRowShown, ADownArrowOrAClickAfterAnImportShowsTheChosenRowsValues
         // The same row drawn afresh from the list as it is.
         ApplyWholeTextListToJob();
         EXPECT_TRUE(shown == SurfaceImage(*form)) << "the surface shows another value than " << value.toStdString();
+    }
+}
+
+TEST_F(TextListRowShown, AnImportOnRowOneShowsTheNewListsFirstRow)
+{
+    const struct {
+        const char *what;
+        bool clipboard;
+        const char *prefix;
+    } cases[] = {
+        {"a file replacing the table", false, "Datei"},
+        {"the clipboard replacing the table", true, "Ablage"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TextList().SetCurrentCell(1, 1);
+        grid->ShowCurrentCell();
+        ASSERT_TRUE(RunQueuedEvents());
+        ASSERT_EQ(PaintFlags.CurrentTextRow, 1);
+        const QString prefix = QLatin1String(c.prefix);
+        if (c.clipboard)
+            ASSERT_NO_FATAL_FAILURE(Paste(prefix));
+        else
+            ASSERT_NO_FATAL_FAILURE(Import(prefix));
+        const QImage shown = Shown();
+        EXPECT_EQ(TextList().CurrentRow(), 1);
+        EXPECT_EQ(SignEdit(), QStringLiteral("1"));
+        EXPECT_EQ(OutputState().PresentSignNo, 1);
+        EXPECT_EQ(PaintFlags.CurrentTextRow, 1);
+        ASSERT_TRUE(Header());
+        EXPECT_EQ(Header()->Lines.value(0), prefix + QStringLiteral("0001")) << "the variable text keeps the old list";
+        EXPECT_TRUE(shown == RowDrawn(1)) << "the surface does not show the new list's first row";
+    }
+}
+
+TEST_F(TextListRowShown, OpeningAJobAfterRowFiveShowsItsFirstRow)
+{
+    ASSERT_NO_FATAL_FAILURE(Import(QStringLiteral("Fuenf"), 5));
+    form->RunCommand(QStringLiteral("TransferTexts"));
+    const QString file = QDir(root.path()).filePath(QStringLiteral("fuenf.qxf"));
+    fileDialogs.choose(file);
+    form->Action(QStringLiteral("SaveAsJob"))->trigger();
+    ASSERT_EQ(CurrentJob->FileName, file);
+    const QImage first = RowDrawn(1);
+    ASSERT_FALSE(first == RowDrawn(5)) << "rows 1 and 5 look alike: the test would prove nothing";
+
+    // Opened keeping the list shown, and taking the list saved with the job.
+    for (const MessageButton takeSavedList : {MessageButton::No, MessageButton::Yes}) {
+        SCOPED_TRACE(takeSavedList == MessageButton::Yes ? "the job's list" : "the list kept");
+        Click(grid->viewport(), grid->visualRect(grid->model()->index(4, 0)).center());
+        ASSERT_TRUE(RunQueuedEvents());
+        ASSERT_EQ(TextList().CurrentRow(), 5);
+        ASSERT_EQ(SignEdit(), QStringLiteral("5"));
+        ASSERT_EQ(PaintFlags.CurrentTextRow, 5);
+        ASSERT_TRUE(CurrentJob->Saved) << "no save question expected";
+
+        notifier.clear();
+        notifier.answer(takeSavedList);
+        fileDialogs.choose(file);
+        form->Action(QStringLiteral("OpenJob"))->trigger();
+        ASSERT_EQ(CurrentJob->FileName, file);
+        EXPECT_EQ(notifier.unusedAnswers(), 0u) << "the question about the saved list was not asked";
+        const QImage shown = Shown();
+        EXPECT_EQ(TextList().CurrentRow(), 1);
+        EXPECT_EQ(SignEdit(), QStringLiteral("1"));
+        EXPECT_EQ(OutputState().PresentSignNo, 1);
+        EXPECT_EQ(CurrentSignNumber, 1);
+        EXPECT_EQ(PaintFlags.CurrentTextRow, 1);
+        EXPECT_EQ(PaintFlags.ShownTextRow, 1);
+        EXPECT_TRUE(shown == RowDrawn(1)) << "the surface does not show row 1";
     }
 }
 
