@@ -5,6 +5,7 @@
 
 #include "model/bm_job.h"
 #include "model/program_state.h"
+#include "platform/int32_math.h"
 
 namespace lx {
 
@@ -76,17 +77,56 @@ void MoveObjectPoints(TBMObject &object, std::int32_t dx, std::int32_t dy)
     }
 }
 
+TBMObject *FindEnclosingGroupHeader(std::int32_t group)
+{
+    if (!CurrentJob || group == 0)
+        return nullptr;
+    // A group put into another keeps its header, and its members name it in
+    // their links while their group number is the outermost group's.
+    for (const auto &o : CurrentJob->Objects()) {
+        for (const TGroupData &link : o->Links) {
+            if (link.LinkGroup == group)
+                return o->Group != group ? FindGroupHeader(o->Group) : nullptr;
+        }
+    }
+    return nullptr;
+}
+
 void ResizeObjectByFactors(int index, double widthFactor, double heightFactor)
 {
     TBMJob &job = RequireCurrentJob();
     if (index < 1 || index >= job.Count())
         return; // the plate, or no object there
     TBMObject &o = job.Items(index);
-    if (o.Radius != 0 || o.Kind == ObjectKind::Character)
+    if (o.Radius != 0)
         return;
+    // A text's own letters are laid out by its header; the letters of a
+    // text put into a group are sized with the group, as its other members.
+    const bool letter = o.Kind == ObjectKind::Character;
+    if (letter && o.Links.empty())
+        return;
+    const TBMObject *box = nullptr;
+    if (o.Group != 0 && o.Kind != ObjectKind::DataHeader)
+        box = FindGroupHeader(o.Group);
+    else if (o.Group != 0)
+        box = FindEnclosingGroupHeader(o.Group);
 
-    o.ScaleX = 1.0;
-    o.ScaleY = 1.0;
+    if (letter) {
+        // A letter's width and height fields are not its box.
+        o.Width = Nearest(std::fabs(double(o.XR) - o.XL));
+        o.Height = Nearest(std::fabs(double(o.YR) - o.YL));
+        o.UpdateAnchorPoint();
+        // Its text height follows the height; the width the layout gave it
+        // follows the width.
+        if (widthFactor > 0 && heightFactor > 0)
+            o.ScaleX = Real6Precision(o.ScaleX * widthFactor / heightFactor);
+    } else {
+        o.ScaleX = 1.0;
+        o.ScaleY = 1.0;
+    }
+    // The letters of a text in a group, and its header, take the group's height.
+    if (box && (letter || o.LineCount() > 0) && heightFactor > 0)
+        o.Size = std::max<std::int32_t>(1, Nearest(heightFactor * o.Size));
     o.Width = Nearest(widthFactor * o.Width);
     o.Height = Nearest(heightFactor * o.Height);
     if (o.Kind == ObjectKind::Picture)
@@ -94,17 +134,15 @@ void ResizeObjectByFactors(int index, double widthFactor, double heightFactor)
     o.BoundsFromAnchor();
 
     // Inside a group the object keeps its place relative to the group's box.
-    if (o.Group != 0 && o.Kind != ObjectKind::DataHeader) {
-        if (const TBMObject *header = FindGroupHeader(o.Group)) {
-            TPoint anchor{o.AnchorX, o.AnchorY};
-            ScalePointAboutAnchor(anchor, TPoint{header->XL, header->YL}, TPoint{header->XR, header->YR},
-                                  widthFactor, heightFactor, o.AnchorPos);
-            if (HasOwnPoints(o))
-                MoveObjectPoints(o, anchor.X - o.AnchorX, anchor.Y - o.AnchorY);
-            o.AnchorX = anchor.X;
-            o.AnchorY = anchor.Y;
-            o.BoundsFromAnchor();
-        }
+    if (box) {
+        TPoint anchor{o.AnchorX, o.AnchorY};
+        ScalePointAboutAnchor(anchor, TPoint{box->XL, box->YL}, TPoint{box->XR, box->YR}, widthFactor, heightFactor,
+                              o.AnchorPos);
+        if (HasOwnPoints(o))
+            MoveObjectPoints(o, anchor.X - o.AnchorX, anchor.Y - o.AnchorY);
+        o.AnchorX = anchor.X;
+        o.AnchorY = anchor.Y;
+        o.BoundsFromAnchor();
     }
 
     if (HasOwnPoints(o)) {

@@ -18,8 +18,12 @@ bool AnchorReference(TPoint lo, TPoint hi, std::uint8_t pos, TPoint &reference);
 void ScalePointAboutAnchor(TPoint &point, TPoint lo, TPoint hi, double widthFactor, double heightFactor,
                            std::uint8_t anchorPosition);
 
-// Resizes the object at index of CurrentJob by the factors about its anchor.
-// The plate, rounded rectangles and single characters are left alone.
+// Resizes the object at index of CurrentJob by the factors about its anchor;
+// a group member, and the header of a group put into another, keep their
+// place in the box of the group holding them. The letters of a text in a
+// group, and its header, take the height factor as their text height. The
+// plate, rounded rectangles, texts on an arc and the letters a text's own
+// layout places are left alone.
 void ResizeObjectByFactors(int index, double widthFactor, double heightFactor);
 
 // Moves the points of a polyline or drill mark; other kinds keep theirs.
@@ -27,6 +31,9 @@ void MoveObjectPoints(TBMObject &object, std::int32_t dx, std::int32_t dy);
 
 // The first data header of group after the plate in CurrentJob, or null.
 TBMObject *FindGroupHeader(std::int32_t group);
+// The header of the outermost group that group was put into, or null for a
+// group in no other.
+TBMObject *FindEnclosingGroupHeader(std::int32_t group);
 
 // Alignment types 1..3 (left, centre, right) and 4..6 (top, centre,
 // bottom) set their flag and clear the other two of the axis; other types

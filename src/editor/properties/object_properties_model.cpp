@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -94,6 +95,12 @@ TBMObject *GroupHeaderOf(TBMJob &job, std::int32_t group)
 bool NestedGroup(const TBMJob &job, std::int32_t group)
 {
     return group != 0 && IsNestedGroup(job, group);
+}
+
+// A letter of a text put into a group: nothing lays it out again.
+bool LetterInGroup(const TBMObject &o)
+{
+    return o.Kind == ObjectKind::Character && !o.Links.empty();
 }
 
 } // namespace
@@ -773,11 +780,23 @@ void TObjectPropertiesModel::ApplyFields()
     // Pass 2: geometry.
     for (int i = 1; i < count; ++i) {
         TBMObject &o = job->Items(i);
-        if (!o.Marked || (IsHeader(o) && NestedGroup(*job, o.Group)))
+        if (!o.Marked)
+            continue;
+        // A group put into another, a text among them, is sized and placed
+        // with the group holding it, as that group's members are.
+        const bool nested = IsHeader(o) && NestedGroup(*job, o.Group);
+        TBMObject *found = nested ? FindEnclosingGroupHeader(o.Group)
+                                  : o.Group != 0 ? GroupHeaderOf(*job, o.Group) : nullptr;
+        if (nested && !found)
             continue;
         changed = true;
-        TBMObject *found = o.Group != 0 ? GroupHeaderOf(*job, o.Group) : nullptr;
         TBMObject &h = found ? *found : o;
+        if (LetterInGroup(o)) {
+            // A letter's width and height fields are not its box; anchoring
+            // and resizing rebuild the box from them.
+            o.Width = ClampToInt32(std::llabs(std::int64_t(o.XR) - o.XL));
+            o.Height = ClampToInt32(std::llabs(std::int64_t(o.YR) - o.YL));
+        }
         const std::int32_t w0 = o.Width;
         const std::int32_t h0 = o.Height;
         if (o.Kind == ObjectKind::Picture)
@@ -833,14 +852,18 @@ void TObjectPropertiesModel::ApplyFields()
         if (w == 0)
             w = o.Width;
         if (IsHeader(o) && followers.contains(o.Group)) {
-            if (w != o.Width && changes(F::Breite, o.Width)) {
-                // A width of its own: the frame rule holds from now on.
+            const bool newHeight = hn != o.Height && o.Height > 1 && changes(F::Hoehe, o.Height);
+            if (!newHeight && w != o.Width && changes(F::Breite, o.Width)) {
+                // A width alone is a frame of its own: the frame rule holds
+                // from now on.
                 followers.erase(o.Group);
             } else {
-                w = o.Width;
-                // The letters' box is one unit higher than its lines: the
+                // A new height, alone or with a width, scales the letters
+                // as a corner handle does, and the frame follows them. The
+                // letters' box is one unit higher than its lines: the
                 // height typed is the letters' height.
-                if (hn != o.Height && o.Height > 1 && changes(F::Hoehe, o.Height))
+                w = o.Width;
+                if (newHeight)
                     ScaleLetters(o.Group, double(hn) / (o.Height - 1));
                 hn = o.Height;
             }
@@ -909,8 +932,7 @@ void TObjectPropertiesModel::ApplyPositionAndSize(TBMObject &o, int index, std::
         o.AnchorY = ty;
     const double fx = o.Width != 0 ? Real6Precision(double(width) / o.Width) : 0.0;
     const double fy = o.Height != 0 ? Real6Precision(double(height) / o.Height) : 0.0;
-    if (o.Kind != ObjectKind::Character)
-        ResizeObjectByFactors(index, fx, fy);
+    ResizeObjectByFactors(index, fx, fy);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "model/bm_object.h"
 #include "model/program_state.h"
 #include "platform/message_texts.h"
+#include "render/text_group_layout.h"
 #include "support/scripted_notifier.h"
 #include "editor/text_test_font.h"
 
@@ -426,6 +427,118 @@ TEST_F(ObjectPropertiesModel, PercentAndProportionalFields)
     EXPECT_EQ(model.Fields[F::CHoehe], QStringLiteral("15.00"));
     EXPECT_EQ(model.Fields[F::Hoehe], QStringLiteral("15.00"));
     EXPECT_EQ(model.Fields[F::CBreite], QStringLiteral("30"));
+}
+
+// 50 % on the scale page of a text whose frame is its letters' box, alone
+// or grouped with a rectangle: a new height, alone or with the width, scales
+// the letters, and a text alone keeps its letters' box as its frame; a
+// width alone gives a text alone a frame of its own and narrows the letters
+// of a grouped one.
+TEST_F(ObjectPropertiesModel, TheScalePageScalesTheLettersOfTextsAndGroups)
+{
+    auto font = InstallTestFont();
+    struct Case {
+        const char *what;
+        bool grouped;
+        bool proportional;
+        F field;
+        std::int32_t size;  // the letters' text height after
+        double widthFactor; // of the letters' box
+        double heightFactor;
+    };
+    const Case cases[] = {
+        {"a text, proportional", false, true, F::BreiteProzent, 1000, 0.5, 0.5},
+        {"a text, the height alone", false, false, F::HoeheProzent, 1000, 0.5, 0.5},
+        {"a text, the width alone", false, false, F::BreiteProzent, 2000, 1.0, 1.0},
+        {"a group, proportional", true, true, F::HoeheProzent, 1000, 0.5, 0.5},
+        {"a group, the width alone", true, false, F::BreiteProzent, 2000, 0.5, 1.0},
+    };
+    struct Box {
+        std::int32_t l = 0, t = 0, r = 0, b = 0;
+        std::int32_t Width() const { return r - l; }
+        std::int32_t Height() const { return b - t; }
+        std::int32_t CentreX() const { return (l + r) / 2; }
+        std::int32_t CentreY() const { return (t + b) / 2; }
+    };
+    const auto letters = [] {
+        Box box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (int i = 1; i < Job().Count(); ++i) {
+            const TBMObject &c = Job().Items(i);
+            if (c.Kind != ObjectKind::Character)
+                continue;
+            box = {std::min(box.l, c.XL), std::min(box.t, c.YL), std::max(box.r, c.XR), std::max(box.b, c.YR)};
+        }
+        return box;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NewEditor();
+        Job().UnitFactor = 100;
+        DefaultObject->AnchorPos = 5;
+        TextSpec spec;
+        spec.Group = 5;
+        spec.Lines = {QStringLiteral("ABC")};
+        spec.Size = 2000;
+        spec.Flags = PanelFlag::FixedText | PanelFlag::StretchX; // as a new text has them
+        spec.Right = spec.Bottom = 1000;
+        spec.AnchorPos = 5;
+        TBMObject &text = AddText(spec);
+        for (int k = 1; k <= 3; ++k) {
+            Char(spec.Group, k).TextFlags = text.TextFlags;
+            Char(spec.Group, k).AnchorPos = 5;
+        }
+        FitFrameToLetters(Job(), spec.Group);
+        ASSERT_TRUE(FrameFollowsLetters(Job(), spec.Group));
+        TBMObject *rect = nullptr;
+        if (c.grouped) {
+            rect = &AddRect(0, 5000, 4000, 6000);
+            rect->AnchorPos = 5;
+            rect->UpdateAnchorPoint();
+            // The enclosing rectangles as the painter leaves them.
+            for (int i = 1; i < Job().Count(); ++i) {
+                TBMObject &o = Job().Items(i);
+                o.UXL = o.XL, o.UYL = o.YL, o.UXR = o.XR, o.UYR = o.YR;
+                o.Marked = 1;
+            }
+            ObjectSelection->GroupMarked(9, 1);
+        }
+        const Box before = letters();
+        const std::int32_t frameWidth = text.Width;
+        const Box rectBefore = rect ? Box{rect->XL, rect->YL, rect->XR, rect->YR} : Box{};
+        MarkAllAndLoad();
+        model.Fields.Proportional = c.proportional;
+        model.Fields[c.field] = QStringLiteral("50");
+        model.PercentChanged(c.field == F::BreiteProzent);
+        ASSERT_TRUE(model.GenerateButtonClick());
+
+        const Box after = letters();
+        for (int i = 1; i < Job().Count(); ++i) {
+            if (Job().Items(i).Kind == ObjectKind::Character) {
+                EXPECT_NEAR(Job().Items(i).Size, c.size, 1) << i;
+            }
+        }
+        EXPECT_NEAR(after.Width(), before.Width() * c.widthFactor, 2);
+        EXPECT_NEAR(after.Height(), before.Height() * c.heightFactor, 2);
+        if (!c.grouped && c.size != spec.Size) {
+            EXPECT_NEAR(text.Size, c.size, 1);
+            EXPECT_NEAR(text.Width, after.Width(), 1) << "the frame follows the letters";
+            EXPECT_NEAR(text.Height, after.Height(), 2) << "the frame follows the letters";
+        } else if (!c.grouped) {
+            EXPECT_EQ(text.Width, frameWidth / 2) << "a frame of its own";
+        } else {
+            // The rectangle and the letters keep their places in the group.
+            const Box r{rect->XL, rect->YL, rect->XR, rect->YR};
+            EXPECT_NEAR(r.Width(), rectBefore.Width() * c.widthFactor, 2);
+            EXPECT_NEAR(r.Height(), rectBefore.Height() * c.heightFactor, 2);
+            EXPECT_NEAR(r.CentreX() - after.CentreX(), (rectBefore.CentreX() - before.CentreX()) * c.widthFactor, 2);
+            EXPECT_NEAR(r.CentreY() - after.CentreY(), (rectBefore.CentreY() - before.CentreY()) * c.heightFactor, 2);
+            // The text's header, inside the group, goes with its letters.
+            EXPECT_NEAR(text.Size, c.size, 1);
+            EXPECT_NEAR(text.XL, after.l, 2);
+            EXPECT_NEAR(text.XR, after.r, 2);
+            EXPECT_NEAR(text.YL, after.t, 2);
+        }
+    }
 }
 
 TEST_F(ObjectPropertiesModel, LeavingFieldsCopiesToTheTwins)

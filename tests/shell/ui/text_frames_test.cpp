@@ -3,6 +3,7 @@
 // a height typed in the object properties scales the letters, an edited text
 // gets a frame for its new letters, and every character the extended text
 // editor gives a font of its own is drawn, on the surface and on the page.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFile>
@@ -475,6 +476,138 @@ TEST_F(TextFrames, ACharacterOfATrueTypeTextShowsInItsOwnFontAndHeight)
     EXPECT_NEAR(first.Bottom - first.Top, 1000, 150);
     EXPECT_NEAR(middle.Bottom, first.Bottom, 100) << "on one baseline";
     ExpectFrameFitsLetters(*LastHeader(), after, "a TrueType text with a character of its own");
+}
+
+// 50 % on the scale page of the object properties on a new user's text
+// "ABCD" 20 mm high, alone and grouped with a rectangle, in the engraving
+// font and a TrueType one: with Proportional the letters drawn on the
+// surface and printed are half as wide and half as high, and the rectangle
+// of the group halves beside them; the width alone leaves the letters of a
+// text alone as they were.
+TEST_F(TextFrames, FiftyPercentOnTheScalePageScalesTheLetters)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    TObjektSettings *properties = ObjectPropertiesOf(*form);
+    ASSERT_TRUE(properties);
+    properties->show();
+    struct Case {
+        bool trueType;
+        bool grouped;
+        bool proportional;
+        double factor; // of the letters' width and height
+    };
+    const Case cases[] = {
+        {false, false, true, 0.5}, {true, false, true, 0.5},  {false, true, true, 0.5},
+        {true, true, true, 0.5},   {false, false, false, 1.0},
+    };
+    const auto letters = [] {
+        Box b;
+        for (int i = 1; i < CurrentJob->Count(); ++i) {
+            const TBMObject &c = CurrentJob->Items(i);
+            if (c.Kind == ObjectKind::Character)
+                b.Add(c.XL, c.YL, c.XR, c.YR);
+        }
+        return b;
+    };
+    const auto around = [](const Box &a, const Box &b) {
+        constexpr std::int32_t margin = 500;
+        return Box{std::min(a.Left, b.Left) - margin, std::min(a.Top, b.Top) - margin,
+                   std::max(a.Right, b.Right) + margin, std::max(a.Bottom, b.Bottom) + margin, false};
+    };
+    static constexpr double dpi = 150;
+    const auto printedInk = [&](TForm1 &form, const Box &area) {
+        const QImage page = PrintedPage(form, dpi);
+        const TPrinterLayout &l = CurrentJob->PrinterLayout;
+        const auto px = [](std::int32_t model) { return int(model / 100.0 / 25.4 * dpi); };
+        const auto model = [](int p) { return std::int32_t(p * 2540.0 / dpi); };
+        const QRect r = QRect(QPoint(px(area.Left + l.BorderLeft), px(area.Top + l.BorderTop)),
+                              QPoint(px(area.Right + l.BorderLeft), px(area.Bottom + l.BorderTop)))
+                            .intersected(page.rect());
+        Box ink;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (qGray(page.pixel(x, y)) < 128)
+                    ink.Add(model(x), model(y), model(x + 1), model(y + 1));
+        return ink;
+    };
+    for (const Case &c : cases) {
+        const std::string what = std::string(c.trueType ? "TrueType" : "engraving font") + (c.grouped ? ", grouped" : "")
+                                 + (c.proportional ? ", proportional" : ", the width alone");
+        SCOPED_TRACE(what);
+        ObjectSelection->UnmarkAll();
+        while (CurrentJob->Count() > 1)
+            CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+        const QPoint middle = PlateMiddle();
+        ClickText(*form, middle.x(), middle.y() - 1500, QStringLiteral("ABCD"), QStringLiteral("20"), c.trueType);
+        TBMObject *text = LastHeader();
+        ASSERT_TRUE(text);
+        std::int32_t selected = text->Group;
+        TBMObject *rect = nullptr;
+        if (c.grouped) {
+            // A rectangle 15 mm below the text, grouped with it.
+            auto r = std::make_unique<TBMObject>();
+            TBMJob::CopyObject(*DefaultObject, *r);
+            r->Kind = ObjectKind::Rectangle;
+            r->Group = 0;
+            r->XL = r->UXL = text->XL;
+            r->XR = r->UXR = text->XR;
+            r->YL = r->UYL = text->YR + 1500;
+            r->YR = r->UYR = text->YR + 2500;
+            r->Width = r->XR - r->XL;
+            r->Height = r->YR - r->YL;
+            r->UpdateAnchorPoint();
+            rect = r.get();
+            CurrentJob->AddObject(std::move(r));
+            ObjectSelection->UnmarkAll();
+            for (int i = 1; i < CurrentJob->Count(); ++i)
+                CurrentJob->Items(i).Marked = 1;
+            ObjectSelection->RecalcBoundsFromFrames();
+            form->RunCommand(QStringLiteral("Group"));
+            ASSERT_NE(LastHeader(), text) << "a group header";
+            selected = LastHeader()->Group;
+        }
+        const Box lettersBefore = letters();
+        const std::int32_t rectWidth = rect ? rect->XR - rect->XL : 0;
+        const Box before = Ink(Surface(*form), around(lettersBefore, lettersBefore));
+        ASSERT_FALSE(before.Empty) << "the text shows";
+
+        ObjectSelection->MarkGroup(selected);
+        properties->Refresh(true);
+        properties->ScaleButton->click();
+        if (properties->ProportionalCheck->isChecked() != c.proportional)
+            properties->ProportionalCheck->click();
+        Type(properties->BreiteProzentEdit, QStringLiteral("50"));
+        properties->GenerateButton->click();
+
+        const Box lettersAfter = letters();
+        Box area = around(lettersBefore, lettersAfter);
+        if (rect)
+            area.Bottom = std::min(area.Bottom, rect->YL - 100); // the letters alone
+        const QImage surface = Surface(*form);
+        SaveShot(surface, QStringLiteral("scale-page-%1%2%3.png")
+                              .arg(c.trueType ? "truetype" : "engraving", c.grouped ? "-grouped" : "",
+                                   c.proportional ? "" : "-width"));
+        const Box after = Ink(surface, area);
+        ASSERT_FALSE(after.Empty) << "the text shows";
+        // Two pixels of the surface and a twentieth.
+        const auto near = [](std::int32_t measured, double expected) {
+            return std::abs(measured - expected) <= 2 * PixelsToModel(1) + expected / 20;
+        };
+        const std::int32_t w0 = before.Right - before.Left;
+        const std::int32_t h0 = before.Bottom - before.Top;
+        EXPECT_PRED2(near, after.Right - after.Left, w0 * c.factor) << "was " << w0;
+        EXPECT_PRED2(near, after.Bottom - after.Top, h0 * c.factor) << "was " << h0;
+        if (rect) {
+            EXPECT_NEAR(rect->XR - rect->XL, rectWidth * c.factor, 2) << "the rectangle";
+        }
+        if (c.proportional) {
+            const Box printed = printedInk(*form, area);
+            ASSERT_FALSE(printed.Empty) << "the text is printed";
+            EXPECT_PRED2(near, printed.Right - printed.Left, w0 * c.factor) << "printed";
+            EXPECT_PRED2(near, printed.Bottom - printed.Top, h0 * c.factor) << "printed";
+        }
+    }
 }
 
 } // namespace
