@@ -249,11 +249,12 @@ bool Deliver(const QString &staged, const QString &target, std::uint8_t format, 
 }
 
 
+// SetSheetWriterHook's: called by a writer thread before it writes a sheet.
+std::function<void(std::int32_t number, const QString &staged)> g_sheetWriterHook;
+
 // Threads that write sheets drawn on the main thread: each plays a recorded
 // page on a PDF writer of its own. At most a few pages per thread wait, so
 // the drawing never runs far ahead of the files and memory stays flat.
-std::function<void(std::int32_t number, const QString &staged)> g_sheetWriterHook;
-
 class TSheetWriterPool {
 public:
     using Job = std::function<QString(TReplayFonts &)>; // the failure, empty when written
