@@ -249,6 +249,9 @@ bool Deliver(const QString &staged, const QString &target, std::uint8_t format, 
 }
 
 
+// SetSheetWriterHook's: called by a writer thread before it writes a sheet.
+std::function<void(std::int32_t number, const QString &staged)> g_sheetWriterHook;
+
 // Threads that write sheets drawn on the main thread: each plays a recorded
 // page on a PDF writer of its own. At most a few pages per thread wait, so
 // the drawing never runs far ahead of the files and memory stays flat.
@@ -315,6 +318,8 @@ private:
             m_queue.pop_front();
             ++m_running;
             lock.unlock();
+            if (g_sheetWriterHook)
+                g_sheetWriterHook(sheet.Number, sheet.Staged);
             const QString failure = sheet.Write(fonts);
             sheet.Write = nullptr; // the page goes before the next is taken
             lock.lock();
@@ -526,6 +531,10 @@ private:
                 });
                 m_pendingNames.insert(target);
                 m_produced.append(target);
+                // The writer's now: a run that stops drops the page drawn
+                // next, never the file a writer is about to open by its
+                // name (it would make it again, left over after the run).
+                m_sheet.clear();
                 return true;
             }
             // Reworked here, after it is written.
@@ -1113,6 +1122,11 @@ OutputResult RunPdfOutput()
 void InstallPdfOutput() { OutputPaths().Pdf = [] { return RunPdfOutput(); }; }
 
 void SetPdfWriterThreads(int threads) { g_writerThreads = std::max(0, threads); }
+
+void SetSheetWriterHook(std::function<void(std::int32_t number, const QString &staged)> hook)
+{
+    g_sheetWriterHook = std::move(hook);
+}
 
 int PdfWriterThreads() { return g_writerThreads > 0 ? g_writerThreads : QThread::idealThreadCount(); }
 

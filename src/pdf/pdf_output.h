@@ -72,6 +72,9 @@ void InstallPdfOutput();
 // into its file by a writer thread, giving the same pages.
 void SetPdfWriterThreads(int threads);
 int PdfWriterThreads();
+// Tests only: called on a writer thread with a sheet's number and its
+// staged file before the thread writes it.
+void SetSheetWriterHook(std::function<void(std::int32_t number, const QString &staged)> hook);
 
 // The usage calculation: the whole PDF output of the job into a folder of
 // its own below the jobs folder, only to collect statistics. Output mode,

@@ -855,6 +855,8 @@ QString AtomicFileWriter::temporaryPath() const
     return QFile::decodeName(m_state->pending.tempName);
 }
 
+int AtomicFileWriter::descriptor() const { return m_state->pending.fd; }
+
 bool AtomicFileWriter::commitNew(const std::function<QString(const QString &taken)> &next, QString *placed,
                                  QString *error)
 {

@@ -113,6 +113,10 @@ public:
     // The temporary file while open, for a writer that opens it by its name
     // (a PDF engine); commit() syncs and renames what it wrote.
     QString temporaryPath() const;
+    // The temporary file's descriptor while open (-1 otherwise), kept by the
+    // writer (not to be closed): it reaches that very file whatever comes to
+    // stand under its name or its folder's name.
+    int descriptor() const;
     // A failed write is kept and reported by commit(); later writes are skipped.
     void write(const char *data, qsizetype size);
     // Syncs and renames over the target; false (and error) when anything

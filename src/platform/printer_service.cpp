@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -173,24 +174,49 @@ bool SelectPrinter(QPrinter &printer, const QString &name, const QString &pdfFil
 namespace {
 
 // A PDF file ends with its "%%EOF" line; a writer stopped half way leaves
-// no such end.
-bool EndsAsPdf(const QString &path)
+// no such end. Read from the file held open, not from whatever its name
+// leads to now.
+bool EndsAsPdf(int fd)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
     struct stat st {};
     QByteArray tail(64, '\0');
     ssize_t got = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         const off_t from = st.st_size > tail.size() ? st.st_size - tail.size() : 0;
         got = ::pread(fd, tail.data(), size_t(st.st_size - from), from);
     }
-    ::close(fd);
     if (got <= 0)
         return false;
     tail.truncate(got);
     return tail.trimmed().endsWith("%%EOF");
+}
+
+QString ErrnoReason(const QString &path, int error)
+{
+    return QDir::toNativeSeparators(path) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A name the PDF engine opens (it takes no descriptor) that leads to the
+// open file fd itself, not through its folder's name, which another user
+// of a shared folder may swap for a link meanwhile. Empty (reason given)
+// where the system has no such name for this very file.
+QString HeldFileName(int fd, QString *reason)
+{
+    const QString name = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    struct stat held {}, reached {};
+    if (fd < 0 || ::fstat(fd, &held) != 0) {
+        *reason = ErrnoReason(name, EBADF);
+        return {};
+    }
+    if (::stat(QFile::encodeName(name).constData(), &reached) != 0) {
+        *reason = ErrnoReason(name, errno);
+        return {};
+    }
+    if (reached.st_dev != held.st_dev || reached.st_ino != held.st_ino) {
+        *reason = ErrnoReason(name, ESTALE);
+        return {};
+    }
+    return name;
 }
 
 } // namespace
@@ -284,8 +310,18 @@ bool PdfPrinterDocument::Start(QString *reason)
         m_workRefused = ::lstat(work.constData(), &found) == 0 && !S_ISDIR(found.st_mode);
         return false;
     }
+    QString why;
+    const QString name = HeldFileName(file->descriptor(), &why);
+    if (name.isEmpty()) {
+        file.reset();
+        if (!wasThere)
+            LeaveWorkFolder();
+        if (reason)
+            *reason = why;
+        return false;
+    }
     m_file = std::move(file);
-    m_printer.setOutputFileName(m_file->temporaryPath());
+    m_printer.setOutputFileName(name);
     return true;
 }
 
@@ -294,10 +330,9 @@ PdfPrinterDocument::Result PdfPrinterDocument::Commit(QString *reason)
     if (!m_file)
         return Result::Done;
     std::unique_ptr<AtomicFileWriter> file = std::move(m_file);
-    const QString written = m_printer.outputFileName();
     m_printer.setOutputFileName(m_target);
     Result result = Result::Incomplete;
-    if (EndsAsPdf(written)) {
+    if (EndsAsPdf(file->descriptor())) {
         // Another print of the name (another program's, a second
         // workstation's) may have ended first: its file stays, this one
         // takes the next name.

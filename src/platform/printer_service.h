@@ -107,7 +107,11 @@ class AtomicFileWriter;
 // folder of the file's folder (PdfPrinterWorkFolder; ".<name>.ludex-XXXXXX",
 // locked like a save's; the temporaries killed runs left there, of any
 // name, are removed first, and nothing else is); Commit, once the painter
-// ended well, puts the whole file in place.
+// ended well, puts the whole file in place. The printer writes that file
+// through a name that leads to the open file itself (/proc/self/fd/N), and
+// its end is read from it, so that a link put in the work folder's place
+// meanwhile (on a shared folder) leads no PDF elsewhere; where the system
+// has no such name, the print is refused at its start.
 // It never replaces a file: where another program (an Auto-Job run, a
 // second workstation) has put a file under the name meanwhile, the file
 // takes the name nextName gives (without one, the next free of "<name>

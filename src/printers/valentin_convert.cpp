@@ -97,7 +97,7 @@ QString TValentinConvert::SpoolFileName() { return QDir(UserDataDir()).filePath(
 
 void TValentinConvert::AddCommand(const QByteArray &text) { SpoolerRef().AddString(ValentinCommandRecord(text)); }
 
-bool TValentinConvert::RenderPage() { return PaintPage() && (Bitmap.isNull() || SaveBitmapFile()); }
+bool TValentinConvert::RenderPage() { return PaintPage({}) && (Bitmap.isNull() || SaveBitmapFile()); }
 
 bool TValentinConvert::SaveBitmapFile() const
 {
@@ -108,41 +108,57 @@ bool TValentinConvert::SaveBitmapFile() const
     return WriteDataFile(BitmapFileName(), bmp);
 }
 
-bool TValentinConvert::PaintPage()
+bool TValentinConvert::PaintPage(const std::function<bool()> &labelDone)
 {
     TBMJob &job = RequireCurrentJob();
     TMatrixObj &m = SheetMatrix;
     const auto [dpiX, dpiY] = ValentinResolution(job.PrinterName);
     const double scale = std::min(dpiX, dpiY) / 2540.0;
-    ScreenFactors.ScaleFactor = scale;
-    ScreenFactors.OriginX = ScreenFactors.OriginY = 0;
     const TBMObject &plate = job.Plate();
     const int w = int(std::nearbyint(plate.Width * scale));
     const int h = int(std::nearbyint(plate.Height * scale));
-    if (w <= 0 || h <= 0) {
-        Bitmap = QImage();
-    } else {
-        QImage page(w, h, QImage::Format_RGB32);
-        page.fill(Qt::white);
-        // Printing maps one model unit through the page's resolution: the
-        // label printer's, as the scale above.
-        const int dotsPerMeter = int(std::lround(scale * 2540.0 / 0.0254));
-        page.setDotsPerMeterX(dotsPerMeter);
-        page.setDotsPerMeterY(dotsPerMeter);
-        {
-            TPaintCanvas canvas(page, CanvasKind::Other);
-            TPaintCanvas *const previous = SheetTargets().ValentinBitmap;
-            SheetTargets().ValentinBitmap = &canvas;
-            CardLines().Clear();
-            const OutputResult painted = PaintSheetOnValentinBitmap(m);
-            SheetTargets().ValentinBitmap = previous;
-            if (painted == OutputResult::Cancelled)
-                return false;
+    // The printer takes one label per image, and the image is the plate's
+    // size: a sheet of several labels goes label by label, each composed
+    // alone in the sheet's first place, so none is cut off the image.
+    const std::int32_t first = m.FirstCopy, last = m.LastCopy;
+    const std::int64_t labels = last >= first ? std::int64_t(last) - first + 1 : 1;
+    auto range = qScopeGuard([&] {
+        m.FirstCopy = first;
+        m.LastCopy = last;
+    });
+    for (std::int64_t k = 0; k < labels; ++k) {
+        if (last >= first)
+            m.FirstCopy = m.LastCopy = std::int32_t(first + k);
+        if (w <= 0 || h <= 0) {
+            Bitmap = QImage();
+        } else {
+            ScreenFactors.ScaleFactor = scale;
+            ScreenFactors.OriginX = ScreenFactors.OriginY = 0;
+            QImage page(w, h, QImage::Format_RGB32);
+            page.fill(Qt::white);
+            // Printing maps one model unit through the page's resolution: the
+            // label printer's, as the scale above.
+            const int dotsPerMeter = int(std::lround(scale * 2540.0 / 0.0254));
+            page.setDotsPerMeterX(dotsPerMeter);
+            page.setDotsPerMeterY(dotsPerMeter);
+            {
+                TPaintCanvas canvas(page, CanvasKind::Other);
+                TPaintCanvas *const previous = SheetTargets().ValentinBitmap;
+                SheetTargets().ValentinBitmap = &canvas;
+                CardLines().Clear();
+                const OutputResult painted = PaintSheetOnValentinBitmap(m);
+                SheetTargets().ValentinBitmap = previous;
+                if (painted == OutputResult::Cancelled)
+                    return false;
+            }
+            Bitmap = Monochrome(page);
         }
-        Bitmap = Monochrome(page);
+        if (labelDone && !labelDone())
+            return false;
     }
-    m.FirstCopy += m.CopiesAcross * m.CopiesDown;
-    m.LastCopy = std::int32_t(std::min<std::int64_t>(std::int64_t(m.LastCopy) + m.CopiesAcross * m.CopiesDown,
+    range.dismiss();
+    m.FirstCopy = first + m.CopiesAcross * m.CopiesDown;
+    m.LastCopy = std::int32_t(std::min<std::int64_t>(std::int64_t(last) + m.CopiesAcross * m.CopiesDown,
                                                      LastCopyLimit));
     return true; // an empty page is reported by the encoder
 }
@@ -151,29 +167,32 @@ bool TValentinConvert::ConvertJob()
 {
     TSpooler &spooler = SpoolerRef();
     spooler.Clear();
-    for (std::int32_t page = 1; page <= PageCount; ++page) {
-        if (!PaintPage()) {
-            spooler.Clear();
-            return false;
-        }
+    // Each label: its image record, then the three closing records.
+    const auto sendLabel = [&] {
         QByteArray pcx;
         const PcxError e = EncodeMonochromePcx(Bitmap, pcx);
         if (e != PcxError::None) {
-            // Half a job must not reach the printer by a later send.
-            spooler.Clear();
             ShowError(Text(PcxErrorText(e)));
             return false;
         }
         spooler.AddString(QByteArray(ValentinCommand::ImageRecordHead));
         spooler.AddString(pcx);
-        if (PageDone)
-            PageDone(page);
         AddCommand(ValentinCommand::AfterImage1);
         AddCommand(ValentinCommand::AfterImage2);
         AddCommand(ValentinCommand::AfterImage3);
+        return true;
+    };
+    for (std::int32_t page = 1; page <= PageCount; ++page) {
+        if (!PaintPage(sendLabel)) {
+            // Half a job must not reach the printer by a later send.
+            spooler.Clear();
+            return false;
+        }
+        if (PageDone)
+            PageDone(page);
     }
-    // valentin.bmp holds the last page: written once, not synced to disk
-    // for every page.
+    // valentin.bmp holds the last label: written once, not synced to disk
+    // for every label.
     if (PageCount > 0 && !SaveBitmapFile()) {
         spooler.Clear();
         return false;

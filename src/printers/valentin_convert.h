@@ -6,10 +6,10 @@
 //
 // A label output renders the sheet pages (the sheet composer's Valentin
 // bitmap target) at the resolution the print system reports for the job's
-// queue, one image record and three closing records per page. The last
-// page image is kept as "valentin.bmp" and the converted stream as
-// "valentin.txt" in the user's data folder, byte for byte what the printer
-// gets.
+// queue, label by label: one plate-size image record and three closing
+// records per label of a page. The last label image is kept as
+// "valentin.bmp" and the converted stream as "valentin.txt" in the user's
+// data folder, byte for byte what the printer gets.
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -44,7 +44,7 @@ QByteArray ValentinCommandRecord(const QByteArray &text);
 
 class TValentinConvert {
 public:
-    // The last page image, 1 bit, black and white.
+    // The last label image, 1 bit, black and white.
     QImage Bitmap;
     // Sheet pages to convert; set before ConvertJob / PrintJob.
     std::int32_t PageCount = 0;
@@ -55,11 +55,12 @@ public:
 
     // Appends one command record to the spooler.
     void AddCommand(const QByteArray &text);
-    // Draws the sheet composer's current page on Bitmap, advances the copy
-    // range and writes valentin.bmp. False after a message.
+    // Draws the labels of the sheet composer's current page on Bitmap, one
+    // after the other (Bitmap ends as the last), advances the copy range and
+    // writes valentin.bmp. False after a message.
     bool RenderPage();
-    // Empties the spooler and writes the records of PageCount pages. On a
-    // failure (message shown) the spooler is emptied again.
+    // Empties the spooler and writes the records of every label of PageCount
+    // pages. On a failure (message shown) the spooler is emptied again.
     bool ConvertJob();
     // ConvertJob, valentin.txt, then the spooler to the job's printer.
     OutputResult PrintJob();
@@ -78,7 +79,9 @@ public:
     static QString SpoolFileName();
 
 private:
-    bool PaintPage();
+    // Each label of the current page on Bitmap, labelDone after each (false
+    // from it ends the page), then the next page's copy range.
+    bool PaintPage(const std::function<bool()> &labelDone);
     bool SaveBitmapFile() const;
     bool SendCommands(const QList<QByteArray> &texts);
 };
@@ -118,8 +121,9 @@ std::optional<TValentinSettings> ReadValentinPropertyTexts(const TValentinSettin
                                                            const TLanguagePropertyDialog &language, QString *error);
 
 // The printer-script output of the dispatcher: the print panel's range as
-// Valentin pages to the job's printer; the print counter grows by the
-// labels including the skipped start positions when the document was sent.
+// Valentin labels, an image each, to the job's printer; the print counter
+// grows by the labels including the skipped start positions (sent blank)
+// when the document was sent.
 OutputResult OutputScriptPrinter();
 void InstallScriptPrinterOutput();
 

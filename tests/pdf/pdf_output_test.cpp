@@ -12,16 +12,19 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 #include "model/sheet_matrix.h"
@@ -1232,6 +1235,68 @@ TEST_F(PdfWriterThreadsTest, CancelKeepsTheFinishedSheetsWholeAndNothingElse)
             EXPECT_TRUE(QpdfCheck(QDir(r.Folder).filePath(name), &check)) << threads << ": " << check.toStdString();
         }
     }
+}
+
+// A sheet a writer thread cannot write (its staged file gone to a folder
+// that is not there, as a full folder fails it) ends the run with a
+// failure while the sheets drawn after it are still in the writers' hands:
+// no staged file of the run stays in the PDF folder.
+TEST_F(PdfWriterThreadsTest, AFailedSheetLeavesNoStagedFileBehind)
+{
+    Rows(55); // six sheets
+    struct Restore {
+        ~Restore()
+        {
+            SetSheetWriterHook(nullptr);
+            SetTemporaryMadeHook(nullptr);
+        }
+    } restore;
+    std::mutex mutex;
+    QStringList staged; // the sheets' staged files, as the run makes them
+    const auto stagedSheet = [&](int k) {
+        std::lock_guard lock(mutex);
+        return k < staged.size() ? staged.at(k) : QString();
+    };
+    const auto exists = [](const QString &name) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(name).constData(), &st) == 0;
+    };
+    const auto isLink = [](const QString &name) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(name).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    };
+    const auto waitFor = [](const std::function<bool()> &state) {
+        while (!state())
+            QThread::usleep(200);
+    };
+    SetTemporaryMadeHook([&](const QString &temporary) {
+        if (!QFileInfo(temporary).fileName().startsWith(QLatin1String(".labels - ")))
+            return;
+        int count = 0;
+        {
+            std::lock_guard lock(mutex);
+            staged << temporary;
+            count = int(staged.size());
+        }
+        // The third sheet is drawn once the first has failed.
+        if (count == 3)
+            waitFor([&] { return isLink(stagedSheet(0)); });
+    });
+    SetSheetWriterHook([&](std::int32_t number, const QString &file) {
+        if (number == 1) {
+            waitFor([&] { return !stagedSheet(2).isEmpty(); });
+            QFile::remove(file);
+            QFile::link(root.filePath(QStringLiteral("nowhere/sheet.pdf")), file);
+        } else {
+            // Until the run has seen the failure (its file dropped).
+            waitFor([&] { return !exists(stagedSheet(0)); });
+        }
+    });
+    const Run r = Output(2);
+    EXPECT_EQ(r.Result, OutputResult::Failed);
+    EXPECT_EQ(Boxes(98000), 1);
+    EXPECT_TRUE(r.Files.filter(QStringLiteral(".ludex-")).isEmpty()) << r.Files.join(u' ').toStdString();
+    EXPECT_FALSE(r.Files.contains(QStringLiteral("labels - 001.pdf")));
 }
 
 // A text as long as its text-list row, for the page that follows it.

@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 
 #include "model/sheet_matrix.h"
+#include "output/output_device.h"
 #include "output/output_fixture.h"
 #include "output/sheet_composer.h"
 #include "printers/print_progress.h"
@@ -432,6 +435,96 @@ TEST_F(ValentinTest, CopiesAndStartLabelThroughTheDispatcher)
     EXPECT_EQ(Pages(Arrived()).size(), 12);
     EXPECT_EQ(CurrentJob->PrintedCount, 7 + 12);
     EXPECT_EQ(panel.printed, QStringLiteral("19"));
+}
+
+// A sheet of 2 x 4 labels of 60 x 30 mm, each numbered by the global
+// counter: the printer gets every label as its own plate-size image, the
+// very images a roll of one label a page gives for the same numbers, and
+// the counter and the print counter count exactly the labels it got.
+TEST_F(ValentinTest, EveryLabelOfASheetIsSent)
+{
+    struct Restore {
+        ~Restore() { PainterHooks = TPainterHooks(); }
+    } restore;
+    InstallTrueTypeHooks();
+    InstallVariableObjectHooks();
+    TBMJob &job = *CurrentJob;
+    job.DeleteObject(1);
+    job.Plate().Width = job.Plate().XR = 6000;
+    job.Plate().Height = job.Plate().YR = 3000;
+    auto text = std::make_unique<TBMObject>();
+    text->Kind = ObjectKind::DataHeader;
+    text->FontType = FontKind::TrueType;
+    text->TrueType = 1;
+    text->TextFlags.Include(0);
+    text->Group = 1;
+    text->Size = 1500;
+    text->FontName = QStringLiteral("DejaVu Sans");
+    text->IdealWidth = text->CharSpacing = 1.0;
+    text->UseFillColor = 1;
+    text->EngraveMode = 1;
+    text->XL = 500;
+    text->YL = 500;
+    text->XR = 5500;
+    text->YR = 2500;
+    text->Width = 5000;
+    text->Height = 2000;
+    text->AddLine(QStringLiteral("@#GLOBAL#@"));
+    job.AddObject(std::move(text));
+    const QString folder = root.filePath(QStringLiteral("counters"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    options->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
+    options->GlobalCounters[0].Folder = folder;
+    const QString counterFile = QDir(folder).filePath(QStringLiteral("GLOBAL.ini"));
+    const auto storeCounter = [&](int value) {
+        QFile f(counterFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[COUNTER]\r\nCOUNTER=%1\r\n").arg(value).toLatin1());
+    };
+    const auto storedCounter = [&] {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("COUNTER=(\\d+)")).match(QString::fromLatin1(FileBytes(counterFile)));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    // The labels the queue got from a print of the panel's range.
+    const auto print = [&](std::int32_t materialWidth, std::int32_t materialLength) {
+        job.PrinterLayout.MaterialWidth = materialWidth;
+        job.PrinterLayout.MaterialLength = materialLength;
+        storeCounter(500);
+        job.PrintedCount = 0;
+        EXPECT_EQ(OutputJob(false), OutputResult::Done);
+        return Pages(Arrived());
+    };
+    struct Case {
+        int rows;
+        const char *startLabel;
+        int labels; // the rows and the skipped positions before them
+    };
+    for (const Case c : {Case{8, "1", 8}, Case{11, "3", 13}}) {
+        SCOPED_TRACE(c.rows);
+        Rows(c.rows);
+        panel.startLabel = QString::fromLatin1(c.startLabel);
+        const QList<QByteArray> roll = print(6000, 3000);
+        ASSERT_EQ(roll.size(), c.labels);
+        // Each label shows its own number: no two images alike.
+        EXPECT_EQ(QSet<QByteArray>(roll.begin() + (c.labels - c.rows), roll.end()).size(), c.rows);
+        const QList<QByteArray> sheet = print(12000, 12000);
+        EXPECT_EQ(CountPlatesAcross(job) * CountPlatesDown(job), 8);
+        EXPECT_EQ(sheet.size(), c.labels);
+        // The same pictures (the bits that pad a PCX row are no picture).
+        const auto pictures = [](const QList<QByteArray> &labels) {
+            QList<QImage> images;
+            for (const QByteArray &pcx : labels)
+                images << Netpbm(pcx).convertToFormat(QImage::Format_RGB32);
+            return images;
+        };
+        EXPECT_TRUE(pictures(sheet) == pictures(roll));
+        EXPECT_EQ(storedCounter(), 500 + c.rows);
+        EXPECT_EQ(job.PrintedCount, c.labels);
+        const QImage last(TValentinConvert::BitmapFileName());
+        EXPECT_TRUE(last.convertToFormat(QImage::Format_RGB32) == Netpbm(roll.last()).convertToFormat(QImage::Format_RGB32));
+    }
+    EXPECT_TRUE(notifier.boxes().empty());
 }
 
 TEST_F(ValentinTest, MaintenanceCommandsSendTheirRecords)

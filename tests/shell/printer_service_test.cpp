@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -168,7 +169,8 @@ TEST(PrinterService, ThePdfWorkFolderHasItsFoldersPermissions)
             made = document.Start();
             ::umask(mask);
             ASSERT_TRUE(made);
-            EXPECT_EQ(QFileInfo(printer.outputFileName()).absolutePath().toStdString(),
+            // Written through a name that leads to the file made there.
+            EXPECT_EQ(QFileInfo(QFileInfo(printer.outputFileName()).symLinkTarget()).absolutePath().toStdString(),
                       PdfPrinterWorkFolder(folder).toStdString());
             ASSERT_EQ(::lstat(QFile::encodeName(PdfPrinterWorkFolder(folder)).constData(), &work), 0);
         }
@@ -274,4 +276,58 @@ TEST(PrinterService, AWorkFolderThePrintCannotUseStaysAsItWasFound)
     EXPECT_EQ(st.st_mode & 07777, 0u);
     EXPECT_EQ(Entries(folder), QStringList{QStringLiteral(".ludex-pdf-work")});
     ::chmod(QFile::encodeName(work).constData(), 0700);
+}
+
+// Another user of a shared PDF folder puts a link to a folder of theirs in
+// the work folder's place once the print has started, and may put the
+// folder back before it ends: the PDF is written into the file the print
+// made all the same, nothing reaches their folder, and the file placed is
+// the whole PDF. A print that wrote nothing places nothing.
+TEST(PrinterService, AWorkFolderSwappedForALinkLeadsNoPdfElsewhere)
+{
+    enum class Swap { LeftAsLink, PutBack, NothingPainted };
+    for (const Swap swap : {Swap::LeftAsLink, Swap::PutBack, Swap::NothingPainted}) {
+        SCOPED_TRACE(int(swap));
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString folder = root.filePath(QStringLiteral("pdf"));
+        const QString theirs = root.filePath(QStringLiteral("theirs"));
+        const QString moved = root.filePath(QStringLiteral("moved"));
+        ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(theirs));
+        const QString target = QDir(folder).filePath(QStringLiteral("Schild.pdf"));
+        const QString work = PdfPrinterWorkFolder(folder);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        PdfPrinterDocument document(printer);
+        QString reason;
+        ASSERT_TRUE(document.Start(&reason)) << reason.toStdString();
+        ASSERT_TRUE(QDir().rename(work, moved));
+        ASSERT_TRUE(QFile::link(theirs, work));
+        if (swap != Swap::NothingPainted) {
+            QPainter painter;
+            ASSERT_TRUE(painter.begin(&printer));
+            painter.drawRect(100, 100, 400, 200);
+            ASSERT_TRUE(painter.end());
+        }
+        if (swap == Swap::PutBack) {
+            ASSERT_TRUE(QFile::remove(work));
+            ASSERT_TRUE(QDir().rename(moved, work));
+        }
+        const PdfPrinterDocument::Result result = document.Commit(&reason);
+        EXPECT_TRUE(Entries(theirs).isEmpty()) << "written through the link: " << Entries(theirs).join(u' ').toStdString();
+        EXPECT_TRUE(Entries(swap == Swap::PutBack ? work : moved).isEmpty());
+        if (swap == Swap::NothingPainted) {
+            EXPECT_EQ(result, PdfPrinterDocument::Result::Incomplete);
+            EXPECT_FALSE(QFileInfo::exists(target));
+            continue;
+        }
+        EXPECT_EQ(result, PdfPrinterDocument::Result::Done) << reason.toStdString();
+        EXPECT_EQ(document.Target(), target);
+        QFile placed(target);
+        ASSERT_TRUE(placed.open(QIODevice::ReadOnly));
+        const QByteArray bytes = placed.readAll();
+        EXPECT_TRUE(bytes.startsWith("%PDF-")) << bytes.size() << " bytes placed";
+        EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+    }
 }

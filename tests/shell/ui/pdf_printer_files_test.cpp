@@ -235,7 +235,9 @@ QString KilledPrintsTemporary(const QString &target)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(target);
         PdfPrinterDocument document(printer);
-        const QByteArray name = document.Start() ? QFile::encodeName(printer.outputFileName()) : QByteArray();
+        // The printer names the file it holds; where that file lies.
+        const QByteArray name =
+            document.Start() ? QFile::encodeName(QFileInfo(printer.outputFileName()).symLinkTarget()) : QByteArray();
         (void)!::write(ready[1], name.constData(), size_t(name.size()));
         ::close(ready[1]);
         ::pause();
@@ -272,7 +274,7 @@ TEST_F(PdfPrinterFiles, WhatKilledPrintsLeftGoesWithTheNextPrintAndAPrintUnderWa
     printer.setOutputFileName(File("Sheet 3.pdf"));
     PdfPrinterDocument underWay(printer);
     ASSERT_TRUE(underWay.Start());
-    const QString underWayFile = printer.outputFileName();
+    const QString underWayFile = QFileInfo(printer.outputFileName()).symLinkTarget();
     EXPECT_EQ(QFileInfo(underWayFile).absolutePath().toStdString(), work.toStdString());
     const QString killed = KilledPrintsTemporary(File("Sheet 2.pdf"));
     ASSERT_FALSE(killed.isEmpty());
