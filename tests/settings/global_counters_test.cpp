@@ -616,9 +616,10 @@ TEST_F(GlobalCountersTest, ReservedNumbersAreGivenBackOnlyWhenNoOneTookAny)
     // the file holds this reservation...
     output.Begin();
     ASSERT_EQ(output.Use(0, false), CounterLockResult::Acquired);
+    output.ExpectNumbers(10);
     counters[0].RunningValue += 3;
     ASSERT_TRUE(output.Reserve(0));
-    EXPECT_GT(StoredInFile(QStringLiteral("GLOBAL")), 33);
+    EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), 42);
     output.Abort();
     EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), 33);
     // ...but not once another program took numbers past it.
