@@ -404,10 +404,18 @@ CounterLockResult GlobalCounterOutput::Use(int index, bool startAhead)
 
     TGlobalCounterValues next = counter;
     bool existed = false;
+    std::int32_t reserved = 0;
     try {
         existed = ReadCounterFile(next, startAhead);
-        if (existed)
-            WriteGlobalCounterFile(next, true);
+        reserved = next.StoredValue;
+        if (existed) {
+            // The in-use mark carries the numbers the output said it needs:
+            // one durable write for both.
+            TGlobalCounterValues mark = next;
+            if (m_expected > 0)
+                mark.StoredValue = reserved = std::int32_t(quint32(next.RunningValue) + quint32(m_expected));
+            WriteGlobalCounterFile(mark, true);
+        }
     } catch (const std::exception &e) {
         m_error = QString::fromStdString(e.what());
         return CounterLockResult::Failed; // a fresh lock is released with it
@@ -415,7 +423,7 @@ CounterLockResult GlobalCounterOutput::Use(int index, bool startAhead)
     if (fresh)
         m_locks.push_back(std::move(fresh));
     counter = next;
-    m_used[index] = UsedCounter{next, existed, next.StoredValue, 1, next.StoredValue};
+    m_used[index] = UsedCounter{next, existed, reserved, 1, next.StoredValue};
     return CounterLockResult::Acquired;
 }
 

@@ -125,7 +125,8 @@ public:
     // must not go out.
     bool Reserve(int index);
     // The output will take about count numbers of each counter (a print
-    // knows its labels): the next reservation takes them in one write.
+    // knows its labels): the next reservation takes them in one write, or
+    // for a counter used after this, the write of its in-use mark.
     void ExpectNumbers(std::int64_t count);
 
     // StoredValue := RunningValue for the counters used, written back

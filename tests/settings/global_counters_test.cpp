@@ -672,39 +672,58 @@ TEST_F(GlobalCountersTest, AnAbortedOutputKeepsTheNumbersItIssued)
 }
 
 // A print that says how many labels it has reserves their numbers in one
-// durable write (each write replaces the file: a new inode), and one more
+// durable write (each write replaces the file: a new inode): said before the
+// counter is read, the write of the in-use mark carries them. One more write
 // when it needs more than it said; what is left is given back at the end.
 TEST_F(GlobalCountersTest, AKnownLabelCountIsReservedInOneWrite)
 {
     const QString path = CounterPath(QStringLiteral("GLOBAL"));
-    WriteText(path, "[COUNTER]\r\nCOUNTER=500\r\n");
     const auto inode = [&path] {
         struct stat st {};
         return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
     };
-    GlobalCounterOutput output(counters);
-    output.Begin();
-    ASSERT_EQ(output.Use(0, false), CounterLockResult::Acquired);
-    output.ExpectNumbers(1000);
-    int writes = 0;
-    ino_t last = inode();
-    const auto label = [&] {
-        IncrementGlobalCounters(counters);
-        EXPECT_TRUE(output.Reserve(0));
-        EXPECT_GE(StoredInFile(QStringLiteral("GLOBAL")), counters[0].RunningValue);
-        if (const ino_t now = inode(); now != last) {
-            ++writes;
-            last = now;
-        }
+    struct Case {
+        const char *name;
+        bool saidBeforeUse;
+        int writes; // for the in-use mark and the 1,000 numbers
+    } const cases[] = {
+        {"said before the counter is read", true, 1},
+        {"said after the counter is read", false, 2},
     };
-    for (int i = 0; i < 1000; ++i)
-        label();
-    EXPECT_EQ(writes, 1);
-    EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), 1500);
-    label(); // one more than said
-    EXPECT_EQ(writes, 2);
-    output.Commit();
-    EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), 1501);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(path, "[COUNTER]\r\nCOUNTER=500\r\n");
+        GlobalCounterOutput output(counters);
+        output.Begin();
+        int writes = 0;
+        ino_t last = inode();
+        const auto count = [&] {
+            if (const ino_t now = inode(); now != last) {
+                ++writes;
+                last = now;
+            }
+        };
+        if (c.saidBeforeUse)
+            output.ExpectNumbers(1000);
+        ASSERT_EQ(output.Use(0, false), CounterLockResult::Acquired);
+        count();
+        if (!c.saidBeforeUse)
+            output.ExpectNumbers(1000);
+        const auto label = [&] {
+            IncrementGlobalCounters(counters);
+            EXPECT_TRUE(output.Reserve(0));
+            EXPECT_GE(StoredInFile(QStringLiteral("GLOBAL")), counters[0].RunningValue);
+            count();
+        };
+        for (int i = 0; i < 1000; ++i)
+            label();
+        EXPECT_EQ(writes, c.writes);
+        EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), 1500);
+        label(); // one more than said
+        EXPECT_EQ(writes, c.writes + 1);
+        output.Commit();
+        EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), 1501);
+    }
 }
 
 TEST_F(GlobalCountersTest, AReaderWaitsForAnotherProcessAndGoesOnWithItsValue)
