@@ -28,6 +28,7 @@ inline constexpr std::int32_t NextCounterValue(std::int32_t v)
 {
     return std::int32_t(std::uint32_t(v) + 1u);
 }
+
 using TGlobalCounterArray = std::array<TGlobalCounterValues, GlobalCounterCount>;
 
 } // namespace lx
