@@ -1,5 +1,6 @@
 #include "output/global_counter_run.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "i18n/language_text_store.h"
@@ -59,6 +60,9 @@ void TGlobalCounterRun::Prepare(const TBMJob &job)
     for (int r = 1; r < list.RowCount(); ++r)
         for (int c = 1; c < list.ColCount(); ++c)
             note(list.Cell(c, r));
+    // A number a label and copy: reserved with the in-use mark, so that
+    // the print costs few durable writes.
+    output->ExpectNumbers(std::int64_t(std::max(1, TextListRecordCount())) * std::max(1, ProgramOptions->CopyCount));
     const bool ahead = CounterStartsAhead(*ProgramOptions);
     for (int index : named) {
         const CounterLockResult r = output->Use(index, ahead);

@@ -2,7 +2,9 @@
 // The global counters of one output that prints labels through a printer
 // or into PDF: every counter used is locked from its read to the end of the
 // run, each number is reserved in its file before it goes out, and the
-// values are written back only when the output was done (else given back).
+// values are written back at the end. An output that was not done gives
+// back only the numbers of counters that issued none: a page with a number
+// may be in a queue or a kept sheet already.
 //
 // A run started inside another (the print loops call the dispatcher, the
 // dispatcher calls the printer-script output) joins it: the outer run
@@ -27,7 +29,8 @@ public:
     // (texts/variable_fields.h) naming the file, or Cancelled when the user
     // gave up waiting for another workstation.
     void Prepare(const TBMJob &job);
-    // Commit when done, else abort; a failed write is shown.
+    // Commit when done, else abort (numbers issued stay used); a failed
+    // write is shown.
     void Finish(bool done);
 
 private:

@@ -754,7 +754,7 @@ struct Composition {
             flags.GlobalCounterIncrementPending = false;
             if (o)
                 for (TGlobalCounterValues &c : o->GlobalCounters)
-                    ++c.RunningValue;
+                    c.RunningValue = NextCounterValue(c.RunningValue);
         }
     }
 };

@@ -453,10 +453,13 @@ public:
             o.Quantities = s.Quantities;
             o.SavedLineCount = s.SavedLineCount;
         }
-        // The reset counters a completed run counted on stay counted: the
-        // next print goes on from them. An unfinished run's are given back.
+        // The reset counters a run counted on stay counted once its device
+        // took pages (a queue keeps what it got, the PDF output its finished
+        // sheets): the next print goes on from them, a value may be skipped
+        // but none printed twice. A run that never started its device gives
+        // them back.
         auto &rewrites = CounterFieldRewrites();
-        if (m_completed) {
+        if (m_keepCounters) {
             for (std::size_t i = m_rewriteMark; i < rewrites.size(); ++i)
                 RewriteCounterFieldInJob(m_job, rewrites[i].first, rewrites[i].second);
         } else if (m_rewriteMark < rewrites.size()) {
@@ -483,12 +486,14 @@ public:
     RunRestore(const RunRestore &) = delete;
     RunRestore &operator=(const RunRestore &) = delete;
 
-    void Completed() { m_completed = true; }
+    void Completed() { m_keepCounters = true; }
+    // From here on labels may go out and cannot be called back.
+    void DeviceStarted() { m_keepCounters = true; }
 
 private:
     static inline int s_depth = 0;
     std::size_t m_rewriteMark = CounterFieldRewrites().size();
-    bool m_completed = false;
+    bool m_keepCounters = false;
     struct Saved {
         int Index;
         QStringList Lines, Quantities;
@@ -954,6 +959,10 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
         r.Result = OutputResult::Failed;
         return r;
     }
+    restore.DeviceStarted();
+    // Each counter's numbers for the whole run in one durable write.
+    if (GlobalCounterOutput *counters = FieldContext().CounterOutput)
+        counters->ExpectNumbers(std::int64_t(plan.LastCopyLimit) - plan.SkippedLabels);
     const bool cab = IsCabPrinter(job.PrinterName, CurrentPrinterService().MakeAndModel(job.PrinterName));
     ShiftBordersForPrinter(m, layout, cab, layout.Orientation);
     ApplyRunPlanToJob(job, m, plan, in.StartLabel);

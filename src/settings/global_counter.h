@@ -21,6 +21,14 @@ struct TGlobalCounterValues {
 };
 
 inline constexpr int GlobalCounterCount = 11;
+
+// The value after v: counters wrap at 32 bits, 2147483647 is followed by
+// -2147483648 (a file written by another workstation may hold either).
+inline constexpr std::int32_t NextCounterValue(std::int32_t v)
+{
+    return std::int32_t(std::uint32_t(v) + 1u);
+}
+
 using TGlobalCounterArray = std::array<TGlobalCounterValues, GlobalCounterCount>;
 
 } // namespace lx

@@ -150,7 +150,7 @@ bool ReadCounterFile(TGlobalCounterValues &counter, bool startAhead)
             next.Password = HashCounterPassword(next.Password);
         next.CountCopies = IntValue(ini, "OPTIONS", "COUNTCOPIES", 0) != 0;
     }
-    next.RunningValue = startAhead ? int(quint32(next.StoredValue) + 1u) : next.StoredValue;
+    next.RunningValue = startAhead ? NextCounterValue(next.StoredValue) : next.StoredValue;
     next.Loaded = true;
     counter = std::move(next);
     return exists;
@@ -242,7 +242,7 @@ void SetGlobalCountersLoaded(TGlobalCounterArray &counters, bool value)
 void IncrementGlobalCounters(TGlobalCounterArray &counters)
 {
     for (auto &c : counters)
-        c.RunningValue = int(quint32(c.RunningValue) + 1u);
+        c.RunningValue = NextCounterValue(c.RunningValue);
 }
 
 void RestoreGlobalCounterValues(TGlobalCounterArray &counters)
@@ -404,10 +404,18 @@ CounterLockResult GlobalCounterOutput::Use(int index, bool startAhead)
 
     TGlobalCounterValues next = counter;
     bool existed = false;
+    std::int32_t reserved = 0;
     try {
         existed = ReadCounterFile(next, startAhead);
-        if (existed)
-            WriteGlobalCounterFile(next, true);
+        reserved = next.StoredValue;
+        if (existed) {
+            // The in-use mark carries the numbers the output said it needs:
+            // one durable write for both.
+            TGlobalCounterValues mark = next;
+            if (m_expected > 0)
+                mark.StoredValue = reserved = std::int32_t(quint32(next.RunningValue) + quint32(m_expected));
+            WriteGlobalCounterFile(mark, true);
+        }
     } catch (const std::exception &e) {
         m_error = QString::fromStdString(e.what());
         return CounterLockResult::Failed; // a fresh lock is released with it
@@ -415,7 +423,7 @@ CounterLockResult GlobalCounterOutput::Use(int index, bool startAhead)
     if (fresh)
         m_locks.push_back(std::move(fresh));
     counter = next;
-    m_used[index] = UsedCounter{next, existed, next.StoredValue, 1};
+    m_used[index] = UsedCounter{next, existed, reserved, 1, next.StoredValue};
     return CounterLockResult::Acquired;
 }
 
@@ -425,8 +433,16 @@ namespace {
 std::int32_t Ahead(std::int32_t a, std::int32_t b) { return std::int32_t(quint32(a) - quint32(b)); }
 
 constexpr std::int32_t kMaxReserveBlock = 32;
+// A kill leaves at most this gap; far below the half of the 32-bit circle
+// that Ahead can tell apart.
+constexpr std::int32_t kMaxExpectedNumbers = 100000;
 
 } // namespace
+
+void GlobalCounterOutput::ExpectNumbers(std::int64_t count)
+{
+    m_expected = std::int32_t(std::clamp<std::int64_t>(count, 0, kMaxExpectedNumbers));
+}
 
 bool GlobalCounterOutput::Reserve(int index)
 {
@@ -435,20 +451,25 @@ bool GlobalCounterOutput::Reserve(int index)
         return true; // not read under a lock in this output: nothing to keep
     UsedCounter &used = it->second;
     const TGlobalCounterValues &counter = m_counters[index];
-    if (Ahead(counter.RunningValue, used.reserved) <= 0)
-        return true;
-    TGlobalCounterValues reservation = counter;
-    reservation.StoredValue = std::int32_t(quint32(counter.RunningValue) + quint32(used.block - 1));
-    try {
-        WriteGlobalCounterFile(reservation, true);
-    } catch (const std::exception &e) {
-        m_error = QString::fromUtf8(e.what());
-        return false;
+    if (Ahead(counter.RunningValue, used.reserved) > 0) {
+        // Each reservation is a durable write (file, rename, folder): a
+        // print that said how many it needs takes them at once.
+        const std::int32_t block = std::max(used.block, m_expected);
+        TGlobalCounterValues reservation = counter;
+        reservation.StoredValue = std::int32_t(quint32(counter.RunningValue) + quint32(block - 1));
+        try {
+            WriteGlobalCounterFile(reservation, true);
+        } catch (const std::exception &e) {
+            m_error = QString::fromUtf8(e.what());
+            return false;
+        }
+        used.reserved = reservation.StoredValue;
+        used.fileExisted = true;
+        // Long outputs write less often; a kill then leaves a larger gap.
+        used.block = std::min(block * 2, std::max(kMaxReserveBlock, m_expected));
     }
-    used.reserved = reservation.StoredValue;
-    used.fileExisted = true;
-    // Long outputs write less often; a kill then leaves a larger gap.
-    used.block = std::min(used.block * 2, kMaxReserveBlock);
+    if (Ahead(counter.RunningValue, used.issued) > 0)
+        used.issued = counter.RunningValue;
     return true;
 }
 
@@ -476,6 +497,7 @@ void GlobalCounterOutput::ReleaseAll()
         m_timer->timer.stop();
     m_locks.clear(); // each lock removes its file
     m_used.clear();
+    m_expected = 0;
     m_open = false;
 }
 
@@ -508,11 +530,15 @@ void GlobalCounterOutput::Abort()
         return;
     for (const auto &[index, used] : m_used) {
         TGlobalCounterValues &c = m_counters[index];
-        c.StoredValue = used.asRead.StoredValue;
+        // Whether a number went out is not known here (a queue keeps the
+        // pages it got): one issued stays used, a gap rather than a second
+        // label with it.
+        const bool issued = Ahead(used.issued, used.asRead.StoredValue) > 0;
+        c.StoredValue = issued ? used.issued : used.asRead.StoredValue;
         c.RunningValue = c.StoredValue;
         if (used.fileExisted) {
             try {
-                WriteBack(index, used, used.asRead.StoredValue); // clears the in-use mark
+                WriteBack(index, used, c.StoredValue); // clears the in-use mark
             } catch (const std::exception &) {
                 // The value in the file is safe (reserved); only the mark stays.
             }

@@ -120,21 +120,29 @@ public:
     // file holds it already, written durably under the lock, so that a
     // program killed after this never lets another issue it again (a kill
     // leaves a gap, never a duplicate). Numbers are reserved a few ahead,
-    // more as the output goes on. False when the file cannot be written
-    // (see errorString()): the number must not go out.
+    // more as the output goes on, or as many as ExpectNumbers said at once.
+    // False when the file cannot be written (see errorString()): the number
+    // must not go out.
     bool Reserve(int index);
+    // The output will take about count numbers of each counter (a print
+    // knows its labels): the next reservation takes them in one write, or
+    // for a counter used after this, the write of its in-use mark.
+    void ExpectNumbers(std::int64_t count);
 
     // StoredValue := RunningValue for the counters used, written back
     // (numbers reserved beyond it are given back), locks released. Counters
     // not used are neither changed nor written. A write that fails throws
     // IniWriteError after every lock is released.
     void Commit();
-    // The counters used get RunningValue := StoredValue as read, and their
-    // files the value they had (numbers reserved are given back, the in-use
-    // mark cleared), locks released.
-    // Numbers are given back only while the file still holds this output's
-    // reservation: when another program has taken numbers since (its lock
-    // was broken as stale), the file stays as it is.
+    // An output that was not done. A number handed to an expansion may be
+    // on a page a queue already has or a sheet that was kept: the counters
+    // that issued numbers keep the last one issued (StoredValue and
+    // RunningValue), the others get their value as read. Their files get
+    // that value (numbers reserved beyond it are given back, the in-use mark
+    // cleared), locks released.
+    // The file is set only while it still holds this output's reservation:
+    // when another program has taken numbers since (its lock was broken as
+    // stale), the file stays as it is.
     void Abort();
 
     // Keeps the locks fresh for other hosts; runs on a timer on the main
@@ -152,11 +160,13 @@ private:
     CounterWaitCallback m_keepWaiting;
     CounterLockOptions m_options;
     bool m_open = false;
+    std::int32_t m_expected = 0; // numbers a reservation takes at once; 0: a few, growing
     struct UsedCounter {
         TGlobalCounterValues asRead; // as read from the file, for Abort
         bool fileExisted = false;
         std::int32_t reserved = 0; // the value the file holds for this output
         std::int32_t block = 1;    // how many numbers the next reservation takes
+        std::int32_t issued = 0;   // the last number handed to an expansion
     };
     // Writes value into the counter's file unless another program changed
     // it since this output's last write.

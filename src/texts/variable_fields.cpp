@@ -570,12 +570,12 @@ QString ExpandGlobalCounterField(const QString &field, int rowNumber, const TFie
     if ((flags.PrinterOutputActive || flags.MatrixPreviewShown || flags.PdfOutputActive) && flags.CountGlobalCounterNow) {
         const std::int32_t copies = context.CopiesCount();
         if (copies <= 1 || counter.CountCopies) {
-            ++counter.RunningValue;
+            counter.RunningValue = NextCounterValue(counter.RunningValue);
         } else if (context.CopyOrder() == 1) {
             if (rowNumber % copies == 0 && context.OutputLabelCount > 1)
                 flags.GlobalCounterIncrementPending = true;
         } else {
-            ++counter.RunningValue;
+            counter.RunningValue = NextCounterValue(counter.RunningValue);
             const std::int64_t d = context.OutputLabelCount;
             if (d > 0 && rowNumber % d == 0 && rowNumber < copies * d)
                 flags.GlobalCounterRestorePending = true;

@@ -52,6 +52,7 @@
 #include "render/painter.h"
 #include "render/truetype_face.h"
 #include "render/truetype_text_painter.h"
+#include "settings/global_counters.h"
 #include "support/unwritable_folder.h"
 
 namespace lx::test {
@@ -1010,6 +1011,71 @@ TEST_F(PdfProgressTest, CancelAfterThePageKeepsThatPageAloneAndCountsNothing)
     EXPECT_FALSE(PaintFlags.OutputRunning);
     // No completion message for a stopped output.
     EXPECT_EQ(Boxes(27701), 0);
+}
+
+// Sheets an output keeps when it stops, cancelled or on a full disk, keep
+// their numbers: the counter file holds at least the last number on a kept
+// sheet, and the next output goes on after it.
+TEST_F(PdfProgressTest, TheNumbersOfKeptSheetsAreNotIssuedAgain)
+{
+    const QString counters = root.filePath(QStringLiteral("counters"));
+    ASSERT_TRUE(QDir().mkpath(counters));
+    options->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
+    options->GlobalCounters[0].Folder = counters;
+    const QString counterFile = QDir(counters).filePath(QStringLiteral("GLOBAL.ini"));
+    const auto stored = [&counterFile] {
+        TGlobalCounterValues c;
+        c.Name = QStringLiteral("GLOBAL");
+        c.Folder = QFileInfo(counterFile).path();
+        ReadGlobalCounterFile(c, false);
+        return c.StoredValue;
+    };
+    auto field = BlackText(QStringLiteral("DejaVu Sans"), 0, 500, 1800, QStringLiteral("@#GLOBAL#@"));
+    field->TextFlags.Include(0);
+    field->AddQuantity(1);
+    CurrentJob->AddObject(std::move(field));
+    AddPlacedPdf(); // each sheet goes through the print-and-cut step
+    struct Case {
+        const char *name;
+        int cancelAt, failAt; // progress position, sheet whose writing fails
+        OutputResult result;
+    } const cases[] = {
+        {"cancelled after two sheets", 2, 0, OutputResult::Cancelled},
+        {"the disk full at the third sheet", 0, 3, OutputResult::Failed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(out).removeRecursively();
+        {
+            QFile f(counterFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("[COUNTER]\r\nCOUNTER=500\r\n");
+        }
+        int sheet = 0;
+        PrintAndCutFiles() = [&sheet, &c](const TPrintAndCutRequest &r, QString *error) {
+            if (++sheet == c.failAt) {
+                *error = QString::fromLocal8Bit(std::strerror(ENOSPC));
+                return false;
+            }
+            return CopySavedPageUnchanged(r, error);
+        };
+        Rows(45); // five sheets of ten
+        progress.cancelAt = c.cancelAt;
+        EXPECT_EQ(OutputJob(false), c.result);
+        const QStringList kept = Pdfs(out);
+        EXPECT_EQ(kept, (QStringList{QStringLiteral("Unbenannt - 001.pdf"), QStringLiteral("Unbenannt - 002.pdf")}));
+        const int lastKept = 500 + 10 * int(kept.size());
+        EXPECT_GE(stored(), lastKept);
+
+        // The next output takes one number a label after the stored one.
+        const int before = stored();
+        progress.cancelAt = 0;
+        PrintAndCutFiles() = CopySavedPageUnchanged;
+        Rows(5);
+        EXPECT_EQ(OutputJob(false), OutputResult::Done);
+        EXPECT_EQ(stored(), before + 5);
+        notifier.clear();
+    }
 }
 
 // What killed runs left of the sheets, their hidden temporary files, goes

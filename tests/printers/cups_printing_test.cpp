@@ -10,12 +10,16 @@
 #include "files/job_file.h"
 #include "model/sheet_matrix.h"
 #include "output/output_device.h"
+#include "output/output_dispatcher.h"
 #include "output/output_fixture.h"
 #include "output/sheet_composer.h"
 #include "pdf/pdf_document.h"
 #include "platform/printer_service.h"
+#include "printers/print_progress.h"
 #include "printers/print_run.h"
 #include "printers/printer_settings.h"
+#include "render/painter.h"
+#include "settings/global_counters.h"
 #include "support/private_cupsd.h"
 
 namespace lx::test {
@@ -222,6 +226,72 @@ TEST_F(CupsPrintTest, ARemovedQueueGivesTheMessageAndPrintsNothing)
     EXPECT_FALSE(QFile::exists(labelsFile));
     EXPECT_EQ(job.PrintedCount, 0);
     EXPECT_EQ(job.PrinterChoice, choice);
+}
+
+// Cancel in the progress window after the first page: the queue keeps the
+// pages it was given, so their numbers stay used and the next print goes on
+// after the last of them.
+TEST_F(CupsPrintTest, NumbersOnPagesTheQueueGotAreNotIssuedAgain)
+{
+    struct StopAfterFirstPage final : public TPrintProgress {
+        int position = 0;
+        void Start(int p, int, const QString &, const QString &) override { position = p; }
+        void SetPosition(int p) override { position = p; }
+        int GetPosition() const override { return position; }
+        void SetAction(const QString &) override {}
+        void SetHeadline(const QString &) override {}
+        void ShowProgress() override {}
+        void CloseProgress() override {}
+        bool CancelRequested() override { return position >= 1; }
+    } stop;
+    const QString counters = root.filePath(QStringLiteral("counters"));
+    ASSERT_TRUE(QDir().mkpath(counters));
+    options->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
+    options->GlobalCounters[0].Folder = counters;
+    TGlobalCounterValues counter = options->GlobalCounters[0];
+    counter.StoredValue = 5917;
+    WriteGlobalCounterFile(counter);
+    auto text = std::make_unique<TBMObject>();
+    text->Kind = ObjectKind::DataHeader;
+    text->FontType = FontKind::TrueType;
+    text->TextFlags.Include(0);
+    text->Group = 1;
+    text->EngraveMode = 1;
+    text->XL = text->YL = 200;
+    text->XR = 2800;
+    text->YR = 1200;
+    text->Width = 2600;
+    text->Height = 1000;
+    text->AddLine(QStringLiteral("@#GLOBAL#@"));
+    CurrentJob->AddObject(std::move(text));
+    QStringList printed;
+    struct Unhook {
+        ~Unhook() { PainterHooks.DrawTrueTypeText = nullptr; }
+    } unhook;
+    PainterHooks.DrawTrueTypeText = [&printed](TBMObject &header, bool) { printed << header.Lines.value(0); };
+    CurrentJob->OutputMode = OutputMode::Printers;
+    OutputPaths().PrintJobToPrinter = [] { return PrintJobToPrinter(); };
+    LoadLayout(SheetMatrix);
+    const int perSheet = SheetMatrix.CopiesAcross * SheetMatrix.CopiesDown;
+    ASSERT_GT(perSheet, 1);
+    Rows(3 * perSheet);
+    QFile::remove(labelsFile);
+    TPrintProgress *shown = SetProgressDlg(&stop);
+    const OutputResult stopped = OutputJob(false);
+    SetProgressDlg(shown);
+    EXPECT_EQ(stopped, OutputResult::Cancelled);
+    ASSERT_TRUE(cupsd.WaitUntilIdle());
+    const PdfPages got = ReadPdf(PrivateCupsd::ReadOutput(labelsFile));
+    ASSERT_GE(got.count, 1) << "the queue got the page made before the cancel";
+    const int lastOut = 5917 + got.count * perSheet;
+    ReadGlobalCounterFile(counter, false);
+    EXPECT_GE(counter.StoredValue, lastOut);
+
+    printed.clear();
+    Rows(2);
+    EXPECT_EQ(OutputJob(false), OutputResult::Done);
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_GT(printed.first().toInt(), lastOut) << printed.join(u' ').toStdString();
 }
 
 TEST_F(CupsPrintTest, ThePdfPrinterPrintsWithoutAScheduler)

@@ -1049,6 +1049,49 @@ TEST_F(PrinterCountersTest, AnUnreadableCounterFileStopsThePrintBeforeAnythingIs
     EXPECT_TRUE(QFileInfo(counterFile).isSymLink());
 }
 
+// A print stopped after its first page: the queue has that page, so its
+// numbers stay used and the next print goes on after them, for the global
+// counter and the reset counter alike. A print stopped before its first
+// page (a panel value that is no number, after the counter was read) gives
+// the number back.
+TEST_F(PrinterCountersTest, NumbersThatWentOutStayUsedWhenThePrintIsStopped)
+{
+    const QString global = QStringLiteral("@#GLOBAL#@");
+    const QString reset = QStringLiteral("@#CNT4_005_:#1#d100:00#31.12.99#001_1#@");
+    struct Case {
+        const char *name;
+        QString field;
+        const char *startLabel;
+        const char *stopped, *next, *stored;
+    };
+    const Case cases[] = {
+        {"global counter, stopped after the first page", global, "1",
+         "501 502 503 504 505 506 507 508 509 510", "511 512 513", "513"},
+        {"reset counter, stopped after the first page", reset, "1",
+         "006 007 008 009 010 011 012 013 014 015", "016 017 018", "500"},
+        {"global counter, stopped before the first page", global, "x", "", "501 502 503", "503"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreCounter(500);
+        Field(c.field);
+        Rows(25); // three pages of ten
+        RecordingProgress progress;
+        progress.cancelAfter = 0;
+        TPrintProgress *shown = SetProgressDlg(&progress);
+        panel.startLabel = QString::fromLatin1(c.startLabel);
+        printed.clear();
+        EXPECT_EQ(OutputJob(false), OutputResult::Cancelled);
+        SetProgressDlg(shown);
+        panel.startLabel = QStringLiteral("1");
+        EXPECT_EQ(Texts().join(QLatin1Char(' ')).toStdString(), c.stopped);
+        Rows(3);
+        EXPECT_EQ(PrintOnce().toStdString(), c.next);
+        EXPECT_EQ(StoredCounter().toStdString(), c.stored);
+        notifier.clear();
+    }
+}
+
 // The two-colour marker's run prints each row's label page on the job's
 // printer, one print per label inside the marker's output: each label its
 // own number, the last one written back when the run is done.

@@ -17,6 +17,8 @@
 #include <memory>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "platform/ini_file.h"
 #include "support/scripted_notifier.h"
 #include "support/hostile_files.h"
@@ -610,13 +612,16 @@ TEST_F(GlobalCountersTest, ReservedNumbersAreGivenBackOnlyWhenNoOneTookAny)
     output.Commit();
     EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), 30); // the unused ones given back
 
-    // Abort gives everything back while the file holds this reservation...
+    // Abort gives back what was reserved past the last number issued while
+    // the file holds this reservation...
     output.Begin();
     ASSERT_EQ(output.Use(0, false), CounterLockResult::Acquired);
+    output.ExpectNumbers(10);
     counters[0].RunningValue += 3;
     ASSERT_TRUE(output.Reserve(0));
+    EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), 42);
     output.Abort();
-    EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), 30);
+    EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), 33);
     // ...but not once another program took numbers past it.
     output.Begin();
     ASSERT_EQ(output.Use(0, false), CounterLockResult::Acquired);
@@ -625,6 +630,100 @@ TEST_F(GlobalCountersTest, ReservedNumbersAreGivenBackOnlyWhenNoOneTookAny)
     WriteText(CounterPath(QStringLiteral("GLOBAL")), "[COUNTER]\r\nCOUNTER=90\r\n");
     output.Abort();
     EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), 90);
+}
+
+// An output that was not done keeps the numbers it issued (a page with one
+// may be in a queue already) and gives back only what nobody got: a
+// counter that issued nothing (refused, or cancelled before the first
+// label) has its value as read again.
+TEST_F(GlobalCountersTest, AnAbortedOutputKeepsTheNumbersItIssued)
+{
+    struct Case {
+        const char *name;
+        int issued;      // labels numbered, each reserved before it went out
+        bool restored;   // grouped copies set the running value back since
+        int expected;
+    } const cases[] = {
+        {"nothing issued", 0, false, 20},
+        {"three issued", 3, false, 23},
+        {"three issued, running value set back", 3, true, 23},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(CounterPath(QStringLiteral("GLOBAL")), "[COUNTER]\r\nCOUNTER=20\r\n");
+        GlobalCounterOutput output(counters);
+        output.Begin();
+        ASSERT_EQ(output.Use(0, false), CounterLockResult::Acquired);
+        for (int label = 0; label < c.issued; ++label) {
+            IncrementGlobalCounters(counters);
+            ASSERT_TRUE(output.Reserve(0));
+        }
+        if (c.restored)
+            RestoreGlobalCounterValues(counters);
+        output.Abort();
+        EXPECT_EQ(counters[0].StoredValue, c.expected);
+        EXPECT_EQ(counters[0].RunningValue, c.expected);
+        EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), c.expected);
+        IniFile ini(CounterPath(QStringLiteral("GLOBAL")));
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("COUNTER"), QStringLiteral("INUSE"), 1), 0);
+        CounterFileLock probe;
+        EXPECT_TRUE(probe.TryAcquire(CounterPath(QStringLiteral("GLOBAL"))));
+    }
+}
+
+// A print that says how many labels it has reserves their numbers in one
+// durable write (each write replaces the file: a new inode): said before the
+// counter is read, the write of the in-use mark carries them. One more write
+// when it needs more than it said; what is left is given back at the end.
+TEST_F(GlobalCountersTest, AKnownLabelCountIsReservedInOneWrite)
+{
+    const QString path = CounterPath(QStringLiteral("GLOBAL"));
+    const auto inode = [&path] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    struct Case {
+        const char *name;
+        bool saidBeforeUse;
+        int writes; // for the in-use mark and the 1,000 numbers
+    } const cases[] = {
+        {"said before the counter is read", true, 1},
+        {"said after the counter is read", false, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(path, "[COUNTER]\r\nCOUNTER=500\r\n");
+        GlobalCounterOutput output(counters);
+        output.Begin();
+        int writes = 0;
+        ino_t last = inode();
+        const auto count = [&] {
+            if (const ino_t now = inode(); now != last) {
+                ++writes;
+                last = now;
+            }
+        };
+        if (c.saidBeforeUse)
+            output.ExpectNumbers(1000);
+        ASSERT_EQ(output.Use(0, false), CounterLockResult::Acquired);
+        count();
+        if (!c.saidBeforeUse)
+            output.ExpectNumbers(1000);
+        const auto label = [&] {
+            IncrementGlobalCounters(counters);
+            EXPECT_TRUE(output.Reserve(0));
+            EXPECT_GE(StoredInFile(QStringLiteral("GLOBAL")), counters[0].RunningValue);
+            count();
+        };
+        for (int i = 0; i < 1000; ++i)
+            label();
+        EXPECT_EQ(writes, c.writes);
+        EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), 1500);
+        label(); // one more than said
+        EXPECT_EQ(writes, c.writes + 1);
+        output.Commit();
+        EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), 1501);
+    }
 }
 
 TEST_F(GlobalCountersTest, AReaderWaitsForAnotherProcessAndGoesOnWithItsValue)

@@ -361,3 +361,40 @@ TEST_F(FieldsTest, GlobalCountersFromARealCounterFile)
 }
 
 } // namespace
+
+namespace {
+
+// The counter's 32 bits wrap: after 2147483647 comes -2147483648, for a
+// label of its own and for copies counted one by one.
+TEST_F(FieldsTest, TheGlobalCounterWrapsAtThirtyTwoBits)
+{
+    struct Case {
+        std::int32_t copies;
+        std::int32_t value;
+        const char *shown;
+    } const cases[] = {
+        {1, 2147483646, "2147483647"},
+        {1, 2147483647, "-2147483648"},
+        {1, -1, "0"},
+        {3, 2147483647, "-2147483648"}, // copies in the order 1,2,3 1,2,3
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        options.CopyCount = c.copies;
+        options.PrintSortMode = 0;
+        TGlobalCounterValues &counter = options.GlobalCounters[0];
+        counter.Name = QStringLiteral("GLOBAL");
+        counter.Loaded = true;
+        counter.NoOfDigits = 1;
+        counter.StoredValue = counter.RunningValue = c.value;
+        PaintFlags.PrinterOutputActive = true;
+        PaintFlags.CountGlobalCounterNow = true;
+        EXPECT_EQ(Expand(QStringLiteral("@#GLOBAL#@")).toStdString(), c.shown);
+    }
+    // The page change of grouped copies counts on the same way.
+    options.GlobalCounters[0].RunningValue = 2147483647;
+    IncrementGlobalCounters(options.GlobalCounters);
+    EXPECT_EQ(options.GlobalCounters[0].RunningValue, -2147483647 - 1);
+}
+
+} // namespace
