@@ -183,7 +183,7 @@ void ScaleMarked(TMarkObj &selection, std::uint8_t anchor, bool refresh, double 
             fyo = Real6Precision(std::fabs(fx * std::sin(alpha) + fy * std::cos(alpha)));
         }
         // 3.
-        const bool inGroup = IsLetterInGroup(o) || (IsHeader(o) && IsNestedGroup(*job, o.Group));
+        const bool inGroup = o.Group != 0 && (!IsHeader(o) || IsNestedGroup(*job, o.Group));
         PrepareScaleByFactors(o, inGroup, fxo, fyo);
         o.Width = RoundToInt32(fxo * o.Width);
         o.Height = RoundToInt32(fyo * o.Height);
