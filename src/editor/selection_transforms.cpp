@@ -16,6 +16,7 @@
 #include "model/group_lookup.h"
 #include "model/program_state.h"
 #include "platform/real6.h"
+#include "render/object_transforms.h"
 #include "render/painter.h"
 #include "render/screen_factors.h"
 
@@ -160,7 +161,9 @@ void ScaleMarked(TMarkObj &selection, std::uint8_t anchor, bool refresh, double 
         if (object != 0 && i != object)
             continue;
         TBMObject &o = job->Items(i);
-        if (!o.Marked || o.Kind == ObjectKind::Character || (IsHeader(o) && o.Radius != 0))
+        // A text's own letters are laid out by its header; the letters of a
+        // text put into a group are scaled with the group's other members.
+        if (!o.Marked || (o.Kind == ObjectKind::Character && !IsLetterInGroup(o)) || (IsHeader(o) && o.Radius != 0))
             continue;
         changed = true;
 
@@ -180,8 +183,8 @@ void ScaleMarked(TMarkObj &selection, std::uint8_t anchor, bool refresh, double 
             fyo = Real6Precision(std::fabs(fx * std::sin(alpha) + fy * std::cos(alpha)));
         }
         // 3.
-        o.ScaleX = 1.0;
-        o.ScaleY = 1.0;
+        const bool inGroup = o.Group != 0 && (!IsHeader(o) || IsNestedGroup(*job, o.Group));
+        PrepareScaleByFactors(o, inGroup, fxo, fyo);
         o.Width = RoundToInt32(fxo * o.Width);
         o.Height = RoundToInt32(fyo * o.Height);
         if (o.Kind == ObjectKind::Picture)

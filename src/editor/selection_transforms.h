@@ -30,9 +30,11 @@ void MoveMarkedWithoutUndo(TMarkObj &selection, std::int32_t dx, std::int32_t dy
                            bool refresh = false);
 
 // Scales the marked objects (or object `object`) by fx, fy about anchor
-// `anchor` of the selection rectangle. Texts on an arc and single
-// characters are left alone; with refresh, scaled text groups are laid out
-// again and other groups repainted and rebounded.
+// `anchor` of the selection rectangle. Texts on an arc and the letters a
+// text's own layout places are left alone; the letters of a text in a group,
+// and its header, take the height factor as their text height. With
+// refresh, scaled text groups are laid out again and other groups repainted
+// and rebounded.
 void ScaleMarked(TMarkObj &selection, std::uint8_t anchor, bool refresh, double fx, double fy, int object = 0);
 
 // After a handle drag: (x1, y1)-(x2, y2) is the dragged rectangle in

@@ -92,25 +92,14 @@ TBMObject *FindEnclosingGroupHeader(std::int32_t group)
     return nullptr;
 }
 
-void ResizeObjectByFactors(int index, double widthFactor, double heightFactor)
+bool IsLetterInGroup(const TBMObject &o)
 {
-    TBMJob &job = RequireCurrentJob();
-    if (index < 1 || index >= job.Count())
-        return; // the plate, or no object there
-    TBMObject &o = job.Items(index);
-    if (o.Radius != 0)
-        return;
-    // A text's own letters are laid out by its header; the letters of a
-    // text put into a group are sized with the group, as its other members.
-    const bool letter = o.Kind == ObjectKind::Character;
-    if (letter && o.Links.empty())
-        return;
-    const TBMObject *box = nullptr;
-    if (o.Group != 0 && o.Kind != ObjectKind::DataHeader)
-        box = FindGroupHeader(o.Group);
-    else if (o.Group != 0)
-        box = FindEnclosingGroupHeader(o.Group);
+    return o.Kind == ObjectKind::Character && !o.Links.empty();
+}
 
+void PrepareScaleByFactors(TBMObject &o, bool inGroup, double widthFactor, double heightFactor)
+{
+    const bool letter = o.Kind == ObjectKind::Character;
     if (letter) {
         // A letter's width and height fields are not its box.
         o.Width = Nearest(std::fabs(double(o.XR) - o.XL));
@@ -125,8 +114,29 @@ void ResizeObjectByFactors(int index, double widthFactor, double heightFactor)
         o.ScaleY = 1.0;
     }
     // The letters of a text in a group, and its header, take the group's height.
-    if (box && (letter || o.LineCount() > 0) && heightFactor > 0)
+    if (inGroup && (letter || o.LineCount() > 0) && heightFactor > 0)
         o.Size = std::max<std::int32_t>(1, Nearest(heightFactor * o.Size));
+}
+
+void ResizeObjectByFactors(int index, double widthFactor, double heightFactor)
+{
+    TBMJob &job = RequireCurrentJob();
+    if (index < 1 || index >= job.Count())
+        return; // the plate, or no object there
+    TBMObject &o = job.Items(index);
+    if (o.Radius != 0)
+        return;
+    // A text's own letters are laid out by its header; the letters of a
+    // text put into a group are sized with the group, as its other members.
+    if (o.Kind == ObjectKind::Character && !IsLetterInGroup(o))
+        return;
+    const TBMObject *box = nullptr;
+    if (o.Group != 0 && o.Kind != ObjectKind::DataHeader)
+        box = FindGroupHeader(o.Group);
+    else if (o.Group != 0)
+        box = FindEnclosingGroupHeader(o.Group);
+
+    PrepareScaleByFactors(o, box != nullptr, widthFactor, heightFactor);
     o.Width = Nearest(widthFactor * o.Width);
     o.Height = Nearest(heightFactor * o.Height);
     if (o.Kind == ObjectKind::Picture)

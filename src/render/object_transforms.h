@@ -26,6 +26,17 @@ void ScalePointAboutAnchor(TPoint &point, TPoint lo, TPoint hi, double widthFact
 // layout places are left alone.
 void ResizeObjectByFactors(int index, double widthFactor, double heightFactor);
 
+// A letter of a text put into a group: no layout places it again, it is
+// sized with the group as the group's other members are.
+bool IsLetterInGroup(const TBMObject &object);
+
+// Readies object for its width and height to take the factors: a letter
+// takes its box as its width and height and keeps the width its layout gave
+// it in proportion to its height; another object loses its stretch. With
+// inGroup, the letters of a text in a group and that text's header take the
+// height factor as their text height.
+void PrepareScaleByFactors(TBMObject &object, bool inGroup, double widthFactor, double heightFactor);
+
 // Moves the points of a polyline or drill mark; other kinds keep theirs.
 void MoveObjectPoints(TBMObject &object, std::int32_t dx, std::int32_t dy);
 

@@ -97,12 +97,6 @@ bool NestedGroup(const TBMJob &job, std::int32_t group)
     return group != 0 && IsNestedGroup(job, group);
 }
 
-// A letter of a text put into a group: nothing lays it out again.
-bool LetterInGroup(const TBMObject &o)
-{
-    return o.Kind == ObjectKind::Character && !o.Links.empty();
-}
-
 } // namespace
 
 QString TObjectPropertyFields::FontText() const
@@ -791,7 +785,7 @@ void TObjectPropertiesModel::ApplyFields()
             continue;
         changed = true;
         TBMObject &h = found ? *found : o;
-        if (LetterInGroup(o)) {
+        if (IsLetterInGroup(o)) {
             // A letter's width and height fields are not its box; anchoring
             // and resizing rebuild the box from them.
             o.Width = ClampToInt32(std::llabs(std::int64_t(o.XR) - o.XL));

@@ -3,8 +3,9 @@
 // buttons and the Edit menu: texts and barcodes placed with a click at the
 // plate's edges stay where they are drawn when clicked, a barcode made with
 // a click has its frame and the height typed, the handles of a centred text
-// enclose its letters and scale them, and an undo after a paste takes back
-// the paste, and a click on a handle without moving changes nothing.
+// enclose its letters and scale them, an undo after a paste takes back
+// the paste, a click on a handle without moving changes nothing, and a
+// group's corner handle scales the letters of a text in it.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -396,6 +397,100 @@ TEST_F(SurfaceEdits, TheHandlesOfACentredTextEncloseItsLettersAndScaleThem)
     EXPECT_TRUE(box.adjusted(-3, -3, 3, 3).contains(grown));
     EXPECT_LE(std::abs(box.left() - grown.left()), 12);
     EXPECT_LE(std::abs(box.right() - grown.right()), 12);
+}
+
+// "ABCD" 20 mm high, in the engraving font and a TrueType one, grouped with
+// a rectangle below it: dragging the group's bottom-right handle to half
+// the size halves the letters with the rectangle, in the job and on the
+// surface, as 50 % in the object properties does.
+TEST_F(SurfaceEdits, DraggingAGroupsCornerHandleScalesItsLetters)
+{
+    const TBMObject &plate = CurrentJob->Plate();
+    const auto letters = [] {
+        Bounds b{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (int i = 1; i < CurrentJob->Count(); ++i) {
+            const TBMObject &c = CurrentJob->Items(i);
+            if (c.Kind == ObjectKind::Character)
+                b = {std::min(b.XL, c.XL), std::min(b.YL, c.YL), std::max(b.XR, c.XR), std::max(b.YR, c.YR)};
+        }
+        return b;
+    };
+    // What is drawn above a line of the surface.
+    const auto drawnAbove = [](const QImage &blank, const QImage &picture, int bottom) {
+        return ChangedArea(blank, picture).intersected(QRect(0, 0, picture.width(), bottom));
+    };
+    for (const bool trueType : {false, true}) {
+        SCOPED_TRACE(trueType ? "TrueType" : "engraving font");
+        const QImage blank = PictureUnmarked();
+        TBMObject *text = TextByClick(At(plate.Width / 2, plate.Height / 2 - 1500), QStringLiteral("ABCD"),
+                                      [trueType](TTexteingabe &d) {
+                                          if (trueType) {
+                                              d.TTFontButton->click();
+                                              const int f = d.FontComboBox->findText(QStringLiteral("DejaVu Sans"));
+                                              ASSERT_GE(f, 0);
+                                              d.FontComboBox->setCurrentIndex(f);
+                                          } else {
+                                              d.EFFontButton->click();
+                                          }
+                                          d.FontSizeEdit->setText(QStringLiteral("20"));
+                                      });
+        ASSERT_TRUE(text);
+        ASSERT_EQ(text->FontType, trueType ? FontKind::TrueType : FontKind::Engraving);
+        const Bounds textAt = StoredBounds(*text);
+        Press("RectangleTBXItem");
+        Drag(At(textAt.XL, textAt.YR + 1500), At(textAt.XR, textAt.YR + 2500));
+        Press("MarkTBXItem");
+        const int rectangle = CurrentJob->Count() - 1;
+        ASSERT_EQ(CurrentJob->Items(rectangle).Kind, ObjectKind::Rectangle);
+        ASSERT_TRUE(FromEditMenu("SelectAllMenuItem"));
+        Press("GroupTBItem");
+        const TBMObject *group = LastHeader();
+        ASSERT_TRUE(group);
+        ASSERT_NE(group, text) << "a group header";
+
+        const Bounds lettersBefore = letters();
+        const Bounds rectBefore = StoredBounds(CurrentJob->Items(rectangle));
+        const QRect drawn = drawnAbove(blank, PictureUnmarked(), OnSurface(rectBefore).top() - 2);
+        ASSERT_FALSE(drawn.isEmpty()) << "the letters show";
+
+        // The group selected with a click on its rectangle; its bottom-right
+        // handle dragged to half the group's size.
+        Click(Middle(rectangle));
+        ASSERT_TRUE(group->Marked);
+        const TSelection &tl = ObjectSelection->Handles[0];
+        const TSelection &corner = ObjectSelection->Handles[8];
+        const QRect box(QPoint(tl.Right, tl.Bottom), QPoint(corner.Left, corner.Top));
+        const QPoint grab((corner.Left + corner.Right) / 2, (corner.Top + corner.Bottom) / 2);
+        Drag(grab, grab - QPoint(box.width() / 2, box.height() / 2));
+
+        const Bounds lettersAfter = letters();
+        const Bounds rectAfter = StoredBounds(CurrentJob->Items(rectangle));
+        // Within a pixel of the surface and a twentieth.
+        const auto half = [](std::int32_t after, std::int32_t before) {
+            return std::abs(after - before / 2.0) <= PixelsToModel(1) + before / 20.0;
+        };
+        EXPECT_PRED2(half, rectAfter.XR - rectAfter.XL, rectBefore.XR - rectBefore.XL) << "the rectangle";
+        EXPECT_PRED2(half, rectAfter.YR - rectAfter.YL, rectBefore.YR - rectBefore.YL) << "the rectangle";
+        EXPECT_PRED2(half, lettersAfter.XR - lettersAfter.XL, lettersBefore.XR - lettersBefore.XL) << "the letters";
+        EXPECT_PRED2(half, lettersAfter.YR - lettersAfter.YL, lettersBefore.YR - lettersBefore.YL) << "the letters";
+        for (int i = 1; i < CurrentJob->Count(); ++i) {
+            const TBMObject &c = CurrentJob->Items(i);
+            if (c.Kind == ObjectKind::Character || c.Group == text->Group)
+                EXPECT_NEAR(c.Size, 1000, 50) << "object " << i << " 10 mm high";
+        }
+        // The letters stay above the rectangle, as far from it as the group's scale gives.
+        EXPECT_PRED2(half, rectAfter.YL - lettersAfter.YR, rectBefore.YL - lettersBefore.YR);
+
+        const QRect shrunk = drawnAbove(blank, PictureUnmarked(), OnSurface(rectAfter).top() - 2);
+        ASSERT_FALSE(shrunk.isEmpty()) << "the letters show";
+        EXPECT_NEAR(shrunk.width(), drawn.width() / 2.0, drawn.width() / 20.0 + 2) << "drawn";
+        EXPECT_NEAR(shrunk.height(), drawn.height() / 2.0, drawn.height() / 20.0 + 2) << "drawn";
+
+        // Cleared for the next case.
+        ASSERT_TRUE(FromEditMenu("SelectAllMenuItem"));
+        ASSERT_TRUE(FromEditMenu("Lschen1"));
+        ASSERT_EQ(CurrentJob->Count(), 1);
+    }
 }
 
 // A rectangle and a barcode 6 mm high, typed in the object-properties
