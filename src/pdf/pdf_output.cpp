@@ -34,6 +34,7 @@
 #include "model/program_state.h"
 #include "model/sheet_matrix.h"
 #include "output/card_lines.h"
+#include "output/material_refusal.h"
 #include "output/output_device.h"
 #include "output/output_dispatcher.h"
 #include "output/output_state.h"
@@ -1133,6 +1134,12 @@ OutputResult PdfOutputReady()
     // without a second message.
     if (!PrintRunInputFromPanel(1))
         return OutputResult::Cancelled;
+    // No plate fits the material: every pass's sheets would refuse it.
+    if (CountPlatesAcross(*CurrentJob) <= 0 || CountPlatesDown(*CurrentJob) <= 0) {
+        const TLanguagePropertyDialog &t = LanguagePropertyDialog();
+        ShowMessage({MaterialRefusalMessage(*CurrentJob, t), t.GetText(27702), MessageIcon::Information, MessageButton::Ok});
+        return OutputResult::Cancelled;
+    }
     if (MultiMatrixSwitch(CurrentJob->PrinterLayout) && !MatrixPageDefined(*CurrentJob)) {
         ShowError(Filled(98004, QStringLiteral("1"), Text(98005)));
         return OutputResult::Failed;

@@ -64,9 +64,9 @@ OutputResult OutputPdf();
 // The dispatcher's PDF path: the print pass, the cut pass and the
 // single-card pass as the print-mark options ask.
 OutputResult RunPdfOutput();
-// What would refuse RunPdfOutput before its first sheet (the work folder,
-// the print panel's range, an undefined multi-matrix page): Done, else its
-// result after the same message.
+// What would refuse RunPdfOutput before it writes into the PDF folder (the
+// work folder, the print panel's range, a material no plate fits, a
+// multi-matrix page without positions or size): Done, else its result after the same message.
 OutputResult PdfOutputReady();
 // Both as the dispatcher's PDF paths.
 void InstallPdfOutput();

@@ -541,8 +541,9 @@ TEST_F(PdfOutputTest, ATemporaryFolderWithoutRoomForTheWorkFolderIsNamed)
 
 // Yes to the numbering question moves the earlier numbered files only when
 // the output can go on: a range field of the print panel that holds no
-// number, a temporary folder without room for the work folder and a
-// multi-matrix page without positions refuse it before the question, with
+// number, a temporary folder without room for the work folder, a plate
+// wider than the material and a multi-matrix page without positions
+// refuse it before the question, with
 // their one message, and the earlier files keep their names and bytes.
 TEST_F(PdfOutputTest, ARefusedOutputLeavesTheEarlierNumberedFiles)
 {
@@ -587,15 +588,17 @@ TEST_F(PdfOutputTest, ARefusedOutputLeavesTheEarlierNumberedFiles)
         const char *startLabel, *startValue, *lastValue;
         bool noWorkFolder;
         bool matrix; // the multi-matrix switch on, no positions
+        std::int32_t plateWidth;
         OutputResult result;
         int message;
     };
     const Case cases[] = {
-        {"letters for the first label", PrintRange::All, "a", "1", "1", false, false, OutputResult::Cancelled, 97001},
-        {"letters for the first page", PrintRange::Pages, "1", "x1", "2", false, false, OutputResult::Cancelled, 97001},
-        {"no last row", PrintRange::Area, "1", "1", "", false, false, OutputResult::Cancelled, 97001},
-        {"no room for the work folder", PrintRange::All, "1", "1", "1", true, false, OutputResult::Failed, 98003},
-        {"a matrix page without positions", PrintRange::All, "1", "1", "1", false, true, OutputResult::Failed, 98004},
+        {"letters for the first label", PrintRange::All, "a", "1", "1", false, false, 5000, OutputResult::Cancelled, 97001},
+        {"letters for the first page", PrintRange::Pages, "1", "x1", "2", false, false, 5000, OutputResult::Cancelled, 97001},
+        {"no last row", PrintRange::Area, "1", "1", "", false, false, 5000, OutputResult::Cancelled, 97001},
+        {"no room for the work folder", PrintRange::All, "1", "1", "1", true, false, 5000, OutputResult::Failed, 98003},
+        {"a plate wider than the material", PrintRange::All, "1", "1", "1", false, false, 12000, OutputResult::Cancelled, 27700},
+        {"a matrix page without positions", PrintRange::All, "1", "1", "1", false, true, 5000, OutputResult::Failed, 98004},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -615,6 +618,7 @@ TEST_F(PdfOutputTest, ARefusedOutputLeavesTheEarlierNumberedFiles)
         options->DirTemp = c.noWorkFolder ? fileTemp : root.filePath(QStringLiteral("temp"));
         SetMultiMatrixSwitch(CurrentJob->PrinterLayout, c.matrix);
         CurrentJob->PrinterLayout.MultiMatrixPos = 0;
+        CurrentJob->Plate().Width = CurrentJob->Plate().XR = c.plateWidth;
 
         // Yes, the question's default, should it come.
         EXPECT_EQ(OutputJob(true), c.result);
