@@ -81,7 +81,13 @@ OutputResult OutputToPdf()
     SetFor pdf(PaintFlags.PdfOutputActive);
     switch (OutputState().PdfNumberingCheck) {
     case 0: return RunOutputPath(OutputPaths().Pdf);
-    case 1: return PreparePdfNumbering() ? RunOutputPath(OutputPaths().Pdf) : OutputResult::Cancelled;
+    case 1: {
+        // A refusal of the output comes before Yes may trash the earlier files.
+        const OutputPath &ready = OutputPaths().PdfReady;
+        if (const OutputResult r = ready ? ready() : OutputResult::Done; r != OutputResult::Done)
+            return r;
+        return PreparePdfNumbering() ? RunOutputPath(OutputPaths().Pdf) : OutputResult::Cancelled;
+    }
     default: return OutputResult::Cancelled;
     }
 }

@@ -38,6 +38,11 @@ struct TOutputPaths {
     OutputPath MarkerWithRolam;
     // The PDF files of the current job (numbering from OutputState()).
     OutputPath Pdf;
+    // Whatever would refuse the PDF output before it writes into the PDF
+    // folder, checked before the numbering question may move earlier files:
+    // Done, else the output's result after the message it would show.
+    // Empty: Done.
+    OutputPath PdfReady;
     // The marker's command lists before a marker output; empty: nothing.
     std::function<void()> PrepareMarkerCommands;
     // True when the marker drives the cable transport; empty: false.

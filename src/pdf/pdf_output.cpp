@@ -34,6 +34,7 @@
 #include "model/program_state.h"
 #include "model/sheet_matrix.h"
 #include "output/card_lines.h"
+#include "output/material_refusal.h"
 #include "output/output_device.h"
 #include "output/output_dispatcher.h"
 #include "output/output_state.h"
@@ -734,6 +735,13 @@ std::vector<QPointF> MatrixPositionsInPoints(const TBMJob &job)
     return r;
 }
 
+// The large page of a multi-matrix output has its positions and a size.
+bool MatrixPageDefined(const TBMJob &job)
+{
+    return !MatrixPositionsInPoints(job).empty() && ModelUnitsToPoints(job.PrinterLayout.MultiMatrixWidth) > 0
+           && ModelUnitsToPoints(job.PrinterLayout.MultiMatrixLength) > 0;
+}
+
 // Print marks and card frames over a whole matrix page, as a page of its own.
 bool DrawMatrixMarksPage(const QString &path, QSize points, std::int32_t positions, bool marks, bool cardFrames,
                          QString *error)
@@ -872,7 +880,7 @@ OutputResult MultiMatrixOutput(TPdfRun &run, const QString &outputPath, std::uin
     const std::int32_t perPage = std::max<std::int32_t>(1, std::int32_t(positions.size()));
     const double w = ModelUnitsToPoints(job.PrinterLayout.MultiMatrixWidth);
     const double h = ModelUnitsToPoints(job.PrinterLayout.MultiMatrixLength);
-    if (positions.empty() || w <= 0 || h <= 0) {
+    if (!MatrixPageDefined(job)) {
         ShowError(Filled(98004, QStringLiteral("1"), Text(98005)));
         return OutputResult::Failed;
     }
@@ -1119,7 +1127,40 @@ OutputResult RunPdfOutput()
     return result;
 }
 
-void InstallPdfOutput() { OutputPaths().Pdf = [] { return RunPdfOutput(); }; }
+OutputResult PdfOutputReady()
+{
+    if (!CurrentJob || !ProgramOptions)
+        return OutputResult::Done; // the output does nothing either
+    {
+        // Made and removed again: the output makes its own.
+        const RunScope scope;
+        if (!scope.Run().Valid()) {
+            ShowError(Filled(98003, scope.Run().ErrorString()));
+            return OutputResult::Failed;
+        }
+    }
+    // Every pass reads the panel the same way: passing here, it passes there
+    // without a second message.
+    if (!PrintRunInputFromPanel(1))
+        return OutputResult::Cancelled;
+    // No plate fits the material: every pass's sheets would refuse it.
+    if (CountPlatesAcross(*CurrentJob) <= 0 || CountPlatesDown(*CurrentJob) <= 0) {
+        const TLanguagePropertyDialog &t = LanguagePropertyDialog();
+        ShowMessage({MaterialRefusalMessage(*CurrentJob, t), t.GetText(27702), MessageIcon::Information, MessageButton::Ok});
+        return OutputResult::Cancelled;
+    }
+    if (MultiMatrixSwitch(CurrentJob->PrinterLayout) && !MatrixPageDefined(*CurrentJob)) {
+        ShowError(Filled(98004, QStringLiteral("1"), Text(98005)));
+        return OutputResult::Failed;
+    }
+    return OutputResult::Done;
+}
+
+void InstallPdfOutput()
+{
+    OutputPaths().Pdf = [] { return RunPdfOutput(); };
+    OutputPaths().PdfReady = [] { return PdfOutputReady(); };
+}
 
 void SetPdfWriterThreads(int threads) { g_writerThreads = std::max(0, threads); }
 

@@ -64,6 +64,11 @@ OutputResult OutputPdf();
 // The dispatcher's PDF path: the print pass, the cut pass and the
 // single-card pass as the print-mark options ask.
 OutputResult RunPdfOutput();
+// What would refuse RunPdfOutput before it writes into the PDF folder (the
+// work folder, the print panel's range, a material no plate fits, a
+// multi-matrix page without positions or size): Done, else its result after the same message.
+OutputResult PdfOutputReady();
+// Both as the dispatcher's PDF paths.
 void InstallPdfOutput();
 
 // The threads that write the sheets of a PDF output: 0 (the default) takes

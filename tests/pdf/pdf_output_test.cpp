@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -540,6 +541,108 @@ TEST_F(PdfOutputTest, ATemporaryFolderWithoutRoomForTheWorkFolderIsNamed)
         EXPECT_FALSE(written.hasNext()) << "nothing is written";
         EXPECT_EQ(CurrentJob->PrintedCount, 0);
     }
+}
+
+// Yes to the numbering question moves the earlier numbered files only when
+// the output can go on: a range field of the print panel that holds no
+// number, a temporary folder without room for the work folder, a plate
+// wider than the material and a multi-matrix page without positions
+// refuse it before the question, with
+// their one message, and the earlier files keep their names and bytes.
+TEST_F(PdfOutputTest, ARefusedOutputLeavesTheEarlierNumberedFiles)
+{
+    Rows(2);
+    InstallPdfOutput();
+    OutputState().PdfNumberingCheck = 1;
+    CurrentJob->FileName = root.filePath(QStringLiteral("Schild.qxf"));
+    const QString folder = QDir(out).filePath(QStringLiteral("Schild"));
+    const QString trash = root.filePath(QStringLiteral("xdg/Trash/files"));
+    const QString fileTemp = root.filePath(QStringLiteral("file temp"));
+    {
+        QFile f(fileTemp);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    std::map<std::string, std::string> before;
+    for (const char *name : {"Schild - 001.pdf", "Schild - 002.pdf", "Schild CUT - 001.pdf", "Schild-Notes.pdf"})
+        before[name] = std::string("%PDF-1.4\n% ") + name;
+    const auto contents = [&folder] {
+        std::map<std::string, std::string> files;
+        for (const QString &name : QDir(folder).entryList(QDir::Files))
+            files[name.toStdString()] = Bytes(QDir(folder).filePath(name)).toStdString();
+        return files;
+    };
+    // The home trash in the test's folder, on the files' file system.
+    struct Environment {
+        QByteArray home = qgetenv("HOME"), data = qgetenv("XDG_DATA_HOME");
+        ~Environment()
+        {
+            qputenv("HOME", home);
+            if (data.isNull())
+                qunsetenv("XDG_DATA_HOME");
+            else
+                qputenv("XDG_DATA_HOME", data);
+        }
+    } environment;
+    qputenv("HOME", root.path().toUtf8());
+    qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("xdg")).toUtf8());
+
+    struct Case {
+        const char *what;
+        PrintRange range;
+        const char *startLabel, *startValue, *lastValue;
+        bool noWorkFolder;
+        bool matrix; // the multi-matrix switch on, no positions
+        std::int32_t plateWidth;
+        OutputResult result;
+        int message;
+    };
+    const Case cases[] = {
+        {"letters for the first label", PrintRange::All, "a", "1", "1", false, false, 5000, OutputResult::Cancelled, 97001},
+        {"letters for the first page", PrintRange::Pages, "1", "x1", "2", false, false, 5000, OutputResult::Cancelled, 97001},
+        {"no last row", PrintRange::Area, "1", "1", "", false, false, 5000, OutputResult::Cancelled, 97001},
+        {"no room for the work folder", PrintRange::All, "1", "1", "1", true, false, 5000, OutputResult::Failed, 98003},
+        {"a plate wider than the material", PrintRange::All, "1", "1", "1", false, false, 12000, OutputResult::Cancelled, 27700},
+        {"a matrix page without positions", PrintRange::All, "1", "1", "1", false, true, 5000, OutputResult::Failed, 98004},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case from the earlier files and an empty trash.
+        for (const QString &dir : {folder, root.filePath(QStringLiteral("xdg/Trash"))})
+            QDir(dir).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const auto &[name, bytes] : before) {
+            QFile f(QDir(folder).filePath(QString::fromStdString(name)));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()));
+        }
+        notifier.clear();
+        panel.range = c.range;
+        panel.startLabel = QLatin1String(c.startLabel);
+        panel.startValue = QLatin1String(c.startValue);
+        panel.lastValue = QLatin1String(c.lastValue);
+        options->DirTemp = c.noWorkFolder ? fileTemp : root.filePath(QStringLiteral("temp"));
+        SetMultiMatrixSwitch(CurrentJob->PrinterLayout, c.matrix);
+        CurrentJob->PrinterLayout.MultiMatrixPos = 0;
+        CurrentJob->Plate().Width = CurrentJob->Plate().XR = c.plateWidth;
+
+        // Yes, the question's default, should it come.
+        EXPECT_EQ(OutputJob(true), c.result);
+
+        EXPECT_EQ(Boxes(45016), 0) << "no question";
+        EXPECT_EQ(Boxes(c.message), 1);
+        EXPECT_EQ(notifier.count(), 1u) << "one message";
+        EXPECT_EQ(contents(), before) << "the earlier files, names and bytes";
+        EXPECT_EQ(QDir(trash).entryList(QDir::Files), QStringList());
+    }
+    SetMultiMatrixSwitch(CurrentJob->PrinterLayout, false);
+    // The same output with the fields mended asks, and Yes moves them.
+    panel.range = PrintRange::All;
+    panel.startLabel = panel.startValue = panel.lastValue = QStringLiteral("1");
+    options->DirTemp = root.filePath(QStringLiteral("temp"));
+    notifier.clear();
+    EXPECT_EQ(OutputJob(false), OutputResult::Done);
+    EXPECT_EQ(Boxes(45016), 1);
+    EXPECT_EQ(QDir(trash).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(Pdfs(folder), (QStringList{QStringLiteral("Schild - 001.pdf"), QStringLiteral("Schild-Notes.pdf")}));
 }
 
 // Under a file-size limit (ulimit -f) the output ends with the system's
