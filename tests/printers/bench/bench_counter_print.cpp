@@ -5,7 +5,9 @@
 // numbers in and write back. The two run in turns, several pairs, each print
 // into a fresh folder with the counter file on the same disk. Prints the
 // median seconds of each, their ratio, and the counter's last value as a
-// check that every label took its number.
+// check that every label took its number. A third print takes the same
+// numbers from a column of the text list: the same glyphs drawn, no counter,
+// which is what is left once the counter's own work is taken away.
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -46,7 +48,7 @@ public:
     QString DefaultPrinterName() const override { return QString::fromLatin1(PdfPrinterName); }
 };
 
-void MakeJob(const QString &numberText, const QString &fileName)
+void MakeJob(const QString &numberText, const QString &fileName, const QString &columns)
 {
     ResetSheetComposer();
     SheetMatrix = TMatrixObj();
@@ -70,15 +72,17 @@ void MakeJob(const QString &numberText, const QString &fileName)
     number->FontType = FontKind::TrueType;
     number->TextFlags.Include(0);
     number->Group = 2;
+    number->Name = columns;
     number->Size = 1000;
     number->FontName = QStringLiteral("DejaVu Sans");
     number->AddLine(numberText);
     CurrentJob->AddObject(std::move(number));
     TTextListGrid &g = TextList();
-    g.SetSize(2, Labels + 1);
+    g.SetSize(3, Labels + 1);
     for (int r = 1; r <= Labels; ++r) {
         g.SetCell(0, r, QString::number(r));
         g.SetCell(1, r, QStringLiteral("Teilnehmer %1").arg(r));
+        g.SetCell(2, r, QString::number(100000 + r));
     }
     TLSaveList() = g;
     TPrinterLayout &l = CurrentJob->PrinterLayout;
@@ -91,9 +95,9 @@ void MakeJob(const QString &numberText, const QString &fileName)
     CurrentJob->OutputMode = OutputMode::Printers;
 }
 
-double Print(const QString &numberText, const QString &fileName)
+double Print(const QString &numberText, const QString &fileName, const QString &columns = QString())
 {
-    MakeJob(numberText, fileName);
+    MakeJob(numberText, fileName, columns);
     OutputState().WrittenFiles.clear();
     return bench::WallSeconds([] {
         if (OutputJob(false) != OutputResult::Done)
@@ -126,7 +130,7 @@ int main(int argc, char **argv)
     counter.StoredValue = 100000;
     WriteGlobalCounterFile(counter);
 
-    std::vector<double> numbered, fixed;
+    std::vector<double> numbered, fixed, listed;
     for (int pair = 0; pair < Pairs; ++pair) {
         // Each print into a folder of its own: every print finds an empty one.
         const auto folder = [&](const char *kind) {
@@ -139,19 +143,23 @@ int main(int argc, char **argv)
         if (pair % 2 == 0) {
             numbered.push_back(Print(QStringLiteral("@#GLOBAL#@"), folder("numbered")));
             fixed.push_back(Print(QStringLiteral("123456"), folder("fixed")));
+            listed.push_back(Print(QStringLiteral("x"), folder("listed"), QStringLiteral("2")));
         } else {
+            listed.push_back(Print(QStringLiteral("x"), folder("listed"), QStringLiteral("2")));
             fixed.push_back(Print(QStringLiteral("123456"), folder("fixed")));
             numbered.push_back(Print(QStringLiteral("@#GLOBAL#@"), folder("numbered")));
         }
     }
     ReadGlobalCounterFile(counter, false);
-    const double n = bench::Median(numbered), f = bench::Median(fixed);
+    const double n = bench::Median(numbered), f = bench::Median(fixed), l = bench::Median(listed);
     std::printf("Printing %d labels, 10 up, to the PDF printer through the output command; median of %d pairs\n",
                 Labels, Pairs);
     std::printf("%-44s %10s\n", "print", "seconds");
     std::printf("%-44s %10.3f\n", "global counter on every label", n);
     std::printf("%-44s %10.3f\n", "baseline: a fixed text in its place", f);
     std::printf("%-44s %10.3f\n", "ratio (goal: at most 1.10)", f > 0 ? n / f : 0.0);
+    std::printf("%-44s %10.3f\n", "the same numbers from a text-list column", l);
+    std::printf("%-44s %10.3f\n", "ratio to that", l > 0 ? n / l : 0.0);
     std::printf("counter after %d prints: %d (expected %d)\n", Pairs, counter.StoredValue, 100000 + Pairs * Labels);
     SetPrinterService(nullptr);
     OutputServices().Panel = nullptr;
