@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -586,10 +587,18 @@ private:
         return true;
     }
 
+    // The message names the first sheet that failed (the sheets before it
+    // were written, whichever failure was noticed first), and says that an
+    // earlier file keeps the name only where one does.
     bool Fail(std::int32_t number, const QString &why)
     {
+        if (!m_failed || number < m_failedSheet) {
+            m_failedSheet = number;
+            struct stat st {};
+            const bool earlier = ::lstat(QFile::encodeName(m_setup.Names.Numbered(number)).constData(), &st) == 0;
+            m_failure = Filled(earlier ? 98000 : 98007, QString::number(number), why);
+        }
         m_failed = true;
-        m_failure = Filled(98000, QString::number(number), why);
         return false;
     }
 
@@ -604,10 +613,19 @@ private:
         }
         QStringList committed;
         QString error;
-        if (!m_sheets.Commit(&committed, &error) && !m_failed)
-            Fail(m_setup.FirstNumber + m_page - 1, error);
-        // Listed as written only now that they are.
+        const bool whole = m_sheets.Commit(&committed, &error);
         const QSet<QString> renamed(committed.begin(), committed.end());
+        if (!whole) {
+            // The first sheet of the batch that did not take its name.
+            std::int32_t number = m_setup.FirstNumber + m_page - 1;
+            for (const QString &file : std::as_const(m_produced))
+                if (m_pendingNames.contains(file) && !renamed.contains(file)) {
+                    number = NumberIn(file, number);
+                    break;
+                }
+            Fail(number, error);
+        }
+        // Listed as written only now that they are.
         TPDFTools *tools = Tools();
         for (const QString &file : m_produced)
             if (!m_pendingNames.contains(file) || renamed.contains(file)) {
@@ -618,6 +636,16 @@ private:
             }
         m_produced.clear();
         m_pendingNames.clear();
+    }
+
+    // The sheet number of one of the numbered names, else otherwise.
+    std::int32_t NumberIn(const QString &target, std::int32_t otherwise) const
+    {
+        const QString prefix = m_setup.Names.Base + QStringLiteral(" - ");
+        const QString name = QFileInfo(target).fileName();
+        bool ok = false;
+        const int n = name.mid(prefix.size(), name.size() - prefix.size() - 4).toInt(&ok);
+        return ok && name.startsWith(prefix) ? n : otherwise;
     }
 
     // Whether every sheet the writer threads finished was written. The first
@@ -635,7 +663,7 @@ private:
             m_sheets.Discard(failure.Staged);
             m_produced.removeAll(m_setup.Names.Numbered(number));
         }
-        return m_failed ? false : Fail(failures.begin()->first, failures.begin()->second.Why);
+        return Fail(failures.begin()->first, failures.begin()->second.Why);
     }
 
     TPdfRun &m_run;
@@ -657,6 +685,7 @@ private:
     std::unique_ptr<TPaintCanvas> m_canvas;
     std::int32_t m_page = 0;
     bool m_failed = false;
+    std::int32_t m_failedSheet = 0;
     QString m_failure;
     Keep<std::int32_t> m_sheetWidth;
     Keep<std::int32_t> m_sheetHeight;

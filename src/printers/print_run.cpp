@@ -1041,6 +1041,20 @@ TCounterPrintState &CounterPrintState()
     return state;
 }
 
+namespace {
+
+// The rows the selection range prints: the marked ones, also while the
+// selection view shows only those.
+int MarkedRowsToPrint()
+{
+    if (!SelectionViewActive)
+        return CountMarkedTextListRows();
+    const std::vector<int> &rows = SelectionRowMap();
+    return int(std::count_if(rows.begin(), rows.end(), [](int row) { return row > 0; }));
+}
+
+} // namespace
+
 std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet)
 {
     TPrintPanel &panel = OutputServices().PanelRef();
@@ -1074,6 +1088,21 @@ std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet)
             return std::nullopt;
         }
         *f.target = v;
+    }
+    // A range that holds no label prints nothing at all: no blank page, no
+    // count, and nothing is asked or moved before it.
+    if ((in.Range == PrintRange::Pages || in.Range == PrintRange::Area)
+        && std::int64_t(in.LastValue) - in.StartValue + 1 <= 0) {
+        const QString message = t.GetText(97005), from = t.GetText(97003), to = t.GetText(97004);
+        const QString first = QString::number(in.StartValue), last = QString::number(in.LastValue);
+        ShowError(message.contains(QLatin1String("%4"))
+                      ? message.arg(from, first, to, last)
+                      : message + from + u' ' + first + QStringLiteral(", ") + to + u' ' + last);
+        return std::nullopt;
+    }
+    if (in.Range == PrintRange::Selection && MarkedRowsToPrint() == 0) {
+        ShowError(t.GetText(97006));
+        return std::nullopt;
     }
     return in;
 }

@@ -232,7 +232,9 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
                             const TPrintRunOptions &options = {});
 
 // The input from the print panel, the options and the text list; no value
-// (after a message naming the field) when a panel value is no number.
+// (after a message naming the field) when a panel value is no number, when
+// the range's "To" lies before its "From", or when the selection range
+// has no marked row: a print of no label is refused, not printed blank.
 std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet);
 
 struct TSheetOutputRun {

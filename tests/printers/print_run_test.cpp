@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -427,6 +428,68 @@ TEST_F(PrintSheetsTest, EmptyRowsAtTheEndOfTheListPrintNoLabels)
     SetPrinterService(previous);
     // The PDF printer's file and its folder take the job's name.
     EXPECT_TRUE(QFileInfo::exists(root.filePath(QStringLiteral("pdf/sign1/sign1.pdf"))));
+}
+
+// A print of no label is refused before anything, on the PDF printer as on
+// any queue: "To" before "From" on either range, or a selection of no row.
+// One message (naming both fields), no page and no file, nothing counted,
+// no completion message.
+TEST_F(PrintSheetsTest, APrintOfNoLabelIsRefusedBeforeAnything)
+{
+    FakeQueues queues;
+    PrinterService *previous = SetPrinterService(&queues);
+    CurrentJob->FileName = root.filePath(QStringLiteral("Schild.qxf"));
+    CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+    CurrentJob->OutputMode = OutputMode::Printers;
+    OutputPaths().PrintJobToPrinter = [] { return PrintJobToPrinter(); };
+    Rows(25);
+    CurrentJob->PrintedCount = 18;
+    const auto pdfs = [this] {
+        QStringList found;
+        QDirIterator it(root.path(), {QStringLiteral("*.pdf")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    };
+    struct Case {
+        const char *what;
+        PrintRange range;
+        const char *from, *to;
+        int message;
+    } const cases[] = {
+        {"rows 5 to 2", PrintRange::Area, "5", "2", 97005},
+        {"pages 5 to 2", PrintRange::Pages, "5", "2", 97005},
+        {"a selection of no row", PrintRange::Selection, "1", "1", 97006},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier.clear();
+        printed.clear();
+        panel.range = c.range;
+        panel.startValue = QLatin1String(c.from);
+        panel.lastValue = QLatin1String(c.to);
+        EXPECT_EQ(OutputJob(true), OutputResult::Cancelled);
+        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_EQ(Boxes(c.message), 1);
+        if (c.message == 97005) {
+            const QString told = notifier.last().text;
+            EXPECT_TRUE(told.contains(QStringLiteral("(97003)")) && told.contains(QStringLiteral("(97004)")))
+                << told.toStdString();
+        }
+        EXPECT_TRUE(printed.empty());
+        EXPECT_EQ(pdfs(), QStringList());
+        EXPECT_EQ(CurrentJob->PrintedCount, 18);
+    }
+    // The same rows the right way round print.
+    notifier.clear();
+    panel.range = PrintRange::Area;
+    panel.startValue = QStringLiteral("2");
+    panel.lastValue = QStringLiteral("5");
+    EXPECT_EQ(OutputJob(true), OutputResult::Done);
+    EXPECT_EQ(Texts(), (QStringList{"R2", "R3", "R4", "R5"}));
+    EXPECT_EQ(CurrentJob->PrintedCount, 22);
+    EXPECT_EQ(pdfs().size(), 1);
+    SetPrinterService(previous);
 }
 
 TEST_F(PrintSheetsTest, APanelValueThatIsNoNumberIsNamed)
