@@ -1638,7 +1638,7 @@ TEST_F(PdfWriterThreadsTest, TheMessageNamesTheFirstSheetThatFailed)
             QThread::usleep(100);
         EXPECT_TRUE(state()) << "the run never got there";
     };
-    std::atomic<bool> fourthTaken{false};
+    std::atomic<bool> fourthTaken{false}, thirdFailed{false};
     SetTemporaryMadeHook([&](const QString &temporary) {
         if (!QFileInfo(temporary).fileName().startsWith(QLatin1String(".labels - ")))
             return;
@@ -1660,10 +1660,11 @@ TEST_F(PdfWriterThreadsTest, TheMessageNamesTheFirstSheetThatFailed)
     SetSheetWriterHook([&](std::int32_t number, const QString &file) {
         if (number == 2) {
             // Until the run has seen the third sheet's failure (its file dropped).
-            waitFor([&] { return !stagedSheet(2).isEmpty() && !exists(stagedSheet(2)); });
+            waitFor([&] { return thirdFailed.load() && !exists(stagedSheet(2)); });
             failSheet(file);
         } else if (number == 3) {
             failSheet(file);
+            thirdFailed = true;
         } else if (number == 4) {
             fourthTaken = true;
         }
