@@ -316,7 +316,8 @@ TEST_P(ExtraRunsPanel, ThePdfProgressWindowCountsAndItsCancelKeepsTheFinishedPag
     EXPECT_EQ(headline, German() ? QStringLiteral("Erstelle PDF ...") : QStringLiteral("Creating PDF ..."));
     EXPECT_EQ(QDir(root.filePath(QStringLiteral("pdf"))).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"Schild - 001.pdf"}));
-    EXPECT_EQ(CurrentJob->PrintedCount, counted);
+    // The finished page's file is placed: its labels count.
+    EXPECT_EQ(CurrentJob->PrintedCount, counted + perSheet);
     EXPECT_FALSE(PaintFlags.OutputRunning);
 }
 
