@@ -615,14 +615,16 @@ private:
         // Listed as written only now that they are.
         const QSet<QString> renamed(committed.begin(), committed.end());
         TPDFTools *tools = Tools();
-        for (const QString &file : m_produced)
+        for (const QString &file : m_produced) {
+            const std::int32_t page = m_pageOf.take(file);
             if (!m_pendingNames.contains(file) || renamed.contains(file)) {
-                m_placedThrough = std::max(m_placedThrough, m_pageOf.value(file));
+                m_placedThrough = std::max(m_placedThrough, page);
                 if (m_setup.Listed)
                     OutputState().WrittenFiles << file;
                 if (tools && m_setup.RecordProduced)
                     tools->AddProducedFile(file);
             }
+        }
         m_produced.clear();
         m_pendingNames.clear();
     }
