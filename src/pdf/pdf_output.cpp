@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -460,6 +461,9 @@ public:
         CommitSheets();
     }
 
+    // Through the last sheet placed under its name: one that failed before
+    // it leaves a gap in the numbers, never a label numbered twice.
+    std::int32_t PagesOut(std::int32_t) const override { return m_placedThrough; }
     bool Failed() const { return m_failed; }
     const QString &Failure() const { return m_failure; }
     std::int32_t PagesWritten() const { return m_page; }
@@ -533,6 +537,7 @@ private:
                 });
                 m_pendingNames.insert(target);
                 m_produced.append(target);
+                m_pageOf.insert(target, m_page);
                 // The writer's now: a run that stops drops the page drawn
                 // next, never the file a writer is about to open by its
                 // name (it would make it again, left over after the run).
@@ -584,6 +589,7 @@ private:
             m_pendingNames.insert(target);
         }
         m_produced.append(target);
+        m_pageOf.insert(target, m_page);
         return true;
     }
 
@@ -627,13 +633,16 @@ private:
         }
         // Listed as written only now that they are.
         TPDFTools *tools = Tools();
-        for (const QString &file : m_produced)
+        for (const QString &file : m_produced) {
+            const std::int32_t page = m_pageOf.take(file);
             if (!m_pendingNames.contains(file) || renamed.contains(file)) {
+                m_placedThrough = std::max(m_placedThrough, page);
                 if (m_setup.Listed)
                     OutputState().WrittenFiles << file;
                 if (tools && m_setup.RecordProduced)
                     tools->AddProducedFile(file);
             }
+        }
         m_produced.clear();
         m_pendingNames.clear();
     }
@@ -675,6 +684,8 @@ private:
     StagedFileBatch m_sheets;
     QString m_sheet; // the staged file of the page being drawn (empty: the work folder's)
     QStringList m_produced;
+    QHash<QString, std::int32_t> m_pageOf; // a produced file's page of the run
+    std::int32_t m_placedThrough = 0;
     QSet<QString> m_pendingNames;
     std::unique_ptr<SheetFileDevice> m_sheetFile; // outlives the writer
     std::unique_ptr<QPdfWriter> m_writer;
@@ -724,7 +735,6 @@ TLoopResult PageLoop(TPdfRun &run, const TPageLoopSetup &setup)
     const QSize points(std::max(1, ModelUnitsToPoints(l.MaterialWidth)), std::max(1, ModelUnitsToPoints(l.MaterialLength)));
     const std::uint8_t format = ProgramOptions ? ProgramOptions->PdfOptions.OUTPUTFORMAT : 0;
     TPdfPageDevice device(run, setup, points, format);
-    const std::int32_t printedBefore = job.PrintedCount;
     // Its own progress window: a printer run would also paint the
     // printers' background and save the job.
     TPrintRunOptions options;
@@ -734,9 +744,9 @@ TLoopResult PageLoop(TPdfRun &run, const TPageLoopSetup &setup)
     const TPrintRunResult r = PrintSheets(device, *input, QFileInfo(job.FileName).fileName(), options);
     out.Pages = device.PagesWritten();
     if (device.Failed()) {
-        // Nothing of this run counts; the earlier files of the failed names stay.
+        // The sheets placed before the failure counted (PagesOut); the
+        // earlier files of the failed names stay.
         OutputState().OutputCancelled = false;
-        job.PrintedCount = printedBefore;
         ShowError(device.Failure());
         out.Result = OutputResult::Failed;
         return out;

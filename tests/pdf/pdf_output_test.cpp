@@ -431,7 +431,7 @@ TEST_F(PdfOutputTest, FailedStepIsReportedWithItsSheetAndKeepsTheOldFile)
     EXPECT_EQ(Bytes(File(QStringLiteral("Unbenannt - 002.pdf"))), QByteArray("earlier"));
     EXPECT_TRUE(Bytes(File(QStringLiteral("Unbenannt - 001.pdf"))).startsWith("%PDF"));
     EXPECT_FALSE(QFileInfo::exists(File(QStringLiteral("Unbenannt - 003.pdf"))));
-    EXPECT_EQ(CurrentJob->PrintedCount, 0);
+    EXPECT_EQ(CurrentJob->PrintedCount, 10); // the placed first sheet's labels
     EXPECT_TRUE(options->UsePrintPageSize);
     // No work files are left behind.
     EXPECT_TRUE(QDir(options->DirTemp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
@@ -1240,7 +1240,7 @@ TEST_F(PdfProgressTest, ThePagesAreCountedInTheirOwnWindowWithTheHeadlineOfThePa
     EXPECT_EQ(Pdfs(out).size(), 6);
 }
 
-TEST_F(PdfProgressTest, CancelAfterThePageKeepsThatPageAloneAndCountsNothing)
+TEST_F(PdfProgressTest, CancelAfterThePageKeepsThatPageAloneAndCountsItsLabels)
 {
     Rows(25);
     CurrentJob->PrintedCount = 7;
@@ -1251,7 +1251,7 @@ TEST_F(PdfProgressTest, CancelAfterThePageKeepsThatPageAloneAndCountsNothing)
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), (QStringList{"Unbenannt - 001.pdf"}));
     QString check;
     EXPECT_TRUE(QpdfCheck(File(QStringLiteral("Unbenannt - 001.pdf")), &check)) << check.toStdString();
-    EXPECT_EQ(CurrentJob->PrintedCount, 7);
+    EXPECT_EQ(CurrentJob->PrintedCount, 7 + 10);
     EXPECT_FALSE(PaintFlags.OutputRunning);
     // No completion message for a stopped output.
     EXPECT_EQ(Boxes(27701), 0);

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -635,7 +636,8 @@ TEST_F(GlobalCountersTest, ReservedNumbersAreGivenBackOnlyWhenNoOneTookAny)
 // An output that was not done keeps the numbers it issued (a page with one
 // may be in a queue already) and gives back only what nobody got: a
 // counter that issued nothing (refused, or cancelled before the first
-// label) has its value as read again.
+// label) has its value as read again, and so do all when every document of
+// the output told that nothing of it went out.
 TEST_F(GlobalCountersTest, AnAbortedOutputKeepsTheNumbersItIssued)
 {
     struct Case {
@@ -643,10 +645,14 @@ TEST_F(GlobalCountersTest, AnAbortedOutputKeepsTheNumbersItIssued)
         int issued;      // labels numbered, each reserved before it went out
         bool restored;   // grouped copies set the running value back since
         int expected;
+        std::vector<bool> sent = {}; // what the documents told, in turn
     } const cases[] = {
         {"nothing issued", 0, false, 20},
         {"three issued", 3, false, 23},
         {"three issued, running value set back", 3, true, 23},
+        {"three issued, nothing went out", 3, false, 20, {false}},
+        {"three issued, a document out, the next one not", 3, false, 23, {true, false}},
+        {"three issued, nothing of the first, the next one out", 3, false, 23, {false, true}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -660,6 +666,8 @@ TEST_F(GlobalCountersTest, AnAbortedOutputKeepsTheNumbersItIssued)
         }
         if (c.restored)
             RestoreGlobalCounterValues(counters);
+        for (const bool sent : c.sent)
+            output.NoteSent(sent);
         output.Abort();
         EXPECT_EQ(counters[0].StoredValue, c.expected);
         EXPECT_EQ(counters[0].RunningValue, c.expected);
