@@ -567,8 +567,9 @@ TEST_P(MarkerSetupDialogTest, TheConsoleStaysResponsiveAndBoundedAgainstAFloodin
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        // At most FloodPeerMs or 4 GB; Cancel ends it long before.
-        LoopbackFlood peer(c.chunk, 4LL << 30, FloodPeerMs);
+        // Until the console closes it, FloodPeerMs at most; Cancel ends it
+        // long before.
+        LoopbackFlood peer(c.chunk);
         ASSERT_NE(peer.Port(), 0);
         options->MarkerGen2.LANROLAMIP = QStringLiteral("127.0.0.1");
         options->MarkerGen2.LANROLAMPORT = peer.Port();
@@ -576,6 +577,7 @@ TEST_P(MarkerSetupDialogTest, TheConsoleStaysResponsiveAndBoundedAgainstAFloodin
         qint64 gap = 0, growth = 0, cancelMs = -1, sentAtCancel = 0;
         int blocks = 0;
         QString lastLine;
+        bool stillSending = false;
         QElapsedTimer clock;
         const bool ok = Run([&] {
             dialog->Tabs->setCurrentWidget(dialog->RolamIpTab);
@@ -591,6 +593,7 @@ TEST_P(MarkerSetupDialogTest, TheConsoleStaysResponsiveAndBoundedAgainstAFloodin
             growth = probe.MostGrowthBytes();
             blocks = dialog->Memo1->document()->blockCount();
             lastLine = dialog->Memo1->document()->lastBlock().text();
+            stillSending = peer.Sending();
             sentAtCancel = peer.Sent();
             clock.start();
             QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
@@ -600,6 +603,8 @@ TEST_P(MarkerSetupDialogTest, TheConsoleStaysResponsiveAndBoundedAgainstAFloodin
         EXPECT_TRUE(QTest::qWaitFor([&] { return peer.Finished(); }, kWaitMs)) << "the peer sees the console close";
         std::cout << c.name << ": " << sentAtCancel / 1024 << " KiB sent, longest gap " << gap << " ms, memory +"
                   << growth / (1024 * 1024) << " MB, " << blocks << " log lines" << std::endl;
+        // Else the last line is the peer's close, which says nothing of the flood.
+        ASSERT_TRUE(stillSending) << "the peer still sends when the test looks";
         EXPECT_GE(sentAtCancel, FloodLeastBytes) << "the console reads what comes";
         EXPECT_LT(gap, FloodStallMs()) << "the window keeps answering";
         if (FloodMemoryBound() > 0)
