@@ -57,6 +57,14 @@ static_assert(FloodPeerMs > 2 * kWaitMs + kFaultMs);
 inline constexpr int FloodLeastMs = 3000;
 inline constexpr qint64 FloodLeastBytes = 1LL << 20;
 
+// How long after the connection the peer counts what the client has read.
+// A client that reads nothing still takes in what the buffers between the
+// two hold (the peer's send queue, the client's receive queue and its
+// socket's read buffer: a few MiB on loopback, more than FloodLeastBytes),
+// and the peer fills them in milliseconds. What the peer sends after this
+// the client has read.
+inline constexpr int FloodSettleMs = FloodLeastMs / 2;
+
 class LoopbackFlood {
 public:
     explicit LoopbackFlood(QByteArray chunk, int limitMs = FloodPeerMs)
@@ -87,6 +95,8 @@ public:
 
     quint16 Port() const { return m_port; }
     qint64 Sent() const { return m_sent; }
+    // What was sent after FloodSettleMs of connection: what the client read.
+    qint64 ReadByClient() const { return m_settled ? m_sent - m_sentAtSettle : 0; }
     bool Connected() const { return m_connected; }
     bool Finished() const { return m_finished; }
     // Connected and not yet closing: true after a look at the client means
@@ -113,10 +123,15 @@ private:
         }
         if (peer >= 0) {
             m_connected = true;
+            const auto settle = Clock::now() + std::chrono::milliseconds(FloodSettleMs);
             char drop[4096];
             qint64 offset = 0;
             const short events = m_chunk.isEmpty() ? POLLIN : POLLOUT | POLLIN;
             while (!m_stop && left() > 0) {
+                if (!m_settled && Clock::now() >= settle) {
+                    m_sentAtSettle = m_sent.load();
+                    m_settled = true;
+                }
                 pollfd p{peer, events, 0};
                 if (::poll(&p, 1, std::min(left(), 50)) <= 0)
                     continue;
@@ -155,11 +170,13 @@ private:
     std::atomic<bool> m_closing{false};
     std::atomic<bool> m_finished{false};
     std::atomic<qint64> m_sent{0};
+    std::atomic<qint64> m_sentAtSettle{0};
+    std::atomic<bool> m_settled{false};
 };
 
 // Calls done from the event loop once the flood has gone on for FloodLeastMs
-// and brought leastBytes, or kWaitMs later at the most: a loop that stands
-// still calls it late.
+// and the client has read leastBytes of it, or kWaitMs later at the most: a
+// loop that stands still calls it late.
 inline void AfterFlood(const LoopbackFlood &peer, std::function<void()> done, qint64 leastBytes = FloodLeastBytes)
 {
     auto *timer = new QTimer;
@@ -168,7 +185,7 @@ inline void AfterFlood(const LoopbackFlood &peer, std::function<void()> done, qi
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, clock, &peer, leastBytes, done = std::move(done)] {
         const qint64 ms = clock->elapsed();
-        if (ms < kWaitMs && (ms < FloodLeastMs || peer.Sent() < leastBytes))
+        if (ms < kWaitMs && (ms < FloodLeastMs || peer.ReadByClient() < leastBytes))
             return;
         timer->stop();
         timer->deleteLater();

@@ -70,7 +70,7 @@ TEST_F(RolamFlood, AFloodOfUnknownLinesKeepsTheConsoleAnsweringAndCancelEndsIt)
     ASSERT_NE(peer.Port(), 0);
     options->MarkerGen2.LANROLAMPORT = peer.Port();
     LoopProbe probe;
-    qint64 gap = 0, growth = 0, sent = 0;
+    qint64 gap = 0, growth = 0, sent = 0, read = 0;
     bool stillSending = false;
     QElapsedTimer sinceCancel;
     AfterFlood(peer, [&] {
@@ -78,6 +78,7 @@ TEST_F(RolamFlood, AFloodOfUnknownLinesKeepsTheConsoleAnsweringAndCancelEndsIt)
         gap = probe.LongestGapMs();
         growth = probe.MostGrowthBytes();
         sent = peer.Sent();
+        read = peer.ReadByClient();
         stillSending = peer.Sending();
         sinceCancel.start();
         QTest::mouseClick(console->CancelRolamPrintButton, Qt::LeftButton);
@@ -92,11 +93,11 @@ TEST_F(RolamFlood, AFloodOfUnknownLinesKeepsTheConsoleAnsweringAndCancelEndsIt)
     const OutputResult result = ZavEdeviWithRolam();
     const qint64 cancelMs = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
     EXPECT_TRUE(QTest::qWaitFor([&] { return peer.Finished(); }, kWaitMs)) << "the connection is closed";
-    std::cout << "flood: " << sent / 1024 << " KiB sent, longest gap " << gap << " ms, memory +"
+    std::cout << "flood: " << sent / 1024 << " KiB sent, " << read / 1024 << " KiB read after settling, longest gap " << gap << " ms, memory +"
               << growth / (1024 * 1024) << " MB" << std::endl;
     EXPECT_EQ(result, OutputResult::Cancelled);
     EXPECT_TRUE(stillSending) << "the peer still sends when Cancel is clicked";
-    EXPECT_GE(sent, FloodLeastBytes) << "the run reads what comes";
+    EXPECT_GE(read, FloodLeastBytes) << "the run reads what comes";
     EXPECT_LT(gap, FloodStallMs()) << "the console keeps answering";
     if (FloodMemoryBound() > 0)
         EXPECT_LT(growth, FloodMemoryBound()) << "memory stays bounded";

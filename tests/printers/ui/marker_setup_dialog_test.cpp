@@ -574,7 +574,7 @@ TEST_P(MarkerSetupDialogTest, TheConsoleStaysResponsiveAndBoundedAgainstAFloodin
         options->MarkerGen2.LANROLAMIP = QStringLiteral("127.0.0.1");
         options->MarkerGen2.LANROLAMPORT = peer.Port();
         dialog->ExpertMode = true;
-        qint64 gap = 0, growth = 0, cancelMs = -1, sentAtCancel = 0;
+        qint64 gap = 0, growth = 0, cancelMs = -1, sentAtCancel = 0, readAtCancel = 0;
         int blocks = 0;
         QString lastLine;
         bool stillSending = false;
@@ -595,17 +595,19 @@ TEST_P(MarkerSetupDialogTest, TheConsoleStaysResponsiveAndBoundedAgainstAFloodin
             lastLine = dialog->Memo1->document()->lastBlock().text();
             stillSending = peer.Sending();
             sentAtCancel = peer.Sent();
+            readAtCancel = peer.ReadByClient();
             clock.start();
             QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
         });
         cancelMs = clock.elapsed();
         EXPECT_FALSE(ok);
         EXPECT_TRUE(QTest::qWaitFor([&] { return peer.Finished(); }, kWaitMs)) << "the peer sees the console close";
-        std::cout << c.name << ": " << sentAtCancel / 1024 << " KiB sent, longest gap " << gap << " ms, memory +"
+        std::cout << c.name << ": " << sentAtCancel / 1024 << " KiB sent, " << readAtCancel / 1024
+                  << " KiB read after settling, longest gap " << gap << " ms, memory +"
                   << growth / (1024 * 1024) << " MB, " << blocks << " log lines" << std::endl;
         // Else the last line is the peer's close, which says nothing of the flood.
         ASSERT_TRUE(stillSending) << "the peer still sends when the test looks";
-        EXPECT_GE(sentAtCancel, FloodLeastBytes) << "the console reads what comes";
+        EXPECT_GE(readAtCancel, FloodLeastBytes) << "the console reads what comes";
         EXPECT_LT(gap, FloodStallMs()) << "the window keeps answering";
         if (FloodMemoryBound() > 0)
             EXPECT_LT(growth, FloodMemoryBound()) << "memory stays bounded";
