@@ -52,8 +52,9 @@ inline constexpr qint64 FloodStallMs()
 inline constexpr int FloodPeerMs = 3 * kWaitMs;
 static_assert(FloodPeerMs > 2 * kWaitMs + kFaultMs);
 
-// How much a flood brings before the tests look: at least a few seconds and
-// a MiB, however slowly a loaded machine reads.
+// How much a flood brings before the tests look: at least a few seconds, and
+// a MiB that the client read (ReadByClient), however slowly a loaded machine
+// reads.
 inline constexpr int FloodLeastMs = 3000;
 inline constexpr qint64 FloodLeastBytes = 1LL << 20;
 
