@@ -748,9 +748,10 @@ TEST_F(GlobalCountersTest, AReaderWaitsForAnotherProcessAndGoesOnWithItsValue)
     CounterLockHolder seenHolder;
     GlobalCounterOutput output(counters);
     output.SetWaitCallback([&](const CounterLockWait &w) {
-        if (++asked == 1)
+        if (++asked == 1) {
+            seenHolder = w.holder;
             WriteText(release, "");
-        seenHolder = w.holder;
+        }
         return true;
     });
     output.Begin();
