@@ -15,6 +15,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include "fa_fixture.h"
 #include "files/job_file.h"
@@ -74,6 +75,48 @@ TEST_F(FaDialogTest, AnArticleWithoutStepsShowsOneEmptyRow)
     dlg.ApplyAndRefresh();
     EXPECT_EQ(a.Material, "1000");
     EXPECT_EQ(a.Resource, "--");
+}
+
+// The summary's first line is the article's name; it follows the identity
+// fields key by key, and the refresh leaves the typed text and its cursor alone.
+TEST_F(FaDialogTest, TheSummaryFollowsTheIdentityFieldsAsTheyAreTyped)
+{
+    TLudexFADataBase db;
+    TLudexFAProject a;
+    TLudexFADlg dlg(a, db);
+    dlg.Prepare();
+    dlg.show();
+    const auto summary = [&] { return dlg.LudexFAInfoMemo->toPlainText().section(QLatin1Char('\n'), 0, 0); };
+    const auto retype = [](QLineEdit *edit, const char *text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    };
+    EXPECT_EQ(summary(), " 000000-01 M");
+
+    retype(dlg.ResourceComboBox->lineEdit(), "AB");
+    EXPECT_EQ(summary(), "AB 000000-01 M");
+    retype(dlg.IDNumberEdit, "123456");
+    EXPECT_EQ(summary(), "AB 123456-01 M");
+    retype(dlg.MaterialCodeComboBox->lineEdit(), "1000");
+    EXPECT_EQ(summary(), "AB 123456-01 M1000");
+    retype(dlg.VersionEdit, "02");
+    EXPECT_EQ(summary(), "AB 123456-02 M1000");
+    // A material of the list brings its description along.
+    retype(dlg.MaterialCodeComboBox->lineEdit(), "3000");
+    EXPECT_EQ(dlg.LudexFAInfoMemo->toPlainText().section(QLatin1Char('\n'), 1, 1), "\tMaterial:\t\tKarton");
+
+    // Typing inside the text: the cursor stays where the user put it.
+    QTest::keyClick(dlg.IDNumberEdit, Qt::Key_Home);
+    QTest::keyClicks(dlg.IDNumberEdit, QStringLiteral("9"));
+    EXPECT_EQ(dlg.IDNumberEdit->text(), "9123456");
+    EXPECT_EQ(summary(), "AB 9123456-02 M3000");
+    QTest::keyClick(dlg.ResourceComboBox->lineEdit(), Qt::Key_Home);
+    QTest::keyClicks(dlg.ResourceComboBox->lineEdit(), QStringLiteral("X"));
+    EXPECT_EQ(dlg.ResourceComboBox->currentText(), "XAB");
+    EXPECT_EQ(summary(), "XAB 9123456-02 M3000");
+    EXPECT_EQ(a.DisplayName(), "XAB 9123456-02 M3000");
 }
 
 TEST_F(FaDialogTest, ShapesShowTheRadiusPanelAndHoleTypesTheirFields)
