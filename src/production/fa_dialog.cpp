@@ -465,7 +465,11 @@ void TLudexFADlg::Prepare()
     m_db.LoadResources();
     m_db.LoadParameterSets();
     Translate();
-    WorkAreaPageControl->setTabVisible(ResourcePage, false);
+    // Only when it changes: hiding a hidden tab drops the tab bar's pending
+    // relayout, and captions translated while the window was closed keep the
+    // old language's widths.
+    if (WorkAreaPageControl->isTabVisible(ResourcePage))
+        WorkAreaPageControl->setTabVisible(ResourcePage, false);
     {
         const QSignalBlocker block(WorkAreaPageControl);
         WorkAreaPageControl->setCurrentIndex(ArticlePage);

@@ -15,12 +15,15 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QStyle>
+#include <QTabBar>
 #include <QTest>
 
 #include "fa_fixture.h"
 #include "files/job_file.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "i18n/language_table.h"
 #include "model/program_state.h"
 #include "production/fa_database.h"
 #include "production/fa_dialog.h"
@@ -117,6 +120,64 @@ TEST_F(FaDialogTest, TheSummaryFollowsTheIdentityFieldsAsTheyAreTyped)
     EXPECT_EQ(dlg.ResourceComboBox->currentText(), "XAB");
     EXPECT_EQ(summary(), "XAB 9123456-02 M3000");
     EXPECT_EQ(a.DisplayName(), "XAB 9123456-02 M3000");
+}
+
+// Every shown tab is as wide as its caption needs and the bar shows them all
+// (no scroll buttons), in every language: opened in it, and switched to it
+// while the editor is open.
+TEST_F(FaDialogTest, EveryTabCaptionFitsInEveryLanguage)
+{
+    TLudexFADataBase db;
+    TLudexFAProject a;
+    const auto check = [](TLudexFADlg &dlg, const char *how) {
+        QApplication::processEvents();
+        const QTabBar *bar = dlg.WorkAreaPageControl->tabBar();
+        const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+        int shown = 0;
+        for (int i = 0; i < bar->count(); ++i) {
+            if (!bar->isTabVisible(i))
+                continue;
+            ++shown;
+            const QString text = bar->tabText(i);
+            const QRect r = bar->tabRect(i);
+            EXPECT_FALSE(text.isEmpty()) << how << " tab " << i;
+            EXPECT_GE(r.width(), bar->fontMetrics().horizontalAdvance(text) + space)
+                << how << " tab " << i << ": " << text.toStdString();
+            EXPECT_LE(r.right(), bar->width() - 1) << how << " tab " << i << ": " << text.toStdString();
+            EXPECT_GE(r.left(), 0) << how << " tab " << i;
+        }
+        EXPECT_EQ(shown, 5) << how;
+    };
+    for (int language = 0; language < LanguageCount; ++language) {
+        SCOPED_TRACE(Languages[std::size_t(language)].fileName);
+        UseLanguage(language);
+        {
+            TLudexFADlg dlg(a, db);
+            dlg.Prepare();
+            dlg.show();
+            check(dlg, "opened");
+        }
+        // Opened in English, then switched.
+        UseLanguage(0);
+        TLudexFADlg dlg(a, db);
+        dlg.Prepare();
+        dlg.show();
+        QApplication::processEvents();
+        UseLanguage(language);
+        LanguagePropertyDialog().ApplyLanguage();
+        check(dlg, "switched");
+        // Closed in English, switched, opened again.
+        UseLanguage(0);
+        LanguagePropertyDialog().ApplyLanguage();
+        QApplication::processEvents();
+        dlg.hide();
+        UseLanguage(language);
+        LanguagePropertyDialog().ApplyLanguage();
+        dlg.Prepare();
+        dlg.show();
+        check(dlg, "reopened");
+        dlg.hide();
+    }
 }
 
 TEST_F(FaDialogTest, ShapesShowTheRadiusPanelAndHoleTypesTheirFields)
