@@ -745,8 +745,9 @@ void TEngrave::PaintDataObject(TBMJob &job, TBMObject &o)
         return;
     const bool isPdf = o.FontType == FontKind::PdfPage;
     const bool nameLabel =
-        (!o.Name.isEmpty() && o.Radius == 0 && !isPdf && o.Name != QLatin1String(PrintMarkerName))
-        || (isPdf && !o.Name.isEmpty() && o.Radius == 0 && o.PDFData.JobPage == PaintFlags.CurrentTextRow);
+        canvas.NameLabels()
+        && ((!o.Name.isEmpty() && o.Radius == 0 && !isPdf && o.Name != QLatin1String(PrintMarkerName))
+            || (isPdf && !o.Name.isEmpty() && o.Radius == 0 && o.PDFData.JobPage == PaintFlags.CurrentTextRow));
     if (nameLabel) {
         std::int32_t x = o.XL;
         std::int32_t y = o.YL;
