@@ -88,6 +88,11 @@ QString TLanguagePropertyDialog::GetText(int number) const
     return text;
 }
 
+QString TLanguagePropertyDialog::GetPlainText(int number) const
+{
+    return Lookup(*CurrentTexts(), number);
+}
+
 QString TLanguagePropertyDialog::GetTextPair(int first, int second) const
 {
     const std::shared_ptr<const Texts> texts = CurrentTexts();
