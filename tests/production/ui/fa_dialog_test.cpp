@@ -13,17 +13,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTabWidget>
-#include <QTableWidget>
 #include <QStyle>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include "fa_fixture.h"
 #include "files/job_file.h"
+#include "i18n/language_table.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
-#include "i18n/language_table.h"
 #include "model/program_state.h"
 #include "production/fa_database.h"
 #include "production/fa_dialog.h"
@@ -81,7 +81,8 @@ TEST_F(FaDialogTest, AnArticleWithoutStepsShowsOneEmptyRow)
 }
 
 // The summary's first line is the article's name; it follows the identity
-// fields key by key, and the refresh leaves the typed text and its cursor alone.
+// fields key by key, and the refresh leaves the typed text and its cursor
+// alone.
 TEST_F(FaDialogTest, TheSummaryFollowsTheIdentityFieldsAsTheyAreTyped)
 {
     TLudexFADataBase db;
@@ -123,8 +124,8 @@ TEST_F(FaDialogTest, TheSummaryFollowsTheIdentityFieldsAsTheyAreTyped)
 }
 
 // Every shown tab is as wide as its caption needs and the bar shows them all
-// (no scroll buttons), in every language: opened in it, and switched to it
-// while the editor is open.
+// (no scroll buttons), in every language: opened in it, switched to it while
+// the editor is open, and switched to it while the editor was closed.
 TEST_F(FaDialogTest, EveryTabCaptionFitsInEveryLanguage)
 {
     TLudexFADataBase db;
@@ -140,7 +141,7 @@ TEST_F(FaDialogTest, EveryTabCaptionFitsInEveryLanguage)
             ++shown;
             const QString text = bar->tabText(i);
             const QRect r = bar->tabRect(i);
-            EXPECT_FALSE(text.isEmpty()) << how << " tab " << i;
+            EXPECT_EQ(text, LanguagePropertyDialog().GetText(89321).split(u'|').value(i)) << how;
             EXPECT_GE(r.width(), bar->fontMetrics().horizontalAdvance(text) + space)
                 << how << " tab " << i << ": " << text.toStdString();
             EXPECT_LE(r.right(), bar->width() - 1) << how << " tab " << i << ": " << text.toStdString();
