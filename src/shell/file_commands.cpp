@@ -869,7 +869,9 @@ QImage DrawJobPreview(const TBMJob &job)
             p.drawRect(rect);
     }
     {
+        // An 8-point label would cover the letters of a 70-pixel picture.
         TPaintCanvas canvas(image, CanvasKind::Other);
+        canvas.SetNameLabels(false);
         EngraveEngine->PaintJobOnCanvas(canvas);
     }
     ScreenFactors = kept;
