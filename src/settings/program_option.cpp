@@ -794,7 +794,7 @@ void TProgramOption::LoadFolders()
     DirText = folder("TEXT", QStringLiteral("%DATA%/Text"));
     DirGraphics = folder("GRAPHICS", QStringLiteral("%PROGRAM%/Graphics"));
     DirSend = folder("SEND", QStringLiteral("%DATA%/Output"));
-    DirSymbol = folder("SYMBOL", QStringLiteral("%PROGRAM%/Symbols"));
+    DirSymbol = folder("SYMBOL", QStringLiteral("%DATA%/Symbols"));
     DirTemplate = folder("TEMPLATE", QStringLiteral("%PROGRAM%/Template"));
     DirAutoJob = folder("AUTOJOB", QStringLiteral("%DATA%/AutoJob"));
     DirCommon = folder("COMMON", QStringLiteral("%DATA%/Common"));
@@ -809,8 +809,8 @@ void TProgramOption::LoadFolders()
 
     PdfOptions.OutputDir = DirJobs;
 
-    for (const QString *dir : {&DirJobs, &DirLayouts, &DirText, &DirGraphics, &DirSend, &DirTemplate, &DirAutoJob,
-                               &DirCommon, &DirPartsList, &DirGlobalCounter, &DirTemp, &DirPdfOutput})
+    for (const QString *dir : {&DirJobs, &DirLayouts, &DirText, &DirGraphics, &DirSend, &DirSymbol, &DirTemplate,
+                               &DirAutoJob, &DirCommon, &DirPartsList, &DirGlobalCounter, &DirTemp, &DirPdfOutput})
         CreateFolderIfMissing(*dir);
     if (!DirTemp.isEmpty())
         CreateFolderIfMissing(QDir(DirTemp).filePath(QStringLiteral("PDFComp")));

@@ -190,6 +190,46 @@ TEST_F(ProgramPathsTest, MissingFolderKeysTakeTheShippedFolders)
     EXPECT_EQ(emptied.DirProgram, QString());
 }
 
+// Symbols are the user's files: a new user's go into the data folder,
+// which is made at the start; a folder the settings name stays theirs.
+TEST_F(ProgramPathsTest, TheSymbolFolderIsTheDataFoldersUnlessTheSettingsNameOne)
+{
+    const QDir built(QCoreApplication::applicationDirPath());
+    const QByteArray shippedSeed = Contents(built.filePath(QString(ShippedSettingsFolder) + "/Ludex.ini"));
+    ASSERT_FALSE(shippedSeed.isEmpty());
+    const QString own = root.filePath("my symbols");
+    const struct {
+        const char *name;
+        QByteArray settings;
+        QString folder;
+    } cases[] = {
+        {"the shipped seed", shippedSeed, dataDir + "/Symbols"},
+        {"no SYMBOL key", "[PROGRAM]\r\nLANGUAGE=2\r\n", dataDir + "/Symbols"},
+        {"a folder of the user's", "[DIR]\r\nSYMBOL=" + own.toUtf8() + "\r\n", own},
+    };
+    WriteFactoryFile();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(c.folder).removeRecursively();
+        WriteFile(UserSettingsFile(), c.settings);
+        TProgramOption options;
+        options.LoadSettings();
+        EXPECT_EQ(options.DirSymbol, c.folder);
+        EXPECT_TRUE(QFileInfo(c.folder).isDir()) << "made at the start";
+        EXPECT_FALSE(IsInProgramFolder(options.DirSymbol));
+        // Gone while the program runs: the dialogs make it again.
+        ASSERT_TRUE(QDir(c.folder).removeRecursively());
+        EXPECT_EQ(SymbolDialogFolder(options.DirSymbol), c.folder);
+        EXPECT_TRUE(QFileInfo(c.folder).isDir());
+    }
+    // A folder that cannot be made: the dialogs open the data folder's.
+    WriteFile(root.filePath("plain file"), "not a folder");
+    QDir(dataDir + "/Symbols").removeRecursively();
+    EXPECT_EQ(SymbolDialogFolder(root.filePath("plain file/Symbols")), dataDir + "/Symbols");
+    EXPECT_TRUE(QFileInfo(dataDir + "/Symbols").isDir());
+    EXPECT_EQ(SymbolDialogFolder(QString()), QString()) << "no folder set: none";
+}
+
 // The calculation's material list and resource files shipped beside the
 // program reach the user's resource folder on the first start; the
 // user's own copies stay.
