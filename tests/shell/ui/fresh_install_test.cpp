@@ -182,11 +182,18 @@ bool ListsFile(QFileDialog &dialog, const QString &name)
         30000);
 }
 
-// The name typed into the dialog's name field, confirmed with Enter.
+// The name typed into the dialog's name field, confirmed with Enter; a
+// dialog that cannot take it is cancelled.
 void TypeName(QFileDialog &dialog, const QString &name)
 {
     auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    ASSERT_TRUE(edit);
+    // An open dialog would stop with a warning over a name it lacks.
+    const bool missing = dialog.fileMode() == QFileDialog::ExistingFile && !dialog.directory().exists(name);
+    if (!edit || missing) {
+        ADD_FAILURE() << (edit ? "no such file there" : "the dialog has no name field");
+        dialog.reject();
+        return;
+    }
     edit->setFocus();
     QTest::keyClicks(edit, name);
     QTest::keyClick(edit, Qt::Key_Return);
