@@ -809,9 +809,13 @@ void TProgramOption::LoadFolders()
 
     PdfOptions.OutputDir = DirJobs;
 
-    for (const QString *dir : {&DirJobs, &DirLayouts, &DirText, &DirGraphics, &DirSend, &DirSymbol, &DirTemplate,
-                               &DirAutoJob, &DirCommon, &DirPartsList, &DirGlobalCounter, &DirTemp, &DirPdfOutput})
+    for (const QString *dir : {&DirJobs, &DirLayouts, &DirText, &DirGraphics, &DirSend, &DirTemplate, &DirAutoJob,
+                               &DirCommon, &DirPartsList, &DirGlobalCounter, &DirTemp, &DirPdfOutput})
         CreateFolderIfMissing(*dir);
+    // Symbols are the user's files: none go into the program folder (the
+    // symbol dialogs open the data folder's then).
+    if (!IsInProgramFolder(DirSymbol))
+        CreateFolderIfMissing(DirSymbol);
     if (!DirTemp.isEmpty())
         CreateFolderIfMissing(QDir(DirTemp).filePath(QStringLiteral("PDFComp")));
 }

@@ -107,7 +107,9 @@ QString SymbolDialogFolder(const QString &configured)
     if (configured.trimmed().isEmpty())
         return configured;
     // A dialog told to open a folder that is not there stays where it was.
-    if (QFileInfo(configured).isDir() || QDir().mkpath(configured))
+    // Nothing is made in the program folder (an older settings file named
+    // one there).
+    if (QFileInfo(configured).isDir() || (!IsInProgramFolder(configured) && QDir().mkpath(configured)))
         return configured;
     const QString own = QDir(UserDataDir()).filePath(QStringLiteral("Symbols"));
     QDir().mkpath(own);

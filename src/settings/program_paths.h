@@ -38,8 +38,8 @@ QString ResourceDir();  // "Auftrag/Produktion/Ressourcen"
 QString ProductionArticleDir(); // "Auftrag/Produktion/Artikel"
 
 // The folder the symbol dialogs open: configured (DIR SYMBOL), made when
-// missing; where it cannot be made (a read-only program folder), the data
-// folder's "Symbols", made too. An empty setting stays empty.
+// missing; where it cannot be made, or would be made in the program folder,
+// the data folder's "Symbols", made too. An empty setting stays empty.
 QString SymbolDialogFolder(const QString &configured);
 
 // Whether path is the program folder or lies below it (links resolved):
