@@ -45,9 +45,9 @@ QImage PaintFullScreenPreview(QSize size)
         }
     } restore{job, plate, job.ShowTextFrames, plate.Width, plate.Height, ScreenFactors,
               ZoomHistoryDepth};
-    // The strokes are drawn as the page prints them: with the job's own
-    // tool simulation. Forced on, every engraving stroke took the tool's
-    // width in flat-ended pieces, with a spike at each joint.
+    // The strokes are drawn as the page prints them, with the job's own
+    // tool simulation (forced on, each stroke piece took the tool's width
+    // with flat ends, and the joints showed spikes).
     job.ShowTextFrames = 0;
     const std::uint8_t turn = job.PrinterLayout.Orientation;
     if (turn == 3 || turn == 5)

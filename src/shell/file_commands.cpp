@@ -468,7 +468,7 @@ void TFileCommands::SaveSymbolFileMenuItemClick()
     for (int i = 1; i < CurrentJob->Count() && !anyMarked; ++i)
         anyMarked = CurrentJob->Items(i).Marked != 0;
     if (!anyMarked) {
-        ShowMessage({Text(21010), MessageText(51), MessageIcon::Error, MessageButton::Ok});
+        ShowMessage({Text(21010), MessageText(51), MessageIcon::Warning, MessageButton::Ok});
         return;
     }
     TFileDialogRequest r;
