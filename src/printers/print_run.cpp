@@ -986,6 +986,8 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     }
     OutputState().LastModuleLabel = false;
     bool completed = false;
+    // The texts are filled: each one's lines and quantities are read once for all pages.
+    TSheetTextRun texts;
     try {
         if (!multi && OutputState().ModulePrintActive)
             run.ModuleStrips();

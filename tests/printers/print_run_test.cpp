@@ -325,6 +325,29 @@ TEST_F(PrintSheetsTest, ABoundAndATypedTextKeepTheirLinesOnEveryLabel)
     }
 }
 
+// A label's text is looked up, not counted again from the whole list: the
+// run reads each line's quantity a bounded number of times, however many
+// labels and pages it has.
+TEST_F(PrintSheetsTest, ASeriesPrintReadsEachLineQuantityOnlyOnce)
+{
+    struct Case {
+        int rows, copies;
+        std::uint8_t order;
+    };
+    for (const Case c : {Case{300, 1, 0}, Case{100, 3, 0}, Case{100, 3, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.copies << " copies, order " << int(c.order));
+        Rows(c.rows);
+        printed.clear();
+        options->CopyCount = c.copies;
+        options->PrintSortMode = c.order;
+        const std::int64_t before = SheetQuantityReads();
+        ASSERT_EQ(PrintSheets(device, Input(c.rows), QString()).Result, OutputResult::Done);
+        const int labels = c.rows * c.copies;
+        EXPECT_EQ(int(printed.size()), labels);
+        EXPECT_LE(SheetQuantityReads() - before, 2 * labels);
+    }
+}
+
 TEST_F(PrintSheetsTest, OnlyTheCompletedPrintSideCounts)
 {
     Rows(4);
