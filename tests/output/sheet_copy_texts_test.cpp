@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,20 +113,53 @@ protected:
 
 TEST_F(SheetCopyTextsTest, EveryCopyOfARunShowsTheLineItsQuantitiesGiveIt)
 {
-    Run(15);
-    ASSERT_EQ(pages.size(), 3u);
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        SCOPED_TRACE(p + 1);
-        const std::int32_t first = std::int32_t(p) * 6 + 1;
-        EXPECT_EQ(pages[p], Expected(first, std::min(15, first + 5)));
+    // Page by page alone, and inside a run that keeps what it read of the texts.
+    for (const bool inRun : {false, true}) {
+        SCOPED_TRACE(inRun ? "in a run" : "pages alone");
+        {
+            std::optional<TSheetTextRun> run;
+            if (inRun)
+                run.emplace();
+            Run(15);
+        }
+        ASSERT_EQ(pages.size(), 3u);
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            SCOPED_TRACE(p + 1);
+            const std::int32_t first = std::int32_t(p) * 6 + 1;
+            EXPECT_EQ(pages[p], Expected(first, std::min(15, first + 5)));
+        }
+        // The sources are as they were.
+        for (std::size_t k = 0; k < CopyTextSources().size(); ++k) {
+            const TBMObject &o = CurrentJob->Items(3 + int(k));
+            EXPECT_EQ(o.Lines, CopyTextSources()[k].lines);
+            EXPECT_EQ(o.Quantities, CopyTextSources()[k].quantities);
+        }
+        EXPECT_EQ(CurrentJob->Count(), 3 + int(CopyTextSources().size()));
     }
-    // The sources are as they were.
-    for (std::size_t k = 0; k < CopyTextSources().size(); ++k) {
-        const TBMObject &o = CurrentJob->Items(3 + int(k));
-        EXPECT_EQ(o.Lines, CopyTextSources()[k].lines);
-        EXPECT_EQ(o.Quantities, CopyTextSources()[k].quantities);
+}
+
+// What a run keeps of a text is read again when the text's lines are given
+// new quantities or more lines, and a new run reads everything afresh.
+TEST_F(SheetCopyTextsTest, ARunReadsATextAgainOnceItsLinesOrQuantitiesAreOthers)
+{
+    TBMObject &b = CurrentJob->Items(4);
+    {
+        TSheetTextRun run;
+        EXPECT_EQ(CopyCountOfText(b), 3);
+        EXPECT_EQ(TextForCopy(b, 3), QStringLiteral("B3"));
+        b.Quantities = {QStringLiteral("1"), QStringLiteral("4")}; // a new list
+        EXPECT_EQ(CopyCountOfText(b), 6);
+        EXPECT_EQ(TextForCopy(b, 3), QStringLiteral("B2"));
+        b.AddLine(QStringLiteral("B4"));
+        EXPECT_EQ(CopyCountOfText(b), 7);
+        EXPECT_EQ(TextForCopy(b, 7), QStringLiteral("B4"));
     }
-    EXPECT_EQ(CurrentJob->Count(), 3 + int(CopyTextSources().size()));
+    // In place, between runs.
+    b.SetQuantity(1, 3);
+    TSheetTextRun next;
+    EXPECT_EQ(CopyCountOfText(b), 9);
+    EXPECT_EQ(TextForCopy(b, 3), QStringLiteral("B1"));
+    EXPECT_EQ(TextForCopy(b, 4), QStringLiteral("B2"));
 }
 
 TEST_F(SheetCopyTextsTest, CopyCountsAndTheLineOfEveryCopyNumber)
