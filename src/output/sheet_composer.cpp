@@ -290,12 +290,20 @@ void LoadStripLayout(TMatrixObj &m)
 
 // ---- texts ----
 
+namespace {
+
+// The memory kept for a run holds the job's own texts: a generated copy
+// lives for one page and holds its one line.
+TSheetTextMemory *MemoryFor(const TBMObject &object) { return object.Generated ? nullptr : g_sums; }
+
+} // namespace
+
 std::int64_t CopyCountOfText(const TBMObject &object)
 {
     if (object.LineCount() > 0 && HasVariableField(object.Lines.first()))
         return VariableFieldCopies;
-    if (g_sums) {
-        const std::vector<std::int64_t> &sums = g_sums->For(object);
+    if (TSheetTextMemory *memory = MemoryFor(object)) {
+        const std::vector<std::int64_t> &sums = memory->For(object);
         return sums.empty() ? 0 : sums.back();
     }
     std::int64_t total = 0;
@@ -309,7 +317,8 @@ std::int64_t SheetQuantityReads() { return g_quantityReads; }
 QString TextForCopy(TBMObject &object, std::int32_t n)
 {
     TSheetTextMemory local;
-    TSheetTextMemory &sums = g_sums ? *g_sums : local;
+    TSheetTextMemory *const memory = MemoryFor(object);
+    TSheetTextMemory &sums = memory ? *memory : local;
     const int line = LineForCopy(object, n, sums.For(object));
     if (line == 0)
         return {};
