@@ -84,8 +84,9 @@ bool HasVariableField(const QString &line)
 
 // What the composer reads of a text once and then looks up per copy: the
 // running sums of its line quantities and the most parts a divider splits
-// one of its lines into. An entry is made again when the text's line count
-// or its quantity list is no longer the one it was made from.
+// one of its lines into. The sums are made again when the text's line count
+// or its quantity list is no longer the one they were made from, the parts
+// when its line list is another.
 class TSheetTextMemory {
 public:
     const std::vector<std::int64_t> &For(const TBMObject &o) { return EntryOf(o).sums; }
@@ -94,8 +95,9 @@ public:
     int Parts(const TBMObject &o, const QString &div)
     {
         Entry &e = EntryOf(o);
-        if (e.parts < 0 || e.div != div) {
+        if (e.parts < 0 || e.div != div || e.partsLines != o.Lines.constData()) {
             e.div = div;
+            e.partsLines = o.Lines.constData();
             e.parts = 1;
             for (const QString &line : o.Lines)
                 e.parts = std::max(e.parts, PartsOf(line, div));
@@ -103,14 +105,20 @@ public:
         return e.parts;
     }
 
-    // Line text of o changes from before to after (a counter writing its
-    // state back): the parts stay right unless that line held the most.
-    void LineChanged(const TBMObject &o, const QString &before, const QString &after)
+    // A line of o, in the list at lines, changed from before to after (a
+    // counter writing its state back): the parts stay right unless that line
+    // held the most.
+    void LineChanged(const TBMObject &o, const QString *lines, const QString &before, const QString &after)
     {
         auto it = m_entries.find(&o);
         if (it == m_entries.end() || it->second.parts < 0)
             return;
         Entry &e = it->second;
+        if (e.partsLines != lines) {
+            e.parts = -1; // counted in another list
+            return;
+        }
+        e.partsLines = o.Lines.constData(); // the write may have made the list its own
         const int now = PartsOf(after, e.div);
         if (now >= e.parts)
             e.parts = now;
@@ -126,6 +134,7 @@ private:
         std::vector<std::int64_t> sums;
         int parts = -1; // not counted yet
         QString div;
+        const QString *partsLines = nullptr; // the lines they were counted in
     };
     std::unordered_map<const TBMObject *, Entry> m_entries;
 
@@ -327,8 +336,9 @@ QString TextForCopy(TBMObject &object, std::int32_t n)
     QString dest;
     ExpandVariableFields(source, dest, n);
     if (source != before) {
+        const QString *lines = object.Lines.constData();
         object.SetLine(line, source);
-        sums.LineChanged(object, before, source);
+        sums.LineChanged(object, lines, before, source);
     }
     return dest;
 }

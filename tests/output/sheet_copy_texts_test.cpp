@@ -5,6 +5,7 @@
 // give no copies at all.
 #include <QStringList>
 
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
@@ -160,6 +161,37 @@ TEST_F(SheetCopyTextsTest, ARunReadsATextAgainOnceItsLinesOrQuantitiesAreOthers)
     EXPECT_EQ(CopyCountOfText(b), 9);
     EXPECT_EQ(TextForCopy(b, 3), QStringLiteral("B1"));
     EXPECT_EQ(TextForCopy(b, 4), QStringLiteral("B2"));
+}
+
+// With vertical condensing every copy's character size is the text's height
+// shared out over the most parts a line of the whole text has.
+TEST_F(SheetCopyTextsTest, CondensedCopiesShareTheHeightOutOverTheMostPartsOfAnyLine)
+{
+    options->VertCondensing = true;
+    options->DivString = QStringLiteral(" | ");
+    TBMObject &a = CurrentJob->Items(3);
+    a.Height = 900;
+    a.LineSpacing = 1.5;
+    a.Lines[4] = QStringLiteral("x | y | z"); // line 5: three parts, the most
+    a.Lines[2] = QStringLiteral("p | q");
+    const std::int32_t size = std::int32_t(std::nearbyint(900 / (1.5 * 2 + 1)));
+    for (const bool inRun : {false, true}) {
+        SCOPED_TRACE(inRun ? "in a run" : "pages alone");
+        std::vector<std::int32_t> sizes;
+        {
+            std::optional<TSheetTextRun> run;
+            if (inRun)
+                run.emplace();
+            for (std::int32_t first = 1; first <= 12; first += 6) {
+                Page(first, first + 5);
+                ASSERT_EQ(BuildPageCopies(SheetMatrix), OutputResult::Done);
+                for (const TBMObject &o : captured)
+                    if (o.Kind == ObjectKind::DataHeader && (o.Group - 2) % 5 == 0 && o.Group > 2)
+                        sizes.push_back(o.Size);
+            }
+        }
+        EXPECT_EQ(sizes, std::vector<std::int32_t>(12, size));
+    }
 }
 
 TEST_F(SheetCopyTextsTest, CopyCountsAndTheLineOfEveryCopyNumber)
