@@ -4,12 +4,14 @@
 // once in PDF output mode (one file per sheet). Beside each, the floor: the
 // same labels from the same list with two fixed texts of the same length in
 // the bound texts' places (the same pages, glyphs and files, nothing looked
-// up per label). Prints the median microseconds per label of each, their
-// ratio, and the per-label cost at each size over that at 1,000 (goal: at
-// most 1.2 at 100,000). Series and floor run in turns, each print into a
+// up per label). Prints the median microseconds per label of each (wall
+// time, and processor time of the calling thread, which does the composing),
+// their ratio, and the per-label cost at each size over that at 1,000 (goal:
+// at most 1.2 at 100,000). Series and floor run in turns, each print into a
 // fresh folder.
-// Not a test: build/bin/bench_series_print [--runs N] [--large-runs N] [--largest ROWS]
-// [--one printer|pdf ROWS] (--one: a single series print, for a profiler)
+// Not a test: build/bin/bench_series_print [--runs N] [--large-runs N] [--largest ROWS] [--only printer|pdf]
+// [--one printer|pdf|printer-floor|pdf-floor ROWS [TIMES]] (--one: prints of one kind only,
+// for a profiler)
 #include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -110,17 +112,25 @@ void MakeJob(bool bound, std::uint8_t mode, const QString &folder)
     OutputState().WrittenFiles.clear();
 }
 
-double Print(const QString &root, int rows, bool bound, std::uint8_t mode, int run)
+struct Timing {
+    double Wall = 0; // seconds
+    double Cpu = 0;  // processor seconds of the calling thread (the composer's)
+};
+
+Timing Print(const QString &root, int rows, bool bound, std::uint8_t mode, int run)
 {
     const QString folder = QDir(root).filePath(
         QStringLiteral("%1-%2-%3-%4").arg(bound ? "series" : "floor").arg(int(mode)).arg(rows).arg(run));
     MakeJob(bound, mode, folder);
-    const double seconds = bench::WallSeconds([] {
+    Timing t;
+    const double cpu0 = bench::ThreadCpuMs();
+    t.Wall = bench::WallSeconds([] {
         if (OutputJob(false) != OutputResult::Done)
             std::fprintf(stderr, "print: not done\n");
     });
+    t.Cpu = (bench::ThreadCpuMs() - cpu0) / 1e3;
     QDir(folder).removeRecursively();
-    return seconds;
+    return t;
 }
 
 } // namespace
@@ -130,9 +140,12 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     int runs = 5, largeRuns = 3, largest = 100000;
+    QByteArray only; // printer or pdf: that mode alone
     for (int i = 1; i + 1 < argc; ++i) {
         const QByteArray a(argv[i]);
-        if (a == "--runs")
+        if (a == "--only")
+            only = argv[++i];
+        else if (a == "--runs")
             runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--large-runs")
             largeRuns = std::max(1, std::atoi(argv[++i]));
@@ -155,13 +168,19 @@ int main(int argc, char **argv)
     InstallPdfOutput();
     OutputDeviceMask = 30;
 
-    // --one printer|pdf ROWS: a single series print, for a profiler.
+    // --one printer|pdf[-floor] ROWS [TIMES]: prints of one kind only, for a profiler.
     for (int i = 1; i + 2 < argc; ++i)
         if (QByteArray(argv[i]) == "--one") {
             const int rows = std::max(1, std::atoi(argv[i + 2]));
-            const std::uint8_t mode = QByteArray(argv[i + 1]) == "pdf" ? OutputMode::Pdf : OutputMode::Printers;
+            const QByteArray which(argv[i + 1]);
+            const std::uint8_t mode = which.startsWith("pdf") ? OutputMode::Pdf : OutputMode::Printers;
+            const bool bound = !which.endsWith("-floor");
             MakeList(rows);
-            std::printf("%.3f s\n", Print(program.root.path(), rows, true, mode, 0));
+            const int times = i + 3 < argc ? std::max(1, std::atoi(argv[i + 3])) : 1;
+            for (int k = 0; k < times; ++k) {
+                const Timing t = Print(program.root.path(), rows, bound, mode, k);
+                std::printf("%.3f s, %.3f s processor time of the calling thread\n", t.Wall, t.Cpu);
+            }
             return 0;
         }
     std::vector<int> sizes = {1000, 10000};
@@ -178,39 +197,48 @@ int main(int argc, char **argv)
         std::uint8_t mode;
     };
     for (const Mode m : {Mode{"PDF printer", OutputMode::Printers}, Mode{"PDF output", OutputMode::Pdf}}) {
-        std::printf("\n%s\n%-8s %5s | %12s %12s %8s | %14s %14s\n", m.name, "rows", "runs", "series us", "floor us",
-                    "ratio", "series / 1000", "floor / 1000");
+        if (!only.isEmpty() && (only == "pdf") != (m.mode == OutputMode::Pdf))
+            continue;
+        std::printf("\n%s\n%-8s %5s | %10s %10s %6s | %10s %10s | %8s %8s %8s\n", m.name, "rows", "runs",
+                    "series us", "floor us", "ratio", "series cpu", "floor cpu", "/ 1000", "cpu/1000", "floor");
         // Untimed: the first print of a mode loads fonts and the writer.
         MakeList(sizes.front());
         Print(program.root.path(), sizes.front(), true, m.mode, -1);
         Print(program.root.path(), sizes.front(), false, m.mode, -1);
-        double series1000 = 0, floor1000 = 0;
+        double series1000 = 0, cpu1000 = 0, floor1000 = 0;
         for (const int rows : sizes) {
             MakeList(rows);
             const int n = rows > 10000 ? largeRuns : runs;
-            std::vector<double> series, floor;
+            std::vector<double> series, floor, seriesCpu, floorCpu;
+            const auto add = [&](bool bound, int run) {
+                const Timing t = Print(program.root.path(), rows, bound, m.mode, run);
+                (bound ? series : floor).push_back(t.Wall);
+                (bound ? seriesCpu : floorCpu).push_back(t.Cpu);
+            };
             for (int run = 0; run < n; ++run) {
                 // Turn about which goes first, so that neither always finds the
                 // disk cache as the other left it.
-                if (run % 2 == 0) {
-                    series.push_back(Print(program.root.path(), rows, true, m.mode, run));
-                    floor.push_back(Print(program.root.path(), rows, false, m.mode, run));
-                } else {
-                    floor.push_back(Print(program.root.path(), rows, false, m.mode, run));
-                    series.push_back(Print(program.root.path(), rows, true, m.mode, run));
-                }
+                add(run % 2 == 0, run);
+                add(run % 2 != 0, run);
             }
-            const double s = bench::Median(series) * 1e6 / rows, f = bench::Median(floor) * 1e6 / rows;
+            const double perLabel = 1e6 / rows;
+            const double s = bench::Median(series) * perLabel, f = bench::Median(floor) * perLabel;
+            const double sc = bench::Median(seriesCpu) * perLabel, fc = bench::Median(floorCpu) * perLabel;
             if (rows == sizes.front()) {
                 series1000 = s;
+                cpu1000 = sc;
                 floor1000 = f;
             }
-            std::printf("%-8d %5d | %12.1f %12.1f %8.2f | %14.2f %14.2f\n", rows, n, s, f, f > 0 ? s / f : 0.0,
-                        series1000 > 0 ? s / series1000 : 0.0, floor1000 > 0 ? f / floor1000 : 0.0);
+            std::printf("%-8d %5d | %10.1f %10.1f %6.2f | %10.1f %10.1f | %8.2f %8.2f %8.2f\n", rows, n, s, f,
+                        f > 0 ? s / f : 0.0, sc, fc, series1000 > 0 ? s / series1000 : 0.0,
+                        cpu1000 > 0 ? sc / cpu1000 : 0.0, floor1000 > 0 ? f / floor1000 : 0.0);
             std::fflush(stdout);
         }
     }
-    std::printf("\ngoal: series per-label cost at %d rows at most 1.20 times that at 1000\n", sizes.back());
+    std::printf("\n/ 1000: the series' cost per label over that at 1000 rows, in wall time and in processor\n"
+                "time of the calling thread (the composer's; steadier on a busy machine); floor: the same for\n"
+                "the floor's wall time. Goal: the series' at %d rows at most 1.20.\n",
+                sizes.back());
     SetPrinterService(nullptr);
     OutputServices().Panel = nullptr;
     ProgramOptions = nullptr;
