@@ -1113,6 +1113,8 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
         run.Progress().Start(0, plan.Pages, options.ProgressHeadline, options.ProgressCaption);
     }
     OutputState().LastModuleLabel = false;
+    // The texts are filled: each one's lines and quantities are read once for all pages.
+    TSheetTextRun texts;
     // What went out counts, however the run ends: the print counter (or
     // counter printing's last value) goes on after the last label out, the
     // reset and global counters keep their numbers; nothing out, they come back.

@@ -1778,5 +1778,21 @@ TEST_F(VariablePageSizeTest, ARowReachingEightyMillimetresGetsAPageThatWideAndAn
     EXPECT_FALSE(options->CreatePrintData);
 }
 
+// Every row is measured and printed on its own: the run reads each text's
+// line quantities a bounded number of times a row, not the whole list's.
+TEST_F(VariablePageSizeTest, EveryRowReadsItsTextsQuantitiesNotTheWholeLists)
+{
+    const int rows = 60;
+    std::vector<QStringList> list;
+    for (int r = 1; r <= rows; ++r)
+        list.push_back({QString::number(r), QStringLiteral("R%1").arg(r)});
+    FillList(list);
+    const std::int64_t before = SheetQuantityReads();
+    const TVariablePageResult r = PrintWithVariablePageSize();
+    EXPECT_EQ(r.Result, OutputResult::Done);
+    EXPECT_EQ(r.Printed, rows);
+    EXPECT_LE(SheetQuantityReads() - before, 3 * rows);
+}
+
 } // namespace
 } // namespace lx::test

@@ -1,6 +1,7 @@
 #include "printers/print_run.h"
 
 #include <algorithm>
+#include <map>
 
 #include <poll.h>
 #include <signal.h>
@@ -282,6 +283,74 @@ TEST_F(PrintSheetsTest, CopiesInBothOrdersAndTheLinesComeBack)
         EXPECT_EQ(CurrentJob->Items(1).Lines, linesBefore);
         EXPECT_EQ(options->CopyCount, 3);
         EXPECT_EQ(CurrentJob->Count(), 2); // no copy left behind
+    }
+}
+
+// A text bound to a column beside a typed text of its own lines and
+// quantities, skipped labels in front, copies in both orders: every label
+// shows the line it showed before, in the same place.
+TEST_F(PrintSheetsTest, ABoundAndATypedTextKeepTheirLinesOnEveryLabel)
+{
+    Rows(7);
+    auto typed = std::make_unique<TBMObject>();
+    TBMJob::CopyObject(CurrentJob->Items(1), *typed);
+    typed->Name.clear(); // no column: its own lines
+    typed->Group = 2;
+    typed->YL = 1600;
+    typed->YR = 2600;
+    typed->Lines = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
+    typed->Quantities = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1")};
+    CurrentJob->AddObject(std::move(typed));
+    struct Case {
+        std::uint8_t order;
+        const char *labels;
+    };
+    const Case cases[] = {
+        // The typed text's six copies are used up after label 10.
+        {0, "1:3:R1,Y 1:4:R2,Y 1:5:R3,Y 1:6:R4,Z 1:7:R5,Y 1:8:R6,Y 1:9:R7,Y 1:10:R1,Z "
+            "2:1:R2 2:2:R3 2:3:R4 2:4:R5 2:5:R6 2:6:R7"},
+        {1, "1:3:R1,Y 1:4:R1,Y 1:5:R2,Y 1:6:R2,Y 1:7:R3,Y 1:8:R3,Y 1:9:R4,Z 1:10:R4,Z "
+            "2:1:R5 2:2:R5 2:3:R6 2:4:R6 2:5:R7 2:6:R7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.order));
+        printed.clear();
+        options->CopyCount = 2;
+        options->PrintSortMode = c.order;
+        ASSERT_EQ(PrintSheets(device, Input(7, 3), QString()).Result, OutputResult::Done);
+        // Page, position on the 2 x 5 sheet and the texts of each label.
+        std::map<std::pair<int, int>, QStringList> byLabel;
+        for (const Printed &p : printed)
+            byLabel[{p.page, (p.y - 500) / 3000 * 2 + (p.x - 500) / 5000 + 1}] << p.text;
+        QStringList labels;
+        for (const auto &[at, texts] : byLabel)
+            labels << QStringLiteral("%1:%2:%3").arg(at.first).arg(at.second).arg(texts.join(QLatin1Char(',')));
+        EXPECT_EQ(labels.join(QLatin1Char(' ')).toStdString(), std::string(c.labels));
+        EXPECT_EQ(CurrentJob->Count(), 3);
+        EXPECT_EQ(CurrentJob->Items(2).Lines, QStringList({QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")}));
+    }
+}
+
+// A label's text is looked up, not counted again from the whole list: the
+// run reads each line's quantity a bounded number of times, however many
+// labels and pages it has.
+TEST_F(PrintSheetsTest, ASeriesPrintReadsEachLineQuantityOnlyOnce)
+{
+    struct Case {
+        int rows, copies;
+        std::uint8_t order;
+    };
+    for (const Case c : {Case{300, 1, 0}, Case{100, 3, 0}, Case{100, 3, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.copies << " copies, order " << int(c.order));
+        Rows(c.rows);
+        printed.clear();
+        options->CopyCount = c.copies;
+        options->PrintSortMode = c.order;
+        const std::int64_t before = SheetQuantityReads();
+        ASSERT_EQ(PrintSheets(device, Input(c.rows), QString()).Result, OutputResult::Done);
+        const int labels = c.rows * c.copies;
+        EXPECT_EQ(int(printed.size()), labels);
+        EXPECT_LE(SheetQuantityReads() - before, 2 * labels);
     }
 }
 
