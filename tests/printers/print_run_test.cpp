@@ -1247,7 +1247,7 @@ protected:
         QFile f(counterFile);
         if (!f.open(QIODevice::ReadOnly))
             return {};
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("COUNTER=(\\d+)")).match(QString::fromLatin1(f.readAll()));
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("COUNTER=(-?\\d+)")).match(QString::fromLatin1(f.readAll()));
         return m.captured(1);
     }
     QString PrintOnce()
@@ -1269,15 +1269,19 @@ TEST_F(PrinterCountersTest, EveryLabelTakesItsOwnNumberAndTheNextPrintGoesOn)
         const char *name;
         QString field;
         const char *first, *second, *stored;
+        std::int32_t start = 500;
     };
     const Case cases[] = {
         {"global counter", QStringLiteral("@#GLOBAL#@"), "501 502 503", "504 505 506", "506"},
+        // The counter's value is 32 bits: past the largest comes the smallest.
+        {"global counter at its end", QStringLiteral("@#GLOBAL#@"), "2147483646 2147483647 -2147483648",
+         "-2147483647 -2147483646 -2147483645", "-2147483645", 2147483645},
         {"reset counter", QStringLiteral("@#CNT4_005_:#1#d100:00#31.12.99#001_1#@"), "006 007 008", "009 010 011", "500"},
         {"scan value", QStringLiteral("@#SCANVAR#@"), "A-4711 A-4711 A-4711", "A-4711 A-4711 A-4711", "500"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        StoreCounter(500);
+        StoreCounter(c.start);
         Field(c.field);
         FieldContext().ScanValue = QStringLiteral("A-4711");
         EXPECT_EQ(PrintOnce().toStdString(), c.first);
