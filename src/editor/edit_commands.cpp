@@ -2,6 +2,7 @@
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
+#include "editor/undo_steps.h"
 #include "render/text_group_layout.h"
 #include "model/bm_object.h"
 #include "model/bm_job.h"
@@ -76,7 +77,10 @@ bool GroupSelection()
         ShowMessage({MessageText(marked == 0 ? 7 : 8), MessageText(51), MessageIcon::Error, MessageButton::Ok});
         return false;
     }
+    // A step of its own: its header is no object made by the next one.
+    BeginStepMakingObjects();
     ObjectSelection->GroupMarked(CurrentJob->NextFreeGroup(), 1);
+    EndStepMakingObjects();
     RefreshObjectSettings(true);
     return true;
 }

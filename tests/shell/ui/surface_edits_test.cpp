@@ -7,6 +7,7 @@
 // the paste, a click on a handle without moving changes nothing, and a
 // group's corner handle scales the letters of a text in it.
 #include <QAction>
+#include <QDir>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -749,6 +750,131 @@ TEST_F(SurfaceEdits, DeleteThenUndoBringsTheObjectBackSelected)
 
     ASSERT_TRUE(FromEditMenu("Lschen1"));
     EXPECT_EQ(CurrentJob->Count(), count - 1) << "Delete takes the selection";
+}
+
+// On a 100 x 60 job, "ABCD" 15 mm in the engraving font and a rectangle
+// below it, grouped; the group moved, dragged by its corner or scaled to
+// 50 % in the object-properties window, then one undo: the group is back
+// whole, its header with the size it had, shown in the window, and so it
+// is saved and opened again.
+TEST_F(SurfaceEdits, UndoAfterAChangeOfAGroupGivesBackTheGroup)
+{
+    TObjektSettings *properties = ObjectPropertiesOf(*form);
+    ASSERT_TRUE(properties);
+    properties->show();
+    TBMJob &job = *CurrentJob;
+    job.Plate().Width = job.Plate().XR = 10000;
+    job.Plate().Height = job.Plate().YR = 6000;
+    Press("FullPageTBXItem");
+    const TBMObject &plate = CurrentJob->Plate();
+    // The size the window shows for what is selected.
+    const auto shownSize = [properties] {
+        properties->PosSizeButton->click();
+        return (properties->BreiteEdit->text() + u'x' + properties->HoeheEdit->text()).toStdString();
+    };
+    const auto headersOf = [](std::int32_t group) {
+        int n = 0;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            n += CurrentJob->Items(i).Kind == ObjectKind::DataHeader && CurrentJob->Items(i).Group == group;
+        return n;
+    };
+    const auto membersOf = [](std::int32_t group) {
+        int n = 0;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            n += CurrentJob->Items(i).Kind != ObjectKind::DataHeader && CurrentJob->Items(i).Group == group;
+        return n;
+    };
+    const char *const changes[] = {"moved", "corner dragged", "50 %"};
+    int k = -1;
+    for (const char *change : changes) {
+        SCOPED_TRACE(change);
+        ++k;
+        ObjectSelection->UnmarkAll();
+        while (CurrentJob->Count() > 1)
+            CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+        TBMObject *text = TextByClick(At(plate.Width / 2, plate.Height / 3), QStringLiteral("ABCD"),
+                                      [](TTexteingabe &d) {
+                                          d.EFFontButton->click();
+                                          d.FontSizeEdit->setText(QStringLiteral("15"));
+                                      });
+        ASSERT_TRUE(text);
+        const Bounds textAt = StoredBounds(*text);
+        Press("RectangleTBXItem");
+        Drag(At(textAt.XL, textAt.YR + 1000), At(textAt.XR, textAt.YR + 2000));
+        Press("MarkTBXItem");
+        const int rectangle = CurrentJob->Count() - 1;
+        ASSERT_EQ(CurrentJob->Items(rectangle).Kind, ObjectKind::Rectangle);
+        ASSERT_TRUE(FromEditMenu("SelectAllMenuItem"));
+        Press("GroupTBItem");
+        TBMObject *header = LastHeader();
+        ASSERT_TRUE(header);
+        ASSERT_NE(header, text) << "a group header";
+        const std::int32_t group = header->Group;
+        const Bounds grouped = StoredBounds(*header);
+        const int count = CurrentJob->Count();
+        const int members = membersOf(group);
+        ASSERT_EQ(headersOf(group), 1);
+        ASSERT_GE(members, 2);
+        PictureUnmarked();
+        Click(Middle(rectangle));
+        ASSERT_TRUE(header->Marked);
+        const std::string size = shownSize();
+        ASSERT_NE(size, "0.00x0.00");
+
+        if (k == 0) {
+            Drag(Middle(rectangle), Middle(rectangle) + QPoint(30, 20));
+        } else if (k == 1) {
+            const TSelection &tl = ObjectSelection->Handles[0];
+            const TSelection &corner = ObjectSelection->Handles[8];
+            const QRect box(QPoint(tl.Right, tl.Bottom), QPoint(corner.Left, corner.Top));
+            const QPoint grab((corner.Left + corner.Right) / 2, (corner.Top + corner.Bottom) / 2);
+            Drag(grab, grab - QPoint(box.width() / 2, box.height() / 2));
+        } else {
+            properties->ScaleButton->click();
+            properties->BreiteProzentEdit->setFocus();
+            properties->BreiteProzentEdit->selectAll();
+            QTest::keyClicks(properties->BreiteProzentEdit, QStringLiteral("50"));
+            properties->GenerateButton->click();
+        }
+        QCoreApplication::processEvents();
+        header = ObjectSelection->FindGroupHeader(group);
+        ASSERT_TRUE(header);
+        ASSERT_NE(StoredBounds(*header), grouped) << "the change took";
+
+        ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
+        EXPECT_EQ(CurrentJob->Count(), count);
+        EXPECT_EQ(headersOf(group), 1) << "the group's header";
+        EXPECT_EQ(membersOf(group), members);
+        header = ObjectSelection->FindGroupHeader(group);
+        if (!header) {
+            ADD_FAILURE() << "no header";
+            continue;
+        }
+        EXPECT_EQ(StoredBounds(*header), grouped);
+        PictureUnmarked();
+        Click(Middle(rectangle));
+        ASSERT_TRUE(header->Marked);
+        EXPECT_EQ(shownSize(), size);
+
+        // Saved and opened again: the same.
+        ObjectSelection->UnmarkAll();
+        const QString path = QDir(root.path()).filePath(QStringLiteral("group%1.qxf").arg(k));
+        fileDialogs.choose(path);
+        form->Action(QStringLiteral("SaveAsJob"))->trigger();
+        ASSERT_EQ(CurrentJob->FileName, path);
+        fileDialogs.choose(path);
+        form->Action(QStringLiteral("OpenJob"))->trigger();
+        ASSERT_EQ(CurrentJob->FileName, path);
+        EXPECT_EQ(headersOf(group), 1) << "the group's header, opened again";
+        EXPECT_EQ(membersOf(group), members);
+        PictureUnmarked();
+        Click(Middle(rectangle));
+        header = ObjectSelection->FindGroupHeader(group);
+        ASSERT_TRUE(header);
+        ASSERT_TRUE(header->Marked);
+        EXPECT_EQ(StoredBounds(*header), grouped);
+        EXPECT_EQ(shownSize(), size);
+    }
 }
 
 } // namespace
