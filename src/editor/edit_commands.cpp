@@ -89,6 +89,9 @@ void UngroupSelection()
 {
     if (!Ready())
         return;
+    // A step: the undo brings the headers back and the members into them.
+    if (ObjectSelection->CountMarked() > 0)
+        ObjectSelection->SaveUndo();
     ObjectSelection->Ungroup();
     ObjectSelection->UnmarkAll();
 }
@@ -121,6 +124,8 @@ bool SplitMarkedTexts()
 {
     if (!Ready() || !OnlyTextsMarked(208))
         return false;
+    // One step: the new headers go again, the text comes back whole.
+    BeginStepMakingObjects();
     TBMJob &job = *CurrentJob;
     for (int i = FirstMarked(job, IsPart); i > 0; i = FirstMarked(job, IsPart)) {
         TBMObject &part = job.Items(i);
@@ -146,6 +151,7 @@ bool SplitMarkedTexts()
     for (int i = FirstMarked(job, markedHeader); i > 0; i = FirstMarked(job, markedHeader))
         job.DeleteObject(i);
     job.Saved = 0;
+    EndStepMakingObjects();
     return true;
 }
 
@@ -153,12 +159,16 @@ bool MergeMarkedTexts()
 {
     if (!Ready() || !OnlyTextsMarked(209))
         return false;
+    // One step: the new header goes again, the texts come back whole.
+    BeginStepMakingObjects();
     TBMJob &job = *CurrentJob;
     const auto markedHeader = [](const TBMObject &o) { return o.Kind == ObjectKind::DataHeader; };
     for (int i = FirstMarked(job, markedHeader); i > 0; i = FirstMarked(job, markedHeader))
         job.DeleteObject(i);
-    if (FirstMarked(job, IsPart) < 0)
+    if (FirstMarked(job, IsPart) < 0) {
+        EndStepMakingObjects();
         return true;
+    }
 
     auto header = std::make_unique<TBMObject>();
     if (DefaultObject)
@@ -209,6 +219,7 @@ bool MergeMarkedTexts()
     job.InsertObject(1, std::move(header));
     job.Saved = 0;
     RecalcGroupGeometry(job, group);
+    EndStepMakingObjects();
     return true;
 }
 
