@@ -777,7 +777,13 @@ void EditingCommands::Install()
     On("UndoKerning", [this] { UndoKerning(); });
     On("TextToCircle", [this] { TextToCircle(); });
     On("TextToGraphic", [this] {
-        if (Ready() && ConvertMarkedToPolyline(*CurrentJob)) {
+        if (!Ready() || ObjectSelection->CountMarked() == 0)
+            return;
+        // One step: the line goes again and what it was made of comes back.
+        BeginStepMakingObjects();
+        const bool made = ConvertMarkedToPolyline(*CurrentJob);
+        EndStepMakingObjects();
+        if (made) {
             Reload();
             Repaint();
         }

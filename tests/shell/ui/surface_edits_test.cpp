@@ -8,6 +8,7 @@
 // group's corner handle scales the letters of a text in it.
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -18,12 +19,14 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <set>
 
 #include "editor/drawing_surface_widget.h"
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
 #include "editor/properties/barcode_properties_dialog.h"
 #include "editor/properties/object_properties_window.h"
+#include "editor/selection_transforms.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/internal_clipboard.h"
@@ -874,6 +877,62 @@ TEST_F(SurfaceEdits, UndoAfterAChangeOfAGroupGivesBackTheGroup)
         ASSERT_TRUE(header->Marked);
         EXPECT_EQ(StoredBounds(*header), grouped);
         EXPECT_EQ(shownSize(), size);
+    }
+}
+
+// Commands of the main window that make objects: Text to graphic and a
+// symbol opened into the job. Each is an undo step: a move after it,
+// undone, keeps what it made, and the undo after that takes it back.
+TEST_F(SurfaceEdits, WhatACommandMakesOutlivesTheUndoOfTheNextStep)
+{
+    const TBMObject &plate = CurrentJob->Plate();
+    // Kinds and groups of the objects, in no particular order.
+    const auto objects = [] {
+        std::multiset<std::pair<int, std::int32_t>> out;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            out.emplace(CurrentJob->Items(i).Kind, CurrentJob->Items(i).Group);
+        return out;
+    };
+    const QString symbol = QDir(root.path()).filePath(QStringLiteral("frame.bms"));
+    const struct {
+        const char *name;
+        std::function<void()> command;
+    } cases[] = {
+        {"Text to graphic", [this] { form->RunCommand(QStringLiteral("TextToGraphic")); }},
+        {"a symbol opened",
+         [this, symbol] {
+             fileDialogs.choose(symbol);
+             form->RunCommand(QStringLiteral("SaveSymbol"));
+             ASSERT_TRUE(QFileInfo::exists(symbol));
+             ObjectSelection->UnmarkAll();
+             fileDialogs.choose(symbol);
+             form->RunCommand(QStringLiteral("OpenSymbol"));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectSelection->UnmarkAll();
+        while (CurrentJob->Count() > 1)
+            CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+        TBMObject *text = TextByClick(At(plate.Width / 3, plate.Height / 3), QStringLiteral("ABC"));
+        ASSERT_TRUE(text);
+        PictureUnmarked();
+        const auto before = objects();
+        ASSERT_TRUE(FromEditMenu("SelectAllMenuItem"));
+        c.command();
+        ASSERT_FALSE(HasFatalFailure());
+        QCoreApplication::processEvents();
+        const auto made = objects();
+        ASSERT_NE(made, before) << "the command made something";
+
+        ASSERT_TRUE(FromEditMenu("SelectAllMenuItem"));
+        ASSERT_GT(ObjectSelection->CountMarked(), 0);
+        // As the arrow keys and a drag of the selection move it.
+        MoveMarked(*ObjectSelection, 500, 300);
+        ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
+        EXPECT_EQ(objects(), made) << "the undo of the move";
+        ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
+        EXPECT_EQ(objects(), before) << "the undo of the command";
     }
 }
 
