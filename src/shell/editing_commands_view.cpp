@@ -717,8 +717,10 @@ void EditingCommands::Install()
         {"AlignMiddle", PlateAlignment::Middle}, {"AlignCenter", PlateAlignment::Center}};
     for (const auto &[command, alignment] : plate)
         On(command, [this, a = alignment] {
-            if (!Ready())
+            if (!Ready() || MarkedUnits() == 0)
                 return;
+            // A step of its own: the undo puts the objects back.
+            ObjectSelection->SaveUndo();
             AlignMarkedToPlate(*CurrentJob, a);
             Repaint();
         });

@@ -7,20 +7,23 @@
 // the paste, a click on a handle without moving changes nothing, and a
 // group's corner handle scales the letters of a text in it.
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QApplication>
-#include <QComboBox>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
 #include <cstdlib>
 #include <set>
 
+#include "editor/alignment_dialog.h"
 #include "editor/drawing_surface_widget.h"
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
@@ -933,6 +936,72 @@ TEST_F(SurfaceEdits, WhatACommandMakesOutlivesTheUndoOfTheNextStep)
         EXPECT_EQ(objects(), made) << "the undo of the move";
         ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
         EXPECT_EQ(objects(), before) << "the undo of the command";
+    }
+}
+
+// Three rectangles, Select all, an alignment (each button of the alignment
+// toolbar, the alignment window), then Undo: every rectangle is back where
+// it was and none is gone.
+TEST_F(SurfaceEdits, UndoAfterAnAlignmentPutsTheObjectsBack)
+{
+    const TBMObject &plate = CurrentJob->Plate();
+    const auto frames = [] {
+        std::vector<Bounds> out;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            out.push_back(StoredBounds(CurrentJob->Items(i)));
+        return out;
+    };
+    const struct {
+        const char *name;
+        std::function<void()> align;
+    } cases[] = {
+        {"AlignLeftTBXItem", [this] { Press("AlignLeftTBXItem"); }},
+        {"AlignMiddleTBXItem", [this] { Press("AlignMiddleTBXItem"); }},
+        {"AlignRightTBXItem", [this] { Press("AlignRightTBXItem"); }},
+        {"AlignTopTBXItem", [this] { Press("AlignTopTBXItem"); }},
+        {"AlignCenterTBXItem", [this] { Press("AlignCenterTBXItem"); }},
+        {"AlignBottomTBXItem", [this] { Press("AlignBottomTBXItem"); }},
+        {"the alignment window, left and top",
+         [this] {
+             OnModal<TAlignmentDlg>([](TAlignmentDlg *d) {
+                 d->HDLeft->setChecked(true);
+                 d->VDTop->setChecked(true);
+                 d->OKButton->click();
+             });
+             Press("AlignTBXItem");
+         }},
+        {"the alignment window, centred on the plate",
+         [this] {
+             OnModal<TAlignmentDlg>([](TAlignmentDlg *d) {
+                 d->PageCenter->click();
+                 if (!d->PageCenter->isChecked())
+                     d->PageCenter->click();
+                 d->OKButton->click();
+             });
+             Press("AlignTBXItem");
+         }},
+    };
+    // Drawn with the rectangle tool, each one its own undo step.
+    const QPoint corners[] = {At(plate.Width / 5, plate.Height / 5), At(plate.Width / 2, plate.Height / 3),
+                              At(plate.Width / 3, (plate.Height * 2) / 3)};
+    for (int i = 0; i < 3; ++i) {
+        Press("RectangleTBXItem");
+        Drag(corners[i], corners[i] + QPoint(30 + 10 * i, 20 + 5 * i));
+    }
+    Press("MarkTBXItem");
+    ASSERT_EQ(CurrentJob->Count(), 4);
+    const std::vector<Bounds> drawn = frames();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(FromEditMenu("SelectAllMenuItem"));
+        c.align();
+        ASSERT_FALSE(HasFatalFailure());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(CurrentJob->Count(), 4);
+        ASSERT_NE(frames(), drawn) << "aligned";
+        ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
+        EXPECT_EQ(CurrentJob->Count(), 4) << "no object gone";
+        EXPECT_EQ(frames(), drawn) << "each back where it was";
     }
 }
 
