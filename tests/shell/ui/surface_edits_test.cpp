@@ -1005,5 +1005,66 @@ TEST_F(SurfaceEdits, UndoAfterAnAlignmentPutsTheObjectsBack)
     }
 }
 
+// "ABCD" 15 mm in the engraving font and a rectangle below it, grouped,
+// scaled to half size by the corner handle or by 50 % in the object
+// properties: the selection's rectangle, and with it the handles, is the
+// group's, before the surface is drawn again and after.
+TEST_F(SurfaceEdits, AScaledGroupsHandlesFitTheGroup)
+{
+    TObjektSettings *properties = ObjectPropertiesOf(*form);
+    ASSERT_TRUE(properties);
+    properties->show();
+    const TBMObject &plate = CurrentJob->Plate();
+    const auto enclosing = [](const TBMObject &o) { return TRectL{o.UXL, o.UYL, o.UXR, o.UYR}; };
+    for (const bool handle : {true, false}) {
+        SCOPED_TRACE(handle ? "corner handle" : "50 %");
+        ObjectSelection->UnmarkAll();
+        while (CurrentJob->Count() > 1)
+            CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+        TBMObject *text = TextByClick(At(plate.Width / 2, plate.Height / 3), QStringLiteral("ABCD"),
+                                      [](TTexteingabe &d) {
+                                          d.EFFontButton->click();
+                                          d.FontSizeEdit->setText(QStringLiteral("15"));
+                                      });
+        ASSERT_TRUE(text);
+        const Bounds textAt = StoredBounds(*text);
+        Press("RectangleTBXItem");
+        Drag(At(textAt.XL, textAt.YR + 1000), At(textAt.XR + 3000, textAt.YR + 2000));
+        Press("MarkTBXItem");
+        const int rectangle = CurrentJob->Count() - 1;
+        ASSERT_TRUE(FromEditMenu("SelectAllMenuItem"));
+        Press("GroupTBItem");
+        ASSERT_NE(LastHeader(), text);
+        const std::int32_t group = LastHeader()->Group;
+        PictureUnmarked();
+        Click(Middle(rectangle));
+        TBMObject *header = ObjectSelection->FindGroupHeader(group);
+        ASSERT_TRUE(header && header->Marked);
+        EXPECT_EQ(ObjectSelection->Rect(), enclosing(*header)) << "before the scale";
+        const TRectL before = ObjectSelection->Rect();
+
+        if (handle) {
+            const TSelection &tl = ObjectSelection->Handles[0];
+            const TSelection &corner = ObjectSelection->Handles[8];
+            const QRect box(QPoint(tl.Right, tl.Bottom), QPoint(corner.Left, corner.Top));
+            const QPoint grab((corner.Left + corner.Right) / 2, (corner.Top + corner.Bottom) / 2);
+            Drag(grab, grab - QPoint(box.width() / 2, box.height() / 2));
+        } else {
+            properties->ScaleButton->click();
+            properties->BreiteProzentEdit->setFocus();
+            properties->BreiteProzentEdit->selectAll();
+            QTest::keyClicks(properties->BreiteProzentEdit, QStringLiteral("50"));
+            properties->GenerateButton->click();
+        }
+        QCoreApplication::processEvents();
+        header = ObjectSelection->FindGroupHeader(group);
+        ASSERT_TRUE(header && header->Marked);
+        ASSERT_LT(header->UXR - header->UXL, (before.Right - before.Left) * 3 / 4) << "scaled";
+        EXPECT_EQ(ObjectSelection->Rect(), enclosing(*header));
+        Picture();
+        EXPECT_EQ(ObjectSelection->Rect(), enclosing(*header)) << "drawn again";
+    }
+}
+
 } // namespace
 } // namespace lx::test
