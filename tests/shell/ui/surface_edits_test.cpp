@@ -39,6 +39,7 @@
 #include "platform/byte_stream.h"
 #include "render/screen_factors.h"
 #include "settings/program_option.h"
+#include "shell/layout_wizard_dialog.h"
 #include "shell/object_properties_view.h"
 #include "shell_fixture.h"
 #include "texts/text_entry_dialog.h"
@@ -902,6 +903,19 @@ TEST_F(SurfaceEdits, WhatACommandMakesOutlivesTheUndoOfTheNextStep)
         std::function<void()> command;
     } cases[] = {
         {"Text to graphic", [this] { form->RunCommand(QStringLiteral("TextToGraphic")); }},
+        {"the layout wizard",
+         [this] {
+             ProgramOptions->ShowMaterialLayoutSetup = false; // no material window after it
+             OnModal<TLayoAs>([](TLayoAs *wizard) {
+                 wizard->NextButton->click();
+                 EXPECT_TRUE(wizard->CreateButton->isEnabled());
+                 if (wizard->CreateButton->isEnabled())
+                     wizard->CreateButton->click();
+                 else
+                     wizard->reject();
+             });
+             form->RunCommand(QStringLiteral("LayoutWizard"));
+         }},
         {"a symbol opened",
          [this, symbol] {
              fileDialogs.choose(symbol);
