@@ -743,8 +743,16 @@ void EditingCommands::Install()
         {"TextAlignTop", 4},  {"TextAlignMiddle", 5}, {"TextAlignBottom", 6}};
     for (const auto &[command, type] : textAlign)
         On(command, [type = type] {
-            if (Ready())
-                SetMarkedTextAlignment(*CurrentJob, type);
+            if (!Ready())
+                return;
+            // A step of its own when it has headers to change: the undo
+            // puts their alignment back instead of undoing the step before.
+            for (int i = 1; i < CurrentJob->Count(); ++i)
+                if (CurrentJob->Items(i).Marked && CurrentJob->Items(i).Kind == ObjectKind::DataHeader) {
+                    ObjectSelection->SaveUndo();
+                    break;
+                }
+            SetMarkedTextAlignment(*CurrentJob, type);
         });
     On("FontEngraving", [this] { FontKind(0); });
     On("FontTrueType", [this] { FontKind(1); });

@@ -1017,6 +1017,38 @@ TEST_F(SurfaceEdits, UndoAfterAnAlignmentPutsTheObjectsBack)
         EXPECT_EQ(CurrentJob->Count(), 4) << "no object gone";
         EXPECT_EQ(frames(), drawn) << "each back where it was";
     }
+
+    // A text with them and the text alignment buttons: Undo puts the
+    // text's alignment back and keeps every object.
+    TBMObject *text = TextByClick(At(plate.Width / 2, (plate.Height * 5) / 6), QStringLiteral("ABC"));
+    ASSERT_TRUE(text);
+    const std::int32_t group = text->Group;
+    const auto alignment = [group] {
+        std::vector<std::uint32_t> out;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            if (CurrentJob->Items(i).Group == group)
+                out.push_back(CurrentJob->Items(i).TextFlags.Bits);
+        return out;
+    };
+    const int count = CurrentJob->Count();
+    const std::vector<Bounds> withText = frames();
+    int changed = 0;
+    for (const char *button : {"LeftTextAlignToolbarButton", "CenterTextAlignToolbarButton",
+                               "RightTextAlignToolbarButton", "TopTextAlignToolbarButton",
+                               "MiddleTextAlignToolbarButton", "BottomTextAlignToolbarButton"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(FromEditMenu("SelectAllMenuItem"));
+        const std::vector<std::uint32_t> before = alignment();
+        Press(button);
+        if (alignment() == before)
+            continue; // the text had that alignment already
+        ++changed;
+        ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
+        EXPECT_EQ(CurrentJob->Count(), count) << "no object gone";
+        EXPECT_EQ(alignment(), before) << "the text's alignment back";
+        EXPECT_EQ(frames(), withText);
+    }
+    EXPECT_GE(changed, 4);
 }
 
 // "ABCD" 15 mm in the engraving font and a rectangle below it, grouped,
