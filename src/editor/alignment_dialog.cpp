@@ -119,8 +119,11 @@ std::uint8_t TAlignmentDlg::VerticalMode() const
 
 void TAlignmentDlg::OKButtonClick()
 {
-    if (ObjectSelection && CurrentJob)
+    if (ObjectSelection && CurrentJob) {
+        // A step of its own: the undo puts the objects back.
+        ObjectSelection->SaveUndo();
         AlignMarked(*ObjectSelection, HorizontalMode(), VerticalMode(), PageCenter->isChecked());
+    }
     accept();
 }
 

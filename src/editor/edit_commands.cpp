@@ -2,6 +2,7 @@
 
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
+#include "editor/undo_steps.h"
 #include "render/text_group_layout.h"
 #include "model/bm_object.h"
 #include "model/bm_job.h"
@@ -76,7 +77,10 @@ bool GroupSelection()
         ShowMessage({MessageText(marked == 0 ? 7 : 8), MessageText(51), MessageIcon::Error, MessageButton::Ok});
         return false;
     }
+    // A step of its own: its header is no object made by the next one.
+    BeginStepMakingObjects();
     ObjectSelection->GroupMarked(CurrentJob->NextFreeGroup(), 1);
+    EndStepMakingObjects();
     RefreshObjectSettings(true);
     return true;
 }
@@ -85,6 +89,9 @@ void UngroupSelection()
 {
     if (!Ready())
         return;
+    // A step: the undo brings the headers back and the members into them.
+    if (ObjectSelection->CountMarked() > 0)
+        ObjectSelection->SaveUndo();
     ObjectSelection->Ungroup();
     ObjectSelection->UnmarkAll();
 }
@@ -117,6 +124,8 @@ bool SplitMarkedTexts()
 {
     if (!Ready() || !OnlyTextsMarked(208))
         return false;
+    // One step: the new headers go again, the text comes back whole.
+    BeginStepMakingObjects();
     TBMJob &job = *CurrentJob;
     for (int i = FirstMarked(job, IsPart); i > 0; i = FirstMarked(job, IsPart)) {
         TBMObject &part = job.Items(i);
@@ -142,6 +151,7 @@ bool SplitMarkedTexts()
     for (int i = FirstMarked(job, markedHeader); i > 0; i = FirstMarked(job, markedHeader))
         job.DeleteObject(i);
     job.Saved = 0;
+    EndStepMakingObjects();
     return true;
 }
 
@@ -149,12 +159,16 @@ bool MergeMarkedTexts()
 {
     if (!Ready() || !OnlyTextsMarked(209))
         return false;
+    // One step: the new header goes again, the texts come back whole.
+    BeginStepMakingObjects();
     TBMJob &job = *CurrentJob;
     const auto markedHeader = [](const TBMObject &o) { return o.Kind == ObjectKind::DataHeader; };
     for (int i = FirstMarked(job, markedHeader); i > 0; i = FirstMarked(job, markedHeader))
         job.DeleteObject(i);
-    if (FirstMarked(job, IsPart) < 0)
+    if (FirstMarked(job, IsPart) < 0) {
+        EndStepMakingObjects();
         return true;
+    }
 
     auto header = std::make_unique<TBMObject>();
     if (DefaultObject)
@@ -205,6 +219,7 @@ bool MergeMarkedTexts()
     job.InsertObject(1, std::move(header));
     job.Saved = 0;
     RecalcGroupGeometry(job, group);
+    EndStepMakingObjects();
     return true;
 }
 

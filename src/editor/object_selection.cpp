@@ -410,17 +410,43 @@ bool TMarkObj::IsSingleTextGroupSelected() const
 void TMarkObj::RecalcBounds()
 {
     const TBMJob *job = Job();
-    bool first = true;
+    // A marked group's header stands for the group: its members, and the
+    // headers of the groups nested in it, whose rectangles the group's
+    // scaling and layout do not renew, are left out.
+    std::unordered_set<std::int32_t> headed;
+    std::unordered_set<std::int32_t> nestedInHeaded;
     for (int i = 1; job && i < job->Count(); ++i) {
         const TBMObject &o = job->Items(i);
-        if (!o.Marked || o.Kind == ObjectKind::Character)
+        if (o.Marked && IsHeader(o) && o.Group != 0)
+            headed.insert(o.Group);
+    }
+    for (int i = 1; job && !headed.empty() && i < job->Count(); ++i) {
+        const TBMObject &o = job->Items(i);
+        if (!o.Marked || IsHeader(o) || !headed.contains(o.Group))
             continue;
-        if (first) {
-            SetRect(o.UXL, o.UYL, o.UXR, o.UYR);
-            first = false;
-        } else {
-            ExtendRect(o);
+        for (const TGroupData &link : o.Links)
+            if (link.LinkGroup != 0 && link.LinkGroup != o.Group)
+                nestedInHeaded.insert(link.LinkGroup);
+    }
+    const auto covered = [&](const TBMObject &o) {
+        return IsHeader(o) ? nestedInHeaded.contains(o.Group) : o.Group != 0 && headed.contains(o.Group);
+    };
+    bool first = true;
+    // Damaged links can leave every header covered by another: then all count.
+    for (const bool leaveCoveredOut : {true, false}) {
+        for (int i = 1; job && i < job->Count(); ++i) {
+            const TBMObject &o = job->Items(i);
+            if (!o.Marked || o.Kind == ObjectKind::Character || (leaveCoveredOut && covered(o)))
+                continue;
+            if (first) {
+                SetRect(o.UXL, o.UYL, o.UXR, o.UYR);
+                first = false;
+            } else {
+                ExtendRect(o);
+            }
         }
+        if (!first)
+            break;
     }
     PlaceHandles();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/editor_state.h"
+#include "editor/object_selection.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
@@ -48,6 +49,26 @@ void ForgetGoneFromUndoStep()
     for (auto it = kept.rbegin(); it != kept.rend(); ++it)
         UndoJob->AddObject(std::move(*it));
     UndoJob->Saved = saved;
+}
+
+void BeginStepMakingObjects()
+{
+    if (!CurrentJob || !ObjectSelection)
+        return;
+    for (int i = 1; i < CurrentJob->Count(); ++i)
+        CurrentJob->Items(i).UndoChange = 0;
+    ObjectSelection->SaveUndo();
+}
+
+void EndStepMakingObjects()
+{
+    if (!CurrentJob || !ObjectSelection)
+        return;
+    // Objects are made with change kind 1, and Begin cleared it on all
+    // the others.
+    for (int i = 1; i < CurrentJob->Count(); ++i)
+        if (CurrentJob->Items(i).UndoChange != 0)
+            RecordCreatedInUndoStep(CurrentJob->Items(i));
 }
 
 } // namespace lx

@@ -13,4 +13,12 @@ void RecordCreatedInUndoStep(TBMObject &o);
 // in): the undo has nothing of them to take away or to bring back.
 void ForgetGoneFromUndoStep();
 
+// A command that makes objects as one undo step. Before it: every object
+// of the job counts as one that existed before the step (an object made
+// by an earlier command that saved no step must not be taken for one made
+// in this one), and the marked objects are saved. After it: the objects it
+// made are recorded as made in the step, so the undo removes them again.
+void BeginStepMakingObjects();
+void EndStepMakingObjects();
+
 } // namespace lx

@@ -717,8 +717,10 @@ void EditingCommands::Install()
         {"AlignMiddle", PlateAlignment::Middle}, {"AlignCenter", PlateAlignment::Center}};
     for (const auto &[command, alignment] : plate)
         On(command, [this, a = alignment] {
-            if (!Ready())
+            if (!Ready() || MarkedUnits() == 0)
                 return;
+            // A step of its own: the undo puts the objects back.
+            ObjectSelection->SaveUndo();
             AlignMarkedToPlate(*CurrentJob, a);
             Repaint();
         });
@@ -741,8 +743,16 @@ void EditingCommands::Install()
         {"TextAlignTop", 4},  {"TextAlignMiddle", 5}, {"TextAlignBottom", 6}};
     for (const auto &[command, type] : textAlign)
         On(command, [type = type] {
-            if (Ready())
-                SetMarkedTextAlignment(*CurrentJob, type);
+            if (!Ready())
+                return;
+            // A step of its own when it has headers to change: the undo
+            // puts their alignment back instead of undoing the step before.
+            for (int i = 1; i < CurrentJob->Count(); ++i)
+                if (CurrentJob->Items(i).Marked && CurrentJob->Items(i).Kind == ObjectKind::DataHeader) {
+                    ObjectSelection->SaveUndo();
+                    break;
+                }
+            SetMarkedTextAlignment(*CurrentJob, type);
         });
     On("FontEngraving", [this] { FontKind(0); });
     On("FontTrueType", [this] { FontKind(1); });
@@ -777,7 +787,13 @@ void EditingCommands::Install()
     On("UndoKerning", [this] { UndoKerning(); });
     On("TextToCircle", [this] { TextToCircle(); });
     On("TextToGraphic", [this] {
-        if (Ready() && ConvertMarkedToPolyline(*CurrentJob)) {
+        if (!Ready() || ObjectSelection->CountMarked() == 0)
+            return;
+        // One step: the line goes again and what it was made of comes back.
+        BeginStepMakingObjects();
+        const bool made = ConvertMarkedToPolyline(*CurrentJob);
+        EndStepMakingObjects();
+        if (made) {
             Reload();
             Repaint();
         }

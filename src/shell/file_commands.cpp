@@ -14,6 +14,7 @@
 #include "files/job_file.h"
 #include "files/layout_file.h"
 #include "files/material_file.h"
+#include "editor/undo_steps.h"
 #include "files/symbol_file.h"
 #include "platform/ini_file.h"
 #include "platform/message_texts.h"
@@ -166,7 +167,12 @@ TFileCommandServices WithJobFileDefaults(TFileCommandServices s)
         s.SaveSymbol = [](TBMJob &, const QString &path) { return SaveSymbol(path); };
     if (!s.LoadSymbol)
         s.LoadSymbol = [](TBMJob &, const QString &path) {
-            return LoadSymbol(path, false) == SymbolLoadResult::Inserted;
+            // One step: the undo takes the symbol away again, and the next
+            // step's undo leaves it.
+            BeginStepMakingObjects();
+            const bool inserted = LoadSymbol(path, false) == SymbolLoadResult::Inserted;
+            EndStepMakingObjects();
+            return inserted;
         };
     if (!s.ReadMaterialFile)
         s.ReadMaterialFile = [](TBMJob &job, const QString &path) { return ReadMaterialFile(job, path); };

@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "editor/undo_steps.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "settings/dialog_controls_widget.h"
@@ -362,7 +363,11 @@ void TLayoAs::CreateButtonClick()
     if (!CurrentJob || !ProgramOptions || !DefaultObject)
         return;
     m_form.NewLayoutMode = NewLayoutMode;
+    // One step: the undo takes the layout's texts away again, and the next
+    // step's undo leaves them.
+    BeginStepMakingObjects();
     FinishLayout(*CurrentJob, m_form, *DefaultObject, *ProgramOptions);
+    EndStepMakingObjects();
     if (AfterCreate)
         AfterCreate();
     accept();

@@ -366,3 +366,40 @@ TEST_F(Selection, ThePainterReachesTheSelectionThroughItsHooks)
     ObjectSelection.reset();
     EXPECT_EQ(PainterHooks.CountMarked(), 0);
 }
+
+// A marked group's header is the selection's rectangle: its members and
+// the header of a text nested in it (whose rectangle a scale of the group
+// leaves as it was) do not widen it. Without the header marked, or with
+// links that leave every header inside another, what is marked counts.
+TEST_F(Selection, TheRectangleOfAMarkedGroupIsItsHeaders)
+{
+    // Text 3 whose characters were grouped into group 9 with a rectangle.
+    TBMObject &text = AddFixedText(3, 1000, 1000, 2000, 1200, 2);
+    for (int i = 2; i <= 3; ++i) {
+        Job().Items(i).Links.push_back({3, i - 1, 0});
+        Job().Items(i).Group = 9;
+    }
+    TBMObject &rect = AddRect(1000, 1500, 1601, 1800, 9);
+    rect.Links.push_back({0, 1, 0});
+    TBMObject &outer = AddRect(1000, 1000, 1600, 1800, 9);
+    outer.Kind = ObjectKind::DataHeader;
+    for (int i = 1; i < Job().Count(); ++i)
+        Job().Items(i).Marked = 1;
+    sel().RecalcBounds();
+    EXPECT_EQ(sel().Rect(), (TRectL{1000, 1000, 1600, 1800}));
+    EXPECT_EQ(sel().Handles[8].Left, ModelToPixels(1600) + ScreenFactors.OriginX) << "the handles follow";
+
+    // The header not marked: the text's header and the rectangle count.
+    outer.Marked = 0;
+    sel().RecalcBounds();
+    EXPECT_EQ(sel().Rect(), (TRectL{1000, 1000, 2000, 1800}));
+
+    // A damaged job, each header inside the other: everything marked counts.
+    outer.Group = 3;
+    text.Group = 9;
+    Job().Items(2).Group = 3;
+    Job().Items(2).Links = {{9, 1, 0}};
+    outer.Marked = 1;
+    sel().RecalcBounds();
+    EXPECT_EQ(sel().Rect(), (TRectL{1000, 1000, 2000, 1800}));
+}

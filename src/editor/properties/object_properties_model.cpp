@@ -15,6 +15,7 @@
 #include "editor/selection_transforms.h"
 #include "render/text_group_layout.h"
 #include "editor/tool_selection.h"
+#include "editor/undo_steps.h"
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
@@ -608,8 +609,11 @@ bool TObjectPropertiesModel::GenerateButtonClick(PropertyField *badField)
         }
         object->Marked = 1;
         TBMObject &made = *object;
+        // A step of its own, which the undo takes away again.
+        BeginStepMakingObjects();
         job->AddObject(std::move(object));
         ApplyFields();
+        EndStepMakingObjects();
         made.Marked = 0;
     }
 
@@ -1289,6 +1293,8 @@ void TObjectPropertiesModel::EditButtonClick()
     if (!Hooks.EditFixedText(templateObject))
         return;
 
+    // One step: the letters made for the new wording go again on undo.
+    BeginStepMakingObjects();
     const int count = job->Count();
     for (int i = 1; i < count && i < job->Count(); ++i) {
         TBMObject &header = job->Items(i);
@@ -1336,6 +1342,7 @@ void TObjectPropertiesModel::EditButtonClick()
         // Deleting characters moved the later objects up.
         i = job->IndexOf(&h);
     }
+    EndStepMakingObjects();
     job->Saved = 0;
     SelectionLoaded = false;
     LoadFromSelection();

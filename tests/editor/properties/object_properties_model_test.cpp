@@ -3,6 +3,7 @@
 #include "editor/group_invariants.h"
 #include "editor/object_selection.h"
 #include "editor/properties/object_properties_model.h"
+#include "editor/selection_transforms.h"
 #include "editor/symbol_wizard.h"
 #include "editor/tool_selection.h"
 #include "editor/editor_test_job.h"
@@ -16,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <tuple>
 
 using namespace lx;
 using namespace lx::test;
@@ -713,6 +716,70 @@ TEST_F(ObjectPropertiesModel, EditButtonRewritesOnlyAfterOkAndOnlyFixedTexts)
     calls = 0;
     model.EditButtonClick();
     EXPECT_EQ(calls, 0);
+}
+
+// Objects the window makes are a step of their own: a rectangle applied
+// with nothing marked, the letters of a text edited with its button. A
+// move after it, undone, keeps them; the undo after that takes them back.
+TEST_F(ObjectPropertiesModel, WhatTheWindowMakesIsAnUndoStepOfItsOwn)
+{
+    auto font = InstallTestFont();
+    // Kinds, groups and wording of the objects, in no particular order.
+    const auto objects = [] {
+        std::multiset<std::tuple<int, std::int32_t, QString>> out;
+        for (int i = 1; i < Job().Count(); ++i)
+            out.emplace(Job().Items(i).Kind, Job().Items(i).Group, Job().Items(i).Lines.join(u'|'));
+        return out;
+    };
+    const struct {
+        const char *name;
+        std::function<void()> make;
+    } cases[] = {
+        {"a rectangle applied with nothing marked",
+         [this] {
+             ObjectSelection->UnmarkAll();
+             Load();
+             model.Fields[F::Breite] = QStringLiteral("30");
+             model.Fields[F::Hoehe] = QStringLiteral("10");
+             tool = Tool::Rectangle;
+             ASSERT_TRUE(model.GenerateButtonClick());
+         }},
+        {"a text edited",
+         [this] {
+             MarkAllAndLoad();
+             model.Hooks.EditFixedText = [](TBMObject &t) {
+                 t.Lines = {QStringLiteral("BCA")};
+                 return true;
+             };
+             model.EditButtonClick();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectSelection->UnmarkAll();
+        while (Job().Count() > 1)
+            Job().DeleteObject(Job().Count() - 1);
+        while (UndoJob->Count() > 1)
+            UndoJob->DeleteObject(UndoJob->Count() - 1);
+        tool = Tool::Mark;
+        TBMObject &h = AddFixedText(5, 0, 0, 3000, 1000, 3);
+        h.Lines = {QStringLiteral("ABC")};
+        for (int i = 1; i < Job().Count(); ++i)
+            Job().Items(i).UndoChange = 0; // objects of an opened job
+        const auto before = objects();
+        c.make();
+        const auto made = objects();
+        ASSERT_NE(made, before);
+
+        MarkAllAndLoad();
+        MoveMarked(*ObjectSelection, 100, 100);
+        ObjectSelection->UnmarkAll();
+        ObjectSelection->Undo();
+        EXPECT_EQ(objects(), made) << "the undo of the move";
+        ObjectSelection->UnmarkAll();
+        ObjectSelection->Undo();
+        EXPECT_EQ(objects(), before) << "the undo of what the window made";
+    }
 }
 
 TEST_F(ObjectPropertiesModel, BarcodeButtonWithNothingMarkedDoesNothing)

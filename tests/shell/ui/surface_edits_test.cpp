@@ -8,21 +8,28 @@
 // group's corner handle scales the letters of a text in it.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
 #include <cstdlib>
+#include <set>
 
+#include "editor/alignment_dialog.h"
 #include "editor/drawing_surface_widget.h"
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
 #include "editor/properties/barcode_properties_dialog.h"
 #include "editor/properties/object_properties_window.h"
+#include "editor/selection_transforms.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/internal_clipboard.h"
@@ -32,6 +39,7 @@
 #include "platform/byte_stream.h"
 #include "render/screen_factors.h"
 #include "settings/program_option.h"
+#include "shell/layout_wizard_dialog.h"
 #include "shell/object_properties_view.h"
 #include "shell_fixture.h"
 #include "texts/text_entry_dialog.h"
@@ -749,6 +757,359 @@ TEST_F(SurfaceEdits, DeleteThenUndoBringsTheObjectBackSelected)
 
     ASSERT_TRUE(FromEditMenu("Lschen1"));
     EXPECT_EQ(CurrentJob->Count(), count - 1) << "Delete takes the selection";
+}
+
+// On a 100 x 60 job, "ABCD" 15 mm in the engraving font and a rectangle
+// below it, grouped; the group moved, dragged by its corner or scaled to
+// 50 % in the object-properties window, then one undo: the group is back
+// whole, its header with the size it had, shown in the window, and so it
+// is saved and opened again.
+TEST_F(SurfaceEdits, UndoAfterAChangeOfAGroupGivesBackTheGroup)
+{
+    TObjektSettings *properties = ObjectPropertiesOf(*form);
+    ASSERT_TRUE(properties);
+    properties->show();
+    TBMJob &job = *CurrentJob;
+    job.Plate().Width = job.Plate().XR = 10000;
+    job.Plate().Height = job.Plate().YR = 6000;
+    Press("FullPageTBXItem");
+    const TBMObject &plate = CurrentJob->Plate();
+    // The size the window shows for what is selected.
+    const auto shownSize = [properties] {
+        properties->PosSizeButton->click();
+        return (properties->BreiteEdit->text() + u'x' + properties->HoeheEdit->text()).toStdString();
+    };
+    const auto headersOf = [](std::int32_t group) {
+        int n = 0;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            n += CurrentJob->Items(i).Kind == ObjectKind::DataHeader && CurrentJob->Items(i).Group == group;
+        return n;
+    };
+    const auto membersOf = [](std::int32_t group) {
+        int n = 0;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            n += CurrentJob->Items(i).Kind != ObjectKind::DataHeader && CurrentJob->Items(i).Group == group;
+        return n;
+    };
+    const char *const changes[] = {"moved", "corner dragged", "50 %"};
+    int k = -1;
+    for (const char *change : changes) {
+        SCOPED_TRACE(change);
+        ++k;
+        ObjectSelection->UnmarkAll();
+        while (CurrentJob->Count() > 1)
+            CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+        TBMObject *text = TextByClick(At(plate.Width / 2, plate.Height / 3), QStringLiteral("ABCD"),
+                                      [](TTexteingabe &d) {
+                                          d.EFFontButton->click();
+                                          d.FontSizeEdit->setText(QStringLiteral("15"));
+                                      });
+        ASSERT_TRUE(text);
+        const Bounds textAt = StoredBounds(*text);
+        Press("RectangleTBXItem");
+        Drag(At(textAt.XL, textAt.YR + 1000), At(textAt.XR, textAt.YR + 2000));
+        Press("MarkTBXItem");
+        const int rectangle = CurrentJob->Count() - 1;
+        ASSERT_EQ(CurrentJob->Items(rectangle).Kind, ObjectKind::Rectangle);
+        ASSERT_TRUE(FromEditMenu("SelectAllMenuItem"));
+        Press("GroupTBItem");
+        TBMObject *header = LastHeader();
+        ASSERT_TRUE(header);
+        ASSERT_NE(header, text) << "a group header";
+        const std::int32_t group = header->Group;
+        const Bounds grouped = StoredBounds(*header);
+        const int count = CurrentJob->Count();
+        const int members = membersOf(group);
+        ASSERT_EQ(headersOf(group), 1);
+        ASSERT_GE(members, 2);
+        PictureUnmarked();
+        Click(Middle(rectangle));
+        ASSERT_TRUE(header->Marked);
+        const std::string size = shownSize();
+        ASSERT_NE(size, "0.00x0.00");
+
+        if (k == 0) {
+            Drag(Middle(rectangle), Middle(rectangle) + QPoint(30, 20));
+        } else if (k == 1) {
+            const TSelection &tl = ObjectSelection->Handles[0];
+            const TSelection &corner = ObjectSelection->Handles[8];
+            const QRect box(QPoint(tl.Right, tl.Bottom), QPoint(corner.Left, corner.Top));
+            const QPoint grab((corner.Left + corner.Right) / 2, (corner.Top + corner.Bottom) / 2);
+            Drag(grab, grab - QPoint(box.width() / 2, box.height() / 2));
+        } else {
+            properties->ScaleButton->click();
+            properties->BreiteProzentEdit->setFocus();
+            properties->BreiteProzentEdit->selectAll();
+            QTest::keyClicks(properties->BreiteProzentEdit, QStringLiteral("50"));
+            properties->GenerateButton->click();
+        }
+        QCoreApplication::processEvents();
+        header = ObjectSelection->FindGroupHeader(group);
+        ASSERT_TRUE(header);
+        ASSERT_NE(StoredBounds(*header), grouped) << "the change took";
+
+        ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
+        EXPECT_EQ(CurrentJob->Count(), count);
+        EXPECT_EQ(headersOf(group), 1) << "the group's header";
+        EXPECT_EQ(membersOf(group), members);
+        header = ObjectSelection->FindGroupHeader(group);
+        if (!header) {
+            ADD_FAILURE() << "no header";
+            continue;
+        }
+        EXPECT_EQ(StoredBounds(*header), grouped);
+        PictureUnmarked();
+        Click(Middle(rectangle));
+        ASSERT_TRUE(header->Marked);
+        EXPECT_EQ(shownSize(), size);
+
+        // Saved and opened again: the same.
+        ObjectSelection->UnmarkAll();
+        const QString path = QDir(root.path()).filePath(QStringLiteral("group%1.qxf").arg(k));
+        fileDialogs.choose(path);
+        form->Action(QStringLiteral("SaveAsJob"))->trigger();
+        ASSERT_EQ(CurrentJob->FileName, path);
+        fileDialogs.choose(path);
+        form->Action(QStringLiteral("OpenJob"))->trigger();
+        ASSERT_EQ(CurrentJob->FileName, path);
+        EXPECT_EQ(headersOf(group), 1) << "the group's header, opened again";
+        EXPECT_EQ(membersOf(group), members);
+        PictureUnmarked();
+        Click(Middle(rectangle));
+        header = ObjectSelection->FindGroupHeader(group);
+        ASSERT_TRUE(header);
+        ASSERT_TRUE(header->Marked);
+        EXPECT_EQ(StoredBounds(*header), grouped);
+        EXPECT_EQ(shownSize(), size);
+    }
+}
+
+// Commands of the main window that make objects: Text to graphic and a
+// symbol opened into the job. Each is an undo step: a move after it,
+// undone, keeps what it made, and the undo after that takes it back.
+TEST_F(SurfaceEdits, WhatACommandMakesOutlivesTheUndoOfTheNextStep)
+{
+    const TBMObject &plate = CurrentJob->Plate();
+    // Kinds and groups of the objects, in no particular order.
+    const auto objects = [] {
+        std::multiset<std::pair<int, std::int32_t>> out;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            out.emplace(CurrentJob->Items(i).Kind, CurrentJob->Items(i).Group);
+        return out;
+    };
+    const QString symbol = QDir(root.path()).filePath(QStringLiteral("frame.bms"));
+    const struct {
+        const char *name;
+        std::function<void()> command;
+    } cases[] = {
+        {"Text to graphic", [this] { form->RunCommand(QStringLiteral("TextToGraphic")); }},
+        {"the layout wizard",
+         [this] {
+             ProgramOptions->ShowMaterialLayoutSetup = false; // no material window after it
+             OnModal<TLayoAs>([](TLayoAs *wizard) {
+                 wizard->NextButton->click();
+                 EXPECT_TRUE(wizard->CreateButton->isEnabled());
+                 if (wizard->CreateButton->isEnabled())
+                     wizard->CreateButton->click();
+                 else
+                     wizard->reject();
+             });
+             form->RunCommand(QStringLiteral("LayoutWizard"));
+         }},
+        {"a symbol opened",
+         [this, symbol] {
+             fileDialogs.choose(symbol);
+             form->RunCommand(QStringLiteral("SaveSymbol"));
+             ASSERT_TRUE(QFileInfo::exists(symbol));
+             ObjectSelection->UnmarkAll();
+             fileDialogs.choose(symbol);
+             form->RunCommand(QStringLiteral("OpenSymbol"));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectSelection->UnmarkAll();
+        while (CurrentJob->Count() > 1)
+            CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+        TBMObject *text = TextByClick(At(plate.Width / 3, plate.Height / 3), QStringLiteral("ABC"));
+        ASSERT_TRUE(text);
+        PictureUnmarked();
+        const auto before = objects();
+        ASSERT_TRUE(FromEditMenu("SelectAllMenuItem"));
+        c.command();
+        ASSERT_FALSE(HasFatalFailure());
+        QCoreApplication::processEvents();
+        const auto made = objects();
+        ASSERT_NE(made, before) << "the command made something";
+
+        ASSERT_TRUE(FromEditMenu("SelectAllMenuItem"));
+        ASSERT_GT(ObjectSelection->CountMarked(), 0);
+        // As the arrow keys and a drag of the selection move it.
+        MoveMarked(*ObjectSelection, 500, 300);
+        ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
+        EXPECT_EQ(objects(), made) << "the undo of the move";
+        ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
+        EXPECT_EQ(objects(), before) << "the undo of the command";
+    }
+}
+
+// Three rectangles, Select all, an alignment (each button of the alignment
+// toolbar, the alignment window), then Undo: every rectangle is back where
+// it was and none is gone.
+TEST_F(SurfaceEdits, UndoAfterAnAlignmentPutsTheObjectsBack)
+{
+    const TBMObject &plate = CurrentJob->Plate();
+    const auto frames = [] {
+        std::vector<Bounds> out;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            out.push_back(StoredBounds(CurrentJob->Items(i)));
+        return out;
+    };
+    const struct {
+        const char *name;
+        std::function<void()> align;
+    } cases[] = {
+        {"AlignLeftTBXItem", [this] { Press("AlignLeftTBXItem"); }},
+        {"AlignMiddleTBXItem", [this] { Press("AlignMiddleTBXItem"); }},
+        {"AlignRightTBXItem", [this] { Press("AlignRightTBXItem"); }},
+        {"AlignTopTBXItem", [this] { Press("AlignTopTBXItem"); }},
+        {"AlignCenterTBXItem", [this] { Press("AlignCenterTBXItem"); }},
+        {"AlignBottomTBXItem", [this] { Press("AlignBottomTBXItem"); }},
+        {"the alignment window, left and top",
+         [this] {
+             OnModal<TAlignmentDlg>([](TAlignmentDlg *d) {
+                 d->HDLeft->setChecked(true);
+                 d->VDTop->setChecked(true);
+                 d->OKButton->click();
+             });
+             Press("AlignTBXItem");
+         }},
+        {"the alignment window, centred on the plate",
+         [this] {
+             OnModal<TAlignmentDlg>([](TAlignmentDlg *d) {
+                 d->PageCenter->click();
+                 if (!d->PageCenter->isChecked())
+                     d->PageCenter->click();
+                 d->OKButton->click();
+             });
+             Press("AlignTBXItem");
+         }},
+    };
+    // Drawn with the rectangle tool, each one its own undo step.
+    const QPoint corners[] = {At(plate.Width / 5, plate.Height / 5), At(plate.Width / 2, plate.Height / 3),
+                              At(plate.Width / 3, (plate.Height * 2) / 3)};
+    for (int i = 0; i < 3; ++i) {
+        Press("RectangleTBXItem");
+        Drag(corners[i], corners[i] + QPoint(30 + 10 * i, 20 + 5 * i));
+    }
+    Press("MarkTBXItem");
+    ASSERT_EQ(CurrentJob->Count(), 4);
+    const std::vector<Bounds> drawn = frames();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(FromEditMenu("SelectAllMenuItem"));
+        c.align();
+        ASSERT_FALSE(HasFatalFailure());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(CurrentJob->Count(), 4);
+        ASSERT_NE(frames(), drawn) << "aligned";
+        ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
+        EXPECT_EQ(CurrentJob->Count(), 4) << "no object gone";
+        EXPECT_EQ(frames(), drawn) << "each back where it was";
+    }
+
+    // A text with them and the text alignment buttons: Undo puts the
+    // text's alignment back and keeps every object.
+    TBMObject *text = TextByClick(At(plate.Width / 2, (plate.Height * 5) / 6), QStringLiteral("ABC"));
+    ASSERT_TRUE(text);
+    const std::int32_t group = text->Group;
+    const auto alignment = [group] {
+        std::vector<std::uint32_t> out;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            if (CurrentJob->Items(i).Group == group)
+                out.push_back(CurrentJob->Items(i).TextFlags.Bits);
+        return out;
+    };
+    const int count = CurrentJob->Count();
+    const std::vector<Bounds> withText = frames();
+    int changed = 0;
+    for (const char *button : {"LeftTextAlignToolbarButton", "CenterTextAlignToolbarButton",
+                               "RightTextAlignToolbarButton", "TopTextAlignToolbarButton",
+                               "MiddleTextAlignToolbarButton", "BottomTextAlignToolbarButton"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(FromEditMenu("SelectAllMenuItem"));
+        const std::vector<std::uint32_t> before = alignment();
+        Press(button);
+        if (alignment() == before)
+            continue; // the text had that alignment already
+        ++changed;
+        ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
+        EXPECT_EQ(CurrentJob->Count(), count) << "no object gone";
+        EXPECT_EQ(alignment(), before) << "the text's alignment back";
+        EXPECT_EQ(frames(), withText);
+    }
+    EXPECT_GE(changed, 4);
+}
+
+// "ABCD" 15 mm in the engraving font and a rectangle below it, grouped,
+// scaled to half size by the corner handle or by 50 % in the object
+// properties: the selection's rectangle, and with it the handles, is the
+// group's, before the surface is drawn again and after.
+TEST_F(SurfaceEdits, AScaledGroupsHandlesFitTheGroup)
+{
+    TObjektSettings *properties = ObjectPropertiesOf(*form);
+    ASSERT_TRUE(properties);
+    properties->show();
+    const TBMObject &plate = CurrentJob->Plate();
+    const auto enclosing = [](const TBMObject &o) { return TRectL{o.UXL, o.UYL, o.UXR, o.UYR}; };
+    for (const bool handle : {true, false}) {
+        SCOPED_TRACE(handle ? "corner handle" : "50 %");
+        ObjectSelection->UnmarkAll();
+        while (CurrentJob->Count() > 1)
+            CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+        TBMObject *text = TextByClick(At(plate.Width / 2, plate.Height / 3), QStringLiteral("ABCD"),
+                                      [](TTexteingabe &d) {
+                                          d.EFFontButton->click();
+                                          d.FontSizeEdit->setText(QStringLiteral("15"));
+                                      });
+        ASSERT_TRUE(text);
+        const Bounds textAt = StoredBounds(*text);
+        Press("RectangleTBXItem");
+        Drag(At(textAt.XL, textAt.YR + 1000), At(textAt.XR + 3000, textAt.YR + 2000));
+        Press("MarkTBXItem");
+        const int rectangle = CurrentJob->Count() - 1;
+        ASSERT_TRUE(FromEditMenu("SelectAllMenuItem"));
+        Press("GroupTBItem");
+        ASSERT_NE(LastHeader(), text);
+        const std::int32_t group = LastHeader()->Group;
+        PictureUnmarked();
+        Click(Middle(rectangle));
+        TBMObject *header = ObjectSelection->FindGroupHeader(group);
+        ASSERT_TRUE(header && header->Marked);
+        EXPECT_EQ(ObjectSelection->Rect(), enclosing(*header)) << "before the scale";
+        const TRectL before = ObjectSelection->Rect();
+
+        if (handle) {
+            const TSelection &tl = ObjectSelection->Handles[0];
+            const TSelection &corner = ObjectSelection->Handles[8];
+            const QRect box(QPoint(tl.Right, tl.Bottom), QPoint(corner.Left, corner.Top));
+            const QPoint grab((corner.Left + corner.Right) / 2, (corner.Top + corner.Bottom) / 2);
+            Drag(grab, grab - QPoint(box.width() / 2, box.height() / 2));
+        } else {
+            properties->ScaleButton->click();
+            properties->BreiteProzentEdit->setFocus();
+            properties->BreiteProzentEdit->selectAll();
+            QTest::keyClicks(properties->BreiteProzentEdit, QStringLiteral("50"));
+            properties->GenerateButton->click();
+        }
+        QCoreApplication::processEvents();
+        header = ObjectSelection->FindGroupHeader(group);
+        ASSERT_TRUE(header && header->Marked);
+        ASSERT_LT(header->UXR - header->UXL, (before.Right - before.Left) * 3 / 4) << "scaled";
+        EXPECT_EQ(ObjectSelection->Rect(), enclosing(*header));
+        Picture();
+        EXPECT_EQ(ObjectSelection->Rect(), enclosing(*header)) << "drawn again";
+    }
 }
 
 } // namespace
