@@ -806,7 +806,11 @@ void EditingCommands::Install()
                 Error(7);
                 return;
             }
+            // One step, as Text to graphic: the polyline goes again and
+            // what it was made of comes back.
+            BeginStepMakingObjects();
             MirrorMarked(*CurrentJob, h);
+            EndStepMakingObjects();
             Reload();
             Repaint();
         });

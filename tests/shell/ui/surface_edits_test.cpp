@@ -903,6 +903,8 @@ TEST_F(SurfaceEdits, WhatACommandMakesOutlivesTheUndoOfTheNextStep)
         std::function<void()> command;
     } cases[] = {
         {"Text to graphic", [this] { form->RunCommand(QStringLiteral("TextToGraphic")); }},
+        {"Mirror horizontally", [this] { form->RunCommand(QStringLiteral("MirrorHorizontally")); }},
+        {"Mirror vertically", [this] { form->RunCommand(QStringLiteral("MirrorVertically")); }},
         {"the layout wizard",
          [this] {
              ProgramOptions->ShowMaterialLayoutSetup = false; // no material window after it
