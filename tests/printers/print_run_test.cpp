@@ -1049,6 +1049,53 @@ TEST_F(PrinterCountersTest, AnUnreadableCounterFileStopsThePrintBeforeAnythingIs
     EXPECT_TRUE(QFileInfo(counterFile).isSymLink());
 }
 
+// A counter file that is there but holds no readable value stops the print
+// as a damaged value does: the file named, nothing printed, the file as it
+// was; never a new counter at 1.
+TEST_F(PrinterCountersTest, ACounterFileWithoutAReadableValueStopsThePrint)
+{
+    Field(QStringLiteral("@#GLOBAL#@"));
+    const QString text = QStringLiteral("[COUNTER]\r\nCOUNTER=900\r\n");
+    QByteArray utf16NoMark; // little-endian, as another editor saves it
+    for (const QChar c : text)
+        utf16NoMark.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"empty", QByteArray()},
+        {"only the in-use mark", "[COUNTER]\r\nINUSE=0\r\n"},
+        {"NUL bytes", QByteArray(64, '\0')},
+        {"UTF-16 without its mark", utf16NoMark},
+        {"a value that is no number", "[COUNTER]\r\nCOUNTER=abc\r\n"},
+    };
+    for (const auto &[name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        {
+            QFile f(counterFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        printed.clear();
+        notifier.clear();
+        EXPECT_EQ(OutputJob(false), OutputResult::Failed);
+        ASSERT_EQ(notifier.boxes().size(), 1u);
+        EXPECT_TRUE(notifier.boxes().front().text.contains(counterFile)) << notifier.boxes().front().text.toStdString();
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(PdfFiles().isEmpty()) << PdfFiles().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(CurrentJob->PrintedCount, 0);
+        QFile f(counterFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes);
+    }
+    // Saved as Unicode with its mark, the file is read as the text it is.
+    {
+        QFile f(counterFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("\xFF\xFE") + utf16NoMark);
+    }
+    notifier.clear();
+    EXPECT_EQ(PrintOnce().toStdString(), "901 902 903");
+    EXPECT_EQ(StoredCounter().toStdString(), "903");
+}
+
 // A print stopped after its first page: the queue has that page, so its
 // numbers stay used and the next print goes on after them, for the global
 // counter and the reset counter alike. A print stopped before its first

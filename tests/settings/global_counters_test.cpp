@@ -296,6 +296,63 @@ TEST_F(GlobalCountersTest, ReadingAFile)
     EXPECT_EQ(c, before);
 }
 
+// A file that is there but holds no readable value is refused, never taken
+// for a new counter at 1 (every number printed could come again); a file
+// saved as Unicode with a byte-order mark is read as the text it is.
+TEST_F(GlobalCountersTest, AnExistingFileWithoutAReadableValueIsRefused)
+{
+    const auto utf16 = [](const QString &text, bool bigEndian) {
+        QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+        for (const QChar c : text) {
+            const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xff);
+            bytes.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+        }
+        return bytes;
+    };
+    const QString utf16Text = QStringLiteral("[COUNTER]\r\nCOUNTER=900\r\nINUSE=0\r\n");
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        int value; // 0: refused
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), 0},
+        {"only the in-use mark", "[COUNTER]\r\nINUSE=0\r\n", 0},
+        {"NUL bytes", QByteArray(512, '\0'), 0},
+        {"UTF-16 without a mark", utf16(utf16Text, false).mid(2), 0},
+        {"UTF-16 with a broken character", utf16(utf16Text, false) + QByteArray("\x00\xD8", 2), 0},
+        {"UTF-16 little-endian with its mark", utf16(utf16Text, false), 900},
+        {"UTF-16 big-endian with its mark", utf16(utf16Text, true), 900},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF[COUNTER]\r\nCOUNTER=900\r\n", 900},
+    };
+    const QString path = CounterPath(QStringLiteral("GLOBAL"));
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        TGlobalCounterValues &c = counters[0];
+        c.StoredValue = c.RunningValue = 41;
+        WriteText(path, k.bytes);
+        const TGlobalCounterValues before = c;
+        if (k.value == 0) {
+            try {
+                ReadGlobalCounterFile(c, false);
+                ADD_FAILURE() << "read as " << c.StoredValue;
+            } catch (const CounterFileError &e) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains(path)) << e.what();
+            }
+            EXPECT_EQ(c, before);
+            GlobalCounterOutput output(counters);
+            output.Begin();
+            EXPECT_EQ(output.Use(0, false), CounterLockResult::Failed);
+            EXPECT_TRUE(output.errorString().contains(path)) << output.errorString().toStdString();
+            output.Abort();
+        } else {
+            ReadGlobalCounterFile(c, false);
+            EXPECT_EQ(c.StoredValue, k.value);
+        }
+        EXPECT_EQ(ReadText(path), k.bytes);
+    }
+}
+
 // On a shared folder a peer's FIFO, device link or huge file can stand in
 // the counter's place: it is refused unread, never taken for a missing file
 // (which would start the counter again at 1).
