@@ -742,7 +742,7 @@ struct Composition {
 
     void GlobalCounterStep()
     {
-        flags.CountGlobalCounterNow = true;
+        flags.CountGlobalCountersOnNextLabel();
         TProgramOption *o = ProgramOptions;
         if (flags.GlobalCounterRestorePending) {
             flags.GlobalCounterRestorePending = false;
@@ -777,6 +777,7 @@ public:
         m_m.TopBorder = m_top;
         PaintFlags.VariableFieldsEnabled = m_fields;
         PaintFlags.CountGlobalCounterNow = false;
+        PaintFlags.GlobalCountersCounted = 0;
         PaintFlags.FirstCopyIndex = 1;
         g_sums = nullptr;
         m_m.LastIndex = m_count - 1;

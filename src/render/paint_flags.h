@@ -55,9 +55,18 @@ struct TPaintFlags {
     // Counters of kinds 0, 3 and 4 take their values from the field
     // context's CounterValueList while this is set.
     bool CounterValueListActive = false;
-    // The next global counter field counts its running value on (cleared
-    // by that field).
+    // A label is being expanded whose global counters count: each counter
+    // named on it counts its running value on once (GlobalCountersCounted
+    // holds those that did), so two counters on one label both count and
+    // one named twice prints the same number twice.
     bool CountGlobalCounterNow = false;
+    std::uint32_t GlobalCountersCounted = 0; // bit i: counter i counted on this label
+    // Before the fields of the next label.
+    void CountGlobalCountersOnNextLabel()
+    {
+        CountGlobalCounterNow = true;
+        GlobalCountersCounted = 0;
+    }
     // Set by the global counter field for the output to act on: put the
     // running values back to the stored ones, or count them on, after the
     // current label pass.

@@ -567,7 +567,11 @@ QString ExpandGlobalCounterField(const QString &field, int rowNumber, const TFie
             }
         }
     }
-    if ((flags.PrinterOutputActive || flags.MatrixPreviewShown || flags.PdfOutputActive) && flags.CountGlobalCounterNow) {
+    static_assert(GlobalCounterCount <= 32, "one bit per counter in GlobalCountersCounted");
+    const std::uint32_t counterBit = 1u << index;
+    if ((flags.PrinterOutputActive || flags.MatrixPreviewShown || flags.PdfOutputActive) && flags.CountGlobalCounterNow
+        && !(flags.GlobalCountersCounted & counterBit)) {
+        flags.GlobalCountersCounted |= counterBit;
         const std::int32_t copies = context.CopiesCount();
         if (copies <= 1 || counter.CountCopies) {
             counter.RunningValue = NextCounterValue(counter.RunningValue);
@@ -581,7 +585,6 @@ QString ExpandGlobalCounterField(const QString &field, int rowNumber, const TFie
                 flags.GlobalCounterRestorePending = true;
         }
     }
-    flags.CountGlobalCounterNow = false;
     // The number is in the counter file before it can go out.
     if (output && context.CounterOutput && !context.CounterOutput->Reserve(index))
         throw FieldCounterError(context.CounterOutput->errorString().toStdString(), false);

@@ -1096,6 +1096,56 @@ TEST_F(PrinterCountersTest, ACounterFileWithoutAReadableValueStopsThePrint)
     EXPECT_EQ(StoredCounter().toStdString(), "903");
 }
 
+// Each counter named on a label takes its own next number; one named twice
+// on a label prints the same number twice and counts once.
+TEST_F(PrinterCountersTest, EveryCounterOnALabelCountsOncePerLabel)
+{
+    options->GlobalCounters[1].Name = QStringLiteral("Other");
+    const QString otherFile = QDir(options->GlobalCounters[1].Folder).filePath(QStringLiteral("Other.ini"));
+    struct Case {
+        const char *name;
+        QString line;
+        QString (*label)(int global, int other);
+        int otherStep; // how far Other counts per label
+    };
+    const Case cases[] = {
+        {"two counters", QStringLiteral("@#GLOBAL#@-@#GC_Other#@"),
+         [](int g, int o) { return QStringLiteral("%1%2").arg(g).arg(o); }, 1},
+        {"one counter twice", QStringLiteral("@#GLOBAL#@@#TEXT0_/#@@#GLOBAL#@"),
+         [](int g, int) { return QStringLiteral("%1/%1").arg(g); }, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreCounter(500);
+        {
+            QFile f(otherFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("[COUNTER]\r\nCOUNTER=900\r\n");
+        }
+        for (TGlobalCounterValues &counter : options->GlobalCounters)
+            counter.Loaded = false;
+        Field(c.line);
+        Rows(5);
+        QStringList expected, all;
+        for (int print = 0; print < 3; ++print) {
+            QStringList labels;
+            for (int k = 1; k <= 5; ++k) {
+                const int n = 5 * print + k;
+                labels << c.label(500 + n, 900 + n * c.otherStep);
+            }
+            const QString got = PrintOnce();
+            EXPECT_EQ(got.toStdString(), labels.join(QLatin1Char(' ')).toStdString()) << "print " << print + 1;
+            all << got.split(QLatin1Char(' '));
+        }
+        all.removeDuplicates();
+        EXPECT_EQ(all.size(), 15);
+        EXPECT_EQ(StoredCounter().toStdString(), "515");
+        TGlobalCounterValues other = options->GlobalCounters[1];
+        ReadGlobalCounterFile(other, false);
+        EXPECT_EQ(other.StoredValue, c.otherStep ? 915 : 900);
+    }
+}
+
 // A print stopped after its first page: the queue has that page, so its
 // numbers stay used and the next print goes on after them, for the global
 // counter and the reset counter alike. A print stopped before its first

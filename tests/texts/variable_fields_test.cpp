@@ -340,10 +340,10 @@ TEST_F(FieldsTest, GlobalCountersFromARealCounterFile)
     output.Begin();
     FieldContext().CounterOutput = &output;
     PaintFlags.PrinterOutputActive = true;
-    PaintFlags.CountGlobalCounterNow = true;
+    PaintFlags.CountGlobalCountersOnNextLabel();
     EXPECT_EQ(Expand(QStringLiteral("@#GC_Serial#@")), "00042");
-    EXPECT_FALSE(PaintFlags.CountGlobalCounterNow);
     EXPECT_TRUE(PaintFlags.GlobalCounterFileInUse);
+    // Named again on the same label: the same number, counted once.
     EXPECT_EQ(Expand(QStringLiteral("@#GC_Serial#@")), "00042");
     output.Commit();
     FieldContext().CounterOutput = nullptr;
@@ -355,7 +355,7 @@ TEST_F(FieldsTest, GlobalCountersFromARealCounterFile)
     options.CopyCount = 2;
     options.PrintSortMode = 1;
     FieldContext().OutputLabelCount = 3;
-    PaintFlags.CountGlobalCounterNow = true;
+    PaintFlags.CountGlobalCountersOnNextLabel();
     Expand(QStringLiteral("@#GC_Serial#@"), 2);
     EXPECT_TRUE(PaintFlags.GlobalCounterIncrementPending);
 }
@@ -388,7 +388,7 @@ TEST_F(FieldsTest, TheGlobalCounterWrapsAtThirtyTwoBits)
         counter.NoOfDigits = 1;
         counter.StoredValue = counter.RunningValue = c.value;
         PaintFlags.PrinterOutputActive = true;
-        PaintFlags.CountGlobalCounterNow = true;
+        PaintFlags.CountGlobalCountersOnNextLabel();
         EXPECT_EQ(Expand(QStringLiteral("@#GLOBAL#@")).toStdString(), c.shown);
     }
     // The page change of grouped copies counts on the same way.
