@@ -45,9 +45,10 @@ struct TPaintFlags {
     bool OutputJobActive = false;
     bool UsageCalcActive = false;     // the usage calculation's PDF pass: no completion message
     // Printing through a printer (queue, PDF printer, label or marker
-    // printer): 1 page unit = 1 model unit. Variable fields read it too:
-    // global counters count and commit, reset counters count on and
-    // rewrite the job, the scan field gives the Auto-Job scan value.
+    // printer): 1 page unit = 1 model unit. Variable fields read it, and
+    // PdfOutputActive alike: global counters count and commit, reset
+    // counters count on and rewrite the job, the scan field gives the
+    // Auto-Job scan value (not in the usage calculation's pass).
     bool PrinterOutputActive = false;
     bool PdfOutputActive = false;     // PDF: screen scale without translation
     bool PrintingFlag = false;        // print side of a print-and-cut run

@@ -254,6 +254,14 @@ QString DateValue(const QDate &date, int part, int format)
     }
 }
 
+// Labels are being produced: on a printer (queue, PDF printer, label or
+// marker printer) or by the PDF output, an Auto-Job run's included. The
+// usage calculation's PDF pass produces none.
+bool LabelsGoOut(const TPaintFlags &flags)
+{
+    return (flags.PrinterOutputActive || flags.PdfOutputActive) && !flags.UsageCalcActive;
+}
+
 // ---- reset rules of kind 4 and 5 counters ----
 
 struct TResetRule {
@@ -346,7 +354,7 @@ QString ApplyCounterResetRule(QString &field, const QString &startText, const TR
         updated.Time = time;
         updated.Date = newRef.toString(QStringLiteral("dd.MM.yy"));
     }
-    if (!context.PaintFlagsRef().PrinterOutputActive)
+    if (!LabelsGoOut(context.PaintFlagsRef()))
         return QString::number(value) + QLatin1Char('!');
 
     const QString valueText = PadNumber(value, width);
@@ -626,7 +634,7 @@ std::vector<int> GlobalCountersNamedIn(const QString &text, const TProgramOption
 
 QString ExpandScanVarField(const TFieldContext &context)
 {
-    return context.PaintFlagsRef().PrinterOutputActive ? context.ScanValue : QStringLiteral("PV Scan");
+    return LabelsGoOut(context.PaintFlagsRef()) ? context.ScanValue : QStringLiteral("PV Scan");
 }
 
 QString ExpandPageCountField(const QString &field, const TFieldContext &context)
