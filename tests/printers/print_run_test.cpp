@@ -30,6 +30,7 @@
 #include "render/screen_factors.h"
 #include "settings/program_paths.h"
 #include "texts/text_list_marks.h"
+#include "texts/text_list_model.h"
 #include "texts/variable_fields.h"
 #include "settings/global_counters.h"
 
@@ -1143,6 +1144,41 @@ TEST_F(PrinterCountersTest, EveryCounterOnALabelCountsOncePerLabel)
         TGlobalCounterValues other = options->GlobalCounters[1];
         ReadGlobalCounterFile(other, false);
         EXPECT_EQ(other.StoredValue, c.otherStep ? 915 : 900);
+    }
+}
+
+// A counter field typed into a text-list cell counts per label as the same
+// field in a variable text does: never the one number the file already
+// holds on every label.
+TEST_F(PrinterCountersTest, ACounterFieldInATextListCellNumbersEveryLabel)
+{
+    CurrentJob->Items(1).Name = QStringLiteral("1"); // filled from column 1
+    struct Case {
+        const char *name;
+        QString cell;
+        QString (*label)(int n);
+    };
+    const Case cases[] = {
+        {"the field alone", QStringLiteral("@#GLOBAL#@"), [](int n) { return QString::number(n); }},
+        {"among other fields", QStringLiteral("@#TEXT0_No. #@@#GLOBAL#@@#TEXT0_-A#@"),
+         [](int n) { return QStringLiteral("No. %1-A").arg(n); }},
+    };
+    int next = 501;
+    StoreCounter(500);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QStringList> rows;
+        for (int r = 1; r <= 5; ++r)
+            rows.push_back({QString::number(r), c.cell});
+        FillList(rows);
+        QStringList expected;
+        for (int k = 0; k < 5; ++k)
+            expected << c.label(next + k);
+        EXPECT_EQ(PrintOnce().toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+        next += 5;
+        EXPECT_EQ(StoredCounter().toStdString(), QByteArray::number(next - 1).toStdString());
+        // The grid still shows the cell's current value.
+        EXPECT_EQ(GetTextListCellText(1, 1).toStdString(), c.label(next - 1).toStdString());
     }
 }
 
