@@ -401,21 +401,38 @@ CounterLockResult CounterFileLock::Acquire(const QString &counterFile, const Cou
     const QString lockFile = LockFileName(counterFile);
     const auto begin = Clock::now();
     auto interval = std::chrono::milliseconds(1);
+    bool asked = false;
+    CounterLockHolder lastHolder; // the holder the waiter was last told of
+    const auto over = [&](CounterLockResult result) {
+        if (asked) {
+            CounterLockWait end;
+            end.lockFile = lockFile;
+            end.holder = lastHolder;
+            end.waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin);
+            end.ended = true;
+            keepWaiting(end);
+        }
+        return result;
+    };
     for (;;) {
         CounterLockWait wait;
         wait.lockFile = lockFile;
         switch (TryOnce(lockFile, options, &wait.holder)) {
         case Attempt::Acquired:
-            return CounterLockResult::Acquired;
+            return over(CounterLockResult::Acquired);
         case Attempt::Failed:
-            return CounterLockResult::Failed;
+            return over(CounterLockResult::Failed);
         case Attempt::Busy:
             break;
         }
         wait.waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin);
-        if (keepWaiting && !keepWaiting(wait)) {
-            m_error = QStringLiteral("%1: waiting for the lock was cancelled").arg(lockFile);
-            return CounterLockResult::Cancelled;
+        if (keepWaiting) {
+            asked = true;
+            lastHolder = wait.holder;
+            if (!keepWaiting(wait)) {
+                m_error = QStringLiteral("%1: waiting for the lock was cancelled").arg(lockFile);
+                return over(CounterLockResult::Cancelled);
+            }
         }
         // Backing off with a little jitter keeps two waiters out of step.
         const auto jitter = std::chrono::milliseconds(QRandomGenerator::global()->bounded(int(interval.count()) + 1));

@@ -586,35 +586,50 @@ CounterWaitCallback CounterWaitBox(const QString &text, const QString &caption, 
     struct State {
         bool started = false;
         std::chrono::milliseconds lastWaited{0};
-        Clock::time_point askAt{};
+        Clock::time_point showAt{};
+        // One window for the whole wait, however long the holder keeps the
+        // counter: a box asked again every few seconds piles up.
+        std::unique_ptr<WaitWindow> window;
     };
     auto state = std::make_shared<State>();
     return [state, text, caption, quiet](const CounterLockWait &wait) {
+        if (wait.ended) {
+            *state = State();
+            return true;
+        }
         const auto now = Clock::now();
         if (!state->started || wait.waited < state->lastWaited) { // a new wait
+            state->window.reset();
             state->started = true;
-            state->askAt = now - wait.waited + quiet;
+            state->showAt = now - wait.waited + quiet;
         }
         state->lastWaited = wait.waited;
-        if (now < state->askAt)
-            return true;
-        MessageBoxRequest request;
-        request.text = text;
+        QString shown = text;
         if (!wait.holder.host.isEmpty())
-            request.text += QStringLiteral("\n\n%1 (%2)").arg(wait.holder.host).arg(wait.holder.pid);
-        request.caption = caption;
-        request.icon = MessageIcon::Warning;
-        request.buttons = MessageButton::Ok | MessageButton::Cancel;
-        request.defaultButton = MessageButton::Ok;
-        const bool goOn = ShowMessage(request) != MessageButton::Cancel;
-        state->askAt = Clock::now() + quiet;
-        return goOn;
+            shown += QStringLiteral("\n\n%1 (%2)").arg(wait.holder.host).arg(wait.holder.pid);
+        if (!state->window) {
+            if (now < state->showAt)
+                return true;
+            MessageBoxRequest request;
+            request.text = shown;
+            request.caption = caption;
+            request.icon = MessageIcon::Warning;
+            request.buttons = MessageButton::Ok | MessageButton::Cancel;
+            request.defaultButton = MessageButton::Ok;
+            state->window = OpenWaitWindow(request);
+        } else {
+            state->window->SetText(shown);
+        }
+        if (!state->window->Cancelled())
+            return true;
+        state->window.reset();
+        return false;
     };
 }
 
 CounterWaitCallback CounterWaitBox(const TLanguagePropertyDialog &store, std::chrono::milliseconds quiet)
 {
-    return CounterWaitBox(store.GetText(45024), store.GetText(45025), quiet);
+    return CounterWaitBox(store.GetText(45069), store.GetText(45025), quiet);
 }
 
 bool CounterStartsAhead(std::uint8_t printSortMode, std::int32_t copyCount)

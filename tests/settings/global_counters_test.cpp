@@ -857,12 +857,104 @@ TEST_F(GlobalCountersTest, WaitBoxAsksAfterAQuietMomentAndCancelGivesUp)
     EXPECT_TRUE(notifier.last().buttons.contains(MessageButton::Cancel));
     EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("bench-7")));
     EXPECT_EQ(notifier.last().caption, QStringLiteral("Counter"));
-    EXPECT_TRUE(keepWaiting(wait)); // quiet again right after OK
-    EXPECT_EQ(notifier.count(), 1u);
+    // The window stays for the rest of this wait: nothing is asked again.
     std::this_thread::sleep_for(quiet + 10ms);
     wait.waited = 2 * quiet + 30ms;
+    EXPECT_TRUE(keepWaiting(wait));
+    EXPECT_EQ(notifier.count(), 1u);
+    CounterLockWait over;
+    over.ended = true;
+    keepWaiting(over);
+
+    // The next wait asks again after its quiet moment; Cancel gives up.
+    wait.waited = quiet + 10ms;
     notifier.answer(MessageButton::Cancel);
     EXPECT_FALSE(keepWaiting(wait));
+    EXPECT_EQ(notifier.count(), 2u);
+}
+
+// A window that records how it is used; Cancel is pressed at a given poll.
+class WaitWindowNotifier : public test::ScriptedNotifier {
+public:
+    int opened = 0, polls = 0, closed = 0, cancelAtPoll = 0;
+    QStringList texts;
+
+    std::unique_ptr<WaitWindow> openWaitWindow(const MessageBoxRequest &request) override
+    {
+        ++opened;
+        texts << request.text;
+        return std::make_unique<Window>(*this);
+    }
+
+private:
+    class Window : public WaitWindow {
+    public:
+        explicit Window(WaitWindowNotifier &n) : m_n(n) {}
+        ~Window() override { ++m_n.closed; }
+        bool Cancelled() override { return ++m_n.polls == m_n.cancelAtPoll; }
+        void SetText(const QString &text) override { m_n.texts << text; }
+
+    private:
+        WaitWindowNotifier &m_n;
+    };
+};
+
+// Another workstation keeps the counter for a long time: the waiting
+// output shows one window that stays, not a new box every few seconds; it
+// closes when the counter is free, and its Cancel gives up.
+TEST_F(GlobalCountersTest, AWaitForAnotherWorkstationShowsOneWindowThatStays)
+{
+    WriteText(CounterPath(QStringLiteral("GLOBAL")), "[COUNTER]\r\nCOUNTER=40\r\n");
+    const QString lockFile = CounterFileLock::LockFileName(CounterPath(QStringLiteral("GLOBAL")));
+    constexpr int kReleaseAtPoll = 30;
+    struct Case {
+        const char *name;
+        bool window; // a notifier with wait windows, else one that answers boxes
+        int cancelAtPoll;
+        CounterLockResult result;
+    };
+    const Case cases[] = {
+        {"a notifier that answers boxes", false, 0, CounterLockResult::Acquired},
+        {"the wait window", true, 0, CounterLockResult::Acquired},
+        {"Cancel in the wait window", true, 5, CounterLockResult::Cancelled},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(lockFile, "host=far-away-bench\npid=12\nstart=\ntoken=remote\n"); // alive: fresh
+        WaitWindowNotifier windows;
+        test::ScriptedNotifier boxes;
+        if (c.window)
+            SetNotifier(&windows);
+        windows.cancelAtPoll = c.cancelAtPoll;
+        auto box = CounterWaitBox(QStringLiteral("Counter in use"), QStringLiteral("Counter"), 0ms);
+        int asked = 0;
+        GlobalCounterOutput output(counters);
+        CounterLockOptions quick;
+        quick.maxPollInterval = 2ms;
+        output.SetLockOptions(quick);
+        output.SetWaitCallback([&](const CounterLockWait &w) {
+            if (!w.ended && ++asked == kReleaseAtPoll)
+                QFile::remove(lockFile); // the other workstation is done
+            return box(w);
+        });
+        output.Begin();
+        EXPECT_EQ(output.Use(0, false), c.result);
+        if (c.window) {
+            EXPECT_EQ(windows.opened, 1);
+            EXPECT_EQ(windows.closed, 1);
+            EXPECT_EQ(windows.polls, c.cancelAtPoll ? c.cancelAtPoll : kReleaseAtPoll);
+            ASSERT_FALSE(windows.texts.isEmpty());
+            EXPECT_TRUE(windows.texts.first().contains(QStringLiteral("far-away-bench")));
+            EXPECT_EQ(windows.count(), 0u);
+            SetNotifier(&boxes);
+        } else {
+            EXPECT_EQ(boxes.count(), 1u);
+        }
+        if (c.result == CounterLockResult::Acquired)
+            EXPECT_EQ(counters[0].RunningValue, 40);
+        output.Abort();
+        QFile::remove(lockFile);
+    }
 }
 
 } // namespace
