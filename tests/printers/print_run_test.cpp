@@ -1,9 +1,11 @@
 #include "printers/print_run.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +34,7 @@
 #include "texts/text_list_marks.h"
 #include "texts/text_list_model.h"
 #include "texts/variable_fields.h"
+#include "settings/counter_lock.h"
 #include "settings/global_counters.h"
 
 namespace lx::test {
@@ -1180,6 +1183,39 @@ TEST_F(PrinterCountersTest, ACounterFieldInATextListCellNumbersEveryLabel)
         // The grid still shows the cell's current value.
         EXPECT_EQ(GetTextListCellText(1, 1).toStdString(), c.label(next - 1).toStdString());
     }
+}
+
+// A counter lock left by a process of this workstation that is gone is
+// broken at once, whatever stands in its break file's place: the print goes
+// on without a wait box.
+TEST_F(PrinterCountersTest, AStaleLockIsBrokenWhateverStandsInItsBreakFilesPlace)
+{
+    Field(QStringLiteral("@#GLOBAL#@"));
+    StoreCounter(500);
+    const QString lock = CounterFileLock::LockFileName(counterFile);
+    const QString breakFile = lock + QStringLiteral(".break");
+    const std::pair<const char *, std::function<bool()>> cases[] = {
+        {"fifo", [&] { return ::mkfifo(QFile::encodeName(breakFile).constData(), 0600) == 0; }},
+        {"folder", [&] { return QDir().mkdir(breakFile); }},
+    };
+    const char *expected[] = {"501 502 503", "504 505 506"};
+    int k = 0;
+    for (const auto &[name, make] : cases) {
+        SCOPED_TRACE(name);
+        {
+            QFile f(lock);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("host=" + CounterFileLock::ThisProcess().host.toUtf8() + "\npid=999999999\nstart=\ntoken=dead\n");
+        }
+        ASSERT_TRUE(make());
+        notifier.clear();
+        notifier.answer(MessageButton::Cancel); // a wait box would give up
+        EXPECT_EQ(PrintOnce().toStdString(), expected[k++]);
+        EXPECT_EQ(notifier.count(), 0u);
+        EXPECT_FALSE(QFileInfo::exists(breakFile));
+        EXPECT_FALSE(QFileInfo::exists(lock));
+    }
+    EXPECT_EQ(StoredCounter().toStdString(), "506");
 }
 
 // A print stopped after its first page: the queue has that page, so its
