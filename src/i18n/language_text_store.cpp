@@ -88,17 +88,55 @@ QString TLanguagePropertyDialog::GetText(int number) const
     return text;
 }
 
+QString TLanguagePropertyDialog::GetPlainText(int number) const
+{
+    return Lookup(*CurrentTexts(), number);
+}
+
 QString TLanguagePropertyDialog::GetTextPair(int first, int second) const
 {
     const std::shared_ptr<const Texts> texts = CurrentTexts();
     return Lookup(*texts, first) + u' ' + Lookup(*texts, second);
 }
 
+bool TLanguagePropertyDialog::IsTextInAnyLanguage(int number, const QString &text) const
+{
+    if (text.isEmpty())
+        return false;
+    const std::shared_ptr<const Texts> texts = CurrentTexts();
+    if (texts->current.View(number) == text || texts->fallback.View(number) == text)
+        return true;
+    const std::shared_ptr<const std::vector<LanguageTexts>> every = EveryLanguage();
+    return std::any_of(every->begin(), every->end(),
+                       [&](const LanguageTexts &language) { return language.View(number) == text; });
+}
+
+QString TLanguagePropertyDialog::LanguageFolder() const
+{
+    const QString folder = Options().ProgramFolder();
+    return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+}
+
+std::shared_ptr<const std::vector<LanguageTexts>> TLanguagePropertyDialog::EveryLanguage() const
+{
+    QMutexLocker lock(&m_everyMutex);
+    if (!m_every) {
+        const QString folder = LanguageFolder();
+        auto every = std::make_shared<std::vector<LanguageTexts>>();
+        for (const LanguageInfo &language : Languages)
+            every->push_back(ReadLanguageFile(PathInFolder(folder, language.fileName), language.codePage));
+        m_every = std::move(every);
+    }
+    return m_every;
+}
+
 void TLanguagePropertyDialog::OpenLanguageFiles()
 {
-    QString folder = Options().ProgramFolder();
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath();
+    const QString folder = LanguageFolder();
+    {
+        QMutexLocker lock(&m_everyMutex);
+        m_every.reset();
+    }
     const LanguageInfo &language = LanguageOf(Options().LanguageIndex());
     auto texts = std::make_shared<Texts>();
     texts->fallback = ReadLanguageFile(PathInFolder(folder, Languages[EnglishLanguage].fileName),

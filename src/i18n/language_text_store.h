@@ -9,9 +9,9 @@
 // texts) while the main thread replaces the files.
 //
 // The texts come from data/language_texts.tsv, from which the build writes
-// ENGLISH.INI and GERMAN.INI. Write text numbers as literals in GetText and
-// GetTextPair calls: a test finds them in the sources and checks that
-// ENGLISH.INI holds every one.
+// ENGLISH.INI and GERMAN.INI. Write text numbers as literals in GetText,
+// GetTextPair and GetPlainText calls: a test finds them in the sources and
+// checks that ENGLISH.INI holds every one.
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -79,6 +79,13 @@ public:
     // Both texts (each with the English fallback) joined by one blank, never
     // with number prefixes.
     QString GetTextPair(int first, int second) const;
+    // The text as GetText gives it, never with its number in front: for
+    // values that are printed.
+    QString GetPlainText(int number) const;
+    // Whether text is the text with the number in any of the languages. A
+    // text that a job keeps (the no-columns entry of a column list) is in
+    // the language it was made in. Any thread.
+    bool IsTextInAnyLanguage(int number, const QString &text) const;
 
     // The text-number switch: while on, GetText puts each text's number in
     // front. The caller applies the language afterwards.
@@ -128,6 +135,9 @@ private:
     };
 
     std::shared_ptr<const Texts> CurrentTexts() const;
+    QString LanguageFolder() const;
+    // The files of every language, read when first asked for.
+    std::shared_ptr<const std::vector<LanguageTexts>> EveryLanguage() const;
     QString Lookup(const Texts &texts, int number) const;
     void UpdateJobForLanguage(const QString &previousUntitledName, const QStringList &previousPlaceholders);
 
@@ -137,6 +147,8 @@ private:
 
     mutable QMutex m_textsMutex; // guards m_texts only while it is swapped or copied
     std::shared_ptr<const Texts> m_texts;
+    mutable QMutex m_everyMutex;
+    mutable std::shared_ptr<const std::vector<LanguageTexts>> m_every; // dropped by OpenLanguageFiles
 
     QString m_caption;
     SpellUiLanguage m_spellUi = SpellUiLanguage::English;

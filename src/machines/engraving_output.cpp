@@ -121,6 +121,8 @@ OutputResult OutputEngravingData(int machineIndex)
     m.RecordCount = plan.TotalCopies;
 
     ProgramOptions->SelectMachine(machineIndex > 0 ? machineIndex : ProgramOptions->MachineDefaultIndex);
+    // The texts are filled: each one's lines and quantities are read once for all plates.
+    TSheetTextRun texts;
     const OutputResult result =
         SendJobToMachine(MachineSendSettingsFromOptions(*ProgramOptions), plan.LastCopyLimit);
     if (result == OutputResult::Done) {

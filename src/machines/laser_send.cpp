@@ -456,6 +456,8 @@ OutputResult OutputLaser()
     job.LaserParameters.Copies = std::int16_t(std::clamp<std::int32_t>(plan.Copies, 0, INT16_MAX));
     m.RecordCount = plan.TotalCopies;
 
+    // The texts are filled: each one's lines and quantities are read once for all pages.
+    TSheetTextRun texts;
     return SendJobToLaser(LaserSendSettingsFromOptions(*ProgramOptions), plan.LastCopyLimit);
 }
 

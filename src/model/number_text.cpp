@@ -1,6 +1,7 @@
 #include "model/number_text.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -8,6 +9,13 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +24,7 @@
 #include <utility>
 
 #include "model/program_state.h"
+#include "platform/atomic_file.h"
 #include "platform/code_page.h"
 
 namespace lx {
@@ -115,12 +124,65 @@ bool HasWildcards(const QString &name)
 
 } // namespace
 
+namespace {
+
+// The info file of a file in a trash: "<trash>/info/<name>.trashinfo".
+QString TrashInfoOf(const QString &inTrash)
+{
+    const QFileInfo file(inTrash);
+    return QDir::cleanPath(file.path() + QStringLiteral("/../info/") + file.fileName() + QStringLiteral(".trashinfo"));
+}
+
+// Whether an info file holds what the desktop needs to restore the file:
+// the header, the file's place (original, read as the desktop unescapes
+// it) and the time it was moved.
+bool TrashInfoComplete(const QString &info, const QString &original)
+{
+    QFile f(info);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = f.read(1 << 16);
+    const QList<QByteArray> lines = data.split('\n');
+    if (!data.endsWith('\n') || lines.value(0).trimmed() != "[Trash Info]")
+        return false;
+    bool path = false, date = false;
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("Path="))
+            path = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(5))) == original;
+        else if (line.startsWith("DeletionDate="))
+            date = QDateTime::fromString(QString::fromLatin1(line.mid(13)), Qt::ISODate).isValid();
+    }
+    return path && date;
+}
+
+// Renames from to to only where nothing stands under to.
+bool RenameAsNew(const QString &from, const QString &to)
+{
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(a.constData(), b.constData()) != 0)
+        return false;
+    ::unlink(a.constData());
+    return true;
+}
+
+} // namespace
+
 // Qt takes the home trash below the user's data folder; when it cannot make
 // that trash it makes "files" and "info" in the working folder, moves the
 // file there and reports success. So the trash is made here first, and
-// without it nothing is moved.
-bool MoveToTrash(const QString &path)
+// without it nothing is moved. Qt also writes the info file after the move
+// without looking whether the write went through: on a full disk the file
+// sat in the trash beside an empty info file, which no desktop can restore
+// from. Such an info file is written again, and where that cannot be done
+// either the file goes back.
+bool MoveToTrash(const QString &path, QString *inTrashPath)
 {
+    if (inTrashPath)
+        inTrashPath->clear();
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dataFolder.isEmpty() || QDir::isRelativePath(dataFolder) || !QDir().mkpath(dataFolder))
         return false;
@@ -130,6 +192,7 @@ bool MoveToTrash(const QString &path)
         data.mkdir(trash, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!QFileInfo(data.filePath(trash)).isDir())
         return false;
+    const QString original = QFileInfo(path).absoluteFilePath();
     QString inTrash;
     if (!QFile::moveToTrash(path, &inTrash))
         return false;
@@ -140,6 +203,27 @@ bool MoveToTrash(const QString &path)
                       QFileInfo(inTrash).fileName() + QStringLiteral(".trashinfo"));
         return false;
     }
+    const QString info = TrashInfoOf(inTrash);
+    if (!TrashInfoComplete(info, original)) {
+        const QByteArray content = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(original, "/") + "\nDeletionDate="
+                                   + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1()
+                                   + "\n";
+        if (!WriteFileAtomically(info, content)) {
+            if (RenameAsNew(inTrash, original))
+                QFile::remove(info);
+            return false;
+        }
+    }
+    if (inTrashPath)
+        *inTrashPath = inTrash;
+    return true;
+}
+
+bool PutBackFromTrash(const QString &inTrash, const QString &path)
+{
+    if (inTrash.isEmpty() || !RenameAsNew(inTrash, path))
+        return false;
+    QFile::remove(TrashInfoOf(inTrash));
     return true;
 }
 

@@ -65,9 +65,14 @@ void SortStringList(QStringList *list);
 void QuickSortStrings(QStringList &list, int first, int last);
 
 // Moves one file to the desktop's trash; false, with the file where it was,
-// when it cannot (no trash folder can be made for the user, or the move
-// fails). Every trashing of the program goes through here.
-bool MoveToTrash(const QString &path);
+// when it cannot (no trash folder can be made for the user, the move fails,
+// or no info file the desktop can restore it from can be written). Every
+// trashing of the program goes through here. inTrash gets the file's place
+// in the trash.
+bool MoveToTrash(const QString &path, QString *inTrash = nullptr);
+// Puts a file moved to the trash back under path, only where nothing stands
+// under that name now; its info file goes. False when it could not.
+bool PutBackFromTrash(const QString &inTrash, const QString &path);
 // Moves the file to the desktop's trash. The file name may hold the wildcards
 // "*" and "?" (matched without regard to case); every matching file is moved
 // then, and a mask that matches nothing is no failure. False when a file

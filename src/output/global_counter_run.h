@@ -2,9 +2,10 @@
 // The global counters of one output that prints labels through a printer
 // or into PDF: every counter used is locked from its read to the end of the
 // run, each number is reserved in its file before it goes out, and the
-// values are written back at the end. An output that was not done gives
-// back only the numbers of counters that issued none: a page with a number
-// may be in a queue or a kept sheet already.
+// values are written back at the end. An output that was not done keeps
+// the numbers issued once a page of it went out (to a queue, into a placed
+// file: the print runs tell, GlobalCounterOutput::NoteSent), or where the
+// output cannot tell; when nothing went out the values as read come back.
 //
 // A run started inside another (the print loops call the dispatcher, the
 // dispatcher calls the printer-script output) joins it: the outer run
@@ -29,8 +30,8 @@ public:
     // (texts/variable_fields.h) naming the file, or Cancelled when the user
     // gave up waiting for another workstation.
     void Prepare(const TBMJob &job);
-    // Commit when done, else abort (numbers issued stay used); a failed
-    // write is shown.
+    // Commit when done, else abort (numbers issued stay used unless nothing
+    // went out); a failed write is shown.
     void Finish(bool done);
 
 private:

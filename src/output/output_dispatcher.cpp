@@ -70,6 +70,49 @@ OutputResult OutputToPrinters()
     return result;
 }
 
+// The earlier numbered files Yes to the numbering question moved to the
+// trash for the output under way: where each was, and its place in the trash.
+struct TMovedPdf {
+    QString Path;
+    QString InTrash;
+};
+std::vector<TMovedPdf> &MovedForNumbering()
+{
+    static std::vector<TMovedPdf> moved;
+    return moved;
+}
+
+// The files moved for an output that placed no file of its own go back
+// under their names (never over a file that stands there now); tell: a
+// message says so.
+void PutBackMovedFiles(bool tell)
+{
+    std::vector<TMovedPdf> moved;
+    std::swap(moved, MovedForNumbering());
+    if (moved.empty())
+        return;
+    QStringList left;
+    bool back = false;
+    for (const TMovedPdf &file : moved) {
+        if (OutputServices().PutBack(file.InTrash, file.Path))
+            back = true;
+        else
+            left << QDir::toNativeSeparators(file.Path);
+    }
+    if (!tell)
+        return;
+    const auto filled = [](int number, const QString &value) {
+        const QString t = Text(number);
+        return t.contains(QLatin1String("%1")) ? t.arg(value) : t + u' ' + value;
+    };
+    QString text;
+    if (back)
+        text = filled(98008, QDir::toNativeSeparators(QFileInfo(moved.front().Path).path()));
+    if (!left.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + filled(98009, left.join(u'\n'));
+    ShowMessage({text, Text(45017), left.isEmpty() ? MessageIcon::Information : MessageIcon::Warning, MessageButton::Ok});
+}
+
 OutputResult OutputToPdf()
 {
     // Without a full folder the files would land wherever the program was started.
@@ -86,7 +129,21 @@ OutputResult OutputToPdf()
         const OutputPath &ready = OutputPaths().PdfReady;
         if (const OutputResult r = ready ? ready() : OutputResult::Done; r != OutputResult::Done)
             return r;
-        return PreparePdfNumbering() ? RunOutputPath(OutputPaths().Pdf) : OutputResult::Cancelled;
+        if (!PreparePdfNumbering())
+            return OutputResult::Cancelled;
+        OutputResult result = OutputResult::Failed;
+        try {
+            result = RunOutputPath(OutputPaths().Pdf);
+        } catch (...) {
+            if (OutputState().WrittenFiles.isEmpty())
+                PutBackMovedFiles(false);
+            MovedForNumbering().clear();
+            throw;
+        }
+        if (result != OutputResult::Done && OutputState().WrittenFiles.isEmpty())
+            PutBackMovedFiles(true);
+        MovedForNumbering().clear();
+        return result;
     }
     default: return OutputResult::Cancelled;
     }
@@ -464,6 +521,7 @@ std::vector<TNumberedPdf> FindNumberedPdfFiles(const QString &folder, const QStr
 bool PreparePdfNumbering()
 {
     TOutputState &state = OutputState();
+    MovedForNumbering().clear();
     // 1.
     state.PdfOutputNumberText = QStringLiteral("001");
     // 2.
@@ -486,16 +544,22 @@ bool PreparePdfNumbering()
     // 4. Nobody to ask: the numbering goes on, which changes no file already
     // written (Cancel would write no PDF at all).
     const std::function<void(const QString &)> &note = OutputServices().UnattendedNote;
+    // Enter keeps the earlier files: the default moves nothing.
     const MessageButton answer =
         note ? MessageButton::No
              : ShowMessage({Text(45016), Text(45017), MessageIcon::Question,
-                            MessageButton::Yes | MessageButton::No | MessageButton::Cancel});
+                            MessageButton::Yes | MessageButton::No | MessageButton::Cancel, MessageButton::No});
     if (answer == MessageButton::Yes) {
+        std::vector<TMovedPdf> &moved = MovedForNumbering();
         for (const TNumberedPdf &file : files) {
-            if (!OutputServices().Trash(file.Path)) {
+            QString inTrash;
+            if (!OutputServices().Trash(file.Path, &inTrash)) {
+                // No PDF follows: the files moved so far come back.
+                PutBackMovedFiles(false);
                 ShowError(Text(96005) + QStringLiteral("\n") + QDir::toNativeSeparators(file.Path));
                 return false;
             }
+            moved.push_back({file.Path, inTrash});
         }
         state.PdfOutputNumber = 1;
         state.PdfOutputNumberText = QStringLiteral("001");

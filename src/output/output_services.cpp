@@ -29,11 +29,19 @@ std::optional<QString> TOutputServices::SaveFileName(const TSaveFileRequest &req
     return ChooseSaveFile(request);
 }
 
-bool TOutputServices::Trash(const QString &path) const
+bool TOutputServices::Trash(const QString &path, QString *inTrash) const
 {
-    if (MoveToTrash)
+    if (MoveToTrash) {
+        if (inTrash)
+            inTrash->clear();
         return MoveToTrash(path);
-    return lx::MoveToTrash(path);
+    }
+    return lx::MoveToTrash(path, inTrash);
+}
+
+bool TOutputServices::PutBack(const QString &inTrash, const QString &path) const
+{
+    return lx::PutBackFromTrash(inTrash, path);
 }
 
 void TOutputServices::Pump() const

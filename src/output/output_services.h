@@ -180,7 +180,11 @@ struct TOutputServices {
 
     QDate CurrentDate() const;
     std::optional<QString> SaveFileName(const TSaveFileRequest &request) const;
-    bool Trash(const QString &path) const;
+    // inTrash: the file's place in the trash, to put it back from (empty
+    // where the MoveToTrash hook moved it).
+    bool Trash(const QString &path, QString *inTrash = nullptr) const;
+    // A file Trash moved back under path (model/number_text.h).
+    bool PutBack(const QString &inTrash, const QString &path) const;
     void Pump() const;
     TPrintPanel &PanelRef() const;
     TRawPrinterSink &Sink() const;

@@ -67,34 +67,106 @@ void DeleteObjectsIf(TBMJob &job, Match match)
         job.DeleteObjects(gone);
 }
 
+std::int64_t g_quantityReads = 0;
+
+std::int64_t ReadQuantity(const TBMObject &o, int line)
+{
+    ++g_quantityReads;
+    return std::max<std::int64_t>(0, o.GetQuantity(line));
+}
+
 bool HasVariableField(const QString &line)
 {
     return line.contains(QLatin1String("@#")) && line.contains(QLatin1String("#@"));
 }
 
-// Running sums of a text's line quantities, made once per composition.
-class QuantitySums {
+} // namespace
+
+// What the composer reads of a text once and then looks up per copy: the
+// running sums of its line quantities and the most parts a divider splits
+// one of its lines into. The sums are made again when the text's line count
+// or its quantity list is no longer the one they were made from, the parts
+// when its line list is another.
+class TSheetTextMemory {
 public:
-    const std::vector<std::int64_t> &For(const TBMObject &o)
+    const std::vector<std::int64_t> &For(const TBMObject &o) { return EntryOf(o).sums; }
+
+    // The most parts div splits a line of o into (at least 1).
+    int Parts(const TBMObject &o, const QString &div)
     {
-        auto it = m_sums.find(&o);
-        if (it != m_sums.end())
-            return it->second;
-        std::vector<std::int64_t> sums;
-        sums.reserve(std::size_t(o.LineCount()));
-        std::int64_t total = 0;
-        for (int k = 1; k <= o.LineCount(); ++k) {
-            total += std::max<std::int64_t>(0, o.GetQuantity(k));
-            sums.push_back(total);
+        Entry &e = EntryOf(o);
+        if (e.parts < 0 || e.div != div || e.partsLines != o.Lines.constData()) {
+            e.div = div;
+            e.partsLines = o.Lines.constData();
+            e.parts = 1;
+            for (const QString &line : o.Lines)
+                e.parts = std::max(e.parts, PartsOf(line, div));
         }
-        return m_sums.emplace(&o, std::move(sums)).first->second;
+        return e.parts;
+    }
+
+    // A line of o, in the list at lines, changed from before to after (a
+    // counter writing its state back): the parts stay right unless that line
+    // held the most.
+    void LineChanged(const TBMObject &o, const QString *lines, const QString &before, const QString &after)
+    {
+        auto it = m_entries.find(&o);
+        if (it == m_entries.end() || it->second.parts < 0)
+            return;
+        Entry &e = it->second;
+        if (e.partsLines != lines) {
+            e.parts = -1; // counted in another list
+            return;
+        }
+        e.partsLines = o.Lines.constData(); // the write may have made the list its own
+        const int now = PartsOf(after, e.div);
+        if (now >= e.parts)
+            e.parts = now;
+        else if (PartsOf(before, e.div) == e.parts)
+            e.parts = -1;
     }
 
 private:
-    std::unordered_map<const TBMObject *, std::vector<std::int64_t>> m_sums;
+    struct Entry {
+        const QString *quantities = nullptr; // the list it was made from
+        qsizetype quantityCount = 0;
+        int lines = 0;
+        std::vector<std::int64_t> sums;
+        int parts = -1; // not counted yet
+        QString div;
+        const QString *partsLines = nullptr; // the lines they were counted in
+    };
+    std::unordered_map<const TBMObject *, Entry> m_entries;
+
+    static int PartsOf(const QString &line, const QString &div)
+    {
+        return div.isEmpty() ? 1 : int(line.count(div)) + 1;
+    }
+
+    Entry &EntryOf(const TBMObject &o)
+    {
+        Entry &e = m_entries[&o];
+        if (e.quantities == o.Quantities.constData() && e.quantityCount == o.Quantities.size()
+            && e.lines == o.LineCount() && std::size_t(e.lines) == e.sums.size())
+            return e;
+        e = Entry();
+        e.quantities = o.Quantities.constData();
+        e.quantityCount = o.Quantities.size();
+        e.lines = o.LineCount();
+        e.sums.reserve(std::size_t(e.lines));
+        std::int64_t total = 0;
+        for (int k = 1; k <= e.lines; ++k) {
+            total += ReadQuantity(o, k);
+            e.sums.push_back(total);
+        }
+        return e;
+    }
 };
 
-QuantitySums *g_sums = nullptr; // the sums of the composition running
+namespace {
+
+// The memory of the run or, without one, of the composition running.
+TSheetTextMemory *g_sums = nullptr;
 
 // The 1-based line serving copy n.
 int LineForCopy(const TBMObject &o, std::int64_t n, const std::vector<std::int64_t> &sums)
@@ -113,6 +185,13 @@ int LineForCopy(const TBMObject &o, std::int64_t n, const std::vector<std::int64
 }
 
 } // namespace
+
+TSheetTextRun::TSheetTextRun() : m_memory(std::make_unique<TSheetTextMemory>()), m_previous(g_sums)
+{
+    g_sums = m_memory.get();
+}
+
+TSheetTextRun::~TSheetTextRun() { g_sums = m_previous; }
 
 TSheetTargets &SheetTargets() { return g_targets; }
 TSheetRunState &SheetRunState() { return g_run; }
@@ -220,20 +299,35 @@ void LoadStripLayout(TMatrixObj &m)
 
 // ---- texts ----
 
+namespace {
+
+// The memory kept for a run holds the job's own texts: a generated copy
+// lives for one page and holds its one line.
+TSheetTextMemory *MemoryFor(const TBMObject &object) { return object.Generated ? nullptr : g_sums; }
+
+} // namespace
+
 std::int64_t CopyCountOfText(const TBMObject &object)
 {
     if (object.LineCount() > 0 && HasVariableField(object.Lines.first()))
         return VariableFieldCopies;
+    if (TSheetTextMemory *memory = MemoryFor(object)) {
+        const std::vector<std::int64_t> &sums = memory->For(object);
+        return sums.empty() ? 0 : sums.back();
+    }
     std::int64_t total = 0;
     for (int k = 1; k <= object.LineCount(); ++k)
-        total += std::max<std::int64_t>(0, object.GetQuantity(k));
+        total += ReadQuantity(object, k);
     return total;
 }
 
+std::int64_t SheetQuantityReads() { return g_quantityReads; }
+
 QString TextForCopy(TBMObject &object, std::int32_t n)
 {
-    QuantitySums local;
-    QuantitySums &sums = g_sums ? *g_sums : local;
+    TSheetTextMemory local;
+    TSheetTextMemory *const memory = MemoryFor(object);
+    TSheetTextMemory &sums = memory ? *memory : local;
     const int line = LineForCopy(object, n, sums.For(object));
     if (line == 0)
         return {};
@@ -241,8 +335,11 @@ QString TextForCopy(TBMObject &object, std::int32_t n)
     const QString before = source;
     QString dest;
     ExpandVariableFields(source, dest, n);
-    if (source != before)
+    if (source != before) {
+        const QString *lines = object.Lines.constData();
         object.SetLine(line, source);
+        sums.LineChanged(object, lines, before, source);
+    }
     return dest;
 }
 
@@ -425,7 +522,7 @@ struct Composition {
     std::int32_t maxGroup = 0;
     std::uint8_t layoutKind = 0;
     std::unordered_map<std::int32_t, const TBMObject *> headers; // group -> its data header
-    QuantitySums sums;
+    TSheetTextMemory sums;
     TFrameContext frame;
 
     bool PrintingTarget() const
@@ -498,14 +595,16 @@ struct Composition {
     void FillVariableText(TBMObject &source, TBMObject &copy, std::int32_t i)
     {
         flags.VariableFieldsEnabled = true;
+        // The copy lets go of the source's lines first: a counter writing
+        // its state back into them then copies none of them.
+        copy.Lines = QStringList();
+        copy.Quantities = QStringList();
         QString text = TextForCopy(source, m.OwnCanvas ? OutputState().PresentSignNo : i);
         if (text.contains(QLatin1String("#TC"))) {
             const std::int32_t colour = GetTextColorTag(text);
             copy.FillColor = copy.LineColor = colour;
             RemoveTextColorTags(text);
         }
-        copy.ClearLines();
-        copy.ClearQuantities();
         // The split switch cuts the text at the separator into lines; a
         // barcode just loses the separators.
         const QString sep = source.SeparatorText;
@@ -664,10 +763,7 @@ struct Composition {
         if (opt && opt->VertCondensing && source.LineCount() > 0) {
             QString div = opt->DivString;
             div.remove(QChar(0x00B4));
-            int parts = 1;
-            if (!div.isEmpty())
-                for (const QString &line : source.Lines)
-                    parts = std::max(parts, int(line.count(div)) + 1);
+            const int parts = g_sums->Parts(source, div);
             const double factor = source.LineSpacing * (parts - 1) + 1;
             if (factor != 0)
                 o->Size = std::int32_t(std::nearbyint(source.Height / factor));
@@ -779,7 +875,7 @@ public:
         PaintFlags.CountGlobalCounterNow = false;
         PaintFlags.GlobalCountersCounted = 0;
         PaintFlags.FirstCopyIndex = 1;
-        g_sums = nullptr;
+        g_sums = m_sums;
         m_m.LastIndex = m_count - 1;
     }
     void KeepCopies() { m_keepCopies = true; }
@@ -793,6 +889,7 @@ private:
     bool m_fields;
     int m_count;
     bool m_keepCopies = false;
+    TSheetTextMemory *m_sums = g_sums; // a run's memory outlives the composition
 };
 
 void PaintOn(TPaintCanvas &canvas, int firstCopy)
@@ -828,7 +925,8 @@ OutputResult BuildPageCopies(TMatrixObj &m)
     c.maxGroup = job.MaxGroupNumber();
     c.layoutKind = job.SendOrientation;
     c.frame.PrintingTarget = c.PrintingTarget();
-    g_sums = &c.sums;
+    if (!g_sums)
+        g_sums = &c.sums;
     for (int k = 1; k < c.objectCount; ++k) {
         const TBMObject &o = job.Items(k);
         if (o.Kind == ObjectKind::DataHeader && o.Group != 0)

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "output/output_services.h"
@@ -94,6 +95,28 @@ void RemoveGeneratedObjects(TMatrixObj &m);
 // The copies a text object's lines provide: the sum of the line
 // quantities, or 1,000,000 when its first line holds a variable field.
 std::int64_t CopyCountOfText(const TBMObject &object);
+// One output run's memory of its texts: while it lives, each text's copy
+// count, the running sums of its line quantities and the parts of its lines
+// are read once and looked up for every copy of every page, so that a run of
+// n labels from an n-row list reads n lines, not n per label. Open it once
+// the texts are filled (the text list and the copies' lines), around the
+// pages. Without one each composition reads them once for its page. A run
+// opened inside another starts empty and gives the outer one back.
+class TSheetTextMemory;
+class TSheetTextRun {
+public:
+    TSheetTextRun();
+    ~TSheetTextRun();
+    TSheetTextRun(const TSheetTextRun &) = delete;
+    TSheetTextRun &operator=(const TSheetTextRun &) = delete;
+
+private:
+    std::unique_ptr<TSheetTextMemory> m_memory;
+    TSheetTextMemory *m_previous;
+};
+// How many line quantities the composer has read since the program started,
+// so that a run can be checked to read each text's quantities once.
+std::int64_t SheetQuantityReads();
 // The expanded text of the line that serves copy n; a line whose fields
 // changed their own state is written back into the object.
 QString TextForCopy(TBMObject &object, std::int32_t n);

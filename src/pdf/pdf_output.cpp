@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -12,6 +13,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -459,6 +461,9 @@ public:
         CommitSheets();
     }
 
+    // Through the last sheet placed under its name: one that failed before
+    // it leaves a gap in the numbers, never a label numbered twice.
+    std::int32_t PagesOut(std::int32_t) const override { return m_placedThrough; }
     bool Failed() const { return m_failed; }
     const QString &Failure() const { return m_failure; }
     std::int32_t PagesWritten() const { return m_page; }
@@ -532,6 +537,7 @@ private:
                 });
                 m_pendingNames.insert(target);
                 m_produced.append(target);
+                m_pageOf.insert(target, m_page);
                 // The writer's now: a run that stops drops the page drawn
                 // next, never the file a writer is about to open by its
                 // name (it would make it again, left over after the run).
@@ -583,13 +589,22 @@ private:
             m_pendingNames.insert(target);
         }
         m_produced.append(target);
+        m_pageOf.insert(target, m_page);
         return true;
     }
 
+    // The message names the first sheet that failed (the sheets before it
+    // were written, whichever failure was noticed first), and says that an
+    // earlier file keeps the name only where one does.
     bool Fail(std::int32_t number, const QString &why)
     {
+        if (!m_failed || number < m_failedSheet) {
+            m_failedSheet = number;
+            struct stat st {};
+            const bool earlier = ::lstat(QFile::encodeName(m_setup.Names.Numbered(number)).constData(), &st) == 0;
+            m_failure = Filled(earlier ? 98000 : 98007, QString::number(number), why);
+        }
         m_failed = true;
-        m_failure = Filled(98000, QString::number(number), why);
         return false;
     }
 
@@ -604,20 +619,42 @@ private:
         }
         QStringList committed;
         QString error;
-        if (!m_sheets.Commit(&committed, &error) && !m_failed)
-            Fail(m_setup.FirstNumber + m_page - 1, error);
-        // Listed as written only now that they are.
+        const bool whole = m_sheets.Commit(&committed, &error);
         const QSet<QString> renamed(committed.begin(), committed.end());
+        if (!whole) {
+            // The first sheet of the batch that did not take its name.
+            std::int32_t number = m_setup.FirstNumber + m_page - 1;
+            for (const QString &file : std::as_const(m_produced))
+                if (m_pendingNames.contains(file) && !renamed.contains(file)) {
+                    number = NumberIn(file, number);
+                    break;
+                }
+            Fail(number, error);
+        }
+        // Listed as written only now that they are.
         TPDFTools *tools = Tools();
-        for (const QString &file : m_produced)
+        for (const QString &file : m_produced) {
+            const std::int32_t page = m_pageOf.take(file);
             if (!m_pendingNames.contains(file) || renamed.contains(file)) {
+                m_placedThrough = std::max(m_placedThrough, page);
                 if (m_setup.Listed)
                     OutputState().WrittenFiles << file;
                 if (tools && m_setup.RecordProduced)
                     tools->AddProducedFile(file);
             }
+        }
         m_produced.clear();
         m_pendingNames.clear();
+    }
+
+    // The sheet number of one of the numbered names, else otherwise.
+    std::int32_t NumberIn(const QString &target, std::int32_t otherwise) const
+    {
+        const QString prefix = m_setup.Names.Base + QStringLiteral(" - ");
+        const QString name = QFileInfo(target).fileName();
+        bool ok = false;
+        const int n = name.mid(prefix.size(), name.size() - prefix.size() - 4).toInt(&ok);
+        return ok && name.startsWith(prefix) ? n : otherwise;
     }
 
     // Whether every sheet the writer threads finished was written. The first
@@ -635,7 +672,7 @@ private:
             m_sheets.Discard(failure.Staged);
             m_produced.removeAll(m_setup.Names.Numbered(number));
         }
-        return m_failed ? false : Fail(failures.begin()->first, failures.begin()->second.Why);
+        return Fail(failures.begin()->first, failures.begin()->second.Why);
     }
 
     TPdfRun &m_run;
@@ -647,6 +684,8 @@ private:
     StagedFileBatch m_sheets;
     QString m_sheet; // the staged file of the page being drawn (empty: the work folder's)
     QStringList m_produced;
+    QHash<QString, std::int32_t> m_pageOf; // a produced file's page of the run
+    std::int32_t m_placedThrough = 0;
     QSet<QString> m_pendingNames;
     std::unique_ptr<SheetFileDevice> m_sheetFile; // outlives the writer
     std::unique_ptr<QPdfWriter> m_writer;
@@ -657,6 +696,7 @@ private:
     std::unique_ptr<TPaintCanvas> m_canvas;
     std::int32_t m_page = 0;
     bool m_failed = false;
+    std::int32_t m_failedSheet = 0;
     QString m_failure;
     Keep<std::int32_t> m_sheetWidth;
     Keep<std::int32_t> m_sheetHeight;
@@ -695,7 +735,6 @@ TLoopResult PageLoop(TPdfRun &run, const TPageLoopSetup &setup)
     const QSize points(std::max(1, ModelUnitsToPoints(l.MaterialWidth)), std::max(1, ModelUnitsToPoints(l.MaterialLength)));
     const std::uint8_t format = ProgramOptions ? ProgramOptions->PdfOptions.OUTPUTFORMAT : 0;
     TPdfPageDevice device(run, setup, points, format);
-    const std::int32_t printedBefore = job.PrintedCount;
     // Its own progress window: a printer run would also paint the
     // printers' background and save the job.
     TPrintRunOptions options;
@@ -705,9 +744,9 @@ TLoopResult PageLoop(TPdfRun &run, const TPageLoopSetup &setup)
     const TPrintRunResult r = PrintSheets(device, *input, QFileInfo(job.FileName).fileName(), options);
     out.Pages = device.PagesWritten();
     if (device.Failed()) {
-        // Nothing of this run counts; the earlier files of the failed names stay.
+        // The sheets placed before the failure counted (PagesOut); the
+        // earlier files of the failed names stay.
         OutputState().OutputCancelled = false;
-        job.PrintedCount = printedBefore;
         ShowError(device.Failure());
         out.Result = OutputResult::Failed;
         return out;

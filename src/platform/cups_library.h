@@ -15,7 +15,7 @@ namespace lx {
     X(cupsGetDests) X(cupsGetNamedDest) X(cupsFreeDests) X(cupsGetOption) X(cupsCopyDestInfo)                      \
     X(cupsFindDestDefault) X(cupsFreeDestInfo) X(ippGetValueTag) X(ippGetResolution) X(cupsLastErrorString)       \
     X(cupsServer) X(ippPort) X(cupsEncryption) X(httpConnect2) X(httpClose) X(cupsCreateJob) X(cupsCancelJob2)    \
-    X(cupsStartDocument) X(cupsWriteRequestData) X(cupsFinishDocument)
+    X(cupsStartDocument) X(cupsWriteRequestData) X(cupsFinishDocument) X(cupsLastError)
 
 struct CupsLibrary {
     LX_CUPS_FUNCTIONS(LX_LIBRARY_POINTER)

@@ -221,9 +221,16 @@ QString HeldFileName(int fd, QString *reason)
 
 } // namespace
 
+QString PdfPrinterWorkFolder(const QString &folder, uid_t user)
+{
+    // One per user: a folder another user's killed print left (theirs to
+    // write in and clean up) never stands in this user's way.
+    return QDir(folder).filePath(QStringLiteral(".ludex-pdf-work-%1").arg(user));
+}
+
 QString PdfPrinterWorkFolder(const QString &folder)
 {
-    return QDir(folder).filePath(QStringLiteral(".ludex-pdf-work"));
+    return PdfPrinterWorkFolder(folder, ::geteuid());
 }
 
 QString FreePdfFileName(const QString &folder, const QString &base, const std::function<bool(const QString &path)> &taken)

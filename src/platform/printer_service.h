@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -95,8 +97,10 @@ bool SelectPrinter(QPrinter &printer, const QString &name, const QString &pdfFil
 QString FreePdfFileName(const QString &folder, const QString &base,
                         const std::function<bool(const QString &path)> &taken = {});
 // The hidden folder inside a PDF folder in which the PDF printer writes its
-// files before they take their names.
+// files before they take their names: the user's own (".ludex-pdf-work-"
+// and the user's id), so that users sharing the folder never share it.
 QString PdfPrinterWorkFolder(const QString &folder);
+QString PdfPrinterWorkFolder(const QString &folder, uid_t user);
 
 class AtomicFileWriter;
 

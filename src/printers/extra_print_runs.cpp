@@ -581,6 +581,9 @@ TVariablePageResult PrintWithVariablePageSize(const TSpecialRunHooks &hooks)
     } forget;
     const std::int32_t margins = SheetMatrix.LeftBorder + SheetMatrix.RightBorder;
     int withText = 0;
+    // Measuring a row's texts looks its line up: each text's quantities are
+    // read once for all rows (every refill gives them the same ones).
+    TSheetTextRun texts;
     for (int r : wanted) {
         job.ClearAllPoints();
         ApplyTextListToJob(job, 1, rows, 0);

@@ -29,13 +29,12 @@ QImage PaintFullScreenPreview(QSize size)
     struct Restore {
         TBMJob &job;
         TBMObject &plate;
-        std::uint8_t toolSimulation, textFrames;
+        std::uint8_t textFrames;
         std::int32_t width, height;
         TScreenFactors factors;
         int zoomDepth;
         ~Restore()
         {
-            job.ToolSimulation = toolSimulation;
             job.ShowTextFrames = textFrames;
             plate.Width = width;
             plate.Height = height;
@@ -44,9 +43,11 @@ QImage PaintFullScreenPreview(QSize size)
             // The point lists were built for the preview's scale.
             job.ClearAllPoints();
         }
-    } restore{job, plate, job.ToolSimulation, job.ShowTextFrames, plate.Width, plate.Height, ScreenFactors,
+    } restore{job, plate, job.ShowTextFrames, plate.Width, plate.Height, ScreenFactors,
               ZoomHistoryDepth};
-    job.ToolSimulation = 1;
+    // The strokes are drawn as the page prints them, with the job's own
+    // tool simulation (forced on, each stroke piece took the tool's width
+    // with flat ends, and the joints showed spikes).
     job.ShowTextFrames = 0;
     const std::uint8_t turn = job.PrinterLayout.Orientation;
     if (turn == 3 || turn == 5)

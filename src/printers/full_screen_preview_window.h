@@ -1,6 +1,7 @@
 #pragma once
 // The whole plate painted on a window-filling box, as the drawing surface
-// paints it, with tool simulation on and text frames off; a job turned by
+// paints it, with text frames off and the strokes as the page prints them
+// (the job's own tool simulation); a job turned by
 // 90 degrees shows its plate turned. Nothing of the job changes.
 #include <QImage>
 #include <QWidget>

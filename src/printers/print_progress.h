@@ -11,7 +11,8 @@ class TPrintProgress {
 public:
     virtual ~TPrintProgress() = default;
     // Caption, headline, empty action line, bar 0..maximum at position;
-    // shows the window and lets pending events through.
+    // shows the window and lets pending events through. A window already
+    // shown keeps a Cancel pressed in it; CloseProgress forgets it.
     virtual void Start(int position, int maximum, const QString &headline, const QString &caption) = 0;
     virtual void SetPosition(int position) = 0;
     virtual int GetPosition() const = 0;

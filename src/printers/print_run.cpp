@@ -36,6 +36,7 @@
 #include "output/output_state.h"
 #include "output/sheet_composer.h"
 #include "output/control_lines.h"
+#include "platform/cups_library.h"
 #include "platform/int32_math.h"
 #include "platform/notifier.h"
 #include "platform/printer_service.h"
@@ -202,15 +203,70 @@ bool TQPrinterDevice::NewPage()
     return ok;
 }
 
+namespace {
+
+constexpr int kQueueRefusedText = 97290;
+
+// Where the print engine gives its document to a queue of the print system
+// when the painter ends (no file of its own).
+bool PrintsToQueue(const QPrinter &printer)
+{
+    return printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
+}
+
+// The print engine submits the document itself and keeps the print system's
+// answer to itself (the printer's state stays Active), but the answer is
+// the calling thread's last error of the library the engine shares with us.
+// A request of our own just before sets that error afresh.
+void ClearQueueAnswer(const QString &queue)
+{
+    const CupsLibrary &cups = Cups();
+    if (!cups.loaded)
+        return;
+    if (cups_dest_t *dest = cups.cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), nullptr))
+        cups.cupsFreeDests(1, dest);
+}
+
+// Empty when the queue took the document, else the message naming the
+// queue and the print system's reason.
+QString QueueRefusal(const QString &queue)
+{
+    const CupsLibrary &cups = Cups();
+    if (!cups.loaded)
+        return {};
+    const ipp_status_t status = cups.cupsLastError();
+    if (status < IPP_STATUS_REDIRECTION_OTHER_SITE)
+        return {};
+    const QString reason = QString::fromUtf8(cups.cupsLastErrorString());
+    const QString text = LanguagePropertyDialog().GetText(kQueueRefusedText);
+    return text.contains(QLatin1String("%2")) ? text.arg(queue, reason)
+                                              : text + QLatin1Char(' ') + queue + QStringLiteral(": ") + reason;
+}
+
+} // namespace
+
+bool TQPrinterDevice::EndPainter()
+{
+    const bool queue = PrintsToQueue(m_printer) && m_canvas && m_canvas->IsActive();
+    if (queue)
+        ClearQueueAnswer(m_printer.printerName());
+    m_canvas.reset();
+    if (!queue)
+        return true;
+    m_failure = QueueRefusal(m_printer.printerName());
+    return m_failure.isEmpty();
+}
+
 bool TQPrinterDevice::End()
 {
     // The painter ends before the printer, and the file is complete only then.
     const bool active = m_canvas && m_canvas->IsActive();
-    m_canvas.reset();
-    const bool ended = active && m_printer.printerState() != QPrinter::Error
+    const bool taken = EndPainter();
+    const bool ended = active && taken && m_printer.printerState() != QPrinter::Error
                        && m_printer.printerState() != QPrinter::Aborted;
     const std::unique_ptr<PdfPrinterDocument> document = std::move(m_document);
-    return ended && (!document || CommitPdfPrinterFile(*document, &m_failure));
+    m_out = ended && (!document || CommitPdfPrinterFile(*document, &m_failure));
+    return m_out;
 }
 
 void TQPrinterDevice::Abort()
@@ -218,7 +274,9 @@ void TQPrinterDevice::Abort()
     // The PDF engines behind QPrinter cannot withdraw a started document:
     // a queue gets the pages made so far, a file is not written (an older
     // file of its name stays).
-    m_canvas.reset();
+    const bool active = m_canvas && m_canvas->IsActive();
+    const bool file = m_document && !m_document->Target().isEmpty();
+    m_out = EndPainter() && active && !file;
     m_document.reset();
 }
 
@@ -453,11 +511,10 @@ public:
             o.Quantities = s.Quantities;
             o.SavedLineCount = s.SavedLineCount;
         }
-        // The reset counters a run counted on stay counted once its device
-        // took pages (a queue keeps what it got, the PDF output its finished
+        // The reset counters a run counted on stay counted once a page of
+        // it went out (a queue keeps what it got, the PDF output its placed
         // sheets): the next print goes on from them, a value may be skipped
-        // but none printed twice. A run that never started its device gives
-        // them back.
+        // but none printed twice. A run that sent nothing gives them back.
         auto &rewrites = CounterFieldRewrites();
         if (m_keepCounters) {
             for (std::size_t i = m_rewriteMark; i < rewrites.size(); ++i)
@@ -487,8 +544,8 @@ public:
     RunRestore &operator=(const RunRestore &) = delete;
 
     void Completed() { m_keepCounters = true; }
-    // From here on labels may go out and cannot be called back.
-    void DeviceStarted() { m_keepCounters = true; }
+    // Whether labels of the run went out: then the counters stay counted.
+    void KeepCounters(bool keep) { m_keepCounters = keep; }
 
 private:
     static inline int s_depth = 0;
@@ -599,6 +656,13 @@ bool CommitPdfPrinterFile(PdfPrinterDocument &document, QString *failure)
 
 namespace {
 
+TPrintProgress &RunProgress(const TPrintRunOptions &options)
+{
+    static TQuietPrintProgress quiet;
+    const bool shown = options.PrinterRun || options.ShowProgress;
+    return options.Reduced || !shown ? static_cast<TPrintProgress &>(quiet) : ProgressDlg();
+}
+
 // One run over the pages of a device.
 struct PageRun {
     TPrintDevice &device;
@@ -611,13 +675,20 @@ struct PageRun {
     int dpiX = 1, dpiY = 1;
     bool cancelled = false;
     std::int32_t pages = 0; // pages started
+    // The last copy drawn on each page of the device (a multi-matrix page
+    // holds several sheets of the plan).
+    std::vector<std::int32_t> lastCopyOnPage;
 
-    TPrintProgress &Progress() const
+    // The last copy on the first pages out of the device.
+    std::int32_t LastCopyOut(std::int32_t out) const
     {
-        static TQuietPrintProgress quiet;
-        const bool shown = options.PrinterRun || options.ShowProgress;
-        return options.Reduced || !shown ? static_cast<TPrintProgress &>(quiet) : ProgressDlg();
+        std::int32_t last = 0;
+        for (std::size_t i = 0; i < lastCopyOnPage.size() && i < std::size_t(std::max(0, out)); ++i)
+            last = std::max(last, lastCopyOnPage[i]);
+        return last;
     }
+
+    TPrintProgress &Progress() const { return RunProgress(options); }
     const TProgramOption *Opt() const { return ProgramOptions; }
     bool UseFrame() const { return Opt() && Opt()->UsePrintPageSize; }
     bool UseMarks() const { return !options.Reduced && Opt() && Opt()->UsePrintMarks; }
@@ -638,6 +709,12 @@ struct PageRun {
     // Paints the composer's current page; false when the run must stop.
     bool Paint()
     {
+        // Noted before: a page cut off still went out with what it got.
+        if (pages >= 1) {
+            if (lastCopyOnPage.size() < std::size_t(pages))
+                lastCopyOnPage.resize(std::size_t(pages), 0);
+            lastCopyOnPage[std::size_t(pages - 1)] = std::max(lastCopyOnPage[std::size_t(pages - 1)], m.LastCopy);
+        }
         CardLines().Clear();
         SheetTargets().GraphicCanvas = &device.Canvas();
         if (PaintSheetOnGraphicCanvas(m) == OutputResult::Cancelled || OutputState().OutputCancelled) {
@@ -908,6 +985,47 @@ struct PageRun {
     }
 };
 
+// The print counter after labels labels of the run went out, in the unit
+// a completed run counts (copies once where a field counts them once); only
+// on the print side, never in the usage calculation's pass. Counter
+// printing goes on after the value of the last label out.
+void CountPrintedLabels(TBMJob &job, const TPrintRunInput &input, const TPrintRunPlan &plan, std::int32_t labels,
+                        const TPrintRunOptions &options)
+{
+    const std::int64_t all = std::int64_t(plan.LastCopyLimit) - plan.SkippedLabels;
+    const bool complete = labels >= all;
+    if (options.Reduced || (SheetRunState().PdfPrintSide && !PaintFlags.UsageCalcActive)) {
+        const std::int64_t copies = std::max<std::int32_t>(1, plan.Copies);
+        std::int64_t grown = 0;
+        if (complete)
+            grown = PaintFlags.CopiesCounterUsed ? std::int64_t(plan.TotalCopies) : std::int64_t(plan.TotalCopies) * copies;
+        else
+            grown = PaintFlags.CopiesCounterUsed ? (std::int64_t(labels) + copies - 1) / copies : labels;
+        job.PrintedCount = std::int32_t(std::min<std::int64_t>(std::int64_t(job.PrintedCount) + grown, INT32_MAX));
+    }
+    // Counter printing ends at the last value it printed, whichever side
+    // this document was: the value is the same for every pass of the run.
+    if (!input.CounterPrint || !CounterPrintState().Active || PaintFlags.UsageCalcActive)
+        return;
+    if (complete) {
+        job.PrintedCount = CounterPrintState().LastValue;
+        return;
+    }
+    // The values rise label by label; the highest of those out, the empty
+    // positions in front included, so that none is printed twice.
+    const QStringList &values = FieldContext().CounterValueList;
+    const qsizetype upTo = std::min<qsizetype>(values.size(), qsizetype(labels) + plan.SkippedLabels);
+    std::optional<std::int32_t> last;
+    for (qsizetype i = 0; i < upTo; ++i) {
+        bool ok = false;
+        const int v = values.at(i).toInt(&ok);
+        if (ok && (!last || v > *last))
+            last = v;
+    }
+    if (last && *last > job.PrintedCount)
+        job.PrintedCount = *last;
+}
+
 void SaveAfterPrinting(TBMJob &job)
 {
     const TProgramOption *o = ProgramOptions;
@@ -954,15 +1072,25 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     // The costing reads the pages and copies of the last sheet output.
     job.SheetPageCount = plan.Pages;
     job.MatrixCopyCount = plan.TotalCopies;
+    GlobalCounterOutput *const counterOutput = FieldContext().CounterOutput;
+    // A Cancel pressed since the output began (the Print button's window is
+    // up before this run starts it again) stops it before anything goes out.
+    if (RunProgress(options).CancelRequested()) {
+        if (counterOutput)
+            counterOutput->NoteSent(false);
+        r.Result = OutputResult::Cancelled;
+        return r;
+    }
     if (!device.Begin(documentName)) {
+        if (counterOutput)
+            counterOutput->NoteSent(false);
         ShowError(device.FailureMessage().isEmpty() ? PrinterMissingText() : device.FailureMessage());
         r.Result = OutputResult::Failed;
         return r;
     }
-    restore.DeviceStarted();
     // Each counter's numbers for the whole run in one durable write.
-    if (GlobalCounterOutput *counters = FieldContext().CounterOutput)
-        counters->ExpectNumbers(std::int64_t(plan.LastCopyLimit) - plan.SkippedLabels);
+    if (counterOutput)
+        counterOutput->ExpectNumbers(std::int64_t(plan.LastCopyLimit) - plan.SkippedLabels);
     const bool cab = IsCabPrinter(job.PrinterName, CurrentPrinterService().MakeAndModel(job.PrinterName));
     ShiftBordersForPrinter(m, layout, cab, layout.Orientation);
     ApplyRunPlanToJob(job, m, plan, in.StartLabel);
@@ -985,7 +1113,19 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
         run.Progress().Start(0, plan.Pages, options.ProgressHeadline, options.ProgressCaption);
     }
     OutputState().LastModuleLabel = false;
-    bool completed = false;
+    // The texts are filled: each one's lines and quantities are read once for all pages.
+    TSheetTextRun texts;
+    // What went out counts, however the run ends: the print counter (or
+    // counter printing's last value) goes on after the last label out, the
+    // reset and global counters keep their numbers; nothing out, they come back.
+    const auto countOut = [&] {
+        const std::int32_t out = std::clamp(device.PagesOut(run.pages), 0, run.pages);
+        restore.KeepCounters(out > 0);
+        if (counterOutput)
+            counterOutput->NoteSent(out > 0);
+        if (out > 0)
+            CountPrintedLabels(job, input, plan, std::max(0, run.LastCopyOut(out) - plan.SkippedLabels), options);
+    };
     try {
         if (!multi && OutputState().ModulePrintActive)
             run.ModuleStrips();
@@ -999,36 +1139,36 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
         SheetTargets().GraphicCanvas = nullptr;
         run.Progress().CloseProgress();
         device.AbortAfterError();
+        countOut();
         throw;
     }
     SheetTargets().GraphicCanvas = nullptr;
-    run.Progress().CloseProgress();
+    // A Cancel pressed on the last page, or while its frames and marks were
+    // drawn, stops the run as one pressed before.
+    run.Stopped();
     r.Pages = run.pages;
     r.LastCopy = m.LastCopy;
+    bool completed = false;
     if (run.cancelled) {
         device.Abort();
+    } else {
+        // The window stays while the document ends (a file is written, a
+        // queue takes it): a Cancel meanwhile is not called complete.
+        completed = device.End();
+        if (completed)
+            run.Stopped();
+    }
+    run.Progress().CloseProgress();
+    countOut();
+    if (run.cancelled) {
         r.Result = OutputResult::Cancelled;
         return r;
     }
-    completed = device.End();
     if (!completed) {
         r.Result = OutputResult::Failed;
         ShowError(device.FailureMessage().isEmpty() ? PrinterMissingText() : device.FailureMessage());
         return r;
     }
-    // Counted only for a completed document, and only on the print side:
-    // the cut-data and single-card passes of the same labels count nothing,
-    // nor does the usage calculation's pass.
-    if (options.Reduced || (SheetRunState().PdfPrintSide && !PaintFlags.UsageCalcActive)) {
-        const std::int64_t grown = PaintFlags.CopiesCounterUsed ? std::int64_t(plan.TotalCopies)
-                                                                : std::int64_t(plan.TotalCopies) * plan.Copies;
-        job.PrintedCount = std::int32_t(std::min<std::int64_t>(std::int64_t(job.PrintedCount) + grown, INT32_MAX));
-    }
-    // Counter printing ends at the last value it printed, whichever side
-    // this document was: the value is the same for every pass of the run.
-    if (input.CounterPrint && CounterPrintState().Active && !PaintFlags.UsageCalcActive)
-        job.PrintedCount = CounterPrintState().LastValue;
-    restore.Completed();
     if (options.PrinterRun)
         SaveAfterPrinting(job);
     r.Result = OutputResult::Done;
@@ -1040,6 +1180,20 @@ TCounterPrintState &CounterPrintState()
     static TCounterPrintState state;
     return state;
 }
+
+namespace {
+
+// The rows the selection range prints: the marked ones, also while the
+// selection view shows only those.
+int MarkedRowsToPrint()
+{
+    if (!SelectionViewActive)
+        return CountMarkedTextListRows();
+    const std::vector<int> &rows = SelectionRowMap();
+    return int(std::count_if(rows.begin(), rows.end(), [](int row) { return row > 0; }));
+}
+
+} // namespace
 
 std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet)
 {
@@ -1074,6 +1228,21 @@ std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet)
             return std::nullopt;
         }
         *f.target = v;
+    }
+    // A range that holds no label prints nothing at all: no blank page, no
+    // count, and nothing is asked or moved before it.
+    if ((in.Range == PrintRange::Pages || in.Range == PrintRange::Area)
+        && std::int64_t(in.LastValue) - in.StartValue + 1 <= 0) {
+        const QString message = t.GetText(97005), from = t.GetText(97003), to = t.GetText(97004);
+        const QString first = QString::number(in.StartValue), last = QString::number(in.LastValue);
+        ShowError(message.contains(QLatin1String("%4"))
+                      ? message.arg(from, first, to, last)
+                      : message + from + u' ' + first + QStringLiteral(", ") + to + u' ' + last);
+        return std::nullopt;
+    }
+    if (in.Range == PrintRange::Selection && MarkedRowsToPrint() == 0) {
+        ShowError(t.GetText(97006));
+        return std::nullopt;
     }
     return in;
 }

@@ -97,6 +97,11 @@ public:
     // Why Begin or End failed, in the user's language and naming the file;
     // empty: the printer is missing.
     virtual QString FailureMessage() const { return {}; }
+    // After End, Abort or AbortAfterError: how many of the begun pages left
+    // the program (taken by a queue, placed as a file), counted from the
+    // first; the numbers on them are used however the print ends. A device
+    // that cannot tell says all of them.
+    virtual std::int32_t PagesOut(std::int32_t begun) const { return begun; }
 };
 
 // Pen, brush, mode, clip and pen position as a fresh canvas has them.
@@ -118,13 +123,20 @@ public:
     bool End() override;
     void Abort() override;
     QString FailureMessage() const override { return m_failure; }
+    std::int32_t PagesOut(std::int32_t begun) const override { return m_out ? begun : 0; }
 
 private:
+    // Ends the painter: the file is complete, or the print engine gives
+    // the document to its queue. False (the reason in m_failure) when the
+    // queue did not take it.
+    bool EndPainter();
+
     QPrinter &m_printer;
     std::function<QString()> m_nextPdfName;
     std::unique_ptr<PdfPrinterDocument> m_document;
     std::unique_ptr<TPaintCanvas> m_canvas;
     QString m_failure;
+    bool m_out = false;
 };
 
 // ---- what a page carries besides the copies ----
@@ -226,13 +238,17 @@ TCounterPrintState &CounterPrintState();
 // a multi-matrix page (grid or position list). The selection range prints
 // the marked text rows. The job's lines and objects, the text list and its
 // selection view, the borders, options and the composer's state are put
-// back on every way out; the print counter grows only for a completed
-// document.
+// back on every way out. The print counter grows by the labels on the
+// pages that went out (PagesOut), however the run ends: a stopped print's
+// labels are not numbered again by the next. A Cancel in the progress
+// window, pressed before the run or while the document ends, stops it.
 TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, const QString &documentName,
                             const TPrintRunOptions &options = {});
 
 // The input from the print panel, the options and the text list; no value
-// (after a message naming the field) when a panel value is no number.
+// (after a message naming the field) when a panel value is no number, when
+// the range's "To" lies before its "From", or when the selection range
+// has no marked row: a print of no label is refused, not printed blank.
 std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet);
 
 struct TSheetOutputRun {

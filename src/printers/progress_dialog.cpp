@@ -55,7 +55,11 @@ void TProgressDlg::Translate() { CancelButton->setText(m_store.GetText(179)); }
 
 void TProgressDlg::Start(int position, int maximum, const QString &headline, const QString &caption)
 {
-    m_cancel = false;
+    // Up already, the window belongs to the output under way (the Print
+    // button starts it, then each print run): a Cancel pressed meanwhile
+    // stands. Closed, it starts afresh.
+    if (!isVisible())
+        m_cancel = false;
     setWindowTitle(caption);
     ActionLabel->clear();
     HeadLineLabel->setText(headline);
@@ -86,7 +90,11 @@ void TProgressDlg::ShowProgress()
     raise();
 }
 
-void TProgressDlg::CloseProgress() { hide(); }
+void TProgressDlg::CloseProgress()
+{
+    hide();
+    m_cancel = false;
+}
 
 bool TProgressDlg::CancelRequested()
 {

@@ -390,6 +390,8 @@ OutputResult OutputScriptPrinter()
     OutputResult result = OutputResult::Failed;
     std::optional<FieldCounterError> refused;
     {
+        // The texts are filled: each one's lines and quantities are read once for all labels.
+        TSheetTextRun texts;
         // The converter and the progress window are given back on every
         // way out, before a message is shown.
         const auto giveBack = qScopeGuard([&] {

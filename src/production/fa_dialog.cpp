@@ -371,6 +371,17 @@ TLudexFADlg::TLudexFADlg(TLudexFAProject &article, TLudexFADataBase &db, TLangua
         if (item->row() == DrillsPositionGrid->rowCount() - 1 && !item->text().isEmpty())
             DrillsPositionGrid->setRowCount(DrillsPositionGrid->rowCount() + 1);
     });
+    // The identity names the article: the summary and the work steps show
+    // each key at once, without rewriting the field being typed in.
+    const auto identityChanged = [this] {
+        if (!m_loading)
+            RefreshIdentity();
+    };
+    // Only what the user types or picks: filling the lists must not store them.
+    for (QLineEdit *e : {IDNumberEdit, VersionEdit, ResourceComboBox->lineEdit(), MaterialCodeComboBox->lineEdit()})
+        connect(e, &QLineEdit::textEdited, this, identityChanged);
+    for (QComboBox *c : {ResourceComboBox, MaterialCodeComboBox})
+        connect(c, &QComboBox::activated, this, identityChanged);
     connect(PAType, &QComboBox::activated, this, [this] {
         if (!m_loading)
             StoreControls();
@@ -454,7 +465,11 @@ void TLudexFADlg::Prepare()
     m_db.LoadResources();
     m_db.LoadParameterSets();
     Translate();
-    WorkAreaPageControl->setTabVisible(ResourcePage, false);
+    // Only when it changes: hiding a hidden tab drops the tab bar's pending
+    // relayout, and captions translated while the window was closed keep the
+    // old language's widths.
+    if (WorkAreaPageControl->isTabVisible(ResourcePage))
+        WorkAreaPageControl->setTabVisible(ResourcePage, false);
     {
         const QSignalBlocker block(WorkAreaPageControl);
         WorkAreaPageControl->setCurrentIndex(ArticlePage);
@@ -550,60 +565,13 @@ void TLudexFADlg::LoadControls()
     DrillDistanceYEdit->setText(Num(a.HoleDistanceY));
     DrillDiameterEdit->setText(Num(a.HoleHeight));
     DrillWidthEdit->setText(Num(a.HoleWidth));
-    // 10: the summary
-    {
-        const QStringList t = Items(89387);
-        auto at = [&](int i) { return i < t.size() ? t[i] : QString(); };
-        const QString u = a.UnitText;
-        QStringList memo;
-        memo << a.DisplayName();
-        memo << QStringLiteral("\t") + at(0) + QStringLiteral("\t\t") + a.MaterialDescription;
-        memo << QStringLiteral("\t") + at(1) + QStringLiteral("\t\t") + a.Colour;
-        memo << QStringLiteral("\t") + at(2) + QStringLiteral("\t") + a.Resource + QLatin1Char(' ');
-        memo << QStringLiteral("\t") + at(3) + QStringLiteral("\t") + Num(a.CardWidth) + QStringLiteral(" x ")
-                    + Num(a.CardLength) + QLatin1Char(' ') + u + at(4) + Num(a.Thickness) + QLatin1Char(' ') + u;
-        const QStringList shapes = Items(89353);
-        if (a.Shape == 0 || a.Shape == 1)
-            memo << QStringLiteral("\t") + at(5) + QStringLiteral("\t\t") + shapes.value(a.Shape);
-        else if (a.Shape == 3)
-            memo << QStringLiteral("\t") + at(5) + QStringLiteral("\t\t") + shapes.value(2) + at(14)
-                        + Num(a.CornerRadius) + QLatin1Char(' ') + u;
-        if (a.UseHoles && a.HoleMode > 0) {
-            const QString mode = Items(89388).value(a.HoleMode - 1);
-            memo << QString();
-            if (a.HoleType == 0) {
-                memo << at(6) + QStringLiteral("\t") + QString::number(a.HoleCount());
-                memo << QStringLiteral("\t") + mode;
-                memo << QStringLiteral("\t") + at(9) + Num(a.HoleHeight) + QLatin1Char(' ') + u;
-                memo << QStringLiteral("\t") + at(10) + Num(a.HoleDistance) + QLatin1Char(' ') + u;
-            } else if (slot) {
-                memo << (a.HoleType == 1 ? at(7) : at(8)) + QStringLiteral("\t") + QString::number(a.HoleCount());
-                memo << QStringLiteral("\t") + mode;
-                memo << QStringLiteral("\t") + at(11) + Num(a.HoleWidth) + QStringLiteral(" x ") + Num(a.HoleHeight)
-                            + QLatin1Char(' ') + u;
-                memo << QStringLiteral("\t") + at(12) + Num(a.HoleDistanceX) + at(13) + Num(a.HoleDistanceY)
-                            + QLatin1Char(' ') + u;
-            }
-        }
-        LudexFAInfoMemo->setPlainText(memo.join(QLatin1Char('\n')));
-    }
+    // 10
+    ShowSummary();
     // 11
     a.CalculateConsumption(m_db);
     MatrixUsageRatioLabel->setText(Num(a.MatrixUsageRatio * 100) + QStringLiteral(" %"));
-    // 12: the work steps
-    const int keepRow = WorkstepsGrid->currentRow();
-    WorkstepsGrid->clearContents();
-    WorkstepsGrid->setRowCount(std::max(a.WorkStepCount, 1));
-    for (int i = 1; i <= a.WorkStepCount; ++i) {
-        const TSingleWorkStep s = a.GetWorkStep(i);
-        SetGridCellText(WorkstepsGrid, i - 1, 0, QString::number(i));
-        SetGridCellText(WorkstepsGrid, i - 1, 1,
-                s.ResourceId + QLatin1Char(' ') + a.Number + QLatin1Char('-') + a.Version + QStringLiteral(" M")
-                    + s.MaterialCode);
-        SetGridCellText(WorkstepsGrid, i - 1, 2, Num(s.QuantityPerStep));
-    }
-    if (keepRow >= 0 && keepRow < WorkstepsGrid->rowCount())
-        WorkstepsGrid->setCurrentCell(keepRow, 0);
+    // 12
+    ShowWorkSteps();
     // 13: the lists to choose from
     if (WorkStepPageSheet->currentIndex() == 0) {
         MaterialCodesListBox->clear();
@@ -617,7 +585,74 @@ void TLudexFADlg::LoadControls()
         if (ResourceIDListbox->count() > 0)
             ResourceIDListbox->setCurrentRow(0);
     }
-    // 14: the selected work step
+    // 14
+    ShowSelectedWorkStep();
+    // 15
+    UseMaterialCommentsCheckbox->setChecked(m_comments);
+    m_loading = false;
+}
+
+void TLudexFADlg::ShowSummary()
+{
+    const TLudexFAProject &a = m_article;
+    const bool slot = a.HoleType == 1 || a.HoleType == 2;
+    const QStringList t = Items(89387);
+    auto at = [&](int i) { return i < t.size() ? t[i] : QString(); };
+    const QString u = a.UnitText;
+    QStringList memo;
+    memo << a.DisplayName();
+    memo << QStringLiteral("\t") + at(0) + QStringLiteral("\t\t") + a.MaterialDescription;
+    memo << QStringLiteral("\t") + at(1) + QStringLiteral("\t\t") + a.Colour;
+    memo << QStringLiteral("\t") + at(2) + QStringLiteral("\t") + a.Resource + QLatin1Char(' ');
+    memo << QStringLiteral("\t") + at(3) + QStringLiteral("\t") + Num(a.CardWidth) + QStringLiteral(" x ")
+                + Num(a.CardLength) + QLatin1Char(' ') + u + at(4) + Num(a.Thickness) + QLatin1Char(' ') + u;
+    const QStringList shapes = Items(89353);
+    if (a.Shape == 0 || a.Shape == 1)
+        memo << QStringLiteral("\t") + at(5) + QStringLiteral("\t\t") + shapes.value(a.Shape);
+    else if (a.Shape == 3)
+        memo << QStringLiteral("\t") + at(5) + QStringLiteral("\t\t") + shapes.value(2) + at(14)
+                    + Num(a.CornerRadius) + QLatin1Char(' ') + u;
+    if (a.UseHoles && a.HoleMode > 0) {
+        const QString mode = Items(89388).value(a.HoleMode - 1);
+        memo << QString();
+        if (a.HoleType == 0) {
+            memo << at(6) + QStringLiteral("\t") + QString::number(a.HoleCount());
+            memo << QStringLiteral("\t") + mode;
+            memo << QStringLiteral("\t") + at(9) + Num(a.HoleHeight) + QLatin1Char(' ') + u;
+            memo << QStringLiteral("\t") + at(10) + Num(a.HoleDistance) + QLatin1Char(' ') + u;
+        } else if (slot) {
+            memo << (a.HoleType == 1 ? at(7) : at(8)) + QStringLiteral("\t") + QString::number(a.HoleCount());
+            memo << QStringLiteral("\t") + mode;
+            memo << QStringLiteral("\t") + at(11) + Num(a.HoleWidth) + QStringLiteral(" x ") + Num(a.HoleHeight)
+                        + QLatin1Char(' ') + u;
+            memo << QStringLiteral("\t") + at(12) + Num(a.HoleDistanceX) + at(13) + Num(a.HoleDistanceY)
+                        + QLatin1Char(' ') + u;
+        }
+    }
+    LudexFAInfoMemo->setPlainText(memo.join(QLatin1Char('\n')));
+}
+
+void TLudexFADlg::ShowWorkSteps()
+{
+    const TLudexFAProject &a = m_article;
+    const int keepRow = WorkstepsGrid->currentRow();
+    WorkstepsGrid->clearContents();
+    WorkstepsGrid->setRowCount(std::max(a.WorkStepCount, 1));
+    for (int i = 1; i <= a.WorkStepCount; ++i) {
+        const TSingleWorkStep s = a.GetWorkStep(i);
+        SetGridCellText(WorkstepsGrid, i - 1, 0, QString::number(i));
+        SetGridCellText(WorkstepsGrid, i - 1, 1,
+                s.ResourceId + QLatin1Char(' ') + a.Number + QLatin1Char('-') + a.Version + QStringLiteral(" M")
+                    + s.MaterialCode);
+        SetGridCellText(WorkstepsGrid, i - 1, 2, Num(s.QuantityPerStep));
+    }
+    if (keepRow >= 0 && keepRow < WorkstepsGrid->rowCount())
+        WorkstepsGrid->setCurrentCell(keepRow, 0);
+}
+
+void TLudexFADlg::ShowSelectedWorkStep()
+{
+    const TLudexFAProject &a = m_article;
     SinglePosInfoMemo->clear();
     const int r = WorkstepsGrid->currentRow() + 1;
     if (r >= 1 && r <= a.WorkStepCount) {
@@ -638,9 +673,6 @@ void TLudexFADlg::LoadControls()
         }
         SinglePosInfoMemo->setPlainText(memo.join(QLatin1Char('\n')));
     }
-    // 15
-    UseMaterialCommentsCheckbox->setChecked(m_comments);
-    m_loading = false;
 }
 
 void TLudexFADlg::StoreControls()
@@ -715,6 +747,16 @@ void TLudexFADlg::ApplyAndRefresh()
         PaintLayoutPreview(MatrixPreviewImageBox2, MaterialPreviewImageBox2, DrillPreviewPanel);
     if (!m_loading)
         LoadControls();
+}
+
+void TLudexFADlg::RefreshIdentity()
+{
+    StoreControls();
+    m_loading = true;
+    ShowSummary();
+    ShowWorkSteps();
+    ShowSelectedWorkStep();
+    m_loading = false;
 }
 
 void TLudexFADlg::PaintLayoutPreview(QLabel *sheetImage, QLabel *materialImage, QWidget *panel)

@@ -99,6 +99,9 @@ public:
     void LoadControls();
     void StoreControls();
     void ApplyAndRefresh();
+    // Stores the controls and shows the article's name where it appears,
+    // leaving the fields as they are.
+    void RefreshIdentity();
     void FillLinkedResources();
     void FillConsumptionGrid();
     void PaintLayoutPreview(QLabel *sheetImage, QLabel *materialImage, QWidget *panel);
@@ -132,6 +135,9 @@ private:
     QString Text(int number) const;
     QStringList Items(int number) const;
     bool Save();
+    void ShowSummary();
+    void ShowWorkSteps();
+    void ShowSelectedWorkStep();
     void AddMaterialConsumptionRow(int step);
     void AddResourceConsumptionRow(int step);
     int AppendConsumptionRow();

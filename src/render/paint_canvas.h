@@ -117,6 +117,11 @@ public:
     // Smoothing for the drawings in model units; the pixel drawings stay aliased.
     void SetSmoothing(bool on);
 
+    // The objects' name labels: editing aids of a fixed size in pixels. A
+    // picture too small to hold them beside the objects leaves them out.
+    void SetNameLabels(bool on) { m_nameLabels = on; }
+    bool NameLabels() const { return m_nameLabels; }
+
 private:
     void Start(QPaintDevice &device);
     void ApplyPen();
@@ -136,6 +141,7 @@ private:
     QPoint m_penPos;
     bool m_penDirty = true;
     bool m_brushDirty = true;
+    bool m_nameLabels = true;
 };
 
 } // namespace lx

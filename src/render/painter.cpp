@@ -24,6 +24,7 @@
 #include "render/debug_aids.h"
 #include "model/group_lookup.h"
 #include "model/program_state.h"
+#include "i18n/language_text_store.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
 #include "render/engraving_font_path.h"
@@ -745,16 +746,22 @@ void TEngrave::PaintDataObject(TBMJob &job, TBMObject &o)
         return;
     const bool isPdf = o.FontType == FontKind::PdfPage;
     const bool nameLabel =
-        (!o.Name.isEmpty() && o.Radius == 0 && !isPdf && o.Name != QLatin1String(PrintMarkerName))
-        || (isPdf && !o.Name.isEmpty() && o.Radius == 0 && o.PDFData.JobPage == PaintFlags.CurrentTextRow);
+        canvas.NameLabels()
+        && ((!o.Name.isEmpty() && o.Radius == 0 && !isPdf && o.Name != QLatin1String(PrintMarkerName))
+            || (isPdf && !o.Name.isEmpty() && o.Radius == 0 && o.PDFData.JobPage == PaintFlags.CurrentTextRow));
     if (nameLabel) {
         std::int32_t x = o.XL;
         std::int32_t y = o.YL;
         lx::SlantRotatePoint(x, y, c.PaintSlant, c.PaintAngle, o.AnchorX, o.AnchorY);
         QFont font(QStringLiteral("Arial"));
         font.setPointSize(8);
+        // A variable text without columns is named so in the language it was
+        // made in; the label shows the language in force.
+        const TLanguagePropertyDialog &store = LanguagePropertyDialog();
+        const QString label =
+            variable && store.IsTextInAnyLanguage(990, o.Name) ? store.GetText(990) : o.Name;
         const QPoint p = ToScreen(x, y);
-        canvas.TextOut(p.x() + 2, p.y() + 2, o.Name, font, Black);
+        canvas.TextOut(p.x() + 2, p.y() + 2, label, font, Black);
     }
     if (!o.TextFlags.Has(0) && !o.TextFlags.Has(1)) {
         GroupBounds(o.Group);

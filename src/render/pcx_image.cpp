@@ -100,8 +100,22 @@ PcxError WriteIndexed(const QImage &image, int bits, QByteArray &out)
     const int row = RowBytes(bits, w);
     QByteArray data;
     data.reserve(qsizetype(2) * row * h);
-    for (int y = 0; y < h; ++y)
-        PcxEncodeRow(image.constScanLine(y), row, data);
+    // The bits past the width in a row's last byte are whatever the image
+    // holds there (a QImage conversion leaves them undefined): written as
+    // zero, so that the same picture always gives the same file.
+    const int spare = bits == 1 ? row * 8 - w : 0;
+    const std::uint8_t keep = std::uint8_t(0xFF << spare);
+    std::vector<std::uint8_t> line(std::size_t(row), 0);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t *in = image.constScanLine(y);
+        if (spare == 0) {
+            PcxEncodeRow(in, row, data);
+            continue;
+        }
+        std::memcpy(line.data(), in, std::size_t(row));
+        line.back() &= keep;
+        PcxEncodeRow(line.data(), row, data);
+    }
     QList<QRgb> colours = image.colorTable();
     out = NewHeader(bits, 1, w, h, row) + data + PaletteBlockOf(colours);
     return PcxError::None;

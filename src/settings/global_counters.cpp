@@ -523,7 +523,16 @@ void GlobalCounterOutput::ReleaseAll()
     m_locks.clear(); // each lock removes its file
     m_used.clear();
     m_expected = 0;
+    m_sent = Sent::Untold;
     m_open = false;
+}
+
+void GlobalCounterOutput::NoteSent(bool anything)
+{
+    if (anything)
+        m_sent = Sent::Something;
+    else if (m_sent == Sent::Untold)
+        m_sent = Sent::Nothing;
 }
 
 void GlobalCounterOutput::Commit()
@@ -555,10 +564,10 @@ void GlobalCounterOutput::Abort()
         return;
     for (const auto &[index, used] : m_used) {
         TGlobalCounterValues &c = m_counters[index];
-        // Whether a number went out is not known here (a queue keeps the
-        // pages it got): one issued stays used, a gap rather than a second
-        // label with it.
-        const bool issued = Ahead(used.issued, used.asRead.StoredValue) > 0;
+        // Unless the output told that nothing went out, a number issued may
+        // be on a page a queue keeps: it stays used, a gap rather than a
+        // second label with it.
+        const bool issued = m_sent != Sent::Nothing && Ahead(used.issued, used.asRead.StoredValue) > 0;
         c.StoredValue = issued ? used.issued : used.asRead.StoredValue;
         c.RunningValue = c.StoredValue;
         if (used.fileExisted) {

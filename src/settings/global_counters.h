@@ -134,10 +134,16 @@ public:
     // not used are neither changed nor written. A write that fails throws
     // IniWriteError after every lock is released.
     void Commit();
+    // What the output's documents sent: a print run tells after each
+    // document whether any page of it left the program (to a queue, into a
+    // placed file). Once one did, it stays so for the output.
+    void NoteSent(bool anything);
+
     // An output that was not done. A number handed to an expansion may be
     // on a page a queue already has or a sheet that was kept: the counters
     // that issued numbers keep the last one issued (StoredValue and
-    // RunningValue), the others get their value as read. Their files get
+    // RunningValue), the others get their value as read. Where every
+    // document told that nothing went out, all get their value as read. Their files get
     // that value (numbers reserved beyond it are given back, the in-use mark
     // cleared), locks released.
     // The file is set only while it still holds this output's reservation:
@@ -160,6 +166,8 @@ private:
     CounterWaitCallback m_keepWaiting;
     CounterLockOptions m_options;
     bool m_open = false;
+    enum class Sent { Untold, Nothing, Something };
+    Sent m_sent = Sent::Untold;
     std::int32_t m_expected = 0; // numbers a reservation takes at once; 0: a few, growing
     struct UsedCounter {
         TGlobalCounterValues asRead; // as read from the file, for Abort

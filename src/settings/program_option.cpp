@@ -794,7 +794,7 @@ void TProgramOption::LoadFolders()
     DirText = folder("TEXT", QStringLiteral("%DATA%/Text"));
     DirGraphics = folder("GRAPHICS", QStringLiteral("%PROGRAM%/Graphics"));
     DirSend = folder("SEND", QStringLiteral("%DATA%/Output"));
-    DirSymbol = folder("SYMBOL", QStringLiteral("%PROGRAM%/Symbols"));
+    DirSymbol = folder("SYMBOL", QStringLiteral("%DATA%/Symbols"));
     DirTemplate = folder("TEMPLATE", QStringLiteral("%PROGRAM%/Template"));
     DirAutoJob = folder("AUTOJOB", QStringLiteral("%DATA%/AutoJob"));
     DirCommon = folder("COMMON", QStringLiteral("%DATA%/Common"));
@@ -812,6 +812,10 @@ void TProgramOption::LoadFolders()
     for (const QString *dir : {&DirJobs, &DirLayouts, &DirText, &DirGraphics, &DirSend, &DirTemplate, &DirAutoJob,
                                &DirCommon, &DirPartsList, &DirGlobalCounter, &DirTemp, &DirPdfOutput})
         CreateFolderIfMissing(*dir);
+    // Symbols are the user's files: none go into the program folder (the
+    // symbol dialogs open the data folder's then).
+    if (!IsInProgramFolder(DirSymbol))
+        CreateFolderIfMissing(DirSymbol);
     if (!DirTemp.isEmpty())
         CreateFolderIfMissing(QDir(DirTemp).filePath(QStringLiteral("PDFComp")));
 }

@@ -102,6 +102,20 @@ QString ErpCsvDir() { return QDir(OrderDir()).filePath(QStringLiteral("ZiduruCSV
 QString ResourceDir() { return QDir(OrderDir()).filePath(QStringLiteral("Produktion/Ressourcen")); }
 QString ProductionArticleDir() { return QDir(OrderDir()).filePath(QStringLiteral("Produktion/Artikel")); }
 
+QString SymbolDialogFolder(const QString &configured)
+{
+    if (configured.trimmed().isEmpty())
+        return configured;
+    // A dialog told to open a folder that is not there stays where it was.
+    // Nothing is made in the program folder (an older settings file named
+    // one there).
+    if (QFileInfo(configured).isDir() || (!IsInProgramFolder(configured) && QDir().mkpath(configured)))
+        return configured;
+    const QString own = QDir(UserDataDir()).filePath(QStringLiteral("Symbols"));
+    QDir().mkpath(own);
+    return own;
+}
+
 void SetUserDataDirOverride(const QString &dir)
 {
     DataDirOverride() = dir;

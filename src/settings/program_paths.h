@@ -37,6 +37,11 @@ QString ErpCsvDir();    // "Auftrag/ZiduruCSV"
 QString ResourceDir();  // "Auftrag/Produktion/Ressourcen"
 QString ProductionArticleDir(); // "Auftrag/Produktion/Artikel"
 
+// The folder the symbol dialogs open: configured (DIR SYMBOL), made when
+// missing; where it cannot be made, or would be made in the program folder,
+// the data folder's "Symbols", made too. An empty setting stays empty.
+QString SymbolDialogFolder(const QString &configured);
+
 // Whether path is the program folder or lies below it (links resolved):
 // an installed program folder may be read-only, and nothing is written there.
 bool IsInProgramFolder(const QString &path);

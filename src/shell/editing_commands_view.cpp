@@ -813,6 +813,12 @@ void EditingCommands::Install()
         Repaint();
     });
     On("EditMarkedText", [this] {
+        // The properties window edits fixed texts only; a variable text's
+        // values are edited in its own editor.
+        if (CurrentJob && ObjectPopupState(*CurrentJob, false, false).VariableTextEdit) {
+            m_form.RunCommand(QStringLiteral("VariableTextEditor"));
+            return;
+        }
         if (TObjectPropertiesModel *model = Properties())
             model->EditButtonClick();
         Repaint();

@@ -26,6 +26,7 @@
 #include "render/painter.h"
 #include "render/screen_factors.h"
 #include "settings/program_option.h"
+#include "settings/program_paths.h"
 #include "shell/command_rights.h"
 #include "shell/file_dialog_service.h"
 #include "shell/foreign_job_import.h"
@@ -462,6 +463,14 @@ void TFileCommands::SaveSymbolFileMenuItemClick()
 {
     if (!CheckRight("SaveSymbol") || !CurrentJob)
         return;
+    // A symbol of no objects would insert nothing, without a word.
+    bool anyMarked = false;
+    for (int i = 1; i < CurrentJob->Count() && !anyMarked; ++i)
+        anyMarked = CurrentJob->Items(i).Marked != 0;
+    if (!anyMarked) {
+        ShowMessage({Text(21010), MessageText(51), MessageIcon::Warning, MessageButton::Ok});
+        return;
+    }
     TFileDialogRequest r;
     r.Kind = FileDialogKind::Save;
     r.Name = QStringLiteral("SymbolSaveDialog");
@@ -469,7 +478,7 @@ void TFileCommands::SaveSymbolFileMenuItemClick()
     r.Filter = Text(21001);
     r.DefaultExtension = QStringLiteral("bms");
     r.OverwritePrompt = true;
-    r.InitialFolder = InitialFolder(Options().DirSymbol, false);
+    r.InitialFolder = InitialFolder(SymbolDialogFolder(Options().DirSymbol), false);
     const TFileDialogAnswer a = FileDialogs().Run(r);
     if (!a.Accepted)
         return;
@@ -724,7 +733,7 @@ void TFileCommands::OpenSymbolFileMenuItemClick()
     r.Filter = Text(21001);
     r.DefaultExtension = QStringLiteral("bms");
     r.SymbolPreview = true;
-    r.InitialFolder = InitialFolder(Options().DirSymbol, true);
+    r.InitialFolder = InitialFolder(SymbolDialogFolder(Options().DirSymbol), true);
     const TFileDialogAnswer a = FileDialogs().Run(r);
     if (a.Accepted) {
         FirstFileDialog = false;
@@ -869,7 +878,9 @@ QImage DrawJobPreview(const TBMJob &job)
             p.drawRect(rect);
     }
     {
+        // An 8-point label would cover the letters of a 70-pixel picture.
         TPaintCanvas canvas(image, CanvasKind::Other);
+        canvas.SetNameLabels(false);
         EngraveEngine->PaintJobOnCanvas(canvas);
     }
     ScreenFactors = kept;

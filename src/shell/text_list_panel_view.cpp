@@ -874,6 +874,9 @@ TImportConvertDlg &TTextListPanel::ImportConvertDialog()
 // variable texts from the new list: its record is shown here.
 void TTextListPanel::AfterTextListImport()
 {
+    // Every import sets the range to All, as the file import does: a
+    // Selection kept from the list before would mark none of the new rows.
+    OutputServices().PanelRef().SetRange(PrintRange::All);
     TextListBackupHeld = false;
     BackupTextList();
     NumberModuleLabels();

@@ -37,7 +37,7 @@ TLayoutOrderForm TLayoutOrderLogic::Prepare(const QString &divString) const
         f.ColumnNames.append(h);
     }
     f.ChosenColumn = 0;
-    f.UseCols = Settings.Columns;
+    f.UseCols = ShownColumnList(Settings.Columns);
     const auto show = [](const QString &text, DelimiterChoice &choice, QString &edit) {
         choice = ChoiceForText(text);
         edit = choice == DelimiterChoice::Individual ? text : QString();
@@ -64,7 +64,7 @@ void TLayoutOrderLogic::AddColumnName(TLayoutOrderForm &form)
         return;
     const QString item = QLatin1Char('@') + form.ColumnNames.at(form.ChosenColumn);
     QString &text = form.UseCols;
-    if (text.isEmpty() || text == NoColumnsText()) {
+    if (text.isEmpty() || IsNoColumnsText(text)) {
         text = item;
         return;
     }
@@ -114,7 +114,7 @@ int WriteColumnSettingsToSelection(TBMJob &job, const TColumnSettings &settings)
         if (o.Kind != ObjectKind::DataHeader || !o.Marked || !o.TextFlags.Has(0))
             continue;
         WriteColumnSettings(o, settings);
-        if (o.Name == NoColumnsText()) {
+        if (IsNoColumnsText(o.Name)) {
             o.ClearLines();
             o.ClearQuantities();
             o.NeedsRefresh = 1;

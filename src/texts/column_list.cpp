@@ -12,9 +12,19 @@ QString NoColumnsText()
     return LanguagePropertyDialog().GetText(990);
 }
 
+bool IsNoColumnsText(const QString &list)
+{
+    return list == NoColumnsText() || LanguagePropertyDialog().IsTextInAnyLanguage(990, list);
+}
+
+QString ShownColumnList(const QString &list)
+{
+    return IsNoColumnsText(list) ? NoColumnsText() : list;
+}
+
 bool IsValidColumnList(const QString &list, bool acceptNone)
 {
-    if (acceptNone && list == NoColumnsText())
+    if (acceptNone && IsNoColumnsText(list))
         return true;
     const QStringList items = list.split(QLatin1Char(','));
     for (QString item : items) {

@@ -9,6 +9,11 @@ namespace lx {
 
 // Language text 990.
 QString NoColumnsText();
+// The no-columns text of any language: a job made in another language
+// keeps the text of that language.
+bool IsNoColumnsText(const QString &list);
+// The list as the user sees it: the no-columns text in the language in force.
+QString ShownColumnList(const QString &list);
 
 // True when every item's reference (before its "}" and "{") is a header
 // reference or a whole number; the no-columns text counts only with

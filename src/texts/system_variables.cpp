@@ -98,10 +98,18 @@ QStringList SysVarFormatItems(int kind, int subType, const TLanguagePropertyDial
 {
     if (kind == SysVarKind::Date) {
         switch (subType) {
-        case 0:
-            return Texts(store, {30100, 30101, 30102, 30103, 30104, 30105}) +
-                   QStringList{QStringLiteral("1..365"), QStringLiteral("001..365")};
-        case 1: return Texts(store, {30110, 30111, 30112, 30113});
+        // The examples are the names the field prints: Monday, January.
+        case 0: {
+            const QString day = WeekdayName(store, 1, false);
+            const QString shortDay = WeekdayName(store, 1, true);
+            return Texts(store, {30100, 30101}) +
+                   QStringList{store.GetText(30102).arg(day), store.GetText(30103).arg(shortDay),
+                               store.GetText(30104).arg(day), store.GetText(30105).arg(shortDay),
+                               QStringLiteral("1..365"), QStringLiteral("001..365")};
+        }
+        case 1:
+            return Texts(store, {30110, 30111}) + QStringList{store.GetText(30112).arg(MonthName(store, 1, false)),
+                                                              store.GetText(30113).arg(MonthName(store, 1, true))};
         case 2: return Texts(store, {30115, 30116}) + QStringList{QStringLiteral("7")};
         case 3: return Texts(store, {30120, 30121, 30160, 30161});
         default: return {};

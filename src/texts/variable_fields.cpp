@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "i18n/language_text_store.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
@@ -196,6 +197,7 @@ QStringList SplitParameters(const QString &text, int count)
     return parts;
 }
 
+// The German names, printed while no language file is read.
 const char16_t *const kWeekdays[] = {u"Montag", u"Dienstag", u"Mittwoch", u"Donnerstag", u"Freitag", u"Samstag",
                                      u"Sonntag"};
 const char16_t *const kWeekdaysShort[] = {u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa", u"So"};
@@ -204,19 +206,29 @@ const char16_t *const kMonths[] = {u"Januar", u"Februar", u"März",     u"April"
 const char16_t *const kMonthsShort[] = {u"Jan", u"Feb", u"Mrz", u"Apr", u"Mai", u"Jun",
                                         u"Jul", u"Aug", u"Sep", u"Okt", u"Nov", u"Dez"};
 
+// Entry index of the language text's "|" list, else the built-in name.
+QString ListedName(const QString &list, int count, int index, const char16_t *const *builtIn)
+{
+    const QStringList names = list.split(QLatin1Char('|'));
+    if (names.size() == count && !names.at(index).isEmpty())
+        return names.at(index);
+    return QString::fromUtf16(builtIn[index]);
+}
+
 QString DateValue(const QDate &date, int part, int format)
 {
+    const TLanguagePropertyDialog &store = LanguagePropertyDialog();
     const QString day2 = PadNumber(date.day(), 2);
-    const int wd = date.dayOfWeek() - 1; // Monday 0
+    const int wd = date.dayOfWeek();
     switch (part) {
     case 0:
         switch (format) {
         case 0: return QString::number(date.day());
         case 1: return day2;
-        case 2: return QString::fromUtf16(kWeekdays[wd]);
-        case 3: return QString::fromUtf16(kWeekdaysShort[wd]);
-        case 4: return QString::fromUtf16(kWeekdays[wd]) + QStringLiteral(", ") + day2;
-        case 5: return day2 + QString::fromUtf16(kWeekdaysShort[wd]) + QStringLiteral("., ") + day2;
+        case 2: return WeekdayName(store, wd, false);
+        case 3: return WeekdayName(store, wd, true);
+        case 4: return WeekdayName(store, wd, false) + QStringLiteral(", ") + day2;
+        case 5: return day2 + WeekdayName(store, wd, true) + QStringLiteral("., ") + day2;
         // The ordinal of the date: 1 January is day 1 all day long.
         case 6: return QString::number(date.dayOfYear());
         case 7: return PadNumber(date.dayOfYear(), 3);
@@ -226,8 +238,8 @@ QString DateValue(const QDate &date, int part, int format)
         switch (format) {
         case 0: return QString::number(date.month());
         case 1: return PadNumber(date.month(), 2);
-        case 2: return QString::fromUtf16(kMonths[date.month() - 1]);
-        case 3: return QString::fromUtf16(kMonthsShort[date.month() - 1]);
+        case 2: return MonthName(store, date.month(), false);
+        case 3: return MonthName(store, date.month(), true);
         default: return {};
         }
     case 2: {
@@ -437,6 +449,25 @@ QString ExpandCounterField(QString &field, int rowNumber, const TFieldContext &c
     default:
         return {};
     }
+}
+
+QString WeekdayName(const TLanguagePropertyDialog &store, int day, bool abbreviated)
+{
+    const int i = std::clamp(day, 1, 7) - 1;
+    if (abbreviated)
+        return ListedName(store.GetPlainText(30244), 7, i, kWeekdaysShort);
+    // The weekday texts of the counter window.
+    const QString names[] = {store.GetPlainText(30237), store.GetPlainText(30238), store.GetPlainText(30239),
+                             store.GetPlainText(30240), store.GetPlainText(30241), store.GetPlainText(30242),
+                             store.GetPlainText(30236)};
+    return names[i].isEmpty() ? QString::fromUtf16(kWeekdays[i]) : names[i];
+}
+
+QString MonthName(const TLanguagePropertyDialog &store, int month, bool abbreviated)
+{
+    const int i = std::clamp(month, 1, 12) - 1;
+    return abbreviated ? ListedName(store.GetPlainText(30246), 12, i, kMonthsShort)
+                       : ListedName(store.GetPlainText(30245), 12, i, kMonths);
 }
 
 QString ExpandDateField(const QString &field, int dayOffset, const TFieldContext &context)

@@ -37,6 +37,7 @@
 namespace lx {
 
 class TBMJob;
+class TLanguagePropertyDialog;
 class GlobalCounterOutput;
 struct TPaintFlags;
 struct TProgramOptionValues;
@@ -159,6 +160,11 @@ int RewriteCounterFieldInJob(TBMJob &job, const QString &oldField, const QString
 // (old field, new field) in order: a run that gives the job its texts back
 // afterwards applies them again, so the next print goes on counting.
 std::vector<std::pair<QString, QString>> &CounterFieldRewrites();
+
+// The names a date field prints, in the store's language: day 1 Monday to
+// 7 Sunday, month 1 to 12. Without a language file the German names.
+QString WeekdayName(const TLanguagePropertyDialog &store, int day, bool abbreviated);
+QString MonthName(const TLanguagePropertyDialog &store, int month, bool abbreviated);
 
 // "%.*d": value with at least width digits, zero-padded, sign in front.
 QString PadNumber(std::int64_t value, int width);

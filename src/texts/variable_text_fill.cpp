@@ -286,7 +286,7 @@ namespace {
 
 bool ListIsEmpty(const QString &list)
 {
-    return list.isEmpty() || list == NoColumnsText();
+    return list.isEmpty() || IsNoColumnsText(list);
 }
 
 // The items of list that do not refer to col (marks cleared first, so

@@ -16,7 +16,7 @@ namespace lx {
 namespace {
 
 // Every text number the program asks for: the message texts and each
-// number written in a GetText or GetTextPair call of the sources.
+// number written in a GetText, GetTextPair or GetPlainText call of the sources.
 QMap<int, QString> NumbersTheCodeAsksFor()
 {
     QMap<int, QString> numbers;
@@ -27,7 +27,7 @@ QMap<int, QString> NumbersTheCodeAsksFor()
     }
     // Also the file commands' shorthand Text(n) for GetText(n).
     static const QRegularExpression call(
-        QStringLiteral(R"(\b(?:GetText(Pair)?|Text)\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))"));
+        QStringLiteral(R"(\b(?:GetText(Pair)?|GetPlainText|Text)\(\s*(\d+)\s*(?:,\s*(\d+)\s*)?\))"));
     QDirIterator it(QStringLiteral(LUDEX_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {

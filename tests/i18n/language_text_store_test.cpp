@@ -70,6 +70,31 @@ TEST_F(TextStoreTest, OpeningAgainReadsEditedFiles)
     EXPECT_EQ(store.GetText(10), "Zehn, geändert");
 }
 
+// A text is known in every language whose file holds it, whichever is in
+// force; edited files count from their next opening.
+TEST_F(TextStoreTest, ATextIsKnownInEveryLanguage)
+{
+    WriteFile("FRENCH.INI", {"[GEN]", "10=Dix", "12=Douze"});
+    UseLanguage(1);
+    struct Case {
+        int number;
+        const char *text;
+        bool known;
+    } const cases[] = {
+        {10, "Ten", true},  {10, "Zehn", true}, {10, "Dix", true},   {12, "Douze", true},
+        {10, "Douze", false}, {10, "zehn", false}, {10, "", false}, {40, "nur deutsch", true},
+        {41, "", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(store.IsTextInAnyLanguage(c.number, QString::fromUtf8(c.text)), c.known) << c.number << c.text;
+
+    WriteFile("FRENCH.INI", {"[GEN]", "10=Dix, changé"});
+    EXPECT_TRUE(store.IsTextInAnyLanguage(10, QStringLiteral("Dix")));
+    store.OpenLanguageFiles();
+    EXPECT_FALSE(store.IsTextInAnyLanguage(10, QStringLiteral("Dix")));
+    EXPECT_TRUE(store.IsTextInAnyLanguage(10, QStringLiteral("Dix, changé")));
+}
+
 TEST(LanguageTable, ProgramLanguageCodes)
 {
     struct Case { int code; int index; };

@@ -116,6 +116,22 @@ TEST_F(EngravingOutputTest, CounterGrowsByLabelsTimesCopiesOnlyWhenDone)
     EXPECT_EQ(CurrentJob->PrintedCount, 17);
 }
 
+// One plate a row from the text list: the run reads each line's quantity a
+// bounded number of times, not once for every plate.
+TEST_F(EngravingOutputTest, ASeriesReadsEachLineQuantityOnlyOnce)
+{
+    TBMObject &text = AddObject(ObjectKind::DataHeader, 1000, 9000, 1, QStringLiteral("1"));
+    text.FontType = FontKind::TrueType;
+    text.TextFlags.Include(0);
+    text.Group = 1;
+    const int rows = 100;
+    Rows(rows);
+    const std::int64_t before = SheetQuantityReads();
+    ASSERT_EQ(OutputPaths().EngravingData(), OutputResult::Done);
+    EXPECT_LE(SheetQuantityReads() - before, 2 * rows);
+    EXPECT_EQ(QDir(root.path()).entryList({QStringLiteral("x*.plt")}, QDir::Files).size(), rows);
+}
+
 TEST_F(EngravingOutputTest, OptionsAndObjectsComeBackOnEveryExit)
 {
     Rows(2);

@@ -575,6 +575,27 @@ TEST_F(LaserSendTest, OutputLaserPutsCopiesIntoTheLaserBlockAndCountsThem)
     EXPECT_EQ(TLaserSpoolList(send).EntryCount(), 2);
 }
 
+// One plate a row from the text list: the run reads each line's quantity a
+// bounded number of times, not once for every plate.
+TEST_F(LaserSendTest, ASeriesReadsEachLineQuantityOnlyOnce)
+{
+    InstallLaserOutput();
+    options->DirSend = send;
+    TBMObject &text = AddObject(ObjectKind::DataHeader, 1000, 9000, 1, QStringLiteral("1"));
+    text.FontType = FontKind::TrueType;
+    text.TextFlags.Include(0);
+    text.Group = 1;
+    const int rows = 60;
+    std::vector<QStringList> list;
+    for (int r = 1; r <= rows; ++r)
+        list.push_back({QString::number(r), QStringLiteral("R%1").arg(r)});
+    FillList(list);
+    const std::int64_t before = SheetQuantityReads();
+    ASSERT_EQ(OutputPaths().Laser(), OutputResult::Done);
+    EXPECT_LE(SheetQuantityReads() - before, 2 * rows);
+    EXPECT_EQ(CurrentJob->PrintedCount, rows);
+}
+
 // The send itself counts, so every road to the laser does (the machine
 // menu's laser entry as well as the laser output): once, the sheet's
 // labels times the laser's own copies; a send that writes nothing counts

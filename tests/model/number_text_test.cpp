@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,10 +12,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "model/program_state.h"
+#include "platform/atomic_file.h"
 #include "platform/code_page.h"
 
 using namespace lx;
@@ -265,6 +271,14 @@ public:
         return names;
     }
     bool valid() const { return m_root.isValid(); }
+    QString info(const QString &name) const
+    {
+        return m_root.filePath(QStringLiteral("data/Trash/info/") + name + QStringLiteral(".trashinfo"));
+    }
+    QStringList infos() const
+    {
+        return QDir(m_root.filePath(QStringLiteral("data/Trash/info"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
 
 private:
     QTemporaryDir m_root;
@@ -311,6 +325,75 @@ TEST(NumberText, WithoutATrashTheFileStaysAndTheWorkingFolderIsLeftAlone)
     EXPECT_FALSE(moved);
     EXPECT_TRUE(QFile::exists(trash.work("job.qxf")));
     EXPECT_EQ(QDir(cwd).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A file moved to the trash has an info file naming its place and the time
+// it went, which the desktop restores it from, and goes back under its
+// name while that is free. Where the info file cannot be written whole (a
+// file-size limit stands for the full disk that let Qt make the info file
+// but not fill it), nothing goes to the trash: the file stays where it was
+// with its bytes, and no entry is left that nobody can restore.
+TEST(NumberText, EveryFileInTheTrashCanBeRestored)
+{
+    TrashInTemporaryFolder trash;
+    ASSERT_TRUE(trash.valid());
+    const QByteArray bytes("%PDF-1.4\n% earlier");
+    const auto write = [](const QString &path, const QByteArray &data) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(data);
+    };
+    const auto read = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // The second name reads as another unescaped as the desktop reads it.
+    for (const QString &name : {QStringLiteral("Schild - 001.pdf"), QStringLiteral("Rabatt 50%25.pdf")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = trash.work(name);
+        write(file, bytes);
+        QString inTrash;
+        ASSERT_TRUE(MoveToTrash(file, &inTrash));
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_EQ(trash.trashed(), QStringList{name});
+        const QByteArray info = read(trash.info(name));
+        const QList<QByteArray> lines = info.split('\n');
+        EXPECT_EQ(lines.value(0), "[Trash Info]");
+        const auto path = std::find_if(lines.begin(), lines.end(), [](const QByteArray &l) { return l.startsWith("Path="); });
+        ASSERT_NE(path, lines.end()) << info.toStdString();
+        EXPECT_EQ(QString::fromUtf8(QByteArray::fromPercentEncoding(path->mid(5))), QFileInfo(file).absoluteFilePath())
+            << info.toStdString();
+        const auto date = std::find_if(lines.begin(), lines.end(), [](const QByteArray &l) { return l.startsWith("DeletionDate="); });
+        ASSERT_NE(date, lines.end()) << info.toStdString();
+        EXPECT_TRUE(QDateTime::fromString(QString::fromLatin1(date->mid(13)), Qt::ISODate).isValid()) << info.toStdString();
+
+        // A file now under the name stays; the trashed one waits.
+        write(file, "newer");
+        EXPECT_FALSE(PutBackFromTrash(inTrash, file));
+        EXPECT_EQ(read(file), QByteArray("newer"));
+        EXPECT_EQ(trash.trashed(), QStringList{name});
+        QFile::remove(file);
+        EXPECT_TRUE(PutBackFromTrash(inTrash, file));
+        EXPECT_EQ(read(file), bytes);
+        EXPECT_EQ(trash.trashed(), QStringList());
+        EXPECT_EQ(trash.infos(), QStringList());
+    }
+
+    const QString file = trash.work(QStringLiteral("Schild - 001.pdf"));
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto underALimit = [&] {
+        IgnoreFileSizeLimitSignal();
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        const rlimit small{20, saved.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const bool moved = MoveToTrash(file);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::fprintf(stderr, "moved %d, file %d, trashed %s, infos %s\n", int(moved), int(read(file) == bytes),
+                     qPrintable(trash.trashed().join(u' ')), qPrintable(trash.infos().join(u' ')));
+        std::_Exit(!moved && read(file) == bytes && trash.trashed().isEmpty() && trash.infos().isEmpty() ? 0 : 1);
+    };
+    EXPECT_EXIT(underALimit(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(NumberText, ShellDeleteFileTakesMasksOfFiles)

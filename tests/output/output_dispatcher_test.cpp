@@ -512,6 +512,75 @@ TEST_F(PdfNumbering, YesTrashesOnlyTheNumberedFilesAndStartsAtOne)
     EXPECT_EQ(OutputState().PdfOutputNumberText, "001");
 }
 
+// Enter on the numbering question presses its default button, which moves
+// nothing: the numbering goes on after the earlier files, which stay.
+TEST_F(PdfNumbering, EnterOnTheQuestionKeepsTheEarlierFiles)
+{
+    // No scripted answer: the box is answered with its default, as Enter does.
+    EXPECT_EQ(OutputJob(false), OutputResult::Done);
+    ASSERT_EQ(Boxes(45016), 1);
+    EXPECT_EQ(DefaultButton(notifier.boxes().front()), MessageButton::No);
+    EXPECT_EQ(notifier.boxes().front().buttons, MessageButton::Yes | MessageButton::No | MessageButton::Cancel);
+    EXPECT_TRUE(Exists("Schild - 001.pdf"));
+    EXPECT_TRUE(Exists("Schild - 002.pdf"));
+    EXPECT_EQ(QDir(root.filePath(QStringLiteral("xdg/Trash/files"))).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(OutputState().PdfOutputNumberText, "003");
+    EXPECT_EQ(calls["pdf"], 1);
+}
+
+// Yes, then an output that ends without a file of its own, failed or
+// cancelled: the earlier files come back under their names with their
+// bytes, and a message says so. An output that placed a file leaves them
+// in the trash.
+TEST_F(PdfNumbering, YesThenAnOutputThatWroteNothingGivesTheFilesBack)
+{
+    struct Case {
+        const char *what;
+        OutputResult result;
+        bool wrote;
+    } const cases[] = {
+        {"failed", OutputResult::Failed, false},
+        {"cancelled", OutputResult::Cancelled, false},
+        {"failed after a file", OutputResult::Failed, true},
+        {"done", OutputResult::Done, true},
+    };
+    const QString trash = root.filePath(QStringLiteral("xdg/Trash"));
+    const QStringList earlier{QStringLiteral("Schild - 001.pdf"), QStringLiteral("Schild - 002.pdf")};
+    const auto bytes = [this](const QString &name) {
+        QFile f(QDir(folder).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(trash).removeRecursively();
+        for (const QString &name : earlier) {
+            QFile f(QDir(folder).filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("%PDF-1.4\n% earlier " + name.toUtf8());
+        }
+        OutputPaths().Pdf = [&] {
+            if (c.wrote)
+                OutputState().WrittenFiles << QDir(folder).filePath(QStringLiteral("Schild - 001.pdf"));
+            return c.result;
+        };
+        notifier.clear();
+        notifier.answer(MessageButton::Yes);
+        EXPECT_EQ(OutputJob(false), c.result);
+        const QStringList inTrash = QDir(trash + QStringLiteral("/files")).entryList(QDir::Files);
+        if (c.wrote) {
+            EXPECT_EQ(inTrash, earlier);
+            EXPECT_EQ(Boxes(98008), 0);
+            continue;
+        }
+        for (const QString &name : earlier)
+            EXPECT_EQ(bytes(name), "%PDF-1.4\n% earlier " + name.toUtf8()) << name.toStdString();
+        EXPECT_EQ(inTrash, QStringList());
+        EXPECT_EQ(QDir(trash + QStringLiteral("/info")).entryList(QDir::Files), QStringList());
+        EXPECT_EQ(Boxes(98008), 1);
+        EXPECT_EQ(notifier.count(), 2u) << "the question and what came back";
+    }
+}
+
 TEST_F(PdfNumbering, NoContinuesAfterTheHighestNumber)
 {
     Touch("Schild CUT - 007.pdf");
@@ -647,7 +716,7 @@ TEST_F(PdfNumbering, ARefusedOutputLeavesTheEarlierFilesWhereTheyWere)
         qputenv("XDG_DATA_HOME",
                 (c.noDataFolder ? blocker + QStringLiteral("/share") : root.filePath(QStringLiteral("xdg"))).toUtf8());
         ASSERT_TRUE(QDir::setCurrent(cwd));
-        // Yes to the numbering question (also its default, should it come unexpected).
+        // Yes to the numbering question where it comes.
         if (c.question)
             notifier.answer(MessageButton::Yes);
         const OutputResult result = OutputJob(true);

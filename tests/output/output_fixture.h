@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "i18n/language_text_store.h"
+#include "settings/program_texts.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
@@ -91,6 +92,8 @@ protected:
         FieldContext() = TFieldContext();
         ResetTextList(TextList(), {});
         ResetTextList(TLSaveList(), {});
+        // A test before this one in the program may have opened a language.
+        ForgetProgramLanguage(LanguagePropertyDialog());
         LanguagePropertyDialog().SetShowTextIds(true);
 
         TOutputServices &s = OutputServices();
@@ -111,6 +114,7 @@ protected:
     void TearDown() override
     {
         LanguagePropertyDialog().SetShowTextIds(false);
+        ForgetProgramLanguage(LanguagePropertyDialog());
         ResetOutputServices();
         ResetOutputState();
         PaintFlags = TPaintFlags();

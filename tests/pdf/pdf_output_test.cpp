@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -430,7 +431,7 @@ TEST_F(PdfOutputTest, FailedStepIsReportedWithItsSheetAndKeepsTheOldFile)
     EXPECT_EQ(Bytes(File(QStringLiteral("Unbenannt - 002.pdf"))), QByteArray("earlier"));
     EXPECT_TRUE(Bytes(File(QStringLiteral("Unbenannt - 001.pdf"))).startsWith("%PDF"));
     EXPECT_FALSE(QFileInfo::exists(File(QStringLiteral("Unbenannt - 003.pdf"))));
-    EXPECT_EQ(CurrentJob->PrintedCount, 0);
+    EXPECT_EQ(CurrentJob->PrintedCount, 10); // the placed first sheet's labels
     EXPECT_TRUE(options->UsePrintPageSize);
     // No work files are left behind.
     EXPECT_TRUE(QDir(options->DirTemp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
@@ -545,7 +546,8 @@ TEST_F(PdfOutputTest, ATemporaryFolderWithoutRoomForTheWorkFolderIsNamed)
 
 // Yes to the numbering question moves the earlier numbered files only when
 // the output can go on: a range field of the print panel that holds no
-// number, a temporary folder without room for the work folder, a plate
+// number, a range whose "To" lies before its "From", a selection of no
+// row, a temporary folder without room for the work folder, a plate
 // wider than the material and a multi-matrix page without positions
 // refuse it before the question, with
 // their one message, and the earlier files keep their names and bytes.
@@ -600,6 +602,9 @@ TEST_F(PdfOutputTest, ARefusedOutputLeavesTheEarlierNumberedFiles)
         {"letters for the first label", PrintRange::All, "a", "1", "1", false, false, 5000, OutputResult::Cancelled, 97001},
         {"letters for the first page", PrintRange::Pages, "1", "x1", "2", false, false, 5000, OutputResult::Cancelled, 97001},
         {"no last row", PrintRange::Area, "1", "1", "", false, false, 5000, OutputResult::Cancelled, 97001},
+        {"rows from 5 to 2", PrintRange::Area, "1", "5", "2", false, false, 5000, OutputResult::Cancelled, 97005},
+        {"pages from 5 to 2", PrintRange::Pages, "1", "5", "2", false, false, 5000, OutputResult::Cancelled, 97005},
+        {"a selection of no row", PrintRange::Selection, "1", "1", "1", false, false, 5000, OutputResult::Cancelled, 97006},
         {"no room for the work folder", PrintRange::All, "1", "1", "1", true, false, 5000, OutputResult::Failed, 98003},
         {"a plate wider than the material", PrintRange::All, "1", "1", "1", false, false, 12000, OutputResult::Cancelled, 27700},
         {"a matrix page without positions", PrintRange::All, "1", "1", "1", false, true, 5000, OutputResult::Failed, 98004},
@@ -624,12 +629,17 @@ TEST_F(PdfOutputTest, ARefusedOutputLeavesTheEarlierNumberedFiles)
         CurrentJob->PrinterLayout.MultiMatrixPos = 0;
         CurrentJob->Plate().Width = CurrentJob->Plate().XR = c.plateWidth;
 
-        // Yes, the question's default, should it come.
         EXPECT_EQ(OutputJob(true), c.result);
 
         EXPECT_EQ(Boxes(45016), 0) << "no question";
         EXPECT_EQ(Boxes(c.message), 1);
         EXPECT_EQ(notifier.count(), 1u) << "one message";
+        if (c.message == 97005 && notifier.count() == 1) {
+            // It names both fields and their values.
+            const QString told = notifier.last().text;
+            for (const char *named : {"(97003)", "(97004)", " 5", " 2"})
+                EXPECT_TRUE(told.contains(QLatin1String(named))) << named << ": " << told.toStdString();
+        }
         EXPECT_EQ(contents(), before) << "the earlier files, names and bytes";
         EXPECT_EQ(QDir(trash).entryList(QDir::Files), QStringList());
     }
@@ -639,10 +649,141 @@ TEST_F(PdfOutputTest, ARefusedOutputLeavesTheEarlierNumberedFiles)
     panel.startLabel = panel.startValue = panel.lastValue = QStringLiteral("1");
     options->DirTemp = root.filePath(QStringLiteral("temp"));
     notifier.clear();
+    notifier.answer(MessageButton::Yes);
     EXPECT_EQ(OutputJob(false), OutputResult::Done);
     EXPECT_EQ(Boxes(45016), 1);
     EXPECT_EQ(QDir(trash).entryList(QDir::Files).size(), 3);
     EXPECT_EQ(Pdfs(folder), (QStringList{QStringLiteral("Schild - 001.pdf"), QStringLiteral("Schild-Notes.pdf")}));
+}
+
+// Yes to the numbering question, then an output that fails on a full
+// folder. Having written nothing of its own (full at the first sheet) it
+// gives the earlier files back under their names with their bytes and says
+// so; once a sheet was written (full at the second) they stay in the
+// trash, each with an info file the desktop restores it from. The failure
+// names its sheet and claims no earlier file of that name is kept: it is
+// in the trash.
+TEST_F(PdfOutputTest, AFailedOutputAfterYesGivesTheMovedFilesBack)
+{
+    Rows(25); // three sheets of ten
+    AddPlacedPdf(); // each sheet goes through the print-and-cut step
+    InstallPdfOutput();
+    OutputState().PdfNumberingCheck = 1;
+    CurrentJob->FileName = root.filePath(QStringLiteral("Schild.qxf"));
+    const QString folder = QDir(out).filePath(QStringLiteral("Schild"));
+    const QString trash = root.filePath(QStringLiteral("xdg/Trash"));
+    struct Environment {
+        QByteArray home = qgetenv("HOME"), data = qgetenv("XDG_DATA_HOME");
+        ~Environment()
+        {
+            qputenv("HOME", home);
+            if (data.isNull())
+                qunsetenv("XDG_DATA_HOME");
+            else
+                qputenv("XDG_DATA_HOME", data);
+        }
+    } environment;
+    qputenv("HOME", root.path().toUtf8());
+    qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("xdg")).toUtf8());
+    const QStringList earlier{QStringLiteral("Schild - 001.pdf"), QStringLiteral("Schild - 002.pdf"),
+                              QStringLiteral("Schild - 003.pdf")};
+    const auto contents = [&folder] {
+        std::map<QString, QByteArray> files;
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            files[name] = Bytes(QDir(folder).filePath(name));
+        return files;
+    };
+    struct Case {
+        const char *what;
+        int fullAt; // the sheet whose file the full folder refuses
+        bool back;
+    } const cases[] = {
+        {"full at the first sheet", 1, true},
+        {"full at the second sheet", 2, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &dir : {folder, trash})
+            QDir(dir).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString &name : earlier + QStringList{QStringLiteral("Schild-Notes.pdf")}) {
+            QFile f(QDir(folder).filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4\n% earlier " + name.toUtf8());
+        }
+        const std::map<QString, QByteArray> before = contents();
+        int sheet = 0;
+        PrintAndCutFiles() = [&sheet, &c](const TPrintAndCutRequest &r, QString *error) {
+            if (++sheet == c.fullAt) {
+                *error = QString::fromLocal8Bit(std::strerror(ENOSPC));
+                return false;
+            }
+            return CopySavedPageUnchanged(r, error);
+        };
+        notifier.clear();
+        notifier.answer(MessageButton::Yes);
+
+        EXPECT_EQ(OutputJob(true), OutputResult::Failed);
+
+        EXPECT_EQ(Boxes(45016), 1);
+        EXPECT_EQ(Boxes(98007), 1) << "the sheet that was not written";
+        EXPECT_EQ(Boxes(98000), 0) << "no earlier file of its name is kept";
+        EXPECT_EQ(Boxes(27701), 0);
+        const QStringList inTrash = QDir(trash + QStringLiteral("/files")).entryList(QDir::Files);
+        if (c.back) {
+            EXPECT_EQ(contents(), before) << "the earlier files, names and bytes";
+            EXPECT_EQ(inTrash, QStringList());
+            EXPECT_EQ(QDir(trash + QStringLiteral("/info")).entryList(QDir::Files), QStringList());
+            EXPECT_EQ(Boxes(98008), 1);
+            EXPECT_EQ(notifier.count(), 3u);
+            continue;
+        }
+        EXPECT_EQ(Pdfs(folder), (QStringList{QStringLiteral("Schild - 001.pdf"), QStringLiteral("Schild-Notes.pdf")}));
+        EXPECT_NE(Bytes(QDir(folder).filePath(earlier.first())), before.at(earlier.first())) << "this output's sheet";
+        EXPECT_EQ(Boxes(98008), 0);
+        EXPECT_EQ(inTrash, earlier);
+        for (const QString &name : inTrash) {
+            const QByteArray info = Bytes(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+            const QList<QByteArray> lines = info.split('\n');
+            EXPECT_EQ(lines.value(0), "[Trash Info]") << name.toStdString();
+            const auto path = std::find_if(lines.begin(), lines.end(), [](const QByteArray &l) { return l.startsWith("Path="); });
+            ASSERT_NE(path, lines.end()) << info.toStdString();
+            EXPECT_EQ(QString::fromUtf8(QByteArray::fromPercentEncoding(path->mid(5))), QDir(folder).filePath(name));
+            EXPECT_TRUE(info.contains("\nDeletionDate=")) << info.toStdString();
+            EXPECT_EQ(Bytes(trash + QStringLiteral("/files/") + name), before.at(name));
+        }
+    }
+}
+
+// A sheet that could not be written: the message names it and says that
+// an earlier file of its name is kept only where one is.
+TEST_F(PdfOutputTest, TheFailureSaysWhetherAnEarlierFileOfTheNameIsKept)
+{
+    Rows(25);
+    AddPlacedPdf();
+    const QString folder = File(QStringLiteral("Unbenannt"));
+    const QString target = QDir(folder).filePath(QStringLiteral("Unbenannt - 001.pdf"));
+    PrintAndCutFiles() = [](const TPrintAndCutRequest &, QString *error) {
+        *error = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        return false;
+    };
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "an earlier file" : "no earlier file");
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (earlier) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4\n% earlier");
+        }
+        notifier.clear();
+        EXPECT_EQ(OutputJob(true), OutputResult::Failed);
+        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_TRUE(notifier.last().text.startsWith(earlier ? QStringLiteral("(98000)") : QStringLiteral("(98007)")))
+            << notifier.last().text.toStdString();
+        EXPECT_TRUE(notifier.last().text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+        EXPECT_EQ(Bytes(target), earlier ? QByteArray("%PDF-1.4\n% earlier") : QByteArray());
+    }
 }
 
 // Under a file-size limit (ulimit -f) the output ends with the system's
@@ -1137,7 +1278,7 @@ TEST_F(PdfProgressTest, ThePagesAreCountedInTheirOwnWindowWithTheHeadlineOfThePa
     EXPECT_EQ(Pdfs(out).size(), 6);
 }
 
-TEST_F(PdfProgressTest, CancelAfterThePageKeepsThatPageAloneAndCountsNothing)
+TEST_F(PdfProgressTest, CancelAfterThePageKeepsThatPageAloneAndCountsItsLabels)
 {
     Rows(25);
     CurrentJob->PrintedCount = 7;
@@ -1148,7 +1289,7 @@ TEST_F(PdfProgressTest, CancelAfterThePageKeepsThatPageAloneAndCountsNothing)
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), (QStringList{"Unbenannt - 001.pdf"}));
     QString check;
     EXPECT_TRUE(QpdfCheck(File(QStringLiteral("Unbenannt - 001.pdf")), &check)) << check.toStdString();
-    EXPECT_EQ(CurrentJob->PrintedCount, 7);
+    EXPECT_EQ(CurrentJob->PrintedCount, 7 + 10);
     EXPECT_FALSE(PaintFlags.OutputRunning);
     // No completion message for a stopped output.
     EXPECT_EQ(Boxes(27701), 0);
@@ -1501,9 +1642,82 @@ TEST_F(PdfWriterThreadsTest, AFailedSheetLeavesNoStagedFileBehind)
     });
     const Run r = Output(2);
     EXPECT_EQ(r.Result, OutputResult::Failed);
-    EXPECT_EQ(Boxes(98000), 1);
+    EXPECT_EQ(Boxes(98007), 1) << "no earlier file of its name";
     EXPECT_TRUE(r.Files.filter(QStringLiteral(".ludex-")).isEmpty()) << r.Files.join(u' ').toStdString();
     EXPECT_FALSE(r.Files.contains(QStringLiteral("labels - 001.pdf")));
+}
+
+// Two sheets fail on the writer threads, the later one noticed first: the
+// message names the first sheet that failed, the one the written files end
+// before.
+TEST_F(PdfWriterThreadsTest, TheMessageNamesTheFirstSheetThatFailed)
+{
+    Rows(55); // six sheets
+    struct Restore {
+        ~Restore()
+        {
+            SetSheetWriterHook(nullptr);
+            SetTemporaryMadeHook(nullptr);
+        }
+    } restore;
+    std::mutex mutex;
+    QStringList staged; // the sheets' staged files, as the run makes them
+    const auto stagedSheet = [&](int k) {
+        std::lock_guard lock(mutex);
+        return k < staged.size() ? staged.at(k) : QString();
+    };
+    const auto exists = [](const QString &name) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(name).constData(), &st) == 0;
+    };
+    // Only a guard against a hang: each state comes once the run gets there.
+    const auto waitFor = [](const std::function<bool()> &state) {
+        for (int i = 0; i < 600000 && !state(); ++i)
+            QThread::usleep(100);
+        EXPECT_TRUE(state()) << "the run never got there";
+    };
+    std::atomic<bool> fourthTaken{false}, thirdFailed{false};
+    SetTemporaryMadeHook([&](const QString &temporary) {
+        if (!QFileInfo(temporary).fileName().startsWith(QLatin1String(".labels - ")))
+            return;
+        int count = 0;
+        {
+            std::lock_guard lock(mutex);
+            staged << temporary;
+            count = int(staged.size());
+        }
+        // The fifth sheet is drawn once the third has failed: its writer has
+        // taken the fourth.
+        if (count == 5)
+            waitFor([&] { return fourthTaken.load(); });
+    });
+    const auto failSheet = [this](const QString &file) {
+        QFile::remove(file);
+        QFile::link(root.filePath(QStringLiteral("nowhere/sheet.pdf")), file);
+    };
+    SetSheetWriterHook([&](std::int32_t number, const QString &file) {
+        if (number == 2) {
+            // Until the run has seen the third sheet's failure (its file dropped).
+            waitFor([&] { return thirdFailed.load() && !exists(stagedSheet(2)); });
+            failSheet(file);
+        } else if (number == 3) {
+            failSheet(file);
+            thirdFailed = true;
+        } else if (number == 4) {
+            fourthTaken = true;
+        }
+    });
+    const Run r = Output(2);
+    EXPECT_EQ(r.Result, OutputResult::Failed);
+    ASSERT_EQ(notifier.count(), 1u);
+    const QString told = notifier.last().text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("(98007)"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("labels - 002.pdf"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("labels - 003.pdf"))) << told.toStdString();
+    // The sheet before it was written; neither failed sheet stands there.
+    EXPECT_TRUE(r.Files.contains(QStringLiteral("labels - 001.pdf")));
+    EXPECT_FALSE(r.Files.contains(QStringLiteral("labels - 002.pdf")));
+    EXPECT_FALSE(r.Files.contains(QStringLiteral("labels - 003.pdf")));
 }
 
 // A text as long as its text-list row, for the page that follows it.
@@ -1600,6 +1814,22 @@ TEST_F(VariablePageSizeTest, ARowReachingEightyMillimetresGetsAPageThatWideAndAn
     EXPECT_EQ(panel.lastValue, QStringLiteral("9"));
     EXPECT_FALSE(PaintFlags.OutputRunning);
     EXPECT_FALSE(options->CreatePrintData);
+}
+
+// Every row is measured and printed on its own: the run reads each text's
+// line quantities a bounded number of times a row, not the whole list's.
+TEST_F(VariablePageSizeTest, EveryRowReadsItsTextsQuantitiesNotTheWholeLists)
+{
+    const int rows = 60;
+    std::vector<QStringList> list;
+    for (int r = 1; r <= rows; ++r)
+        list.push_back({QString::number(r), QStringLiteral("R%1").arg(r)});
+    FillList(list);
+    const std::int64_t before = SheetQuantityReads();
+    const TVariablePageResult r = PrintWithVariablePageSize();
+    EXPECT_EQ(r.Result, OutputResult::Done);
+    EXPECT_EQ(r.Printed, rows);
+    EXPECT_LE(SheetQuantityReads() - before, 3 * rows);
 }
 
 } // namespace

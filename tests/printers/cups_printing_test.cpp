@@ -228,10 +228,60 @@ TEST_F(CupsPrintTest, ARemovedQueueGivesTheMessageAndPrintsNothing)
     EXPECT_EQ(job.PrinterChoice, choice);
 }
 
+// The counters' test job: one text holding field, counter GLOBAL at 5917.
+class CupsCounterTest : public CupsPrintTest {
+protected:
+    QStringList printed;
+    TGlobalCounterValues counter;
+
+    void SetUp() override
+    {
+        CupsPrintTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QString counters = root.filePath(QStringLiteral("counters"));
+        ASSERT_TRUE(QDir().mkpath(counters));
+        options->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
+        options->GlobalCounters[0].Folder = counters;
+        counter = options->GlobalCounters[0];
+        counter.StoredValue = 5917;
+        WriteGlobalCounterFile(counter);
+        auto text = std::make_unique<TBMObject>();
+        text->Kind = ObjectKind::DataHeader;
+        text->FontType = FontKind::TrueType;
+        text->TextFlags.Include(0);
+        text->Group = 1;
+        text->EngraveMode = 1;
+        text->XL = text->YL = 200;
+        text->XR = 2800;
+        text->YR = 1200;
+        text->Width = 2600;
+        text->Height = 1000;
+        CurrentJob->AddObject(std::move(text));
+        PainterHooks.DrawTrueTypeText = [this](TBMObject &header, bool) { printed << header.Lines.value(0); };
+        CurrentJob->OutputMode = OutputMode::Printers;
+        OutputPaths().PrintJobToPrinter = [] { return PrintJobToPrinter(); };
+        LoadLayout(SheetMatrix);
+    }
+    void TearDown() override
+    {
+        PainterHooks.DrawTrueTypeText = nullptr;
+        CupsPrintTest::TearDown();
+    }
+    void Field(const QString &line) { CurrentJob->Items(CurrentJob->Count() - 1).Lines = QStringList{line}; }
+    std::int32_t StoredCounter()
+    {
+        TGlobalCounterValues c = counter;
+        ReadGlobalCounterFile(c, false);
+        return c.StoredValue;
+    }
+};
+
 // Cancel in the progress window after the first page: the queue keeps the
 // pages it was given, so their numbers stay used and the next print goes on
-// after the last of them.
-TEST_F(CupsPrintTest, NumbersOnPagesTheQueueGotAreNotIssuedAgain)
+// after the last of them: the global counter, and a CNT4 field that ignores
+// its end through the job's print counter.
+TEST_F(CupsCounterTest, NumbersOnPagesTheQueueGotAreNotIssuedAgain)
 {
     struct StopAfterFirstPage final : public TPrintProgress {
         int position = 0;
@@ -243,55 +293,88 @@ TEST_F(CupsPrintTest, NumbersOnPagesTheQueueGotAreNotIssuedAgain)
         void ShowProgress() override {}
         void CloseProgress() override {}
         bool CancelRequested() override { return position >= 1; }
-    } stop;
-    const QString counters = root.filePath(QStringLiteral("counters"));
-    ASSERT_TRUE(QDir().mkpath(counters));
-    options->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
-    options->GlobalCounters[0].Folder = counters;
-    TGlobalCounterValues counter = options->GlobalCounters[0];
-    counter.StoredValue = 5917;
-    WriteGlobalCounterFile(counter);
-    auto text = std::make_unique<TBMObject>();
-    text->Kind = ObjectKind::DataHeader;
-    text->FontType = FontKind::TrueType;
-    text->TextFlags.Include(0);
-    text->Group = 1;
-    text->EngraveMode = 1;
-    text->XL = text->YL = 200;
-    text->XR = 2800;
-    text->YR = 1200;
-    text->Width = 2600;
-    text->Height = 1000;
-    text->AddLine(QStringLiteral("@#GLOBAL#@"));
-    CurrentJob->AddObject(std::move(text));
-    QStringList printed;
-    struct Unhook {
-        ~Unhook() { PainterHooks.DrawTrueTypeText = nullptr; }
-    } unhook;
-    PainterHooks.DrawTrueTypeText = [&printed](TBMObject &header, bool) { printed << header.Lines.value(0); };
-    CurrentJob->OutputMode = OutputMode::Printers;
-    OutputPaths().PrintJobToPrinter = [] { return PrintJobToPrinter(); };
-    LoadLayout(SheetMatrix);
+    };
     const int perSheet = SheetMatrix.CopiesAcross * SheetMatrix.CopiesDown;
     ASSERT_GT(perSheet, 1);
-    Rows(3 * perSheet);
-    QFile::remove(labelsFile);
-    TPrintProgress *shown = SetProgressDlg(&stop);
-    const OutputResult stopped = OutputJob(false);
-    SetProgressDlg(shown);
-    EXPECT_EQ(stopped, OutputResult::Cancelled);
-    ASSERT_TRUE(cupsd.WaitUntilIdle());
-    const PdfPages got = ReadPdf(PrivateCupsd::ReadOutput(labelsFile));
-    ASSERT_GE(got.count, 1) << "the queue got the page made before the cancel";
-    const int lastOut = 5917 + got.count * perSheet;
-    ReadGlobalCounterFile(counter, false);
-    EXPECT_GE(counter.StoredValue, lastOut);
+    struct Case {
+        const char *name;
+        const char *field;
+        int first; // the number the first label takes
+        bool global;
+    };
+    const Case cases[] = {
+        {"global counter", "@#GLOBAL#@", 5918, true},
+        {"CNT4 ignoring its end", "@#CNT4_1_10_1#@", 16, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        counter.StoredValue = 5917;
+        WriteGlobalCounterFile(counter);
+        CurrentJob->PrintedCount = 15;
+        Field(QString::fromLatin1(c.field));
+        Rows(3 * perSheet);
+        QFile::remove(labelsFile);
+        printed.clear();
+        StopAfterFirstPage stop;
+        TPrintProgress *shown = SetProgressDlg(&stop);
+        const OutputResult stopped = OutputJob(false);
+        SetProgressDlg(shown);
+        EXPECT_EQ(stopped, OutputResult::Cancelled);
+        ASSERT_TRUE(cupsd.WaitUntilIdle());
+        const PdfPages got = ReadPdf(PrivateCupsd::ReadOutput(labelsFile));
+        ASSERT_GE(got.count, 1) << "the queue got the page made before the cancel";
+        ASSERT_FALSE(printed.isEmpty());
+        EXPECT_EQ(printed.first().toInt(), c.first);
+        const int lastOut = c.first - 1 + got.count * perSheet;
+        if (c.global)
+            EXPECT_GE(StoredCounter(), lastOut);
+        else
+            EXPECT_EQ(CurrentJob->PrintedCount, 15 + got.count * perSheet);
 
+        printed.clear();
+        Rows(2);
+        EXPECT_EQ(OutputJob(false), OutputResult::Done);
+        ASSERT_FALSE(printed.isEmpty());
+        EXPECT_GT(printed.first().toInt(), lastOut) << printed.join(u' ').toStdString();
+    }
+}
+
+// A queue that refuses new jobs (cupsreject): the print ends Failed with one
+// message naming the queue and the print system's reason, is not called
+// done, and neither the counter file nor the print counter moves. Taking
+// jobs again, the next print is done.
+TEST_F(CupsCounterTest, AQueueThatRefusesThePrintFailsWithItsReason)
+{
+    QString out;
+    ASSERT_TRUE(cupsd.RefuseJobs(QStringLiteral("labels"), true, &out)) << out.toStdString();
+    Field(QStringLiteral("@#GLOBAL#@"));
+    CurrentJob->PrintedCount = 15;
+    Rows(5);
+    QFile::remove(labelsFile);
+    EXPECT_EQ(OutputJob(true), OutputResult::Failed);
+    ASSERT_EQ(notifier.boxes().size(), 1u);
+    const QString told = notifier.boxes().front().text;
+    EXPECT_EQ(Boxes(97290), 1) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("labels"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("not accepting"), Qt::CaseInsensitive)) << told.toStdString();
+    EXPECT_EQ(Boxes(27701), 0);
+    EXPECT_EQ(StoredCounter(), 5917);
+    EXPECT_EQ(CurrentJob->PrintedCount, 15);
+    EXPECT_TRUE(cupsd.WaitUntilIdle());
+    EXPECT_EQ(cupsd.CompletedJobs(), 0);
+
+    ASSERT_TRUE(cupsd.RefuseJobs(QStringLiteral("labels"), false, &out)) << out.toStdString();
+    notifier.clear();
     printed.clear();
-    Rows(2);
-    EXPECT_EQ(OutputJob(false), OutputResult::Done);
+    EXPECT_EQ(OutputJob(true), OutputResult::Done);
+    EXPECT_EQ(Boxes(97290), 0);
+    EXPECT_EQ(Boxes(27701), 1);
     ASSERT_FALSE(printed.isEmpty());
-    EXPECT_GT(printed.first().toInt(), lastOut) << printed.join(u' ').toStdString();
+    EXPECT_EQ(printed.join(u' ').toStdString(), "5918 5919 5920 5921 5922");
+    EXPECT_EQ(StoredCounter(), 5922);
+    EXPECT_EQ(CurrentJob->PrintedCount, 20);
+    EXPECT_TRUE(cupsd.WaitUntilIdle());
+    EXPECT_EQ(cupsd.CompletedJobs(QStringLiteral("labels")), 1);
 }
 
 TEST_F(CupsPrintTest, ThePdfPrinterPrintsWithoutAScheduler)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -132,9 +134,13 @@ public:
     bool ended = false;
 
     int aborts = 0;
+    int begins = 0;
+    // How many pages it says went out (-1: every page begun, as a queue).
+    int pagesOut = -1;
 
     bool Begin(const QString &) override
     {
+        ++begins;
         if (!available)
             return false;
         image.fill(Qt::black);
@@ -161,6 +167,7 @@ public:
         canvas.reset();
         ++aborts;
     }
+    std::int32_t PagesOut(std::int32_t begun) const override { return pagesOut < 0 ? begun : pagesOut; }
 };
 
 class PrintSheetsTest : public OutputFixture {
@@ -280,6 +287,74 @@ TEST_F(PrintSheetsTest, CopiesInBothOrdersAndTheLinesComeBack)
         EXPECT_EQ(CurrentJob->Items(1).Lines, linesBefore);
         EXPECT_EQ(options->CopyCount, 3);
         EXPECT_EQ(CurrentJob->Count(), 2); // no copy left behind
+    }
+}
+
+// A text bound to a column beside a typed text of its own lines and
+// quantities, skipped labels in front, copies in both orders: every label
+// shows the line it showed before, in the same place.
+TEST_F(PrintSheetsTest, ABoundAndATypedTextKeepTheirLinesOnEveryLabel)
+{
+    Rows(7);
+    auto typed = std::make_unique<TBMObject>();
+    TBMJob::CopyObject(CurrentJob->Items(1), *typed);
+    typed->Name.clear(); // no column: its own lines
+    typed->Group = 2;
+    typed->YL = 1600;
+    typed->YR = 2600;
+    typed->Lines = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
+    typed->Quantities = {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1")};
+    CurrentJob->AddObject(std::move(typed));
+    struct Case {
+        std::uint8_t order;
+        const char *labels;
+    };
+    const Case cases[] = {
+        // The typed text's six copies are used up after label 10.
+        {0, "1:3:R1,Y 1:4:R2,Y 1:5:R3,Y 1:6:R4,Z 1:7:R5,Y 1:8:R6,Y 1:9:R7,Y 1:10:R1,Z "
+            "2:1:R2 2:2:R3 2:3:R4 2:4:R5 2:5:R6 2:6:R7"},
+        {1, "1:3:R1,Y 1:4:R1,Y 1:5:R2,Y 1:6:R2,Y 1:7:R3,Y 1:8:R3,Y 1:9:R4,Z 1:10:R4,Z "
+            "2:1:R5 2:2:R5 2:3:R6 2:4:R6 2:5:R7 2:6:R7"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.order));
+        printed.clear();
+        options->CopyCount = 2;
+        options->PrintSortMode = c.order;
+        ASSERT_EQ(PrintSheets(device, Input(7, 3), QString()).Result, OutputResult::Done);
+        // Page, position on the 2 x 5 sheet and the texts of each label.
+        std::map<std::pair<int, int>, QStringList> byLabel;
+        for (const Printed &p : printed)
+            byLabel[{p.page, (p.y - 500) / 3000 * 2 + (p.x - 500) / 5000 + 1}] << p.text;
+        QStringList labels;
+        for (const auto &[at, texts] : byLabel)
+            labels << QStringLiteral("%1:%2:%3").arg(at.first).arg(at.second).arg(texts.join(QLatin1Char(',')));
+        EXPECT_EQ(labels.join(QLatin1Char(' ')).toStdString(), std::string(c.labels));
+        EXPECT_EQ(CurrentJob->Count(), 3);
+        EXPECT_EQ(CurrentJob->Items(2).Lines, QStringList({QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")}));
+    }
+}
+
+// A label's text is looked up, not counted again from the whole list: the
+// run reads each line's quantity a bounded number of times, however many
+// labels and pages it has.
+TEST_F(PrintSheetsTest, ASeriesPrintReadsEachLineQuantityOnlyOnce)
+{
+    struct Case {
+        int rows, copies;
+        std::uint8_t order;
+    };
+    for (const Case c : {Case{300, 1, 0}, Case{100, 3, 0}, Case{100, 3, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.copies << " copies, order " << int(c.order));
+        Rows(c.rows);
+        printed.clear();
+        options->CopyCount = c.copies;
+        options->PrintSortMode = c.order;
+        const std::int64_t before = SheetQuantityReads();
+        ASSERT_EQ(PrintSheets(device, Input(c.rows), QString()).Result, OutputResult::Done);
+        const int labels = c.rows * c.copies;
+        EXPECT_EQ(int(printed.size()), labels);
+        EXPECT_LE(SheetQuantityReads() - before, 2 * labels);
     }
 }
 
@@ -433,6 +508,68 @@ TEST_F(PrintSheetsTest, EmptyRowsAtTheEndOfTheListPrintNoLabels)
     EXPECT_TRUE(QFileInfo::exists(root.filePath(QStringLiteral("pdf/sign1/sign1.pdf"))));
 }
 
+// A print of no label is refused before anything, on the PDF printer as on
+// any queue: "To" before "From" on either range, or a selection of no row.
+// One message (naming both fields), no page and no file, nothing counted,
+// no completion message.
+TEST_F(PrintSheetsTest, APrintOfNoLabelIsRefusedBeforeAnything)
+{
+    FakeQueues queues;
+    PrinterService *previous = SetPrinterService(&queues);
+    CurrentJob->FileName = root.filePath(QStringLiteral("Schild.qxf"));
+    CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+    CurrentJob->OutputMode = OutputMode::Printers;
+    OutputPaths().PrintJobToPrinter = [] { return PrintJobToPrinter(); };
+    Rows(25);
+    CurrentJob->PrintedCount = 18;
+    const auto pdfs = [this] {
+        QStringList found;
+        QDirIterator it(root.path(), {QStringLiteral("*.pdf")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    };
+    struct Case {
+        const char *what;
+        PrintRange range;
+        const char *from, *to;
+        int message;
+    } const cases[] = {
+        {"rows 5 to 2", PrintRange::Area, "5", "2", 97005},
+        {"pages 5 to 2", PrintRange::Pages, "5", "2", 97005},
+        {"a selection of no row", PrintRange::Selection, "1", "1", 97006},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        notifier.clear();
+        printed.clear();
+        panel.range = c.range;
+        panel.startValue = QLatin1String(c.from);
+        panel.lastValue = QLatin1String(c.to);
+        EXPECT_EQ(OutputJob(true), OutputResult::Cancelled);
+        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_EQ(Boxes(c.message), 1);
+        if (c.message == 97005) {
+            const QString told = notifier.last().text;
+            EXPECT_TRUE(told.contains(QStringLiteral("(97003)")) && told.contains(QStringLiteral("(97004)")))
+                << told.toStdString();
+        }
+        EXPECT_TRUE(printed.empty());
+        EXPECT_EQ(pdfs(), QStringList());
+        EXPECT_EQ(CurrentJob->PrintedCount, 18);
+    }
+    // The same rows the right way round print.
+    notifier.clear();
+    panel.range = PrintRange::Area;
+    panel.startValue = QStringLiteral("2");
+    panel.lastValue = QStringLiteral("5");
+    EXPECT_EQ(OutputJob(true), OutputResult::Done);
+    EXPECT_EQ(Texts(), (QStringList{"R2", "R3", "R4", "R5"}));
+    EXPECT_EQ(CurrentJob->PrintedCount, 22);
+    EXPECT_EQ(pdfs().size(), 1);
+    SetPrinterService(previous);
+}
+
 TEST_F(PrintSheetsTest, APanelValueThatIsNoNumberIsNamed)
 {
     panel.range = PrintRange::Pages;
@@ -538,7 +675,8 @@ TEST(PrintRunPageTest, TheLabelEndMarkerIsPlacedAndMirroredLikeTheCopies)
 
 class RecordingProgress : public TPrintProgress {
 public:
-    int starts = 0, closes = 0, maximum = -1, position = 0, cancelAfter = -1, polls = 0;
+    // Cancel after that many asks, or once the bar stands at cancelAt.
+    int starts = 0, closes = 0, maximum = -1, position = 0, cancelAfter = -1, polls = 0, cancelAt = -1;
     QString caption, headline;
     void Start(int p, int max, const QString &h, const QString &c) override
     {
@@ -554,7 +692,10 @@ public:
     void SetHeadline(const QString &) override {}
     void ShowProgress() override {}
     void CloseProgress() override { ++closes; }
-    bool CancelRequested() override { return cancelAfter >= 0 && ++polls > cancelAfter; }
+    bool CancelRequested() override
+    {
+        return (cancelAfter >= 0 && ++polls > cancelAfter) || (cancelAt >= 0 && position >= cancelAt);
+    }
 };
 
 TEST_F(PrintSheetsTest, ProgressWindowFollowsThePagesAndItsCancelStopsTheRun)
@@ -570,20 +711,131 @@ TEST_F(PrintSheetsTest, ProgressWindowFollowsThePagesAndItsCancelStopsTheRun)
     EXPECT_EQ(progress.closes, 1);
     EXPECT_TRUE(progress.caption.startsWith(QStringLiteral("(97250)"))) << progress.caption.toStdString();
 
-    // Cancelled after the first page: nothing counted, the document withdrawn.
+    // Cancelled after the first page: the document ended as stopped; the
+    // page it took counts.
     printed.clear();
     CurrentJob->PrintedCount = 0;
-    progress.cancelAfter = 0;
-    progress.polls = 0;
+    progress.position = 0;
+    progress.cancelAt = 1;
     r = PrintSheets(device, Input(25), QString(), OnPrinter());
     SetProgressDlg(previous);
     EXPECT_EQ(r.Result, OutputResult::Cancelled);
     EXPECT_EQ(r.Pages, 1);
     EXPECT_EQ(printed.size(), 10u);
     EXPECT_EQ(device.aborts, 1);
-    EXPECT_EQ(CurrentJob->PrintedCount, 0);
+    EXPECT_EQ(CurrentJob->PrintedCount, 10);
     EXPECT_EQ(progress.closes, 2);
     EXPECT_EQ(CurrentJob->Count(), 2);
+}
+
+// A print stopped part way: the print counter goes on after the last label
+// that went out, in the unit a completed print counts (a CNT5 field counts
+// the copies of a label once), so the next print numbers none of them
+// again; nothing out, it stays.
+TEST_F(PrintSheetsTest, AStoppedPrintCountsTheLabelsThatWentOut)
+{
+    struct Case {
+        const char *name;
+        const char *field;
+        int copies;
+        int pagesOut; // -1: every page begun
+        std::int32_t counted;
+    };
+    const Case cases[] = {
+        {"CNT4 ignoring its end, the first page out", "@#CNT4_1_10_1#@", 1, -1, 15 + 10},
+        {"CNT3 adding the printed count", "@#CNT3_1_100000_1#@", 1, -1, 15 + 10},
+        {"CNT5 counting copies once", "@#CNT5_1_0_1#@", 2, -1, 15 + 5},
+        {"FCNT", "@#FCNT3_4_1_10_1#@", 1, -1, 15 + 10},
+        {"nothing out", "@#CNT4_1_10_1#@", 1, 0, 15},
+    };
+    CurrentJob->Items(1).Name.clear(); // its own text, not a column's
+    const auto numbers = [this] {
+        std::vector<long> r;
+        for (const QString &t : Texts())
+            r.push_back(t.toLong());
+        return r;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CurrentJob->Items(1).Lines = QStringList{QString::fromLatin1(c.field)};
+        options->CopyCount = c.copies;
+        CurrentJob->PrintedCount = 15;
+        device.pagesOut = c.pagesOut;
+        RecordingProgress progress;
+        progress.cancelAt = 1;
+        TPrintProgress *shown = SetProgressDlg(&progress);
+        Rows(25);
+        printed.clear();
+        const TPrintRunResult r = PrintSheets(device, Input(25), QString(), OnPrinter());
+        SetProgressDlg(shown);
+        EXPECT_EQ(r.Result, OutputResult::Cancelled);
+        ASSERT_EQ(printed.size(), 10u);
+        const std::vector<long> stopped = numbers();
+        EXPECT_EQ(CurrentJob->PrintedCount, c.counted);
+
+        device.pagesOut = -1;
+        Rows(3);
+        printed.clear();
+        EXPECT_EQ(PrintSheets(device, Input(3), QString()).Result, OutputResult::Done);
+        const std::vector<long> next = numbers();
+        ASSERT_FALSE(next.empty());
+        if (c.pagesOut == 0)
+            EXPECT_EQ(next.front(), stopped.front()) << "the numbers nobody got come again";
+        else
+            EXPECT_GT(*std::min_element(next.begin(), next.end()), *std::max_element(stopped.begin(), stopped.end()));
+    }
+}
+
+// Counter printing stopped part way: the print counter stands at the value
+// of the last label out, so the next counter print starts after it.
+TEST_F(PrintSheetsTest, AStoppedCounterPrintEndsAtTheLastValueOut)
+{
+    CurrentJob->Items(1).Name.clear();
+    CurrentJob->Items(1).Lines = QStringList{QStringLiteral("@#CNT4_1_10_1#@")};
+    CurrentJob->PrintedCount = 21;
+    QStringList values;
+    for (int v = 22; v <= 46; ++v)
+        values << QString::number(v);
+    FieldContext().CounterValueList = values;
+    PaintFlags.CounterValueListActive = true;
+    CounterPrintState() = {true, 25, 46};
+    struct Back {
+        ~Back()
+        {
+            CounterPrintState() = TCounterPrintState();
+            PaintFlags.CounterValueListActive = false;
+            FieldContext().CounterValueList.clear();
+        }
+    } back;
+    RecordingProgress progress;
+    progress.cancelAt = 1;
+    TPrintProgress *shown = SetProgressDlg(&progress);
+    Rows(25);
+    TPrintRunInput in = Input(25);
+    in.CounterPrint = true;
+    in.CounterTotal = 25;
+    const TPrintRunResult r = PrintSheets(device, in, QString(), OnPrinter());
+    SetProgressDlg(shown);
+    EXPECT_EQ(r.Result, OutputResult::Cancelled);
+    EXPECT_EQ(Texts().join(u' ').toStdString(), "22 23 24 25 26 27 28 29 30 31");
+    EXPECT_EQ(CurrentJob->PrintedCount, 31);
+}
+
+// A Cancel pressed after the output began but before this run started the
+// window again, as after a click on Print: nothing is begun on the device.
+TEST_F(PrintSheetsTest, ACancelBeforeTheRunStopsItBeforeTheDeviceBegins)
+{
+    RecordingProgress progress;
+    progress.cancelAfter = 0;
+    TPrintProgress *shown = SetProgressDlg(&progress);
+    Rows(25);
+    const TPrintRunResult r = PrintSheets(device, Input(25), QString(), OnPrinter());
+    SetProgressDlg(shown);
+    EXPECT_EQ(r.Result, OutputResult::Cancelled);
+    EXPECT_EQ(device.begins, 0);
+    EXPECT_TRUE(printed.empty());
+    EXPECT_EQ(CurrentJob->PrintedCount, 0);
+    EXPECT_EQ(notifier.boxes().size(), 0u);
 }
 
 // The PDF printer writes its file page by page. A print stopped half way,
@@ -1218,12 +1470,13 @@ TEST_F(PrinterCountersTest, AStaleLockIsBrokenWhateverStandsInItsBreakFilesPlace
     EXPECT_EQ(StoredCounter().toStdString(), "506");
 }
 
-// A print stopped after its first page: the queue has that page, so its
-// numbers stay used and the next print goes on after them, for the global
-// counter and the reset counter alike. A print stopped before its first
-// page (a panel value that is no number, after the counter was read) gives
-// the number back.
-TEST_F(PrinterCountersTest, NumbersThatWentOutStayUsedWhenThePrintIsStopped)
+// A print to the PDF printer stopped after its first page: its file is never
+// placed, so nothing went out and the numbers come back, the counter file as
+// read, for the global counter and the reset counter alike, the print
+// counter as it was. A print stopped before its first page (a panel value
+// that is no number, after the counter was read) gives them back too. (A
+// queue keeps the pages it got: CupsPrintTest.)
+TEST_F(PrinterCountersTest, NumbersOfAPdfPrintStoppedBeforeItsFileIsPlacedComeBack)
 {
     const QString global = QStringLiteral("@#GLOBAL#@");
     const QString reset = QStringLiteral("@#CNT4_005_:#1#d100:00#31.12.99#001_1#@");
@@ -1235,18 +1488,19 @@ TEST_F(PrinterCountersTest, NumbersThatWentOutStayUsedWhenThePrintIsStopped)
     };
     const Case cases[] = {
         {"global counter, stopped after the first page", global, "1",
-         "501 502 503 504 505 506 507 508 509 510", "511 512 513", "513"},
+         "501 502 503 504 505 506 507 508 509 510", "501 502 503", "503"},
         {"reset counter, stopped after the first page", reset, "1",
-         "006 007 008 009 010 011 012 013 014 015", "016 017 018", "500"},
+         "006 007 008 009 010 011 012 013 014 015", "006 007 008", "500"},
         {"global counter, stopped before the first page", global, "x", "", "501 502 503", "503"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         StoreCounter(500);
         Field(c.field);
+        CurrentJob->PrintedCount = 7;
         Rows(25); // three pages of ten
         RecordingProgress progress;
-        progress.cancelAfter = 0;
+        progress.cancelAt = 1;
         TPrintProgress *shown = SetProgressDlg(&progress);
         panel.startLabel = QString::fromLatin1(c.startLabel);
         printed.clear();
@@ -1254,10 +1508,15 @@ TEST_F(PrinterCountersTest, NumbersThatWentOutStayUsedWhenThePrintIsStopped)
         SetProgressDlg(shown);
         panel.startLabel = QStringLiteral("1");
         EXPECT_EQ(Texts().join(QLatin1Char(' ')).toStdString(), c.stopped);
+        EXPECT_EQ(StoredCounter().toStdString(), "500");
+        EXPECT_EQ(CurrentJob->PrintedCount, 7);
+        EXPECT_TRUE(PdfFiles().isEmpty()) << PdfFiles().join(u' ').toStdString();
         Rows(3);
         EXPECT_EQ(PrintOnce().toStdString(), c.next);
         EXPECT_EQ(StoredCounter().toStdString(), c.stored);
         notifier.clear();
+        for (const QString &f : PdfFiles())
+            QFile::remove(QDir(PdfOutputFolder()).filePath(f));
     }
 }
 

@@ -527,6 +527,31 @@ TEST_F(ValentinTest, EveryLabelOfASheetIsSent)
     EXPECT_TRUE(notifier.boxes().empty());
 }
 
+// One label a row from the text list: the run reads each line's quantity a
+// bounded number of times, not once for every label.
+TEST_F(ValentinTest, ASeriesReadsEachLineQuantityOnlyOnce)
+{
+    auto text = std::make_unique<TBMObject>();
+    text->Kind = ObjectKind::DataHeader;
+    text->FontType = FontKind::TrueType;
+    text->TextFlags.Include(0);
+    text->Group = 1;
+    text->Name = QStringLiteral("1"); // column 1 of the text list
+    text->XL = 500;
+    text->YL = 500;
+    text->XR = 5500;
+    text->YR = 2500;
+    text->Width = 5000;
+    text->Height = 2000;
+    CurrentJob->AddObject(std::move(text));
+    const int rows = 120;
+    Rows(rows);
+    const std::int64_t before = SheetQuantityReads();
+    ASSERT_EQ(OutputJob(false), OutputResult::Done);
+    EXPECT_LE(SheetQuantityReads() - before, 2 * rows);
+    EXPECT_EQ(Pages(Arrived()).size(), rows);
+}
+
 TEST_F(ValentinTest, MaintenanceCommandsSendTheirRecords)
 {
     struct Case {

@@ -15,6 +15,9 @@
 #include "render/paint_flags.h"
 #include "render/painter_settings.h"
 #include "render/screen_factors.h"
+#include "i18n/language_table.h"
+#include "i18n/language_text_store.h"
+#include "settings/program_texts.h"
 #include "render_test_jobs.h"
 
 using namespace lx;
@@ -228,6 +231,42 @@ TEST_F(Painter, PlateOnlyLeavesTheTextBounds)
     PaintContext().PaintTextBounds = {1, 2, 3, 4};
     PaintOn(CanvasKind::Surface);
     EXPECT_EQ(PaintContext().PaintTextBounds, (std::array<std::int32_t, 4>{1, 2, 3, 4}));
+}
+
+// A variable text without columns made in another language is labelled
+// in the language in force; the file's preview draws no labels at all.
+TEST_F(Painter, TheNoColumnsLabelIsInTheLanguageInForce)
+{
+    TLanguagePropertyDialog &store = LanguagePropertyDialog();
+    const auto noColumnsIn = [&](int language) {
+        test::UseProgramLanguage(store, language);
+        return store.GetText(990);
+    };
+    const QString english = noColumnsIn(EnglishLanguage);
+    const QString german = noColumnsIn(test::GermanLanguage);
+    ASSERT_NE(english, german);
+    TBMJob &job = test::NewCurrentJob();
+    job.ShowTextFrames = 1;
+    TBMObject &text = test::AddShape(job, ObjectKind::DataHeader, 1000, 1000, 12000, 4000);
+    text.TextFlags.Include(0);
+    const auto paint = [&](const QString &name, CanvasKind kind = CanvasKind::Surface, bool labels = true) {
+        text.Name = name;
+        QImage image = test::WhiteImage(800, 600);
+        {
+            TPaintCanvas canvas(image, kind);
+            canvas.SetNameLabels(labels);
+            TEngrave().PaintJobOnCanvas(canvas);
+        }
+        return image;
+    };
+    const QImage unnamed = paint(QString());
+    EXPECT_NE(paint(german), unnamed);
+    EXPECT_EQ(paint(english), paint(german)) << "made in English, shown in German";
+    EXPECT_EQ(paint(english, CanvasKind::Other, false), paint(QString(), CanvasKind::Other, false));
+
+    store.PlainOptions().programFolder.clear();
+    store.PlainOptions().languageIndex = EnglishLanguage;
+    store.OpenLanguageFiles();
 }
 
 TEST_F(Painter, ObjectsMadeForThePaintAreGoneAfterIt)

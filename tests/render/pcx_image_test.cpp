@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtPlugin>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 Q_IMPORT_PLUGIN(PcxImagePlugin)
@@ -398,6 +400,37 @@ TEST(PcxImage, WriterForms)
     buffer.write(QByteArray(2000, 'z'));
     ASSERT_EQ(picture.SaveMonochromeToStream(buffer), PcxError::None);
     EXPECT_EQ(buffer.data().left(bytes.size()), bytes);
+}
+
+// The bits of a 1-bit row's last byte past the width are not the picture's:
+// whatever the image holds there, the file is the same, and a white row
+// ends in the width's bits alone.
+TEST(PcxImage, OneBitRowsDoNotCarryTheBitsPastTheWidth)
+{
+    const QList<QRgb> blackWhite = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+    for (const int width : {5, 8, 13}) {
+        SCOPED_TRACE(width);
+        QByteArray files[2];
+        for (const int pad : {0x00, 0xFF}) {
+            QImage mono(width, 3, QImage::Format_Mono);
+            mono.setColorTable(blackWhite);
+            for (int y = 0; y < mono.height(); ++y)
+                std::memset(mono.scanLine(y), pad, std::size_t(mono.bytesPerLine()));
+            for (int y = 0; y < mono.height(); ++y)
+                for (int x = 0; x < width; ++x)
+                    mono.setPixel(x, y, 1);
+            ASSERT_EQ(EncodeMonochromePcx(mono, files[pad ? 1 : 0]), PcxError::None);
+        }
+        EXPECT_EQ(files[0].toHex(' ').toStdString(), files[1].toHex(' ').toStdString());
+        // The first row: its full bytes of white, then the last with zeros past the width.
+        const int row = (width + 7) / 8;
+        const std::uint8_t last = std::uint8_t(0xFF << (row * 8 - width));
+        QByteArray expected;
+        if (row > 1)
+            expected += QByteArray("\xC1\xFF", 2);
+        expected += last >= 0xC0 ? QByteArray("\xC1", 1) + char(last) : QByteArray(1, char(last));
+        EXPECT_EQ(files[0].mid(128, expected.size()).toHex(' ').toStdString(), expected.toHex(' ').toStdString());
+    }
 }
 
 // Clipboard data: the ordinary image beside the PCX bytes; data that

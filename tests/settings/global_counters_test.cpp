@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -80,7 +81,12 @@ int RunHoldWorker()
     if (!ready.open(QIODevice::WriteOnly))
         return 3;
     ready.close();
-    std::this_thread::sleep_for(std::chrono::milliseconds(Env("LUDEX_COUNTER_HOLD_MS").toInt()));
+    // Until the test lets go, or for the time given: a holder that let go
+    // after a fixed time could be gone before a loaded machine's test looks.
+    const QString release = Env("LUDEX_COUNTER_RELEASE");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Env("LUDEX_COUNTER_HOLD_MS").toInt());
+    while (std::chrono::steady_clock::now() < until && (release.isEmpty() || !QFile::exists(release)))
+        std::this_thread::sleep_for(std::chrono::milliseconds(release.isEmpty() ? 50 : 2));
     counters[0].RunningValue += 5;
     output.Commit();
     return 0;
@@ -182,13 +188,17 @@ protected:
         return p;
     }
 
-    // Starts a worker that holds counter SERIAL and waits until it does.
-    std::unique_ptr<QProcess> StartHolder(int holdMs)
+    // Starts a worker that holds counter SERIAL for holdMs, or until the
+    // file release exists, and waits until it holds it.
+    std::unique_ptr<QProcess> StartHolder(int holdMs, const QString &release = {})
     {
         const QString ready = dir.filePath(QStringLiteral("ready"));
         QFile::remove(ready);
-        auto p = StartWorker(QStringLiteral("hold"), {QStringLiteral("LUDEX_COUNTER_READY=") + ready,
-                                                      QStringLiteral("LUDEX_COUNTER_HOLD_MS=%1").arg(holdMs)});
+        QStringList env = {QStringLiteral("LUDEX_COUNTER_READY=") + ready,
+                           QStringLiteral("LUDEX_COUNTER_HOLD_MS=%1").arg(holdMs)};
+        if (!release.isEmpty())
+            env << QStringLiteral("LUDEX_COUNTER_RELEASE=") + release;
+        auto p = StartWorker(QStringLiteral("hold"), env);
         QElapsedTimer t;
         t.start();
         while (!QFile::exists(ready) && t.elapsed() < test::kWaitMs)
@@ -692,7 +702,8 @@ TEST_F(GlobalCountersTest, ReservedNumbersAreGivenBackOnlyWhenNoOneTookAny)
 // An output that was not done keeps the numbers it issued (a page with one
 // may be in a queue already) and gives back only what nobody got: a
 // counter that issued nothing (refused, or cancelled before the first
-// label) has its value as read again.
+// label) has its value as read again, and so do all when every document of
+// the output told that nothing of it went out.
 TEST_F(GlobalCountersTest, AnAbortedOutputKeepsTheNumbersItIssued)
 {
     struct Case {
@@ -700,10 +711,14 @@ TEST_F(GlobalCountersTest, AnAbortedOutputKeepsTheNumbersItIssued)
         int issued;      // labels numbered, each reserved before it went out
         bool restored;   // grouped copies set the running value back since
         int expected;
+        std::vector<bool> sent = {}; // what the documents told, in turn
     } const cases[] = {
         {"nothing issued", 0, false, 20},
         {"three issued", 3, false, 23},
         {"three issued, running value set back", 3, true, 23},
+        {"three issued, nothing went out", 3, false, 20, {false}},
+        {"three issued, a document out, the next one not", 3, false, 23, {true, false}},
+        {"three issued, nothing of the first, the next one out", 3, false, 23, {false, true}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -717,6 +732,8 @@ TEST_F(GlobalCountersTest, AnAbortedOutputKeepsTheNumbersItIssued)
         }
         if (c.restored)
             RestoreGlobalCounterValues(counters);
+        for (const bool sent : c.sent)
+            output.NoteSent(sent);
         output.Abort();
         EXPECT_EQ(counters[0].StoredValue, c.expected);
         EXPECT_EQ(counters[0].RunningValue, c.expected);
@@ -787,21 +804,23 @@ TEST_F(GlobalCountersTest, AReaderWaitsForAnotherProcessAndGoesOnWithItsValue)
 {
     counters[0].Name = QStringLiteral("SERIAL");
     WriteText(CounterPath(QStringLiteral("SERIAL")), "[COUNTER]\r\nCOUNTER=40\r\n");
-    auto holder = StartHolder(400);
+    // The holder lets go once the reader has found it holding: however
+    // slowly either runs, the reader waits first.
+    const QString release = dir.filePath(QStringLiteral("release"));
+    auto holder = StartHolder(3 * test::kWaitMs, release);
 
     int asked = 0;
     CounterLockHolder seenHolder;
     GlobalCounterOutput output(counters);
     output.SetWaitCallback([&](const CounterLockWait &w) {
-        ++asked;
-        seenHolder = w.holder;
+        if (++asked == 1) {
+            seenHolder = w.holder;
+            WriteText(release, "");
+        }
         return true;
     });
     output.Begin();
-    QElapsedTimer t;
-    t.start();
     ASSERT_EQ(output.Use(0, false), CounterLockResult::Acquired);
-    EXPECT_GE(t.elapsed(), 200);
     EXPECT_GT(asked, 0);
     EXPECT_EQ(seenHolder.pid, holder->processId());
     EXPECT_EQ(counters[0].RunningValue, 45); // read after the holder wrote

@@ -344,7 +344,7 @@ std::vector<KeyCase> AllKeys()
         {"DIR", "TEXT", "%DATA%/Text", Conv::Folder, true, FIELD(DirText)},
         {"DIR", "GRAPHICS", "%PROGRAM%/Graphics", Conv::Folder, true, FIELD(DirGraphics)},
         {"DIR", "SEND", "%DATA%/Output", Conv::Folder, true, FIELD(DirSend)},
-        {"DIR", "SYMBOL", "%PROGRAM%/Symbols", Conv::Folder, true, FIELD(DirSymbol)},
+        {"DIR", "SYMBOL", "%DATA%/Symbols", Conv::Folder, true, FIELD(DirSymbol)},
         {"DIR", "TEMPLATE", "%PROGRAM%/Template", Conv::Folder, true, FIELD(DirTemplate)},
         {"DIR", "AUTOJOB", "%DATA%/AutoJob", Conv::Folder, true, FIELD(DirAutoJob)},
         {"DIR", "COMMON", "%DATA%/Common", Conv::Folder, false, FIELD(DirCommon)},

@@ -118,9 +118,9 @@ TEST_F(ProgramOptionTest, LoadCreatesTheFoldersThatMayBeMissing)
 {
     const QDir base(root.filePath(QStringLiteral("folders")));
     ASSERT_TRUE(QDir().mkpath(base.path()));
-    const QStringList created = {"JOBS", "LAYOUTS", "TEXT", "GRAPHICS", "SEND", "TEMPLATE", "AUTOJOB", "COMMON",
-                                 "PARTSLIST", "GLOBALCOUNTER", "TEMP", "PDFOUTPUTDIR"};
-    const QStringList notCreated = {"PROGRAM", "QUVIAN", "SYMBOL", "PROJECTS", "PROJECTSTEMPLATE", "TEXTLISTIMPORTDIR"};
+    const QStringList created = {"JOBS", "LAYOUTS", "TEXT", "GRAPHICS", "SEND", "SYMBOL",
+                                 "TEMPLATE", "AUTOJOB", "COMMON", "PARTSLIST", "GLOBALCOUNTER", "TEMP", "PDFOUTPUTDIR"};
+    const QStringList notCreated = {"PROGRAM", "QUVIAN", "PROJECTS", "PROJECTSTEMPLATE", "TEXTLISTIMPORTDIR"};
     QByteArray text = "[DIR]\n";
     for (const QString &key : created + notCreated)
         text += key.toLatin1() + '=' + base.filePath(key).toUtf8() + '\n';

@@ -190,6 +190,52 @@ TEST_F(ProgramPathsTest, MissingFolderKeysTakeTheShippedFolders)
     EXPECT_EQ(emptied.DirProgram, QString());
 }
 
+// Symbols are the user's files: a new user's go into the data folder,
+// which is made at the start; a folder the settings name stays theirs, but
+// nothing is made in the program folder.
+TEST_F(ProgramPathsTest, TheSymbolFolderIsTheDataFoldersUnlessTheSettingsNameOne)
+{
+    const QDir built(QCoreApplication::applicationDirPath());
+    const QByteArray shippedSeed = Contents(built.filePath(QString(ShippedSettingsFolder) + "/Ludex.ini"));
+    ASSERT_FALSE(shippedSeed.isEmpty());
+    const QString own = root.filePath("my symbols");
+    const QString data = dataDir + "/Symbols";
+    const struct {
+        const char *name;
+        QByteArray settings;
+        QString setting; // DIR SYMBOL after loading
+        QString opened;  // where the symbol dialogs start
+    } cases[] = {
+        {"the shipped seed", shippedSeed, data, data},
+        {"no SYMBOL key", "[PROGRAM]\r\nLANGUAGE=2\r\n", data, data},
+        {"a folder of the user's", "[DIR]\r\nSYMBOL=" + own.toUtf8() + "\r\n", own, own},
+        {"an older file's program folder", "[DIR]\r\nSYMBOL=%PROGRAM%/Symbols\r\n", programDir + "/Symbols", data},
+    };
+    WriteFactoryFile();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(data).removeRecursively();
+        QDir(own).removeRecursively();
+        WriteFile(UserSettingsFile(), c.settings);
+        TProgramOption options;
+        options.LoadSettings();
+        EXPECT_EQ(options.DirSymbol, c.setting);
+        EXPECT_EQ(QFileInfo(c.setting).isDir(), c.setting == c.opened) << "made at the start";
+        EXPECT_FALSE(QFileInfo::exists(programDir + "/Symbols")) << "nothing made in the program folder";
+        // Gone while the program runs: the dialogs make it again.
+        QDir(c.opened).removeRecursively();
+        EXPECT_EQ(SymbolDialogFolder(options.DirSymbol), c.opened);
+        EXPECT_TRUE(QFileInfo(c.opened).isDir());
+        EXPECT_FALSE(QFileInfo::exists(programDir + "/Symbols"));
+    }
+    // A folder that cannot be made: the dialogs open the data folder's.
+    WriteFile(root.filePath("plain file"), "not a folder");
+    QDir(data).removeRecursively();
+    EXPECT_EQ(SymbolDialogFolder(root.filePath("plain file/Symbols")), data);
+    EXPECT_TRUE(QFileInfo(data).isDir());
+    EXPECT_EQ(SymbolDialogFolder(QString()), QString()) << "no folder set: none";
+}
+
 // The calculation's material list and resource files shipped beside the
 // program reach the user's resource folder on the first start; the
 // user's own copies stay.

@@ -27,4 +27,16 @@ inline void UseProgramLanguage(TLanguagePropertyDialog &store, int languageIndex
     store.LoadMessageTexts();
 }
 
+// Back to no language file and the built-in message texts, as a test that
+// never chose a language sees them, whatever a test before it in the program
+// chose.
+inline void ForgetProgramLanguage(TLanguagePropertyDialog &store)
+{
+    store.PlainOptions().programFolder = QStringLiteral("/nonexistent/ludex-language");
+    store.PlainOptions().languageIndex = 0;
+    store.OpenLanguageFiles();
+    ResetMessageTexts();
+    store.PlainOptions().programFolder.clear();
+}
+
 } // namespace lx::test

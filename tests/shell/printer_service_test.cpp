@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <sys/fsuid.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -240,7 +242,7 @@ TEST(PrinterService, WhateverTookTheChosenNameIsPassedLikeAFile)
     }
 }
 
-// Another user's empty work folder that this user may not write in (mode
+// A work folder of this user's name that the print may not write in (mode
 // 000): the print is refused naming it, and the folder stays as it was
 // found. Run as root, the print is made as an ordinary user, since root
 // writes into any folder.
@@ -274,8 +276,100 @@ TEST(PrinterService, AWorkFolderThePrintCannotUseStaysAsItWasFound)
     ASSERT_EQ(::lstat(QFile::encodeName(work).constData(), &st), 0) << "the other user's folder was removed";
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 07777, 0u);
-    EXPECT_EQ(Entries(folder), QStringList{QStringLiteral(".ludex-pdf-work")});
+    EXPECT_EQ(Entries(folder), QStringList{QFileInfo(work).fileName()});
     ::chmod(QFile::encodeName(work).constData(), 0700);
+}
+
+// A print killed as another user left that user's work folder in a shared
+// PDF folder, with its temporary file in it: a folder this user may not
+// write in (the name all users once shared, and the other user's own). This
+// user's print succeeds through a work folder of its own, and the other
+// folders stay as they were found, their file, owner, mode and time. Run
+// as root, the print is made as root (who could write there) and as an
+// ordinary user.
+TEST(PrinterService, AnotherUsersWorkFolderNeitherBlocksNorIsTouched)
+{
+    const bool root = ::geteuid() == 0;
+    for (const bool asOther : {false, true}) {
+        if (asOther && !root)
+            continue;
+        SCOPED_TRACE(asOther ? "as an ordinary user" : "as this user");
+        QTemporaryDir top;
+        ASSERT_TRUE(top.isValid());
+        const QString folder = top.filePath(QStringLiteral("pdf"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        // The other user: nobody where this user is root, root where it is
+        // nobody. (The print as nobody keeps root's id, and with it root's
+        // own name: only the shared name stands for root's folder then.)
+        const uid_t other = asOther ? 0 : 65534;
+        QStringList foreign{QDir(folder).filePath(QStringLiteral(".ludex-pdf-work"))};
+        if (!asOther)
+            foreign << PdfPrinterWorkFolder(folder, 65534);
+        for (const QString &work : foreign) {
+            ASSERT_TRUE(QDir().mkdir(work));
+            const QString left = QDir(work).filePath(QStringLiteral(".Schild.pdf.ludex-a1B2c3"));
+            QFile f(left);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4 cut off");
+            f.close();
+            if (root) {
+                ASSERT_EQ(::chown(QFile::encodeName(left).constData(), other, other), 0);
+                ASSERT_EQ(::chown(QFile::encodeName(work).constData(), other, other), 0);
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(work).constData(), 0700), 0);
+            const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(work).constData(), old, 0), 0);
+        }
+        const auto look = [&foreign] {
+            std::vector<std::pair<QString, QString>> r;
+            for (const QString &work : foreign) {
+                struct stat st {};
+                if (::lstat(QFile::encodeName(work).constData(), &st) != 0)
+                    continue;
+                r.emplace_back(QFileInfo(work).fileName(),
+                               QStringLiteral("%1 %2 %3 %4 ").arg(st.st_uid).arg(st.st_mode, 0, 8).arg(st.st_mtim.tv_sec)
+                                   .arg(st.st_mtim.tv_nsec)
+                                   + Entries(work).join(u' '));
+            }
+            return r;
+        };
+        const auto found = look();
+        ASSERT_FALSE(found.empty());
+        const QString target = QDir(folder).filePath(QStringLiteral("Schild.pdf"));
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        QString reason;
+        PdfPrinterDocument::Result result = PdfPrinterDocument::Result::Failed;
+        {
+            const int previous = asOther ? ::setfsuid(65534) : -1;
+            PdfPrinterDocument document(printer);
+            if (document.Start(&reason)) {
+                QPainter painter;
+                if (painter.begin(&printer)) {
+                    painter.drawRect(100, 100, 400, 200);
+                    painter.end();
+                }
+                result = document.Commit(&reason);
+            }
+            if (previous >= 0)
+                ::setfsuid(uid_t(previous));
+        }
+        EXPECT_EQ(result, PdfPrinterDocument::Result::Done) << reason.toStdString();
+        QFile placed(target);
+        ASSERT_TRUE(placed.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(placed.readAll().startsWith("%PDF-"));
+        EXPECT_EQ(look(), found) << "another user's work folder was touched";
+        QStringList expected{QStringLiteral("Schild.pdf")};
+        for (const auto &[name, state] : found)
+            expected << name;
+        expected.sort();
+        EXPECT_EQ(Entries(folder), expected) << "this user's own work folder goes once empty";
+        for (const QString &work : foreign)
+            ::chmod(QFile::encodeName(work).constData(), 0700);
+    }
 }
 
 // Another user of a shared PDF folder puts a link to a folder of theirs in

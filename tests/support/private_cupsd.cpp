@@ -337,10 +337,20 @@ void PrivateCupsd::Stop()
 
 bool PrivateCupsd::Lpadmin(const QStringList &args, QString *output)
 {
-    const QString lpadmin = FindProgram(QStringLiteral("lpadmin"));
-    if (lpadmin.isEmpty()) {
+    return RunAdmin(QStringLiteral("lpadmin"), args, output);
+}
+
+bool PrivateCupsd::RefuseJobs(const QString &queue, bool refuse, QString *output)
+{
+    return RunAdmin(refuse ? QStringLiteral("cupsreject") : QStringLiteral("cupsaccept"), {queue}, output);
+}
+
+bool PrivateCupsd::RunAdmin(const QString &program, const QStringList &args, QString *output)
+{
+    const QString tool = FindProgram(program);
+    if (tool.isEmpty()) {
         if (output)
-            *output = QStringLiteral("lpadmin is not installed (cups-client)");
+            *output = program + QStringLiteral(" is not installed (cups-client)");
         return false;
     }
     QProcess p;
@@ -348,7 +358,7 @@ bool PrivateCupsd::Lpadmin(const QStringList &args, QString *output)
     env.insert(QStringLiteral("CUPS_SERVER"), m_server);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(lpadmin, args);
+    p.start(tool, args);
     const bool finished = p.waitForFinished(60000);
     if (output)
         *output = QString::fromLocal8Bit(p.readAll());

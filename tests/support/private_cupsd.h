@@ -56,6 +56,8 @@ public:
     bool RemoveQueue(const QString &name, QString *error = nullptr);
     // Runs lpadmin with args against this scheduler; output in *output.
     bool Lpadmin(const QStringList &args, QString *output = nullptr);
+    // cupsreject / cupsaccept: the queue refuses new jobs, or takes them again.
+    bool RefuseJobs(const QString &queue, bool refuse, QString *output = nullptr);
 
     // Waits until no job of the scheduler is pending or printing; false when
     // jobs are still active after timeoutMs.
@@ -75,6 +77,8 @@ public:
     QString Log(int maxLines = 400) const;
 
 private:
+    // Runs an administration program of CUPS against this scheduler.
+    bool RunAdmin(const QString &program, const QStringList &args, QString *output);
     bool WriteConfiguration(int port, QString *error);
     bool StartOnce(QString *error);
 

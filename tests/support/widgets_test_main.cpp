@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <gtest/gtest.h>
+#include "test_process_home.h"
 
 int main(int argc, char **argv)
 {
+    const TestProcessHome home;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #ifdef LUDEX_TEST_DATA_DIR

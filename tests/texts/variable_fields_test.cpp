@@ -4,8 +4,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "i18n/language_table.h"
+#include "i18n/language_text_store.h"
 #include "model/bm_object.h"
 #include "settings/global_counters.h"
+#include "settings/program_texts.h"
+#include "texts/system_variables.h"
 
 using namespace lx;
 using lx::test::TextsTest;
@@ -42,6 +46,19 @@ QString LoopLetters(QString s, int row)
 
 using FieldsTest = TextsTest;
 
+// The program's language files in one language for a test's length; then
+// English again.
+struct InLanguage {
+    explicit InLanguage(int language) { lx::test::UseProgramLanguage(LanguagePropertyDialog(), language); }
+    ~InLanguage()
+    {
+        TLanguagePropertyDialog &store = LanguagePropertyDialog();
+        store.PlainOptions().programFolder.clear();
+        store.PlainOptions().languageIndex = EnglishLanguage;
+        store.OpenLanguageFiles();
+    }
+};
+
 TEST(CounterClosedForms, EqualTheSteppingLoopsForTenThousandRows)
 {
     struct Case {
@@ -69,6 +86,64 @@ TEST(CounterClosedForms, EqualTheSteppingLoopsForTenThousandRows)
             ASSERT_EQ(LetterCounterValue(QString::fromLatin1(letters), row - 1),
                       LoopLetters(QString::fromLatin1(letters), row))
                 << letters << " row " << row;
+}
+
+// The names of days and months are those of the language in force, German
+// while no language file is read; the date builder's examples show what the
+// field prints. 5 February 2024 is a Monday.
+TEST_F(FieldsTest, DayAndMonthNamesFollowTheLanguage)
+{
+    struct Case {
+        int language; // -1: no language file
+        const char *weekday, *weekdayShort, *month, *monthShort, *sunday, *march;
+    } const cases[] = {
+        {-1, "Montag", "Mo", "Februar", "Feb", "Sonntag", "Mrz"},
+        {lx::test::GermanLanguage, "Montag", "Mo", "Februar", "Feb", "Sonntag", "Mrz"},
+        {EnglishLanguage, "Monday", "Mon", "February", "Feb", "Sunday", "Mar"},
+        {4, "Lundi", "Lun", "Février", "Févr", "Dimanche", "Mars"},
+        {3, "poniedziałek", "pon", "luty", "lut", "niedziela", "mar"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        const InLanguage language(c.language < 0 ? EnglishLanguage : c.language);
+        TLanguagePropertyDialog &store = LanguagePropertyDialog();
+        if (c.language < 0) {
+            store.PlainOptions().programFolder = QStringLiteral("/nonexistent/ludex-language");
+            store.OpenLanguageFiles();
+        }
+        now = QDateTime(QDate(2024, 2, 5), QTime(10, 0));
+        EXPECT_EQ(Expand(QStringLiteral("@#DATE0_2#@")), QString::fromUtf8(c.weekday));
+        EXPECT_EQ(Expand(QStringLiteral("@#DATE0_3#@")), QString::fromUtf8(c.weekdayShort));
+        EXPECT_EQ(Expand(QStringLiteral("@#DATE0_4#@")), QString::fromUtf8(c.weekday) + ", 05");
+        EXPECT_EQ(Expand(QStringLiteral("@#DATE0_5#@")), "05" + QString::fromUtf8(c.weekdayShort) + "., 05");
+        EXPECT_EQ(Expand(QStringLiteral("@#DATE1_2#@")), QString::fromUtf8(c.month));
+        EXPECT_EQ(Expand(QStringLiteral("@#DATE1_3#@")), QString::fromUtf8(c.monthShort));
+        EXPECT_EQ(Expand(QStringLiteral("@#EXTDATE6_0_2#@")), QString::fromUtf8(c.sunday));
+        EXPECT_EQ(Expand(QStringLiteral("@#EXTDATE30_1_3#@")), QString::fromUtf8(c.march));
+        if (c.language < 0)
+            continue;
+
+        // The builder's examples, the names of a Monday in January.
+        now = QDateTime(QDate(2024, 1, 1), QTime(10, 0));
+        const QStringList days = SysVarFormatItems(SysVarKind::Date, 0, store);
+        const QStringList months = SysVarFormatItems(SysVarKind::Date, 1, store);
+        ASSERT_EQ(days.size(), 8);
+        ASSERT_EQ(months.size(), 4);
+        const struct {
+            QString item, field;
+        } examples[] = {
+            {days[2], QStringLiteral("@#DATE0_2#@")}, {days[3], QStringLiteral("@#DATE0_3#@")},
+            {days[4], QStringLiteral("@#DATE0_4#@")}, {days[5], QStringLiteral("@#DATE0_5#@")},
+            {months[2], QStringLiteral("@#DATE1_2#@")}, {months[3], QStringLiteral("@#DATE1_3#@")},
+        };
+        for (const auto &e : examples) {
+            const QString printed = Expand(e.field);
+            EXPECT_TRUE(e.item.endsWith(u'(' + printed + u')')) << e.item.toStdString() << " / " << printed.toStdString();
+        }
+    }
+    const InLanguage english(EnglishLanguage);
+    EXPECT_EQ(SysVarFormatItems(SysVarKind::Date, 0, LanguagePropertyDialog()).at(2), "Weekday (Monday)");
+    EXPECT_EQ(SysVarFormatItems(SysVarKind::Date, 1, LanguagePropertyDialog()).at(2), "Month name (January)");
 }
 
 TEST_F(FieldsTest, CountersOfTheFieldLanguage)
@@ -110,6 +185,7 @@ TEST_F(FieldsTest, CountersOfTheFieldLanguage)
 
 TEST_F(FieldsTest, DatesAndTimesFromTheInjectedClock)
 {
+    const InLanguage german(lx::test::GermanLanguage);
     EXPECT_EQ(Expand(QStringLiteral("@#DATE0_1#@@#TEXT0_.#@@#DATE1_1#@@#TEXT0_.#@@#DATE2_1#@")), "05.02.2024");
     struct Case {
         const char *field;

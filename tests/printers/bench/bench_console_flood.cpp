@@ -72,7 +72,7 @@ Figures ConsoleRun(const Peer &p)
     ProgramOptions = &options;
     CurrentJob = std::make_unique<TBMJob>();
     OutputState().OutputCancelled = false;
-    LoopbackFlood peer(p.chunk, 4LL << 30, FloodPeerMs);
+    LoopbackFlood peer(p.chunk);
     options.MarkerGen2.LANROLAMIP = QStringLiteral("127.0.0.1");
     options.MarkerGen2.LANROLAMPORT = peer.Port();
     TMarker marker;
@@ -100,6 +100,8 @@ Figures ConsoleRun(const Peer &p)
         f.growthMB = double(probe.MostGrowthBytes()) / (1 << 20);
         f.sentKiB = double(peer.Sent()) / 1024;
         f.logLines = dialog.Memo1->document()->blockCount();
+        if (!p.chunk.isEmpty() && !peer.Sending())
+            std::fprintf(stderr, "the peer had closed before the figures were taken\n");
         sinceCancel.start();
         QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
     });
@@ -158,7 +160,7 @@ Figures RolamRun(const Peer &p)
 {
     RolamSetting setting;
     setting.Begin();
-    LoopbackFlood peer(p.chunk, 4LL << 30, FloodPeerMs);
+    LoopbackFlood peer(p.chunk);
     setting.SetPort(peer.Port());
     const bool endsByItself = !p.chunk.isEmpty() && !p.chunk.contains('\n');
     Figures f;

@@ -1,11 +1,13 @@
 #pragma once
 // A peer on 127.0.0.1 that misbehaves: once a client connects it sends the
-// same chunk over and over, from a thread of its own, until a number of
-// bytes or of milliseconds is reached, the client goes away, or Stop. An
-// empty chunk makes a quiet peer that only holds the connection. What the
-// client sends is read and dropped. It never waits longer than its time for
-// the client, so it always ends by itself. Also a probe of the event loop's
-// gaps and the process's memory while it runs.
+// same chunk over and over, from a thread of its own, until the client goes
+// away, Stop, or a number of milliseconds. It has no cap on bytes: a fast
+// machine carries gigabytes over loopback in a second, and a peer that
+// stopped at a cap would close before the test looks. An empty chunk makes
+// a quiet peer that only holds the connection. What the client sends is read
+// and dropped. It never waits longer than its time for the client, so it
+// always ends by itself. Also a probe of the event loop's gaps and the
+// process's memory while it runs.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
@@ -43,19 +45,31 @@ inline constexpr qint64 FloodStallMs()
     return kAtOnceMs;
 }
 
-// How long a flooding peer sends at most: longer than any wait of the tests,
-// so that a reader that stalls shows a stall of that length.
-inline constexpr int FloodPeerMs = 60000;
+// How long a flooding peer sends at most: longer than any wait of the tests
+// (the connection, AfterFlood's longest, a run's watchdog after that), so
+// that the peer still sends when a test looks, and a reader that stalls
+// shows a stall of that length.
+inline constexpr int FloodPeerMs = 3 * kWaitMs;
+static_assert(FloodPeerMs > 2 * kWaitMs + kFaultMs);
 
-// How much a flood brings before the tests look: at least a few seconds and
-// a MiB, however slowly a loaded machine reads.
+// How much a flood brings before the tests look: at least a few seconds, and
+// a MiB that the client read (ReadByClient), however slowly a loaded machine
+// reads.
 inline constexpr int FloodLeastMs = 3000;
 inline constexpr qint64 FloodLeastBytes = 1LL << 20;
 
+// How long after the connection the peer counts what the client has read.
+// A client that reads nothing still takes in what the buffers between the
+// two hold (the peer's send queue, the client's receive queue and its
+// socket's read buffer: a few MiB on loopback, more than FloodLeastBytes),
+// and the peer fills them in milliseconds. What the peer sends after this
+// the client has read.
+inline constexpr int FloodSettleMs = FloodLeastMs / 2;
+
 class LoopbackFlood {
 public:
-    LoopbackFlood(QByteArray chunk, qint64 limitBytes, int limitMs)
-        : m_chunk(std::move(chunk)), m_limitBytes(limitBytes), m_limitMs(limitMs)
+    explicit LoopbackFlood(QByteArray chunk, int limitMs = FloodPeerMs)
+        : m_chunk(std::move(chunk)), m_limitMs(limitMs)
     {
         m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
@@ -82,8 +96,13 @@ public:
 
     quint16 Port() const { return m_port; }
     qint64 Sent() const { return m_sent; }
+    // What was sent after FloodSettleMs of connection: what the client read.
+    qint64 ReadByClient() const { return m_settled ? m_sent - m_sentAtSettle : 0; }
     bool Connected() const { return m_connected; }
     bool Finished() const { return m_finished; }
+    // Connected and not yet closing: true after a look at the client means
+    // the flood still went on when the client was looked at.
+    bool Sending() const { return m_connected && !m_closing; }
     void Stop() { m_stop = true; }
 
 private:
@@ -105,10 +124,15 @@ private:
         }
         if (peer >= 0) {
             m_connected = true;
+            const auto settle = Clock::now() + std::chrono::milliseconds(FloodSettleMs);
             char drop[4096];
             qint64 offset = 0;
             const short events = m_chunk.isEmpty() ? POLLIN : POLLOUT | POLLIN;
-            while (!m_stop && left() > 0 && m_sent < m_limitBytes) {
+            while (!m_stop && left() > 0) {
+                if (!m_settled && Clock::now() >= settle) {
+                    m_sentAtSettle = m_sent.load();
+                    m_settled = true;
+                }
                 pollfd p{peer, events, 0};
                 if (::poll(&p, 1, std::min(left(), 50)) <= 0)
                     continue;
@@ -131,26 +155,29 @@ private:
                     }
                 }
             }
+            m_closing = true;
             ::close(peer);
         }
         m_finished = true;
     }
 
     QByteArray m_chunk;
-    qint64 m_limitBytes;
     int m_limitMs;
     int m_listen = -1;
     quint16 m_port = 0;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_closing{false};
     std::atomic<bool> m_finished{false};
     std::atomic<qint64> m_sent{0};
+    std::atomic<qint64> m_sentAtSettle{0};
+    std::atomic<bool> m_settled{false};
 };
 
 // Calls done from the event loop once the flood has gone on for FloodLeastMs
-// and brought leastBytes, or kWaitMs later at the most: a loop that stands
-// still calls it late.
+// and the client has read leastBytes of it, or kWaitMs later at the most: a
+// loop that stands still calls it late.
 inline void AfterFlood(const LoopbackFlood &peer, std::function<void()> done, qint64 leastBytes = FloodLeastBytes)
 {
     auto *timer = new QTimer;
@@ -159,7 +186,7 @@ inline void AfterFlood(const LoopbackFlood &peer, std::function<void()> done, qi
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, clock, &peer, leastBytes, done = std::move(done)] {
         const qint64 ms = clock->elapsed();
-        if (ms < kWaitMs && (ms < FloodLeastMs || peer.Sent() < leastBytes))
+        if (ms < kWaitMs && (ms < FloodLeastMs || peer.ReadByClient() < leastBytes))
             return;
         timer->stop();
         timer->deleteLater();

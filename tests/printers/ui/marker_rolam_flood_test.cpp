@@ -64,18 +64,22 @@ protected:
 
 TEST_F(RolamFlood, AFloodOfUnknownLinesKeepsTheConsoleAnsweringAndCancelEndsIt)
 {
-    // Short lines without any of the replies, for at most FloodPeerMs or 4 GB.
-    LoopbackFlood peer(QByteArrayLiteral("ok 0123\r\n"), 4LL << 30, FloodPeerMs);
+    // Short lines without any of the replies, until the run closes the
+    // connection (FloodPeerMs at most).
+    LoopbackFlood peer(QByteArrayLiteral("ok 0123\r\n"));
     ASSERT_NE(peer.Port(), 0);
     options->MarkerGen2.LANROLAMPORT = peer.Port();
     LoopProbe probe;
-    qint64 gap = 0, growth = 0, sent = 0;
+    qint64 gap = 0, growth = 0, sent = 0, read = 0;
+    bool stillSending = false;
     QElapsedTimer sinceCancel;
     AfterFlood(peer, [&] {
         probe.Stop();
         gap = probe.LongestGapMs();
         growth = probe.MostGrowthBytes();
         sent = peer.Sent();
+        read = peer.ReadByClient();
+        stillSending = peer.Sending();
         sinceCancel.start();
         QTest::mouseClick(console->CancelRolamPrintButton, Qt::LeftButton);
     });
@@ -89,10 +93,11 @@ TEST_F(RolamFlood, AFloodOfUnknownLinesKeepsTheConsoleAnsweringAndCancelEndsIt)
     const OutputResult result = ZavEdeviWithRolam();
     const qint64 cancelMs = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
     EXPECT_TRUE(QTest::qWaitFor([&] { return peer.Finished(); }, kWaitMs)) << "the connection is closed";
-    std::cout << "flood: " << sent / 1024 << " KiB sent, longest gap " << gap << " ms, memory +"
+    std::cout << "flood: " << sent / 1024 << " KiB sent, " << read / 1024 << " KiB read after settling, longest gap " << gap << " ms, memory +"
               << growth / (1024 * 1024) << " MB" << std::endl;
     EXPECT_EQ(result, OutputResult::Cancelled);
-    EXPECT_GE(sent, FloodLeastBytes) << "the run reads what comes";
+    EXPECT_TRUE(stillSending) << "the peer still sends when Cancel is clicked";
+    EXPECT_GE(read, FloodLeastBytes) << "the run reads what comes";
     EXPECT_LT(gap, FloodStallMs()) << "the console keeps answering";
     if (FloodMemoryBound() > 0)
         EXPECT_LT(growth, FloodMemoryBound()) << "memory stays bounded";
@@ -105,7 +110,7 @@ TEST_F(RolamFlood, AFloodOfUnknownLinesKeepsTheConsoleAnsweringAndCancelEndsIt)
 
 TEST_F(RolamFlood, BytesWithoutALineEndEndTheRunWithAMessage)
 {
-    LoopbackFlood peer(QByteArray(64 * 1024, 'x'), 4LL << 30, FloodPeerMs);
+    LoopbackFlood peer(QByteArray(64 * 1024, 'x'));
     ASSERT_NE(peer.Port(), 0);
     options->MarkerGen2.LANROLAMPORT = peer.Port();
     LoopProbe probe;

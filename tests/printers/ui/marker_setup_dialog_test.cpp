@@ -567,15 +567,17 @@ TEST_P(MarkerSetupDialogTest, TheConsoleStaysResponsiveAndBoundedAgainstAFloodin
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        // At most FloodPeerMs or 4 GB; Cancel ends it long before.
-        LoopbackFlood peer(c.chunk, 4LL << 30, FloodPeerMs);
+        // Until the console closes it, FloodPeerMs at most; Cancel ends it
+        // long before.
+        LoopbackFlood peer(c.chunk);
         ASSERT_NE(peer.Port(), 0);
         options->MarkerGen2.LANROLAMIP = QStringLiteral("127.0.0.1");
         options->MarkerGen2.LANROLAMPORT = peer.Port();
         dialog->ExpertMode = true;
-        qint64 gap = 0, growth = 0, cancelMs = -1, sentAtCancel = 0;
+        qint64 gap = 0, growth = 0, cancelMs = -1, sentAtCancel = 0, readAtCancel = 0;
         int blocks = 0;
         QString lastLine;
+        bool stillSending = false;
         QElapsedTimer clock;
         const bool ok = Run([&] {
             dialog->Tabs->setCurrentWidget(dialog->RolamIpTab);
@@ -591,16 +593,21 @@ TEST_P(MarkerSetupDialogTest, TheConsoleStaysResponsiveAndBoundedAgainstAFloodin
             growth = probe.MostGrowthBytes();
             blocks = dialog->Memo1->document()->blockCount();
             lastLine = dialog->Memo1->document()->lastBlock().text();
+            stillSending = peer.Sending();
             sentAtCancel = peer.Sent();
+            readAtCancel = peer.ReadByClient();
             clock.start();
             QTest::mouseClick(dialog->CancelButton, Qt::LeftButton);
         });
         cancelMs = clock.elapsed();
         EXPECT_FALSE(ok);
         EXPECT_TRUE(QTest::qWaitFor([&] { return peer.Finished(); }, kWaitMs)) << "the peer sees the console close";
-        std::cout << c.name << ": " << sentAtCancel / 1024 << " KiB sent, longest gap " << gap << " ms, memory +"
+        std::cout << c.name << ": " << sentAtCancel / 1024 << " KiB sent, " << readAtCancel / 1024
+                  << " KiB read after settling, longest gap " << gap << " ms, memory +"
                   << growth / (1024 * 1024) << " MB, " << blocks << " log lines" << std::endl;
-        EXPECT_GE(sentAtCancel, FloodLeastBytes) << "the console reads what comes";
+        // Else the last line is the peer's close, which says nothing of the flood.
+        ASSERT_TRUE(stillSending) << "the peer still sends when the test looks";
+        EXPECT_GE(readAtCancel, FloodLeastBytes) << "the console reads what comes";
         EXPECT_LT(gap, FloodStallMs()) << "the window keeps answering";
         if (FloodMemoryBound() > 0)
             EXPECT_LT(growth, FloodMemoryBound()) << "memory stays bounded";

@@ -1,11 +1,19 @@
 #include "printers/progress_dialog.h"
 
+#include <QAbstractButton>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include "model/sheet_matrix.h"
+#include "output/output_fixture.h"
+#include "output/sheet_composer.h"
+#include "printers/print_run.h"
+#include "render/paint_canvas.h"
 
 namespace lx::test {
 namespace {
@@ -30,7 +38,12 @@ TEST(ProgressDialogTest, StartShowsTheRunAndCancelAsksItToStop)
 
     QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
     EXPECT_TRUE(dialog.CancelRequested());
-    // The next run starts afresh; Escape asks to stop as well.
+    // Started again while up (the print run inside the Print button's
+    // output), the Cancel stands.
+    dialog.Start(0, 5, QStringLiteral("h"), QStringLiteral("c"));
+    EXPECT_TRUE(dialog.CancelRequested());
+    // Closed, the next run starts afresh; Escape asks to stop as well.
+    dialog.CloseProgress();
     dialog.Start(0, 0, QStringLiteral("h"), QStringLiteral("c"));
     EXPECT_FALSE(dialog.CancelRequested());
     EXPECT_EQ(dialog.GetPosition(), 0);
@@ -39,6 +52,117 @@ TEST(ProgressDialogTest, StartShowsTheRunAndCancelAsksItToStop)
     EXPECT_TRUE(dialog.isVisible());
     dialog.CloseProgress();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// A device whose pages are images; clickWhileEnding stands for a click on
+// Cancel that arrives while the last page is being finished.
+class EndingDevice : public TPrintDevice {
+public:
+    QImage image{200, 200, QImage::Format_RGB32};
+    std::unique_ptr<TPaintCanvas> canvas;
+    int begins = 0, ends = 0, aborts = 0;
+    QAbstractButton *clickWhileEnding = nullptr;
+
+    bool Begin(const QString &) override
+    {
+        ++begins;
+        canvas = std::make_unique<TPaintCanvas>(image, CanvasKind::PrinterGraphic);
+        return true;
+    }
+    TPaintCanvas &Canvas() override { return *canvas; }
+    int DpiX() const override { return 254; }
+    int DpiY() const override { return 254; }
+    bool NewPage() override { return true; }
+    bool End() override
+    {
+        ++ends;
+        if (clickWhileEnding)
+            QMetaObject::invokeMethod(clickWhileEnding, &QAbstractButton::click, Qt::QueuedConnection);
+        canvas.reset();
+        return true;
+    }
+    void Abort() override
+    {
+        ++aborts;
+        canvas.reset();
+    }
+};
+
+// The progress window of a print started from the Print button: the button
+// starts it, the print run starts it again. Every Cancel pressed while the
+// print runs stops it, and a print that ends after one is never called done.
+class PrintCancelTest : public OutputFixture {
+protected:
+    TLanguagePropertyDialog store;
+    TProgressDlg window{store};
+    TPrintProgress *shown = nullptr;
+    EndingDevice device;
+
+    void SetUp() override
+    {
+        OutputFixture::SetUp();
+        ResetSheetComposer();
+        SheetRunState().PdfPrintSide = true;
+        SheetMatrix = TMatrixObj();
+        TBMJob &job = *CurrentJob;
+        job.Plate().Width = job.Plate().XR = 5000;
+        job.Plate().Height = job.Plate().YR = 3000;
+        job.PrinterLayout.MaterialWidth = 10000; // 2 x 5: ten up
+        job.PrinterLayout.MaterialLength = 15000;
+        job.OutputMode = OutputMode::Printers;
+        std::vector<QStringList> rows;
+        for (int r = 1; r <= 25; ++r)
+            rows.push_back({QString::number(r), QStringLiteral("R%1").arg(r)});
+        FillList(rows);
+        OutputPaths().PrintJobToPrinter = [this] {
+            TPrintRunOptions o;
+            o.PrinterRun = true;
+            TPrintRunInput in;
+            in.Rows = 25;
+            return PrintSheets(device, in, QString(), o).Result;
+        };
+        shown = SetProgressDlg(&window);
+    }
+    void TearDown() override
+    {
+        SetProgressDlg(shown);
+        ResetSheetComposer();
+        SheetMatrix = TMatrixObj();
+        OutputFixture::TearDown();
+    }
+    // As the Print button does: the window first, then the output.
+    OutputResult Print(const std::function<void()> &afterStart = {})
+    {
+        window.Start(0, 1, QStringLiteral("Druck"), QStringLiteral("Ausgabe"));
+        if (afterStart)
+            afterStart();
+        const OutputResult r = OutputJob(true);
+        window.CloseProgress();
+        return r;
+    }
+};
+
+TEST_F(PrintCancelTest, ACancelClickedAtOnceAfterPrintStopsThePrint)
+{
+    EXPECT_EQ(Print([this] { QTest::mouseClick(window.CancelButton, Qt::LeftButton); }), OutputResult::Cancelled);
+    EXPECT_EQ(device.begins, 0);
+    EXPECT_EQ(Boxes(27701), 0);
+    EXPECT_EQ(CurrentJob->PrintedCount, 0);
+    // The next print starts afresh and is done.
+    EXPECT_EQ(Print(), OutputResult::Done);
+    EXPECT_EQ(Boxes(27701), 1);
+    EXPECT_EQ(CurrentJob->PrintedCount, 25);
+}
+
+TEST_F(PrintCancelTest, ACancelWhileTheLastPageIsFinishedIsNotCalledDone)
+{
+    device.clickWhileEnding = window.CancelButton;
+    EXPECT_EQ(Print(), OutputResult::Cancelled);
+    EXPECT_EQ(device.ends, 1);
+    EXPECT_EQ(Boxes(27701), 0);
+    EXPECT_FALSE(window.isVisible());
+    // The document went out whole: its labels count.
+    EXPECT_EQ(CurrentJob->PrintedCount, 25);
 }
 
 } // namespace

@@ -13,11 +13,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include "fa_fixture.h"
 #include "files/job_file.h"
+#include "i18n/language_table.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
@@ -74,6 +78,107 @@ TEST_F(FaDialogTest, AnArticleWithoutStepsShowsOneEmptyRow)
     dlg.ApplyAndRefresh();
     EXPECT_EQ(a.Material, "1000");
     EXPECT_EQ(a.Resource, "--");
+}
+
+// The summary's first line is the article's name; it follows the identity
+// fields key by key, and the refresh leaves the typed text and its cursor
+// alone.
+TEST_F(FaDialogTest, TheSummaryFollowsTheIdentityFieldsAsTheyAreTyped)
+{
+    TLudexFADataBase db;
+    TLudexFAProject a;
+    TLudexFADlg dlg(a, db);
+    dlg.Prepare();
+    dlg.show();
+    const auto summary = [&] { return dlg.LudexFAInfoMemo->toPlainText().section(QLatin1Char('\n'), 0, 0); };
+    const auto retype = [](QLineEdit *edit, const char *text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    };
+    EXPECT_EQ(summary(), " 000000-01 M");
+
+    retype(dlg.ResourceComboBox->lineEdit(), "AB");
+    EXPECT_EQ(summary(), "AB 000000-01 M");
+    retype(dlg.IDNumberEdit, "123456");
+    EXPECT_EQ(summary(), "AB 123456-01 M");
+    retype(dlg.MaterialCodeComboBox->lineEdit(), "1000");
+    EXPECT_EQ(summary(), "AB 123456-01 M1000");
+    retype(dlg.VersionEdit, "02");
+    EXPECT_EQ(summary(), "AB 123456-02 M1000");
+    // A material of the list brings its description along.
+    retype(dlg.MaterialCodeComboBox->lineEdit(), "3000");
+    EXPECT_EQ(dlg.LudexFAInfoMemo->toPlainText().section(QLatin1Char('\n'), 1, 1), "\tMaterial:\t\tKarton");
+
+    // Typing inside the text: the cursor stays where the user put it.
+    QTest::keyClick(dlg.IDNumberEdit, Qt::Key_Home);
+    QTest::keyClicks(dlg.IDNumberEdit, QStringLiteral("9"));
+    EXPECT_EQ(dlg.IDNumberEdit->text(), "9123456");
+    EXPECT_EQ(summary(), "AB 9123456-02 M3000");
+    QTest::keyClick(dlg.ResourceComboBox->lineEdit(), Qt::Key_Home);
+    QTest::keyClicks(dlg.ResourceComboBox->lineEdit(), QStringLiteral("X"));
+    EXPECT_EQ(dlg.ResourceComboBox->currentText(), "XAB");
+    EXPECT_EQ(summary(), "XAB 9123456-02 M3000");
+    EXPECT_EQ(a.DisplayName(), "XAB 9123456-02 M3000");
+}
+
+// Every shown tab is as wide as its caption needs and the bar shows them all
+// (no scroll buttons), in every language: opened in it, switched to it while
+// the editor is open, and switched to it while the editor was closed.
+TEST_F(FaDialogTest, EveryTabCaptionFitsInEveryLanguage)
+{
+    TLudexFADataBase db;
+    TLudexFAProject a;
+    const auto check = [](TLudexFADlg &dlg, const char *how) {
+        QApplication::processEvents();
+        const QTabBar *bar = dlg.WorkAreaPageControl->tabBar();
+        const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+        int shown = 0;
+        for (int i = 0; i < bar->count(); ++i) {
+            if (!bar->isTabVisible(i))
+                continue;
+            ++shown;
+            const QString text = bar->tabText(i);
+            const QRect r = bar->tabRect(i);
+            EXPECT_EQ(text, LanguagePropertyDialog().GetText(89321).split(u'|').value(i)) << how;
+            EXPECT_GE(r.width(), bar->fontMetrics().horizontalAdvance(text) + space)
+                << how << " tab " << i << ": " << text.toStdString();
+            EXPECT_LE(r.right(), bar->width() - 1) << how << " tab " << i << ": " << text.toStdString();
+            EXPECT_GE(r.left(), 0) << how << " tab " << i;
+        }
+        EXPECT_EQ(shown, 5) << how;
+    };
+    for (int language = 0; language < LanguageCount; ++language) {
+        SCOPED_TRACE(Languages[std::size_t(language)].fileName);
+        UseLanguage(language);
+        {
+            TLudexFADlg dlg(a, db);
+            dlg.Prepare();
+            dlg.show();
+            check(dlg, "opened");
+        }
+        // Opened in English, then switched.
+        UseLanguage(0);
+        TLudexFADlg dlg(a, db);
+        dlg.Prepare();
+        dlg.show();
+        QApplication::processEvents();
+        UseLanguage(language);
+        LanguagePropertyDialog().ApplyLanguage();
+        check(dlg, "switched");
+        // Closed in English, switched, opened again.
+        UseLanguage(0);
+        LanguagePropertyDialog().ApplyLanguage();
+        QApplication::processEvents();
+        dlg.hide();
+        UseLanguage(language);
+        LanguagePropertyDialog().ApplyLanguage();
+        dlg.Prepare();
+        dlg.show();
+        check(dlg, "reopened");
+        dlg.hide();
+    }
 }
 
 TEST_F(FaDialogTest, ShapesShowTheRadiusPanelAndHoleTypesTheirFields)

@@ -316,7 +316,8 @@ TEST_P(ExtraRunsPanel, ThePdfProgressWindowCountsAndItsCancelKeepsTheFinishedPag
     EXPECT_EQ(headline, German() ? QStringLiteral("Erstelle PDF ...") : QStringLiteral("Creating PDF ..."));
     EXPECT_EQ(QDir(root.filePath(QStringLiteral("pdf"))).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"Schild - 001.pdf"}));
-    EXPECT_EQ(CurrentJob->PrintedCount, counted);
+    // The finished page's file is placed: its labels count.
+    EXPECT_EQ(CurrentJob->PrintedCount, counted + perSheet);
     EXPECT_FALSE(PaintFlags.OutputRunning);
 }
 
@@ -412,6 +413,47 @@ TEST_F(CounterPrint, TheCounterEndsAtTheLastValuePrintedOnAPrintQueue)
     RunCases("print queue");
     EXPECT_TRUE(cupsd.WaitUntilIdle());
     EXPECT_EQ(cupsd.CompletedJobs(QStringLiteral("counter")), int(std::size(kCases)));
+}
+
+// Cancelled part way on a print queue: the counter stands at the value of
+// the last label the queue got, so the next counter print numbers none of
+// them again.
+TEST_F(CounterPrint, ACancelledCounterPrintEndsAtTheLastValueTheQueueGot)
+{
+    PrivateCupsd cupsd;
+    if (PrivateCupsd::CupsdProgram().isEmpty())
+        GTEST_SKIP() << "cupsd is not installed";
+    QString error;
+    ASSERT_TRUE(cupsd.Start(&error)) << error.toStdString() << cupsd.Log().toStdString();
+    const QString queueFile = cupsd.AddRawQueue(QStringLiteral("counter"), &error);
+    ASSERT_FALSE(queueFile.isEmpty()) << error.toStdString();
+    printers.names << QStringLiteral("counter");
+    Click("LabelprinterButton");
+    ASSERT_EQ(CurrentJob->OutputMode, OutputMode::Printers);
+    CurrentJob->PrinterName = QStringLiteral("counter");
+    LoadLayout(SheetMatrix);
+    const int perSheet = SheetMatrix.CopiesAcross * SheetMatrix.CopiesDown;
+    ASSERT_GT(perSheet, 1);
+    Type("PrintedEdit", QStringLiteral("10"));
+    TProgressDlg *progress = OutputProgressWindow();
+    ASSERT_TRUE(progress);
+    const QMetaObject::Connection cancel =
+        QObject::connect(progress->ProgressBar, &QProgressBar::valueChanged, progress, [progress](int value) {
+            if (value >= 1)
+                progress->CancelButton->click();
+        });
+    notifier.clear();
+    PrintCounters(false, QStringLiteral("500"), QStringLiteral("1"), QString());
+    QObject::disconnect(cancel);
+    for (const MessageBoxRequest &box : notifier.boxes())
+        EXPECT_FALSE(box.text.startsWith(Text(27701))) << "a stopped print is not complete";
+    EXPECT_EQ(CurrentJob->PrintedCount, 10 + perSheet);
+    EXPECT_EQ(Label("CurrentCounterLabel"), Text(20711) + u' ' + QString::number(10 + perSheet));
+
+    PrintCounters(false, QStringLiteral("3"), QStringLiteral("1"), QString());
+    EXPECT_EQ(CurrentJob->PrintedCount, 10 + perSheet + 3);
+    EXPECT_TRUE(cupsd.WaitUntilIdle());
+    EXPECT_EQ(cupsd.CompletedJobs(QStringLiteral("counter")), 2);
 }
 
 TEST_F(CounterPrint, TheCounterEndsAtTheLastValuePrintedAsPdf)

@@ -395,6 +395,26 @@ TEST_F(FileCommandsTest, LayoutsAndSymbolsGoThroughTheirFiles)
     EXPECT_EQ(inserted, 1) << "the rectangle, from the symbol file";
 }
 
+// A symbol of no objects would insert nothing without a word: it is not
+// written, and the user is told why.
+TEST_F(FileCommandsTest, ASymbolWithNothingMarkedIsRefused)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    AddRectangle(*CurrentJob);
+    CurrentJob->Items(1).Marked = 0;
+    const QString symbol = Path(QStringLiteral("empty.bms"));
+    fileDialogs.choose(symbol);
+    const std::size_t asked = fileDialogs.count();
+    notifier.clear();
+    Trigger(*form, "SaveSymbolFileMenuItem");
+    EXPECT_FALSE(QFileInfo::exists(symbol));
+    EXPECT_EQ(fileDialogs.count(), asked) << "no name is asked for";
+    ASSERT_EQ(notifier.count(), 1u);
+    EXPECT_EQ(notifier.last().text, LanguagePropertyDialog().GetText(21010));
+    EXPECT_FALSE(notifier.last().text.isEmpty());
+}
+
 TEST_F(FileCommandsTest, TheJobsPrinterIsAskedForWhenTheOptionSaysSo)
 {
     printers.names << QStringLiteral("Etikettendrucker");

@@ -36,6 +36,7 @@
 #include "model/program_state.h"
 #include "output/output_state.h"
 #include "pdf/pdf_renderer.h"
+#include "printers/full_screen_preview_window.h"
 #include "render/screen_factors.h"
 #include "platform/ini_file.h"
 #include "settings/configuration_dialog.h"
@@ -530,6 +531,60 @@ TEST_F(FirstObjects, ACharacterStyledInTheExtendedTextEditorShowsAndPrints)
     form->RunCommand(QStringLiteral("Undo"));
     for (int k = 1; k <= 5; ++k)
         EXPECT_EQ(character(k).FontStyle, 0) << "character " << k;
+}
+
+// The full-page preview draws an engraving text's strokes as the page
+// prints them: every stroke pixel of the preview lies on the printed
+// strokes, widened by a pixel (no tool-wide pieces with spikes at the
+// joints).
+TEST_F(FirstObjects, ThePreviewDrawsAnEngravingTextAsThePagePrintsIt)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    form->resize(1200, 900);
+    QCoreApplication::processEvents();
+    TextTool(*form, OnSurface(500, 500, 8500, 2500), QStringLiteral("ABCD 08S"), {});
+    TBMObject *header = LastHeader();
+    ASSERT_TRUE(header);
+    ASSERT_EQ(header->FontType, FontKind::Engraving);
+    ObjectSelection->UnmarkAll();
+    const TBMObject &plate = CurrentJob->Plate();
+    ASSERT_EQ(plate.Width, 10000);
+    ASSERT_EQ(plate.Height, 10000);
+    // At 254 dpi a page pixel is 0.1 mm; the preview of this size fits the
+    // plate at the same scale, 75 pixels from its corner.
+    const QImage preview = PaintFullScreenPreview(QSize(1150, 1150));
+    ASSERT_FALSE(preview.isNull());
+    const QRect text = QRect(QPoint(header->XL / 10, header->YL / 10), QPoint(header->XR / 10, header->YR / 10))
+                           .adjusted(-20, -20, 20, 20);
+
+    notifier.clear();
+    const QStringList pdfs = PrintOnPdfPrinter(*form);
+    ASSERT_EQ(pdfs.size(), 1) << pdfs.join(u' ').toStdString();
+    const QImage page = RenderPdfPage(pdfs.first(), 1, 254);
+    ASSERT_FALSE(page.isNull());
+    const TPrinterLayout &l = CurrentJob->PrinterLayout;
+    const QPoint pageOrigin(l.BorderLeft / 10, l.BorderTop / 10);
+    const auto inkOnPage = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QPoint p = QPoint(x + dx, y + dy) + pageOrigin;
+                if (page.rect().contains(p) && qGray(page.pixel(p)) < 224)
+                    return true;
+            }
+        return false;
+    };
+    int drawn = 0, outside = 0;
+    for (int y = text.top(); y <= text.bottom(); ++y)
+        for (int x = text.left(); x <= text.right(); ++x) {
+            if (qGray(preview.pixel(x + 75, y + 75)) >= 128)
+                continue;
+            ++drawn;
+            outside += !inkOnPage(x, y);
+        }
+    EXPECT_GT(drawn, 500) << "the text shows in the preview";
+    EXPECT_EQ(outside, 0) << "of " << drawn << " stroke pixels of the preview";
+    EXPECT_EQ(CurrentJob->ToolSimulation, 0) << "the job is as it was";
 }
 
 // A character of a new user's engraving text set to a TrueType font in the

@@ -3,6 +3,7 @@
 // where the file dialogs keep what they remember, and the engraving output
 // of the shipped machine to a file and to a serial port that is there or not.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -161,6 +162,88 @@ TEST_F(FreshInstall, TheFileDialogsKeepTheirMemoryInTheSettingsFolder)
     const QString desktop = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
                                 .filePath(QStringLiteral("QtProject.conf"));
     EXPECT_FALSE(Contents(desktop).contains(visited.path().toUtf8())) << desktop.toStdString();
+}
+
+// Whether the dialog's list shows the file, once the folder is read.
+bool ListsFile(QFileDialog &dialog, const QString &name)
+{
+    auto *list = dialog.findChild<QAbstractItemView *>(QStringLiteral("listView"));
+    if (!list || !list->model())
+        return false;
+    return QTest::qWaitFor(
+        [&] {
+            QAbstractItemModel &m = *list->model();
+            const QModelIndex folder = list->rootIndex();
+            for (int r = 0; r < m.rowCount(folder); ++r)
+                if (m.index(r, 0, folder).data().toString() == name)
+                    return true;
+            return false;
+        },
+        30000);
+}
+
+// The name typed into the dialog's name field, confirmed with Enter; a
+// dialog that cannot take it is cancelled.
+void TypeName(QFileDialog &dialog, const QString &name)
+{
+    auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    // An open dialog would stop with a warning over a name it lacks.
+    const bool missing = dialog.fileMode() == QFileDialog::ExistingFile && !dialog.directory().exists(name);
+    if (!edit || missing) {
+        ADD_FAILURE() << (edit ? "no such file there" : "the dialog has no name field");
+        dialog.reject();
+        return;
+    }
+    edit->setFocus();
+    QTest::keyClicks(edit, name);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// Symbols are the user's files: a new user's go into the data folder, the
+// save and the open dialog start there, and the symbol saved is found.
+TEST_F(FreshInstall, ASymbolSavedLandsInTheDataFolderAndOpenShowsItThere)
+{
+    auto form = Launch();
+    ASSERT_TRUE(form);
+    const QString symbols = QDir(UserDataDir()).filePath(QStringLiteral("Symbols"));
+    EXPECT_TRUE(QFileInfo(symbols).isDir()) << "made at the start";
+    TBMJob &job = *CurrentJob;
+    auto box = std::make_unique<TBMObject>();
+    box->Kind = ObjectKind::Rectangle;
+    box->XL = box->YL = 500;
+    box->XR = 2500;
+    box->YR = 1500;
+    box->Width = 2000;
+    box->Height = 1000;
+    box->Marked = 1;
+    job.AddObject(std::move(box));
+
+    TQtFileDialogService dialogs(form.get());
+    TFileDialogService *scripted = SetFileDialogService(&dialogs);
+    QString savedIn, openedIn;
+    bool listed = false;
+    OnModal<QFileDialog>([&](QFileDialog *d) {
+        savedIn = d->directory().absolutePath();
+        TypeName(*d, QStringLiteral("mark.bms"));
+    });
+    form->RunCommand(QStringLiteral("SaveSymbol"));
+    EXPECT_EQ(savedIn, symbols);
+    EXPECT_TRUE(QFileInfo(QDir(symbols).filePath(QStringLiteral("mark.bms"))).isFile());
+
+    const int before = job.Count();
+    OnModal<QFileDialog>([&](QFileDialog *d) {
+        openedIn = d->directory().absolutePath();
+        listed = ListsFile(*d, QStringLiteral("mark.bms"));
+        TypeName(*d, QStringLiteral("mark.bms"));
+    });
+    form->RunCommand(QStringLiteral("OpenSymbol"));
+    SetFileDialogService(scripted);
+    EXPECT_EQ(openedIn, symbols);
+    EXPECT_TRUE(listed) << "the open dialog lists the symbol";
+    int inserted = 0;
+    for (int i = before; i < job.Count(); ++i)
+        inserted += job.Items(i).FromSymbol && job.Items(i).Kind == ObjectKind::Rectangle;
+    EXPECT_EQ(inserted, 1) << "the rectangle, from the symbol";
 }
 
 class FreshMachineSend : public FreshInstall {

@@ -14,6 +14,8 @@
 #include <QStringEncoder>
 #include <QTimer>
 
+#include <functional>
+
 #include "import/convert_text_dialog.h"
 #include "import/import_convert_dialog.h"
 #include "import/read_text_data_dialog.h"
@@ -21,6 +23,7 @@
 #include "model/bm_job.h"
 #include "model/internal_clipboard.h"
 #include "model/program_state.h"
+#include "output/output_services.h"
 #include "platform/code_page.h"
 #include "render/paint_flags.h"
 #include "settings/dialog_controls_widget.h"
@@ -29,6 +32,7 @@
 #include "texts/text_import.h"
 #include "texts/text_list_commands.h"
 #include "texts/text_list_grid.h"
+#include "texts/text_list_marks.h"
 #include "texts/text_list_model.h"
 #include "shell_fixture.h"
 
@@ -264,6 +268,69 @@ TEST_F(ShellTest, ClipboardTextIntoTheTextList)
     form->RunCommand(QStringLiteral("InsertTextList"));
     EXPECT_EQ(GridRows(TextList()), (QStringList{"x,y", "x,y"}));
     EXPECT_EQ(TextListTableName(*CurrentJob), QStringLiteral("Zwischenablage"));
+    QGuiApplication::clipboard()->clear();
+}
+
+// Every import that takes a list in sets the print range to All, as the
+// file import does: a Selection kept from the list before would mark no
+// row of the new one, and print nothing or a blank label.
+TEST_F(ShellTest, EveryImportSetsThePrintRangeToAll)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    InternalClipboard->Clear();
+    ProgramOptions->UseTextList = true;
+    QGuiApplication::clipboard()->setText(QStringLiteral("x | y\n"));
+    const QString folder = QDir(root.path()).filePath(QStringLiteral("texte"));
+    QDir().mkpath(folder);
+    QString error;
+    ASSERT_TRUE(WriteTestDocx(folder + QStringLiteral("/a.docx"), {"A", "B"}, {}, &error)) << error.toStdString();
+    const QString list = QDir(root.path()).filePath(QStringLiteral("liste.txt"));
+    Write(list, "a | b\r\nc | d\r\n");
+    TPrintPanel &panel = OutputServices().PanelRef();
+    struct Case {
+        const char *command;
+        std::function<void()> answer; // the import window's
+        QStringList rows;
+    };
+    const auto convertOk = [] {
+        OnModal<TConvertTextDialog>([](TConvertTextDialog *d) {
+            d->DeleteTextListRadioButton->setChecked(true);
+            d->OKButton->click();
+        });
+    };
+    const Case cases[] = {
+        {"InsertTextList", convertOk, {"x,y"}},
+        {"Paste", convertOk, {"x,y"}},
+        {"MergeTextLists",
+         [&folder] {
+             OnModal<TReadTextDataDlg>([&folder](TReadTextDataDlg *d) {
+                 d->FileTypeComboBox->setCurrentIndex(1);
+                 d->FileTypeComboBoxChange();
+                 d->SearchDirLabel->setText(folder);
+                 d->LoadTextDataButton->click();
+                 d->ApplyButton->click();
+             });
+         },
+         {"A", "B"}},
+        {"LoadTextList",
+         [&] {
+             fileDialogs.choose(list);
+             convertOk();
+         },
+         {"a,b", "c,d"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        SetTextListCell(1, 1, QStringLiteral("vorher"));
+        MarkTextListRow(1);
+        panel.SetRange(PrintRange::Selection);
+        ASSERT_EQ(panel.Range(), PrintRange::Selection);
+        c.answer();
+        form->RunCommand(QString::fromLatin1(c.command));
+        EXPECT_EQ(GridRows(TextList()), c.rows);
+        EXPECT_EQ(panel.Range(), PrintRange::All);
+    }
     QGuiApplication::clipboard()->clear();
 }
 

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -102,6 +103,45 @@ TEST_F(ShellTest, VariableTextToolCreatesAndThePopupEdits)
     EXPECT_EQ(header->Group, group);
     EXPECT_EQ(header->Lines, QStringList{"Raum 2"});
     EXPECT_EQ(header->Quantities, QStringList{"3"});
+}
+
+// "Edit text" of the object pop-up menu on a variable text opens the
+// variable text's editor with its values, as its own item does.
+TEST_F(ShellTest, EditTextInThePopupMenuOpensAVariableTextsEditor)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    TSurfaceTools &tools = form->Zeichenflaeche()->Tools();
+    tools.ChooseTool(Tool::VariableText, false);
+    OnModal<TVTextEingabe>([](TVTextEingabe *d) {
+        d->AddRowButton->click();
+        d->VarTextGrid->item(0, 1)->setText(QStringLiteral("Raum 7"));
+        d->OkButton->click();
+    });
+    tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, 100, 100);
+    tools.MouseMove({Qt::NoModifier, Qt::LeftButton}, 400, 250);
+    tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, 400, 250);
+    tools.ChooseTool(Tool::Mark, false);
+    TBMObject *header = VariableTextHeader();
+    ASSERT_TRUE(header);
+    ASSERT_EQ(header->Marked, 1);
+
+    QAction *item = form->Action(QStringLiteral("TextEditObjPMenuItem"));
+    ASSERT_TRUE(item);
+    bool opened = false;
+    QStringList shown;
+    OnModal<TVTextEingabe>([&](TVTextEingabe *d) {
+        opened = true;
+        for (int r = 0; r < d->VarTextGrid->rowCount(); ++r)
+            shown << d->VarTextGrid->item(r, 1)->text();
+        d->reject();
+    });
+    item->trigger();
+    ASSERT_TRUE(opened) << "the variable text's editor opens";
+    EXPECT_EQ(shown, QStringList{"Raum 7"});
+    header = VariableTextHeader();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->Lines, QStringList{"Raum 7"}) << "cancelled: the text is as it was";
 }
 
 // A new user's first variable text: the empty grid says it is empty, "+"
