@@ -838,7 +838,7 @@ struct Composition {
 
     void GlobalCounterStep()
     {
-        flags.CountGlobalCounterNow = true;
+        flags.CountGlobalCountersOnNextLabel();
         TProgramOption *o = ProgramOptions;
         if (flags.GlobalCounterRestorePending) {
             flags.GlobalCounterRestorePending = false;
@@ -873,6 +873,7 @@ public:
         m_m.TopBorder = m_top;
         PaintFlags.VariableFieldsEnabled = m_fields;
         PaintFlags.CountGlobalCounterNow = false;
+        PaintFlags.GlobalCountersCounted = 0;
         PaintFlags.FirstCopyIndex = 1;
         g_sums = m_sums;
         m_m.LastIndex = m_count - 1;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace lx {
@@ -79,6 +80,51 @@ MessageButton MessageBoxNotifier::show(const MessageBoxRequest &request)
         if (request.buttons.contains(b))
             return b;
     return DefaultButton(request);
+}
+
+namespace {
+
+class MessageBoxWaitWindow final : public WaitWindow {
+public:
+    explicit MessageBoxWaitWindow(const MessageBoxRequest &request)
+    {
+        QWidget *parent = QApplication::activeModalWidget();
+        if (!parent)
+            parent = QApplication::activeWindow();
+        m_box = new QMessageBox(QtIcon(request.icon),
+                                request.caption.isEmpty() ? QApplication::applicationDisplayName() : request.caption,
+                                request.text, QMessageBox::Cancel, parent);
+        m_box->setTextFormat(Qt::PlainText);
+        // The output waits under it: nothing else of the program may start.
+        m_box->setWindowModality(Qt::ApplicationModal);
+        // Cancel, Escape and the window's close button alike give up.
+        QObject::connect(m_box, &QDialog::finished, m_box, [this] { m_cancelled = true; });
+        m_box->show();
+        QCoreApplication::processEvents();
+    }
+    ~MessageBoxWaitWindow() override { delete m_box.data(); }
+
+    bool Cancelled() override
+    {
+        QCoreApplication::processEvents();
+        return m_cancelled || !m_box;
+    }
+    void SetText(const QString &text) override
+    {
+        if (m_box && m_box->text() != text)
+            m_box->setText(text);
+    }
+
+private:
+    QPointer<QMessageBox> m_box;
+    bool m_cancelled = false;
+};
+
+} // namespace
+
+std::unique_ptr<WaitWindow> MessageBoxNotifier::openWaitWindow(const MessageBoxRequest &request)
+{
+    return std::make_unique<MessageBoxWaitWindow>(request);
 }
 
 void InstallMessageBoxNotifier()

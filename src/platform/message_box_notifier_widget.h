@@ -8,6 +8,9 @@ namespace lx {
 class MessageBoxNotifier : public Notifier {
 public:
     MessageButton show(const MessageBoxRequest &request) override;
+    // A box with the request's text and a Cancel button alone, shown over
+    // the program until the wait ends; the events it needs run in Cancelled().
+    std::unique_ptr<WaitWindow> openWaitWindow(const MessageBoxRequest &request) override;
 };
 
 // Installs one MessageBoxNotifier for the rest of the program's run; the

@@ -84,6 +84,26 @@ MessageButton HeadlessNotifier::show(const MessageBoxRequest &request)
     return answer;
 }
 
+namespace {
+
+// The box's answer, kept for the whole wait.
+class AnsweredWaitWindow final : public WaitWindow {
+public:
+    explicit AnsweredWaitWindow(bool cancelled) : m_cancelled(cancelled) {}
+    bool Cancelled() override { return m_cancelled; }
+    void SetText(const QString &) override {}
+
+private:
+    bool m_cancelled;
+};
+
+} // namespace
+
+std::unique_ptr<WaitWindow> Notifier::openWaitWindow(const MessageBoxRequest &request)
+{
+    return std::make_unique<AnsweredWaitWindow>(show(request) == MessageButton::Cancel);
+}
+
 Notifier &CurrentNotifier()
 {
     Notifier *n = gNotifier.load();
@@ -98,6 +118,11 @@ Notifier *SetNotifier(Notifier *notifier)
 MessageButton ShowMessage(MessageBoxRequest request)
 {
     return CurrentNotifier().show(Complete(std::move(request)));
+}
+
+std::unique_ptr<WaitWindow> OpenWaitWindow(MessageBoxRequest request)
+{
+    return CurrentNotifier().openWaitWindow(Complete(std::move(request)));
 }
 
 void ShowError(const QString &text, const QString &caption)

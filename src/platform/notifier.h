@@ -4,6 +4,7 @@
 // headless notifier answers each box with its default button and logs it.
 #include <QString>
 #include <initializer_list>
+#include <memory>
 
 namespace lx {
 
@@ -70,12 +71,27 @@ MessageButton DefaultButton(const MessageBoxRequest &request);
 const char *ButtonName(MessageButton button);
 const char *IconName(MessageIcon icon);
 
+// A window that stays while the program waits for something outside it
+// (a counter another workstation holds), with a Cancel button; it closes
+// when the object goes.
+class WaitWindow {
+public:
+    virtual ~WaitWindow() = default;
+    // Lets the window follow the screen; true once Cancel was pressed.
+    virtual bool Cancelled() = 0;
+    virtual void SetText(const QString &text) = 0;
+};
+
 class Notifier {
 public:
     virtual ~Notifier() = default;
     // Shows the box and returns the button pressed, one of the request's
     // buttons. The request arrives complete: caption filled, buttons not empty.
     virtual MessageButton show(const MessageBoxRequest &request) = 0;
+    // Opens a wait window for the request, complete as for show(). A
+    // notifier without a screen asks the request once as a box: Cancel
+    // gives up, any other button waits on without asking again.
+    virtual std::unique_ptr<WaitWindow> openWaitWindow(const MessageBoxRequest &request);
 };
 
 // Answers with the default button and writes the box to stderr.
@@ -104,6 +120,8 @@ private:
 
 // Completes the request (caption, buttons) and shows it through the current notifier.
 MessageButton ShowMessage(MessageBoxRequest request);
+// The same for a wait window.
+std::unique_ptr<WaitWindow> OpenWaitWindow(MessageBoxRequest request);
 
 void ShowError(const QString &text, const QString &caption = {});
 void ShowWarning(const QString &text, const QString &caption = {});

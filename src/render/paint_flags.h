@@ -45,9 +45,10 @@ struct TPaintFlags {
     bool OutputJobActive = false;
     bool UsageCalcActive = false;     // the usage calculation's PDF pass: no completion message
     // Printing through a printer (queue, PDF printer, label or marker
-    // printer): 1 page unit = 1 model unit. Variable fields read it too:
-    // global counters count and commit, reset counters count on and
-    // rewrite the job, the scan field gives the Auto-Job scan value.
+    // printer): 1 page unit = 1 model unit. Variable fields read it, and
+    // PdfOutputActive alike: global counters count and commit, reset
+    // counters count on and rewrite the job, the scan field gives the
+    // Auto-Job scan value (not in the usage calculation's pass).
     bool PrinterOutputActive = false;
     bool PdfOutputActive = false;     // PDF: screen scale without translation
     bool PrintingFlag = false;        // print side of a print-and-cut run
@@ -55,9 +56,18 @@ struct TPaintFlags {
     // Counters of kinds 0, 3 and 4 take their values from the field
     // context's CounterValueList while this is set.
     bool CounterValueListActive = false;
-    // The next global counter field counts its running value on (cleared
-    // by that field).
+    // A label is being expanded whose global counters count: each counter
+    // named on it counts its running value on once (GlobalCountersCounted
+    // holds those that did), so two counters on one label both count and
+    // one named twice prints the same number twice.
     bool CountGlobalCounterNow = false;
+    std::uint32_t GlobalCountersCounted = 0; // bit i: counter i counted on this label
+    // Before the fields of the next label.
+    void CountGlobalCountersOnNextLabel()
+    {
+        CountGlobalCounterNow = true;
+        GlobalCountersCounted = 0;
+    }
     // Set by the global counter field for the output to act on: put the
     // running values back to the stored ones, or count them on, after the
     // current label pass.

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QSysInfo>
 
+#include "i18n/language_text_store.h"
 #include "platform/atomic_file.h"
 #include "platform/user_file_read.h"
 
@@ -157,26 +158,65 @@ CreateResult CreateExclusively(const QString &path, const QByteArray &contents, 
     return CreateResult::Failed;
 }
 
+QString CannotRemove(const QString &path, int err)
+{
+    const QString reason = QString::fromLocal8Bit(std::strerror(err));
+    const QString text = LanguagePropertyDialog().GetText(45068);
+    // Without the language files (a tool) the file is named all the same.
+    return text.isEmpty() ? QStringLiteral("%1: %2").arg(path, reason) : text.arg(path, reason);
+}
+
+// A break file is only ever a regular file, put in place whole. A pipe, a
+// folder, a link or a device under its name is none of ours: no program is
+// breaking the lock with it, and left there it would keep every waiter
+// from breaking a stale lock for good. It goes at once; what cannot go
+// (a folder with files in it) is named. False with error then.
+bool ClearForeignBreakFile(const QString &breakFile, QString *error)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(breakFile);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return true;
+    if ((S_ISDIR(st.st_mode) ? ::rmdir(name.constData()) : ::unlink(name.constData())) == 0 || errno == ENOENT)
+        return true;
+    *error = CannotRemove(breakFile, errno);
+    return false;
+#else
+    Q_UNUSED(breakFile);
+    Q_UNUSED(error);
+    return true;
+#endif
+}
+
 // Removes the lock file when it still holds exactly the stale contents. A
 // second file, created exclusively, keeps two programs from breaking at
 // once: the one that comes second must not remove the fresh lock of a third.
-void BreakStaleLock(const QString &lockFile, const QByteArray &staleContents)
+// False with error when the lock can never be broken here.
+bool BreakStaleLock(const QString &lockFile, const QByteArray &staleContents, QString *error)
 {
     const QString breakFile = lockFile + QStringLiteral(".break");
+    if (!ClearForeignBreakFile(breakFile, error))
+        return false;
     const CreateResult r = CreateExclusively(breakFile, HolderContents(CounterFileLock::ThisProcess()), nullptr);
     if (r != CreateResult::Created) {
         if (r == CreateResult::Exists) {
+            // Left by a program that died while breaking a stale lock.
             const qint64 age = QDateTime::currentMSecsSinceEpoch() - ModifiedMs(breakFile);
-            if (age > std::chrono::milliseconds(kBreakFileStaleAfter).count())
-                QFile::remove(breakFile);
+            if (age > std::chrono::milliseconds(kBreakFileStaleAfter).count() && !QFile::remove(breakFile)
+                && QFileInfo::exists(breakFile)) {
+                *error = CannotRemove(breakFile, errno);
+                return false;
+            }
         }
-        return;
+        return true;
     }
     bool ok = false;
     const QByteArray now = ReadLock(lockFile, &ok);
     if (ok && now == staleContents)
         QFile::remove(lockFile);
     QFile::remove(breakFile);
+    return true;
 }
 
 // Temporary files of writers killed before they renamed them into place
@@ -339,7 +379,8 @@ CounterFileLock::Attempt CounterFileLock::TryOnce(const QString &lockFile, const
         }
         if (!stale)
             return Attempt::Busy;
-        BreakStaleLock(lockFile, contents);
+        if (!BreakStaleLock(lockFile, contents, &m_error))
+            return Attempt::Failed;
         m_seenSince = Clock::time_point{};
     }
     return Attempt::Busy;
@@ -360,21 +401,38 @@ CounterLockResult CounterFileLock::Acquire(const QString &counterFile, const Cou
     const QString lockFile = LockFileName(counterFile);
     const auto begin = Clock::now();
     auto interval = std::chrono::milliseconds(1);
+    bool asked = false;
+    CounterLockHolder lastHolder; // the holder the waiter was last told of
+    const auto over = [&](CounterLockResult result) {
+        if (asked) {
+            CounterLockWait end;
+            end.lockFile = lockFile;
+            end.holder = lastHolder;
+            end.waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin);
+            end.ended = true;
+            keepWaiting(end);
+        }
+        return result;
+    };
     for (;;) {
         CounterLockWait wait;
         wait.lockFile = lockFile;
         switch (TryOnce(lockFile, options, &wait.holder)) {
         case Attempt::Acquired:
-            return CounterLockResult::Acquired;
+            return over(CounterLockResult::Acquired);
         case Attempt::Failed:
-            return CounterLockResult::Failed;
+            return over(CounterLockResult::Failed);
         case Attempt::Busy:
             break;
         }
         wait.waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin);
-        if (keepWaiting && !keepWaiting(wait)) {
-            m_error = QStringLiteral("%1: waiting for the lock was cancelled").arg(lockFile);
-            return CounterLockResult::Cancelled;
+        if (keepWaiting) {
+            asked = true;
+            lastHolder = wait.holder;
+            if (!keepWaiting(wait)) {
+                m_error = QStringLiteral("%1: waiting for the lock was cancelled").arg(lockFile);
+                return over(CounterLockResult::Cancelled);
+            }
         }
         // Backing off with a little jitter keeps two waiters out of step.
         const auto jitter = std::chrono::milliseconds(QRandomGenerator::global()->bounded(int(interval.count()) + 1));

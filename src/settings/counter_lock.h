@@ -29,6 +29,10 @@ struct CounterLockWait {
     QString lockFile;
     CounterLockHolder holder; // empty while the holder is still writing its lock file
     std::chrono::milliseconds waited{0};
+    // Told once more when a wait that asked is over (the lock taken, given
+    // up or failing), with the holder last told of, so that a window shown
+    // for it closes; the answer is not read then.
+    bool ended = false;
 };
 
 // Asked again and again while the lock is held elsewhere; false gives up.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 
@@ -101,6 +102,27 @@ int IntValue(const IniValues &ini, const char *section, const char *key, int def
     return ok ? v : defaultValue;
 }
 
+// The text of a counter file: the program writes it in the 8-bit code page;
+// another editor may have saved it as Unicode with a byte-order mark.
+// Nothing when the bytes are no text in the encoding the mark names.
+std::optional<QString> CounterFileText(const QByteArray &bytes)
+{
+    const auto decode = [](QStringConverter::Encoding encoding, QByteArrayView data) -> std::optional<QString> {
+        QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+        QString text = decoder.decode(data);
+        if (decoder.hasError() || !QStringView(text).isValidUtf16())
+            return std::nullopt;
+        return text;
+    };
+    if (bytes.startsWith("\xFF\xFE"))
+        return decode(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return decode(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return decode(QStringConverter::Utf8, QByteArrayView(bytes).sliced(3));
+    return DecodeCodePage(CodePage::Cp1252, bytes);
+}
+
 // Reads the counter file; false when it does not exist. Leaves counter as it
 // was when the file is damaged.
 bool ReadCounterFile(TGlobalCounterValues &counter, bool startAhead)
@@ -134,15 +156,18 @@ bool ReadCounterFile(TGlobalCounterValues &counter, bool startAhead)
             throw CounterFileError(
                 QStringLiteral("The counter file %1 cannot be read: %2").arg(path, why).toStdString());
         }
-        const IniValues ini = ParseIni(DecodeCodePage(CodePage::Cp1252, read.Bytes));
-        // A damaged value must not quietly restart the counter at 1: numbers
-        // already issued would be issued again.
+        const std::optional<QString> text = CounterFileText(read.Bytes);
+        const IniValues ini = text ? ParseIni(*text) : IniValues();
+        // A file that is there but holds no readable value (emptied by a
+        // full disk, cut short, written by another editor) must not quietly
+        // restart the counter at 1: numbers already issued would be issued
+        // again. Only a missing file is a new counter.
         const auto value = Value(ini, "COUNTER", "COUNTER");
-        bool ok = true;
-        next.StoredValue = value ? value->toInt(&ok, 10) : 1;
+        bool ok = false;
+        next.StoredValue = value ? value->toInt(&ok, 10) : 0;
         if (!ok)
             throw CounterFileError(QStringLiteral("The counter file %1 holds no valid value (COUNTER=%2)")
-                                       .arg(path, *value)
+                                       .arg(path, value.value_or(QString()))
                                        .toStdString());
         next.NoOfDigits = IntValue(ini, "OPTIONS", "NOOFDIGITS", 1);
         next.Password = Value(ini, "OPTIONS", "PASSWORD").value_or(QString());
@@ -570,35 +595,50 @@ CounterWaitCallback CounterWaitBox(const QString &text, const QString &caption, 
     struct State {
         bool started = false;
         std::chrono::milliseconds lastWaited{0};
-        Clock::time_point askAt{};
+        Clock::time_point showAt{};
+        // One window for the whole wait, however long the holder keeps the
+        // counter: a box asked again every few seconds piles up.
+        std::unique_ptr<WaitWindow> window;
     };
     auto state = std::make_shared<State>();
     return [state, text, caption, quiet](const CounterLockWait &wait) {
+        if (wait.ended) {
+            *state = State();
+            return true;
+        }
         const auto now = Clock::now();
         if (!state->started || wait.waited < state->lastWaited) { // a new wait
+            state->window.reset();
             state->started = true;
-            state->askAt = now - wait.waited + quiet;
+            state->showAt = now - wait.waited + quiet;
         }
         state->lastWaited = wait.waited;
-        if (now < state->askAt)
-            return true;
-        MessageBoxRequest request;
-        request.text = text;
+        QString shown = text;
         if (!wait.holder.host.isEmpty())
-            request.text += QStringLiteral("\n\n%1 (%2)").arg(wait.holder.host).arg(wait.holder.pid);
-        request.caption = caption;
-        request.icon = MessageIcon::Warning;
-        request.buttons = MessageButton::Ok | MessageButton::Cancel;
-        request.defaultButton = MessageButton::Ok;
-        const bool goOn = ShowMessage(request) != MessageButton::Cancel;
-        state->askAt = Clock::now() + quiet;
-        return goOn;
+            shown += QStringLiteral("\n\n%1 (%2)").arg(wait.holder.host).arg(wait.holder.pid);
+        if (!state->window) {
+            if (now < state->showAt)
+                return true;
+            MessageBoxRequest request;
+            request.text = shown;
+            request.caption = caption;
+            request.icon = MessageIcon::Warning;
+            request.buttons = MessageButton::Ok | MessageButton::Cancel;
+            request.defaultButton = MessageButton::Ok;
+            state->window = OpenWaitWindow(request);
+        } else {
+            state->window->SetText(shown);
+        }
+        if (!state->window->Cancelled())
+            return true;
+        state->window.reset();
+        return false;
     };
 }
 
 CounterWaitCallback CounterWaitBox(const TLanguagePropertyDialog &store, std::chrono::milliseconds quiet)
 {
-    return CounterWaitBox(store.GetText(45024), store.GetText(45025), quiet);
+    return CounterWaitBox(store.GetText(45069), store.GetText(45025), quiet);
 }
 
 bool CounterStartsAhead(std::uint8_t printSortMode, std::int32_t copyCount)

@@ -186,12 +186,12 @@ private:
     QString m_error;
 };
 
-// The wait box of a counter that another program holds: after a quiet
-// moment (short waits show nothing), a box with text, the holder, OK to go
-// on waiting and Cancel to give up; asked again while the wait goes on.
+// The wait window of a counter that another program holds: after a quiet
+// moment (short waits show nothing), one window with text and the holder
+// that stays until the wait is over; its Cancel gives up.
 CounterWaitCallback CounterWaitBox(const QString &text, const QString &caption,
                                    std::chrono::milliseconds quiet = std::chrono::milliseconds(1500));
-// The same box with the language texts 45024 (text) and 45025 (caption).
+// The same window with the language texts 45069 (text) and 45025 (caption).
 CounterWaitCallback CounterWaitBox(const TLanguagePropertyDialog &store,
                                    std::chrono::milliseconds quiet = std::chrono::milliseconds(1500));
 

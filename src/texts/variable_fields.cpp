@@ -266,6 +266,14 @@ QString DateValue(const QDate &date, int part, int format)
     }
 }
 
+// Labels are being produced: on a printer (queue, PDF printer, label or
+// marker printer) or by the PDF output, an Auto-Job run's included. The
+// usage calculation's PDF pass produces none.
+bool LabelsGoOut(const TPaintFlags &flags)
+{
+    return (flags.PrinterOutputActive || flags.PdfOutputActive) && !flags.UsageCalcActive;
+}
+
 // ---- reset rules of kind 4 and 5 counters ----
 
 struct TResetRule {
@@ -358,7 +366,7 @@ QString ApplyCounterResetRule(QString &field, const QString &startText, const TR
         updated.Time = time;
         updated.Date = newRef.toString(QStringLiteral("dd.MM.yy"));
     }
-    if (!context.PaintFlagsRef().PrinterOutputActive)
+    if (!LabelsGoOut(context.PaintFlagsRef()))
         return QString::number(value) + QLatin1Char('!');
 
     const QString valueText = PadNumber(value, width);
@@ -598,7 +606,11 @@ QString ExpandGlobalCounterField(const QString &field, int rowNumber, const TFie
             }
         }
     }
-    if ((flags.PrinterOutputActive || flags.MatrixPreviewShown || flags.PdfOutputActive) && flags.CountGlobalCounterNow) {
+    static_assert(GlobalCounterCount <= 32, "one bit per counter in GlobalCountersCounted");
+    const std::uint32_t counterBit = 1u << index;
+    if ((flags.PrinterOutputActive || flags.MatrixPreviewShown || flags.PdfOutputActive) && flags.CountGlobalCounterNow
+        && !(flags.GlobalCountersCounted & counterBit)) {
+        flags.GlobalCountersCounted |= counterBit;
         const std::int32_t copies = context.CopiesCount();
         if (copies <= 1 || counter.CountCopies) {
             counter.RunningValue = NextCounterValue(counter.RunningValue);
@@ -612,7 +624,6 @@ QString ExpandGlobalCounterField(const QString &field, int rowNumber, const TFie
                 flags.GlobalCounterRestorePending = true;
         }
     }
-    flags.CountGlobalCounterNow = false;
     // The number is in the counter file before it can go out.
     if (output && context.CounterOutput && !context.CounterOutput->Reserve(index))
         throw FieldCounterError(context.CounterOutput->errorString().toStdString(), false);
@@ -654,7 +665,7 @@ std::vector<int> GlobalCountersNamedIn(const QString &text, const TProgramOption
 
 QString ExpandScanVarField(const TFieldContext &context)
 {
-    return context.PaintFlagsRef().PrinterOutputActive ? context.ScanValue : QStringLiteral("PV Scan");
+    return LabelsGoOut(context.PaintFlagsRef()) ? context.ScanValue : QStringLiteral("PV Scan");
 }
 
 QString ExpandPageCountField(const QString &field, const TFieldContext &context)

@@ -113,8 +113,9 @@ TFieldPosition FindNextVariableField(const QString &text);
 // Expands every field of source for rowNumber (1-based: the copy number
 // during sheet output, the position below the anchor cell in the text
 // list, 1 on the drawing surface) into dest. While PaintFlags'
-// VariableFieldsEnabled is off, dest is source unchanged. During printing
-// a reset counter rewrites its own field inside source (and in the job).
+// VariableFieldsEnabled is off, dest is source unchanged. While labels are
+// printed or written to PDF a reset counter rewrites its own field inside
+// source (and in the job).
 // Throws FieldNumberError and FieldCounterError.
 void ExpandVariableFields(QString &source, QString &dest, int rowNumber);
 void ExpandVariableFields(QString &source, QString &dest, int rowNumber, const TFieldContext &context);

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 #include "model/bm_job.h"
 #include "model/bm_object.h"
@@ -96,6 +97,40 @@ QString ShownCell(const QString &cell, int col, int row)
     return GetTextListCellText(col, row);
 }
 
+// The text of a cell that names a global counter, the anchor's for a cell
+// of an anchored run: it goes into the line as fields, so that every label
+// counts the counter as the same field typed into a variable text does.
+// Expanded here, every label would print the one number the counter file
+// already holds.
+std::optional<QString> CounterFields(const TTextListGrid &g, const QString &cell, int col)
+{
+    const TProgramOptionValues *options = FieldContext().OptionsPtr();
+    if (!options || !cell.contains(QLatin1String("@#")))
+        return std::nullopt;
+    QString text = cell;
+    if (cell.contains(QLatin1String("@#AT"))) {
+        const QString rest = cell.mid(4);
+        const qsizetype h = rest.indexOf(QLatin1Char('#'));
+        try {
+            text = g.Cell(col, ParseFieldNumber(h < 0 ? rest : rest.left(h)));
+        } catch (const FieldNumberError &) {
+            return std::nullopt;
+        }
+    }
+    if (GlobalCountersNamedIn(text, *options).empty())
+        return std::nullopt;
+    return text;
+}
+
+// Literal text in a line of fields: written as a text field, as literal
+// words in front of a field would be dropped. A "#" cannot stand in one.
+QString AsTextField(const QString &literal)
+{
+    if (literal.isEmpty() || literal.contains(QLatin1Char('#')))
+        return literal;
+    return QStringLiteral("@#TEXT0_") + literal + QStringLiteral("#@");
+}
+
 void FillObject(TBMObject &o, int first, int last, int leading, bool reverse)
 {
     o.ClearLines();
@@ -132,23 +167,56 @@ void FillObject(TBMObject &o, int first, int last, int leading, bool reverse)
     o.Quantities.reserve(o.Quantities.size() + rows);
     const QString one = QStringLiteral("1");
     const TTextListGrid &g = TextList();
+    // Pieces of one line once a cell keeps its counter fields: literal
+    // text, or fields a label expands.
+    struct TPiece {
+        QString Text;
+        bool Fields;
+    };
+    std::vector<TPiece> pieces;
+    const auto anyText = [&pieces] {
+        return std::any_of(pieces.cbegin(), pieces.cend(), [](const TPiece &p) { return !p.Text.isEmpty(); });
+    };
     for (int r = first; r <= last; ++r) {
         const int source = reverse ? first + last - r : r;
         QString line;
+        bool inPieces = false;
         for (const TItem &item : items) {
             const QString cell = g.Cell(item.Col, source);
             if (cell.isEmpty())
                 continue;
-            const QString value = ShownCell(cell, item.Col, source);
-            QString text;
-            text.reserve(item.Prefix.size() + line.size() + separator.size() + value.size() + item.Suffix.size());
-            text += item.Prefix;
-            text += line;
-            if (!text.isEmpty())
-                text += separator;
-            text += value;
-            text += item.Suffix;
-            line = std::move(text);
+            const std::optional<QString> fields = CounterFields(g, cell, item.Col);
+            if (!fields && !inPieces) {
+                const QString value = ShownCell(cell, item.Col, source);
+                QString text;
+                text.reserve(item.Prefix.size() + line.size() + separator.size() + value.size() + item.Suffix.size());
+                text += item.Prefix;
+                text += line;
+                if (!text.isEmpty())
+                    text += separator;
+                text += value;
+                text += item.Suffix;
+                line = std::move(text);
+                continue;
+            }
+            if (!inPieces) {
+                inPieces = true;
+                pieces.clear();
+                pieces.push_back({std::move(line), false});
+            }
+            // As above: the prefix in front of the line so far, the
+            // separator after it, then the cell and its suffix.
+            const bool before = !item.Prefix.isEmpty() || anyText();
+            pieces.insert(pieces.begin(), {item.Prefix, false});
+            if (before)
+                pieces.push_back({separator, false});
+            pieces.push_back(fields ? TPiece{*fields, true} : TPiece{ShownCell(cell, item.Col, source), false});
+            pieces.push_back({item.Suffix, false});
+        }
+        if (inPieces) {
+            line.clear();
+            for (const TPiece &p : pieces)
+                line += p.Fields ? p.Text : AsTextField(p.Text);
         }
         o.Lines.append(std::move(line));
         o.Quantities.append(one);

@@ -4,6 +4,8 @@
 
 #include "auto_job_fixture.h"
 #include "output/output_services.h"
+#include "output/output_state.h"
+#include "pdf/pdf_output.h"
 #include "printers/print_run.h"
 #include "render/painter.h"
 #include "platform/code_page.h"
@@ -531,8 +533,8 @@ TEST_F(AutoJobFixture, ScanRowsGoIntoTheCurrentColumnOrAcrossColumns)
 }
 
 // The value the scanner window hands to a script's run is what the label's
-// scan field, written into it by the script, prints on the job's printer:
-// not the preview's "PV Scan".
+// scan field, written into it by the script, prints on the job's printer or
+// in its PDF output: not the preview's "PV Scan".
 TEST_F(AutoJobFixture, TheScannedValueIsPrintedOnTheLabel)
 {
     OpenLabel();
@@ -559,26 +561,42 @@ TEST_F(AutoJobFixture, TheScannedValueIsPrintedOnTheLabel)
     scan->AddLine(QStringLiteral("x"));
     job.AddObject(std::move(scan));
     job.FileName = jobs + QStringLiteral("/label.qxf");
-    QString error;
-    ASSERT_TRUE(SaveToFile(job, QString(), &error)) << error.toStdString();
     struct Restore {
         ~Restore()
         {
             PainterHooks.DrawTrueTypeText = nullptr;
             ResetOutputServices();
             OutputPaths().PrintJobToPrinter = {};
+            OutputPaths().Pdf = {};
+            OutputPaths().PdfReady = {};
         }
     } restore;
     ResetOutputServices();
     InstallPrinterOutput();
+    InstallPdfOutput();
     process.Services.Output = {};
     process.Services.Printer = nullptr;
     options->AutoJobPrinterTab[2] = {QStringLiteral("PDF"), QStringLiteral("Ludex PDF")};
     QStringList printed;
     PainterHooks.DrawTrueTypeText = [&printed](TBMObject &header, bool) { printed << header.Lines.value(0); };
-    // As the scanner window hands the scanned value to the script's run.
-    process.ScanValue = QStringLiteral("A-4711");
-    EXPECT_TRUE(Run(QString(Head) + ":#printer#PDF;\n:@Scan@@#SCANVAR#@;\n:#print#;\n:#eof#;\n")) << Status().toStdString();
-    EXPECT_EQ(printed.join(u'|').toStdString(), "A-4711");
-    EXPECT_EQ(notifier.count(), 0u);
+    for (const bool pdf : {false, true}) {
+        SCOPED_TRACE(pdf ? "PDF output" : "printer");
+        TBMJob &saved = *CurrentJob; // the run loads the job file anew
+        if (pdf) {
+            saved.OutputMode = OutputMode::Pdf;
+            options->PdfOptions.OutputDir = jobs + QStringLiteral("/pdf");
+        }
+        QString error;
+        ASSERT_TRUE(SaveToFile(saved, QString(), &error)) << error.toStdString();
+        printed.clear();
+        notifier.clear();
+        // As the scanner window hands the scanned value to the script's run.
+        process.ScanValue = QStringLiteral("A-4711");
+        EXPECT_TRUE(Run(QString(Head) + ":#printer#PDF;\n:@Scan@@#SCANVAR#@;\n:#print#;\n:#eof#;\n"))
+            << Status().toStdString();
+        EXPECT_EQ(printed.join(u'|').toStdString(), "A-4711");
+        EXPECT_EQ(notifier.count(), 0u);
+        if (pdf) // written by the PDF output, not the PDF printer
+            EXPECT_TRUE(QFileInfo::exists(jobs + QStringLiteral("/pdf/label/label - 001.pdf")));
+    }
 }

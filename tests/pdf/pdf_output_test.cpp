@@ -1186,6 +1186,44 @@ TEST_F(PdfOutputTest, CounterPrintingEndsAtTheLastValuePrinted)
     EXPECT_FALSE(CounterPrintState().Active);
 }
 
+// The PDF output produces labels as a printer does: a reset counter prints
+// its numbers and counts on from output to output, a scan field the scanned
+// value; never the drawing surface's "!" form or "PV Scan".
+TEST_F(PdfOutputTest, TheResetCounterAndTheScanValuePrintAsOnAPrinter)
+{
+    options->PdfOptions.OutputDir = out;
+    QStringList printed;
+    PainterHooks.DrawTrueTypeText = [&printed](TBMObject &header, bool) { printed << header.Lines.value(0); };
+    auto field = BlackText(QStringLiteral("DejaVu Sans"), 0, 500, 1800, QString());
+    field->TextFlags.Include(0); // a variable text: its one line on every label
+    CurrentJob->AddObject(std::move(field));
+    TBMObject &text = CurrentJob->Items(CurrentJob->Count() - 1);
+    FieldContext().ScanValue = QStringLiteral("A-4711");
+    struct Case {
+        const char *name;
+        QString field;
+        const char *first, *second;
+    };
+    const Case cases[] = {
+        {"reset counter", QStringLiteral("@#CNT4_005_:#1#d100:00#31.12.99#001_1#@"), "006 007 008 009 010",
+         "011 012 013 014 015"},
+        {"scan value", QStringLiteral("@#SCANVAR#@"), "A-4711 A-4711 A-4711 A-4711 A-4711",
+         "A-4711 A-4711 A-4711 A-4711 A-4711"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        text.Lines = QStringList{c.field};
+        text.Quantities = QStringList{QStringLiteral("1")};
+        Rows(5);
+        for (const char *expected : {c.first, c.second}) {
+            printed.clear();
+            EXPECT_EQ(OutputJob(false), OutputResult::Done);
+            EXPECT_EQ(printed.join(QLatin1Char(' ')).toStdString(), expected);
+        }
+        EXPECT_EQ(notifier.boxes().size(), 0u);
+    }
+}
+
 // What the page loop shows in the progress window; asks to stop once the
 // bar has reached cancelAt (0: never).
 class RecordingProgress : public TPrintProgress {

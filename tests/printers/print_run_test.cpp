@@ -1,10 +1,12 @@
 #include "printers/print_run.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +34,9 @@
 #include "render/screen_factors.h"
 #include "settings/program_paths.h"
 #include "texts/text_list_marks.h"
+#include "texts/text_list_model.h"
 #include "texts/variable_fields.h"
+#include "settings/counter_lock.h"
 #include "settings/global_counters.h"
 
 namespace lx::test {
@@ -1303,6 +1307,171 @@ TEST_F(PrinterCountersTest, AnUnreadableCounterFileStopsThePrintBeforeAnythingIs
     EXPECT_TRUE(PdfFiles().isEmpty()) << PdfFiles().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(CurrentJob->PrintedCount, 0);
     EXPECT_TRUE(QFileInfo(counterFile).isSymLink());
+}
+
+// A counter file that is there but holds no readable value stops the print
+// as a damaged value does: the file named, nothing printed, the file as it
+// was; never a new counter at 1.
+TEST_F(PrinterCountersTest, ACounterFileWithoutAReadableValueStopsThePrint)
+{
+    Field(QStringLiteral("@#GLOBAL#@"));
+    const QString text = QStringLiteral("[COUNTER]\r\nCOUNTER=900\r\n");
+    QByteArray utf16NoMark; // little-endian, as another editor saves it
+    for (const QChar c : text)
+        utf16NoMark.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"empty", QByteArray()},
+        {"only the in-use mark", "[COUNTER]\r\nINUSE=0\r\n"},
+        {"NUL bytes", QByteArray(64, '\0')},
+        {"UTF-16 without its mark", utf16NoMark},
+        {"a value that is no number", "[COUNTER]\r\nCOUNTER=abc\r\n"},
+    };
+    for (const auto &[name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        {
+            QFile f(counterFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        printed.clear();
+        notifier.clear();
+        EXPECT_EQ(OutputJob(false), OutputResult::Failed);
+        ASSERT_EQ(notifier.boxes().size(), 1u);
+        EXPECT_TRUE(notifier.boxes().front().text.contains(counterFile)) << notifier.boxes().front().text.toStdString();
+        EXPECT_TRUE(Texts().isEmpty()) << Texts().join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(PdfFiles().isEmpty()) << PdfFiles().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(CurrentJob->PrintedCount, 0);
+        QFile f(counterFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes);
+    }
+    // Saved as Unicode with its mark, the file is read as the text it is.
+    {
+        QFile f(counterFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("\xFF\xFE") + utf16NoMark);
+    }
+    notifier.clear();
+    EXPECT_EQ(PrintOnce().toStdString(), "901 902 903");
+    EXPECT_EQ(StoredCounter().toStdString(), "903");
+}
+
+// Each counter named on a label takes its own next number; one named twice
+// on a label prints the same number twice and counts once.
+TEST_F(PrinterCountersTest, EveryCounterOnALabelCountsOncePerLabel)
+{
+    options->GlobalCounters[1].Name = QStringLiteral("Other");
+    const QString otherFile = QDir(options->GlobalCounters[1].Folder).filePath(QStringLiteral("Other.ini"));
+    struct Case {
+        const char *name;
+        QString line;
+        QString (*label)(int global, int other);
+        int otherStep; // how far Other counts per label
+    };
+    const Case cases[] = {
+        {"two counters", QStringLiteral("@#GLOBAL#@-@#GC_Other#@"),
+         [](int g, int o) { return QStringLiteral("%1%2").arg(g).arg(o); }, 1},
+        {"one counter twice", QStringLiteral("@#GLOBAL#@@#TEXT0_/#@@#GLOBAL#@"),
+         [](int g, int) { return QStringLiteral("%1/%1").arg(g); }, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreCounter(500);
+        {
+            QFile f(otherFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("[COUNTER]\r\nCOUNTER=900\r\n");
+        }
+        for (TGlobalCounterValues &counter : options->GlobalCounters)
+            counter.Loaded = false;
+        Field(c.line);
+        Rows(5);
+        QStringList expected, all;
+        for (int print = 0; print < 3; ++print) {
+            QStringList labels;
+            for (int k = 1; k <= 5; ++k) {
+                const int n = 5 * print + k;
+                labels << c.label(500 + n, 900 + n * c.otherStep);
+            }
+            const QString got = PrintOnce();
+            EXPECT_EQ(got.toStdString(), labels.join(QLatin1Char(' ')).toStdString()) << "print " << print + 1;
+            all << got.split(QLatin1Char(' '));
+        }
+        all.removeDuplicates();
+        EXPECT_EQ(all.size(), 15);
+        EXPECT_EQ(StoredCounter().toStdString(), "515");
+        TGlobalCounterValues other = options->GlobalCounters[1];
+        ReadGlobalCounterFile(other, false);
+        EXPECT_EQ(other.StoredValue, c.otherStep ? 915 : 900);
+    }
+}
+
+// A counter field typed into a text-list cell counts per label as the same
+// field in a variable text does: never the one number the file already
+// holds on every label.
+TEST_F(PrinterCountersTest, ACounterFieldInATextListCellNumbersEveryLabel)
+{
+    CurrentJob->Items(1).Name = QStringLiteral("1"); // filled from column 1
+    struct Case {
+        const char *name;
+        QString cell;
+        QString (*label)(int n);
+    };
+    const Case cases[] = {
+        {"the field alone", QStringLiteral("@#GLOBAL#@"), [](int n) { return QString::number(n); }},
+        {"among other fields", QStringLiteral("@#TEXT0_No. #@@#GLOBAL#@@#TEXT0_-A#@"),
+         [](int n) { return QStringLiteral("No. %1-A").arg(n); }},
+    };
+    int next = 501;
+    StoreCounter(500);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QStringList> rows;
+        for (int r = 1; r <= 5; ++r)
+            rows.push_back({QString::number(r), c.cell});
+        FillList(rows);
+        QStringList expected;
+        for (int k = 0; k < 5; ++k)
+            expected << c.label(next + k);
+        EXPECT_EQ(PrintOnce().toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+        next += 5;
+        EXPECT_EQ(StoredCounter().toStdString(), QByteArray::number(next - 1).toStdString());
+        // The grid still shows the cell's current value.
+        EXPECT_EQ(GetTextListCellText(1, 1).toStdString(), c.label(next - 1).toStdString());
+    }
+}
+
+// A counter lock left by a process of this workstation that is gone is
+// broken at once, whatever stands in its break file's place: the print goes
+// on without a wait box.
+TEST_F(PrinterCountersTest, AStaleLockIsBrokenWhateverStandsInItsBreakFilesPlace)
+{
+    Field(QStringLiteral("@#GLOBAL#@"));
+    StoreCounter(500);
+    const QString lock = CounterFileLock::LockFileName(counterFile);
+    const QString breakFile = lock + QStringLiteral(".break");
+    const std::pair<const char *, std::function<bool()>> cases[] = {
+        {"fifo", [&] { return ::mkfifo(QFile::encodeName(breakFile).constData(), 0600) == 0; }},
+        {"folder", [&] { return QDir().mkdir(breakFile); }},
+    };
+    const char *expected[] = {"501 502 503", "504 505 506"};
+    int k = 0;
+    for (const auto &[name, make] : cases) {
+        SCOPED_TRACE(name);
+        {
+            QFile f(lock);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("host=" + CounterFileLock::ThisProcess().host.toUtf8() + "\npid=999999999\nstart=\ntoken=dead\n");
+        }
+        ASSERT_TRUE(make());
+        notifier.clear();
+        notifier.answer(MessageButton::Cancel); // a wait box would give up
+        EXPECT_EQ(PrintOnce().toStdString(), expected[k++]);
+        EXPECT_EQ(notifier.count(), 0u);
+        EXPECT_FALSE(QFileInfo::exists(breakFile));
+        EXPECT_FALSE(QFileInfo::exists(lock));
+    }
+    EXPECT_EQ(StoredCounter().toStdString(), "506");
 }
 
 // A print to the PDF printer stopped after its first page: its file is never

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "support/hostile_files.h"
@@ -121,6 +122,58 @@ TEST_F(CounterLockTest, StaleLocksAreBrokenLiveOnesAreNot)
     EXPECT_EQ(b.Acquire(counter, [](const CounterLockWait &w) { return w.waited < std::chrono::milliseconds(test::kWaitMs); }, quick),
               CounterLockResult::Acquired);
     EXPECT_EQ(CounterFileLock::ParseHolder(ReadLock()).host, host);
+}
+
+// Breakers only ever put a whole regular file under the break file's name:
+// a pipe, a folder or a link there is no program breaking the lock, and a
+// stale lock beside it is broken at once all the same. What cannot be
+// removed (a folder with files in it) is named, never waited on for good.
+TEST_F(CounterLockTest, WhateverStandsInTheBreakFilesPlaceNeverKeepsAStaleLock)
+{
+    const QString breakFile = lockFile + QStringLiteral(".break");
+    const QByteArray dead = "host=" + CounterFileLock::ThisProcess().host.toUtf8() + "\npid=999999999\nstart=\ntoken=dead\n";
+    struct Case {
+        const char *name;
+        std::function<bool()> make;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"fifo", [&] { return test::MakeHostileFile(breakFile, test::HostileKind::Fifo); }, false},
+        {"folder", [&] { return QDir().mkdir(breakFile); }, false},
+        {"link to a device", [&] { return test::MakeHostileFile(breakFile, test::HostileKind::ZeroLink); }, false},
+        {"link that leads nowhere", [&] { return QFile::link(dir.filePath(QStringLiteral("gone")), breakFile); },
+         false},
+        {"folder with a file in it",
+         [&] {
+             QFile f(QDir(breakFile).filePath(QStringLiteral("kept.txt")));
+             return QDir().mkdir(breakFile) && f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteLock(dead);
+        ASSERT_TRUE(c.make());
+        QElapsedTimer clock;
+        clock.start();
+        CounterFileLock a;
+        const CounterLockResult r =
+            a.Acquire(counter, [](const CounterLockWait &w) { return w.waited < std::chrono::milliseconds(test::kFaultMs); });
+        EXPECT_LT(clock.elapsed(), lx::test::kAtOnceMs);
+        if (c.refused) {
+            EXPECT_EQ(r, CounterLockResult::Failed);
+            EXPECT_TRUE(a.errorString().contains(breakFile)) << a.errorString().toStdString();
+            EXPECT_TRUE(QFile::exists(QDir(breakFile).filePath(QStringLiteral("kept.txt"))));
+            EXPECT_EQ(ReadLock(), dead);
+            QDir(breakFile).removeRecursively();
+        } else {
+            EXPECT_EQ(r, CounterLockResult::Acquired) << a.errorString().toStdString();
+            EXPECT_EQ(CounterFileLock::ParseHolder(ReadLock()).pid, CounterFileLock::ThisProcess().pid);
+            EXPECT_FALSE(QFileInfo(breakFile).exists() || QFileInfo(breakFile).isSymLink());
+        }
+        a.Release();
+        QFile::remove(dir.filePath(QStringLiteral("gone")));
+    }
 }
 
 TEST_F(CounterLockTest, ReleaseLeavesALockThatIsNoLongerOurs)

@@ -32,7 +32,7 @@ TEST(CounterStartTest, TheWaitBoxSpeaksTheProgramLanguage)
     for (const int language : {EnglishLanguage, test::GermanLanguage}) {
         TLanguagePropertyDialog store;
         test::UseProgramLanguage(store, language);
-        ASSERT_FALSE(store.GetText(45024).isEmpty());
+        ASSERT_FALSE(store.GetText(45069).isEmpty());
         ASSERT_FALSE(store.GetText(45025).isEmpty());
         test::ScriptedNotifier notifier;
         auto keepWaiting = CounterWaitBox(store, std::chrono::milliseconds(0));
@@ -41,7 +41,7 @@ TEST(CounterStartTest, TheWaitBoxSpeaksTheProgramLanguage)
         notifier.answer(MessageButton::Cancel);
         EXPECT_FALSE(keepWaiting(wait));
         ASSERT_EQ(notifier.count(), 1u);
-        EXPECT_TRUE(notifier.last().text.startsWith(store.GetText(45024)));
+        EXPECT_TRUE(notifier.last().text.startsWith(store.GetText(45069)));
         EXPECT_EQ(notifier.last().caption, store.GetText(45025));
     }
     ResetMessageTexts();

@@ -306,6 +306,63 @@ TEST_F(GlobalCountersTest, ReadingAFile)
     EXPECT_EQ(c, before);
 }
 
+// A file that is there but holds no readable value is refused, never taken
+// for a new counter at 1 (every number printed could come again); a file
+// saved as Unicode with a byte-order mark is read as the text it is.
+TEST_F(GlobalCountersTest, AnExistingFileWithoutAReadableValueIsRefused)
+{
+    const auto utf16 = [](const QString &text, bool bigEndian) {
+        QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+        for (const QChar c : text) {
+            const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xff);
+            bytes.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+        }
+        return bytes;
+    };
+    const QString utf16Text = QStringLiteral("[COUNTER]\r\nCOUNTER=900\r\nINUSE=0\r\n");
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        int value; // 0: refused
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), 0},
+        {"only the in-use mark", "[COUNTER]\r\nINUSE=0\r\n", 0},
+        {"NUL bytes", QByteArray(512, '\0'), 0},
+        {"UTF-16 without a mark", utf16(utf16Text, false).mid(2), 0},
+        {"UTF-16 with a broken character", utf16(utf16Text, false) + QByteArray("\x00\xD8", 2), 0},
+        {"UTF-16 little-endian with its mark", utf16(utf16Text, false), 900},
+        {"UTF-16 big-endian with its mark", utf16(utf16Text, true), 900},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF[COUNTER]\r\nCOUNTER=900\r\n", 900},
+    };
+    const QString path = CounterPath(QStringLiteral("GLOBAL"));
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        TGlobalCounterValues &c = counters[0];
+        c.StoredValue = c.RunningValue = 41;
+        WriteText(path, k.bytes);
+        const TGlobalCounterValues before = c;
+        if (k.value == 0) {
+            try {
+                ReadGlobalCounterFile(c, false);
+                ADD_FAILURE() << "read as " << c.StoredValue;
+            } catch (const CounterFileError &e) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains(path)) << e.what();
+            }
+            EXPECT_EQ(c, before);
+            GlobalCounterOutput output(counters);
+            output.Begin();
+            EXPECT_EQ(output.Use(0, false), CounterLockResult::Failed);
+            EXPECT_TRUE(output.errorString().contains(path)) << output.errorString().toStdString();
+            output.Abort();
+        } else {
+            ReadGlobalCounterFile(c, false);
+            EXPECT_EQ(c.StoredValue, k.value);
+        }
+        EXPECT_EQ(ReadText(path), k.bytes);
+    }
+}
+
 // On a shared folder a peer's FIFO, device link or huge file can stand in
 // the counter's place: it is refused unread, never taken for a missing file
 // (which would start the counter again at 1).
@@ -819,12 +876,104 @@ TEST_F(GlobalCountersTest, WaitBoxAsksAfterAQuietMomentAndCancelGivesUp)
     EXPECT_TRUE(notifier.last().buttons.contains(MessageButton::Cancel));
     EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("bench-7")));
     EXPECT_EQ(notifier.last().caption, QStringLiteral("Counter"));
-    EXPECT_TRUE(keepWaiting(wait)); // quiet again right after OK
-    EXPECT_EQ(notifier.count(), 1u);
+    // The window stays for the rest of this wait: nothing is asked again.
     std::this_thread::sleep_for(quiet + 10ms);
     wait.waited = 2 * quiet + 30ms;
+    EXPECT_TRUE(keepWaiting(wait));
+    EXPECT_EQ(notifier.count(), 1u);
+    CounterLockWait over;
+    over.ended = true;
+    keepWaiting(over);
+
+    // The next wait asks again after its quiet moment; Cancel gives up.
+    wait.waited = quiet + 10ms;
     notifier.answer(MessageButton::Cancel);
     EXPECT_FALSE(keepWaiting(wait));
+    EXPECT_EQ(notifier.count(), 2u);
+}
+
+// A window that records how it is used; Cancel is pressed at a given poll.
+class WaitWindowNotifier : public test::ScriptedNotifier {
+public:
+    int opened = 0, polls = 0, closed = 0, cancelAtPoll = 0;
+    QStringList texts;
+
+    std::unique_ptr<WaitWindow> openWaitWindow(const MessageBoxRequest &request) override
+    {
+        ++opened;
+        texts << request.text;
+        return std::make_unique<Window>(*this);
+    }
+
+private:
+    class Window : public WaitWindow {
+    public:
+        explicit Window(WaitWindowNotifier &n) : m_n(n) {}
+        ~Window() override { ++m_n.closed; }
+        bool Cancelled() override { return ++m_n.polls == m_n.cancelAtPoll; }
+        void SetText(const QString &text) override { m_n.texts << text; }
+
+    private:
+        WaitWindowNotifier &m_n;
+    };
+};
+
+// Another workstation keeps the counter for a long time: the waiting
+// output shows one window that stays, not a new box every few seconds; it
+// closes when the counter is free, and its Cancel gives up.
+TEST_F(GlobalCountersTest, AWaitForAnotherWorkstationShowsOneWindowThatStays)
+{
+    WriteText(CounterPath(QStringLiteral("GLOBAL")), "[COUNTER]\r\nCOUNTER=40\r\n");
+    const QString lockFile = CounterFileLock::LockFileName(CounterPath(QStringLiteral("GLOBAL")));
+    constexpr int kReleaseAtPoll = 30;
+    struct Case {
+        const char *name;
+        bool window; // a notifier with wait windows, else one that answers boxes
+        int cancelAtPoll;
+        CounterLockResult result;
+    };
+    const Case cases[] = {
+        {"a notifier that answers boxes", false, 0, CounterLockResult::Acquired},
+        {"the wait window", true, 0, CounterLockResult::Acquired},
+        {"Cancel in the wait window", true, 5, CounterLockResult::Cancelled},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(lockFile, "host=far-away-bench\npid=12\nstart=\ntoken=remote\n"); // alive: fresh
+        WaitWindowNotifier windows;
+        test::ScriptedNotifier boxes;
+        if (c.window)
+            SetNotifier(&windows);
+        windows.cancelAtPoll = c.cancelAtPoll;
+        auto box = CounterWaitBox(QStringLiteral("Counter in use"), QStringLiteral("Counter"), 0ms);
+        int asked = 0;
+        GlobalCounterOutput output(counters);
+        CounterLockOptions quick;
+        quick.maxPollInterval = 2ms;
+        output.SetLockOptions(quick);
+        output.SetWaitCallback([&](const CounterLockWait &w) {
+            if (!w.ended && ++asked == kReleaseAtPoll)
+                QFile::remove(lockFile); // the other workstation is done
+            return box(w);
+        });
+        output.Begin();
+        EXPECT_EQ(output.Use(0, false), c.result);
+        if (c.window) {
+            EXPECT_EQ(windows.opened, 1);
+            EXPECT_EQ(windows.closed, 1);
+            EXPECT_EQ(windows.polls, c.cancelAtPoll ? c.cancelAtPoll : kReleaseAtPoll);
+            ASSERT_FALSE(windows.texts.isEmpty());
+            EXPECT_TRUE(windows.texts.first().contains(QStringLiteral("far-away-bench")));
+            EXPECT_EQ(windows.count(), 0u);
+            SetNotifier(&boxes);
+        } else {
+            EXPECT_EQ(boxes.count(), 1u);
+        }
+        if (c.result == CounterLockResult::Acquired)
+            EXPECT_EQ(counters[0].RunningValue, 40);
+        output.Abort();
+        QFile::remove(lockFile);
+    }
 }
 
 } // namespace

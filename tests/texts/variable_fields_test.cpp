@@ -364,6 +364,37 @@ TEST_F(FieldsTest, ResetCounterShowsItsNextValueOffPrintAndRewritesTheJobWhilePr
     EXPECT_EQ(dest, "001");
 }
 
+// Every output that produces labels prints the reset counter and the scan
+// value as a printer does; the screen and the usage calculation's pass,
+// which produce none, show the preview forms and change nothing.
+TEST_F(FieldsTest, TheResetCounterAndTheScanValueCountWhereverLabelsAreProduced)
+{
+    const QString field = QStringLiteral("@#CNT4_005_:#1#d100:00#05.02.24#001_1#@");
+    struct Case {
+        const char *name;
+        bool printer, pdf, usage;
+        const char *counter, *scan;
+    } const cases[] = {
+        {"screen", false, false, false, "6!", "PV Scan"},
+        {"printer", true, false, false, "006", "A-4711"},
+        {"PDF output", false, true, false, "006", "A-4711"},
+        {"usage calculation", false, true, true, "6!", "PV Scan"},
+    };
+    FieldContext().ScanValue = QStringLiteral("A-4711");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintFlags.PrinterOutputActive = c.printer;
+        PaintFlags.PdfOutputActive = c.pdf;
+        PaintFlags.UsageCalcActive = c.usage;
+        QString source = field;
+        QString dest;
+        ExpandVariableFields(source, dest, 1);
+        EXPECT_EQ(dest.toStdString(), c.counter);
+        EXPECT_EQ(source != field, QString::fromLatin1(c.counter) == QLatin1String("006"));
+        EXPECT_EQ(Expand(QStringLiteral("@#SCANVAR#@")).toStdString(), c.scan);
+    }
+}
+
 TEST_F(FieldsTest, ResetRulesByTimeAndWeekday)
 {
     PaintFlags.PrinterOutputActive = true;
@@ -416,10 +447,10 @@ TEST_F(FieldsTest, GlobalCountersFromARealCounterFile)
     output.Begin();
     FieldContext().CounterOutput = &output;
     PaintFlags.PrinterOutputActive = true;
-    PaintFlags.CountGlobalCounterNow = true;
+    PaintFlags.CountGlobalCountersOnNextLabel();
     EXPECT_EQ(Expand(QStringLiteral("@#GC_Serial#@")), "00042");
-    EXPECT_FALSE(PaintFlags.CountGlobalCounterNow);
     EXPECT_TRUE(PaintFlags.GlobalCounterFileInUse);
+    // Named again on the same label: the same number, counted once.
     EXPECT_EQ(Expand(QStringLiteral("@#GC_Serial#@")), "00042");
     output.Commit();
     FieldContext().CounterOutput = nullptr;
@@ -431,7 +462,7 @@ TEST_F(FieldsTest, GlobalCountersFromARealCounterFile)
     options.CopyCount = 2;
     options.PrintSortMode = 1;
     FieldContext().OutputLabelCount = 3;
-    PaintFlags.CountGlobalCounterNow = true;
+    PaintFlags.CountGlobalCountersOnNextLabel();
     Expand(QStringLiteral("@#GC_Serial#@"), 2);
     EXPECT_TRUE(PaintFlags.GlobalCounterIncrementPending);
 }
@@ -464,7 +495,7 @@ TEST_F(FieldsTest, TheGlobalCounterWrapsAtThirtyTwoBits)
         counter.NoOfDigits = 1;
         counter.StoredValue = counter.RunningValue = c.value;
         PaintFlags.PrinterOutputActive = true;
-        PaintFlags.CountGlobalCounterNow = true;
+        PaintFlags.CountGlobalCountersOnNextLabel();
         EXPECT_EQ(Expand(QStringLiteral("@#GLOBAL#@")).toStdString(), c.shown);
     }
     // The page change of grouped copies counts on the same way.

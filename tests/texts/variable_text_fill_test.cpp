@@ -2,6 +2,7 @@
 
 #include "texts/column_list.h"
 #include "texts/variable_text_fill.h"
+#include "settings/global_counters.h"
 
 using namespace lx;
 
@@ -41,6 +42,45 @@ TEST_F(VariableTextFillTest, SuffixSeparatorAndEmptyCells)
     ApplyTextListToJob(job, 1, 2, 0);
     // An empty cell adds nothing, not even its suffix.
     EXPECT_EQ(o.Lines, QStringList({"a1! c1", "b2 c2"}));
+}
+
+// A cell that names a global counter goes into the line as fields, for
+// each label's expansion to count; the words around it stay as fields
+// too, so the line shows what the expanded cell would.
+TEST_F(VariableTextFillTest, ACellWithAGlobalCounterKeepsItsFieldsForEveryLabel)
+{
+    TGlobalCounterValues &counter = options.GlobalCounters[0];
+    counter.Name = QStringLiteral("GLOBAL");
+    counter.Loaded = true;
+    counter.NoOfDigits = 1;
+    counter.StoredValue = counter.RunningValue = 41;
+    struct Case {
+        const char *name;
+        QString columns, separator;
+        QStringList row;
+        const char *shown;
+    };
+    const QString global = QStringLiteral("@#GLOBAL#@");
+    const Case cases[] = {
+        {"alone", QStringLiteral("1"), QString(), {global}, "41"},
+        {"prefix and suffix", QStringLiteral("1}No. {!"), QString(), {global}, "No. 41!"},
+        {"after a plain column", QStringLiteral("2,1"), QStringLiteral("-"), {global, QStringLiteral("b")}, "b-41"},
+        {"before a plain column", QStringLiteral("1,2"), QStringLiteral("-"), {global, QStringLiteral("b")}, "41-b"},
+        {"a prefix in front of both", QStringLiteral("2,1}P:"), QStringLiteral("-"), {global, QStringLiteral("b")},
+         "P:b-41"},
+        {"among fields", QStringLiteral("1"), QString(), {QStringLiteral("@#TEXT0_A#@@#GLOBAL#@@#TEXT0_Z#@")}, "A41Z"},
+        {"an anchored run", QStringLiteral("1"), QString(), {QStringLiteral("@#AT1#@")}, "41"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FillList({c.name == std::string("an anchored run") ? QStringList{global} : c.row, c.row});
+        TBMObject &o = AddVariable(c.columns, c.separator);
+        ApplyTextListToJob(job, 2, 2, 0);
+        ASSERT_EQ(o.Lines.size(), 1);
+        EXPECT_TRUE(o.Lines.first().contains(global)) << o.Lines.first().toStdString();
+        EXPECT_EQ(Expand(o.Lines.first()).toStdString(), c.shown);
+        job.DeleteObject(job.Count() - 1);
+    }
 }
 
 TEST_F(VariableTextFillTest, ReversePrintOrderTakesTheRangeBackwards)

@@ -135,3 +135,47 @@ TEST_F(MessageBoxNotifierTest, LeaveCheckWithARealBoxShowsItOnce)
     QCoreApplication::processEvents();
     EXPECT_EQ(answerer.seen.size(), 1u);
 }
+
+namespace {
+
+std::vector<QMessageBox *> VisibleBoxes()
+{
+    std::vector<QMessageBox *> boxes;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            boxes.push_back(box);
+    return boxes;
+}
+
+} // namespace
+
+// A wait window opens without waiting for an answer, stays one window for
+// as long as the wait goes on, offers Cancel alone, and goes with its
+// object; Cancel and Escape give up.
+TEST_F(MessageBoxNotifierTest, AWaitWindowStaysUntilTheWaitIsOverAndCancelGivesUp)
+{
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        std::unique_ptr<WaitWindow> window = OpenWaitWindow(
+            {QStringLiteral("Waiting"), QStringLiteral("Counter"), MessageIcon::Warning,
+             MessageButton::Ok | MessageButton::Cancel, MessageButton::Ok});
+        ASSERT_EQ(VisibleBoxes().size(), 1u);
+        QPointer<QMessageBox> box = VisibleBoxes().front();
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Cancel);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Counter"));
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        for (int i = 0; i < 20; ++i)
+            EXPECT_FALSE(window->Cancelled());
+        window->SetText(QStringLiteral("Waiting\n\nbench-7 (12)"));
+        EXPECT_EQ(box->text(), QStringLiteral("Waiting\n\nbench-7 (12)"));
+        EXPECT_EQ(VisibleBoxes().size(), 1u);
+        if (escape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->button(QMessageBox::Cancel)->click();
+        EXPECT_TRUE(window->Cancelled());
+        window.reset();
+        EXPECT_TRUE(box.isNull());
+        EXPECT_TRUE(VisibleBoxes().empty());
+    }
+}
