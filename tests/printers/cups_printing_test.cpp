@@ -334,6 +334,9 @@ TEST_F(CupsCounterTest, NumbersOnPagesTheQueueGotAreNotIssuedAgain)
         printed.clear();
         Rows(2);
         EXPECT_EQ(OutputJob(false), OutputResult::Done);
+        // The queue is done with this job before the next case removes its
+        // file: a backend still writing it would fail, and CUPS hold the job.
+        EXPECT_TRUE(cupsd.WaitUntilIdle());
         ASSERT_FALSE(printed.isEmpty());
         EXPECT_GT(printed.first().toInt(), lastOut) << printed.join(u' ').toStdString();
     }

@@ -124,8 +124,10 @@ while [ "$i" -lt "$copies" ]; do
   i=$((i + 1))
 done
 printf '%s\n' "$5" > "$out.options" || exit 1
+# From the part file, before it takes the name: a test may remove the name
+# between jobs, and a failed backend would leave the job held.
+cat "$out.part" >> "$out.all" || exit 1
 mv -f "$out.part" "$out" || exit 1
-cat "$out" >> "$out.all" || exit 1
 exit 0
 )";
 
