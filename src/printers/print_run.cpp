@@ -994,6 +994,7 @@ void CountPrintedLabels(TBMJob &job, const TPrintRunInput &input, const TPrintRu
 {
     const std::int64_t all = std::int64_t(plan.LastCopyLimit) - plan.SkippedLabels;
     const bool complete = labels >= all;
+    const std::int32_t before = job.PrintedCount;
     if (options.Reduced || (SheetRunState().PdfPrintSide && !PaintFlags.UsageCalcActive)) {
         const std::int64_t copies = std::max<std::int32_t>(1, plan.Copies);
         std::int64_t grown = 0;
@@ -1012,7 +1013,8 @@ void CountPrintedLabels(TBMJob &job, const TPrintRunInput &input, const TPrintRu
         return;
     }
     // The values rise label by label; the highest of those out, the empty
-    // positions in front included, so that none is printed twice.
+    // positions in front included, so that none is printed twice. Not the
+    // labels counted above: copies and repeated values are fewer values.
     const QStringList &values = FieldContext().CounterValueList;
     const qsizetype upTo = std::min<qsizetype>(values.size(), qsizetype(labels) + plan.SkippedLabels);
     std::optional<std::int32_t> last;
@@ -1022,8 +1024,7 @@ void CountPrintedLabels(TBMJob &job, const TPrintRunInput &input, const TPrintRu
         if (ok && (!last || v > *last))
             last = v;
     }
-    if (last && *last > job.PrintedCount)
-        job.PrintedCount = *last;
+    job.PrintedCount = last ? std::max(before, *last) : before;
 }
 
 void SaveAfterPrinting(TBMJob &job)

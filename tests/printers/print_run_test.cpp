@@ -787,18 +787,37 @@ TEST_F(PrintSheetsTest, AStoppedPrintCountsTheLabelsThatWentOut)
 }
 
 // Counter printing stopped part way: the print counter stands at the value
-// of the last label out, so the next counter print starts after it.
+// of the last label out, so the next counter print starts after it, also
+// where labels repeat a value (copies, "22;3") or the order leaves one out.
 TEST_F(PrintSheetsTest, AStoppedCounterPrintEndsAtTheLastValueOut)
 {
+    struct Case {
+        const char *name;
+        std::vector<int> values; // the run's 25 labels
+        const char *out;         // the first page's ten
+        std::int32_t counter;
+    };
+    const auto from = [](int first, int copies) {
+        std::vector<int> v;
+        for (int x = first; int(v.size()) < 25; ++x)
+            for (int c = 0; c < copies && v.size() < 25; ++c)
+                v.push_back(x);
+        return v;
+    };
+    std::vector<int> left = from(22, 1);
+    left.erase(left.begin() + 2); // "24;#"
+    left.push_back(47);
+    std::vector<int> thrice = from(22, 1);
+    thrice.insert(thrice.begin(), {22, 22});
+    thrice.resize(25);
+    const Case cases[] = {
+        {"each value once", from(22, 1), "22 23 24 25 26 27 28 29 30 31", 31},
+        {"two copies of each", from(22, 2), "22 22 23 23 24 24 25 25 26 26", 26},
+        {"the first value three times", thrice, "22 22 22 23 24 25 26 27 28 29", 29},
+        {"a value left out", left, "22 23 25 26 27 28 29 30 31 32", 32},
+    };
     CurrentJob->Items(1).Name.clear();
     CurrentJob->Items(1).Lines = QStringList{QStringLiteral("@#CNT4_1_10_1#@")};
-    CurrentJob->PrintedCount = 21;
-    QStringList values;
-    for (int v = 22; v <= 46; ++v)
-        values << QString::number(v);
-    FieldContext().CounterValueList = values;
-    PaintFlags.CounterValueListActive = true;
-    CounterPrintState() = {true, 25, 46};
     struct Back {
         ~Back()
         {
@@ -807,18 +826,29 @@ TEST_F(PrintSheetsTest, AStoppedCounterPrintEndsAtTheLastValueOut)
             FieldContext().CounterValueList.clear();
         }
     } back;
-    RecordingProgress progress;
-    progress.cancelAt = 1;
-    TPrintProgress *shown = SetProgressDlg(&progress);
-    Rows(25);
-    TPrintRunInput in = Input(25);
-    in.CounterPrint = true;
-    in.CounterTotal = 25;
-    const TPrintRunResult r = PrintSheets(device, in, QString(), OnPrinter());
-    SetProgressDlg(shown);
-    EXPECT_EQ(r.Result, OutputResult::Cancelled);
-    EXPECT_EQ(Texts().join(u' ').toStdString(), "22 23 24 25 26 27 28 29 30 31");
-    EXPECT_EQ(CurrentJob->PrintedCount, 31);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CurrentJob->PrintedCount = 21;
+        QStringList values;
+        for (int v : c.values)
+            values << QString::number(v);
+        FieldContext().CounterValueList = values;
+        PaintFlags.CounterValueListActive = true;
+        CounterPrintState() = {true, 25, c.values.back()};
+        RecordingProgress progress;
+        progress.cancelAt = 1;
+        TPrintProgress *shown = SetProgressDlg(&progress);
+        Rows(25);
+        printed.clear();
+        TPrintRunInput in = Input(25);
+        in.CounterPrint = true;
+        in.CounterTotal = 25;
+        const TPrintRunResult r = PrintSheets(device, in, QString(), OnPrinter());
+        SetProgressDlg(shown);
+        EXPECT_EQ(r.Result, OutputResult::Cancelled);
+        EXPECT_EQ(Texts().join(u' ').toStdString(), c.out);
+        EXPECT_EQ(CurrentJob->PrintedCount, c.counter);
+    }
 }
 
 // A Cancel pressed after the output began but before this run started the
