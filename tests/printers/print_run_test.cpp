@@ -1471,6 +1471,30 @@ TEST_F(PrinterCountersTest, ACounterFieldInATextListCellNumbersEveryLabel)
     }
 }
 
+// A label counter in every cell of a column counts per label as the same
+// field in a variable text does, print after print; a run anchored on one
+// cell keeps the numbers of its rows.
+TEST_F(PrinterCountersTest, ALabelCounterInTextListCellsNumbersEveryLabel)
+{
+    CurrentJob->Items(1).Name = QStringLiteral("1"); // filled from column 1
+    const QString counter = QStringLiteral("@#CNT4_1_10_1#@");
+    struct Case {
+        const char *name;
+        bool anchored;
+    };
+    for (const Case c : {Case{"in every cell", false}, Case{"an anchored run", true}}) {
+        SCOPED_TRACE(c.name);
+        CurrentJob->PrintedCount = 0;
+        std::vector<QStringList> rows;
+        for (int r = 1; r <= 5; ++r)
+            rows.push_back({QString::number(r), r == 1 || !c.anchored ? counter : QStringLiteral("@#AT1#@")});
+        FillList(rows);
+        EXPECT_EQ(PrintOnce().toStdString(), "1 2 3 4 5");
+        EXPECT_EQ(PrintOnce().toStdString(), "6 7 8 9 10");
+        EXPECT_EQ(CurrentJob->PrintedCount, 10);
+    }
+}
+
 // A counter lock left by a process of this workstation that is gone is
 // broken at once, whatever stands in its break file's place: the print goes
 // on without a wait box.
