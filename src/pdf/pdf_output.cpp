@@ -626,7 +626,7 @@ private:
             std::int32_t number = m_setup.FirstNumber + m_page - 1;
             for (const QString &file : std::as_const(m_produced))
                 if (m_pendingNames.contains(file) && !renamed.contains(file)) {
-                    number = NumberIn(file, number);
+                    number = m_setup.FirstNumber + m_pageOf.value(file) - 1;
                     break;
                 }
             Fail(number, error);
@@ -645,16 +645,6 @@ private:
         }
         m_produced.clear();
         m_pendingNames.clear();
-    }
-
-    // The sheet number of one of the numbered names, else otherwise.
-    std::int32_t NumberIn(const QString &target, std::int32_t otherwise) const
-    {
-        const QString prefix = m_setup.Names.Base + QStringLiteral(" - ");
-        const QString name = QFileInfo(target).fileName();
-        bool ok = false;
-        const int n = name.mid(prefix.size(), name.size() - prefix.size() - 4).toInt(&ok);
-        return ok && name.startsWith(prefix) ? n : otherwise;
     }
 
     // Whether every sheet the writer threads finished was written. The first
@@ -684,7 +674,7 @@ private:
     StagedFileBatch m_sheets;
     QString m_sheet; // the staged file of the page being drawn (empty: the work folder's)
     QStringList m_produced;
-    QHash<QString, std::int32_t> m_pageOf; // a produced file's page of the run
+    QHash<QString, std::int32_t> m_pageOf; // a produced file's page of the run (its sheet: FirstNumber + page - 1)
     std::int32_t m_placedThrough = 0;
     QSet<QString> m_pendingNames;
     std::unique_ptr<SheetFileDevice> m_sheetFile; // outlives the writer
