@@ -82,19 +82,23 @@ std::vector<TMovedPdf> &MovedForNumbering()
     return moved;
 }
 
-// The files moved for an output that placed no file of its own go back
-// under their names (never over a file that stands there now); tell: a
-// message says so.
+// The files moved for an output that did not end go back under their
+// names where no file of this output took the name (never over a file that
+// stands there now); those whose names it took stay in the trash. tell: a
+// message says where the earlier files are.
 void PutBackMovedFiles(bool tell)
 {
     std::vector<TMovedPdf> moved;
     std::swap(moved, MovedForNumbering());
     if (moved.empty())
         return;
-    QStringList left;
+    const TFileNameList &written = OutputState().WrittenFiles;
+    QStringList kept, left;
     bool back = false;
     for (const TMovedPdf &file : moved) {
-        if (OutputServices().PutBack(file.InTrash, file.Path))
+        if (written.contains(file.Path) || written.contains(QDir::cleanPath(file.Path)))
+            kept << QFileInfo(file.Path).fileName();
+        else if (OutputServices().PutBack(file.InTrash, file.Path))
             back = true;
         else
             left << QDir::toNativeSeparators(file.Path);
@@ -105,12 +109,15 @@ void PutBackMovedFiles(bool tell)
         const QString t = Text(number);
         return t.contains(QLatin1String("%1")) ? t.arg(value) : t + u' ' + value;
     };
-    QString text;
+    QStringList parts;
     if (back)
-        text = filled(98008, QDir::toNativeSeparators(QFileInfo(moved.front().Path).path()));
+        parts << filled(written.isEmpty() ? 98008 : 98011, QDir::toNativeSeparators(QFileInfo(moved.front().Path).path()));
+    if (!kept.isEmpty())
+        parts << filled(98012, kept.join(QStringLiteral(", ")));
     if (!left.isEmpty())
-        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + filled(98009, left.join(u'\n'));
-    ShowMessage({text, Text(45017), left.isEmpty() ? MessageIcon::Information : MessageIcon::Warning, MessageButton::Ok});
+        parts << filled(98009, left.join(u'\n'));
+    ShowMessage({parts.join(QStringLiteral("\n\n")), Text(45017), left.isEmpty() ? MessageIcon::Information : MessageIcon::Warning,
+                 MessageButton::Ok});
 }
 
 OutputResult OutputToPdf()
@@ -135,12 +142,11 @@ OutputResult OutputToPdf()
         try {
             result = RunOutputPath(OutputPaths().Pdf);
         } catch (...) {
-            if (OutputState().WrittenFiles.isEmpty())
-                PutBackMovedFiles(false);
+            PutBackMovedFiles(false);
             MovedForNumbering().clear();
             throw;
         }
-        if (result != OutputResult::Done && OutputState().WrittenFiles.isEmpty())
+        if (result != OutputResult::Done)
             PutBackMovedFiles(true);
         MovedForNumbering().clear();
         return result;

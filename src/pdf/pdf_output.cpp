@@ -175,16 +175,20 @@ TPdfOutputNames ContourNames(const TPdfRun &run, const QString &outputPath, bool
 // The sheet's work file. QPdfWriter does not look at what its device's
 // writes return: a full disk or a file-size limit left a cut-off sheet that
 // then went out as if whole. The first failure is kept with the system's
-// reason, and the sheet fails.
+// reason, and the sheet fails. shown: the file the sheet is to become,
+// named in the failure in place of a hidden staged file.
 class SheetFileDevice final : public QIODevice {
 public:
-    explicit SheetFileDevice(const QString &path) : m_path(path) {}
+    explicit SheetFileDevice(const QString &path, const QString &shown = {})
+        : m_path(path), m_shown(shown.isEmpty() ? path : shown)
+    {
+    }
     ~SheetFileDevice() override { close(); }
     bool open(OpenMode mode) override
     {
         m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (m_fd < 0) {
-            m_failure = QDir::toNativeSeparators(m_path) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+            m_failure = QDir::toNativeSeparators(m_shown) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }
         return QIODevice::open(mode);
@@ -207,7 +211,7 @@ protected:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
-                m_failure = QDir::toNativeSeparators(m_path) + QStringLiteral(": ")
+                m_failure = QDir::toNativeSeparators(m_shown) + QStringLiteral(": ")
                             + QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
             else
                 done += n;
@@ -217,9 +221,26 @@ protected:
 
 private:
     QString m_path;
+    QString m_shown;
     QString m_failure;
     int m_fd = -1;
 };
+
+// A reworked sheet copied into its staged file, to take its name with the
+// other sheets of the batch.
+bool CopyIntoStaged(const QString &from, const QString &staged, const QString &target, QString *error)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QDir::toNativeSeparators(from) + QStringLiteral(": ") + in.errorString();
+        return false;
+    }
+    SheetFileDevice out(staged, target);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(in.readAll());
+    *error = out.Failure();
+    return error->isEmpty();
+}
 
 // A work file copied over target through a file beside it.
 bool CopyFileAtomically(const QString &from, const QString &target, QString *error)
@@ -365,17 +386,17 @@ std::unique_ptr<QPdfWriter> SheetWriter(QIODevice *file, std::uint8_t format, co
 }
 
 // Plays a recorded sheet into its file; the failure, or empty.
-QString WriteRecordedSheet(const TPageRecording &page, const QString &path, std::uint8_t format, const QString &title,
-                           QSize points, TReplayFonts &fonts)
+QString WriteRecordedSheet(const TPageRecording &page, const QString &path, const QString &target, std::uint8_t format,
+                           const QString &title, QSize points, TReplayFonts &fonts)
 {
-    SheetFileDevice file(path);
+    SheetFileDevice file(path, target);
     if (!file.open(QIODevice::WriteOnly))
         return file.Failure();
     std::unique_ptr<QPdfWriter> writer = SheetWriter(&file, format, title, points);
     {
         QPainter painter;
         if (!painter.begin(writer.get()))
-            return QDir::toNativeSeparators(path);
+            return QDir::toNativeSeparators(target);
         page.Play(painter, fonts);
         painter.end();
     }
@@ -493,7 +514,8 @@ private:
                 kModelUnitsPerInch);
             m_canvas = std::make_unique<TPaintCanvas>(*m_recorder, CanvasKind::PrinterGraphic);
         } else {
-            m_sheetFile = std::make_unique<SheetFileDevice>(m_sheet.isEmpty() ? SheetFile() : m_sheet);
+            m_sheetFile = std::make_unique<SheetFileDevice>(m_sheet.isEmpty() ? SheetFile() : m_sheet,
+                                                            m_setup.Names.Numbered(m_setup.FirstNumber + m_page));
             if (!m_sheetFile->open(QIODevice::WriteOnly))
                 return Fail(m_setup.FirstNumber + m_page, m_sheetFile->Failure());
             m_writer = SheetWriter(m_sheetFile.get(), m_format, m_title, m_points);
@@ -529,13 +551,14 @@ private:
             const bool reworked = (tools && tools->GetOutPageCount() > 0) || (m_setup.CutOverlay && !m_setup.PrintSide);
             if (!reworked && !m_sheet.isEmpty() && m_format != 1 && !page->NeedsMainThread()) {
                 // A plain sheet: written beside its target by a writer thread.
-                m_pool->Add(number, m_sheet, [page, path = m_sheet, format = m_format, title = m_title,
+                m_pool->Add(number, m_sheet, [page, path = m_sheet, target, format = m_format, title = m_title,
                                      points = m_points](TReplayFonts &fonts) mutable {
-                    const QString failure = WriteRecordedSheet(*page, path, format, title, points, fonts);
+                    const QString failure = WriteRecordedSheet(*page, path, target, format, title, points, fonts);
                     page.reset();
                     return failure;
                 });
                 m_pendingNames.insert(target);
+                m_stagedOf.insert(target, m_sheet);
                 m_produced.append(target);
                 m_pageOf.insert(target, m_page);
                 // The writer's now: a run that stops drops the page drawn
@@ -545,7 +568,7 @@ private:
                 return true;
             }
             // Reworked here, after it is written.
-            written = WriteRecordedSheet(*page, staged, m_format, m_title, m_points, m_mainFonts);
+            written = WriteRecordedSheet(*page, staged, target, m_format, m_title, m_points, m_mainFonts);
         }
         if (!written.isEmpty())
             return Fail(number, written);
@@ -579,14 +602,34 @@ private:
                 ShowWarning(Filled(98001, QString::number(number), QDir::toNativeSeparators(contour)));
             }
         }
-        if (staged != m_sheet || m_format == 1) {
-            // Reworked or rewritten: delivered through a copy, the staged sheet is not needed.
+        if (staged != m_sheet && !m_sheet.isEmpty() && m_format != 1) {
+            // Reworked: copied into its staged file, so that it takes its name
+            // with the sheets the writers hold, and not when one before it failed.
+            if (!CopyIntoStaged(staged, m_sheet, target, &error)) {
+                m_sheets.Discard(m_sheet);
+                m_sheet.clear();
+                return Fail(number, error);
+            }
+            m_pendingNames.insert(target);
+            m_stagedOf.insert(target, m_sheet);
+        } else if (staged != m_sheet || m_format == 1) {
+            // Rewritten, or with no staged file: placed at once, so only once
+            // every sheet before it was written.
+            if (m_pool) {
+                m_pool->Finish();
+                if (!WrittenSoFar()) {
+                    m_sheets.Discard(m_sheet);
+                    m_sheet.clear();
+                    return false;
+                }
+            }
             const bool delivered = Deliver(staged, target, m_format, &error);
             m_sheets.Discard(m_sheet);
             if (!delivered)
                 return Fail(number, error);
         } else {
             m_pendingNames.insert(target);
+            m_stagedOf.insert(target, m_sheet);
         }
         m_produced.append(target);
         m_pageOf.insert(target, m_page);
@@ -600,9 +643,13 @@ private:
     {
         if (!m_failed || number < m_failedSheet) {
             m_failedSheet = number;
+            const QString target = m_setup.Names.Numbered(number);
             struct stat st {};
-            const bool earlier = ::lstat(QFile::encodeName(m_setup.Names.Numbered(number)).constData(), &st) == 0;
-            m_failure = Filled(earlier ? 98000 : 98007, QString::number(number), why);
+            const bool earlier = ::lstat(QFile::encodeName(target).constData(), &st) == 0;
+            // Named by the file it was to become, whatever step failed.
+            const QString shown = QDir::toNativeSeparators(target);
+            m_failure = Filled(earlier ? 98000 : 98007, QString::number(number),
+                               why.contains(shown) ? why : shown + QStringLiteral(": ") + why);
         }
         m_failed = true;
         return false;
@@ -616,6 +663,20 @@ private:
         if (m_pool) {
             m_pool->Finish();
             WrittenSoFar();
+        }
+        if (m_failed) {
+            // Once a sheet failed no later one takes its name: the folder
+            // holds the sheets up to the gap, never one beyond it.
+            for (auto it = m_produced.begin(); it != m_produced.end();) {
+                if (m_setup.FirstNumber + m_pageOf.value(*it) - 1 > m_failedSheet) {
+                    m_sheets.Discard(m_stagedOf.value(*it));
+                    m_pendingNames.remove(*it);
+                    m_pageOf.remove(*it);
+                    it = m_produced.erase(it);
+                } else {
+                    ++it;
+                }
+            }
         }
         QStringList committed;
         QString error;
@@ -645,6 +706,7 @@ private:
         }
         m_produced.clear();
         m_pendingNames.clear();
+        m_stagedOf.clear();
     }
 
     // Whether every sheet the writer threads finished was written. The first
@@ -677,6 +739,7 @@ private:
     QHash<QString, std::int32_t> m_pageOf; // a produced file's page of the run (its sheet: FirstNumber + page - 1)
     std::int32_t m_placedThrough = 0;
     QSet<QString> m_pendingNames;
+    QHash<QString, QString> m_stagedOf; // a pending file's staged file
     std::unique_ptr<SheetFileDevice> m_sheetFile; // outlives the writer
     std::unique_ptr<QPdfWriter> m_writer;
     // With writer threads: the threads, and the page being drawn.
@@ -704,6 +767,30 @@ int PdfProgressHeadlineText(const QString &base)
     if (base.contains(QLatin1String("CUT")))
         return 89713;
     return 89711;
+}
+
+// The files this output wrote before a failure, for its message: by name,
+// a long run's first and last few. Empty when there are none.
+QString WrittenFilesNote()
+{
+    const TFileNameList &files = OutputState().WrittenFiles;
+    if (files.isEmpty())
+        return {};
+    QStringList names;
+    const auto name = [&files](qsizetype i) { return QFileInfo(files.at(i)).fileName(); };
+    constexpr qsizetype kShown = 8;
+    if (files.size() <= kShown) {
+        for (qsizetype i = 0; i < files.size(); ++i)
+            names << name(i);
+    } else {
+        for (qsizetype i = 0; i < kShown - 2; ++i)
+            names << name(i);
+        names << QStringLiteral("\u2026") << name(files.size() - 1);
+    }
+    QString list = names.join(QStringLiteral(", "));
+    if (files.size() > kShown)
+        list += QStringLiteral(" (%1)").arg(files.size());
+    return QStringLiteral("\n\n") + Filled(98010, QDir::toNativeSeparators(QFileInfo(files.first()).path()), list);
 }
 
 // The PDF page loop: the print run over the panel's range on the page device.
@@ -737,7 +824,7 @@ TLoopResult PageLoop(TPdfRun &run, const TPageLoopSetup &setup)
         // The sheets placed before the failure counted (PagesOut); the
         // earlier files of the failed names stay.
         OutputState().OutputCancelled = false;
-        ShowError(device.Failure());
+        ShowError(device.Failure() + WrittenFilesNote());
         out.Result = OutputResult::Failed;
         return out;
     }

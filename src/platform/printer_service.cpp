@@ -299,14 +299,31 @@ bool PdfPrinterDocument::Start(QString *reason)
     m_target = m_printer.outputFileName();
     m_work = PdfPrinterWorkFolder(QFileInfo(m_target).absolutePath());
     m_workRefused = false;
-    const QByteArray work = QFile::encodeName(m_work);
+    QByteArray work = QFile::encodeName(m_work);
     struct stat found {};
-    const bool wasThere = ::lstat(work.constData(), &found) == 0;
-    // What killed prints left in the work folder goes now, whatever file
-    // they were writing: a later run's numbered name is seldom printed to
-    // again. A print under way holds its temporary and keeps it. Only that
-    // small folder is looked at; the PDF folder itself is left alone.
-    RemoveStaleTemporariesInWorkFolder(m_work, IsPdfFileName);
+    bool wasThere = ::lstat(work.constData(), &found) == 0;
+    if (wasThere && !(S_ISDIR(found.st_mode) && found.st_uid == ::geteuid())) {
+        // Not this user's own folder: another user's (which the sticky bit of
+        // a shared folder keeps this user from removing), or a link, a file
+        // or a pipe. It is left as it is; this print works in a private
+        // folder of its own beside it, which goes with the print.
+        QByteArray fresh = work + "-XXXXXX";
+        if (!::mkdtemp(fresh.data())) {
+            if (reason)
+                *reason = ErrnoReason(QFileInfo(m_target).absolutePath(), errno);
+            m_work.clear();
+            return false;
+        }
+        m_work = QFile::decodeName(fresh);
+        work = fresh;
+        wasThere = false;
+    } else {
+        // What killed prints left in the work folder goes now, whatever file
+        // they were writing: a later run's numbered name is seldom printed to
+        // again. A print under way holds its temporary and keeps it. Only that
+        // small folder is looked at; the PDF folder itself is left alone.
+        RemoveStaleTemporariesInWorkFolder(m_work, IsPdfFileName);
+    }
     // The name was free a moment ago; whatever took it meanwhile is passed
     // at the commit like a file.
     auto file = std::make_unique<AtomicFileWriter>(m_target, m_work, true);

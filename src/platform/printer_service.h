@@ -122,10 +122,12 @@ class AtomicFileWriter;
 // 2.pdf", "<name> 3.pdf", ...), and the printer then names that file.
 // Without Commit the temporary file goes and an older file of the name stays
 // as it was. The work folder goes with the document when it is empty; one
-// the print could not use stays as it was found, and where anything else
-// than a folder stands under its name (a link, a file, a pipe), nothing is
-// written or removed through it. A printer that writes no file is left
-// alone.
+// the print could not use stays as it was found. Where anything else than
+// this user's own folder stands under its name (another user's folder, a
+// link, a file, a pipe), nothing is written or removed through it: the
+// print works in a fresh private folder beside it (the work folder's name
+// and "-XXXXXX"), removed with the document. A printer that writes no file
+// is left alone.
 class PdfPrinterDocument {
 public:
     explicit PdfPrinterDocument(QPrinter &printer, std::function<QString()> nextName = {});

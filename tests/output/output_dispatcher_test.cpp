@@ -530,8 +530,10 @@ TEST_F(PdfNumbering, EnterOnTheQuestionKeepsTheEarlierFiles)
 
 // Yes, then an output that ends without a file of its own, failed or
 // cancelled: the earlier files come back under their names with their
-// bytes, and a message says so. An output that placed a file leaves them
-// in the trash.
+// bytes, and a message says so. One that failed after placing a file
+// leaves only the earlier file of that name in the trash, brings the
+// others back and says where each is; a completed one leaves them all in
+// the trash.
 TEST_F(PdfNumbering, YesThenAnOutputThatWroteNothingGivesTheFilesBack)
 {
     struct Case {
@@ -567,9 +569,21 @@ TEST_F(PdfNumbering, YesThenAnOutputThatWroteNothingGivesTheFilesBack)
         notifier.answer(MessageButton::Yes);
         EXPECT_EQ(OutputJob(false), c.result);
         const QStringList inTrash = QDir(trash + QStringLiteral("/files")).entryList(QDir::Files);
-        if (c.wrote) {
+        if (c.result == OutputResult::Done) {
             EXPECT_EQ(inTrash, earlier);
             EXPECT_EQ(Boxes(98008), 0);
+            EXPECT_EQ(notifier.count(), 1u) << "the question only";
+            continue;
+        }
+        if (c.wrote) {
+            EXPECT_EQ(inTrash, earlier.mid(0, 1)) << "the name this output's file took";
+            EXPECT_EQ(bytes(earlier.at(1)), "%PDF-1.4\n% earlier " + earlier.at(1).toUtf8());
+            EXPECT_EQ(Boxes(98008), 0);
+            ASSERT_EQ(Boxes(98011), 1);
+            const QString where = notifier.last().text;
+            EXPECT_TRUE(where.contains(QDir::toNativeSeparators(folder))) << where.toStdString();
+            EXPECT_TRUE(where.contains(QStringLiteral("(98012)")) && where.contains(earlier.at(0))) << where.toStdString();
+            EXPECT_FALSE(where.contains(earlier.at(1))) << where.toStdString();
             continue;
         }
         for (const QString &name : earlier)

@@ -659,10 +659,11 @@ TEST_F(PdfOutputTest, ARefusedOutputLeavesTheEarlierNumberedFiles)
 // Yes to the numbering question, then an output that fails on a full
 // folder. Having written nothing of its own (full at the first sheet) it
 // gives the earlier files back under their names with their bytes and says
-// so; once a sheet was written (full at the second) they stay in the
-// trash, each with an info file the desktop restores it from. The failure
-// names its sheet and claims no earlier file of that name is kept: it is
-// in the trash.
+// so; once a sheet was written (full at the second) only the earlier file
+// whose name the new sheet took stays in the trash, with an info file the
+// desktop restores it from, and the others come back. The failure names
+// its sheet by its file and the files written before it; a second message
+// says where the earlier files are.
 TEST_F(PdfOutputTest, AFailedOutputAfterYesGivesTheMovedFilesBack)
 {
     Rows(25); // three sheets of ten
@@ -738,10 +739,21 @@ TEST_F(PdfOutputTest, AFailedOutputAfterYesGivesTheMovedFilesBack)
             EXPECT_EQ(notifier.count(), 3u);
             continue;
         }
-        EXPECT_EQ(Pdfs(folder), (QStringList{QStringLiteral("Schild - 001.pdf"), QStringLiteral("Schild-Notes.pdf")}));
+        EXPECT_EQ(Pdfs(folder), earlier + QStringList{QStringLiteral("Schild-Notes.pdf")});
         EXPECT_NE(Bytes(QDir(folder).filePath(earlier.first())), before.at(earlier.first())) << "this output's sheet";
+        for (const QString &name : earlier.mid(1))
+            EXPECT_EQ(Bytes(QDir(folder).filePath(name)), before.at(name)) << "back: " << name.toStdString();
         EXPECT_EQ(Boxes(98008), 0);
-        EXPECT_EQ(inTrash, earlier);
+        EXPECT_EQ(Boxes(98011), 1);
+        ASSERT_EQ(notifier.count(), 3u);
+        const QString failure = notifier.boxes().at(1).text;
+        EXPECT_TRUE(failure.contains(QDir::toNativeSeparators(QDir(folder).filePath(earlier.at(1))))) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(QStringLiteral("(98010)")) && failure.contains(earlier.first())) << failure.toStdString();
+        const QString where = notifier.last().text;
+        EXPECT_TRUE(where.contains(QDir::toNativeSeparators(folder))) << where.toStdString();
+        EXPECT_TRUE(where.contains(QStringLiteral("(98012)")) && where.contains(earlier.first())) << where.toStdString();
+        EXPECT_FALSE(where.contains(earlier.at(1))) << where.toStdString();
+        EXPECT_EQ(inTrash, earlier.mid(0, 1));
         for (const QString &name : inTrash) {
             const QByteArray info = Bytes(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
             const QList<QByteArray> lines = info.split('\n');
@@ -1718,6 +1730,91 @@ TEST_F(PdfWriterThreadsTest, TheMessageNamesTheFirstSheetThatFailed)
     EXPECT_TRUE(r.Files.contains(QStringLiteral("labels - 001.pdf")));
     EXPECT_FALSE(r.Files.contains(QStringLiteral("labels - 002.pdf")));
     EXPECT_FALSE(r.Files.contains(QStringLiteral("labels - 003.pdf")));
+}
+
+// Yes to the numbering question over five earlier files, then the second
+// of three sheets fails on a writer thread while the third is in the
+// writers' hands: no sheet after the failed one is placed, the earlier
+// files whose names no new file took come back, and the messages name the
+// failed sheet by its file (not its hidden staged file), the file written
+// and where the earlier files are.
+TEST_F(PdfWriterThreadsTest, NoSheetAfterAFailedOneIsPlacedAndTheEarlierFilesOfFreeNamesComeBack)
+{
+    Rows(25); // three sheets
+    InstallPdfOutput();
+    OutputState().PdfNumberingCheck = 1;
+    struct Restore {
+        QByteArray home = qgetenv("HOME"), data = qgetenv("XDG_DATA_HOME");
+        ~Restore()
+        {
+            SetSheetWriterHook(nullptr);
+            SetTemporaryMadeHook(nullptr);
+            qputenv("HOME", home);
+            if (data.isNull())
+                qunsetenv("XDG_DATA_HOME");
+            else
+                qputenv("XDG_DATA_HOME", data);
+        }
+    } restore;
+    qputenv("HOME", root.path().toUtf8());
+    qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("xdg")).toUtf8());
+    const QString trash = root.filePath(QStringLiteral("xdg/Trash/files"));
+    const QString folder = root.filePath(QStringLiteral("threads-2"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QStringList earlier;
+    for (int n = 1; n <= 5; ++n) {
+        earlier << QStringLiteral("labels - %1.pdf").arg(n, 3, 10, QLatin1Char('0'));
+        QFile f(QDir(folder).filePath(earlier.last()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n% earlier " + earlier.last().toUtf8());
+    }
+    const auto earlierBytes = [](const QString &name) { return "%PDF-1.4\n% earlier " + name.toUtf8(); };
+    std::mutex mutex;
+    int staged = 0; // the sheets' staged files, as the run makes them
+    const QRegularExpression sheet(QStringLiteral("^\\.labels - \\d{3}\\.pdf\\.ludex-"));
+    SetTemporaryMadeHook([&](const QString &temporary) {
+        if (sheet.match(QFileInfo(temporary).fileName()).hasMatch()) {
+            std::lock_guard lock(mutex);
+            ++staged;
+        }
+    });
+    SetSheetWriterHook([&](std::int32_t number, const QString &file) {
+        if (number != 2)
+            return;
+        // Fails once the third sheet is staged, so that it is drawn and
+        // handed to the writers before the run sees the failure.
+        for (int i = 0; i < 600000; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                if (staged >= 3)
+                    break;
+            }
+            QThread::usleep(100);
+        }
+        QFile::remove(file);
+        QFile::link(root.filePath(QStringLiteral("nowhere/sheet.pdf")), file);
+    });
+    notifier.clear();
+    notifier.answer(MessageButton::Yes);
+    const Run r = Output(2);
+    EXPECT_EQ(r.Result, OutputResult::Failed);
+    EXPECT_EQ(r.Files, earlier) << r.Files.join(u'|').toStdString();
+    EXPECT_NE(Bytes(QDir(folder).filePath(earlier.at(0))), earlierBytes(earlier.at(0))) << "this output's first sheet";
+    for (const QString &name : earlier.mid(1))
+        EXPECT_EQ(Bytes(QDir(folder).filePath(name)), earlierBytes(name)) << "the earlier file is back: " << name.toStdString();
+    EXPECT_EQ(QDir(trash).entryList(QDir::Files), earlier.mid(0, 1)) << "only the file whose name the new sheet took";
+    ASSERT_EQ(notifier.count(), 3u);
+    EXPECT_EQ(Boxes(45016), 1);
+    const QString failure = notifier.boxes().at(1).text;
+    EXPECT_TRUE(failure.startsWith(QStringLiteral("(98007)"))) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QDir::toNativeSeparators(QDir(folder).filePath(earlier.at(1))) + u':')) << failure.toStdString();
+    EXPECT_FALSE(failure.contains(QStringLiteral(".ludex-"))) << failure.toStdString();
+    EXPECT_TRUE(failure.contains(QStringLiteral("(98010)")) && failure.contains(earlier.at(0))) << failure.toStdString();
+    EXPECT_FALSE(failure.contains(earlier.at(2))) << failure.toStdString();
+    const QString where = notifier.last().text;
+    EXPECT_TRUE(where.startsWith(QStringLiteral("(98011)"))) << where.toStdString();
+    EXPECT_TRUE(where.contains(QDir::toNativeSeparators(folder))) << where.toStdString();
+    EXPECT_TRUE(where.contains(QStringLiteral("(98012)")) && where.contains(earlier.at(0))) << where.toStdString();
 }
 
 // A text as long as its text-list row, for the page that follows it.

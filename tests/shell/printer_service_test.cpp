@@ -372,6 +372,98 @@ TEST(PrinterService, AnotherUsersWorkFolderNeitherBlocksNorIsTouched)
     }
 }
 
+// In a PDF folder shared with everyone (mode 1777) another user left an
+// entry under this user's work folder name: a folder of theirs, a link, a
+// pipe or a file, which the sticky bit keeps this user from removing. This
+// user's print succeeds all the same in a private folder of its own, which
+// goes with it, and the entry stays as it was found (kind, owner, mode,
+// time, what is in it). Run as root, the entries are made the other user's.
+TEST(PrinterService, AnotherUsersEntryAtThisUsersWorkFolderNameNeverBlocks)
+{
+    struct Case {
+        const char *what;
+        std::function<bool(const QString &work, const QString &elsewhere)> make;
+    };
+    const Case cases[] = {
+        {"a folder", [](const QString &work, const QString &) {
+             if (!QDir().mkdir(work))
+                 return false;
+             QFile f(QDir(work).filePath(QStringLiteral(".Schild.pdf.ludex-a1B2c3")));
+             return f.open(QIODevice::WriteOnly) && f.write("theirs") == 6
+                    && ::chmod(QFile::encodeName(work).constData(), 0700) == 0;
+         }},
+        {"a link to a folder", [](const QString &work, const QString &elsewhere) { return QFile::link(elsewhere, work); }},
+        {"a pipe", [](const QString &work, const QString &) { return ::mkfifo(QFile::encodeName(work).constData(), 0600) == 0; }},
+        {"a file", [](const QString &work, const QString &) {
+             QFile f(work);
+             return f.open(QIODevice::WriteOnly) && f.write("theirs") == 6;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir top;
+        ASSERT_TRUE(top.isValid());
+        const QString folder = top.filePath(QStringLiteral("pdf"));
+        const QString elsewhere = top.filePath(QStringLiteral("elsewhere"));
+        ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(elsewhere));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+        const QString work = PdfPrinterWorkFolder(folder);
+        ASSERT_TRUE(c.make(work, elsewhere));
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::lchown(QFile::encodeName(work).constData(), 65534, 65534), 0);
+            for (const QString &inside : Entries(work).filter(QStringLiteral(".ludex-")))
+                ASSERT_EQ(::chown(QFile::encodeName(QDir(work).filePath(inside)).constData(), 65534, 65534), 0);
+        }
+        const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(work).constData(), old, AT_SYMLINK_NOFOLLOW), 0);
+        const auto look = [&] {
+            struct stat st {};
+            if (::lstat(QFile::encodeName(work).constData(), &st) != 0)
+                return QStringLiteral("nothing");
+            QString inside;
+            if (S_ISDIR(st.st_mode))
+                inside = Entries(work).join(u' ');
+            else if (S_ISREG(st.st_mode)) {
+                QFile f(work);
+                inside = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("unread");
+            }
+            return QStringLiteral("%1 %2 %3 %4 %5 ")
+                       .arg(st.st_ino).arg(st.st_uid).arg(st.st_mode, 0, 8).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec)
+                   + inside;
+        };
+        const QString found = look();
+        const QString target = QDir(folder).filePath(QStringLiteral("Schild.pdf"));
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        QString reason;
+        PdfPrinterDocument::Result result = PdfPrinterDocument::Result::Failed;
+        QString usedFolder;
+        {
+            PdfPrinterDocument document(printer);
+            if (document.Start(&reason)) {
+                usedFolder = QFileInfo(QFileInfo(printer.outputFileName()).symLinkTarget()).absolutePath();
+                QPainter painter;
+                if (painter.begin(&printer)) {
+                    painter.drawRect(100, 100, 400, 200);
+                    painter.end();
+                }
+                result = document.Commit(&reason);
+            }
+        }
+        EXPECT_EQ(result, PdfPrinterDocument::Result::Done) << reason.toStdString();
+        EXPECT_TRUE(usedFolder.startsWith(work + u'-')) << usedFolder.toStdString();
+        QFile placed(target);
+        ASSERT_TRUE(placed.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(placed.readAll().startsWith("%PDF-"));
+        EXPECT_EQ(look().toStdString(), found.toStdString()) << "the other user's entry was touched";
+        EXPECT_EQ(Entries(folder), (QStringList{QFileInfo(work).fileName(), QStringLiteral("Schild.pdf")}))
+            << "the print's own folder goes with it";
+        EXPECT_TRUE(Entries(elsewhere).isEmpty()) << "written through the link";
+        ::chmod(QFile::encodeName(work).constData(), 0700);
+    }
+}
+
 // Another user of a shared PDF folder puts a link to a folder of theirs in
 // the work folder's place once the print has started, and may put the
 // folder back before it ends: the PDF is written into the file the print

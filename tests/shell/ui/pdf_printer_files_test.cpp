@@ -141,25 +141,28 @@ protected:
         return "file: " + Bytes(path).toStdString();
     }
 
-    // The print with something else than a folder under the work folder's
-    // name (made by make): refused with a message naming that name, which
-    // stays as it was, and nothing written or removed in elsewhere (where a
-    // link there leads) nor in the PDF folder.
-    void ExpectRefused(const std::function<void(const QString &work)> &make, const QString &elsewhere = {})
+    // The print with something else than this user's own folder under the
+    // work folder's name (made by make): it works in a private folder of its
+    // own, which goes with it; what stands under the name stays as it was,
+    // and nothing is written or removed in elsewhere (where a link there
+    // leads).
+    void ExpectPassedBy(const std::function<void(const QString &work)> &make, const QString &elsewhere = {})
     {
         const QString work = PdfPrinterWorkFolder(folder);
         make(work);
         const std::string before = Kind(work);
         const QMap<QString, QByteArray> there = elsewhere.isEmpty() ? QMap<QString, QByteArray>() : Contents(elsewhere);
         const QString message = Print();
-        EXPECT_TRUE(message.contains(LanguagePropertyDialog().GetText(99903).arg(QDir::toNativeSeparators(work))))
-            << message.toStdString();
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(File("Namensschild.pdf")))) << message.toStdString();
+        EXPECT_FALSE(message.contains(QDir::toNativeSeparators(work))) << message.toStdString();
         EXPECT_EQ(Kind(work), before);
-        EXPECT_EQ(Contents(folder).keys(), QStringList{QFileInfo(work).fileName()});
+        EXPECT_EQ(Contents(folder).keys(), (QStringList{QFileInfo(work).fileName(), QStringLiteral("Namensschild.pdf")}));
+        EXPECT_TRUE(Bytes(File("Namensschild.pdf")).startsWith("%PDF"));
         if (!elsewhere.isEmpty()) {
             EXPECT_EQ(Contents(elsewhere), there) << "written or removed through the link";
         }
         QFile::remove(work);
+        QFile::remove(File("Namensschild.pdf"));
     }
 
     static void ThreeRows()
@@ -383,9 +386,9 @@ TEST_F(PdfPrinterFiles, APdfFolderThatCannotBeWrittenIsNamedAndGetsNothing)
 
 // A folder shared by a group: another user or program put a link to
 // another folder, a file or a pipe under the work folder's name. The print
-// is refused naming it, the link's folder keeps every file (those named
-// like this program's temporaries too) and gets none.
-TEST_F(PdfPrinterFiles, SomethingElseThanAFolderAtTheWorkFolderStopsThePrintAndNothingGoesThroughIt)
+// goes on beside it, the link's folder keeps every file (those named like
+// this program's temporaries too) and gets none.
+TEST_F(PdfPrinterFiles, SomethingElseThanAFolderAtTheWorkFolderNeitherStopsThePrintNorPassesAnything)
 {
     const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
@@ -393,21 +396,21 @@ TEST_F(PdfPrinterFiles, SomethingElseThanAFolderAtTheWorkFolderStopsThePrintAndN
         Write(QDir(elsewhere).filePath(QString::fromLatin1(name)), QByteArray("kept: ") + name);
     {
         SCOPED_TRACE("a link to another folder");
-        ExpectRefused([&](const QString &work) { ASSERT_TRUE(QFile::link(elsewhere, work)); }, elsewhere);
+        ExpectPassedBy([&](const QString &work) { ASSERT_TRUE(QFile::link(elsewhere, work)); }, elsewhere);
     }
     {
         SCOPED_TRACE("a file");
-        ExpectRefused([](const QString &work) { Write(work, "the user's own"); });
+        ExpectPassedBy([](const QString &work) { Write(work, "the user's own"); });
     }
     {
         SCOPED_TRACE("a pipe");
-        ExpectRefused([](const QString &work) { ASSERT_EQ(::mkfifo(QFile::encodeName(work).constData(), 0600), 0); });
+        ExpectPassedBy([](const QString &work) { ASSERT_EQ(::mkfifo(QFile::encodeName(work).constData(), 0600), 0); });
     }
 }
 
-// The same with a link to a folder on another file system: refused naming
-// the work folder, not failing on every print with the PDF file named.
-TEST_F(PdfPrinterFiles, ALinkAtTheWorkFolderToAnotherFileSystemStopsThePrint)
+// The same with a link to a folder on another file system: the print goes
+// on beside it, and nothing reaches that folder.
+TEST_F(PdfPrinterFiles, ALinkAtTheWorkFolderToAnotherFileSystemDoesNotStopThePrint)
 {
     struct stat here {}, shm {};
     if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(folder).constData(), &here) != 0
@@ -416,7 +419,7 @@ TEST_F(PdfPrinterFiles, ALinkAtTheWorkFolderToAnotherFileSystemStopsThePrint)
     QTemporaryDir elsewhere(QStringLiteral("/dev/shm/ludex-test-XXXXXX"));
     ASSERT_TRUE(elsewhere.isValid());
     Write(elsewhere.filePath(QStringLiteral(".Namensschild.pdf.ludex-a1B2c3")), "kept");
-    ExpectRefused([&](const QString &work) { ASSERT_TRUE(QFile::link(elsewhere.path(), work)); }, elsewhere.path());
+    ExpectPassedBy([&](const QString &work) { ASSERT_TRUE(QFile::link(elsewhere.path(), work)); }, elsewhere.path());
 }
 
 // Another program makes folders named like the next file of the job while
