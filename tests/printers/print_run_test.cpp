@@ -1524,8 +1524,16 @@ TEST_F(PrinterCountersTest, AStaleLockIsBrokenWhateverStandsInItsBreakFilesPlace
     const std::pair<const char *, std::function<bool()>> cases[] = {
         {"fifo", [&] { return ::mkfifo(QFile::encodeName(breakFile).constData(), 0600) == 0; }},
         {"folder", [&] { return QDir().mkdir(breakFile); }},
+        // Dated a day ahead: its date never makes it old.
+        {"a break file from the future of a breaker that is gone",
+         [&] {
+             QFile f(breakFile);
+             return f.open(QIODevice::WriteOnly)
+                    && f.write("host=" + CounterFileLock::ThisProcess().host.toUtf8() + "\npid=999999999\nstart=\n") > 0
+                    && f.setFileTime(QDateTime::currentDateTimeUtc().addDays(1), QFileDevice::FileModificationTime);
+         }},
     };
-    const char *expected[] = {"501 502 503", "504 505 506"};
+    const char *expected[] = {"501 502 503", "504 505 506", "507 508 509"};
     int k = 0;
     for (const auto &[name, make] : cases) {
         SCOPED_TRACE(name);
@@ -1542,7 +1550,7 @@ TEST_F(PrinterCountersTest, AStaleLockIsBrokenWhateverStandsInItsBreakFilesPlace
         EXPECT_FALSE(QFileInfo::exists(breakFile));
         EXPECT_FALSE(QFileInfo::exists(lock));
     }
-    EXPECT_EQ(StoredCounter().toStdString(), "506");
+    EXPECT_EQ(StoredCounter().toStdString(), "509");
 }
 
 // A print to the PDF printer stopped after its first page: its file is never
