@@ -31,9 +31,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A break file older than this belongs to a program that died while breaking
-// a stale lock (which takes milliseconds).
-constexpr auto kBreakFileStaleAfter = std::chrono::seconds(60);
+// A temporary file older than this belongs to a writer that was killed
+// (a writer renames its own in milliseconds).
+constexpr auto kTemporaryStaleAfter = std::chrono::seconds(60);
 // A lock file is written whole before it is linked into place; one without
 // a holder that is older than this was left by a kill or a power cut (or
 // written by a program that wrote it in two steps and died between them).
@@ -189,36 +189,6 @@ bool ClearForeignBreakFile(const QString &breakFile, QString *error)
 #endif
 }
 
-// Removes the lock file when it still holds exactly the stale contents. A
-// second file, created exclusively, keeps two programs from breaking at
-// once: the one that comes second must not remove the fresh lock of a third.
-// False with error when the lock can never be broken here.
-bool BreakStaleLock(const QString &lockFile, const QByteArray &staleContents, QString *error)
-{
-    const QString breakFile = lockFile + QStringLiteral(".break");
-    if (!ClearForeignBreakFile(breakFile, error))
-        return false;
-    const CreateResult r = CreateExclusively(breakFile, HolderContents(CounterFileLock::ThisProcess()), nullptr);
-    if (r != CreateResult::Created) {
-        if (r == CreateResult::Exists) {
-            // Left by a program that died while breaking a stale lock.
-            const qint64 age = QDateTime::currentMSecsSinceEpoch() - ModifiedMs(breakFile);
-            if (age > std::chrono::milliseconds(kBreakFileStaleAfter).count() && !QFile::remove(breakFile)
-                && QFileInfo::exists(breakFile)) {
-                *error = CannotRemove(breakFile, errno);
-                return false;
-            }
-        }
-        return true;
-    }
-    bool ok = false;
-    const QByteArray now = ReadLock(lockFile, &ok);
-    if (ok && now == staleContents)
-        QFile::remove(lockFile);
-    QFile::remove(breakFile);
-    return true;
-}
-
 // Temporary files of writers killed before they renamed them into place
 // (with the mark of this program's temporary files) beside the counter
 // file, its lock and its break file. Only old ones go; a writer at work
@@ -236,12 +206,68 @@ void RemoveLeftTemporaries(const QString &lockFile)
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (const QString &name : found) {
         const QString path = folder.filePath(name);
-        if (now - ModifiedMs(path) > std::chrono::milliseconds(kBreakFileStaleAfter).count())
+        if (now - ModifiedMs(path) > std::chrono::milliseconds(kTemporaryStaleAfter).count())
             QFile::remove(path);
     }
 }
 
 } // namespace
+
+// Removes the lock file when it still holds exactly the stale contents. A
+// second file, created exclusively, keeps two programs from breaking at
+// once: the one that comes second must not remove the fresh lock of a third.
+// False with m_error when the lock can never be broken here.
+bool CounterFileLock::BreakStaleLock(const QString &lockFile, const QByteArray &staleContents,
+                                     const CounterLockOptions &options)
+{
+    const QString breakFile = lockFile + QStringLiteral(".break");
+    if (!ClearForeignBreakFile(breakFile, &m_error))
+        return false;
+    const CreateResult r = CreateExclusively(breakFile, HolderContents(CounterFileLock::ThisProcess()), nullptr);
+    if (r != CreateResult::Created) {
+        if (r == CreateResult::Exists && BreakFileIsStale(breakFile, options) && !QFile::remove(breakFile)
+            && QFileInfo::exists(breakFile)) {
+            m_error = CannotRemove(breakFile, errno);
+            return false;
+        }
+        return true;
+    }
+    m_breakSeenSince = Clock::time_point{};
+    bool ok = false;
+    const QByteArray now = ReadLock(lockFile, &ok);
+    if (ok && now == staleContents)
+        QFile::remove(lockFile);
+    QFile::remove(breakFile);
+    return true;
+}
+
+// Whether a break file in the way was left by a program that died while
+// breaking. Its date alone cannot tell: written by a host whose clock is
+// ahead, its age is negative for as long as that clock stays ahead.
+bool CounterFileLock::BreakFileIsStale(const QString &breakFile, const CounterLockOptions &options)
+{
+    QByteArray contents;
+    if (ReadLockFile(breakFile, &contents) != LockRead::Read)
+        return false; // gone meanwhile, or to be judged at the next look
+    const qint64 modified = ModifiedMs(breakFile);
+    const auto now = Clock::now();
+    if (contents != m_breakSeenContents || modified != m_breakSeenModified || m_breakSeenSince == Clock::time_point{}) {
+        m_breakSeenContents = contents;
+        m_breakSeenModified = modified;
+        m_breakSeenSince = now;
+    }
+    const CounterLockHolder breaker = ParseHolder(contents);
+    if (breaker.pid > 0 && breaker.host.compare(ThisProcess().host, Qt::CaseInsensitive) == 0) {
+        if (!ProcessRuns(breaker.pid))
+            return true;
+        const QString start = breaker.start.isEmpty() ? QString() : ProcessStart(breaker.pid);
+        if (!start.isEmpty() && start != breaker.start)
+            return true;
+    }
+    const qint64 age = QDateTime::currentMSecsSinceEpoch() - modified;
+    return (modified > 0 && age >= qint64(options.breakStaleAfter.count()))
+           || now - m_breakSeenSince >= options.breakStaleAfter;
+}
 
 CounterFileLock::~CounterFileLock()
 {
@@ -265,6 +291,9 @@ CounterFileLock &CounterFileLock::operator=(CounterFileLock &&other) noexcept
         m_seenContents = std::move(other.m_seenContents);
         m_seenModified = other.m_seenModified;
         m_seenSince = other.m_seenSince;
+        m_breakSeenContents = std::move(other.m_breakSeenContents);
+        m_breakSeenModified = other.m_breakSeenModified;
+        m_breakSeenSince = other.m_breakSeenSince;
     }
     return *this;
 }
@@ -379,7 +408,7 @@ CounterFileLock::Attempt CounterFileLock::TryOnce(const QString &lockFile, const
         }
         if (!stale)
             return Attempt::Busy;
-        if (!BreakStaleLock(lockFile, contents, &m_error))
+        if (!BreakStaleLock(lockFile, contents, options))
             return Attempt::Failed;
         m_seenSince = Clock::time_point{};
     }

@@ -43,6 +43,11 @@ struct CounterLockOptions {
     std::chrono::milliseconds maxPollInterval{100};
     // A lock of another host that has not changed for this long is stale.
     std::chrono::milliseconds remoteStaleAfter{std::chrono::minutes(10)};
+    // A break file (left by a program that died while breaking a stale lock;
+    // breaking takes milliseconds) that is this old by its date, or that
+    // this program has seen unchanged for this long, is stale. One of this
+    // host whose process is gone is stale at once.
+    std::chrono::milliseconds breakStaleAfter{std::chrono::minutes(1)};
 };
 
 enum class CounterLockResult { Acquired, Cancelled, Failed };
@@ -88,6 +93,8 @@ public:
 private:
     enum class Attempt { Acquired, Busy, Failed };
     Attempt TryOnce(const QString &lockFile, const CounterLockOptions &options, CounterLockHolder *holder);
+    bool BreakStaleLock(const QString &lockFile, const QByteArray &staleContents, const CounterLockOptions &options);
+    bool BreakFileIsStale(const QString &breakFile, const CounterLockOptions &options);
 
     QString m_counterFile;
     QString m_lockFile;
@@ -99,6 +106,11 @@ private:
     QByteArray m_seenContents;
     qint64 m_seenModified = 0;
     std::chrono::steady_clock::time_point m_seenSince{};
+    // The same for a break file in the way: its date may come from another
+    // host's clock, ahead of this one's.
+    QByteArray m_breakSeenContents;
+    qint64 m_breakSeenModified = 0;
+    std::chrono::steady_clock::time_point m_breakSeenSince{};
 };
 
 // True when the file is a regular file (links followed) that can be opened

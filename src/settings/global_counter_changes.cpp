@@ -32,6 +32,19 @@ QString FileOf(const TGlobalCounterValues &counter)
     }
 }
 
+// Empty when the counter's file reads (or is missing: a new counter),
+// else why not.
+QString UnreadReason(const TGlobalCounterValues &counter)
+{
+    TGlobalCounterValues probe = counter;
+    try {
+        ReadGlobalCounterFile(probe, false);
+    } catch (const CounterFileError &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
 } // namespace
 
 QString FormattedCounterValue(std::int32_t value, std::int32_t digits)
@@ -46,7 +59,10 @@ TCounterChangeResult ApplyCounterChange(TGlobalCounterArray &counters, int index
     if (index < 0 || index >= GlobalCounterCount)
         return {CounterChangeStatus::WriteFailed, {}};
     const TGlobalCounterValues old = counters[std::size_t(index)];
-    if (!CheckCounterPassword(old.Password, change.Password))
+    const QString unread = UnreadReason(old);
+    if (!unread.isEmpty() && !change.ReplaceUnread)
+        return {CounterChangeStatus::NotRead, unread};
+    if (unread.isEmpty() && !CheckCounterPassword(old.Password, change.Password))
         return {CounterChangeStatus::WrongPassword, {}};
     bool ok = false;
     const std::int32_t value = change.ValueText.trimmed().toInt(&ok);
@@ -61,6 +77,9 @@ TCounterChangeResult ApplyCounterChange(TGlobalCounterArray &counters, int index
     updated.RunningValue = value;
     updated.NoOfDigits = digits;
     updated.CountCopies = change.CountCopies;
+    // The password held for a counter that did not read was never its file's.
+    if (!unread.isEmpty())
+        updated.Password = change.Password.isEmpty() ? QString() : HashCounterPassword(change.Password);
     if (index != 0) {
         const QString name = change.Name.trimmed();
         if (name != old.Name) {
@@ -103,6 +122,8 @@ TCounterChangeResult ApplyCounterChange(TGlobalCounterArray &counters, int index
 TCounterChangeResult ChangeCounterPassword(TGlobalCounterValues &counter, const QString &typed,
                                            const QString &newPassword, const CounterWaitCallback &keepWaiting)
 {
+    if (const QString unread = UnreadReason(counter); !unread.isEmpty())
+        return {CounterChangeStatus::NotRead, unread};
     if (!CheckCounterPassword(counter.Password, typed))
         return {CounterChangeStatus::WrongPassword, {}};
     TGlobalCounterValues updated = counter;

@@ -20,6 +20,10 @@ struct TCounterChange {
     bool CountCopies = false;
     QString Name;   // counter 0 keeps its own
     QString Folder; // counter 0 keeps its own
+    // The user was told that the counter's file did not read and agreed to
+    // have its content replaced: the value and digits typed, the password
+    // typed as its password (nothing could be checked against).
+    bool ReplaceUnread = false;
 };
 
 enum class CounterChangeStatus {
@@ -30,6 +34,7 @@ enum class CounterChangeStatus {
     InvalidName,
     NameTaken,      // another counter has that name
     Cancelled,      // the user gave up waiting for the counter's lock
+    NotRead,        // the counter's file exists but does not read (see Error); nothing was written
     WriteFailed,    // see Error
 };
 
@@ -42,12 +47,15 @@ struct TCounterChangeResult {
 // (waiting while an output holds it); a new name or folder writes the new
 // file first, then the list of names to settings, and removes the old file
 // only after both. Anything but Done leaves the counters, their files and
-// settings as they were.
+// settings as they were. A counter whose file does not read is NotRead
+// unless change.ReplaceUnread: what the program holds of it was never read
+// from that file, and written it would pass for the counter.
 TCounterChangeResult ApplyCounterChange(TGlobalCounterArray &counters, int index, const TCounterChange &change,
                                         IniFile &settings, const CounterWaitCallback &keepWaiting);
 
 // The password becomes newPassword (kept hashed) when typed matches the
-// counter's; the file is written then. WrongPassword otherwise.
+// counter's; the file is written then. WrongPassword otherwise; NotRead,
+// writing nothing, when the counter's file does not read.
 TCounterChangeResult ChangeCounterPassword(TGlobalCounterValues &counter, const QString &typed,
                                            const QString &newPassword, const CounterWaitCallback &keepWaiting);
 

@@ -1,6 +1,7 @@
 #include "settings/global_counter_dialog.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -63,6 +64,7 @@ TGlobalCounterPropDlg::TGlobalCounterPropDlg(TProgramOption &options, QWidget *p
     GlobalCounterListBox = new QListWidget(current);
     GlobalCounterListBox->setObjectName(QStringLiteral("GlobalCounterListBox"));
     CounterLabel = NamedLabel(current, "CounterLabel");
+    CounterLabel->setWordWrap(true); // may say why the file did not read
     NoOfDigitsLabel = NamedLabel(current, "NoOfDigitsLabel");
     FormatedCounterLabel = NamedLabel(current, "FormatedCounterLabel");
     RefreshButton = NamedButton(current, "RefreshButton");
@@ -196,20 +198,34 @@ void TGlobalCounterPropDlg::ShowGlobalCounter()
     const int index = std::max(0, GlobalCounterListBox->currentRow());
     m_options.CurrentCounter = std::uint8_t(index);
     TGlobalCounterValues &counter = m_options.GlobalCounters[std::size_t(index)];
+    const auto t = [this](int n) { return m_store.GetText(n); };
+    m_unread.clear();
     try {
         ReadGlobalCounterFile(counter, false);
     } catch (const CounterFileError &e) {
-        ShowError(QString::fromUtf8(e.what()));
+        m_unread = QString::fromUtf8(e.what());
     }
-    const auto t = [this](int n) { return m_store.GetText(n); };
-    CounterLabel->setText(t(39211) + u' ' + QString::number(counter.StoredValue));
-    NoOfDigitsLabel->setText(t(39213) + u' ' + QString::number(counter.NoOfDigits));
-    FormatedCounterLabel->setText(t(39212) + u' ' + FormattedCounterValue(counter.StoredValue, counter.NoOfDigits));
-    // OK applies the change page as it stands: it starts from the stored
-    // state, so a look at a counter never resets it.
-    NewCounterEdit->setText(QString::number(counter.StoredValue));
-    NewDigitsEdit->setText(QString::number(counter.NoOfDigits));
-    CountCopyCheckBox->setChecked(counter.CountCopies);
+    if (!m_unread.isEmpty()) {
+        // What the program holds of this counter was never read from its
+        // file: shown or applied, it would pass for the counter.
+        CounterLabel->setText(t(39211) + u' ' + t(39235).arg(m_unread));
+        NoOfDigitsLabel->setText(t(39213));
+        FormatedCounterLabel->setText(t(39212));
+        NewCounterEdit->clear();
+        NewDigitsEdit->clear();
+        CountCopyCheckBox->setChecked(false);
+        ShowMessage({t(39239).arg(CounterFileOf(index), m_unread), t(39204), MessageIcon::Error, MessageButton::Ok});
+    } else {
+        CounterLabel->setText(t(39211) + u' ' + QString::number(counter.StoredValue));
+        NoOfDigitsLabel->setText(t(39213) + u' ' + QString::number(counter.NoOfDigits));
+        FormatedCounterLabel->setText(t(39212) + u' '
+                                      + FormattedCounterValue(counter.StoredValue, counter.NoOfDigits));
+        // OK applies the change page as it stands: it starts from the stored
+        // state, so a look at a counter never resets it.
+        NewCounterEdit->setText(QString::number(counter.StoredValue));
+        NewDigitsEdit->setText(QString::number(counter.NoOfDigits));
+        CountCopyCheckBox->setChecked(counter.CountCopies);
+    }
     CounterNameEdit->setText(counter.Name);
     CounterDirLabel->setText(counter.Folder);
     // Counter 0 keeps its name and folder.
@@ -229,9 +245,24 @@ bool TGlobalCounterPropDlg::ChangeProperties()
     change.CountCopies = CountCopyCheckBox->isChecked();
     change.Name = CounterNameEdit->text();
     change.Folder = CounterDirLabel->text();
+    const auto t = [this](int n) { return m_store.GetText(n); };
+    if (!m_unread.isEmpty()) {
+        // Only a value the user typed replaces a file that did not read,
+        // and only once told so.
+        if (change.ValueText.trimmed().isEmpty()) {
+            PageControl->setCurrentIndex(1);
+            NewCounterEdit->setFocus();
+            ShowMessage({t(39236).arg(CounterFileOf(index)), t(39204), MessageIcon::Error, MessageButton::Ok});
+            return false;
+        }
+        if (ShowMessage({t(39237).arg(CounterFileOf(index), change.ValueText.trimmed(), change.DigitsText.trimmed()),
+                         t(39204), MessageIcon::Warning, MessageButton::Yes | MessageButton::No, MessageButton::No})
+            != MessageButton::Yes)
+            return false;
+        change.ReplaceUnread = true;
+    }
     const TCounterChangeResult r = ApplyCounterChange(m_options.GlobalCounters, index, change, m_options.Settings(),
                                                       CounterWaitBox(m_store));
-    const auto t = [this](int n) { return m_store.GetText(n); };
     const auto error = [&](const QString &text, QWidget *field) {
         if (field) {
             PageControl->setCurrentIndex(1);
@@ -248,6 +279,10 @@ bool TGlobalCounterPropDlg::ChangeProperties()
     case CounterChangeStatus::InvalidName: return error(t(39232).arg(change.Name), CounterNameEdit);
     case CounterChangeStatus::NameTaken: return error(t(39233).arg(change.Name.trimmed()), CounterNameEdit);
     case CounterChangeStatus::Cancelled: return false;
+    case CounterChangeStatus::NotRead:
+        // It stopped reading since it was shown: shown again, it says so.
+        ShowGlobalCounter();
+        return false;
     case CounterChangeStatus::WriteFailed: return error(t(39234).arg(r.Error), nullptr);
     }
     FillList();
@@ -259,6 +294,11 @@ bool TGlobalCounterPropDlg::ChangeProperties()
 void TGlobalCounterPropDlg::ChangePasswordButtonClick()
 {
     const int index = std::max(0, GlobalCounterListBox->currentRow());
+    if (!m_unread.isEmpty()) {
+        ShowMessage({m_store.GetText(39238).arg(CounterFileOf(index)), m_store.GetText(39204), MessageIcon::Error,
+                     MessageButton::Ok});
+        return;
+    }
     const TCounterChangeResult r =
         ChangeCounterPassword(m_options.GlobalCounters[std::size_t(index)], PasswordEdit->text(),
                               NewPasswordEdit->text(), CounterWaitBox(m_store));
@@ -275,7 +315,18 @@ void TGlobalCounterPropDlg::ChangePasswordButtonClick()
         ShowMessage({m_store.GetText(39234).arg(r.Error), m_store.GetText(39204), MessageIcon::Error,
                      MessageButton::Ok});
         break;
+    case CounterChangeStatus::NotRead: ShowGlobalCounter(); break; // shown again, it says so
     default: break;
+    }
+}
+
+QString TGlobalCounterPropDlg::CounterFileOf(int index) const
+{
+    const TGlobalCounterValues &counter = m_options.GlobalCounters[std::size_t(index)];
+    try {
+        return QDir::toNativeSeparators(GlobalCounterFileName(counter));
+    } catch (const CounterFileError &) {
+        return counter.Name;
     }
 }
 

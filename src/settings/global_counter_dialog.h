@@ -58,8 +58,12 @@ protected:
 private:
     void FillList();
 
+    QString CounterFileOf(int index) const;
+
     TProgramOption &m_options;
     TLanguagePropertyDialog &m_store;
+    // Why the shown counter's file did not read; empty when it did.
+    QString m_unread;
     std::unique_ptr<TranslationStepRegistration> m_translation;
 };
 

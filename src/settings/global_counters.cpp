@@ -165,10 +165,18 @@ bool ReadCounterFile(TGlobalCounterValues &counter, bool startAhead)
         const auto value = Value(ini, "COUNTER", "COUNTER");
         bool ok = false;
         next.StoredValue = value ? value->toInt(&ok, 10) : 0;
-        if (!ok)
-            throw CounterFileError(QStringLiteral("The counter file %1 holds no valid value (COUNTER=%2)")
-                                       .arg(path, value.value_or(QString()))
-                                       .toStdString());
+        // The number conversion stops at a NUL: "12" and NUL bytes (a write
+        // cut short, padded by the file system) would read as 12.
+        if (ok && std::any_of(value->cbegin(), value->cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+            ok = false;
+        if (!ok) {
+            QString shown = value.value_or(QString());
+            for (QChar &c : shown)
+                if (c.category() == QChar::Other_Control)
+                    c = QChar::ReplacementCharacter; // a NUL would end the message
+            throw CounterFileError(
+                QStringLiteral("The counter file %1 holds no valid value (COUNTER=%2)").arg(path, shown).toStdString());
+        }
         next.NoOfDigits = IntValue(ini, "OPTIONS", "NOOFDIGITS", 1);
         next.Password = Value(ini, "OPTIONS", "PASSWORD").value_or(QString());
         if (!next.Password.isEmpty() && !IsCounterPasswordHash(next.Password))

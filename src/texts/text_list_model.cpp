@@ -1,6 +1,7 @@
 #include "texts/text_list_model.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
@@ -57,6 +58,31 @@ QString MovedRowHeader(const QString &old, int n)
     return h + ColorTagOf(old);
 }
 
+// Whether the cells below row hold a run anchored on it (@#AT<row>#@).
+bool AnchorsARun(const TTextListGrid &g, int col, int row)
+{
+    return row + 1 < g.RowCount()
+        && g.Cell(col, row + 1) == QStringLiteral("@#AT") + QString::number(row) + QStringLiteral("#@");
+}
+
+// Fields expanded for a cell: its own fields are on even where the label's
+// are off (the grid shows them).
+QString ExpandCellFields(QString text, int rowNumber)
+{
+    TPaintFlags &flags = FieldContext().PaintFlagsRef();
+    const bool was = flags.VariableFieldsEnabled;
+    flags.VariableFieldsEnabled = true;
+    QString dest;
+    try {
+        ExpandVariableFields(text, dest, rowNumber);
+    } catch (...) {
+        flags.VariableFieldsEnabled = was;
+        throw;
+    }
+    flags.VariableFieldsEnabled = was;
+    return dest;
+}
+
 QString ExpandCell(const TTextListGrid &grid, int col, int row)
 {
     const QString cell = grid.Cell(col, row);
@@ -75,18 +101,7 @@ QString ExpandCell(const TTextListGrid &grid, int col, int row)
             if (!copy.SortedForm)
                 rowNumber = (rowNumber - 1) / std::max(copy.Count, 1) + 1;
         }
-        TPaintFlags &flags = FieldContext().PaintFlagsRef();
-        const bool was = flags.VariableFieldsEnabled;
-        flags.VariableFieldsEnabled = true;
-        QString dest;
-        try {
-            ExpandVariableFields(text, dest, rowNumber);
-        } catch (...) {
-            flags.VariableFieldsEnabled = was;
-            throw;
-        }
-        flags.VariableFieldsEnabled = was;
-        return dest;
+        return ExpandCellFields(text, rowNumber);
     } catch (const FieldNumberError &) {
         return cell;
     }
@@ -223,6 +238,37 @@ QString GetTextListCellText(int col, int row)
 QString GetSaveListCellText(int col, int row)
 {
     return ReadCell(TLSaveList(), col, row, false);
+}
+
+std::optional<QString> CellCounterFields(const TTextListGrid &g, int col, int row)
+{
+    const QString cell = g.Cell(col, row);
+    const TProgramOptionValues *options = FieldContext().OptionsPtr();
+    if (!options || row < 1 || col < 1 || !cell.contains(QLatin1String("@#")))
+        return std::nullopt;
+    QString text = cell;
+    if (cell.contains(QLatin1String("@#AT"))) {
+        const QString rest = cell.mid(4);
+        const qsizetype h = rest.indexOf(QLatin1Char('#'));
+        try {
+            text = g.Cell(col, ParseFieldNumber(h < 0 ? rest : rest.left(h)));
+        } catch (const FieldNumberError &) {
+            return std::nullopt;
+        }
+    }
+    if (!GlobalCountersNamedIn(text, *options).empty())
+        return text;
+    const bool labelCounter = text.contains(QLatin1String("@#CNT")) || text.contains(QLatin1String("@#FCNT"));
+    if (labelCounter && !cell.contains(QLatin1String("@#AT")) && !AnchorsARun(g, col, row))
+        return text;
+    return std::nullopt;
+}
+
+QString GetTextListCellTextForLabel(int col, int row, int rowNumber)
+{
+    if (const std::optional<QString> fields = CellCounterFields(TextList(), col, row))
+        return ExpandCellFields(*fields, rowNumber);
+    return GetTextListCellText(col, row);
 }
 
 void ResetTextList(bool clearVariableTexts, TTextListGrid &grid)

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "texts/text_list_grid.h"
@@ -39,6 +40,18 @@ int SaveListRowOf(int row);
 QString GetTextListCellText(int col, int row);
 // The same for TLSaveList, without the job-end handling of row headers.
 QString GetSaveListCellText(int col, int row);
+
+// The fields of a cell that each label expands itself, as its own number:
+// a global counter (the anchor's cell for a cell of an anchored run), or a
+// label counter standing in a cell of its own (no run anchored on it or
+// below it). Shown in the grid, such a cell has row number 1; every reader
+// that puts a cell on a label (a column assignment, a table-column field)
+// expands these instead. Nothing for any other cell.
+std::optional<QString> CellCounterFields(const TTextListGrid &grid, int col, int row);
+// A TextList cell as a label with row number rowNumber shows it: the
+// fields above expanded for that label, any other cell as
+// GetTextListCellText gives it.
+QString GetTextListCellTextForLabel(int col, int row, int rowNumber);
 
 // Empties grid to its fresh state (see the grid's ResetTextList); with
 // clearVariableTexts every variable text of the current job whose column

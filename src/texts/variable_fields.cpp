@@ -542,7 +542,8 @@ QString ExpandTextListColumnField(const QString &field, int rowNumber, const TFi
     ++g_cellReadDepth;
     QString text;
     try {
-        text = GetTextListCellText(column, row);
+        // A counter in the cell counts for this label, as it would through a column assignment.
+        text = GetTextListCellTextForLabel(column, row, rowNumber);
     } catch (...) {
         --g_cellReadDepth;
         throw;

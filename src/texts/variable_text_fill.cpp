@@ -97,43 +97,6 @@ QString ShownCell(const QString &cell, int col, int row)
     return GetTextListCellText(col, row);
 }
 
-// Whether the cells below row hold a run anchored on it (@#AT<row>#@).
-bool AnchorsARun(const TTextListGrid &g, int col, int row)
-{
-    return row + 1 < g.RowCount()
-        && g.Cell(col, row + 1) == QStringLiteral("@#AT") + QString::number(row) + QStringLiteral("#@");
-}
-
-// The text of a cell that names a global counter, the anchor's for a cell
-// of an anchored run: it goes into the line as fields, so that every label
-// counts the counter as the same field typed into a variable text does.
-// Expanded here, every label would print the one number the counter file
-// already holds. So does a label counter standing in a cell of its own (no
-// run anchored on it): the cell expands it as the first of a run, so every
-// label of a print would show the same number.
-std::optional<QString> CounterFields(const TTextListGrid &g, const QString &cell, int col, int row)
-{
-    const TProgramOptionValues *options = FieldContext().OptionsPtr();
-    if (!options || !cell.contains(QLatin1String("@#")))
-        return std::nullopt;
-    QString text = cell;
-    if (cell.contains(QLatin1String("@#AT"))) {
-        const QString rest = cell.mid(4);
-        const qsizetype h = rest.indexOf(QLatin1Char('#'));
-        try {
-            text = g.Cell(col, ParseFieldNumber(h < 0 ? rest : rest.left(h)));
-        } catch (const FieldNumberError &) {
-            return std::nullopt;
-        }
-    }
-    if (!GlobalCountersNamedIn(text, *options).empty())
-        return text;
-    const bool labelCounter = text.contains(QLatin1String("@#CNT")) || text.contains(QLatin1String("@#FCNT"));
-    if (labelCounter && !cell.contains(QLatin1String("@#AT")) && !AnchorsARun(g, col, row))
-        return text;
-    return std::nullopt;
-}
-
 // Literal text in a line of fields: written as a text field, as literal
 // words in front of a field would be dropped. A "#" cannot stand in one.
 QString AsTextField(const QString &literal)
@@ -197,7 +160,7 @@ void FillObject(TBMObject &o, int first, int last, int leading, bool reverse)
             const QString cell = g.Cell(item.Col, source);
             if (cell.isEmpty())
                 continue;
-            const std::optional<QString> fields = CounterFields(g, cell, item.Col, source);
+            const std::optional<QString> fields = CellCounterFields(g, item.Col, source);
             if (!fields && !inPieces) {
                 const QString value = ShownCell(cell, item.Col, source);
                 QString text;

@@ -1441,21 +1441,29 @@ TEST_F(PrinterCountersTest, EveryCounterOnALabelCountsOncePerLabel)
 // holds on every label.
 TEST_F(PrinterCountersTest, ACounterFieldInATextListCellNumbersEveryLabel)
 {
-    CurrentJob->Items(1).Name = QStringLiteral("1"); // filled from column 1
     struct Case {
         const char *name;
         QString cell;
         QString (*label)(int n);
+        bool columnField = false; // read by a table-column field, not a column assignment
     };
     const Case cases[] = {
         {"the field alone", QStringLiteral("@#GLOBAL#@"), [](int n) { return QString::number(n); }},
         {"among other fields", QStringLiteral("@#TEXT0_No. #@@#GLOBAL#@@#TEXT0_-A#@"),
          [](int n) { return QStringLiteral("No. %1-A").arg(n); }},
+        {"a table-column field", QStringLiteral("@#TEXT0_No. #@@#GLOBAL#@"),
+         [](int n) { return QStringLiteral("No. %1").arg(n); }, true},
     };
     int next = 501;
     StoreCounter(500);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.columnField) {
+            CurrentJob->Items(1).Name.clear();
+            Field(QStringLiteral("@#TLC1#@"));
+        } else {
+            CurrentJob->Items(1).Name = QStringLiteral("1"); // filled from column 1
+        }
         std::vector<QStringList> rows;
         for (int r = 1; r <= 5; ++r)
             rows.push_back({QString::number(r), c.cell});
@@ -1472,18 +1480,27 @@ TEST_F(PrinterCountersTest, ACounterFieldInATextListCellNumbersEveryLabel)
 }
 
 // A label counter in every cell of a column counts per label as the same
-// field in a variable text does, print after print; a run anchored on one
-// cell keeps the numbers of its rows.
+// field in a variable text does, print after print, whether the label reads
+// the cell through a column assignment or a table-column field; a run
+// anchored on one cell keeps the numbers of its rows.
 TEST_F(PrinterCountersTest, ALabelCounterInTextListCellsNumbersEveryLabel)
 {
-    CurrentJob->Items(1).Name = QStringLiteral("1"); // filled from column 1
     const QString counter = QStringLiteral("@#CNT4_1_10_1#@");
     struct Case {
         const char *name;
         bool anchored;
+        bool columnField;
     };
-    for (const Case c : {Case{"in every cell", false}, Case{"an anchored run", true}}) {
+    for (const Case c : {Case{"in every cell", false, false}, Case{"an anchored run", true, false},
+                         Case{"in every cell, a table-column field", false, true},
+                         Case{"an anchored run, a table-column field", true, true}}) {
         SCOPED_TRACE(c.name);
+        if (c.columnField) {
+            CurrentJob->Items(1).Name.clear();
+            Field(QStringLiteral("@#TLC1#@"));
+        } else {
+            CurrentJob->Items(1).Name = QStringLiteral("1"); // filled from column 1
+        }
         CurrentJob->PrintedCount = 0;
         std::vector<QStringList> rows;
         for (int r = 1; r <= 5; ++r)
@@ -1507,8 +1524,16 @@ TEST_F(PrinterCountersTest, AStaleLockIsBrokenWhateverStandsInItsBreakFilesPlace
     const std::pair<const char *, std::function<bool()>> cases[] = {
         {"fifo", [&] { return ::mkfifo(QFile::encodeName(breakFile).constData(), 0600) == 0; }},
         {"folder", [&] { return QDir().mkdir(breakFile); }},
+        // Dated a day ahead: its date never makes it old.
+        {"a break file from the future of a breaker that is gone",
+         [&] {
+             QFile f(breakFile);
+             return f.open(QIODevice::WriteOnly)
+                    && f.write("host=" + CounterFileLock::ThisProcess().host.toUtf8() + "\npid=999999999\nstart=\n") > 0
+                    && f.setFileTime(QDateTime::currentDateTimeUtc().addDays(1), QFileDevice::FileModificationTime);
+         }},
     };
-    const char *expected[] = {"501 502 503", "504 505 506"};
+    const char *expected[] = {"501 502 503", "504 505 506", "507 508 509"};
     int k = 0;
     for (const auto &[name, make] : cases) {
         SCOPED_TRACE(name);
@@ -1525,7 +1550,7 @@ TEST_F(PrinterCountersTest, AStaleLockIsBrokenWhateverStandsInItsBreakFilesPlace
         EXPECT_FALSE(QFileInfo::exists(breakFile));
         EXPECT_FALSE(QFileInfo::exists(lock));
     }
-    EXPECT_EQ(StoredCounter().toStdString(), "506");
+    EXPECT_EQ(StoredCounter().toStdString(), "509");
 }
 
 // A print to the PDF printer stopped after its first page: its file is never

@@ -176,6 +176,71 @@ TEST_F(CounterLockTest, WhateverStandsInTheBreakFilesPlaceNeverKeepsAStaleLock)
     }
 }
 
+// A break file left beside a stale lock by a program that died while
+// breaking it is judged by how long this program has seen it unchanged, as
+// a lock of another host is: its date may come from a clock far ahead of
+// this one. One of this host whose process is gone goes at once.
+TEST_F(CounterLockTest, ABreakFileFromTheFutureHoldsAStaleLockOnlyForTheStaleTime)
+{
+    const QString breakFile = lockFile + QStringLiteral(".break");
+    const QString host = CounterFileLock::ThisProcess().host;
+    const QByteArray dead = "host=" + host.toUtf8() + "\npid=999999999\nstart=\ntoken=dead\n";
+    struct Case {
+        const char *name;
+        QByteArray breaker;
+        std::chrono::milliseconds breakStaleAfter;
+    };
+    const Case cases[] = {
+        {"another host's, its clock a day ahead", "host=far-away-bench\npid=12\nstart=\n", 300ms},
+        {"this host's, its process gone", "host=" + host.toUtf8() + "\npid=999999999\nstart=\n",
+         std::chrono::milliseconds(std::chrono::hours(1))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteLock(dead);
+        {
+            QFile f(breakFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.breaker);
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addDays(1), QFileDevice::FileModificationTime));
+        }
+        CounterLockOptions options;
+        options.breakStaleAfter = c.breakStaleAfter;
+        CounterFileLock a;
+        const CounterLockResult r = a.Acquire(
+            counter, [](const CounterLockWait &w) { return w.waited < std::chrono::milliseconds(test::kFaultMs); },
+            options);
+        ASSERT_EQ(r, CounterLockResult::Acquired) << a.errorString().toStdString();
+        EXPECT_EQ(CounterFileLock::ParseHolder(ReadLock()).pid, CounterFileLock::ThisProcess().pid);
+        EXPECT_FALSE(QFileInfo::exists(breakFile));
+        a.Release();
+    }
+
+    // A break file that keeps changing is another program at work: the
+    // stale lock beside it waits.
+    WriteLock(dead);
+    CounterLockOptions options;
+    options.breakStaleAfter = 1s;
+    int n = 0;
+    const auto touch = [&] {
+        QFile f(breakFile);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write("host=far-away-bench\npid=" + QByteArray::number(++n) + "\nstart=\n");
+    };
+    touch();
+    CounterFileLock b;
+    const CounterLockResult r = b.Acquire(
+        counter,
+        [&](const CounterLockWait &w) {
+            touch();
+            return w.waited < 3s;
+        },
+        options);
+    EXPECT_EQ(r, CounterLockResult::Cancelled);
+    EXPECT_EQ(ReadLock(), dead);
+    QFile::remove(breakFile);
+}
+
 TEST_F(CounterLockTest, ReleaseLeavesALockThatIsNoLongerOurs)
 {
     CounterFileLock a;

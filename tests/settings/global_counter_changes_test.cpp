@@ -146,6 +146,63 @@ TEST_F(CounterChanges, PasswordsAreCheckedAndKeptAsAHash)
     EXPECT_EQ(c.StoredValue, 9);
 }
 
+// What the program holds of a counter whose file does not read was never
+// read from it: neither a change nor a new password writes it. Only a
+// change told to replace the file writes, with the value, digits and
+// password given, never the ones held.
+TEST_F(CounterChanges, ACounterFileThatDoesNotReadIsWrittenOnlyWhenToldToReplaceIt)
+{
+    QByteArray utf16; // UTF-16 without a byte-order mark, holding 5000
+    for (const QChar ch : QStringLiteral("[COUNTER]\r\nCOUNTER=5000\r\n"))
+        utf16.append(char(ch.unicode() & 0xff)).append(char(ch.unicode() >> 8));
+    const QString file = File(QStringLiteral("Alpha"));
+    for (const QByteArray &bytes : {utf16, QByteArray(), QByteArray("[COUNTER]\r\nCOUNTER=12") + QByteArray(8, '\0')}) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        const auto write = [&] {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        };
+        const auto read = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+        };
+        write();
+        counters[3].StoredValue = counters[3].RunningValue = 43;
+        counters[3].NoOfDigits = 6;
+        counters[3].Password.clear(); // held: no password; the file's is not known
+        const TGlobalCounterArray before = counters;
+
+        TCounterChange change = Change(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("Alpha"));
+        TCounterChangeResult r = Apply(3, change);
+        EXPECT_EQ(r.Status, CounterChangeStatus::NotRead);
+        EXPECT_TRUE(r.Error.contains(file)) << r.Error.toStdString();
+        r = ChangeCounterPassword(counters[3], QString(), QStringLiteral("neu"), {});
+        EXPECT_EQ(r.Status, CounterChangeStatus::NotRead);
+        EXPECT_TRUE(r.Error.contains(file)) << r.Error.toStdString();
+        EXPECT_EQ(counters, before);
+        EXPECT_EQ(read(), bytes);
+
+        change = Change(QStringLiteral("7000"), QStringLiteral("4"), QStringLiteral("Alpha"));
+        change.Password = QStringLiteral("geheim");
+        change.ReplaceUnread = true;
+        ASSERT_EQ(Apply(3, change).Status, CounterChangeStatus::Done);
+        TGlobalCounterValues now = counters[3];
+        now.StoredValue = now.NoOfDigits = -1;
+        ReadGlobalCounterFile(now, false);
+        EXPECT_EQ(now.StoredValue, 7000);
+        EXPECT_EQ(now.NoOfDigits, 4);
+        EXPECT_TRUE(CheckCounterPassword(now.Password, QStringLiteral("geheim")));
+        EXPECT_FALSE(CheckCounterPassword(now.Password, QStringLiteral("x")));
+        EXPECT_EQ(counters[3].StoredValue, 7000);
+    }
+    // A file that reads is changed as always: ReplaceUnread changes nothing then.
+    TCounterChange change = Change(QStringLiteral("8"), QStringLiteral("1"), QStringLiteral("Alpha"));
+    change.ReplaceUnread = true;
+    change.Password = QStringLiteral("falsch");
+    EXPECT_EQ(Apply(3, change).Status, CounterChangeStatus::WrongPassword);
+}
+
 TEST_F(CounterChanges, ASaveWaitsWhileAnOutputHoldsTheCounter)
 {
     CounterFileLock held;

@@ -329,6 +329,9 @@ TEST_F(GlobalCountersTest, AnExistingFileWithoutAReadableValueIsRefused)
         {"empty", QByteArray(), 0},
         {"only the in-use mark", "[COUNTER]\r\nINUSE=0\r\n", 0},
         {"NUL bytes", QByteArray(512, '\0'), 0},
+        {"NUL bytes after the value", QByteArray("[COUNTER]\r\nCOUNTER=12") + QByteArray(16, '\0') + "\r\n", 0},
+        {"a NUL inside the value", QByteArray("[COUNTER]\r\nCOUNTER=1\0" "2\r\n", 24), 0},
+        {"another control character in the value", "[COUNTER]\r\nCOUNTER=12\x01\r\n", 0},
         {"UTF-16 without a mark", utf16(utf16Text, false).mid(2), 0},
         {"UTF-16 with a broken character", utf16(utf16Text, false) + QByteArray("\x00\xD8", 2), 0},
         {"UTF-16 little-endian with its mark", utf16(utf16Text, false), 900},
@@ -348,6 +351,7 @@ TEST_F(GlobalCountersTest, AnExistingFileWithoutAReadableValueIsRefused)
                 ADD_FAILURE() << "read as " << c.StoredValue;
             } catch (const CounterFileError &e) {
                 EXPECT_TRUE(QString::fromUtf8(e.what()).contains(path)) << e.what();
+                EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(u')')) << e.what(); // whole, never cut at a NUL
             }
             EXPECT_EQ(c, before);
             GlobalCounterOutput output(counters);

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -146,6 +148,115 @@ TEST_F(CounterWindow, OkWithYesKeepsTheStoredValueWhenNothingWasTyped)
     ReadGlobalCounterFile(read, false);
     EXPECT_EQ(read.StoredValue, 7);
     EXPECT_EQ(read.NoOfDigits, 2);
+}
+
+// A counter file that does not read shows why in place of a value; OK and
+// the password change write nothing, until a value typed replaces the file
+// after a warning that names it.
+TEST_F(CounterWindow, ACounterFileThatDidNotReadIsWrittenOnlyWithATypedValueAfterAWarning)
+{
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("Zähler 3.ini"));
+    QByteArray utf16; // UTF-16 without a byte-order mark, holding 5000
+    for (const QChar c : QStringLiteral("[COUNTER]\r\nCOUNTER=5000\r\n"))
+        utf16.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    for (const Case &c : {Case{"UTF-16 without a mark", utf16}, Case{"empty", QByteArray()},
+                          Case{"NUL bytes after the value", QByteArray("[COUNTER]\r\nCOUNTER=12") + QByteArray(8, '\0')}}) {
+        SCOPED_TRACE(c.name);
+        const auto write = [&] {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        };
+        const auto bytes = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+        };
+        write();
+        test::ScriptedNotifier notifier;
+        TGlobalCounterPropDlg w(options, nullptr, store);
+        w.show();
+        ASSERT_EQ(notifier.count(), 1u);
+        EXPECT_TRUE(notifier.last().text.contains(QDir::toNativeSeparators(file))) << notifier.last().text.toStdString();
+        EXPECT_TRUE(w.CounterLabel->text().startsWith(QStringLiteral("Aktueller Zähler: nicht gelesen")))
+            << w.CounterLabel->text().toStdString();
+        EXPECT_FALSE(w.CounterLabel->text().contains(QStringLiteral("42")));
+        EXPECT_EQ(w.NoOfDigitsLabel->text(), "Stellen:");
+        EXPECT_TRUE(w.NewCounterEdit->text().isEmpty());
+        EXPECT_TRUE(w.NewDigitsEdit->text().isEmpty());
+
+        // OK with Yes, nothing typed: told, nothing written.
+        w.PasswordEdit->setText(QStringLiteral("geheim"));
+        notifier.answer(MessageButton::Yes);
+        w.OkButton->click();
+        EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("nichts geschrieben"))) << notifier.last().text.toStdString();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(bytes(), c.bytes);
+
+        // The password change: refused, nothing written.
+        w.NewPasswordEdit->setText(QStringLiteral("neu"));
+        w.ChangePasswordButton->click();
+        EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("Passwort kann nicht")))
+            << notifier.last().text.toStdString();
+        EXPECT_EQ(bytes(), c.bytes);
+
+        // A value typed: the warning names the file; No keeps it, Yes replaces it.
+        w.NewCounterEdit->setText(QStringLiteral("7000"));
+        w.NewDigitsEdit->setText(QStringLiteral("4"));
+        const std::size_t before = notifier.count();
+        notifier.answer(MessageButton::No);
+        w.ChangeCounterButton->click();
+        ASSERT_EQ(notifier.count(), before + 1);
+        EXPECT_EQ(notifier.last().icon, MessageIcon::Warning);
+        EXPECT_TRUE(notifier.last().text.contains(QDir::toNativeSeparators(file)));
+        EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("ersetzt")));
+        EXPECT_EQ(bytes(), c.bytes);
+        notifier.answer(MessageButton::Yes);
+        w.ChangeCounterButton->click();
+        EXPECT_EQ(notifier.last().text, "Die Änderungen wurden gespeichert.");
+        TGlobalCounterValues read = options.GlobalCounters[3];
+        read.Password = QStringLiteral("x");
+        ReadGlobalCounterFile(read, false);
+        EXPECT_EQ(read.StoredValue, 7000);
+        EXPECT_EQ(read.NoOfDigits, 4);
+        EXPECT_TRUE(CheckCounterPassword(read.Password, QStringLiteral("geheim")));
+        EXPECT_FALSE(CheckCounterPassword(read.Password, QStringLiteral("neu")));
+        EXPECT_EQ(w.CounterLabel->text(), "Aktueller Zähler: 7000");
+        w.close();
+    }
+
+    // Read when shown, damaged since: the change and the password change
+    // write nothing, and the window shows it did not read.
+    test::ScriptedNotifier notifier;
+    TGlobalCounterPropDlg w(options, nullptr, store);
+    w.show();
+    ASSERT_EQ(w.CounterLabel->text(), "Aktueller Zähler: 7000");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    w.PasswordEdit->setText(QStringLiteral("geheim"));
+    w.NewPasswordEdit->setText(QStringLiteral("neu"));
+    w.ChangePasswordButton->click();
+    EXPECT_EQ(QFileInfo(file).size(), 0);
+    EXPECT_TRUE(w.CounterLabel->text().startsWith(QStringLiteral("Aktueller Zähler: nicht gelesen")));
+
+    WriteGlobalCounterFile(options.GlobalCounters[3]);
+    w.GlobalCounterListBox->setCurrentRow(1);
+    w.GlobalCounterListBox->setCurrentRow(3);
+    ASSERT_EQ(w.CounterLabel->text(), "Aktueller Zähler: 7000");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    }
+    w.PasswordEdit->setText(QStringLiteral("geheim"));
+    w.ChangeCounterButton->click();
+    EXPECT_EQ(QFileInfo(file).size(), 0);
+    EXPECT_TRUE(w.CounterLabel->text().startsWith(QStringLiteral("Aktueller Zähler: nicht gelesen")));
+    EXPECT_NE(notifier.last().text, "Die Änderungen wurden gespeichert.");
 }
 
 // Pictures of the window in German and English.
