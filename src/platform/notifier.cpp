@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/before_message_box.h"
-
 #include "platform/message_texts.h"
 
 namespace lx {
