@@ -96,7 +96,7 @@ struct TAutoJobEdit {
 
 // The named Auto-Job fields of a job of one type (0 text, 1 graphic,
 // 2 symbol, 3 scan), the plate skipped; a field's Placeholder is the value
-// scripts write for it.
+// scripts write for it. A name its field line cannot carry is left out.
 std::vector<TBMObject *> AutoJobFields(TBMJob &job, int type);
 
 // The layout a ":#layoutfile" value names: a bare or relative name below

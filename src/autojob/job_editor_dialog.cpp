@@ -26,14 +26,19 @@
 #include "platform/notifier.h"
 #include "settings/dialog_controls_widget.h"
 #include "settings/program_option.h"
+#include "texts/column_list.h"
 
 namespace lx {
 
 namespace {
 
+// Each entry keeps the field's stored name; it shows the name in the
+// language in force (a job made in German keeps "<keine Spalten>").
+constexpr int StoredName = Qt::UserRole;
+
 QString SelectedName(const QListWidget *list)
 {
-    return list->isEnabled() && list->currentItem() ? list->currentItem()->text() : QString();
+    return list->isEnabled() && list->currentItem() ? list->currentItem()->data(StoredName).toString() : QString();
 }
 
 } // namespace
@@ -282,9 +287,13 @@ void TJobEditorDlg::Translate()
     // The placeholder entries of empty field lists follow the language.
     const std::pair<QListWidget *, int> empties[] = {
         {TextFieldList, 41050}, {GraphicFieldList, 41051}, {SymbolFieldList, 41052}, {ScanFieldList, 41053}};
-    for (const auto &[list, text] : empties)
+    for (const auto &[list, text] : empties) {
         if (!list->isEnabled() && list->count() == 1)
             list->item(0)->setText(m_store.GetText(text));
+        else
+            for (int i = 0; i < list->count(); ++i)
+                list->item(i)->setText(ShownColumnList(list->item(i)->data(StoredName).toString()));
+    }
 }
 
 void TJobEditorDlg::Execute()
@@ -312,8 +321,10 @@ void TJobEditorDlg::FillFieldLists()
         const ListOf &l = lists[type];
         l.list->clear();
         const std::vector<TBMObject *> fields = AutoJobFields(RequireCurrentJob(), type);
-        for (const TBMObject *f : fields)
-            l.list->addItem(f->Name);
+        for (const TBMObject *f : fields) {
+            auto *item = new QListWidgetItem(ShownColumnList(f->Name), l.list);
+            item->setData(StoredName, f->Name);
+        }
         *l.has = !fields.empty();
         if (fields.empty())
             l.list->addItem(m_store.GetText(l.empty));

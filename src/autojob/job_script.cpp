@@ -19,6 +19,20 @@ QString ScriptLayoutName(const QString &jobFileName)
     return QDir::isAbsolutePath(jobFileName) ? QDir::cleanPath(jobFileName) : jobFileName;
 }
 
+namespace {
+
+// The reader ends a field's name at the first mark that closes it
+// (":@name@value", ":$name$file", ":%name%file"): a name holding that
+// mark cannot be written. Such is a variable text bound to a column by
+// its header ("@Name"), which takes its value from the text list anyway.
+bool NameFitsFieldLine(const QString &name, int type)
+{
+    static const QChar closing[] = {u'@', u'$', u'%'};
+    return type < 0 || type > 2 || !name.contains(closing[type]);
+}
+
+} // namespace
+
 std::vector<TBMObject *> AutoJobFields(TBMJob &job, int type)
 {
     std::vector<TBMObject *> fields;
@@ -26,7 +40,7 @@ std::vector<TBMObject *> AutoJobFields(TBMJob &job, int type)
         TBMObject &o = job[i];
         const bool variable = IsVariableTextObject(o) || !o.Placeholder.isEmpty();
         if (o.Kind == ObjectKind::DataHeader && variable && !o.Name.isEmpty() && o.Name != QLatin1String("-")
-            && o.FieldKind == type)
+            && o.FieldKind == type && NameFitsFieldLine(o.Name, type))
             fields.push_back(&o);
     }
     return fields;

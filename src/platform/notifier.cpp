@@ -1,8 +1,14 @@
 #include "platform/notifier.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <vector>
 
+#include "platform/before_message_box.h"
 #include "platform/message_texts.h"
 
 namespace lx {
@@ -115,8 +121,48 @@ Notifier *SetNotifier(Notifier *notifier)
     return gNotifier.exchange(notifier);
 }
 
+namespace {
+
+// Registered and run on the main thread only.
+std::vector<std::function<void()> *> &BeforeBoxSteps()
+{
+    static std::vector<std::function<void()> *> steps;
+    return steps;
+}
+
+bool OnMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+BeforeMessageBox::BeforeMessageBox(std::function<void()> step) : m_step(std::move(step))
+{
+    BeforeBoxSteps().push_back(&m_step);
+}
+
+BeforeMessageBox::~BeforeMessageBox()
+{
+    auto &steps = BeforeBoxSteps();
+    steps.erase(std::remove(steps.begin(), steps.end(), &m_step), steps.end());
+}
+
+void RunBeforeMessageBox()
+{
+    if (!OnMainThread())
+        return;
+    // A step may end a window and with it its registration.
+    const std::vector<std::function<void()> *> steps = BeforeBoxSteps();
+    for (std::function<void()> *step : steps)
+        if (std::find(BeforeBoxSteps().begin(), BeforeBoxSteps().end(), step) != BeforeBoxSteps().end())
+            (*step)();
+}
+
 MessageButton ShowMessage(MessageBoxRequest request)
 {
+    RunBeforeMessageBox();
     return CurrentNotifier().show(Complete(std::move(request)));
 }
 

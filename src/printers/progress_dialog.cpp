@@ -20,6 +20,12 @@ TProgressDlg::TProgressDlg(TLanguagePropertyDialog &store, QWidget *parent)
     , CancelButton(new QPushButton)
     , m_store(store)
     , m_translation(store, TranslationSlot::SendProgressWin, [this] { Translate(); })
+    , m_beforeMessage([this] {
+        if (isVisible()) {
+            hide();
+            m_hiddenForMessage = true;
+        }
+    })
 {
     setObjectName(QStringLiteral("ProgressDlg"));
     setModal(false);
@@ -58,7 +64,7 @@ void TProgressDlg::Start(int position, int maximum, const QString &headline, con
     // Up already, the window belongs to the output under way (the Print
     // button starts it, then each print run): a Cancel pressed meanwhile
     // stands. Closed, it starts afresh.
-    if (!isVisible())
+    if (!isVisible() && !m_hiddenForMessage)
         m_cancel = false;
     setWindowTitle(caption);
     ActionLabel->clear();
@@ -75,6 +81,7 @@ void TProgressDlg::Start(int position, int maximum, const QString &headline, con
 
 void TProgressDlg::SetPosition(int position)
 {
+    ShowAgainAfterMessage();
     ProgressBar->setValue(std::clamp(position, ProgressBar->minimum(), ProgressBar->maximum()));
     ProgressBar->repaint();
     QCoreApplication::processEvents();
@@ -86,18 +93,27 @@ void TProgressDlg::SetHeadline(const QString &text) { HeadLineLabel->setText(tex
 
 void TProgressDlg::ShowProgress()
 {
+    m_hiddenForMessage = false;
     show();
     raise();
+}
+
+void TProgressDlg::ShowAgainAfterMessage()
+{
+    if (m_hiddenForMessage)
+        ShowProgress();
 }
 
 void TProgressDlg::CloseProgress()
 {
     hide();
     m_cancel = false;
+    m_hiddenForMessage = false;
 }
 
 bool TProgressDlg::CancelRequested()
 {
+    ShowAgainAfterMessage();
     QCoreApplication::processEvents();
     return m_cancel;
 }

@@ -2,10 +2,12 @@
 // The progress window of the print and PDF runs (ProgressDlg): a headline,
 // an action line and a bar, shown without blocking. Its cancel button,
 // Escape and the window's close button ask the run to stop after the page
-// it is printing.
+// it is printing. A message box hides it (a completion or an error message
+// is not shown above a Cancel that does nothing any more).
 #include <QDialog>
 
 #include "i18n/language_text_store.h"
+#include "platform/before_message_box.h"
 #include "printers/print_progress.h"
 
 class QLabel;
@@ -41,9 +43,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // A message box hides the window; the run reporting on shows it again.
+    void ShowAgainAfterMessage();
+
     TLanguagePropertyDialog &m_store;
     TranslationStepRegistration m_translation;
     bool m_cancel = false;
+    bool m_hiddenForMessage = false;
+    BeforeMessageBox m_beforeMessage;
 };
 
 } // namespace lx

@@ -24,6 +24,12 @@ TSendProgressWin::TSendProgressWin(TLanguagePropertyDialog &store, QWidget *pare
     , CancelButton(new QPushButton(QStringLiteral("&Abbrechen")))
     , m_store(store)
     , m_translation(store, TranslationSlot::SendProgressWin, [this] { Translate(); })
+    , m_beforeMessage([this] {
+        if (isVisible()) {
+            hide();
+            m_hiddenForMessage = true;
+        }
+    })
 {
     setObjectName(QStringLiteral("SendProgressWin"));
     setWindowTitle(QStringLiteral("Progress"));
@@ -60,7 +66,17 @@ TSendProgressWin::TSendProgressWin(TLanguagePropertyDialog &store, QWidget *pare
 void TSendProgressWin::CancelButtonClick()
 {
     CancelRequested = true;
+    m_hiddenForMessage = false;
     hide();
+}
+
+void TSendProgressWin::ShowAgainAfterMessage()
+{
+    if (!m_hiddenForMessage)
+        return;
+    m_hiddenForMessage = false;
+    show();
+    raise();
 }
 
 void TSendProgressWin::reject()
@@ -96,6 +112,7 @@ void TSendProgressWin::Translate()
 void TSendProgressWin::Begin(const QString &action, const QString &progress, int maximum)
 {
     CancelRequested = false;
+    m_hiddenForMessage = false;
     Label1->setText(action);
     Label2->setText(progress);
     ProgressBar->setRange(0, std::max(maximum, 0));
@@ -117,6 +134,7 @@ void TSendProgressWin::SetProgressText(const QString &progress)
 
 void TSendProgressWin::SetPosition(int position)
 {
+    ShowAgainAfterMessage();
     ProgressBar->setValue(std::clamp(position, ProgressBar->minimum(), ProgressBar->maximum()));
 }
 
@@ -127,12 +145,14 @@ void TSendProgressWin::SetCancelAllowed(bool allowed)
 
 bool TSendProgressWin::PollCancel()
 {
+    ShowAgainAfterMessage();
     QCoreApplication::processEvents();
     return CancelRequested;
 }
 
 void TSendProgressWin::End()
 {
+    m_hiddenForMessage = false;
     hide();
     CancelButton->setVisible(true);
 }

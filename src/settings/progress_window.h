@@ -2,10 +2,11 @@
 // The shared progress window of long operations: what is being done, how
 // far it got, a progress bar and a cancel button. Created once, shown
 // without blocking; Cancel, Escape and the window's close button set
-// CancelRequested, which the working code polls.
+// CancelRequested, which the working code polls. A message box hides it.
 #include <QDialog>
 
 #include "i18n/language_text_store.h"
+#include "platform/before_message_box.h"
 #include "settings/progress_reporter.h"
 
 class QLabel;
@@ -47,8 +48,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // A message box hides the window; the work reporting on shows it again.
+    void ShowAgainAfterMessage();
+
     TLanguagePropertyDialog &m_store;
     TranslationStepRegistration m_translation;
+    bool m_hiddenForMessage = false;
+    BeforeMessageBox m_beforeMessage;
 };
 
 // Makes the shared window the current reporter of every long operation

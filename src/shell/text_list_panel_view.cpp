@@ -950,7 +950,8 @@ void TTextListPanel::TBInsertTextButtonClick()
     if (OutputRunning() || !CurrentJob)
         return;
     if (ImportClipboardText()) {
-        SetTextListTableName(*CurrentJob, QStringLiteral("Zwischenablage"));
+        // "Clipboard" in the language in force, as the window of that name says.
+        SetTextListTableName(*CurrentJob, Text(40900));
         Refresh();
     }
     m_form.RepaintSurface();

@@ -253,6 +253,39 @@ TEST_F(JobScript, FieldsOfEachKindAndNoFieldLinesWithoutFields)
     EXPECT_TRUE(AutoJobFields(*CurrentJob, 0).empty());
 }
 
+// A variable text bound to a column by its header ("@Name") takes its value
+// from the text list: its name cannot stand in a field line, which ends the
+// name at its first "@", so the editor writes no line for it and the
+// script runs without an unknown field.
+TEST_F(JobScript, AVariableTextBoundToAColumnHeaderIsNoFieldLine)
+{
+    auto bound = std::make_unique<TBMObject>();
+    TBMJob::CopyObject(Field("Name"), *bound);
+    bound->Name = QStringLiteral("@Name");
+    bound->Placeholder.clear();
+    bound->TextFlags.Include(0);
+    bound->Group = CurrentJob->NextFreeGroup();
+    CurrentJob->AddObject(std::move(bound));
+    TAutoJobEdit e = Bare();
+    e.HasTextFields = true;
+    QStringList script = Build(e);
+    EXPECT_TRUE(script.contains(QStringLiteral(":@Name@Hallo"))) << script.join(u'\n').toStdString();
+    for (const QString &line : script)
+        EXPECT_FALSE(line.startsWith(QStringLiteral(":@@"))) << line.toStdString();
+    EXPECT_EQ(AutoJobFields(*CurrentJob, 0).size(), 2u);
+
+    const QString unknown = LanguagePropertyDialog().GetText(99007);
+    ASSERT_TRUE(RunScript(script)) << Status().toStdString();
+    EXPECT_FALSE(StatusHas(unknown)) << Status().toStdString();
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(prints[0].name, QStringList{QStringLiteral("Hallo")});
+
+    // A name the job does not hold is still told.
+    script.insert(script.size() - 2, QStringLiteral(":@Nirgends@x"));
+    ASSERT_TRUE(RunScript(script)) << Status().toStdString();
+    EXPECT_TRUE(StatusHas(unknown + QStringLiteral(" Nirgends"))) << Status().toStdString();
+}
+
 TEST_F(JobScript, SeparatorOffTakesTheProgramSeparator)
 {
     TAutoJobEdit e = Bare();

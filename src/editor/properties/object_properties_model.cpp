@@ -575,8 +575,10 @@ bool TObjectPropertiesModel::GenerateButtonClick(PropertyField *badField)
         ApplyFields();
     } else {
         const int tool = Hooks.ToolInUse ? Hooks.ToolInUse() : Tool::Mark;
-        if (tool != Tool::Rectangle && tool != Tool::Circle && tool != Tool::FixedText
-            && tool != Tool::VariableText) {
+        // A variable text is made by its value editor: one made here had no
+        // values, no columns and no width, at the plate's corner, one more
+        // with every Apply after the editor was cancelled.
+        if (tool != Tool::Rectangle && tool != Tool::Circle && tool != Tool::FixedText) {
             done();
             ShowMessage({MessageText(14), MessageText(51), MessageIcon::Error, MessageButton::Ok});
             return false;
@@ -599,11 +601,7 @@ bool TObjectPropertiesModel::GenerateButtonClick(PropertyField *badField)
             object->Kind = ObjectKind::DataHeader;
             object->Group = job->NextFreeGroup();
             object->GroupIndex = 0;
-            std::uint32_t bits = object->TextFlags.Bits;
-            if (tool == Tool::FixedText)
-                bits = (bits | PanelFlag::FixedText) & ~PanelFlag::VariableText;
-            else
-                bits = (bits | PanelFlag::VariableText) & ~PanelFlag::FixedText;
+            const std::uint32_t bits = (object->TextFlags.Bits | PanelFlag::FixedText) & ~PanelFlag::VariableText;
             object->TextFlags.Bits = bits;
             PanelFlags = bits;
         }

@@ -99,6 +99,32 @@ TEST_P(JobEditor, ShowsTheFieldsAndTheScriptOfTheOpenJob)
     EXPECT_EQ(notifier.count(), 0u);
 }
 
+// A variable text without columns keeps the name it was made with, in the
+// language of its maker ("<keine Spalten>"): the list shows the name in the
+// language in force, the script writes the stored one, and choosing the
+// entry shows the field's own content.
+TEST_P(JobEditor, AProgramMadeNameShowsInTheLanguageInForce)
+{
+    const QString stored = QStringLiteral("<keine Spalten>");
+    TBMObject &none = Field("Code");
+    none.Name = stored;
+    none.Placeholder = QStringLiteral("Platz");
+    TJobEditorDlg d(process, *options, Hooks());
+    d.FillControls();
+    ASSERT_EQ(d.TextFieldList->count(), 2);
+    EXPECT_EQ(d.TextFieldList->item(1)->text(), T(990));
+    EXPECT_EQ(T(990) == stored, GetParam() == 1) << T(990).toStdString();
+    d.TextFieldList->setCurrentRow(1);
+    EXPECT_EQ(d.TextContentEdit->text(), QStringLiteral("Platz"));
+    d.TextContentEdit->setText(QStringLiteral("Neu"));
+    emit d.TextContentEdit->editingFinished();
+    EXPECT_EQ(Field("Name").Placeholder, QStringLiteral("Hallo"));
+    EXPECT_EQ(d.TextFieldList->item(1)->text(), T(990));
+    EXPECT_TRUE(Memo(d).contains(QStringLiteral(":@") + stored + QStringLiteral("@\t\t\tNeu")))
+        << Memo(d).join(u'\n').toStdString();
+    EXPECT_EQ(notifier.count(), 0u);
+}
+
 TEST_P(JobEditor, AnotherGraphicFieldShowsItsOwnContent)
 {
     Field("Name").FieldKind = 1;

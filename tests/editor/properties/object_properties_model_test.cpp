@@ -398,11 +398,16 @@ TEST_F(ObjectPropertiesModel, WithNothingMarkedTheToolDecides)
     EXPECT_EQ(made.Marked, 0);
     EXPECT_TRUE(model.PanelFlags & PanelFlag::FixedText);
 
-    tool = Tool::Polyline;
-    EXPECT_FALSE(model.GenerateButtonClick());
-    ASSERT_EQ(notifier.count(), 1u);
-    EXPECT_EQ(notifier.last().text, QStringLiteral("nothing to create"));
-    EXPECT_EQ(Job().Count(), 2);
+    // A variable text comes from its value editor only: made here it had no
+    // values, no columns and no width.
+    for (const int other : {Tool::Polyline, Tool::VariableText}) {
+        tool = other;
+        notifier.clear();
+        EXPECT_FALSE(model.GenerateButtonClick()) << other;
+        ASSERT_EQ(notifier.count(), 1u) << other;
+        EXPECT_EQ(notifier.last().text, QStringLiteral("nothing to create"));
+        EXPECT_EQ(Job().Count(), 2) << other;
+    }
 }
 
 TEST_F(ObjectPropertiesModel, PercentAndProportionalFields)

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "model/sheet_matrix.h"
+#include "platform/notifier.h"
 #include "output/output_fixture.h"
 #include "output/sheet_composer.h"
 #include "printers/print_run.h"
@@ -52,6 +56,59 @@ TEST(ProgressDialogTest, StartShowsTheRunAndCancelAsksItToStop)
     EXPECT_TRUE(dialog.isVisible());
     dialog.CloseProgress();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// Answers every box, noting whether the window was up when it came.
+class LookingNotifier : public Notifier {
+public:
+    explicit LookingNotifier(const QWidget &window) : m_window(window), m_previous(SetNotifier(this)) {}
+    ~LookingNotifier() override { SetNotifier(m_previous); }
+    std::vector<bool> upAtBox;
+    MessageButton show(const MessageBoxRequest &request) override
+    {
+        upAtBox.push_back(m_window.isVisible());
+        return DefaultButton(request);
+    }
+
+private:
+    const QWidget &m_window;
+    Notifier *m_previous;
+};
+
+// A completion or error message is not shown above the window and its
+// Cancel: the window goes first. A question in the middle of a run brings
+// it back as soon as the run reports on, with a Cancel pressed before.
+TEST(ProgressDialogTest, AMessageBoxHidesItAndTheRunReportingOnShowsItAgain)
+{
+    TLanguagePropertyDialog store;
+    TProgressDlg dialog(store);
+    LookingNotifier notifier(dialog);
+    dialog.Start(0, 3, QStringLiteral("h"), QStringLiteral("c"));
+    ASSERT_TRUE(dialog.isVisible());
+    ShowError(QStringLiteral("Der Drucker fehlt."));
+    EXPECT_FALSE(dialog.isVisible());
+    dialog.CloseProgress();
+    ShowInfo(QStringLiteral("Ausgabe beendet."));
+    EXPECT_EQ(notifier.upAtBox, (std::vector<bool>{false, false}));
+    dialog.SetPosition(1);
+    EXPECT_FALSE(dialog.isVisible()) << "closed by its run, it stays closed";
+
+    const std::pair<const char *, std::function<void()>> reports[] = {
+        {"position", [&] { dialog.SetPosition(2); }},
+        {"cancel poll", [&] { dialog.CancelRequested(); }},
+        {"start", [&] { dialog.Start(0, 3, QStringLiteral("h2"), QStringLiteral("c")); }},
+    };
+    for (const auto &[name, report] : reports) {
+        dialog.Start(0, 3, QStringLiteral("h"), QStringLiteral("c"));
+        QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
+        AskYesNo(QStringLiteral("Weiter?"));
+        EXPECT_FALSE(dialog.isVisible()) << name;
+        report();
+        EXPECT_TRUE(dialog.isVisible()) << name;
+        EXPECT_TRUE(dialog.CancelRequested()) << name;
+        dialog.CloseProgress();
+    }
+    EXPECT_EQ(notifier.upAtBox, (std::vector<bool>{false, false, false, false, false}));
 }
 
 // A device whose pages are images; clickWhileEnding stands for a click on

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#include "platform/notifier.h"
 #include "settings/program_texts.h"
 
 namespace lx {
@@ -46,6 +50,41 @@ TEST_F(ProgressWindowTest, CancelButtonAndEscapeRequestTheStop)
         EXPECT_TRUE(window.PollCancel()) << name;
         EXPECT_FALSE(window.isVisible()) << name;
     }
+}
+
+// A message box does not come above the window and its Cancel: the window
+// goes first, and comes back when the work reports on; ended, it stays away.
+TEST_F(ProgressWindowTest, AMessageBoxHidesItUntilTheWorkReportsOn)
+{
+    struct Looking : Notifier {
+        const QWidget *window = nullptr;
+        std::vector<bool> upAtBox;
+        MessageButton show(const MessageBoxRequest &request) override
+        {
+            upAtBox.push_back(window->isVisible());
+            return DefaultButton(request);
+        }
+    } looking;
+    looking.window = &window;
+    ScopedNotifier scope(&looking);
+    const std::pair<const char *, std::function<void()>> reports[] = {
+        {"position", [&] { window.SetPosition(5); }},
+        {"cancel poll", [&] { window.PollCancel(); }},
+    };
+    for (const auto &[name, report] : reports) {
+        Begin();
+        ShowWarning(QStringLiteral("Die Kontur fehlt."));
+        EXPECT_FALSE(window.isVisible()) << name;
+        report();
+        EXPECT_TRUE(window.isVisible()) << name;
+        EXPECT_FALSE(window.CancelRequested) << name;
+        window.End();
+    }
+    ShowInfo(QStringLiteral("Fertig."));
+    window.SetPosition(6);
+    window.PollCancel();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(looking.upAtBox, (std::vector<bool>{false, false, false}));
 }
 
 TEST_F(ProgressWindowTest, ProtocolOfALongOperation)

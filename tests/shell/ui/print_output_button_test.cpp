@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include <algorithm>
@@ -17,9 +18,11 @@
 #include "output/print_layout_dialog.h"
 #include "output/sheet_composer.h"
 #include "platform/printer_service.h"
+#include "printers/progress_dialog.h"
 #include "render/paint_flags.h"
 #include "settings/program_option.h"
 #include "shell/plate_dialog.h"
+#include "shell/print_panel_view.h"
 #include "shell_fixture.h"
 #include "texts/text_list_grid.h"
 #include "support/queued_events.h"
@@ -133,6 +136,45 @@ TEST_F(OutputButton, PrintAndCutCountsItsLabelsOnceAndAFailedRunNotAtAll)
     form->RunCommand(QStringLiteral("Print"));
     EXPECT_GE(notifier.count(), 1u);
     EXPECT_EQ(CurrentJob->PrintedCount, 23);
+}
+
+// The output's end and its errors are told with the progress window gone:
+// its Cancel does not stand above a message that the run is over.
+TEST_F(OutputButton, TheProgressWindowGoesBeforeTheEndAndTheErrorMessages)
+{
+    TProgressDlg *progress = OutputProgressWindow();
+    ASSERT_TRUE(progress);
+    struct Looking : Notifier {
+        Notifier *answers = nullptr;
+        TProgressDlg *progress = nullptr;
+        std::vector<std::pair<QString, bool>> boxes; // caption, window up
+        MessageButton show(const MessageBoxRequest &request) override
+        {
+            boxes.emplace_back(request.caption, progress->isVisible());
+            return answers->show(request);
+        }
+    } looking;
+    looking.answers = &notifier;
+    looking.progress = progress;
+    ScopedNotifier scope(&looking);
+    bool shownWhileRunning = false;
+    const QMetaObject::Connection watch = QObject::connect(progress->ProgressBar, &QProgressBar::valueChanged,
+                                                           progress, [&] { shownWhileRunning |= progress->isVisible(); });
+    form->RunCommand(QStringLiteral("Print"));
+    QObject::disconnect(watch);
+    EXPECT_TRUE(shownWhileRunning);
+    ASSERT_FALSE(looking.boxes.empty());
+    EXPECT_EQ(looking.boxes.back().first, Text(27702)) << looking.boxes.back().first.toStdString();
+
+    const QString blocker = QDir(root.path()).filePath(QStringLiteral("blocker"));
+    Write(blocker, "a file where the folder should be");
+    ProgramOptions->PdfOptions.OutputDir = QDir(blocker).filePath(QStringLiteral("pdf"));
+    const std::size_t done = looking.boxes.size();
+    form->RunCommand(QStringLiteral("Print"));
+    EXPECT_GT(looking.boxes.size(), done);
+    for (const auto &[caption, up] : looking.boxes)
+        EXPECT_FALSE(up) << caption.toStdString();
+    EXPECT_FALSE(progress->isVisible());
 }
 
 TEST_F(OutputButton, CheckCopiesAndTheMergedFileStayAndOnlyTheRunsWorkGoes)

@@ -267,9 +267,47 @@ TEST_F(ShellTest, ClipboardTextIntoTheTextList)
     OnModal<TConvertTextDialog>([](TConvertTextDialog *d) { d->OKButton->click(); });
     form->RunCommand(QStringLiteral("InsertTextList"));
     EXPECT_EQ(GridRows(TextList()), (QStringList{"x,y", "x,y"}));
-    EXPECT_EQ(TextListTableName(*CurrentJob), QStringLiteral("Zwischenablage"));
+    EXPECT_EQ(TextListTableName(*CurrentJob).toStdString(), "Clipboard");
     QGuiApplication::clipboard()->clear();
 }
+
+namespace {
+
+// The table name of a clipboard import is the word of the language in force.
+struct ClipboardWord {
+    int languageCode; // PROGRAM LANGUAGE
+    const char *name;
+};
+
+void PrintTo(const ClipboardWord &word, std::ostream *out) { *out << word.name; }
+
+class ClipboardTableName : public ShellTest, public ::testing::WithParamInterface<ClipboardWord> {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        settings = "[PROGRAM]\r\nNEWDLG=0\r\nLANGUAGE=" + QByteArray::number(GetParam().languageCode) + "\r\n";
+    }
+};
+
+} // namespace
+
+TEST_P(ClipboardTableName, IsTheWordOfTheLanguage)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    QGuiApplication::clipboard()->setText(QStringLiteral("x | y\n"));
+    OnModal<TConvertTextDialog>([](TConvertTextDialog *d) { d->OKButton->click(); });
+    form->RunCommand(QStringLiteral("InsertTextList"));
+    EXPECT_EQ(GridRows(TextList()), QStringList{"x,y"});
+    EXPECT_EQ(TextListTableName(*CurrentJob).toStdString(), GetParam().name);
+    QGuiApplication::clipboard()->clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ClipboardTableName,
+                         ::testing::Values(ClipboardWord{1, "Clipboard"}, ClipboardWord{4, "Presse-papiers"},
+                                           ClipboardWord{6, "Appunti"}, ClipboardWord{2, "Zwischenablage"}),
+                         [](const auto &info) { return std::string(info.param.name).substr(0, 5); });
 
 // Every import that takes a list in sets the print range to All, as the
 // file import does: a Selection kept from the list before would mark no

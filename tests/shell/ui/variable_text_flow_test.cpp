@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -12,12 +13,14 @@
 
 #include "editor/drawing_surface_widget.h"
 #include "editor/editor_state.h"
+#include "editor/properties/object_properties_window.h"
 #include "editor/object_selection.h"
 #include "editor/surface_tools.h"
 #include "editor/tool_selection.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/program_state.h"
+#include "platform/message_texts.h"
 #include "shell_fixture.h"
 #include "import/convert_text_dialog.h"
 #include "render/paint_flags.h"
@@ -215,6 +218,45 @@ TEST_F(ShellTest, AClickOrAFlatDragWithTheVariableTextToolMakesAFrame)
         EXPECT_GE(header->XR - header->XL, 101);
         EXPECT_GE(header->YR - header->YL, 101);
     }
+}
+
+// A value editor opened by the tool and cancelled, twice, leaves the job as
+// it was, and so does the object-properties window, which keeps showing
+// "Create variable text" meanwhile: its Apply, or Enter in it, made an
+// empty variable text at the plate's corner each time.
+TEST_F(ShellTest, ACancelledValueEditorLeavesNothingBehind)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    form->show();
+    QCoreApplication::processEvents();
+    TSurfaceTools &tools = form->Zeichenflaeche()->Tools();
+    TObjektSettings *window = ObjectPropertiesWindow();
+    ASSERT_TRUE(window);
+    const int before = CurrentJob->Count();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        tools.ChooseTool(Tool::VariableText, false);
+        bool seen = false;
+        OnModal<TVTextEingabe>([&seen](TVTextEingabe *d) {
+            seen = true;
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        });
+        tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, 100, 100 * round);
+        tools.MouseMove({Qt::NoModifier, Qt::LeftButton}, 300, 100 * round + 80);
+        tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, 300, 100 * round + 80);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(CurrentJob->Count(), before);
+
+        notifier.clear();
+        window->GenerateButton->click();
+        window->GenerateButton->click();
+        QTest::keyRelease(window->GenerateButton, Qt::Key_Return);
+        EXPECT_EQ(CurrentJob->Count(), before);
+        ASSERT_EQ(notifier.count(), 3u);
+        EXPECT_EQ(notifier.last().text, MessageText(14));
+    }
+    EXPECT_EQ(VariableTextHeader(), nullptr);
 }
 
 TEST_F(ShellTest, TextListCommandPutsABuilderFieldIntoTheCellAndFillsItsRun)

@@ -671,19 +671,22 @@ TEST_F(ScriptsOfTheJob, EveryRunOfTheScriptPrintsTheNextNumberedPdf)
 }
 
 // The script made from the job fills the list under the job's captions:
-// every name prints, and the list keeps its captions.
+// every name prints, and the list keeps its captions. The variable text
+// bound to the column "Name" gets no field line (":@@Name@" named no field
+// and was logged as an unknown one): the list fills it.
 TEST_F(ScriptsOfTheJob, TheMadeScriptPrintsEveryNameAndTheListKeepsItsCaptions)
 {
     ASSERT_NO_FATAL_FAILURE(ListAndSave({{"Anna", "Berlin"}, {"Bernd", "Köln"}}));
     const QByteArray script = MadeScript();
-    ASSERT_TRUE(DecodeScriptBytes(script).contains(QStringLiteral(":@@Name@"))) << "the variable text's line";
+    ASSERT_FALSE(DecodeScriptBytes(script).contains(QStringLiteral(":@@Name@"))) << "no line for the variable text";
     ASSERT_NO_FATAL_FAILURE(StartProcessing());
     RemovePdfs();
     ASSERT_EQ(Drop(script).toStdString(), "Printed") << Protocol().toStdString();
+    EXPECT_FALSE(Protocol().contains(Text(99007))) << Protocol().toStdString();
     EXPECT_EQ(AllPageTexts().join(u'|').toStdString(), "Anna|Bernd") << Pdfs().join(u' ').toStdString();
     EXPECT_EQ(TextList().Cell(1, 0).toStdString(), "Name");
     EXPECT_EQ(TextList().Cell(2, 0).toStdString(), "Ort");
-    // Nothing stray on the plate from the line without a field name.
+    // Nothing stray on the plate.
     int strays = 0;
     for (int i = 1; i < CurrentJob->Count(); ++i)
         strays += CurrentJob->Items(i).Group == 0 && CurrentJob->Items(i).Kind == ObjectKind::Character;
