@@ -278,6 +278,18 @@ void TSurfaceTools::Notice(const QString &what) const
 
 void TSurfaceTools::SetToolInUse(int tool)
 {
+    // A line being drawn ends with its tool, as "Stop" ends it; a single
+    // point is no line. Left open, the status bar would go on showing it
+    // and the polyline tool would later add to it.
+    if (m_creating && tool != Tool::Polyline && m_tool == Tool::Polyline) {
+        if (TBMObject *line = NewObject(); line && line->PointCount() < 2) {
+            DropNewObject();
+            ClearFeedback();
+            Invalidate();
+        } else {
+            FinishNewPolyline();
+        }
+    }
     m_tool = tool;
     EndActiveEditor();
     RefreshObjectSettings(false);

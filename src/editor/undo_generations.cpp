@@ -132,10 +132,12 @@ void TMarkObj::Undo()
             byId.try_emplace(o.ObjectID, &o);
     }
     std::unordered_set<const TBMObject *> created;
+    bool changed = false;
     for (int i = 1; i < undo->Count(); ++i) {
         const TBMObject &copy = undo->Items(i);
         if (copy.UndoGeneration != 1)
             continue;
+        changed = true;
         const auto found = byId.find(copy.ObjectID);
         if (found != byId.end() && copy.UndoChange == 0) {
             RestoreInto(copy, *found->second);
@@ -170,6 +172,10 @@ void TMarkObj::Undo()
         }
         job->DeleteObjects(gone);
     }
+
+    // The job is no longer what was saved, whichever way the step went.
+    if (changed)
+        job->Saved = 0;
 
     DropCopies(*undo, [](const TBMObject &c) { return c.UndoGeneration == 1; });
     for (int i = 1; i < undo->Count(); ++i)

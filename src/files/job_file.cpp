@@ -687,11 +687,16 @@ bool SaveToFile(TBMJob &job, const QString &targetTag, QString *error)
         const QString text = FileMessageText(88002, u"Unknown job-file version \"%1\"; the job was not saved.").arg(targetTag);
         ShowError(text, MessageText(51));
         Report(text, error);
+        job.Saved = 0;
         return false;
     }
     TakeLiveValuesIntoJob(job);
-    if (!WriteJob(job, job.FileName, version, false, error))
+    // What the file does not hold is unsaved, whatever the job thought
+    // before: the question before Open, New and closing must come.
+    if (!WriteJob(job, job.FileName, version, false, error)) {
+        job.Saved = 0;
         return false;
+    }
     job.Saved = 1;
     return true;
 }

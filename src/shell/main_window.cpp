@@ -71,6 +71,7 @@
 #include "shell/startup_services.h"
 #include "shell/text_applier_view.h"
 #include "shell/text_list_panel_view.h"
+#include "texts/text_list_model.h"
 
 namespace lx {
 
@@ -322,7 +323,12 @@ void TForm1::FormShow()
             w->close();
     TStartBMPDlg::ShowIfPresent(ProgramOptions->DirProgram, this);
 
-    // 6. The text lists belong to the text subsystem.
+    // 6. Both lists start as a deletion leaves them: row 1 numbered, the
+    // first column captioned.
+    ResetTextList(false, TextList());
+    ResetTextList(false, TLSaveList());
+    if (TTextListPanel *panel = TextListPanelOf(*this))
+        panel->Refresh();
 
     // 7. and 8.
     InitialisePrintPage(*CurrentJob, *ProgramOptions);

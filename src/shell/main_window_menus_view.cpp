@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -297,6 +299,46 @@ Qt::ToolBarArea DockArea(const QString &name)
     return Qt::TopToolBarArea;
 }
 
+// The print panel's pages in the width the panel has: a page wider than
+// that (the device page, a long printer name) scrolls sideways instead of
+// pushing the splitter, whose edge only the user's drag moves. As high as
+// the pages, with room for the scroll bar only while it shows.
+class SidewaysScroller : public QScrollArea {
+public:
+    explicit SidewaysScroller(QWidget *content)
+    {
+        setObjectName(QStringLiteral("PrintOutputScroller"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setWidget(content);
+    }
+
+    QSize sizeHint() const override { return {widget()->sizeHint().width(), NeededHeight()}; }
+    QSize minimumSizeHint() const override { return {0, NeededHeight()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        const bool scrolled = m_scrolled;
+        m_scrolled = widget()->minimumSizeHint().width() > event->size().width();
+        QScrollArea::resizeEvent(event);
+        if (scrolled != m_scrolled)
+            updateGeometry();
+    }
+
+private:
+    int NeededHeight() const
+    {
+        const int bar = m_scrolled ? horizontalScrollBar()->sizeHint().height() : 0;
+        return std::max(widget()->sizeHint().height(), widget()->minimumSizeHint().height()) + bar;
+    }
+
+    bool m_scrolled = false;
+};
+
 // Places widgets on a page: a label starts a row, its field follows it;
 // buttons of one kind share a row.
 class PageFiller {
@@ -518,7 +560,8 @@ void TForm1::BuildComponents()
             Register(name, tabs);
             pageControls.insert(name, tabs);
             if (parent == QLatin1String("TextListTabPanel") && panelLayout)
-                panelLayout->addWidget(tabs);
+                panelLayout->addWidget(name == QLatin1String("PrintOutputControl") ? new SidewaysScroller(tabs)
+                                                                                     : static_cast<QWidget *>(tabs));
             else if (name == QLatin1String("ListPageControl"))
                 m_listPages = tabs;
             break;

@@ -4,6 +4,7 @@
 #include "surface_fixture.h"
 
 #include "editor/selection_transforms.h"
+#include "platform/message_texts.h"
 
 namespace lx::test {
 namespace {
@@ -288,6 +289,64 @@ TEST_F(SurfaceToolsTest, TextToolsSayThatTheirWindowIsNotThereYet)
     Drag(tools, {100, 100}, {200, 150});
     EXPECT_TRUE(notice.endsWith(QStringLiteral("Text"))) << notice.toStdString();
     EXPECT_EQ(Job().Count(), 1);
+}
+
+} // namespace
+} // namespace lx::test
+
+namespace lx::test {
+namespace {
+
+// Another tool chosen while a polyline is being drawn ends the line as
+// "Stop" does: it stays with its points (marked, until a drawing tool
+// clears the selection as it always does), the status
+// bar no longer speaks of a new object, and the polyline tool then starts a
+// new line instead of adding to the old one. A line of a single point is
+// no line and goes.
+TEST_F(SurfaceToolsTest, AnotherToolEndsAnUnfinishedPolyline)
+{
+    for (const int other : {Tool::Mark, Tool::Rectangle, Tool::Circle, Tool::Freehand, Tool::FixedText}) {
+        for (const int clicks : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << "tool " << other << ", " << clicks << " points");
+            ObjectSelection->UnmarkAll();
+            while (Job().Count() > 1)
+                Job().DeleteObject(Job().Count() - 1);
+            QString status;
+            tools.Hooks.SetStatusText = [&status](int panel, const QString &text) {
+                if (panel == 0)
+                    status = text;
+            };
+            tools.ChooseTool(Tool::Polyline, false);
+            for (int k = 0; k < clicks; ++k)
+                Click(tools, {100 + 40 * k, 100 + 20 * k});
+            TBMObject *line = tools.NewObject();
+            ASSERT_NE(line, nullptr);
+            tools.ChooseTool(other, false);
+            EXPECT_FALSE(tools.CreatingObject());
+            EXPECT_EQ(tools.NewObject(), nullptr);
+            if (clicks == 1) {
+                EXPECT_EQ(Job().Count(), 1) << "a single point is no line";
+            } else {
+                ASSERT_EQ(Job().Count(), 2);
+                EXPECT_EQ(Last()->PointCount(), clicks);
+                // A drawing tool starts with nothing marked.
+                EXPECT_EQ(Last()->Marked, other == Tool::Mark ? 1 : 0);
+            }
+            tools.MouseMove(Up(), 300, 300);
+            EXPECT_FALSE(status.startsWith(MessageText(77))) << status.toStdString();
+
+            // The polyline tool starts afresh.
+            tools.ChooseTool(Tool::Polyline, false);
+            Click(tools, {400, 300});
+            TBMObject *fresh = tools.NewObject();
+            ASSERT_NE(fresh, nullptr);
+            EXPECT_EQ(fresh->PointCount(), 1);
+            if (clicks > 1)
+                EXPECT_EQ(Job().Items(1).PointCount(), clicks) << "the ended line keeps its points";
+            tools.StopPolyline();
+            tools.Hooks.SetStatusText = nullptr;
+        }
+    }
 }
 
 } // namespace

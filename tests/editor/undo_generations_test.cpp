@@ -234,3 +234,26 @@ TEST_F(UndoGenerations, IdsDoNotRepeatWhenTheUndoJobIsCleared)
     sel().SaveUndo();
     EXPECT_GT(c.ObjectID, 65536);
 }
+
+// An undo that puts anything back changes the job, so that the question
+// before Open, New and closing comes: moved back, made in the step (it
+// goes), deleted since (it comes back). A step that held nothing changes
+// nothing and leaves the job as saved.
+TEST_F(UndoGenerations, AnUndoThatChangesTheJobMarksItUnsaved)
+{
+    enum class Step { Moved, Made, Deleted, Empty };
+    for (const Step step : {Step::Moved, Step::Made, Step::Deleted, Step::Empty}) {
+        NewEditor();
+        TBMObject &o = AddRect(0, 0, 100, 100);
+        o.UndoChange = step == Step::Made ? 1 : 0;
+        o.Marked = step == Step::Empty ? 0 : 1;
+        sel().SaveUndo();
+        if (step == Step::Moved)
+            Move(o, 300);
+        if (step == Step::Deleted)
+            sel().DeleteMarked();
+        Job().Saved = 1; // saved after the step
+        sel().Undo();
+        EXPECT_EQ(Job().Saved, step == Step::Empty ? 1 : 0) << "step " << int(step);
+    }
+}

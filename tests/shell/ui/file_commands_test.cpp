@@ -817,3 +817,55 @@ TEST_F(FileCommandsTest, TheStartDialogsOpenChoicesOpenTheirFiles)
 }
 
 } // namespace
+
+// The question before Open comes whenever the job on screen is not the one
+// in its file: after an undo of a saved job's last step, and after a save
+// that refused to write (a variable text holding more values than a job
+// record keeps, from a long text list).
+TEST_F(FileCommandsTest, AnUndoOrARefusedSaveAfterSavingAsksBeforeOpen)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const QString other = Fixture(kCurrentFixture, QStringLiteral("other.qxf"));
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "a refused save" : "an undo");
+        fileDialogs.choose(Fixture(kCurrentFixture, QStringLiteral("job.qxf")));
+        Trigger(*form, "OpenJob");
+        ASSERT_EQ(CurrentJob->Count(), 11);
+        // A step on the last object, then the menu's save.
+        TBMObject &o = CurrentJob->Items(CurrentJob->Count() - 1);
+        ObjectSelection->MarkObject(o);
+        ObjectSelection->SaveUndo();
+        const std::int32_t width = o.Width;
+        o.Width /= 2;
+        CurrentJob->Saved = 0;
+        Trigger(*form, "Speichern2");
+        ASSERT_EQ(CurrentJob->Saved, 1);
+        const QByteArray written = Bytes(CurrentJob->FileName);
+        notifier.clear();
+        if (refused) {
+            // What a column-bound text takes from the list when drawn.
+            o.Lines.clear();
+            for (int row = 1; row <= 40000; ++row)
+                o.Lines << QString::number(row);
+            Trigger(*form, "Speichern2");
+            ASSERT_EQ(notifier.count(), 1u) << "the refusal is shown";
+            EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("32767"))) << notifier.last().text.toStdString();
+            EXPECT_EQ(Bytes(CurrentJob->FileName), written) << "the file stays as it was";
+        } else {
+            Trigger(*form, "UndoMenuItem");
+            EXPECT_EQ(CurrentJob->Items(CurrentJob->Count() - 1).Width, width) << "the step was undone";
+        }
+        // Open: the question comes; No opens the other job.
+        notifier.clear();
+        notifier.answer(MessageButton::No);
+        fileDialogs.choose(other);
+        Trigger(*form, "OpenJob");
+        QStringList shown;
+        for (const MessageBoxRequest &box : notifier.boxes())
+            shown << box.text;
+        EXPECT_EQ(shown.count(MessageText(41)), 1) << "the question before Open; shown: " << shown.join(u'|').toStdString();
+        EXPECT_EQ(CurrentJob->FileName, other);
+        EXPECT_EQ(CurrentJob->Saved, 1);
+    }
+}

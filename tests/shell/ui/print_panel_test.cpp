@@ -8,6 +8,10 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabWidget>
 
 #include <QDir>
 
@@ -538,6 +542,93 @@ TEST_F(PrintPanelEvents, ARefreshLeavesTheFieldBeingTypedIn)
     EXPECT_EQ(ProgramOptions->CopyCount, 3);
     EXPECT_EQ(copies->text(), "3");
 }
+
+} // namespace
+} // namespace lx::test
+
+namespace lx::test {
+namespace {
+
+// The print panel beside the drawing surface holds its width whatever page
+// or output mode the user picks: only a drag on the splitter moves its
+// edge, so that the next click lands where the user aimed.
+class PrintPanelWidth : public LaunchedShellTest, public ::testing::WithParamInterface<QSize> {};
+
+TEST_P(PrintPanelWidth, TabsAndOutputModesLeaveThePanelsWidth)
+{
+    form->resize(GetParam());
+    form->show();
+    ASSERT_TRUE(RunQueuedEvents());
+    auto *pages = qobject_cast<QWidget *>(form->Component(QStringLiteral("ListPageControl")));
+    auto *tabs = qobject_cast<QTabWidget *>(form->Component(QStringLiteral("PrintOutputControl")));
+    ASSERT_TRUE(pages && tabs);
+    if (!pages->isVisible())
+        form->Action(QStringLiteral("ShowTextListItem"))->trigger();
+    ASSERT_TRUE(RunQueuedEvents());
+    ASSERT_TRUE(pages->isVisible());
+    const int width = pages->width();
+    const int left = pages->mapTo(form.get(), QPoint(0, 0)).x();
+    const auto expectHeld = [&](const std::string &what) {
+        ASSERT_TRUE(RunQueuedEvents());
+        EXPECT_EQ(pages->width(), width) << what;
+        EXPECT_EQ(pages->mapTo(form.get(), QPoint(0, 0)).x(), left) << what;
+        // A page wider than the panel is reached by scrolling it, whole.
+        const QWidget *page = tabs->currentWidget();
+        const QRect shown(page->mapTo(form.get(), QPoint(0, 0)), page->size());
+        const QRect visible(pages->mapTo(form.get(), QPoint(0, 0)), pages->size());
+        auto *bar = form->findChild<QScrollArea *>(QStringLiteral("PrintOutputScroller"));
+        ASSERT_TRUE(bar) << what;
+        EXPECT_GE(page->width(), page->minimumSizeHint().width()) << what;
+        if (!visible.contains(shown))
+            EXPECT_TRUE(bar->horizontalScrollBar()->isVisible()) << what << ": the cut page scrolls";
+    };
+    // Every page, there and back, twice over.
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            expectHeld("page " + tabs->tabText(i).toStdString());
+        }
+    // Every output mode the device page offers.
+    tabs->setCurrentWidget(qobject_cast<QWidget *>(form->Component(QStringLiteral("PrinterLayoutPage"))));
+    expectHeld("the device page");
+    if (const QString shots = qEnvironmentVariable("LUDEX_WINDOW_SHOTS"); !shots.isEmpty())
+        form->grab().save(QDir(shots).filePath(QStringLiteral("print_panel_device_%1.png").arg(GetParam().width())));
+    int modes = 0;
+    for (const char *name : {"LabelprinterButton", "EngraverButton", "LaserButton", "PrintValentinButton",
+                             "MarkerButton", "LudexPDFRadioButton", "LabelprinterButton"}) {
+        QAbstractButton *button = Button(name);
+        if (!button || !button->isVisible() || !button->isEnabled())
+            continue;
+        ++modes;
+        button->click();
+        expectHeld(std::string("the output mode of ") + name);
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->isTabVisible(i)) {
+                tabs->setCurrentIndex(i);
+                expectHeld(std::string("after ") + name + ", page " + tabs->tabText(i).toStdString());
+            }
+        tabs->setCurrentWidget(qobject_cast<QWidget *>(form->Component(QStringLiteral("PrinterLayoutPage"))));
+    }
+    EXPECT_GE(modes, 2) << "the device page offers output modes";
+
+    // The user's drag on the splitter still moves the edge.
+    auto *splitter = qobject_cast<QSplitter *>(pages->parentWidget());
+    ASSERT_TRUE(splitter);
+    QList<int> sizes = splitter->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    sizes[0] -= 100;
+    sizes[1] += 100;
+    splitter->setSizes(sizes);
+    ASSERT_TRUE(RunQueuedEvents());
+    EXPECT_EQ(pages->width(), width + 100);
+}
+
+// A laptop's screen, a common desktop and a large one.
+INSTANTIATE_TEST_SUITE_P(WindowSizes, PrintPanelWidth,
+                         ::testing::Values(QSize(1024, 700), QSize(1280, 900), QSize(1920, 1050)),
+                         [](const auto &info) { return std::to_string(info.param.width()); });
 
 } // namespace
 } // namespace lx::test

@@ -137,7 +137,8 @@ TEST_F(StartWorkTest, TheTextListGridIsMadeAndWiredWhenTheListIsFirstShown)
     auto *charMap = qobject_cast<QWidget *>(form->Component(QStringLiteral("CharmapSpeedButton")));
     ASSERT_TRUE(cell && pages && charMap);
     EXPECT_LT(cell->geometry().bottom(), grid->geometry().top());
-    EXPECT_LT(grid->geometry().bottom(), pages->geometry().top());
+    // The pages stand in a scroller of their own: compared in the grid's parent.
+    EXPECT_LT(grid->geometry().bottom(), pages->mapTo(grid->parentWidget(), QPoint(0, 0)).y());
     EXPECT_GE(grid->height(), 160);
     EXPECT_EQ(charMap->parentWidget(), grid);
     EXPECT_TRUE(charMap->isVisible());

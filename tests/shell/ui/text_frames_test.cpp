@@ -31,6 +31,7 @@
 #include "shell_fixture.h"
 #include "texts/extended_text_editor_dialog.h"
 #include "texts/text_entry_dialog.h"
+#include "texts/variable_text_dialog.h"
 
 namespace lx::test {
 namespace {
@@ -90,13 +91,15 @@ protected:
     // A click with the text tool at a point of the plate (model units); the
     // text typed at the height typed in the engraving font or a TrueType one.
     static void ClickText(TForm1 &form, std::int32_t x, std::int32_t y, const QString &text,
-                          const QString &height, bool trueType, const QString &shot = {})
+                          const QString &height, bool trueType, const QString &shot = {}, bool asOffered = false)
     {
         TSurfaceTools &tools = form.Zeichenflaeche()->Tools();
         tools.ChooseTool(Tool::FixedText, false);
         QTimer::singleShot(0, [=] {
             TTexteingabe &dialog = TexteingabeDialog();
-            if (trueType) {
+            if (asOffered) {
+                // The font the window offers, as a new user leaves it.
+            } else if (trueType) {
                 dialog.TTFontButton->click();
                 const int i = dialog.FontComboBox->findText(TrueTypeFace);
                 EXPECT_GE(i, 0) << "the font list offers " << TrueTypeFace.toStdString();
@@ -300,6 +303,88 @@ TEST_F(TextFrames, ANewTextsFrameIsItsLettersBoxAtTheHeightTyped)
         form->RunCommand(QStringLiteral("Delete"));
         ASSERT_FALSE(LastHeader()) << what;
     }
+}
+
+// The handles of a text just placed stand around its letters at once, not
+// around the frame the text had before its letters were drawn: a drag or a
+// scale before the next click acts on the letters' box.
+TEST_F(TextFrames, ANewTextsSelectionIsItsLettersBoxAtOnce)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    TObjektSettings *properties = ObjectPropertiesOf(*form);
+    ASSERT_TRUE(properties);
+    properties->show();
+    for (const int kind : {0, 1, 2}) {
+        const bool trueType = kind == 1;
+        const std::string what = kind == 2 ? "the font offered" : trueType ? "TrueType" : "engraving font";
+        const QPoint middle = PlateMiddle();
+        ClickText(*form, middle.x() - 3000, middle.y(), QStringLiteral("ABCDEFG"), QStringLiteral("10"), trueType, {},
+                  kind == 2);
+        TBMObject *h = LastHeader();
+        ASSERT_TRUE(h) << what;
+        ASSERT_TRUE(h->Marked) << what << ": the new text stays selected";
+        // What the handles stand around before anything else runs.
+        const TRectL selected = ObjectSelection->Rect();
+        const std::int32_t group = h->Group;
+        form->RepaintSurface();
+        ASSERT_TRUE(RunQueuedEvents());
+        const Box letters = CharacterBoxes(group);
+        ASSERT_FALSE(letters.Empty) << what;
+        EXPECT_NEAR(selected.Left, letters.Left, Slack) << what;
+        EXPECT_NEAR(selected.Top, letters.Top, Slack) << what;
+        EXPECT_NEAR(selected.Right, letters.Right, Slack) << what;
+        EXPECT_NEAR(selected.Bottom, letters.Bottom, Slack) << what;
+        // The drawing since changed nothing the handles stand around.
+        EXPECT_EQ(ObjectSelection->Rect(), selected) << what;
+        // Nor where they stand on the surface.
+        const TSelection &topLeft = ObjectSelection->Handles[0];
+        const TSelection &bottomRight = ObjectSelection->Handles[8];
+        EXPECT_NEAR(topLeft.Right, ModelToPixels(letters.Left) + ScreenFactors.OriginX, 1) << what;
+        EXPECT_NEAR(topLeft.Bottom, ModelToPixels(letters.Top) + ScreenFactors.OriginY, 1) << what;
+        EXPECT_NEAR(bottomRight.Left, ModelToPixels(letters.Right) + ScreenFactors.OriginX, 1) << what;
+        EXPECT_NEAR(bottomRight.Top, ModelToPixels(letters.Bottom) + ScreenFactors.OriginY, 1) << what;
+        SaveShot(form->grab().toImage(), QStringLiteral("placed-%1.png").arg(kind));
+        ObjectSelection->UnmarkAll();
+        ObjectSelection->MarkGroup(group);
+        form->RunCommand(QStringLiteral("Delete"));
+    }
+}
+
+// A variable text placed with its tool: the handles stand around the
+// frame its values give it at once, not around the box the click made.
+TEST_F(TextFrames, ANewVariableTextsSelectionIsItsFrameAtOnce)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    TSurfaceTools &tools = form->Zeichenflaeche()->Tools();
+    tools.ChooseTool(Tool::VariableText, false);
+    bool seen = false;
+    OnModal<TVTextEingabe>([&seen](TVTextEingabe *d) {
+        seen = true;
+        d->AddRowButton->click();
+        d->VarTextGrid->item(0, 1)->setText(QStringLiteral("ABCDEFG"));
+        d->OkButton->click();
+    });
+    const QPoint middle = PlateMiddle();
+    const QPoint p(ModelToPixels(middle.x() - 3000) + ScreenFactors.OriginX,
+                   ModelToPixels(middle.y()) + ScreenFactors.OriginY);
+    tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, p.x(), p.y());
+    tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, p.x(), p.y());
+    ASSERT_TRUE(seen);
+    TBMObject *h = LastHeader();
+    ASSERT_TRUE(h);
+    ASSERT_TRUE(h->Marked);
+    const TRectL selected = ObjectSelection->Rect();
+    form->RepaintSurface();
+    ASSERT_TRUE(RunQueuedEvents());
+    h = LastHeader();
+    EXPECT_NEAR(selected.Left, h->XL, Slack);
+    EXPECT_NEAR(selected.Top, h->YL, Slack);
+    EXPECT_NEAR(selected.Right, h->XR, Slack);
+    EXPECT_NEAR(selected.Bottom, h->YR, Slack);
+    EXPECT_EQ(ObjectSelection->Rect(), selected);
+    SaveShot(form->grab().toImage(), QStringLiteral("placed-variable.png"));
 }
 
 // The height fields of the object properties on a new text: the text height

@@ -651,3 +651,31 @@ TEST_P(FirstStartTextList, ShowsTheWayToTheTextList)
 
 INSTANTIATE_TEST_SUITE_P(Languages, FirstStartTextList, ::testing::Values(1, 2),
                          [](const auto &info) { return info.param == 2 ? "German" : "English"; });
+
+class FirstStartListRows : public lx::test::ShippedStartTest {};
+
+// On the very first start the text list is the fresh list a deletion
+// leaves: row 1 numbered, the first column captioned, in both lists and in
+// the panel's grid.
+TEST_F(FirstStartListRows, ShowRowOneAndTheFirstColumnsCaption)
+{
+    auto form = Launch();
+    ASSERT_TRUE(form);
+    form->resize(1400, 900);
+    form->show();
+    QCoreApplication::processEvents();
+    for (const TTextListGrid *grid : {&TextList(), &TLSaveList()}) {
+        ASSERT_GE(grid->RowCount(), 2);
+        ASSERT_GE(grid->ColCount(), 2);
+        EXPECT_EQ(grid->Cell(0, 1), QStringLiteral("1"));
+        EXPECT_EQ(grid->Cell(1, 0), QStringLiteral("1 / A"));
+    }
+    auto *view = qobject_cast<TTextListView *>(form->Component(QStringLiteral("TextList")));
+    ASSERT_TRUE(view);
+    const QAbstractItemModel *model = view->model();
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->rowCount(), 1);
+    ASSERT_EQ(model->columnCount(), 1);
+    EXPECT_EQ(model->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("1 / A"));
+}
