@@ -710,21 +710,35 @@ struct PageRun {
         if (!options.Reduced)
             SetPageNumbers(p, of);
     }
+    // The copies of the composer's current sheet are on the device's page.
+    void NoteOnPage()
+    {
+        if (pages < 1)
+            return;
+        if (lastCopyOnPage.size() < std::size_t(pages))
+            lastCopyOnPage.resize(std::size_t(pages), 0);
+        lastCopyOnPage[std::size_t(pages - 1)] = std::max(lastCopyOnPage[std::size_t(pages - 1)], m.LastCopy);
+    }
     // Paints the composer's current page; false when the run must stop.
     bool Paint()
     {
-        // Noted before: a page cut off still went out with what it got.
-        if (pages >= 1) {
-            if (lastCopyOnPage.size() < std::size_t(pages))
-                lastCopyOnPage.resize(std::size_t(pages), 0);
-            lastCopyOnPage[std::size_t(pages - 1)] = std::max(lastCopyOnPage[std::size_t(pages - 1)], m.LastCopy);
-        }
         CardLines().Clear();
         SheetTargets().GraphicCanvas = &device.Canvas();
-        if (PaintSheetOnGraphicCanvas(m) == OutputResult::Cancelled || OutputState().OutputCancelled) {
+        OutputResult painted = OutputResult::Failed;
+        try {
+            painted = PaintSheetOnGraphicCanvas(m);
+        } catch (...) {
+            // A page cut off still went out with what it got.
+            NoteOnPage();
+            throw;
+        }
+        // A stop the composer saw comes before it draws: the sheet is not
+        // on the page and its labels have not gone out.
+        if (painted == OutputResult::Cancelled || OutputState().OutputCancelled) {
             cancelled = true;
             return false;
         }
+        NoteOnPage();
         return true;
     }
     bool Stopped()
@@ -1078,9 +1092,19 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     job.SheetPageCount = plan.Pages;
     job.MatrixCopyCount = plan.TotalCopies;
     GlobalCounterOutput *const counterOutput = FieldContext().CounterOutput;
-    // A Cancel pressed since the output began (the Print button's window is
-    // up before this run starts it again) stops it before anything goes out.
+    // The progress window is up before the document starts: a Cancel
+    // pressed since the output began (the Print button's window is up
+    // before this run starts it again) or as the window came stops the run
+    // before anything goes out. Started, a queue's document cannot be
+    // withdrawn: it would get a blank page.
+    if (!options.Reduced && options.PrinterRun) {
+        const TLanguagePropertyDialog &t = LanguagePropertyDialog();
+        RunProgress(options).Start(0, plan.Pages, t.GetText(97251), t.GetText(97250));
+    } else if (!options.Reduced && options.ShowProgress) {
+        RunProgress(options).Start(0, plan.Pages, options.ProgressHeadline, options.ProgressCaption);
+    }
     if (RunProgress(options).CancelRequested()) {
+        RunProgress(options).CloseProgress();
         if (counterOutput)
             counterOutput->NoteSent(false);
         r.Result = OutputResult::Cancelled;
@@ -1088,11 +1112,17 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     }
     // Each counter's numbers for the labels of this run in one durable write.
     const std::int64_t labels = std::int64_t(plan.LastCopyLimit) - plan.SkippedLabels;
-    if (options.PrepareCounters)
-        TGlobalCounterRun::Prepare(job, labels);
-    else if (counterOutput)
+    if (options.PrepareCounters) {
+        try {
+            TGlobalCounterRun::Prepare(job, labels);
+        } catch (...) {
+            RunProgress(options).CloseProgress();
+            throw;
+        }
+    } else if (counterOutput)
         counterOutput->ExpectNumbers(labels);
     if (!device.Begin(documentName)) {
+        RunProgress(options).CloseProgress();
         if (counterOutput)
             counterOutput->NoteSent(false);
         ShowError(device.FailureMessage().isEmpty() ? PrinterMissingText() : device.FailureMessage());
@@ -1114,12 +1144,6 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     run.dpiX = dpiX;
     run.dpiY = dpiY;
     run.pages = 1;
-    if (!options.Reduced && options.PrinterRun) {
-        const TLanguagePropertyDialog &t = LanguagePropertyDialog();
-        run.Progress().Start(0, plan.Pages, t.GetText(97251), t.GetText(97250));
-    } else if (!options.Reduced && options.ShowProgress) {
-        run.Progress().Start(0, plan.Pages, options.ProgressHeadline, options.ProgressCaption);
-    }
     OutputState().LastModuleLabel = false;
     // The texts are filled: each one's lines and quantities are read once for all pages.
     TSheetTextRun texts;

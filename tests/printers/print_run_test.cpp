@@ -386,6 +386,25 @@ TEST_F(PrintSheetsTest, OnlyTheCompletedPrintSideCounts)
     }
 }
 
+// A stop the composer sees before it draws a sheet (here at the first copy
+// of page 2) leaves that page with nothing on it: only the labels of page 1
+// went out and count.
+TEST_F(PrintSheetsTest, APageStoppedBeforeItIsDrawnHasNotGoneOut)
+{
+    Rows(25); // ten labels a sheet
+    CurrentJob->PrintedCount = 0;
+    SheetComposerHooks().CopyDone = [](std::int32_t copy) {
+        if (copy == 11)
+            OutputState().OutputCancelled = true;
+    };
+    const TPrintRunResult r = PrintSheets(device, Input(25), QStringLiteral("Schild.qxf"), OnPrinter());
+    SheetComposerHooks().CopyDone = nullptr;
+    OutputState().OutputCancelled = false;
+    EXPECT_EQ(r.Result, OutputResult::Cancelled);
+    EXPECT_EQ(Texts().size(), 10);
+    EXPECT_EQ(CurrentJob->PrintedCount, 10);
+}
+
 TEST_F(PrintSheetsTest, NoDeviceGivesTheMessageAndCountsNothing)
 {
     Rows(4);
