@@ -1401,8 +1401,11 @@ OutputResult RunOnPrinter(bool reduced, bool labelPage = false)
         return OutputResult::Cancelled;
     TBMJob &job = *CurrentJob;
     TGlobalCounterRun counters;
-    // Every refusal before the counters are locked and their numbers
-    // reserved: other workstations wait on the lock meanwhile.
+    // A counter file that cannot be read refuses the print first, read
+    // without a lock; every refusal comes before the counters are locked
+    // and their numbers reserved: other workstations wait on the lock.
+    if (PaintFlags.PrinterOutputActive)
+        TGlobalCounterRun::CheckReadable(job);
     const std::optional<TPrintRunInput> input = PrintRunInputFromPanel(1);
     if (!input)
         return OutputResult::Cancelled;
