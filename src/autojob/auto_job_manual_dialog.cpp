@@ -30,6 +30,7 @@
 #include "model/bm_job.h"
 #include "model/program_state.h"
 #include "output/output_dispatcher.h"
+#include "output/output_services.h"
 #include "output/sheet_composer.h"
 #include "platform/notifier.h"
 #include "settings/dialog_controls_widget.h"
@@ -497,6 +498,8 @@ void TAutoJobManualDlg::PrintJobWithCsv()
         SheetRunState().PdfPrintSide = true;
         ResetTextList(true, TextList());
         ResetTextList(true, TLSaveList());
+        // All the scanned rows, not a range kept from another list.
+        OutputServices().PanelRef().SetRange(PrintRange::All);
         if (const std::optional<QStringList> csv = ReadScriptFileLines(ScanData))
             LoadCsvIntoGrid(*csv, u';', TextList());
         try {

@@ -30,6 +30,7 @@
 #include "model/program_state.h"
 #include "output/output_device.h"
 #include "output/output_dispatcher.h"
+#include "output/output_services.h"
 #include "output/sheet_composer.h"
 #include "output/variable_objects_painter.h"
 #include "platform/atomic_file.h"
@@ -445,13 +446,15 @@ void PutCaptions(TTextListGrid &grid, const QStringList &captions)
 }
 
 // Both text lists reset, captions put back: a layout's references to its
-// columns by caption resolve as in a print from the window.
+// columns by caption resolve as in a print from the window. The list that
+// follows prints all its rows, not a range kept from another list.
 void ResetTextListsKeeping(const QStringList &captions, bool clearVariableTexts)
 {
     ResetTextList(clearVariableTexts, TextList());
     ResetTextList(clearVariableTexts, TLSaveList());
     PutCaptions(TextList(), captions);
     PutCaptions(TLSaveList(), captions);
+    OutputServices().PanelRef().SetRange(PrintRange::All);
 }
 
 // The line into the grid's last row, "@SCAN" replaced by scanValue: whole

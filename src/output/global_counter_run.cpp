@@ -38,11 +38,11 @@ TGlobalCounterRun::~TGlobalCounterRun()
     FieldContext().CounterOutput = m_previous;
 }
 
-void TGlobalCounterRun::Prepare(const TBMJob &job)
+namespace {
+
+// The global counters the job's texts and the text list name, each once.
+std::vector<int> CountersNamed(const TBMJob &job)
 {
-    GlobalCounterOutput *output = FieldContext().CounterOutput;
-    if (!ProgramOptions || !output)
-        return;
     std::vector<int> named;
     const auto note = [&](const QString &text) {
         for (int index : GlobalCountersNamedIn(text, *ProgramOptions))
@@ -60,14 +60,43 @@ void TGlobalCounterRun::Prepare(const TBMJob &job)
     for (int r = 1; r < list.RowCount(); ++r)
         for (int c = 1; c < list.ColCount(); ++c)
             note(list.Cell(c, r));
+    return named;
+}
+
+} // namespace
+
+void TGlobalCounterRun::Prepare(const TBMJob &job, std::int64_t labels)
+{
+    GlobalCounterOutput *output = FieldContext().CounterOutput;
+    if (!ProgramOptions || !output)
+        return;
+    const std::vector<int> named = CountersNamed(job);
     // A number a label and copy: reserved with the in-use mark, so that
     // the print costs few durable writes.
-    output->ExpectNumbers(std::int64_t(std::max(1, TextListRecordCount())) * std::max(1, ProgramOptions->CopyCount));
+    output->ExpectNumbers(std::max<std::int64_t>(1, labels));
     const bool ahead = CounterStartsAhead(*ProgramOptions);
     for (int index : named) {
         const CounterLockResult r = output->Use(index, ahead);
         if (r != CounterLockResult::Acquired)
             throw FieldCounterError(output->errorString().toStdString(), r == CounterLockResult::Cancelled);
+    }
+}
+
+void TGlobalCounterRun::CheckReadable(const TBMJob &job)
+{
+    if (!ProgramOptions)
+        return;
+    GlobalCounterOutput *output = FieldContext().CounterOutput;
+    for (int index : CountersNamed(job)) {
+        if (output && output->IsUsed(index))
+            continue;
+        // A copy: the counter itself is read again under the lock.
+        TGlobalCounterValues counter = ProgramOptions->GlobalCounters[std::size_t(index)];
+        try {
+            ReadGlobalCounterFile(counter, false);
+        } catch (const CounterFileError &e) {
+            throw FieldCounterError(e.what(), false);
+        }
     }
 }
 

@@ -542,11 +542,11 @@ bool PreparePdfNumbering()
         state.PdfOutputNumber = 1;
         return true;
     }
-    // The counters are read (and locked) before the user is asked: a counter
-    // file that refuses the output must leave the earlier files where they are.
-    TGlobalCounterRun counters;
+    // The counters are read before the user is asked: a counter file that
+    // refuses the output must leave the earlier files where they are. They
+    // are locked only once the output runs: nothing is held while asking.
     if (CurrentJob)
-        counters.Prepare(*CurrentJob);
+        TGlobalCounterRun::CheckReadable(*CurrentJob);
     // 4. Nobody to ask: the numbering goes on, which changes no file already
     // written (Cancel would write no PDF at all).
     const std::function<void(const QString &)> &note = OutputServices().UnattendedNote;

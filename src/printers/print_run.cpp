@@ -486,7 +486,8 @@ public:
     explicit RunRestore(TBMJob &job)
         : m_job(job), m_matrix(SheetMatrix), m_screen(ScreenFactors), m_graphic(SheetTargets().GraphicCanvas),
           m_startLabel(SheetRunState().StartLabelNo), m_fields(PaintFlags.VariableFieldsEnabled),
-          m_lastModuleLabel(OutputState().LastModuleLabel)
+          m_lastModuleLabel(OutputState().LastModuleLabel), m_listFirstRow(FieldContext().ListFirstRow),
+          m_listLastRow(FieldContext().ListLastRow)
     {
         if (ProgramOptions) {
             m_copies = ProgramOptions->CopyCount;
@@ -531,6 +532,8 @@ public:
         PaintFlags.VariableFieldsEnabled = m_fields;
         PaintFlags.MatrixToGraphicCanvas = false;
         OutputState().LastModuleLabel = m_lastModuleLabel;
+        FieldContext().ListFirstRow = m_listFirstRow;
+        FieldContext().ListLastRow = m_listLastRow;
         if (ProgramOptions) {
             ProgramOptions->CopyCount = m_copies;
             ProgramOptions->ModuleLineAtStart = m_lineAtStart;
@@ -563,6 +566,7 @@ private:
     std::int32_t m_startLabel;
     bool m_fields;
     bool m_lastModuleLabel;
+    std::int32_t m_listFirstRow, m_listLastRow;
     std::int32_t m_copies = 1;
     bool m_lineAtStart = false, m_centerLine = true, m_lineAtEnd = false;
     std::vector<Saved> m_lines;
@@ -706,21 +710,35 @@ struct PageRun {
         if (!options.Reduced)
             SetPageNumbers(p, of);
     }
+    // The copies of the composer's current sheet are on the device's page.
+    void NoteOnPage()
+    {
+        if (pages < 1)
+            return;
+        if (lastCopyOnPage.size() < std::size_t(pages))
+            lastCopyOnPage.resize(std::size_t(pages), 0);
+        lastCopyOnPage[std::size_t(pages - 1)] = std::max(lastCopyOnPage[std::size_t(pages - 1)], m.LastCopy);
+    }
     // Paints the composer's current page; false when the run must stop.
     bool Paint()
     {
-        // Noted before: a page cut off still went out with what it got.
-        if (pages >= 1) {
-            if (lastCopyOnPage.size() < std::size_t(pages))
-                lastCopyOnPage.resize(std::size_t(pages), 0);
-            lastCopyOnPage[std::size_t(pages - 1)] = std::max(lastCopyOnPage[std::size_t(pages - 1)], m.LastCopy);
-        }
         CardLines().Clear();
         SheetTargets().GraphicCanvas = &device.Canvas();
-        if (PaintSheetOnGraphicCanvas(m) == OutputResult::Cancelled || OutputState().OutputCancelled) {
+        OutputResult painted = OutputResult::Failed;
+        try {
+            painted = PaintSheetOnGraphicCanvas(m);
+        } catch (...) {
+            // A page cut off still went out with what it got.
+            NoteOnPage();
+            throw;
+        }
+        // A stop the composer saw comes before it draws: the sheet is not
+        // on the page and its labels have not gone out.
+        if (painted == OutputResult::Cancelled || OutputState().OutputCancelled) {
             cancelled = true;
             return false;
         }
+        NoteOnPage();
         return true;
     }
     bool Stopped()
@@ -1074,24 +1092,43 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     job.SheetPageCount = plan.Pages;
     job.MatrixCopyCount = plan.TotalCopies;
     GlobalCounterOutput *const counterOutput = FieldContext().CounterOutput;
-    // A Cancel pressed since the output began (the Print button's window is
-    // up before this run starts it again) stops it before anything goes out.
+    // The progress window is up before the document starts: a Cancel
+    // pressed since the output began (the Print button's window is up
+    // before this run starts it again) or as the window came stops the run
+    // before anything goes out. Started, a queue's document cannot be
+    // withdrawn: it would get a blank page.
+    if (!options.Reduced && options.PrinterRun) {
+        const TLanguagePropertyDialog &t = LanguagePropertyDialog();
+        RunProgress(options).Start(0, plan.Pages, t.GetText(97251), t.GetText(97250));
+    } else if (!options.Reduced && options.ShowProgress) {
+        RunProgress(options).Start(0, plan.Pages, options.ProgressHeadline, options.ProgressCaption);
+    }
     if (RunProgress(options).CancelRequested()) {
+        RunProgress(options).CloseProgress();
         if (counterOutput)
             counterOutput->NoteSent(false);
         r.Result = OutputResult::Cancelled;
         return r;
     }
+    // Each counter's numbers for the labels of this run in one durable write.
+    const std::int64_t labels = std::int64_t(plan.LastCopyLimit) - plan.SkippedLabels;
+    if (options.PrepareCounters) {
+        try {
+            TGlobalCounterRun::Prepare(job, labels);
+        } catch (...) {
+            RunProgress(options).CloseProgress();
+            throw;
+        }
+    } else if (counterOutput)
+        counterOutput->ExpectNumbers(labels);
     if (!device.Begin(documentName)) {
+        RunProgress(options).CloseProgress();
         if (counterOutput)
             counterOutput->NoteSent(false);
         ShowError(device.FailureMessage().isEmpty() ? PrinterMissingText() : device.FailureMessage());
         r.Result = OutputResult::Failed;
         return r;
     }
-    // Each counter's numbers for the whole run in one durable write.
-    if (counterOutput)
-        counterOutput->ExpectNumbers(std::int64_t(plan.LastCopyLimit) - plan.SkippedLabels);
     const bool cab = IsCabPrinter(job.PrinterName, CurrentPrinterService().MakeAndModel(job.PrinterName));
     ShiftBordersForPrinter(m, layout, cab, layout.Orientation);
     ApplyRunPlanToJob(job, m, plan, in.StartLabel);
@@ -1107,12 +1144,6 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     run.dpiX = dpiX;
     run.dpiY = dpiY;
     run.pages = 1;
-    if (!options.Reduced && options.PrinterRun) {
-        const TLanguagePropertyDialog &t = LanguagePropertyDialog();
-        run.Progress().Start(0, plan.Pages, t.GetText(97251), t.GetText(97250));
-    } else if (!options.Reduced && options.ShowProgress) {
-        run.Progress().Start(0, plan.Pages, options.ProgressHeadline, options.ProgressCaption);
-    }
     OutputState().LastModuleLabel = false;
     // The texts are filled: each one's lines and quantities are read once for all pages.
     TSheetTextRun texts;
@@ -1241,6 +1272,32 @@ std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet)
                       : message + from + u' ' + first + QStringLiteral(", ") + to + u' ' + last);
         return std::nullopt;
     }
+    // A range that names rows the text list does not hold would print blank
+    // labels that take numbers. A list without data holds no rows to name:
+    // the range counts labels of a fixed design. Counter printing takes its
+    // values from the counter, not from rows.
+    if ((in.Range == PrintRange::Pages || in.Range == PrintRange::Area) && !in.CounterPrint && !IsTextListEmpty()) {
+        std::int64_t first = in.StartValue, last = in.LastValue;
+        int text = 97007;
+        if (in.Range == PrintRange::Pages) {
+            // The first row of each page named; a page of no row prints nothing.
+            std::int64_t n = std::max<std::int32_t>(1, in.PerSheet);
+            if (n == 1 && CurrentJob)
+                n = std::max<std::int64_t>(1, std::int64_t(CountPlatesAcross(*CurrentJob)) * CountPlatesDown(*CurrentJob));
+            first = n * (first - 1) + 1;
+            last = n * (last - 1) + 1;
+            text = 97008;
+        }
+        if (first < 1 || last > in.Rows) {
+            const QString message = t.GetText(text), from = t.GetText(97003), to = t.GetText(97004);
+            const QString a = QString::number(in.StartValue), b = QString::number(in.LastValue);
+            const QString rows = QString::number(in.Rows);
+            ShowError(message.contains(QLatin1String("%5"))
+                          ? message.arg(from, a, to, b, rows)
+                          : message + from + u' ' + a + QStringLiteral(", ") + to + u' ' + b + QStringLiteral(": ") + rows);
+            return std::nullopt;
+        }
+    }
     if (in.Range == PrintRange::Selection && MarkedRowsToPrint() == 0) {
         ShowError(t.GetText(97006));
         return std::nullopt;
@@ -1343,24 +1400,28 @@ OutputResult RunOnPrinter(bool reduced, bool labelPage = false)
     if (!CurrentJob)
         return OutputResult::Cancelled;
     TBMJob &job = *CurrentJob;
-    // Before the queue is given a document: a counter file that cannot be
-    // read must stop the print, not leave a blank job behind.
     TGlobalCounterRun counters;
+    // A counter file that cannot be read refuses the print first, read
+    // without a lock; every refusal comes before the counters are locked
+    // and their numbers reserved: other workstations wait on the lock.
     if (PaintFlags.PrinterOutputActive)
-        counters.Prepare(job);
+        TGlobalCounterRun::CheckReadable(job);
+    const std::optional<TPrintRunInput> input = PrintRunInputFromPanel(1);
+    if (!input)
+        return OutputResult::Cancelled;
     QPrinter printer(QPrinter::HighResolution);
     bool storedPage = false;
     std::function<QString()> nextPdfName;
     if (!ChoosePrinter(printer, job, reduced, storedPage, nextPdfName))
         return OutputResult::Failed;
     SetPrinterPage(printer, job, storedPage && !labelPage);
-    const std::optional<TPrintRunInput> input = PrintRunInputFromPanel(1);
-    if (!input)
-        return OutputResult::Cancelled;
     TQPrinterDevice device(printer, std::move(nextPdfName));
     TPrintRunOptions options;
     options.PrinterRun = true;
     options.Reduced = reduced;
+    // Before the queue is given a document: a counter file that cannot be
+    // read must stop the print, not leave a blank job behind.
+    options.PrepareCounters = PaintFlags.PrinterOutputActive;
     const TPrintRunResult r = PrintSheets(device, *input, QFileInfo(job.FileName).fileName(), options);
     counters.Finish(r.Result == OutputResult::Done);
     // The PDF printer writes a file; the message at the end names it.

@@ -222,6 +222,10 @@ struct TPrintRunOptions {
     bool ShowProgress = false;
     QString ProgressHeadline;
     QString ProgressCaption;
+    // Lock and read the global counters the job names before the device
+    // starts, once every refusal passed (a printer's queue must not get a
+    // blank job for a counter file that cannot be read).
+    bool PrepareCounters = false;
 };
 
 // Counter printing: the run prints Total labels whose counters come from

@@ -360,19 +360,19 @@ OutputResult OutputScriptPrinter()
     TBMJob &job = *CurrentJob;
     TPrintRunGuard guard(job);
     ScriptPrinterRun running;
-    // Its labels take their own numbers as any printer's do; the counters
-    // are read before anything goes to the spooler.
     TGlobalCounterRun counters;
-    try {
-        counters.Prepare(job);
-    } catch (const FieldCounterError &e) {
-        return CounterRefused(e);
-    }
     const std::optional<TSheetOutputRun> prepared = PrepareSheetOutputRun(job, false);
     if (!prepared)
         return OutputResult::Cancelled;
     const TPrintRunInput *const input = &prepared->Input;
     const TPrintRunPlan &plan = prepared->Plan;
+    // Its labels take their own numbers as any printer's do; the counters
+    // are read before anything goes to the spooler, once the range passed.
+    try {
+        TGlobalCounterRun::Prepare(job, std::int64_t(plan.LastCopyLimit) - plan.SkippedLabels);
+    } catch (const FieldCounterError &e) {
+        return CounterRefused(e);
+    }
     TMatrixObj &m = SheetMatrix;
     const std::int32_t perSheet = m.CopiesAcross * m.CopiesDown;
 

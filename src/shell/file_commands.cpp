@@ -11,6 +11,7 @@
 #include "model/bm_job.h"
 #include "model/job_file_header.h"
 #include "model/program_state.h"
+#include "output/output_services.h"
 #include "files/job_file.h"
 #include "files/layout_file.h"
 #include "files/material_file.h"
@@ -514,6 +515,10 @@ void MarkImportedAsExisting(TBMJob &job)
         job.Items(i).UndoChange = 0;
 }
 
+// A range kept from the job before names rows of another list: the opened
+// job prints all its rows until a range is chosen, as after an import.
+void AllRowsForTheOpenedJob() { OutputServices().PanelRef().SetRange(PrintRange::All); }
+
 } // namespace
 
 bool TFileCommands::OpenInto(TBMJob &job, const QString &path, bool foreign, bool resetTextLists)
@@ -526,8 +531,10 @@ bool TFileCommands::OpenInto(TBMJob &job, const QString &path, bool foreign, boo
     job.Clear();
     job.FileName = path;
     if (!foreign) {
-        if (Services.LoadFromFile(job))
+        if (Services.LoadFromFile(job)) {
+            AllRowsForTheOpenedJob();
             return true;
+        }
         before.Restore();
         return false;
     }
@@ -544,6 +551,7 @@ bool TFileCommands::OpenInto(TBMJob &job, const QString &path, bool foreign, boo
     JobHasBarcodes = false; // the import makes texts only
     job.Saved = 1;
     MarkImportedAsExisting(job);
+    AllRowsForTheOpenedJob();
     return true;
 }
 

@@ -634,8 +634,10 @@ void TForm1::ResetJobToDefaults()
     if (ObjectSelection)
         ObjectSelection->UnmarkAll();
     CurrentJob->Saved = 1;
-    // A new job prints its plate as it is, not the sheet of the job before.
+    // A new job prints its plate as it is, not the sheet of the job before,
+    // and all rows, not the range of the job before.
     InitialisePrintPage(*CurrentJob, *ProgramOptions);
+    OutputServices().PanelRef().SetRange(PrintRange::All);
     // A new job starts with the whole plate in view.
     m_area->FullPage();
     SetToolInUse(0);

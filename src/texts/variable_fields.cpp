@@ -535,8 +535,20 @@ QString ExpandFCntField(const QString &field, int rowNumber, const TFieldContext
 QString ExpandTextListColumnField(const QString &field, int rowNumber, const TFieldContext &context)
 {
     const int column = ParseFieldNumber(UpToHash(Parameters(field, QStringLiteral("@#TLC"))));
-    const int copies = context.CopiesCount();
-    const int row = copies < 2 ? rowNumber : int((std::int64_t(rowNumber) + copies - 1) / copies);
+    // The label's place among the labels the output takes from the list,
+    // copies as the column assignment expands them (grouped: each label's
+    // copies together; else the labels again for every copy).
+    const std::int64_t copies = context.CopiesCount();
+    const std::int64_t labels = std::int64_t(context.ListLastRow) - context.ListFirstRow + 1;
+    std::int64_t label = rowNumber;
+    if (copies >= 2)
+        label = context.CopyOrder() != 1 && labels > 0 ? (std::int64_t(rowNumber) - 1) % labels + 1
+                                                       : (std::int64_t(rowNumber) + copies - 1) / copies;
+    // The row it prints, reversed as the column assignment reverses it.
+    const TProgramOptionValues *options = context.OptionsPtr();
+    const bool reverse = labels > 0 && options && options->ChangePrintOrder;
+    const std::int64_t at = reverse ? context.ListLastRow - label + 1 : context.ListFirstRow + label - 1;
+    const int row = int(std::clamp<std::int64_t>(at, INT32_MIN, INT32_MAX));
     if (g_cellReadDepth >= 8)
         return {}; // cells referring to each other
     ++g_cellReadDepth;

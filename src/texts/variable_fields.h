@@ -80,6 +80,11 @@ struct TFieldContext {
     QStringList CounterValueList;
     QString ScanValue;                  // the Auto-Job scan value
     std::int32_t OutputLabelCount = 1;  // labels the current output covers
+    // The text-list rows the labels take (ApplyTextListToJob): a column
+    // field reads the row of its label from the first. Last below first:
+    // rows from row 1.
+    std::int32_t ListFirstRow = 1;
+    std::int32_t ListLastRow = 0;
     // Empty: FieldPageNumber and FieldPageCount (model/program_state.h).
     std::optional<std::int32_t> PageNumber;
     std::optional<std::int32_t> PageCount;

@@ -202,6 +202,9 @@ void FillObject(TBMObject &o, int first, int last, int leading, bool reverse)
 
 void ApplyTextListToJob(TBMJob &job, int first, int last, int emptyLeadingLabels)
 {
+    // The column fields read the same rows.
+    FieldContext().ListFirstRow = first;
+    FieldContext().ListLastRow = last;
     const bool reverse = ReversePrintOrder();
     for (int i = 0; i < job.Count(); ++i) {
         TBMObject &o = job.Items(i);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <utility>
 
 #include "output/output_state.h"
@@ -11,6 +12,8 @@
 #include "platform/ini_file.h"
 #include "platform/message_texts.h"
 #include "settings/program_texts.h"
+#include "settings/counter_lock.h"
+#include "settings/global_counters.h"
 
 using namespace lx;
 
@@ -750,6 +753,51 @@ TEST_F(PdfNumbering, ARefusedOutputLeavesTheEarlierFilesWhereTheyWere)
         EXPECT_EQ(QDir(root.filePath(QStringLiteral("xdg/Trash/files"))).entryList(QDir::Files), QStringList());
         if (c.counter)
             CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+    }
+}
+
+// The numbering question decides whether the output runs: while it is up
+// the global counter the job prints is neither locked nor has numbers
+// reserved in its file (other workstations would wait on it).
+TEST_F(PdfNumbering, NoCounterIsHeldWhileTheQuestionIsUp)
+{
+    struct Watching : lx::test::ScriptedNotifier {
+        std::function<void()> whileShown;
+        MessageButton show(const MessageBoxRequest &request) override
+        {
+            if (whileShown)
+                whileShown();
+            return ScriptedNotifier::show(request);
+        }
+    };
+    const QString counters = root.filePath(QStringLiteral("counters"));
+    ASSERT_TRUE(QDir().mkpath(counters));
+    options->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
+    options->GlobalCounters[0].Folder = counters;
+    TGlobalCounterValues counter = options->GlobalCounters[0];
+    counter.StoredValue = 100;
+    WriteGlobalCounterFile(counter);
+    const QString counterFile = GlobalCounterFileName(counter);
+    const auto bytes = [&counterFile] {
+        QFile f(counterFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
+    };
+    const QByteArray before = bytes();
+    AddObject(ObjectKind::DataHeader, 1000, 2000, 1).Lines = QStringList{QStringLiteral("@#GLOBAL#@")};
+    for (const MessageButton answer : {MessageButton::No, MessageButton::Cancel}) {
+        SCOPED_TRACE(ButtonName(answer));
+        Watching watching;
+        int looked = 0;
+        watching.whileShown = [&] {
+            ++looked;
+            EXPECT_FALSE(QFileInfo::exists(CounterFileLock::LockFileName(counterFile)));
+            EXPECT_EQ(bytes(), before);
+        };
+        watching.answer(answer);
+        EXPECT_EQ(OutputJob(false),
+                  answer == MessageButton::No ? OutputResult::Done : OutputResult::Cancelled);
+        EXPECT_EQ(looked, 1);
+        EXPECT_FALSE(QFileInfo::exists(CounterFileLock::LockFileName(counterFile)));
     }
 }
 

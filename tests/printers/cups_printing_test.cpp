@@ -3,6 +3,7 @@
 // a removed queue, and the PDF printer with no scheduler at all.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 
 #include <cups/cups.h>
@@ -340,6 +341,46 @@ TEST_F(CupsCounterTest, NumbersOnPagesTheQueueGotAreNotIssuedAgain)
         ASSERT_FALSE(printed.isEmpty());
         EXPECT_GT(printed.first().toInt(), lastOut) << printed.join(u' ').toStdString();
     }
+}
+
+// Cancel at the first step, as the progress window comes: the queue gets
+// no document (no blank page), the counter file and the print counter stay,
+// and no label was drawn; the next print takes the next numbers.
+TEST_F(CupsCounterTest, ACancelAtTheFirstStepSendsNothing)
+{
+    struct StopAtTheFirstStep final : public TPrintProgress {
+        int position = -1; // not started
+        void Start(int p, int, const QString &, const QString &) override { position = p; }
+        void SetPosition(int p) override { position = p; }
+        int GetPosition() const override { return std::max(0, position); }
+        void SetAction(const QString &) override {}
+        void SetHeadline(const QString &) override {}
+        void ShowProgress() override {}
+        void CloseProgress() override {}
+        bool CancelRequested() override { return position >= 0; }
+    };
+    Field(QStringLiteral("@#GLOBAL#@"));
+    CurrentJob->PrintedCount = 15;
+    Rows(3);
+    QFile::remove(labelsFile);
+    StopAtTheFirstStep stop;
+    TPrintProgress *shown = SetProgressDlg(&stop);
+    const OutputResult stopped = OutputJob(true);
+    SetProgressDlg(shown);
+    EXPECT_EQ(stopped, OutputResult::Cancelled);
+    ASSERT_TRUE(cupsd.WaitUntilIdle());
+    EXPECT_FALSE(QFileInfo::exists(labelsFile)) << "the queue got a document";
+    EXPECT_EQ(cupsd.CompletedJobs(), 0);
+    EXPECT_TRUE(printed.isEmpty()) << printed.join(u' ').toStdString();
+    EXPECT_EQ(StoredCounter(), 5917);
+    EXPECT_EQ(CurrentJob->PrintedCount, 15);
+    EXPECT_EQ(Boxes(27701), 0);
+
+    printed.clear();
+    EXPECT_EQ(OutputJob(false), OutputResult::Done);
+    EXPECT_TRUE(cupsd.WaitUntilIdle());
+    EXPECT_EQ(printed.join(u' ').toStdString(), "5918 5919 5920");
+    EXPECT_EQ(CurrentJob->PrintedCount, 18);
 }
 
 // A queue that refuses new jobs (cupsreject): the print ends Failed with one

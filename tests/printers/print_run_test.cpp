@@ -386,6 +386,25 @@ TEST_F(PrintSheetsTest, OnlyTheCompletedPrintSideCounts)
     }
 }
 
+// A stop the composer sees before it draws a sheet (here at the first copy
+// of page 2) leaves that page with nothing on it: only the labels of page 1
+// went out and count.
+TEST_F(PrintSheetsTest, APageStoppedBeforeItIsDrawnHasNotGoneOut)
+{
+    Rows(25); // ten labels a sheet
+    CurrentJob->PrintedCount = 0;
+    SheetComposerHooks().CopyDone = [](std::int32_t copy) {
+        if (copy == 11)
+            OutputState().OutputCancelled = true;
+    };
+    const TPrintRunResult r = PrintSheets(device, Input(25), QStringLiteral("Schild.qxf"), OnPrinter());
+    SheetComposerHooks().CopyDone = nullptr;
+    OutputState().OutputCancelled = false;
+    EXPECT_EQ(r.Result, OutputResult::Cancelled);
+    EXPECT_EQ(Texts().size(), 10);
+    EXPECT_EQ(CurrentJob->PrintedCount, 10);
+}
+
 TEST_F(PrintSheetsTest, NoDeviceGivesTheMessageAndCountsNothing)
 {
     Rows(4);
@@ -568,6 +587,177 @@ TEST_F(PrintSheetsTest, APrintOfNoLabelIsRefusedBeforeAnything)
     EXPECT_EQ(CurrentJob->PrintedCount, 22);
     EXPECT_EQ(pdfs().size(), 1);
     SetPrinterService(previous);
+}
+
+// A notifier that looks at the world while its box is up.
+class WatchingNotifier : public ScriptedNotifier {
+public:
+    std::function<void()> whileShown;
+    MessageButton show(const MessageBoxRequest &request) override
+    {
+        if (whileShown)
+            whileShown();
+        return ScriptedNotifier::show(request);
+    }
+};
+
+// A range that prints no label, or names rows the text list does not hold,
+// is refused before the global counter is locked or a number reserved:
+// while the message is up the counter file is as it was and no lock stands
+// beside it (other workstations would wait on it). Nothing prints, nothing
+// counts; the message names the fields, the rows past the list the list's
+// size as well.
+TEST_F(PrintSheetsTest, ARefusedRangeHoldsNoCounterAndRowsPastTheListAreRefused)
+{
+    FakeQueues queues;
+    PrinterService *previous = SetPrinterService(&queues);
+    CurrentJob->FileName = root.filePath(QStringLiteral("Schild.qxf"));
+    CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+    CurrentJob->OutputMode = OutputMode::Printers;
+    OutputPaths().PrintJobToPrinter = [] { return PrintJobToPrinter(); };
+    const QString counters = root.filePath(QStringLiteral("counters"));
+    ASSERT_TRUE(QDir().mkpath(counters));
+    options->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
+    options->GlobalCounters[0].Folder = counters;
+    TGlobalCounterValues counter = options->GlobalCounters[0];
+    counter.StoredValue = 100;
+    WriteGlobalCounterFile(counter);
+    const QString counterFile = GlobalCounterFileName(counter);
+    const QString lockFile = CounterFileLock::LockFileName(counterFile);
+    const auto bytes = [&counterFile] {
+        QFile f(counterFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
+    };
+    const QByteArray before = bytes();
+    auto number = std::make_unique<TBMObject>(CurrentJob->Items(1));
+    number->Name.clear();
+    number->Group = 2;
+    number->YL = 1600;
+    number->YR = 2600;
+    number->Lines = QStringList{QStringLiteral("@#GLOBAL#@")};
+    number->Quantities = QStringList{QStringLiteral("1")};
+    CurrentJob->AddObject(std::move(number));
+    Rows(25); // ten labels a sheet: pages 1 to 3
+    CurrentJob->PrintedCount = 18;
+
+    struct Case {
+        const char *what;
+        PrintRange range;
+        const char *from, *to;
+        int message;
+    } const cases[] = {
+        {"rows 5 to 2", PrintRange::Area, "5", "2", 97005},
+        {"pages 5 to 2", PrintRange::Pages, "5", "2", 97005},
+        {"rows 20 to 99", PrintRange::Area, "20", "99", 97007},
+        {"rows 0 to 0", PrintRange::Area, "0", "0", 97007},
+        {"rows -3 to 2", PrintRange::Area, "-3", "2", 97007},
+        {"rows 26 to 26", PrintRange::Area, "26", "26", 97007},
+        {"pages 2 to 4", PrintRange::Pages, "2", "4", 97008},
+        {"pages 0 to 1", PrintRange::Pages, "0", "1", 97008},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WatchingNotifier watching;
+        int looked = 0;
+        watching.whileShown = [&] {
+            ++looked;
+            EXPECT_FALSE(QFileInfo::exists(lockFile)) << "locked while the message is up";
+            EXPECT_EQ(bytes(), before) << "numbers reserved while the message is up";
+        };
+        printed.clear();
+        panel.range = c.range;
+        panel.startValue = QLatin1String(c.from);
+        panel.lastValue = QLatin1String(c.to);
+        EXPECT_EQ(OutputJob(true), OutputResult::Cancelled);
+        EXPECT_EQ(looked, 1);
+        ASSERT_EQ(watching.count(), 1u);
+        const QString told = watching.last().text;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("(%1)").arg(c.message))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("(97003)")) && told.contains(QStringLiteral("(97004)")))
+            << told.toStdString();
+        if (c.message != 97005)
+            EXPECT_TRUE(told.contains(QStringLiteral("25"))) << told.toStdString();
+        EXPECT_TRUE(printed.empty());
+        EXPECT_EQ(CurrentJob->PrintedCount, 18);
+        EXPECT_EQ(bytes(), before);
+        EXPECT_FALSE(QFileInfo::exists(lockFile));
+    }
+    // The last rows and the last page the list reaches print, numbered on
+    // (a page is a whole sheet).
+    struct Good {
+        PrintRange range;
+        const char *from, *to;
+        int labels;
+    } const good[] = {{PrintRange::Area, "23", "25", 3}, {PrintRange::Pages, "3", "3", 10}};
+    std::int32_t next = 101;
+    for (const Good &g : good) {
+        notifier.clear();
+        printed.clear();
+        panel.range = g.range;
+        panel.startValue = QLatin1String(g.from);
+        panel.lastValue = QLatin1String(g.to);
+        EXPECT_EQ(OutputJob(false), OutputResult::Done);
+        EXPECT_EQ(notifier.count(), 0u);
+        QStringList numbers;
+        for (const Printed &p : printed)
+            if (!p.text.isEmpty() && !p.text.startsWith(u'R'))
+                numbers << p.text;
+        ASSERT_EQ(numbers.size(), g.labels) << Texts().join(u' ').toStdString();
+        EXPECT_EQ(numbers.first().toInt(), next);
+        next += g.labels;
+    }
+    SetPrinterService(previous);
+}
+
+// A table-column field reads the row its label prints: the range's first
+// row and on, as the column assignment beside it does, whatever the copies
+// and their order.
+TEST_F(PrintSheetsTest, AColumnFieldReadsTheRowsOfTheRange)
+{
+    std::vector<QStringList> rows;
+    for (int r = 1; r <= 7; ++r)
+        rows.push_back({QString::number(r), QStringLiteral("R%1").arg(r), QStringLiteral("C%1").arg(r)});
+    FillList(rows);
+    auto field = std::make_unique<TBMObject>(CurrentJob->Items(1));
+    field->Name.clear();
+    field->Group = 2;
+    field->Lines = QStringList{QStringLiteral("@#TLC2#@")};
+    field->Quantities = QStringList{QStringLiteral("1")};
+    CurrentJob->AddObject(std::move(field));
+    struct Case {
+        const char *what;
+        std::int32_t copies;
+        std::uint8_t order;
+        bool reverse;
+        const char *rows;
+    } const cases[] = {
+        {"one copy", 1, 0, false, "R3 R4 R5"},
+        {"two copies grouped", 2, 1, false, "R3 R3 R4 R4 R5 R5"},
+        {"two copies ungrouped", 2, 0, false, "R3 R4 R5 R3 R4 R5"},
+        {"reversed", 1, 0, true, "R5 R4 R3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        printed.clear();
+        options->CopyCount = c.copies;
+        options->PrintSortMode = c.order;
+        options->ChangePrintOrder = c.reverse;
+        TPrintRunInput in = Input(7);
+        in.Range = PrintRange::Area;
+        in.StartValue = 3;
+        in.LastValue = 5;
+        EXPECT_EQ(PrintSheets(device, in, QStringLiteral("Schild.qxf")).Result, OutputResult::Done);
+        QStringList fields, columns;
+        for (const Printed &p : printed)
+            (p.text.startsWith(u'C') ? fields : columns) << p.text;
+        EXPECT_EQ(columns.join(u' '), QLatin1String(c.rows));
+        EXPECT_EQ(fields.join(u' ').replace(u'C', u'R'), QLatin1String(c.rows));
+    }
+    options->ChangePrintOrder = false;
+    options->PrintSortMode = 0;
+    options->CopyCount = 1;
+    // Outside a run the field reads from row 1 again.
+    EXPECT_EQ(ExpandedText(QStringLiteral("@#TLC2#@"), 1), QStringLiteral("C1"));
 }
 
 TEST_F(PrintSheetsTest, APanelValueThatIsNoNumberIsNamed)

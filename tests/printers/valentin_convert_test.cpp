@@ -5,9 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <functional>
+#include <utility>
 
 #include "model/sheet_matrix.h"
 #include "output/output_device.h"
@@ -525,6 +529,61 @@ TEST_F(ValentinTest, EveryLabelOfASheetIsSent)
         EXPECT_TRUE(last.convertToFormat(QImage::Format_RGB32) == Netpbm(roll.last()).convertToFormat(QImage::Format_RGB32));
     }
     EXPECT_TRUE(notifier.boxes().empty());
+}
+
+// A range the script printer refuses ("To" before "From", rows past the
+// list) is refused before the global counter is locked or a number
+// reserved: while the message is up the file is as it was, no lock beside it.
+TEST_F(ValentinTest, ARefusedRangeHoldsNoCounter)
+{
+    struct Watching : ScriptedNotifier {
+        std::function<void()> whileShown;
+        MessageButton show(const MessageBoxRequest &request) override
+        {
+            if (whileShown)
+                whileShown();
+            return ScriptedNotifier::show(request);
+        }
+    };
+    TBMJob &job = *CurrentJob;
+    auto text = std::make_unique<TBMObject>();
+    text->Kind = ObjectKind::DataHeader;
+    text->FontType = FontKind::TrueType;
+    text->TextFlags.Include(0);
+    text->Group = job.NextFreeGroup();
+    text->AddLine(QStringLiteral("@#GLOBAL#@"));
+    job.AddObject(std::move(text));
+    const QString folder = root.filePath(QStringLiteral("counters"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    options->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
+    options->GlobalCounters[0].Folder = folder;
+    const QString counterFile = QDir(folder).filePath(QStringLiteral("GLOBAL.ini"));
+    {
+        QFile f(counterFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[COUNTER]\r\nCOUNTER=500\r\n");
+    }
+    const QByteArray before = FileBytes(counterFile);
+    Rows(10);
+    job.PrintedCount = 7;
+    for (const auto &[from, to] : {std::pair{"5", "2"}, std::pair{"8", "99"}}) {
+        SCOPED_TRACE(from);
+        Watching watching;
+        int looked = 0;
+        watching.whileShown = [&] {
+            ++looked;
+            EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("global.ini.lock"))));
+            EXPECT_EQ(FileBytes(counterFile), before);
+        };
+        panel.range = PrintRange::Area;
+        panel.startValue = QLatin1String(from);
+        panel.lastValue = QLatin1String(to);
+        EXPECT_EQ(OutputJob(false), OutputResult::Cancelled);
+        EXPECT_EQ(looked, 1);
+        EXPECT_EQ(FileBytes(counterFile), before);
+        EXPECT_EQ(job.PrintedCount, 7);
+        EXPECT_TRUE(Arrived().isEmpty());
+    }
 }
 
 // One label a row from the text list: the run reads each line's quantity a

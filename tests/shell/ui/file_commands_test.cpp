@@ -23,6 +23,7 @@
 #include "files/job_file.h"
 #include "files/symbol_file.h"
 #include "model/sheet_matrix.h"
+#include "output/output_services.h"
 #include "settings/program_option.h"
 #include "shell/file_commands.h"
 #include "shell/layout_template_dialog.h"
@@ -330,6 +331,39 @@ TEST_F(FileCommandsTest, OpenShowsAJobALayoutAndABackup)
     EXPECT_EQ(fileDialogs.last().Filter, QStringLiteral("Backup|*.bak"));
     EXPECT_EQ(CurrentJob->Count(), 11);
     EXPECT_EQ(CurrentJob->FileName, backup);
+}
+
+// A range chosen for the job before names rows of its list: every way of
+// opening a job sets the print panel to all rows, as an import does.
+TEST_F(FileCommandsTest, AnOpenedJobPrintsAllItsRows)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const QString job = Fixture(kCurrentFixture, QStringLiteral("jobs/job.qxf"));
+    const QString layout = Fixture(kCurrentFixture, QStringLiteral("layouts/plate.tlf"));
+    const QString backup = Fixture(kCurrentFixture, QStringLiteral("jobs/job.bak"));
+    struct Case {
+        const char *command;
+        QString file;
+    } const cases[] = {{"OpenJob", job}, {"OpenLayout", layout}, {"LoadBackupTBXItem", backup}};
+    TPrintPanel &panel = OutputServices().PanelRef();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        panel.SetRange(PrintRange::Area);
+        panel.SetStartValueText(QStringLiteral("17"));
+        panel.SetLastValueText(QStringLiteral("19"));
+        ASSERT_EQ(panel.Range(), PrintRange::Area);
+        fileDialogs.choose(c.file);
+        Trigger(*form, c.command);
+        EXPECT_EQ(CurrentJob->FileName.isEmpty(), false);
+        EXPECT_EQ(panel.Range(), PrintRange::All);
+    }
+    // A cancelled open keeps the range chosen.
+    panel.SetRange(PrintRange::Area);
+    fileDialogs.cancel();
+    Trigger(*form, "OpenJob");
+    EXPECT_EQ(panel.Range(), PrintRange::Area);
+    panel.SetRange(PrintRange::All);
 }
 
 TEST_F(FileCommandsTest, UndoAfterOpeningRestoresObjectsInsteadOfDeletingThem)
