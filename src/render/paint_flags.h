@@ -74,6 +74,10 @@ struct TPaintFlags {
     bool GlobalCounterRestorePending = false;
     bool GlobalCounterIncrementPending = false;
     bool CopiesCounterUsed = false;      // a kind-5 counter was expanded
+    // A counter was expanded that goes on from the print counter label by
+    // label (kinds 3 and 4, a formatted counter of kind 0): the print
+    // counter then grows by every label, copies included.
+    bool LabelCounterUsed = false;
     bool GlobalCounterFileInUse = false; // a counter file was marked in use
 
     // Sheet composer: the sheet is painted on the printer graphic canvas,
