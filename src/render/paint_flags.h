@@ -36,7 +36,6 @@ struct TPaintFlags {
     bool MachineOutputActive = false;
     bool LaserStandardPass = false; // laser image: only engraving mode 1
     bool LaserFramePass = false;    // laser image: only engraving modes 2 and 3
-    bool MachineMirrorY = false;    // the job is mirrored in y for the machine
     std::uint8_t PlateStepCount = 1;
 
     // Output dispatch: around an output of the current job.

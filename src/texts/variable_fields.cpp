@@ -105,10 +105,7 @@ QDateTime TFieldContext::Now() const
     return g_lineClock.Now;
 }
 
-TPaintFlags &TFieldContext::PaintFlagsRef() const
-{
-    return Flags ? *Flags : PaintFlags;
-}
+TPaintFlags &TFieldContext::PaintFlagsRef() const { return PaintFlags; }
 
 TBMJob *TFieldContext::JobPtr() const
 {
