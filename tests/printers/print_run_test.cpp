@@ -1635,6 +1635,7 @@ TEST_F(PrinterCountersTest, LabelCountersGoOnFromPrintToPrintWithoutAValueTwice)
         int rows, copies;
         const char *first, *second;
         std::int32_t printed; // the print counter after both
+        const char *startLabel = "1";
     };
     const Case cases[] = {
         {"formatted counter", QStringLiteral("@#FCNT4_4_1_0_1#@"), 6, 1, "0001 0002 0003 0004 0005 0006",
@@ -1643,12 +1644,17 @@ TEST_F(PrinterCountersTest, LabelCountersGoOnFromPrintToPrintWithoutAValueTwice)
         {"label counter beside a copies counter", QStringLiteral("@#CNT4_1_0_1#@@#TEXT0_/#@@#CNT5_1_0_1#@"), 3, 3,
          "1/1 2/1 3/1 4/2 5/2 6/2 7/3 8/3 9/3", "10/10 11/10 12/10 13/11 14/11 15/11 16/12 17/12 18/12", 18},
         {"copies counter alone", QStringLiteral("@#CNT5_1_0_1#@"), 3, 3, "1 1 1 2 2 2 3 3 3", "4 4 4 5 5 5 6 6 6", 6},
+        // The empty positions in front of the start label are no labels.
+        {"label counter from label 5", QStringLiteral("@#CNT4_1_0_1#@"), 3, 1, "1 2 3", "4 5 6", 6, "5"},
+        {"formatted counter from label 5", QStringLiteral("@#FCNT4_4_1_0_1#@"), 3, 1, "0001 0002 0003",
+         "0004 0005 0006", 6, "5"},
     };
     options->PrintSortMode = 1;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         CurrentJob->PrintedCount = 0;
         options->CopyCount = c.copies;
+        panel.startLabel = QString::fromLatin1(c.startLabel);
         Rows(c.rows);
         Field(c.field);
         EXPECT_EQ(PrintOnce().toStdString(), c.first);
@@ -1656,6 +1662,7 @@ TEST_F(PrinterCountersTest, LabelCountersGoOnFromPrintToPrintWithoutAValueTwice)
         EXPECT_EQ(CurrentJob->PrintedCount, c.printed);
         EXPECT_EQ(notifier.boxes().size(), 0u);
     }
+    panel.startLabel = QStringLiteral("1");
 }
 
 // A print that would take the print counter past the largest 32-bit value
