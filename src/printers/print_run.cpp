@@ -987,13 +987,12 @@ struct PageRun {
     }
 };
 
-// How far the print counter grows for labels labels out of the run: by
-// every label, copies included, so that a counter going on from it label by
-// label starts its next print after the last value on a label; by the
-// labels without their copies only where nothing but a copies counter
-// (kind 5) read it, whose value stays for the copies of a label.
 } // namespace
 
+// By every label, copies included, so that a counter going on from the print
+// counter label by label starts its next print after the last value on a
+// label; by the labels without their copies only where nothing but a copies
+// counter (kind 5) read it, whose value stays for the copies of a label.
 std::int64_t PrintCounterGrowth(const TPrintRunPlan &plan, std::int64_t labels, bool complete)
 {
     const std::int64_t copies = std::max<std::int32_t>(1, plan.Copies);
