@@ -925,8 +925,10 @@ OutputResult BuildPageCopies(TMatrixObj &m)
     Composition c{m, job};
     TPaintFlags &flags = c.flags;
     CompositionGuard guard(m, job);
-    flags.GlobalCounterRestorePending = false;
-    flags.GlobalCounterIncrementPending = false;
+    // A global counter's action asked for by the last label of the previous
+    // composition of the run (a label printer composes label by label) is
+    // taken at this one's first label; a run starts without one
+    // (ApplyRunPlanToJob).
     job.ShowTextFrames = 0;
     c.objectCount = job.Count();
     m.ObjectCount = c.objectCount;

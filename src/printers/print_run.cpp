@@ -1305,6 +1305,8 @@ void ApplyRunPlanToJob(TBMJob &job, TMatrixObj &m, const TPrintRunPlan &plan, st
     PaintFlags.VariableFieldsEnabled = true;
     PaintFlags.CopiesCounterUsed = false;
     PaintFlags.LabelCounterUsed = false;
+    PaintFlags.GlobalCounterRestorePending = false;
+    PaintFlags.GlobalCounterIncrementPending = false;
     // The labels the run covers, copies not counted: the global counters
     // give copies of one label its number and each label its own by it.
     FieldContext().OutputLabelCount = std::max<std::int32_t>(1, plan.TotalCopies);
