@@ -519,8 +519,6 @@ void TMarkObj::DrawObject(TPaintCanvas &canvas, TBMObject &o, bool setTransforms
             if (o.TrueType) {
                 c.PaintScaleX = 1.0;
                 c.PaintScaleY = 1.0;
-            } else if (PaintFlags.MachineMirrorY) {
-                c.PaintScaleX = 1.0;
             } else {
                 c.PaintScaleY = 1.0;
             }

@@ -114,6 +114,7 @@ OutputResult OutputEngravingData(int machineIndex)
     SheetRunState().StartLabelNo = std::max<std::int32_t>(1, input->StartLabel);
     PaintFlags.VariableFieldsEnabled = true;
     PaintFlags.CopiesCounterUsed = false;
+    PaintFlags.LabelCounterUsed = false;
     ApplyTextListToJob(job, plan.FirstRow, plan.LastRow, plan.SkippedLabels);
     ProgramOptions->CopyCount = plan.Copies;
     if (plan.Copies > 1)
@@ -126,9 +127,8 @@ OutputResult OutputEngravingData(int machineIndex)
     const OutputResult result =
         SendJobToMachine(MachineSendSettingsFromOptions(*ProgramOptions), plan.LastCopyLimit);
     if (result == OutputResult::Done) {
-        // Labels times copies; skipped start positions are no labels.
-        const std::int64_t grown = PaintFlags.CopiesCounterUsed ? std::int64_t(plan.TotalCopies)
-                                                                : std::int64_t(plan.TotalCopies) * plan.Copies;
+        // Skipped start positions are no labels.
+        const std::int64_t grown = PrintCounterGrowth(plan, std::int64_t(plan.TotalCopies) * plan.Copies, true);
         job.PrintedCount = std::int32_t(std::min<std::int64_t>(job.PrintedCount + grown, INT32_MAX));
     }
     return result;

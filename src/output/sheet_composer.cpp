@@ -323,7 +323,9 @@ std::int64_t CopyCountOfText(const TBMObject &object)
 
 std::int64_t SheetQuantityReads() { return g_quantityReads; }
 
-QString TextForCopy(TBMObject &object, std::int32_t n)
+QString TextForCopy(TBMObject &object, std::int32_t n) { return TextForCopy(object, n, n); }
+
+QString TextForCopy(TBMObject &object, std::int32_t n, std::int32_t copyNumber)
 {
     TSheetTextMemory local;
     TSheetTextMemory *const memory = MemoryFor(object);
@@ -334,7 +336,7 @@ QString TextForCopy(TBMObject &object, std::int32_t n)
     QString source = object.GetLine(line);
     const QString before = source;
     QString dest;
-    ExpandVariableFields(source, dest, n);
+    ExpandVariableFields(source, dest, copyNumber);
     if (source != before) {
         const QString *lines = object.Lines.constData();
         object.SetLine(line, source);
@@ -599,7 +601,8 @@ struct Composition {
         // its state back into them then copies none of them.
         copy.Lines = QStringList();
         copy.Quantities = QStringList();
-        QString text = TextForCopy(source, m.OwnCanvas ? OutputState().PresentSignNo : i);
+        QString text = m.OwnCanvas ? TextForCopy(source, OutputState().PresentSignNo)
+                                   : TextForCopy(source, i, CopyNumber(i));
         if (text.contains(QLatin1String("#TC"))) {
             const std::int32_t colour = GetTextColorTag(text);
             copy.FillColor = copy.LineColor = colour;
@@ -664,7 +667,8 @@ struct Composition {
             QString name;
             bool make = true;
             if (source.PDFData.FileNameSource == 2) {
-                const QString cellText = TextForCopy(source, m.OwnCanvas ? OutputState().PresentSignNo : i);
+                const QString cellText = m.OwnCanvas ? TextForCopy(source, OutputState().PresentSignNo)
+                                                     : TextForCopy(source, i, CopyNumber(i));
                 make = !cellText.trimmed().isEmpty();
                 name = ResolveVariablePictureName(cellText);
                 if (make && name.isEmpty()) {
@@ -713,8 +717,7 @@ struct Composition {
 
     void CopyVariablePicture(TBMObject &source, std::int32_t i, Cell cell)
     {
-        const std::int32_t start = std::max<std::int32_t>(1, g_run.StartLabelNo);
-        const QString cellText = TextForCopy(source, i - start + 1);
+        const QString cellText = TextForCopy(source, CopyNumber(i));
         if (cellText.trimmed().isEmpty())
             return; // no picture: the cell stays empty
         auto o = GeneratedCopy(source);
@@ -786,6 +789,11 @@ struct Composition {
         if (copy.Kind == ObjectKind::DataHeader)
             AddTextFrameLines(copy);
     }
+
+    // The copy number the fields see: 1 for the first label printed, the
+    // empty positions in front of the start label not counted. The sheet
+    // position i still picks the text's line (the first line fills them).
+    static std::int32_t CopyNumber(std::int32_t i) { return i - std::max<std::int32_t>(1, g_run.StartLabelNo) + 1; }
 
     void CopySources(std::int32_t i, Cell cell)
     {
@@ -917,8 +925,10 @@ OutputResult BuildPageCopies(TMatrixObj &m)
     Composition c{m, job};
     TPaintFlags &flags = c.flags;
     CompositionGuard guard(m, job);
-    flags.GlobalCounterRestorePending = false;
-    flags.GlobalCounterIncrementPending = false;
+    // A global counter's action asked for by the last label of the previous
+    // composition of the run (a label printer composes label by label) is
+    // taken at this one's first label; a run starts without one
+    // (ApplyRunPlanToJob).
     job.ShowTextFrames = 0;
     c.objectCount = job.Count();
     m.ObjectCount = c.objectCount;

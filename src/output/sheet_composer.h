@@ -118,8 +118,11 @@ private:
 // so that a run can be checked to read each text's quantities once.
 std::int64_t SheetQuantityReads();
 // The expanded text of the line that serves copy n; a line whose fields
-// changed their own state is written back into the object.
+// changed their own state is written back into the object. The fields see
+// copyNumber (the sheet position n less the empty positions in front of the
+// start label), or n.
 QString TextForCopy(TBMObject &object, std::int32_t n);
+QString TextForCopy(TBMObject &object, std::int32_t n, std::int32_t copyNumber);
 
 // ---- pages ----
 // Card frames of the multi-matrix positions, paint, remove when asked.

@@ -506,8 +506,13 @@ OutputResult PrintWithOrder(const TCounterOrderInput &input, const TSpecialRunHo
     state.Active = true;
     state.Total = std::int32_t(values.size());
     state.LastValue = values.back().toInt();
+    // The copies the print runs with, before a global counter is read: a
+    // counter sharing its number among copies starts ahead by them.
+    const std::optional<std::int32_t> copies = CounterPrintCopies();
+    if (!copies)
+        return OutputResult::Cancelled;
     if (ProgramOptions)
-        ProgramOptions->CopyCount = state.Total;
+        ProgramOptions->CopyCount = *copies;
     // The labels' print side, as the print command's run (PDF runs choose their sides themselves).
     Keep<bool> printSide(SheetRunState().PdfPrintSide);
     if (CurrentJob->OutputMode != OutputMode::Pdf)

@@ -487,7 +487,7 @@ public:
         : m_job(job), m_matrix(SheetMatrix), m_screen(ScreenFactors), m_graphic(SheetTargets().GraphicCanvas),
           m_startLabel(SheetRunState().StartLabelNo), m_fields(PaintFlags.VariableFieldsEnabled),
           m_lastModuleLabel(OutputState().LastModuleLabel), m_listFirstRow(FieldContext().ListFirstRow),
-          m_listLastRow(FieldContext().ListLastRow)
+          m_listLastRow(FieldContext().ListLastRow), m_labelCount(FieldContext().OutputLabelCount)
     {
         if (ProgramOptions) {
             m_copies = ProgramOptions->CopyCount;
@@ -534,6 +534,7 @@ public:
         OutputState().LastModuleLabel = m_lastModuleLabel;
         FieldContext().ListFirstRow = m_listFirstRow;
         FieldContext().ListLastRow = m_listLastRow;
+        FieldContext().OutputLabelCount = m_labelCount;
         if (ProgramOptions) {
             ProgramOptions->CopyCount = m_copies;
             ProgramOptions->ModuleLineAtStart = m_lineAtStart;
@@ -567,6 +568,7 @@ private:
     bool m_fields;
     bool m_lastModuleLabel;
     std::int32_t m_listFirstRow, m_listLastRow;
+    std::int32_t m_labelCount;
     std::int32_t m_copies = 1;
     bool m_lineAtStart = false, m_centerLine = true, m_lineAtEnd = false;
     std::vector<Saved> m_lines;
@@ -1003,6 +1005,42 @@ struct PageRun {
     }
 };
 
+} // namespace
+
+// By every label, copies included, so that a counter going on from the print
+// counter label by label starts its next print after the last value on a
+// label; by the labels without their copies only where nothing but a copies
+// counter (kind 5) read it, whose value stays for the copies of a label.
+std::int64_t PrintCounterGrowth(const TPrintRunPlan &plan, std::int64_t labels, bool complete)
+{
+    const std::int64_t copies = std::max<std::int32_t>(1, plan.Copies);
+    const bool perLabel = PaintFlags.CopiesCounterUsed && !PaintFlags.LabelCounterUsed;
+    if (complete)
+        return perLabel ? std::int64_t(plan.TotalCopies) : std::int64_t(plan.TotalCopies) * copies;
+    return perLabel ? (labels + copies - 1) / copies : labels;
+}
+
+namespace {
+
+// A print whose print counter would pass the largest 32-bit value is
+// refused before anything goes out: counters going on from it would
+// repeat their values. Judged by every label, copies included (the fields
+// are not read yet); counter printing checks its own values.
+bool PrintCounterWouldOverflow(const TBMJob &job, const TPrintRunPlan &plan, const TPrintRunOptions &options)
+{
+    const bool counts = options.Reduced || (SheetRunState().PdfPrintSide && !PaintFlags.UsageCalcActive);
+    if (!counts || CounterPrintState().Active)
+        return false;
+    const std::int64_t labels = std::int64_t(plan.LastCopyLimit) - plan.SkippedLabels;
+    if (std::int64_t(job.PrintedCount) + labels <= INT32_MAX)
+        return false;
+    const QString text = LanguagePropertyDialog().GetText(97012);
+    const QString printed = QString::number(job.PrintedCount), count = QString::number(labels);
+    ShowError(text.contains(QLatin1String("%2")) ? text.arg(printed, count)
+                                                 : text + QLatin1Char(' ') + printed + QStringLiteral(", ") + count);
+    return true;
+}
+
 // The print counter after labels labels of the run went out, in the unit
 // a completed run counts (copies once where a field counts them once); only
 // on the print side, never in the usage calculation's pass. Counter
@@ -1014,12 +1052,7 @@ void CountPrintedLabels(TBMJob &job, const TPrintRunInput &input, const TPrintRu
     const bool complete = labels >= all;
     const std::int32_t before = job.PrintedCount;
     if (options.Reduced || (SheetRunState().PdfPrintSide && !PaintFlags.UsageCalcActive)) {
-        const std::int64_t copies = std::max<std::int32_t>(1, plan.Copies);
-        std::int64_t grown = 0;
-        if (complete)
-            grown = PaintFlags.CopiesCounterUsed ? std::int64_t(plan.TotalCopies) : std::int64_t(plan.TotalCopies) * copies;
-        else
-            grown = PaintFlags.CopiesCounterUsed ? (std::int64_t(labels) + copies - 1) / copies : labels;
+        const std::int64_t grown = PrintCounterGrowth(plan, labels, complete);
         job.PrintedCount = std::int32_t(std::min<std::int64_t>(std::int64_t(job.PrintedCount) + grown, INT32_MAX));
     }
     // Counter printing ends at the last value it printed, whichever side
@@ -1030,11 +1063,11 @@ void CountPrintedLabels(TBMJob &job, const TPrintRunInput &input, const TPrintRu
         job.PrintedCount = CounterPrintState().LastValue;
         return;
     }
-    // The values rise label by label; the highest of those out, the empty
-    // positions in front included, so that none is printed twice. Not the
-    // labels counted above: copies and repeated values are fewer values.
+    // The values rise label by label (the first label printed takes the
+    // first); the highest of those out, so that none is printed twice. Not
+    // the labels counted above: copies and repeated values are fewer values.
     const QStringList &values = FieldContext().CounterValueList;
-    const qsizetype upTo = std::min<qsizetype>(values.size(), qsizetype(labels) + plan.SkippedLabels);
+    const qsizetype upTo = std::min<qsizetype>(values.size(), qsizetype(labels));
     std::optional<std::int32_t> last;
     for (qsizetype i = 0; i < upTo; ++i) {
         bool ok = false;
@@ -1085,13 +1118,19 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
     r.PerSheet = n;
     TPrintRunInput in = input;
     in.PerSheet = n;
+    GlobalCounterOutput *const counterOutput = FieldContext().CounterOutput;
     if (in.Range == PrintRange::Selection)
         in.Rows = TextListRecordCount();
     const TPrintRunPlan plan = PlanPrintRun(in);
+    if (PrintCounterWouldOverflow(job, plan, options)) {
+        if (counterOutput)
+            counterOutput->NoteSent(false);
+        r.Result = OutputResult::Cancelled;
+        return r;
+    }
     // The costing reads the pages and copies of the last sheet output.
     job.SheetPageCount = plan.Pages;
     job.MatrixCopyCount = plan.TotalCopies;
-    GlobalCounterOutput *const counterOutput = FieldContext().CounterOutput;
     // The progress window is up before the document starts: a Cancel
     // pressed since the output began (the Print button's window is up
     // before this run starts it again) or as the window came stops the run
@@ -1305,11 +1344,29 @@ std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet)
     return in;
 }
 
+std::optional<std::int32_t> CounterPrintCopies()
+{
+    const std::int32_t perSheet = CurrentJob ? CountPlatesAcross(*CurrentJob) * CountPlatesDown(*CurrentJob) : 1;
+    std::optional<TPrintRunInput> in = PrintRunInputFromPanel(std::max<std::int32_t>(1, perSheet));
+    if (!in)
+        return std::nullopt;
+    // The selection prints the marked rows (PrintSheets counts them in the reduced list).
+    if (in->Range == PrintRange::Selection)
+        in->Rows = MarkedRowsToPrint();
+    return PlanPrintRun(*in).Copies;
+}
+
 void ApplyRunPlanToJob(TBMJob &job, TMatrixObj &m, const TPrintRunPlan &plan, std::int32_t startLabel)
 {
     SheetRunState().StartLabelNo = std::max<std::int32_t>(1, startLabel);
     PaintFlags.VariableFieldsEnabled = true;
     PaintFlags.CopiesCounterUsed = false;
+    PaintFlags.LabelCounterUsed = false;
+    PaintFlags.GlobalCounterRestorePending = false;
+    PaintFlags.GlobalCounterIncrementPending = false;
+    // The labels the run covers, copies not counted: the global counters
+    // give copies of one label its number and each label its own by it.
+    FieldContext().OutputLabelCount = std::max<std::int32_t>(1, plan.TotalCopies);
     ApplyTextListToJob(job, plan.FirstRow, plan.LastRow, plan.SkippedLabels);
     if (ProgramOptions)
         ProgramOptions->CopyCount = plan.Copies;

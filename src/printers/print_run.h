@@ -55,6 +55,10 @@ struct TPrintRunPlan {
     std::int32_t Pages = 0;
 };
 TPrintRunPlan PlanPrintRun(const TPrintRunInput &in);
+// How far the job's print counter grows when labels labels of the run went
+// out (complete: all of them), by the counters the run's fields read
+// (PaintFlags.CopiesCounterUsed, LabelCounterUsed).
+std::int64_t PrintCounterGrowth(const TPrintRunPlan &plan, std::int64_t labels, bool complete);
 // Copy numbers of page p (1-based): a full sheet, the last lowered to the limit.
 std::int32_t PageFirstCopy(const TPrintRunPlan &plan, std::int32_t perSheet, std::int32_t page);
 std::int32_t PageLastCopy(const TPrintRunPlan &plan, std::int32_t perSheet, std::int32_t page);
@@ -254,6 +258,11 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
 // the range's "To" lies before its "From", or when the selection range
 // has no marked row: a print of no label is refused, not printed blank.
 std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet);
+// While CounterPrintState() is active: the copies of every label the counter
+// print will run with (PlanPrintRun's, by the panel's range), known before a
+// global counter is read, as the print stores them in the options' copies.
+// Nothing, after the panel's message, when its fields do not read.
+std::optional<std::int32_t> CounterPrintCopies();
 
 struct TSheetOutputRun {
     TPrintRunInput Input;

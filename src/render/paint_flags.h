@@ -36,7 +36,6 @@ struct TPaintFlags {
     bool MachineOutputActive = false;
     bool LaserStandardPass = false; // laser image: only engraving mode 1
     bool LaserFramePass = false;    // laser image: only engraving modes 2 and 3
-    bool MachineMirrorY = false;    // the job is mirrored in y for the machine
     std::uint8_t PlateStepCount = 1;
 
     // Output dispatch: around an output of the current job.
@@ -74,6 +73,10 @@ struct TPaintFlags {
     bool GlobalCounterRestorePending = false;
     bool GlobalCounterIncrementPending = false;
     bool CopiesCounterUsed = false;      // a kind-5 counter was expanded
+    // A counter was expanded that goes on from the print counter label by
+    // label (kinds 3 and 4, a formatted counter of kind 0): the print
+    // counter then grows by every label, copies included.
+    bool LabelCounterUsed = false;
     bool GlobalCounterFileInUse = false; // a counter file was marked in use
 
     // Sheet composer: the sheet is painted on the printer graphic canvas,

@@ -570,10 +570,7 @@ void TEngrave::PaintCharacter(TBMObject &o)
         const bool singleSpace = !o.Lines.isEmpty() && o.Lines.first() == QLatin1String(" ");
         if (o.Points.empty() && !singleSpace && PainterHooks.EngravingFont.BuildCharacterStrokes)
             PainterHooks.EngravingFont.BuildCharacterStrokes(o);
-        if (PaintFlags.MachineMirrorY)
-            c.PaintScaleX = 1.0;
-        else
-            c.PaintScaleY = 1.0;
+        c.PaintScaleY = 1.0;
         if (o.FontStyle == 2)
             c.PaintSlant += 0.17453292519943295; // 10 degrees
         const int major = PainterHooks.EngravingFont.FontMajorVersion ? PainterHooks.EngravingFont.FontMajorVersion()

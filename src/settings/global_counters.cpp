@@ -183,7 +183,9 @@ bool ReadCounterFile(TGlobalCounterValues &counter, bool startAhead)
             next.Password = HashCounterPassword(next.Password);
         next.CountCopies = IntValue(ini, "OPTIONS", "COUNTCOPIES", 0) != 0;
     }
-    next.RunningValue = startAhead ? NextCounterValue(next.StoredValue) : next.StoredValue;
+    // Only a counter that shares its number among a label's copies starts
+    // ahead: one that counts copies counts its first label itself.
+    next.RunningValue = startAhead && !next.CountCopies ? NextCounterValue(next.StoredValue) : next.StoredValue;
     next.Loaded = true;
     counter = std::move(next);
     return exists;

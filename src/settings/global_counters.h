@@ -60,7 +60,8 @@ void CommitGlobalCounterValues(TGlobalCounterArray &counters);   // StoredValue 
 // Reads the counter's file into StoredValue, NoOfDigits, Password and
 // CountCopies; a missing file gives 1, 1 digit, no password, no copies and
 // creates nothing. RunningValue := StoredValue, plus one when startAhead
-// (sorted printing of several copies). Sets Loaded. Throws CounterFileError
+// (sorted printing of several copies) and the counter does not count
+// copies. Sets Loaded. Throws CounterFileError
 // for a file that exists but cannot be read or whose value is damaged; the
 // counter is unchanged then.
 void ReadGlobalCounterFile(TGlobalCounterValues &counter, bool startAhead);
@@ -196,8 +197,9 @@ CounterWaitCallback CounterWaitBox(const TLanguagePropertyDialog &store,
                                    std::chrono::milliseconds quiet = std::chrono::milliseconds(1500));
 
 // Sorted printing of several copies (print sort mode not 0, more than one
-// copy) starts a freshly read counter one ahead of its stored value: the
-// startAhead of ReadGlobalCounterFile and GlobalCounterOutput::Use.
+// copy) starts a freshly read counter that does not count copies one ahead
+// of its stored value: the startAhead of ReadGlobalCounterFile and
+// GlobalCounterOutput::Use.
 bool CounterStartsAhead(std::uint8_t printSortMode, std::int32_t copyCount);
 bool CounterStartsAhead(const TProgramOption &options);
 

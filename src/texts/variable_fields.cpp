@@ -105,10 +105,7 @@ QDateTime TFieldContext::Now() const
     return g_lineClock.Now;
 }
 
-TPaintFlags &TFieldContext::PaintFlagsRef() const
-{
-    return Flags ? *Flags : PaintFlags;
-}
+TPaintFlags &TFieldContext::PaintFlagsRef() const { return PaintFlags; }
 
 TBMJob *TFieldContext::JobPtr() const
 {
@@ -422,6 +419,8 @@ QString ExpandCounterField(QString &field, int rowNumber, const TFieldContext &c
     case 3: {
         if (flags.CounterValueListActive)
             return ListValue(context, rowNumber, width);
+        if (kind == 3)
+            context.PaintFlagsRef().LabelCounterUsed = true;
         const std::int64_t extra = kind == 3 ? context.PrintedLabelCount() : 0;
         const std::int64_t start = ParseFieldNumber(startText) + extra;
         const std::int64_t end = ParseFieldNumber(endText) + extra;
@@ -433,6 +432,7 @@ QString ExpandCounterField(QString &field, int rowNumber, const TFieldContext &c
     case 4: {
         if (flags.CounterValueListActive)
             return ListValue(context, rowNumber, width);
+        context.PaintFlagsRef().LabelCounterUsed = true;
         const std::int64_t start = ParseFieldNumber(startText);
         const std::int64_t step = ParseFieldNumber(stepText);
         return PadNumber(start + context.PrintedLabelCount() + steps * step, width);
@@ -528,7 +528,16 @@ QString ExpandFCntField(const QString &field, int rowNumber, const TFieldContext
     const QStringList p = SplitParameters(Parameters(field, QStringLiteral("@#FCNT")), 2);
     const int digits = ParseFieldNumber(p.at(0));
     QString counter = QStringLiteral("@#CNT") + p.at(1) + QStringLiteral("#@");
-    const QString value = ExpandCounterField(counter, rowNumber + context.PrintedLabelCount(), context);
+    // The print counter is added once: kinds 3, 4 and 5 add it themselves,
+    // and a value from counter printing's list is read at the label's own
+    // entry.
+    const int kind = ParseFieldNumber(SplitParameters(p.at(1), 2).at(0));
+    const bool listed = context.PaintFlagsRef().CounterValueListActive && (kind == 0 || kind == 3 || kind == 4);
+    const bool addsPrinted = kind == 3 || kind == 4 || kind == 5;
+    if (kind == 0 && !listed)
+        context.PaintFlagsRef().LabelCounterUsed = true;
+    const std::int64_t row = rowNumber + (listed || addsPrinted ? 0 : std::int64_t(context.PrintedLabelCount()));
+    const QString value = ExpandCounterField(counter, int(std::min<std::int64_t>(row, INT32_MAX)), context);
     return value.size() < digits ? QString(digits - value.size(), QLatin1Char('0')) + value : value;
 }
 

@@ -69,7 +69,6 @@ std::int32_t ParseFieldNumber(const QString &text);
 struct TFieldContext {
     // The current local date and time; empty: the system clock.
     std::function<QDateTime()> Clock;
-    TPaintFlags *Flags = nullptr;             // empty: PaintFlags
     TBMJob *Job = nullptr;                    // empty: CurrentJob (none: printed count 0, no rewrite)
     TProgramOptionValues *Options = nullptr;  // empty: ProgramOptions (none: one copy, no global counters)
     // While an output runs: the locks of its global counters. Without it a
@@ -91,7 +90,7 @@ struct TFieldContext {
 
     // The resolved values.
     QDateTime Now() const;
-    TPaintFlags &PaintFlagsRef() const;
+    TPaintFlags &PaintFlagsRef() const; // PaintFlags
     TBMJob *JobPtr() const;
     TProgramOptionValues *OptionsPtr() const;
     std::int32_t PrintedLabelCount() const;  // the job's printed-label count

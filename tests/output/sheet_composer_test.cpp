@@ -102,7 +102,10 @@ TEST_F(SheetComposerTest, StartLabelLeavesTheFirstCellsEmpty)
     EXPECT_EQ(rects[0]->YL, 500 + CellY(0));
     EXPECT_EQ(rects[1]->XL, 500 + CellX(0));
     EXPECT_EQ(rects[1]->YL, 500 + CellY(1));
-    EXPECT_EQ(texts[0]->Lines.first(), QStringLiteral("Zeile 3"));
+    // The fields count from the first label printed: the empty cells in
+    // front are no labels.
+    EXPECT_EQ(texts[0]->Lines.first(), QStringLiteral("Zeile 1"));
+    EXPECT_EQ(texts[1]->Lines.first(), QStringLiteral("Zeile 2"));
 }
 
 TEST_F(SheetComposerTest, LabelOrderOneFillsDownFirst)

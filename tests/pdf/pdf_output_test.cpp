@@ -1236,6 +1236,71 @@ TEST_F(PdfOutputTest, TheResetCounterAndTheScanValuePrintAsOnAPrinter)
     }
 }
 
+// The PDF output gives a global counter's copies their label's number as a
+// printer does: shared unless the counter counts copies, in either copy
+// order, whatever the start label and the sheet; different labels never
+// share one, and the file holds the last number issued.
+TEST_F(PdfOutputTest, CopiesShareTheirLabelsGlobalNumberAndNoLabelSharesAnothers)
+{
+    options->PdfOptions.OutputDir = out;
+    options->PdfOptions.CREATESUBFOLDER = false;
+    const QString counters = root.filePath(QStringLiteral("counters"));
+    ASSERT_TRUE(QDir().mkpath(counters));
+    options->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
+    options->GlobalCounters[0].Folder = counters;
+    const QString counterFile = QDir(counters).filePath(QStringLiteral("GLOBAL.ini"));
+    QStringList printed;
+    PainterHooks.DrawTrueTypeText = [&printed](TBMObject &header, bool) { printed << header.Lines.value(0); };
+    auto field = BlackText(QStringLiteral("DejaVu Sans"), 0, 500, 1800, QStringLiteral("@#GLOBAL#@"));
+    field->TextFlags.Include(0);
+    field->AddQuantity(1);
+    CurrentJob->AddObject(std::move(field));
+    TBMObject &text = CurrentJob->Items(CurrentJob->Count() - 1);
+    Rows(3);
+    struct Sheet {
+        const char *name;
+        std::int32_t width, length;
+    };
+    for (const Sheet sheet : {Sheet{"one label a sheet", 5000, 3000}, Sheet{"2 x 4", 10000, 12000}})
+        for (const std::uint8_t order : {std::uint8_t(0), std::uint8_t(1)})
+            for (const bool countCopies : {false, true})
+                for (const char *startLabel : {"1", "5"}) {
+                    SCOPED_TRACE(testing::Message() << sheet.name << ", order " << int(order) << ", COUNTCOPIES "
+                                                    << countCopies << ", start label " << startLabel);
+                    CurrentJob->PrinterLayout.MaterialWidth = sheet.width;
+                    CurrentJob->PrinterLayout.MaterialLength = sheet.length;
+                    options->PrintSortMode = order;
+                    options->CopyCount = 3;
+                    panel.startLabel = QString::fromLatin1(startLabel);
+                    {
+                        QFile f(counterFile);
+                        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                        f.write(QByteArray("[COUNTER]\r\nCOUNTER=100\r\n[OPTIONS]\r\nCOUNTCOPIES=")
+                                + (countCopies ? "1" : "0") + "\r\n");
+                    }
+                    int last = 100;
+                    for (int output = 1; output <= 2; ++output) {
+                        text.Lines = QStringList{QStringLiteral("@#GLOBAL#@")};
+                        text.Quantities = QStringList{QStringLiteral("1")};
+                        QStringList expected;
+                        for (int k = 0; k < 9; ++k)
+                            expected << QString::number(last + 1 + (countCopies ? k : order == 1 ? k / 3 : k % 3));
+                        last += countCopies ? 9 : 3;
+                        printed.clear();
+                        EXPECT_EQ(OutputJob(false), OutputResult::Done);
+                        EXPECT_EQ(printed.join(u' ').toStdString(), expected.join(u' ').toStdString())
+                            << "output " << output;
+                        TGlobalCounterValues c = options->GlobalCounters[0];
+                        ReadGlobalCounterFile(c, false);
+                        EXPECT_EQ(c.StoredValue, last);
+                    }
+                    for (const QString &f : Pdfs(out))
+                        QFile::remove(File(f));
+                    notifier.clear();
+                }
+    panel.startLabel = QStringLiteral("1");
+}
+
 // What the page loop shows in the progress window; asks to stop once the
 // bar has reached cancelAt (0: never).
 class RecordingProgress : public TPrintProgress {

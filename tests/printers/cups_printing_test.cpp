@@ -383,6 +383,36 @@ TEST_F(CupsCounterTest, ACancelAtTheFirstStepSendsNothing)
     EXPECT_EQ(CurrentJob->PrintedCount, 18);
 }
 
+// Copies on a queue: copies of a label share its number in either copy
+// order, different labels never share one, from print to print.
+TEST_F(CupsCounterTest, CopiesOfALabelShareItsNumberAndNoOtherLabelDoes)
+{
+    Field(QStringLiteral("@#GLOBAL#@"));
+    options->CopyCount = 3;
+    Rows(3);
+    struct Case {
+        std::uint8_t order;
+        const char *first, *second;
+    };
+    const Case cases[] = {
+        {0, "101 102 103 101 102 103 101 102 103", "104 105 106 104 105 106 104 105 106"},
+        {1, "101 101 101 102 102 102 103 103 103", "104 104 104 105 105 105 106 106 106"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.order));
+        options->PrintSortMode = c.order;
+        counter.StoredValue = 100;
+        WriteGlobalCounterFile(counter);
+        for (const char *expected : {c.first, c.second}) {
+            printed.clear();
+            EXPECT_EQ(OutputJob(false), OutputResult::Done);
+            EXPECT_TRUE(cupsd.WaitUntilIdle());
+            EXPECT_EQ(printed.join(u' ').toStdString(), expected);
+        }
+        EXPECT_EQ(StoredCounter(), 106);
+    }
+}
+
 // A queue that refuses new jobs (cupsreject): the print ends Failed with one
 // message naming the queue and the print system's reason, is not called
 // done, and neither the counter file nor the print counter moves. Taking

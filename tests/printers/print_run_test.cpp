@@ -25,6 +25,7 @@
 #include "output/sheet_composer.h"
 #include "pdf/pdf_document.h"
 #include "platform/printer_service.h"
+#include "printers/extra_print_runs.h"
 #include "printers/marker.h"
 #include "printers/marker_print.h"
 #include "printers/print_progress.h"
@@ -1791,6 +1792,144 @@ TEST_F(PrinterCountersTest, NumbersOfAPdfPrintStoppedBeforeItsFileIsPlacedComeBa
         for (const QString &f : PdfFiles())
             QFile::remove(QDir(PdfOutputFolder()).filePath(f));
     }
+}
+
+// A global counter with copies: copies of a label share its number unless
+// the counter counts copies, in either copy order; different labels never
+// share one, no number is skipped, whatever the start label and the sheet,
+// and the file holds the last number issued, so the next print goes on.
+TEST_F(PrinterCountersTest, CopiesShareTheirLabelsNumberAndNoLabelSharesAnothers)
+{
+    Field(QStringLiteral("@#GLOBAL#@"));
+    options->CopyCount = 3;
+    struct Sheet {
+        const char *name;
+        std::int32_t width, length;
+    };
+    for (const Sheet sheet : {Sheet{"one label a sheet", 5000, 3000}, Sheet{"2 x 4", 10000, 12000}})
+        for (const std::uint8_t order : {std::uint8_t(0), std::uint8_t(1)})
+            for (const bool countCopies : {false, true})
+                for (const char *startLabel : {"1", "5"}) {
+                    SCOPED_TRACE(testing::Message() << sheet.name << ", order " << int(order) << ", COUNTCOPIES "
+                                                    << countCopies << ", start label " << startLabel);
+                    CurrentJob->PrinterLayout.MaterialWidth = sheet.width;
+                    CurrentJob->PrinterLayout.MaterialLength = sheet.length;
+                    options->PrintSortMode = order;
+                    panel.startLabel = QString::fromLatin1(startLabel);
+                    {
+                        QFile f(counterFile);
+                        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                        f.write(QByteArray("[COUNTER]\r\nCOUNTER=100\r\n[OPTIONS]\r\nCOUNTCOPIES=")
+                                + (countCopies ? "1" : "0") + "\r\n");
+                    }
+                    int last = 100;
+                    for (int print = 1; print <= 2; ++print) {
+                        QStringList expected;
+                        for (int k = 0; k < 9; ++k) {
+                            const int label = order == 1 ? k / 3 : k % 3;
+                            expected << QString::number(last + 1 + (countCopies ? k : label));
+                        }
+                        last += countCopies ? 9 : 3;
+                        EXPECT_EQ(PrintOnce().toStdString(), expected.join(u' ').toStdString()) << "print " << print;
+                        EXPECT_EQ(StoredCounter().toStdString(), QByteArray::number(last).toStdString());
+                    }
+                    EXPECT_EQ(notifier.boxes().size(), 0u);
+                    notifier.clear();
+                }
+    panel.startLabel = QStringLiteral("1");
+}
+
+// A formatted counter and the label counters go on from the print counter
+// once: the next print starts after the last value the previous one put on
+// a label, with copies of a copies counter (kind 5) on the label too.
+TEST_F(PrinterCountersTest, LabelCountersGoOnFromPrintToPrintWithoutAValueTwice)
+{
+    struct Case {
+        const char *name;
+        QString field;
+        int rows, copies;
+        const char *first, *second;
+        std::int32_t printed; // the print counter after both
+        const char *startLabel = "1";
+    };
+    const Case cases[] = {
+        {"formatted counter", QStringLiteral("@#FCNT4_4_1_0_1#@"), 6, 1, "0001 0002 0003 0004 0005 0006",
+         "0007 0008 0009 0010 0011 0012", 12},
+        {"formatted counter of kind 0", QStringLiteral("@#FCNT3_0_1_0_1#@"), 3, 1, "001 002 003", "004 005 006", 6},
+        {"label counter beside a copies counter", QStringLiteral("@#CNT4_1_0_1#@@#TEXT0_/#@@#CNT5_1_0_1#@"), 3, 3,
+         "1/1 2/1 3/1 4/2 5/2 6/2 7/3 8/3 9/3", "10/10 11/10 12/10 13/11 14/11 15/11 16/12 17/12 18/12", 18},
+        {"copies counter alone", QStringLiteral("@#CNT5_1_0_1#@"), 3, 3, "1 1 1 2 2 2 3 3 3", "4 4 4 5 5 5 6 6 6", 6},
+        // The empty positions in front of the start label are no labels.
+        {"label counter from label 5", QStringLiteral("@#CNT4_1_0_1#@"), 3, 1, "1 2 3", "4 5 6", 6, "5"},
+        {"formatted counter from label 5", QStringLiteral("@#FCNT4_4_1_0_1#@"), 3, 1, "0001 0002 0003",
+         "0004 0005 0006", 6, "5"},
+    };
+    options->PrintSortMode = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CurrentJob->PrintedCount = 0;
+        options->CopyCount = c.copies;
+        panel.startLabel = QString::fromLatin1(c.startLabel);
+        Rows(c.rows);
+        Field(c.field);
+        EXPECT_EQ(PrintOnce().toStdString(), c.first);
+        EXPECT_EQ(PrintOnce().toStdString(), c.second);
+        EXPECT_EQ(CurrentJob->PrintedCount, c.printed);
+        EXPECT_EQ(notifier.boxes().size(), 0u);
+    }
+    panel.startLabel = QStringLiteral("1");
+}
+
+// A print that would take the print counter past the largest 32-bit value
+// is refused before anything: never clamped, so that no counter repeats.
+TEST_F(PrinterCountersTest, APrintPastTheLargestPrintCounterIsRefusedBeforeAnything)
+{
+    StoreCounter(500);
+    Field(QStringLiteral("@#CNT4_1_0_1#@@#GLOBAL#@"));
+    Rows(10);
+    CurrentJob->PrintedCount = 2147483640;
+    printed.clear();
+    EXPECT_NE(OutputJob(false), OutputResult::Done);
+    ASSERT_EQ(notifier.boxes().size(), 1u);
+    const QString text = notifier.boxes().front().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("97012")) && text.contains(QStringLiteral("2147483640"))) << text.toStdString();
+    EXPECT_TRUE(Texts().isEmpty()) << Texts().join(u' ').toStdString();
+    EXPECT_TRUE(PdfFiles().isEmpty()) << PdfFiles().join(u' ').toStdString();
+    EXPECT_EQ(CurrentJob->PrintedCount, 2147483640);
+    EXPECT_EQ(StoredCounter().toStdString(), "500");
+    // Seven labels still fit.
+    notifier.clear();
+    Rows(7);
+    EXPECT_EQ(PrintOnce().toStdString(),
+              "2147483641501 2147483642502 2147483643503 2147483644504 2147483645505 2147483646506 2147483647507");
+    EXPECT_EQ(CurrentJob->PrintedCount, 2147483647);
+}
+
+// Counter printing (the Counter tab) puts its values on the labels, a
+// formatted counter as a plain one, and keeps every global number once from
+// print to print in the grouped copy order.
+TEST_F(PrinterCountersTest, CounterPrintingPrintsItsValuesAndSkipsNoGlobalNumber)
+{
+    StoreCounter(500);
+    options->PrintSortMode = 1;
+    options->CopyCount = 1;
+    Rows(3);
+    CurrentJob->PrintedCount = 10;
+    Field(QStringLiteral("@#FCNT5_0_1_0_1#@@#TEXT0_/#@@#GLOBAL#@"));
+    TCounterOrderInput in;
+    in.CountText = QStringLiteral("3");
+    in.CopiesText = QStringLiteral("1");
+    const auto print = [&] {
+        printed.clear();
+        EXPECT_EQ(PrintWithOrder(in), OutputResult::Done);
+        return Texts().join(u' ').toStdString();
+    };
+    EXPECT_EQ(print(), "00011/501 00012/502 00013/503");
+    EXPECT_EQ(print(), "00014/504 00015/505 00016/506");
+    EXPECT_EQ(StoredCounter().toStdString(), "506");
+    EXPECT_EQ(CurrentJob->PrintedCount, 16);
+    for (const auto &box : notifier.boxes()) // only the completion messages
+        EXPECT_TRUE(box.text.contains(QStringLiteral("27704"))) << box.text.toStdString();
 }
 
 // The two-colour marker's run prints each row's label page on the job's

@@ -528,6 +528,28 @@ TEST_F(ValentinTest, EveryLabelOfASheetIsSent)
         const QImage last(TValentinConvert::BitmapFileName());
         EXPECT_TRUE(last.convertToFormat(QImage::Format_RGB32) == Netpbm(roll.last()).convertToFormat(QImage::Format_RGB32));
     }
+    // Three copies of three rows, in either copy order: copies of a label
+    // share its number, the three labels have three, and the file keeps
+    // the last.
+    panel.startLabel = QStringLiteral("1");
+    Rows(3);
+    for (const std::uint8_t order : {std::uint8_t(0), std::uint8_t(1)}) {
+        SCOPED_TRACE(int(order));
+        options->PrintSortMode = order;
+        options->CopyCount = 3; // a done output may set it back to 1
+        const QList<QByteArray> labels = print(12000, 12000);
+        ASSERT_EQ(labels.size(), 9);
+        // The pictures (the bits that pad a PCX row are no picture).
+        QList<QImage> images;
+        for (const QByteArray &pcx : labels)
+            images << Netpbm(pcx).convertToFormat(QImage::Format_RGB32);
+        for (int k = 0; k < 9; ++k)
+            for (int j = 0; j < k; ++j) {
+                const bool sameLabel = order == 1 ? k / 3 == j / 3 : k % 3 == j % 3;
+                EXPECT_EQ(images[k] == images[j], sameLabel) << j << " and " << k;
+            }
+        EXPECT_EQ(storedCounter(), 503);
+    }
     EXPECT_TRUE(notifier.boxes().empty());
 }
 

@@ -290,13 +290,20 @@ TEST_F(GlobalCountersTest, ReadingAFile)
     EXPECT_TRUE(c.Loaded);
     EXPECT_FALSE(QFile::exists(CounterPath(QStringLiteral("GLOBAL"))));
 
-    // Found without regard to case; sorted printing of copies starts one ahead.
+    // Found without regard to case; sorted printing of copies starts one
+    // ahead, unless the counter counts the copies (its first label counts).
     WriteText(CounterPath(QStringLiteral("global")),
-              "[counter]\r\ncounter = 10\r\n[Options]\r\nNoOfDigits=5\r\nCOUNTCOPIES=1\r\n");
+              "[counter]\r\ncounter = 10\r\n[Options]\r\nNoOfDigits=5\r\nCOUNTCOPIES=0\r\n");
     ReadGlobalCounterFile(c, true);
     EXPECT_EQ(c.StoredValue, 10);
     EXPECT_EQ(c.RunningValue, 11);
     EXPECT_EQ(c.NoOfDigits, 5);
+    EXPECT_FALSE(c.CountCopies);
+    WriteText(CounterPath(QStringLiteral("global")),
+              "[counter]\r\ncounter = 10\r\n[Options]\r\nNoOfDigits=5\r\nCOUNTCOPIES=1\r\n");
+    ReadGlobalCounterFile(c, true);
+    EXPECT_EQ(c.StoredValue, 10);
+    EXPECT_EQ(c.RunningValue, 10);
     EXPECT_TRUE(c.CountCopies);
 
     // A damaged value must not restart the counter.
