@@ -1,7 +1,9 @@
 // Grouping, ungrouping and deleting the selection. A group is a header
 // (kind 2) and the members that carry its number; grouping objects that
 // already belong to groups remembers the old group in each member's link
-// list, so that ungrouping goes back one level.
+// list, so that ungrouping goes back one level. A barcode, variable text or
+// PDF object is a header of itself alone: grouped, it becomes a member and
+// keeps its own number in its link list.
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
@@ -91,8 +93,9 @@ void TMarkObj::GroupMarked(std::int32_t group, std::uint8_t userGroupFlag)
         TBMObject &o = job->Items(i);
         if (!o.Marked)
             continue;
-        // Headers of groups inside the selection keep their number: their
-        // members name them in their link lists.
+        // Members and headers of single objects take the new number; headers
+        // of groups inside the selection keep theirs: their members name
+        // them in their link lists.
         if (joins[std::size_t(i)]) {
             o.Links.push_back({o.Group, o.GroupIndex, o.GroupOption});
             o.Group = group;
