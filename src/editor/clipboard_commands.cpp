@@ -9,6 +9,7 @@
 #include "editor/pdf_placed_count.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "model/group_lookup.h"
 #include "model/internal_clipboard.h"
 #include "model/program_state.h"
 
@@ -16,7 +17,16 @@ namespace lx {
 
 namespace {
 
-bool IsHeader(const TBMObject &o) { return o.Kind == ObjectKind::DataHeader; }
+bool IsHeader(const TBMObject &o) { return IsGroupHeaderObject(o); }
+
+// The number a group's header carries, or that a grouped barcode, variable
+// text or PDF object (a member header) headed itself; 0 for none.
+std::int32_t HeadedGroup(const TBMObject &o)
+{
+    if (IsHeader(o))
+        return o.Group;
+    return IsMemberHeader(o) ? o.Links.front().LinkGroup : 0;
+}
 
 std::unique_ptr<TBMObject> CopyOf(const TBMObject &source)
 {
@@ -30,17 +40,20 @@ std::unique_ptr<TBMObject> CopyOf(const TBMObject &source)
 std::map<std::int32_t, std::int32_t> FreshGroupNumbers(const TBMJob &job, const TInternalClipboard &clipboard)
 {
     std::set<std::int32_t> used;
-    for (int i = 1; i < job.Count(); ++i)
+    for (int i = 1; i < job.Count(); ++i) {
         used.insert(job.Items(i).Group);
+        for (const TGroupData &link : job.Items(i).Links)
+            used.insert(link.LinkGroup);
+    }
     std::map<std::int32_t, std::int32_t> fresh;
     std::int32_t next = 1;
     for (int i = 0; i < clipboard.Count(); ++i) {
-        const TBMObject &o = clipboard.Items(i);
-        if (o.Group == 0 || !IsHeader(o) || fresh.count(o.Group))
+        const std::int32_t group = HeadedGroup(clipboard.Items(i));
+        if (group == 0 || fresh.count(group))
             continue;
         while (used.count(next))
             ++next;
-        fresh[o.Group] = next;
+        fresh[group] = next;
         used.insert(next);
     }
     return fresh;
@@ -55,7 +68,14 @@ void Renumber(TBMObject &o, const std::map<std::int32_t, std::int32_t> &fresh)
     if (own != fresh.end())
         o.Group = own->second;
     std::vector<TGroupData> links;
+    // A member header keeps its first link, even to group 0 (it was loose):
+    // without one it would be taken for its group's header.
+    const bool memberHeader = IsMemberHeader(o);
     for (TGroupData link : o.Links) {
+        if (memberHeader && link.LinkGroup == 0 && links.empty()) {
+            links.push_back(link);
+            continue;
+        }
         const auto it = fresh.find(link.LinkGroup);
         if (it == fresh.end())
             continue;

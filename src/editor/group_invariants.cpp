@@ -8,6 +8,7 @@
 
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "model/group_lookup.h"
 
 namespace lx {
 
@@ -19,11 +20,14 @@ QStringList GroupInvariantViolations(const TBMJob &job)
         const TBMObject &o = job.Items(i);
         if (o.Kind != ObjectKind::DataHeader)
             continue;
-        if (o.Group != 0)
-            ++headers[o.Group];
-        if (!o.Links.empty())
+        // Only the header of a single object (a text, a barcode, a PDF
+        // object) is grouped as a member; a plain header with links is damage.
+        const bool single = o.TextFlags.Has(0) || o.TextFlags.Has(1) || o.FontType == FontKind::PdfPage;
+        if (!o.Links.empty() && !single)
             problems << QStringLiteral("object %1: the header of group %2 has %3 link(s)")
                             .arg(i).arg(o.Group).arg(o.Links.size());
+        if (o.Group != 0 && IsGroupHeaderObject(o))
+            ++headers[o.Group];
     }
     for (const auto &[group, n] : headers) {
         if (n > 1)
@@ -35,7 +39,7 @@ QStringList GroupInvariantViolations(const TBMJob &job)
     std::map<std::int32_t, std::set<std::int32_t>> outer;
     for (int i = 1; i < job.Count(); ++i) {
         const TBMObject &o = job.Items(i);
-        if (o.Kind == ObjectKind::DataHeader)
+        if (IsGroupHeaderObject(o))
             continue;
         if (o.Group != 0 && !headers.contains(o.Group))
             problems << QStringLiteral("object %1: group %2 has no header").arg(i).arg(o.Group);
@@ -45,7 +49,9 @@ QStringList GroupInvariantViolations(const TBMJob &job)
             const std::int32_t g = link.LinkGroup;
             if (g == 0)
                 continue;
-            if (!headers.contains(g))
+            // A member header's first link is the number it headed itself.
+            const bool ownNumber = IsMemberHeader(o) && &link == &o.Links.front();
+            if (!ownNumber && !headers.contains(g))
                 problems << QStringLiteral("object %1: linked group %2 has no header").arg(i).arg(g);
             if (!seen.insert(g).second)
                 problems << QStringLiteral("object %1: group %2 is twice in its links").arg(i).arg(g);

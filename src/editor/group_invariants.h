@@ -4,7 +4,8 @@
 // edits left the job sound:
 // - every group number other than 0 has at most one header (kind 2), and
 //   every object grouped under a number has that header;
-// - a header's link list is empty;
+// - a group's header has an empty link list; a header with links is a
+//   grouped single object (a text, a barcode, a PDF object), a member;
 // - every group named in a member's link list still has its header, no link
 //   list names a group twice or names the member's own group, and the
 //   nesting the link lists describe has no cycle.

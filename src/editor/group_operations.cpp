@@ -6,6 +6,7 @@
 
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "model/group_lookup.h"
 
 namespace lx {
 
@@ -29,7 +30,7 @@ TBMObject *FindGroupMemberObject(TBMJob &job, std::int32_t group)
 {
     for (int i = 1; i < job.Count(); ++i) {
         TBMObject &o = job.Items(i);
-        if (!IsHeader(o) && (o.Group == group || LinksHold(o, group)))
+        if (!IsGroupHeaderObject(o) && (o.Group == group || LinksHold(o, group)))
             return &o;
     }
     return nullptr;
@@ -50,7 +51,7 @@ int CountGroupMembers(const TBMJob &job, std::int32_t group)
     int n = 0;
     for (int i = 1; i < job.Count(); ++i) {
         const TBMObject &o = job.Items(i);
-        if (!IsHeader(o) && o.Group == group)
+        if (!IsGroupHeaderObject(o) && o.Group == group)
             ++n;
     }
     return n;
@@ -107,7 +108,7 @@ void UpdateAllGroupBounds(TBMJob &job)
         if (o.Group == 0)
             continue;
         byGroup[o.Group].push_back(&o);
-        if (IsHeader(o))
+        if (IsGroupHeaderObject(o))
             headers.push_back(&o);
     }
     for (TBMObject *h : headers) {

@@ -10,12 +10,13 @@ namespace lx {
 class TBMJob;
 class TBMObject;
 
-// The first non-header object whose group number is g or whose link list holds g.
+// The first non-header object whose group number is g or whose link list
+// holds g; a member header (model/group_lookup.h) is a member here.
 TBMObject *FindGroupMemberObject(TBMJob &job, std::int32_t group);
 // The first non-header object of group g with mark number `number` (the
 // character with that number of a text).
 TBMObject *FindObjectByGroupAndNumber(TBMJob &job, std::int32_t group, std::int32_t number);
-// Non-header objects of group g.
+// Non-header objects of group g, member headers included.
 int CountGroupMembers(const TBMJob &job, std::int32_t group);
 // Text headers: kind 2 with the variable or the fixed text flag.
 int CountTextGroups(const TBMJob &job);

@@ -68,7 +68,11 @@ TObjectInfoTexts SelectionInfo(const TMarkObj &selection, const TBMJob &job)
         if (o->ScaleY != 0)
             t.Values[1] = QString::number(o->ScaleX / o->ScaleY * 100, 'f', 1) + QStringLiteral(" %");
         double height = 0;
-        if (o->TextFlags.Has(1) && o->TextFlags.Has(4) && o->TextFlags.Has(5) && o->LineCount() > 0) {
+        // A variable text's lines are its values, not lines of the text:
+        // its height is its frame's, whatever else it carries.
+        if (o->TextFlags.Has(0)) {
+            height = o->Height;
+        } else if (o->TextFlags.Has(1) && o->TextFlags.Has(4) && o->TextFlags.Has(5) && o->LineCount() > 0) {
             const double lines = (o->LineCount() - 1) * o->LineSpacing + 1;
             height = lines != 0 ? o->Height / lines : 0;
         } else if (o->TextFlags.Has(1)) {

@@ -29,14 +29,15 @@ constexpr TColor White = 0xFFFFFF;
 TBMJob *Job() { return CurrentJob.get(); }
 
 bool IsHeader(const TBMObject &o) { return o.Kind == ObjectKind::DataHeader; }
-bool IsTopLevel(const TBMObject &o) { return o.Group == 0 || IsHeader(o); }
+// A grouped barcode, variable text or PDF object (a member header) is a member.
+bool IsTopLevel(const TBMObject &o) { return o.Group == 0 || IsGroupHeaderObject(o); }
 bool IsTextHeader(const TBMObject &o) { return IsHeader(o) && (o.TextFlags.Has(0) || o.TextFlags.Has(1)); }
 
 bool HasGroupMember(const TBMJob &job, std::int32_t group)
 {
     for (int i = 1; i < job.Count(); ++i) {
         const TBMObject &o = job.Items(i);
-        if (o.Group == group && !IsHeader(o))
+        if (o.Group == group && !IsGroupHeaderObject(o))
             return true;
     }
     return false;
@@ -299,7 +300,7 @@ void TMarkObj::MarkGroups(std::int32_t group, bool withBounds, const TGroupIndex
             continue;
         inner.clear();
         const auto mark = [&](TBMObject &o) {
-            if (IsHeader(o)) {
+            if (IsGroupHeaderObject(o)) {
                 if (!withBounds) {
                     o.Marked = 1;
                     o.GroupIndex = ++MarkCounter;
@@ -417,19 +418,19 @@ void TMarkObj::RecalcBounds()
     std::unordered_set<std::int32_t> nestedInHeaded;
     for (int i = 1; job && i < job->Count(); ++i) {
         const TBMObject &o = job->Items(i);
-        if (o.Marked && IsHeader(o) && o.Group != 0)
+        if (o.Marked && IsGroupHeaderObject(o) && o.Group != 0)
             headed.insert(o.Group);
     }
     for (int i = 1; job && !headed.empty() && i < job->Count(); ++i) {
         const TBMObject &o = job->Items(i);
-        if (!o.Marked || IsHeader(o) || !headed.contains(o.Group))
+        if (!o.Marked || IsGroupHeaderObject(o) || !headed.contains(o.Group))
             continue;
         for (const TGroupData &link : o.Links)
             if (link.LinkGroup != 0 && link.LinkGroup != o.Group)
                 nestedInHeaded.insert(link.LinkGroup);
     }
     const auto covered = [&](const TBMObject &o) {
-        return IsHeader(o) ? nestedInHeaded.contains(o.Group) : o.Group != 0 && headed.contains(o.Group);
+        return IsGroupHeaderObject(o) ? nestedInHeaded.contains(o.Group) : o.Group != 0 && headed.contains(o.Group);
     };
     bool first = true;
     // Damaged links can leave every header covered by another: then all count.

@@ -1,7 +1,9 @@
 // Grouping, ungrouping and deleting the selection. A group is a header
 // (kind 2) and the members that carry its number; grouping objects that
 // already belong to groups remembers the old group in each member's link
-// list, so that ungrouping goes back one level.
+// list, so that ungrouping goes back one level. A barcode, variable text or
+// PDF object is a header of itself alone: grouped, it becomes a member and
+// keeps its own number in its link list.
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
@@ -21,7 +23,9 @@ namespace lx {
 
 namespace {
 
-bool IsHeader(const TBMObject &o) { return o.Kind == ObjectKind::DataHeader; }
+// The header of a group; a grouped barcode, variable text or PDF object
+// (a member header) is one of its members.
+bool IsHeader(const TBMObject &o) { return IsGroupHeaderObject(o); }
 
 void UniteEnclosing(TBMObject &into, const TBMObject &o)
 {
@@ -69,17 +73,30 @@ void TMarkObj::GroupMarked(std::int32_t group, std::uint8_t userGroupFlag)
         TBMJob::CopyObject(*DefaultObject, *header);
     header->Group = group;
     header->Kind = ObjectKind::DataHeader;
+    // A group's header is never a text, whatever the default object says.
+    header->TextFlags.Exclude(0);
+    header->TextFlags.Exclude(1);
     header->Marked = 1;
     header->GroupOption = userGroupFlag;
+
+    // Decided before any number changes: a header of a single object (a
+    // barcode, a variable text, a PDF object) has nothing that could carry
+    // the new number for it, so it joins as a member does.
+    std::vector<bool> joins(std::size_t(job->Count()), false);
+    for (int i = 1; i < job->Count(); ++i) {
+        const TBMObject &o = job->Items(i);
+        joins[std::size_t(i)] = o.Marked && (!IsHeader(o) || JoinsGroupAsMember(*job, o));
+    }
 
     bool first = true;
     for (int i = 1; i < job->Count(); ++i) {
         TBMObject &o = job->Items(i);
         if (!o.Marked)
             continue;
-        // Headers of groups inside the selection keep their number: their
-        // members name them in their link lists.
-        if (!IsHeader(o)) {
+        // Members and headers of single objects take the new number; headers
+        // of groups inside the selection keep theirs: their members name
+        // them in their link lists.
+        if (joins[std::size_t(i)]) {
             o.Links.push_back({o.Group, o.GroupIndex, o.GroupOption});
             o.Group = group;
         }
@@ -118,6 +135,8 @@ void TMarkObj::Ungroup()
     bool changed = false;
     // Marking a group's objects a second time in this pass marks nothing new.
     std::unordered_set<std::int32_t> markedGroups;
+    // Member headers given back their own number head nothing to dissolve.
+    std::unordered_set<const TBMObject *> restored;
     for (int i = 1; i < job->Count(); ++i) {
         TBMObject &p = job->Items(i);
         if (!p.Marked || IsHeader(p) || !p.GroupOption)
@@ -132,6 +151,8 @@ void TMarkObj::Ungroup()
             }
         }
         if (!p.Links.empty()) {
+            if (p.Kind == ObjectKind::DataHeader)
+                restored.insert(&p);
             const TGroupData link = p.Links.back();
             p.Links.pop_back();
             p.Group = link.LinkGroup;
@@ -147,7 +168,7 @@ void TMarkObj::Ungroup()
     // The dissolved groups' headers; text headers carry flag 0 and stay.
     for (int i = job->Count() - 1; i >= 1; --i) {
         TBMObject &h = job->Items(i);
-        if (h.Marked && IsHeader(h) && h.Group != 0 && h.GroupOption) {
+        if (h.Marked && IsHeader(h) && h.Group != 0 && h.GroupOption && !restored.contains(&h)) {
             CountPlacedPDFObject(*job, h, -1);
             Forget(&h);
             job->DeleteObject(i);

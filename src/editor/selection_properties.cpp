@@ -25,7 +25,8 @@ TColor SubstrateColour() { return ProgramOptions ? ProgramOptions->ColorSubstrat
 TColor BreachColour() { return ProgramOptions ? ProgramOptions->ColorBreach : 0x800000; }
 
 bool IsHeader(const TBMObject &o) { return o.Kind == ObjectKind::DataHeader; }
-bool IsTopLevel(const TBMObject &o) { return o.Marked && (o.Group == 0 || IsHeader(o)); }
+// A grouped barcode, variable text or PDF object (a member header) is a member.
+bool IsTopLevel(const TBMObject &o) { return o.Marked && (o.Group == 0 || IsGroupHeaderObject(o)); }
 bool IsTextHeader(const TBMObject &o) { return IsHeader(o) && (o.TextFlags.Has(0) || o.TextFlags.Has(1)); }
 
 // Every marked object from index 1.
@@ -89,7 +90,7 @@ struct OuterUnits {
     explicit OuterUnits(const TBMJob &job) : nested(NestedGroups(job)) {}
     bool operator()(const TBMObject &o) const
     {
-        return o.Marked && (o.Group == 0 || (IsHeader(o) && !nested.contains(o.Group)));
+        return o.Marked && (o.Group == 0 || (IsGroupHeaderObject(o) && !nested.contains(o.Group)));
     }
     std::unordered_set<std::int32_t> nested;
 };

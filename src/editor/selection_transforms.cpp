@@ -27,7 +27,8 @@ namespace {
 constexpr double Pi = std::numbers::pi;
 
 bool IsHeader(const TBMObject &o) { return o.Kind == ObjectKind::DataHeader; }
-bool IsTopLevel(const TBMObject &o) { return o.Group == 0 || IsHeader(o); }
+// A grouped barcode, variable text or PDF object (a member header) is a member.
+bool IsTopLevel(const TBMObject &o) { return o.Group == 0 || IsGroupHeaderObject(o); }
 bool KeepsPoints(const TBMObject &o) { return o.Kind == ObjectKind::Polyline || o.Kind == ObjectKind::DrillMark; }
 
 void MoveFrame(TBMObject &o, std::int32_t dx, std::int32_t dy)
@@ -183,7 +184,7 @@ void ScaleMarked(TMarkObj &selection, std::uint8_t anchor, bool refresh, double 
             fyo = Real6Precision(std::fabs(fx * std::sin(alpha) + fy * std::cos(alpha)));
         }
         // 3.
-        const bool inGroup = o.Group != 0 && (!IsHeader(o) || IsNestedGroup(*job, o.Group));
+        const bool inGroup = o.Group != 0 && (!IsGroupHeaderObject(o) || IsNestedGroup(*job, o.Group));
         PrepareScaleByFactors(o, inGroup, fxo, fyo);
         o.Width = RoundToInt32(fxo * o.Width);
         o.Height = RoundToInt32(fyo * o.Height);
@@ -430,7 +431,7 @@ void AlignMarked(TMarkObj &, std::uint8_t horizontal, std::uint8_t vertical, boo
         const std::int64_t hh = std::int64_t(std::nearbyint((std::int64_t(ref->YR) - ref->YL) / 2.0));
         const std::int32_t dx = ClampToInt32(std::int64_t(std::nearbyint(plateW / 2.0)) - hw - ref->XL);
         const std::int32_t dy = ClampToInt32(std::int64_t(std::nearbyint(plateH / 2.0)) - hh - ref->YL);
-        if (IsHeader(*ref)) {
+        if (IsGroupHeaderObject(*ref)) {
             if (!IsNestedGroup(*job, ref->Group))
                 job->MoveGroup(ref->Group, dx, dy);
         } else {
@@ -446,7 +447,7 @@ void AlignMarked(TMarkObj &, std::uint8_t horizontal, std::uint8_t vertical, boo
         TBMObject &o = job->Items(i);
         if (!o.Marked || &o == ref)
             continue;
-        if (IsHeader(o)) {
+        if (IsGroupHeaderObject(o)) {
             if (IsNestedGroup(*job, o.Group))
                 continue;
             const Frame f = AlignedFrame({o.XL, o.YL, o.XR, o.YR}, refFrame, horizontal, vertical, plateCentre,
@@ -479,7 +480,7 @@ void SetRotation(TBMJob &job, std::int32_t group, std::int32_t value, int mode)
         TBMObject &o = job.Items(i);
         if (group == 0 ? !o.Marked : o.Group != group)
             continue;
-        const bool member = o.Group != 0 && !IsHeader(o);
+        const bool member = o.Group != 0 && !IsGroupHeaderObject(o);
         if ((mode == 0 && member) || (mode == 1 && !member)) {
             o.Rotation = value;
             o.ClearPoints();

@@ -12,6 +12,7 @@
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
 #include "model/bm_job.h"
+#include "model/group_lookup.h"
 #include "model/job_file_errors.h"
 #include "model/job_file_header.h"
 #include "model/job_file_versions.h"
@@ -234,6 +235,7 @@ SymbolLoadResult LoadSymbol(const QString &fileName, bool previewOnly, QString *
             o->Marked = 1;
             job.AddObject(std::move(o));
         }
+        DropTextFlagsOfGroupHeaders(job);
         const std::int32_t group = job.NextFreeGroup();
         if (ObjectSelection) {
             ObjectSelection->GroupMarked(group, 1);

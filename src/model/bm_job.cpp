@@ -387,9 +387,13 @@ std::int16_t TBMJob::NextObjectID()
 
 std::int32_t TBMJob::NextFreeGroup() const
 {
+    // A number a link list remembers comes back on ungrouping: it stays taken.
     std::set<std::int32_t> used;
-    for (std::size_t i = 1; i < m_objects.size(); ++i)
+    for (std::size_t i = 1; i < m_objects.size(); ++i) {
         used.insert(m_objects[i]->Group);
+        for (const TGroupData &link : m_objects[i]->Links)
+            used.insert(link.LinkGroup);
+    }
     std::int32_t g = 1;
     for (auto it = used.lower_bound(1); it != used.end() && *it == g; ++it)
         ++g;

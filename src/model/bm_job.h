@@ -250,7 +250,8 @@ public:
     static void CopyObject(const TBMObject &source, TBMObject &target);
     // ObjectIdCounter + 1 in 16-bit signed arithmetic (32767 is followed by -32768).
     std::int16_t NextObjectID();
-    // The smallest group number from 1 up that no object after the plate uses.
+    // The smallest group number from 1 up that no object after the plate uses
+    // or remembers in its link list.
     std::int32_t NextFreeGroup() const;
     // The highest group number after the plate; 0 when none is above 0.
     std::int32_t MaxGroupNumber() const;

@@ -9,10 +9,62 @@ namespace {
 
 bool IsHeaderOf(const TBMObject &o, std::int32_t group)
 {
-    return o.Kind == ObjectKind::DataHeader && o.Group == group;
+    return IsGroupHeaderObject(o) && o.Group == group;
 }
 
 } // namespace
+
+bool IsMemberHeader(const TBMObject &o)
+{
+    return o.Kind == ObjectKind::DataHeader && !o.Links.empty();
+}
+
+bool IsGroupHeaderObject(const TBMObject &o)
+{
+    return o.Kind == ObjectKind::DataHeader && o.Links.empty();
+}
+
+bool JoinsGroupAsMember(const TBMJob &job, const TBMObject &header)
+{
+    if (header.Kind != ObjectKind::DataHeader)
+        return false;
+    if (IsMemberHeader(header) || header.Group == 0)
+        return true;
+    for (const auto &o : job.Objects()) {
+        if (o.get() != &header && o->Group == header.Group && o->Kind != ObjectKind::Plate)
+            return false;
+        for (const TGroupData &link : o->Links) {
+            if (link.LinkGroup == header.Group)
+                return false;
+        }
+    }
+    return true;
+}
+
+int DropTextFlagsOfGroupHeaders(TBMJob &job)
+{
+    // Groups with a member that is no letter of a text of its own: another
+    // kind of object, or a letter that came from a text grouped in (it
+    // remembers that text in its links).
+    std::unordered_set<std::int32_t> grouped;
+    for (int i = 1; i < job.Count(); ++i) {
+        const TBMObject &o = job.Items(i);
+        if (o.Group == 0 || IsGroupHeaderObject(o))
+            continue;
+        if (o.Kind != ObjectKind::Character || !o.Links.empty())
+            grouped.insert(o.Group);
+    }
+    int changed = 0;
+    for (int i = 1; i < job.Count(); ++i) {
+        TBMObject &o = job.Items(i);
+        if (IsGroupHeaderObject(o) && (o.TextFlags.Has(0) || o.TextFlags.Has(1)) && grouped.contains(o.Group)) {
+            o.TextFlags.Exclude(0);
+            o.TextFlags.Exclude(1);
+            ++changed;
+        }
+    }
+    return changed;
+}
 
 int FindGroupHeader(const TBMJob &job, std::int32_t group)
 {
@@ -71,7 +123,7 @@ TGroupIndex::TGroupIndex(const TBMJob &job)
             continue;
         Entry &e = m_groups[o.Group];
         e.Members.push_back(i);
-        if (o.Kind == ObjectKind::DataHeader)
+        if (IsGroupHeaderObject(o))
             e.Headers.push_back(i);
         else
             e.HasMember = true;

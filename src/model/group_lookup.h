@@ -10,8 +10,28 @@ namespace lx {
 class TBMJob;
 class TBMObject;
 
+// A data header of a single object (a barcode, a variable text, a PDF
+// object) that was grouped: it belongs to its group as any member does, and
+// its link list keeps the number it had before. A group's own header never
+// has links.
+bool IsMemberHeader(const TBMObject &o);
+// A data header that heads its group (kind 2, not a member).
+bool IsGroupHeaderObject(const TBMObject &o);
+
+// Whether a header of group g joins a new group as a member when it is
+// grouped: a member already, a header of group 0, or a header whose group
+// has nothing else in it (no other object carries its number, no link list
+// names it).
+bool JoinsGroupAsMember(const TBMJob &job, const TBMObject &header);
+
+// A header saved with a text flag that heads objects other than a text's
+// own letters (a group made while the default object carried the fixed-text
+// flag) is a group's header: its text flags 0 and 1 are dropped. Gives the
+// number of headers changed.
+int DropTextFlagsOfGroupHeaders(TBMJob &job);
+
 // 0-based index of the first data header (kind 2) of group g in list
-// order, -1 when the group has none.
+// order, -1 when the group has none. Member headers are not the group's.
 int FindGroupHeader(const TBMJob &job, std::int32_t group);
 
 // The same result, starting from the remembered lookup when it still fits;
@@ -33,9 +53,10 @@ public:
     // 0-based places of the group's objects after the plate, in list order;
     // empty for group 0 and for a group without objects.
     const std::vector<int> &Members(std::int32_t group) const;
-    // 0-based places of its data headers after the plate, in list order.
+    // 0-based places of its data headers after the plate, in list order
+    // (member headers are members).
     const std::vector<int> &Headers(std::int32_t group) const;
-    // True when an object of the group is not a data header.
+    // True when an object of the group is not its data header.
     bool HasMember(std::int32_t group) const;
     // True when g occurs as LinkGroup in some object's Links (IsNestedGroup).
     bool IsNested(std::int32_t group) const { return m_linked.contains(group); }

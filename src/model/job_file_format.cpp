@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "model/group_lookup.h"
 #include "model/job_file_versions.h"
 #include "platform/byte_stream.h"
 
@@ -94,6 +95,7 @@ std::unique_ptr<TJobFileContent> ReadOnce(ByteReader &in, const TBMJob &base, co
                 throw JobFileFormatError(std::string("the file ends inside a block after the objects: ") + e.what());
             }
             c->Job.ReconcilePartList();
+            DropTextFlagsOfGroupHeaders(c->Job);
         }
         c->Machine = ctx.Machine;
         c->MachineGroupRead = ctx.MachineGroupRead;

@@ -207,8 +207,9 @@ bool TBMObject::GetTransformedPoint(int i, TPoint &p, std::uint8_t &flag, const 
 
     if (Group != 0) {
         const TBMJob &j = JobOrCurrent(job);
-        if (Kind == ObjectKind::DataHeader) {
-            // A data header's own angles are its group transform.
+        if (Kind == ObjectKind::DataHeader && Links.empty()) {
+            // A data header's own angles are its group transform; a grouped
+            // barcode or variable text keeps its own, as any member does.
             s = r = 0;
             if (TextFlags.Has(1) && IsNestedGroup(j, Group))
                 return false;

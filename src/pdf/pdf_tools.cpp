@@ -63,6 +63,9 @@ TBMObject *TPDFTools::NewPDFObject(const QString &name)
     object->Kind = ObjectKind::DataHeader;
     object->ClearLines();
     object->FontType = FontKind::PdfPage;
+    // A header of one object, as a fixed text's is: locks and list pages look for it.
+    object->TextFlags.Exclude(0);
+    object->TextFlags.Include(1);
     TPDFData &d = object->PDFData;
     d.FileName.clear();
     d.PositionName.clear();

@@ -370,8 +370,9 @@ void TEngrave::DrawObjectPath(std::int32_t xl, std::int32_t yl, std::int32_t xr,
     c.PaintAngle = TenthsToRadians(o.Rotation);
     c.PaintSlant = TenthsToRadians(o.Slant);
     if (o.Group != 0 && job) {
-        if (o.Kind == ObjectKind::DataHeader) {
-            // A header's turn is its group's.
+        if (o.Kind == ObjectKind::DataHeader && o.Links.empty()) {
+            // A header's turn is its group's; a grouped barcode or variable
+            // text (a member header) keeps its own, as any member does.
             c.PaintAngle = 0;
             c.PaintSlant = 0;
             if (o.TextFlags.Has(1) && IsNestedGroup(*job, o.Group))

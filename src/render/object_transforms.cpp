@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "model/bm_job.h"
+#include "model/group_lookup.h"
 #include "model/program_state.h"
 #include "platform/int32_math.h"
 
@@ -61,7 +62,7 @@ TBMObject *FindGroupHeader(std::int32_t group)
     TBMJob &job = *CurrentJob;
     for (int i = 1; i < job.Count(); ++i) {
         TBMObject &o = job.Items(i);
-        if (o.Kind == ObjectKind::DataHeader && o.Group == group)
+        if (IsGroupHeaderObject(o) && o.Group == group)
             return &o;
     }
     return nullptr;

@@ -879,7 +879,8 @@ void TEngrave::GroupBounds(std::int32_t group)
         TBMObject &o = job.Items(i);
         if (o.Group != group)
             continue;
-        if (o.Kind == ObjectKind::DataHeader && !header) {
+        // A grouped barcode or variable text is a member: its box counts.
+        if (IsGroupHeaderObject(o) && !header) {
             header = &o;
             continue;
         }

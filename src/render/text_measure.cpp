@@ -9,6 +9,7 @@
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/character_font.h"
+#include "model/group_lookup.h"
 #include "platform/code_page.h"
 #include "render/engraving_font.h"
 #include "render/engraving_text_strokes.h"
@@ -80,7 +81,8 @@ TTextGroupIndex::TTextGroupIndex(TBMJob &job)
     const int limit = job.Count();
     for (int i = 1; i < job.Count(); ++i) {
         TBMObject &o = job.Items(i);
-        if (o.Group == 0)
+        // A grouped barcode or variable text is no text of its group.
+        if (o.Group == 0 || IsMemberHeader(o))
             continue;
         Entry &e = m_groups[o.Group];
         if (o.Kind == ObjectKind::DataHeader) {
@@ -122,7 +124,7 @@ TTextGroupFound FindTextGroup(TBMJob &job, std::int32_t group)
     int missing = -1;
     for (int i = 1; i < job.Count() && missing != 0; ++i) {
         TBMObject &o = job.Items(i);
-        if (o.Group != group)
+        if (o.Group != group || IsMemberHeader(o))
             continue;
         if (o.Kind != ObjectKind::DataHeader) {
             if (Take(byNumber, o, limit) && missing > 0)

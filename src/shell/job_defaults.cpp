@@ -40,8 +40,11 @@ void ApplyObjectDefaults(TBMObject &d, TBMJob &job, const TProgramOptionValues &
     d.FontStyle = o.FontStyle & (FontBold | FontItalic);
     d.TrueType = o.UseTT ? 1 : 0;
     d.FontType = o.UseTT ? 1 : 0;
+    // Only the text-fitting flags: every object is made from the default
+    // one, and a kind bit here would make each of them a text.
     d.TextFlags.Bits = o.TextFrameFlags & 0xFFFFFFu;
-    d.TextFlags.Include(1); // a text object
+    d.TextFlags.Exclude(0);
+    d.TextFlags.Exclude(1);
     d.LineSpacing = o.LineDist / 100.0;
     d.CharSpacing = o.CharDistance / 100.0;
     d.FontName = o.Font;

@@ -1273,7 +1273,8 @@ TTextTable::ApplyResult TTextTable::Apply(std::optional<TTextTableCellError> *er
         if (o->Width == 0 && o->LineCount() == 1 && o->GetLine(1).isEmpty()) {
             o->Width = o->Height;
             if ((o->TextFlags.Bits & F::FitMask) == 0 && DefaultObject)
-                o->TextFlags = DefaultObject->TextFlags;
+                o->TextFlags.Bits = (DefaultObject->TextFlags.Bits & ~(F::Variable | F::Fixed))
+                                    | (o->TextFlags.Bits & (F::Variable | F::Fixed));
         }
     }
     LayOutRows();

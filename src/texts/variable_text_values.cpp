@@ -195,6 +195,7 @@ int TVariableTextEditor::Confirm(TBMJob &job, TBMObject **made)
         o->VariableGraphic = VariableGraphic ? 1 : 0;
         o->Group = job.NextFreeGroup();
         o->GroupIndex = 0;
+        o->TextFlags.Exclude(1); // a default object read from an older job may carry it
         o->TextFlags.Include(0);
         o->XL = TextRect.Left;
         o->XR = TextRect.Right;

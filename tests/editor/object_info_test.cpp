@@ -50,6 +50,33 @@ TEST_F(EditCommandsTest, InfoOfOneSelectedObjectOrText)
     EXPECT_EQ(SelectionInfo(Selection(), Job()), TObjectInfoTexts{});
 }
 
+// A variable text's height is its frame's, with its values as lines and
+// whether or not it carries the fixed-text flag too (as one made from an
+// older job's default object does).
+TEST_F(EditCommandsTest, InfoOfAVariableTextShowsItsHeight)
+{
+    TBMObject &v = AddRect(1000, 1000, 5000, 1600);
+    v.Kind = ObjectKind::DataHeader;
+    v.Group = 1;
+    v.Lines = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+               QStringLiteral("5")};
+    v.LineSpacing = 1.5;
+    v.Height = 600;
+    v.Size = 86;
+    Selection().MarkObject(v);
+    for (const bool fixedFlagToo : {false, true}) {
+        SCOPED_TRACE(fixedFlagToo);
+        v.TextFlags.Bits = 0;
+        for (int e : {0, 4, 5})
+            v.TextFlags.Include(e);
+        if (fixedFlagToo)
+            v.TextFlags.Include(1);
+        const TObjectInfoTexts t = SelectionInfo(Selection(), Job());
+        EXPECT_EQ(t.Kind, ObjectInfoKind::Text);
+        EXPECT_EQ(t.Values[2], QStringLiteral("6.00"));
+    }
+}
+
 TEST_F(EditCommandsTest, GroupingNeedsTwoUnits)
 {
     TBMObject &a = AddRect(1000, 1000, 2000, 2000);

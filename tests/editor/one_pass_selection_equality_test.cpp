@@ -1,7 +1,8 @@
 // Frame selection and deletion of the marked objects walk the job once with
 // a group index. The walks they replaced stand here as they were; both run
 // over many random jobs of groups, headers, links (nested, to missing
-// headers, to group 0, a header with links as in a damaged file) and marks.
+// headers, to group 0, a header with links: a grouped barcode, variable text
+// or PDF object, which is a member of its group, not its header) and marks.
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
 #include "editor_test_job.h"
@@ -66,16 +67,25 @@ std::vector<std::int32_t> MarkedTags(const TBMJob &job)
 
 // ---- the earlier walks ----
 
-int EarlierHeaderIndex(const TBMJob &job, std::int32_t group)
+// A group's own header; a header with links is a member of the group.
+bool EarlierGroupHeader(const TBMObject &o) { return o.Kind == ObjectKind::DataHeader && o.Links.empty(); }
+
+// heads: the group headers as the walk began (a member header whose links
+// the walk takes away heads nothing).
+int EarlierHeaderIndex(const TBMJob &job, std::int32_t group, const std::unordered_set<const TBMObject *> &heads)
 {
     for (int i = 1; i < job.Count(); ++i)
-        if (job.Items(i).Kind == ObjectKind::DataHeader && job.Items(i).Group == group)
+        if (heads.contains(&job.Items(i)) && job.Items(i).Group == group)
             return i;
     return -1;
 }
 
 void EarlierDeleteMarked(TBMJob &job)
 {
+    std::unordered_set<const TBMObject *> heads;
+    for (int i = 1; i < job.Count(); ++i)
+        if (EarlierGroupHeader(job.Items(i)))
+            heads.insert(&job.Items(i));
     std::unordered_set<std::int32_t> headerless;
     int i = 1;
     while (i < job.Count()) {
@@ -94,7 +104,7 @@ void EarlierDeleteMarked(TBMJob &job)
             p->Links.pop_back();
             if (g == 0 || headerless.contains(g))
                 continue;
-            const int h = EarlierHeaderIndex(job, g);
+            const int h = EarlierHeaderIndex(job, g, heads);
             if (h < 0) {
                 headerless.insert(g);
                 continue;
@@ -116,7 +126,7 @@ struct EarlierFrame {
 bool EarlierHasMember(const TBMJob &job, std::int32_t g)
 {
     for (int i = 1; i < job.Count(); ++i)
-        if (job.Items(i).Group == g && job.Items(i).Kind != ObjectKind::DataHeader)
+        if (job.Items(i).Group == g && !EarlierGroupHeader(job.Items(i)))
             return true;
     return false;
 }
@@ -145,7 +155,7 @@ void EarlierMarkGroups(TBMJob &job, std::int32_t group, EarlierFrame &f)
             TBMObject &o = job.Items(i);
             if (o.Group != g)
                 continue;
-            if (o.Kind == ObjectKind::DataHeader) {
+            if (EarlierGroupHeader(o)) {
                 if (!o.Marked) {
                     o.Marked = 1;
                     o.GroupIndex = ++f.Counter;

@@ -95,6 +95,28 @@ TEST_F(SurfaceRepaintTest, ObjectsDrillCrossesAndTheGridOrigin)
     EXPECT_EQ(GraphGrid->OriginY, ScreenFactors.OriginY + ModelToPixels(20000));
 }
 
+// A repaint gives a group's header the box of its members: a barcode
+// grouped with a rectangle is one of them and keeps its own box.
+TEST_F(SurfaceRepaintTest, AGroupedBarcodeKeepsItsBoxThroughARepaint)
+{
+    TEngrave engine;
+    EngraveEngine = &engine;
+    Job().ShowTextFrames = 1; // group boxes are drawn with the text frames
+    AddRect(3000, 3000, 9000, 6000);
+    TBMObject &code = AddRect(12000, 3000, 20000, 5000);
+    code.Kind = ObjectKind::DataHeader;
+    code.Group = 1;
+    code.TextFlags.Include(1);
+    code.FontType = FontKind::Barcode;
+    code.AddLine(QStringLiteral("12345"));
+    Selection().MarkAll();
+    Selection().GroupMarked(Job().NextFreeGroup(), 1);
+    const TBMObject &header = Job().Items(Job().Count() - 1);
+    ASSERT_TRUE(Render());
+    EXPECT_EQ((TRectL{code.XL, code.YL, code.XR, code.YR}), (TRectL{12000, 3000, 20000, 5000}));
+    EXPECT_EQ((TRectL{header.UXL, header.UYL, header.UXR, header.UYR}), (TRectL{3000, 3000, 20000, 6000}));
+}
+
 TEST_F(SurfaceRepaintTest, TheZoomToolKeepsItsViewAndABusyPaintDrawsNothing)
 {
     ScreenFactors.ScaleFactor = RoundToReal6(0.1);

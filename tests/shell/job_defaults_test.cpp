@@ -126,6 +126,20 @@ TEST_F(JobDefaults, ObjectDefaultsReachTheDefaultObjectAndTheJob)
     EXPECT_DOUBLE_EQ(job.CondensingFactor, 0.9);
 }
 
+// Every new object is made from the default one: it carries the text-fitting
+// flags of the options and no text kind, or each rectangle and group would
+// be taken for a text.
+TEST_F(JobDefaults, TheDefaultObjectCarriesTheFittingFlagsAndNoTextKind)
+{
+    for (const std::uint32_t frame : {0x0u, 0x3Cu | 0x100u}) {
+        options.TextFrameFlags = frame;
+        ApplyObjectDefaults(defaults, job, options);
+        EXPECT_EQ(defaults.TextFlags.Bits, frame);
+        EXPECT_FALSE(defaults.TextFlags.Has(0));
+        EXPECT_FALSE(defaults.TextFlags.Has(1));
+    }
+}
+
 TEST_F(JobDefaults, ResetKeepsThePlateInstanceAndDropsEverythingElse)
 {
     TBMObject *plate = &job.Plate();

@@ -205,6 +205,15 @@ void TObjectPropertiesModel::LoadFromSelection()
     EnableControls();
     SelectionLoaded = true;
     TBMJob *job = Job();
+    Fields.TextPageEnabled = true;
+    if (job && CountMarkedObjects() > 0) {
+        bool text = false;
+        for (int i = 1; i < job->Count() && !text; ++i) {
+            const TBMObject &o = job->Items(i);
+            text = o.Marked && (o.Kind == ObjectKind::Character || IsTextHeaderObject(o));
+        }
+        Fields.TextPageEnabled = text;
+    }
 
     if (CountMarkedObjects() == 0 || !job) {
         if (DefaultObject) {
@@ -637,12 +646,12 @@ void TObjectPropertiesModel::RebuildPlainGroupBounds()
         return;
     for (int h = 1; h < job->Count(); ++h) {
         TBMObject &header = job->Items(h);
-        if (!header.Marked || !IsHeader(header) || (header.TextFlags.Bits & Kind12) != 0)
+        if (!header.Marked || !IsGroupHeaderObject(header) || (header.TextFlags.Bits & Kind12) != 0)
             continue;
         bool first = true;
         for (int i = 1; i < job->Count(); ++i) {
             const TBMObject &m = job->Items(i);
-            if (m.Group != header.Group || IsHeader(m))
+            if (m.Group != header.Group || IsGroupHeaderObject(m))
                 continue;
             if (first) {
                 header.XL = m.UXL;

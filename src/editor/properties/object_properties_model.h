@@ -98,6 +98,9 @@ struct TObjectPropertyFields {
     bool Relative = true;      // RelativeCheckBox: the position fields hold offsets
     bool Proportional = false; // ProportionalCheck
     bool CopyButtonEnabled = false;
+    // The text page (its button and fields) applies to the selection's
+    // texts: off when objects are marked and none of them is a text.
+    bool TextPageEnabled = true;
 
     // The text of the font box: its selected item, empty without one.
     QString FontText() const;

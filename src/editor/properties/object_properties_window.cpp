@@ -508,6 +508,10 @@ void TObjektSettings::Pull()
     ObjektLabel->setText(m_model.ToolCaption);
     ApplyEnabled(m_model.ControlsEnabled);
     CopyButton->setEnabled(m_model.ControlsEnabled && f.CopyButtonEnabled);
+    // A selection without a text has nothing the text page could change.
+    TextButton->setEnabled(f.TextPageEnabled);
+    if (m_currentPage == 4)
+        TextPanel->setEnabled(f.TextPageEnabled);
     m_pulling = false;
 }
 

@@ -937,3 +937,53 @@ TEST_F(ObjectPropertiesModel, TheScreenFontSourceIsReadOnFirstNeedOnly)
     model.ScreenFonts();
     EXPECT_EQ(reads, 1) << "read once";
 }
+
+// A group's header is no text, even when the default object it is made
+// from carries the fixed-text flag (as one read from an older job may): a
+// group of shapes has no text page, and a text height typed for a group
+// that holds a text changes the text's letters alone.
+TEST_F(ObjectPropertiesModel, AGroupHeaderIsNoTextAndATextHeightReachesOnlyTheTexts)
+{
+    struct Case {
+        const char *name;
+        bool withText;
+    };
+    for (const Case c : {Case{"rectangle and circle", false}, Case{"text and rectangle", true}}) {
+        SCOPED_TRACE(c.name);
+        NewEditor();
+        Job().UnitFactor = 100;
+        DefaultObject->TextFlags.Bits = PanelFlag::FixedText | PanelFlag::FittedY;
+        AddRect(0, 0, 2000, 5977);
+        if (c.withText) {
+            AddFixedText(5, 3000, 0, 6151, 1000, 3);
+            for (int i = 1; i < Job().Count(); ++i)
+                Job().Items(i).Size = 500;
+        } else {
+            AddRect(3000, 0, 6151, 4000).Kind = ObjectKind::Circle;
+        }
+        for (int i = 1; i < Job().Count(); ++i)
+            Job().Items(i).Marked = 1;
+        ObjectSelection->GroupMarked(Job().NextFreeGroup(), 1);
+        const TBMObject &header = Job().Items(Job().Count() - 1);
+        ASSERT_EQ(header.Kind, ObjectKind::DataHeader);
+        EXPECT_FALSE(header.TextFlags.Has(0) || header.TextFlags.Has(1));
+
+        MarkAllAndLoad();
+        EXPECT_EQ(model.Fields.TextPageEnabled, c.withText);
+        std::vector<TRectL> frames;
+        for (int i = 1; i < Job().Count(); ++i) {
+            const TBMObject &o = Job().Items(i);
+            frames.push_back({o.XL, o.YL, o.XR, o.YR});
+        }
+        ClearFields();
+        model.Fields[F::FontHeight] = QStringLiteral("10");
+        ASSERT_TRUE(model.GenerateButtonClick());
+        for (int i = 1; i < Job().Count(); ++i) {
+            const TBMObject &o = Job().Items(i);
+            if (o.Kind == ObjectKind::Character || (o.Kind == ObjectKind::DataHeader && o.Group == 5))
+                EXPECT_EQ(o.Size, 1000) << "object " << i << ", a letter or its text";
+            else
+                EXPECT_EQ((TRectL{o.XL, o.YL, o.XR, o.YR}), frames[std::size_t(i - 1)]) << "object " << i;
+        }
+    }
+}

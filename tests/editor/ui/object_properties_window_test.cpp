@@ -116,6 +116,27 @@ TEST_F(ObjectPropertiesWindowTest, MarkToolWithNothingSelectedDisablesTheControl
     EXPECT_EQ(window->BreiteEdit->text(), QStringLiteral("10.00"));
 }
 
+// The text page belongs to texts: a group of shapes leaves it disabled, a
+// text selected brings it back.
+TEST_F(ObjectPropertiesWindowTest, TheTextPageIsOffForASelectionWithoutText)
+{
+    AddRect(0, 0, 1000, 500);
+    AddRect(2000, 0, 3000, 500).Kind = ObjectKind::Circle;
+    Select();
+    ObjectSelection->GroupMarked(Job().NextFreeGroup(), 1);
+    Select();
+    window->ShowPage(4);
+    window->Refresh(true);
+    EXPECT_FALSE(window->TextButton->isEnabled());
+    EXPECT_FALSE(window->FontHeightEdit->isEnabled());
+
+    ObjectSelection->UnmarkAll();
+    AddFixedText(7, 5000, 0, 6000, 500, 2);
+    Select();
+    EXPECT_TRUE(window->TextButton->isEnabled());
+    EXPECT_TRUE(window->FontHeightEdit->isEnabled());
+}
+
 TEST_F(ObjectPropertiesWindowTest, TypedWidthAndEnterResizeAndUndoRestores)
 {
     AddRect(0, 0, 1000, 500).UndoChange = 0;
