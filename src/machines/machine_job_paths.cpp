@@ -100,14 +100,16 @@ bool MachinePathOfObject(const TBMJob &job, const TBMObject &object, const Machi
         }
     }
 
-    // Angles: a grouped object keeps its own only when it carries them.
+    // Angles: inside a group a member keeps its own, as the screen draws it;
+    // a group's own header has none but the group's (a text's header keeps
+    // those of its letters).
     double slant = TenthsToRadians(o.Slant);
     double rotation = TenthsToRadians(o.Rotation);
     TPoint groupRef;
     double groupSlant = 0, groupRotation = 0;
     bool grouped = false;
     if (o.Group != 0) {
-        if (!o.TextFlags.Has(0) && !o.TextFlags.Has(1))
+        if (IsGroupHeaderObject(o) && !o.TextFlags.Has(0) && !o.TextFlags.Has(1))
             slant = rotation = 0;
         grouped = o.GetGroupTransform(o.Group, groupRef, groupSlant, groupRotation, &job);
     }

@@ -695,7 +695,8 @@ TEST_F(MachineSendTest, RotationGroupTransformAndOrientationOfPaths)
     EXPECT_EQ(path.Points[0], (TPolyPoint{1000, 1000, 0}));
     const TPolyPoint p1 = path.Points[1];
     EXPECT_EQ(std::abs(p1.X - 1000) + std::abs(std::abs(p1.Y - 1000) - 2000), 0) << p1.X << "," << p1.Y;
-    // Grouped without its own angles: the group's rotation about the header's reference counts.
+    // Grouped: the line keeps its own quarter turn, as the screen draws it,
+    // and the group's half turn about the header's reference follows.
     line.Group = 4;
     auto header = std::make_unique<TBMObject>();
     header->Kind = ObjectKind::DataHeader;
@@ -713,8 +714,16 @@ TEST_F(MachineSendTest, RotationGroupTransformAndOrientationOfPaths)
     double gs = 0, gr = 0;
     ASSERT_TRUE(line.GetGroupTransform(4, ref, gs, gr, &job));
     EXPECT_NE(gr, 0.0);
-    EXPECT_EQ(path.Points[1].X, 2 * ref.X - 3000);
-    EXPECT_EQ(path.Points[1].Y, 2 * ref.Y - 1000);
+    EXPECT_EQ(path.Points[1].X, 2 * ref.X - p1.X);
+    EXPECT_EQ(path.Points[1].Y, 2 * ref.Y - p1.Y);
+    // The same points as every other output and the node editor take.
+    for (std::size_t i = 0; i < path.Points.size(); ++i) {
+        TPoint p;
+        std::uint8_t flag = 0;
+        ASSERT_TRUE(line.GetTransformedPoint(int(i) + 1, p, flag, &job));
+        EXPECT_EQ(path.Points[i].X, p.X) << i;
+        EXPECT_EQ(path.Points[i].Y, p.Y) << i;
+    }
     // Output orientations on a 10000 x 5000 sheet.
     const TPolyPoint q{100, 200, 1};
     EXPECT_EQ(OrientPoint(q, 0, 10000, 5000), q);
