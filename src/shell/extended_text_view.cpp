@@ -25,6 +25,10 @@ TExtendedTextEditWin &Window(TForm1 &form)
             ObjectSelection->SaveUndo();
     };
     window.AfterWrite = [&form] {
+        // The handles go by the new letters' frame now, not once the
+        // surface is drawn again.
+        if (ObjectSelection && ObjectSelection->CountMarked() > 0)
+            ObjectSelection->RecalcBounds();
         if (EditorHooks.RefreshObjectSettings)
             EditorHooks.RefreshObjectSettings(true);
         form.RepaintSurface();

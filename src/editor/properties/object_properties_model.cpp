@@ -1351,6 +1351,10 @@ void TObjectPropertiesModel::EditButtonClick()
     }
     EndStepMakingObjects();
     job->Saved = 0;
+    // The handles and the position fields go by the new letters' frame now,
+    // not once the surface is drawn again.
+    if (ObjectSelection)
+        ObjectSelection->RecalcBounds();
     SelectionLoaded = false;
     LoadFromSelection();
     if (Hooks.Repaint)

@@ -387,6 +387,74 @@ TEST_F(TextFrames, ANewVariableTextsSelectionIsItsFrameAtOnce)
     SaveShot(form->grab().toImage(), QStringLiteral("placed-variable.png"));
 }
 
+// A text given new letters, by the object properties' text button or by the
+// extended text editor: when the command returns, before the surface is
+// drawn again, the handles stand around the new letters, and the drawing
+// changes nothing of that.
+TEST_F(TextFrames, AnEditedTextsSelectionIsItsLettersBoxAtOnce)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    TObjektSettings *properties = ObjectPropertiesOf(*form);
+    ASSERT_TRUE(properties);
+    properties->show();
+    const std::pair<const char *, std::function<void()>> edits[] = {
+        {"a longer text by the text button",
+         [properties] {
+             QTimer::singleShot(0, [] {
+                 TTexteingabe &dialog = TexteingabeDialog();
+                 dialog.TextEingabeMemo->setPlainText(QStringLiteral("ABCDEFGHIJK"));
+                 dialog.OKButton->click();
+             });
+             properties->TextButton->click();
+             properties->EditButton->click();
+         }},
+        {"all letters 20 mm high in the extended text editor",
+         [&form] {
+             OnModal<TExtendedTextEditWin>([](TExtendedTextEditWin *w) {
+                 w->TextStringGrid->selectRow(0);
+                 w->SelectAllButton->click();
+                 Type(w->TextHeightEdit, QStringLiteral("20"));
+                 w->OKButton->click();
+             });
+             form->RunCommand(QStringLiteral("ExtendedTextEditor"));
+         }},
+    };
+    for (const auto &[what, edit] : edits) {
+        const QPoint middle = PlateMiddle();
+        ClickText(*form, middle.x(), middle.y(), QStringLiteral("ABCDEFG"), QStringLiteral("10"), false);
+        TBMObject *h = LastHeader();
+        ASSERT_TRUE(h) << what;
+        const std::int32_t group = h->Group;
+        const Box before = CharacterBoxes(group);
+        ObjectSelection->UnmarkAll();
+        ObjectSelection->MarkGroup(group);
+        properties->Refresh(true);
+        ASSERT_TRUE(RunQueuedEvents());
+        edit();
+        // Nothing else has run since the command.
+        const TRectL selected = ObjectSelection->Rect();
+        const Box letters = CharacterBoxes(group);
+        ASSERT_FALSE(letters.Empty) << what;
+        ASSERT_GT(letters.Right - letters.Left - (before.Right - before.Left), 2 * Slack)
+            << what << ": the letters take more room than before";
+        EXPECT_NEAR(selected.Left, letters.Left, Slack) << what << ", letters " << letters;
+        EXPECT_NEAR(selected.Top, letters.Top, Slack) << what << ", letters " << letters;
+        EXPECT_NEAR(selected.Right, letters.Right, Slack) << what << ", letters " << letters;
+        EXPECT_NEAR(selected.Bottom, letters.Bottom, Slack) << what << ", letters " << letters;
+        const TSelection &topLeft = ObjectSelection->Handles[0];
+        const TSelection &bottomRight = ObjectSelection->Handles[8];
+        EXPECT_NEAR(topLeft.Right, ModelToPixels(letters.Left) + ScreenFactors.OriginX, 1) << what;
+        EXPECT_NEAR(bottomRight.Left, ModelToPixels(letters.Right) + ScreenFactors.OriginX, 1) << what;
+        form->RepaintSurface();
+        ASSERT_TRUE(RunQueuedEvents());
+        EXPECT_EQ(ObjectSelection->Rect(), selected) << what << ": the drawing changed the selection";
+        ObjectSelection->UnmarkAll();
+        ObjectSelection->MarkGroup(group);
+        form->RunCommand(QStringLiteral("Delete"));
+    }
+}
+
 // The height fields of the object properties on a new text: the text height
 // and the frame's height both make the letters that high, and the frame
 // follows them; an edited text gets the frame of its new letters.
