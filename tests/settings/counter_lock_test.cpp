@@ -217,10 +217,12 @@ TEST_F(CounterLockTest, ABreakFileFromTheFutureHoldsAStaleLockOnlyForTheStaleTim
     }
 
     // A break file that keeps changing is another program at work: the
-    // stale lock beside it waits.
+    // stale lock beside it waits, well past the stale time. The stale time
+    // is long enough that a loaded machine's pause between a change and
+    // the next look does not age the file by itself.
     WriteLock(dead);
     CounterLockOptions options;
-    options.breakStaleAfter = 1s;
+    options.breakStaleAfter = std::chrono::milliseconds(test::kAtOnceMs);
     int n = 0;
     const auto touch = [&] {
         QFile f(breakFile);
@@ -233,7 +235,7 @@ TEST_F(CounterLockTest, ABreakFileFromTheFutureHoldsAStaleLockOnlyForTheStaleTim
         counter,
         [&](const CounterLockWait &w) {
             touch();
-            return w.waited < 3s;
+            return w.waited < std::chrono::milliseconds(test::kFaultMs + 1000);
         },
         options);
     EXPECT_EQ(r, CounterLockResult::Cancelled);
