@@ -656,7 +656,7 @@ struct Composition {
             copy.TextFlags.Include(ExpandedTextFlag);
         }
         if ((turnedOrOutput && ft != FontKind::Barcode && ft != FontKind::PdfPage) || renderType1)
-            RecalcGroupGeometry(job, copy.Group);
+            RecalcHeaderGeometry(job, copy);
     }
 
     void CopyPdf(TBMObject &source, std::int32_t i, Cell cell)

@@ -148,7 +148,9 @@ void ExpandText(TBMJob &job, TBMObject &source)
             AddTemporary(job, std::move(c));
         }
     }
-    RecalcGroupGeometry(job, group);
+    // Through the header: copied from a grouped text, it keeps the links
+    // that make it a member, and its letters carry them as well.
+    RecalcHeaderGeometry(job, h);
 }
 
 void ExpandListPdf(TBMObject &o)

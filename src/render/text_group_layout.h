@@ -34,6 +34,11 @@ struct TTextLayoutResult {
 TTextLayoutResult RecalcGroupGeometry(TBMJob &job, std::int32_t group, const TTextGroupIndex *index = nullptr);
 TTextLayoutResult RecalcGroupGeometry(std::int32_t group);
 
+// Lays out the text, barcode or PDF object this header heads. A grouped
+// one (IsMemberHeader) is laid out alone, with only its own characters,
+// not through its group's header; any other header as its group.
+TTextLayoutResult RecalcHeaderGeometry(TBMJob &job, TBMObject &header, const TTextGroupIndex *index = nullptr);
+
 // Fixed text headers: kind 2 with element 1 and without element 0.
 bool IsFixedTextHeader(const TBMObject &o);
 
