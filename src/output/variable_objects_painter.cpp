@@ -148,9 +148,7 @@ void ExpandText(TBMJob &job, TBMObject &source)
             AddTemporary(job, std::move(c));
         }
     }
-    // Through the header: copied from a grouped text, it keeps the links
-    // that make it a member, and its letters carry them as well.
-    RecalcHeaderGeometry(job, h);
+    RecalcGroupGeometry(job, group);
 }
 
 void ExpandListPdf(TBMObject &o)
