@@ -254,6 +254,13 @@ TTextLayoutResult RecalcHeaderGeometry(TBMJob &job, TBMObject &header, const TTe
     return RecalcGroupGeometry(job, header.Group, index);
 }
 
+TTextLayoutResult RecalcHeaderGeometry(TBMJob &job, TBMObject &header, const TTextGroupChars &chars)
+{
+    if (header.Kind != ObjectKind::DataHeader)
+        return {};
+    return LayOutHeader(job, header, chars);
+}
+
 bool FrameFollowsLetters(TBMJob &job, std::int32_t group)
 {
     const TTextGroupFound found = FindTextGroup(job, group);
