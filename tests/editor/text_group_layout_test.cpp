@@ -445,3 +445,14 @@ TEST_F(TextLayout, AGroupedHeaderPlacesOnlyTheCharactersMadeFromIt)
     EXPECT_EQ(placed, 2);
     EXPECT_EQ(foreign.XL, -7);
 }
+
+TEST_F(TextLayout, AligningAGroupedVariableTextLeavesTheGroupsOtherMembers)
+{
+    TBMObject &h = VariableTextBesideARectangle(true);
+    TBMObject &rect = Job().Items(Job().IndexOf(&h) + 1);
+    ASSERT_EQ(rect.Kind, ObjectKind::Rectangle);
+    const std::uint32_t before = rect.TextFlags.Bits;
+    SetMarkedTextAlignment(Job(), 2);
+    EXPECT_TRUE(h.TextFlags.Bits & Centre);
+    EXPECT_EQ(rect.TextFlags.Bits, before);
+}
