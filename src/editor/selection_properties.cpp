@@ -273,9 +273,9 @@ void ClearMarkedPoints(TBMJob &job)
 void RecalcMarkedTextGroups(TBMJob &job)
 {
     for (int i = 1; i < job.Count(); ++i) {
-        const TBMObject &o = job.Items(i);
+        TBMObject &o = job.Items(i);
         if (o.Marked && IsTextHeader(o) && !IsNestedGroup(job, o.Group))
-            RecalcGroupGeometry(job, o.Group);
+            RecalcHeaderGeometry(job, o);
     }
 }
 
@@ -289,6 +289,13 @@ void SetMarkedTextAlignment(TBMJob &job, int alignment)
         // An ungrouped header (group 0) has no members: group 0 is every loose object.
         if (h.Group == 0)
             continue;
+        // A grouped barcode or variable text is alone in what it heads: the
+        // group's other members keep their alignment.
+        if (IsMemberHeader(h)) {
+            h.ClearPoints();
+            RecalcHeaderGeometry(job, h);
+            continue;
+        }
         for (int k = 1; k < job.Count(); ++k) {
             TBMObject &o = job.Items(k);
             if (o.Group != h.Group)

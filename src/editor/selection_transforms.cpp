@@ -209,7 +209,7 @@ void ScaleMarked(TMarkObj &selection, std::uint8_t anchor, bool refresh, double 
         // 6. A group follows its header.
         if (refresh && IsHeader(o) && !IsNestedGroup(*job, o.Group)) {
             if (o.TextFlags.Has(1)) {
-                RecalcGroupGeometry(*job, o.Group);
+                RecalcHeaderGeometry(*job, o);
             } else if (!o.TextFlags.Has(0)) {
                 if (TPaintCanvas *canvas = SurfaceCanvas(); canvas && EngraveEngine)
                     EngraveEngine->PaintJobOnCanvas(*canvas);
@@ -351,9 +351,9 @@ void TurnMarkedOnPlate(TMarkObj &selection, std::int32_t angle)
     }
     selection.PlaceHandles();
     for (int i = 1; i < job->Count(); ++i) {
-        const TBMObject &o = job->Items(i);
+        TBMObject &o = job->Items(i);
         if (o.Marked && IsHeader(o) && o.TextFlags.Has(1))
-            RecalcGroupGeometry(*job, o.Group);
+            RecalcHeaderGeometry(*job, o);
     }
     if (changed)
         job->Saved = 0;

@@ -14,6 +14,7 @@
 
 #include "editor/group_operations.h"
 #include "render/text_group_layout.h"
+#include "render/text_measure.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/hpgl_plot_file.h"
@@ -634,6 +635,10 @@ struct Composition {
         const bool noDirectText = ft != FontKind::TrueType && ft != FontKind::Barcode && ft != FontKind::PdfPage;
         const bool turnedOrOutput = flags.MachineOutputActive || copy.Rotation != 0 || copy.Slant != 0
                                     || layoutKind != 0 || noDirectText;
+        // The letters made here are the text's: the copy's group can hold the
+        // copies of other members, a grouped barcode or variable text being
+        // one member among them.
+        std::vector<TBMObject *> letters{nullptr};
         if ((turnedOrOutput || renderType1 || usage) && ft != FontKind::Barcode) {
             int index = 0;
             const QStringList lines = copy.Lines;
@@ -647,6 +652,7 @@ struct Composition {
                     c->GroupIndex = ++index;
                     c->TrueType = 0;
                     c->TextFlags.Exclude(0);
+                    letters.push_back(c.get());
                     job.AddObject(std::move(c));
                 }
             }
@@ -656,7 +662,7 @@ struct Composition {
             copy.TextFlags.Include(ExpandedTextFlag);
         }
         if ((turnedOrOutput && ft != FontKind::Barcode && ft != FontKind::PdfPage) || renderType1)
-            RecalcGroupGeometry(job, copy.Group);
+            RecalcHeaderGeometry(job, copy, TTextGroupChars(std::move(letters)));
     }
 
     void CopyPdf(TBMObject &source, std::int32_t i, Cell cell)

@@ -12,6 +12,7 @@
 #include "model/bm_job.h"
 #include "model/bm_object.h"
 #include "model/character_font.h"
+#include "model/group_lookup.h"
 #include "model/program_state.h"
 #include "platform/real6.h"
 
@@ -126,23 +127,11 @@ bool IsFixedTextHeader(const TBMObject &o)
     return o.Kind == ObjectKind::DataHeader && o.TextFlags.Has(Flag::Fixed) && !o.TextFlags.Has(Flag::Variable);
 }
 
-TTextLayoutResult RecalcGroupGeometry(TBMJob &job, std::int32_t group, const TTextGroupIndex *index)
+namespace {
+
+TTextLayoutResult LayOutHeader(TBMJob &job, TBMObject &h, const TTextGroupChars &chars)
 {
     TTextLayoutResult r;
-    if (group == 0)
-        return r;
-    TTextGroupFound found;
-    if (index) {
-        found.Header = index->Header(group);
-        if (found.Header)
-            found.Chars = index->Chars(group, TextCharCount(*found.Header));
-    } else {
-        found = FindTextGroup(job, group);
-    }
-    if (!found.Header)
-        return r;
-    TBMObject &h = *found.Header;
-    const TTextGroupChars &chars = found.Chars;
 
     // 1. Barcodes and PDF pages only follow their anchor point.
     if (h.FontType == FontKind::Barcode || h.FontType == FontKind::PdfPage) {
@@ -233,6 +222,43 @@ TTextLayoutResult RecalcGroupGeometry(TBMJob &job, std::int32_t group, const TTe
     // 10.
     PlaceCharacters(h, chars, m, r, w);
     return r;
+}
+
+} // namespace
+
+TTextLayoutResult RecalcGroupGeometry(TBMJob &job, std::int32_t group, const TTextGroupIndex *index)
+{
+    if (group == 0)
+        return {};
+    TTextGroupFound found;
+    if (index) {
+        found.Header = index->Header(group);
+        if (found.Header)
+            found.Chars = index->Chars(group, TextCharCount(*found.Header));
+    } else {
+        found = FindTextGroup(job, group);
+    }
+    if (!found.Header)
+        return {};
+    return LayOutHeader(job, *found.Header, found.Chars);
+}
+
+TTextLayoutResult RecalcHeaderGeometry(TBMJob &job, TBMObject &header, const TTextGroupIndex *index)
+{
+    if (header.Kind != ObjectKind::DataHeader)
+        return {};
+    // A grouped barcode or variable text is laid out on its own: its
+    // group's number leads to the group's header.
+    if (IsMemberHeader(header))
+        return LayOutHeader(job, header, MemberHeaderChars(job, header, TextCharCount(header)));
+    return RecalcGroupGeometry(job, header.Group, index);
+}
+
+TTextLayoutResult RecalcHeaderGeometry(TBMJob &job, TBMObject &header, const TTextGroupChars &chars)
+{
+    if (header.Kind != ObjectKind::DataHeader)
+        return {};
+    return LayOutHeader(job, header, chars);
 }
 
 bool FrameFollowsLetters(TBMJob &job, std::int32_t group)

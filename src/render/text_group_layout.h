@@ -16,6 +16,7 @@ namespace lx {
 
 class TBMJob;
 class TBMObject;
+class TTextGroupChars;
 class TTextGroupIndex;
 
 // What a layout decided, for the callers that show it (and the tests).
@@ -33,6 +34,14 @@ struct TTextLayoutResult {
 // save a walk over the job per text. The second form works on CurrentJob.
 TTextLayoutResult RecalcGroupGeometry(TBMJob &job, std::int32_t group, const TTextGroupIndex *index = nullptr);
 TTextLayoutResult RecalcGroupGeometry(std::int32_t group);
+
+// Lays out the text, barcode or PDF object this header heads. A grouped
+// one (IsMemberHeader) is laid out alone, with only its own characters,
+// not through its group's header; any other header as its group.
+TTextLayoutResult RecalcHeaderGeometry(TBMJob &job, TBMObject &header, const TTextGroupIndex *index = nullptr);
+// The same with the characters given (numbered from 1), for a caller that
+// has just made them.
+TTextLayoutResult RecalcHeaderGeometry(TBMJob &job, TBMObject &header, const TTextGroupChars &chars);
 
 // Fixed text headers: kind 2 with element 1 and without element 0.
 bool IsFixedTextHeader(const TBMObject &o);

@@ -67,6 +67,19 @@ TTextGroupChars::TTextGroupChars(TBMJob &job, std::int32_t group, int count)
     }
 }
 
+TTextGroupChars MemberHeaderChars(TBMJob &job, const TBMObject &header, int count)
+{
+    if (count <= 0)
+        return {};
+    std::vector<TBMObject *> byNumber(std::size_t(count) + 1, nullptr);
+    for (int i = 1; i < job.Count(); ++i) {
+        TBMObject &o = job.Items(i);
+        if (&o != &header && o.Kind == ObjectKind::Character && o.Group == header.Group && o.Links == header.Links)
+            Take(byNumber, o, count);
+    }
+    return TTextGroupChars(std::move(byNumber));
+}
+
 TBMObject *TTextGroupChars::At(int number) const
 {
     if (number < 1 || std::size_t(number) >= m_byNumber.size())

@@ -73,6 +73,11 @@ struct TTextGroupFound {
 };
 TTextGroupFound FindTextGroup(TBMJob &job, std::int32_t group);
 
+// The characters numbered 1 .. count of a grouped header (IsMemberHeader):
+// those of its group that carry its links, as the characters made from it
+// for output do; the group's other members are not its characters.
+TTextGroupChars MemberHeaderChars(TBMJob &job, const TBMObject &header, int count);
+
 // Total number of characters of a header's lines.
 int TextCharCount(const TBMObject &header);
 

@@ -132,7 +132,7 @@ void PlaceRows(TBMJob &job, const TLayoutWizardForm &w, bool withGroups)
             t->YR = y + t->Size;
             t->UpdateAnchorPoint();
             if (withGroups && t->Group != 0)
-                RecalcGroupGeometry(job, t->Group);
+                RecalcHeaderGeometry(job, *t);
             lastHeight = t->Height;
         }
         if (r < w.Rows)

@@ -91,7 +91,7 @@ void TSettingsWindows::ObjectDefaultsStored()
             TBMObject &o = *objects[i];
             o.ClearPoints();
             if (o.Kind == ObjectKind::DataHeader && o.TextFlags.Has(1))
-                RecalcGroupGeometry(*CurrentJob, o.Group);
+                RecalcHeaderGeometry(*CurrentJob, o);
         }
     }
     const TLengthUnit u = CurrentLengthUnit();

@@ -100,6 +100,7 @@ void InstallVariableTextWindows(TForm1 &form)
             if (dialog.isVisible())
                 return;
             editor.EditGroup = 0;
+            editor.EditHeader = nullptr;
             editor.TextRect = frame;
             if (show) {
                 dialog.TextFolder = TextFolder();

@@ -715,13 +715,13 @@ void TTextTable::LayOutRows(const std::vector<int> &rows)
     const auto layOut = [&](int r) {
         if (r < 1 || r > TextCount || r > int(headers.size()))
             return;
-        const TBMObject &o = *headers[std::size_t(r) - 1];
+        TBMObject &o = *headers[std::size_t(r) - 1];
         // An empty text without width has no character to place; Apply
         // gives it a width first.
         if (o.Width == 0 && o.LineCount() == 1 && o.GetLine(1).isEmpty())
             return;
         if (!IsVariable(o) && o.LineCount() >= 1)
-            RecalcGroupGeometry(job, o.Group, &index);
+            RecalcHeaderGeometry(job, o, &index);
     };
     if (rows.empty())
         for (int r = 1; r <= TextCount; ++r)
@@ -866,7 +866,7 @@ bool TTextTable::PlaceHorizontally(HorizontalPlacement placement, std::optional<
         o.XL = ClampToInt32(left);
         o.XR = ClampToInt32(right);
         if (!IsVariable(o))
-            RecalcGroupGeometry(job, o.Group);
+            RecalcHeaderGeometry(job, o);
         o.UpdateAnchorPoint();
         CellRef(TextGrid::Layout, 3, r) = Length(o.AnchorX);
         CellRef(TextGrid::Layout, 4, r) = Length(o.AnchorY);
@@ -895,7 +895,7 @@ bool TTextTable::SpreadVertically()
         o.YL = ClampToInt32(top);
         o.YR = ClampToInt32(top + used(o));
         if (!IsVariable(o))
-            RecalcGroupGeometry(job, o.Group);
+            RecalcHeaderGeometry(job, o);
         o.UpdateAnchorPoint();
         CellRef(TextGrid::Layout, 3, r) = Length(o.AnchorX);
         CellRef(TextGrid::Layout, 4, r) = Length(o.AnchorY);

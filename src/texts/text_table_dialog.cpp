@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "model/bm_object.h"
+#include "model/group_lookup.h"
 #include "platform/notifier.h"
 #include "settings/user_data.h"
 #include "texts/spell_check_dialog.h"
@@ -855,6 +856,7 @@ void TTextEdit::VarTextButtonClick()
     }
     TVariableTextEditor &editor = VTextEingabe();
     editor.EditGroup = o->Group;
+    editor.EditHeader = IsMemberHeader(*o) ? o : nullptr;
     editor.Values.LoadValues(o->Lines, o->Quantities);
     const int row = Table.CurrentRow;
     if (ShowValueEditor) {

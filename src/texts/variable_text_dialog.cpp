@@ -382,19 +382,20 @@ void TVTextEingabe::LayoutOrderButtonClick()
         // The edited text reads and writes its own assignment.
         const std::int32_t group = m_editor.EditGroup;
         dialog.Logic.ApplyToSelection = true;
-        dialog.ReadSelection = [group](TColumnSettings &s) {
+        const TBMObject *header = m_editor.EditHeader;
+        dialog.ReadSelection = [group, header](TColumnSettings &s) {
             if (!CurrentJob)
                 return false;
-            const int h = FindGroupHeader(*CurrentJob, group);
+            const int h = EditedTextHeaderIndex(*CurrentJob, group, header);
             if (h < 0)
                 return false;
             s = ReadColumnSettings(CurrentJob->Items(h));
             return true;
         };
-        dialog.WriteSelection = [group](const TColumnSettings &s) {
+        dialog.WriteSelection = [group, header](const TColumnSettings &s) {
             if (!CurrentJob)
                 return;
-            const int h = FindGroupHeader(*CurrentJob, group);
+            const int h = EditedTextHeaderIndex(*CurrentJob, group, header);
             if (h >= 0)
                 WriteColumnSettings(CurrentJob->Items(h), s);
         };

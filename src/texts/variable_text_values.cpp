@@ -145,7 +145,7 @@ int TVarTextValues::FirstBadQuantity() const
 void TVariableTextEditor::FormShow(const TBMJob &job, const QString &noColumnsText)
 {
     if (EditGroup != 0) {
-        const int h = FindGroupHeader(job, EditGroup);
+        const int h = EditedHeaderIndex(job);
         VariableGraphic = h >= 0 && job.Items(h).VariableGraphic != 0;
         return;
     }
@@ -156,12 +156,23 @@ void TVariableTextEditor::FormShow(const TBMJob &job, const QString &noColumnsTe
     Assignment.Columns = noColumnsText;
 }
 
+int EditedTextHeaderIndex(const TBMJob &job, std::int32_t group, const TBMObject *header)
+{
+    if (header) {
+        const int i = job.IndexOf(header);
+        if (i >= 0 && IsMemberHeader(job.Items(i)) && job.Items(i).Group == group)
+            return i;
+    }
+    return FindGroupHeader(job, group);
+}
+
 bool TVariableTextEditor::LoadFirstMarkedText(const TBMJob &job)
 {
     for (int i = 0; i < job.Count(); ++i) {
         const TBMObject &o = job.Items(i);
         if (o.Marked && IsTextGroupHeader(o)) {
             EditGroup = o.Group;
+            EditHeader = IsMemberHeader(o) ? &o : nullptr;
             Values.LoadValues(o.Lines, o.Quantities);
             return true;
         }
@@ -176,11 +187,16 @@ int TVariableTextEditor::Confirm(TBMJob &job, TBMObject **made)
     UnmarkAll(job);
     TBMObject *header = nullptr;
     if (EditGroup != 0) {
-        if (SelectionIsOn(job))
-            ObjectSelection->DeleteGroupTexts(EditGroup);
-        else
-            DeleteTextObjectsOfGroup(job, EditGroup);
-        const int h = FindGroupHeader(job, EditGroup);
+        // A grouped variable text has no letters: those of its group are
+        // other members'.
+        const int member = EditedHeaderIndex(job);
+        if (member < 0 || !IsMemberHeader(job.Items(member))) {
+            if (SelectionIsOn(job))
+                ObjectSelection->DeleteGroupTexts(EditGroup);
+            else
+                DeleteTextObjectsOfGroup(job, EditGroup);
+        }
+        const int h = EditedHeaderIndex(job);
         if (h >= 0) {
             header = &job.Items(h);
             Mark(job, *header);

@@ -58,10 +58,19 @@ public:
     int FirstBadQuantity() const;
 };
 
+// The index of an edited variable text's header: `header` while it is a
+// grouped one of group g in the job, else the header of group g; -1 for none.
+int EditedTextHeaderIndex(const TBMJob &job, std::int32_t group, const TBMObject *header);
+
 class TVariableTextEditor {
 public:
     // 0 create mode, else the group edited.
     std::int32_t EditGroup = 0;
+    // The header edited when it is a grouped variable text (a member
+    // header): its group's number leads to the group's header. Null for
+    // any other text.
+    const TBMObject *EditHeader = nullptr;
+    int EditedHeaderIndex(const TBMJob &job) const { return EditedTextHeaderIndex(job, EditGroup, EditHeader); }
     TRectL TextRect;
     bool VariableGraphic = false;
     // The column assignment a new variable text gets; the line-break part

@@ -1,4 +1,7 @@
+#include "editor/editor_state.h"
 #include "editor/object_selection.h"
+#include "editor/selection_properties.h"
+#include "model/group_lookup.h"
 #include "render/text_group_layout.h"
 #include "render/text_measure.h"
 #include "editor_test_job.h"
@@ -358,4 +361,98 @@ TEST_F(TextLayout, TrueTypeTextsGetTheirRealWidth)
     EXPECT_EQ(GetGroupTextWidth(Job(), 1), 2 * i);
     RecalcGroupGeometry(Job(), 1);
     EXPECT_EQ(Char(1, 2).XR - Char(1, 1).XL, 2 * i);
+}
+
+namespace {
+
+// A variable text "AB" of group 1 over (0, 0, 3000, 3000) and a rectangle,
+// grouped into group 9 when `grouped`; returns the text's header.
+TBMObject &VariableTextBesideARectangle(bool grouped)
+{
+    TextSpec spec;
+    spec.Lines = {"AB"};
+    spec.Flags = 0x1;
+    spec.Right = 3000;
+    spec.Bottom = 3000;
+    TBMObject &h = AddText(spec);
+    // A variable text keeps no characters: its header is all of it.
+    while (Job().Items(Job().Count() - 1).Kind == ObjectKind::Character)
+        Job().DeleteObject(Job().Count() - 1);
+    TBMObject &r = AddRect(5000, 0, 6000, 1000);
+    if (grouped) {
+        h.Marked = r.Marked = 1;
+        ObjectSelection->GroupMarked(9, 1);
+    }
+    h.Marked = 1;
+    r.Marked = 0;
+    Job().Items(Job().Count() - 1).Marked = 0;
+    return h;
+}
+
+} // namespace
+
+TEST_F(TextLayout, AGroupedVariableTextIsLaidOutAsWhenItStoodAlone)
+{
+    const auto frameAfterEdit = [](bool grouped) {
+        TBMObject &h = VariableTextBesideARectangle(grouped);
+        EXPECT_EQ(IsMemberHeader(h), grouped);
+        // A new height for a frame that keeps its size: the frame follows
+        // about its anchor.
+        h.TextFlags.Bits |= ShrinkHeight;
+        h.Height = 2000;
+        RecalcMarkedTextGroups(Job());
+        return TRectL{h.XL, h.YL, h.XR, h.YR};
+    };
+    const TRectL alone = frameAfterEdit(false);
+    EXPECT_EQ(alone.Bottom - alone.Top, 2000);
+    ResetEditor();
+    NewEditor();
+    EXPECT_EQ(frameAfterEdit(true), alone);
+}
+
+TEST_F(TextLayout, AGroupedHeaderPlacesOnlyTheCharactersMadeFromIt)
+{
+    TBMObject &h = VariableTextBesideARectangle(true);
+    // Characters as output makes them: the header's group and links.
+    for (int k = 1; k <= 2; ++k) {
+        auto c = std::make_unique<TBMObject>();
+        TBMJob::CopyObject(h, *c);
+        c->Kind = ObjectKind::Character;
+        c->Lines = QStringList{QStringLiteral("A")};
+        c->GroupIndex = k;
+        c->Links = h.Links;
+        c->XL = c->XR = -5;
+        Job().AddObject(std::move(c));
+    }
+    // A letter of another text of the group, numbered 1 as well.
+    TextSpec other;
+    other.Group = 4;
+    other.Lines = {"A"};
+    AddText(other);
+    TBMObject &foreign = Char(4, 1);
+    foreign.Group = 9;
+    foreign.Links = {{4, 1, 0}};
+    foreign.XL = foreign.XR = -7;
+    h.TextFlags.Bits = Fixed;
+    h.Lines = QStringList{QStringLiteral("AA")};
+    EXPECT_TRUE(RecalcHeaderGeometry(Job(), h).Laid);
+    int placed = 0;
+    for (int i = 1; i < Job().Count(); ++i) {
+        const TBMObject &o = Job().Items(i);
+        if (o.Kind == ObjectKind::Character && o.Links == h.Links && o.XR > o.XL)
+            ++placed;
+    }
+    EXPECT_EQ(placed, 2);
+    EXPECT_EQ(foreign.XL, -7);
+}
+
+TEST_F(TextLayout, AligningAGroupedVariableTextLeavesTheGroupsOtherMembers)
+{
+    TBMObject &h = VariableTextBesideARectangle(true);
+    TBMObject &rect = Job().Items(Job().IndexOf(&h) + 1);
+    ASSERT_EQ(rect.Kind, ObjectKind::Rectangle);
+    const std::uint32_t before = rect.TextFlags.Bits;
+    SetMarkedTextAlignment(Job(), 2);
+    EXPECT_TRUE(h.TextFlags.Bits & Centre);
+    EXPECT_EQ(rect.TextFlags.Bits, before);
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "output/output_device.h"
@@ -441,6 +442,44 @@ TEST_F(VariablePictureTest, CopiesTakeTheirPicturesFromStartLabelOnAndRefusedNam
     EXPECT_EQ(pictures[1]->XL, 100 + CellX(0));
     EXPECT_EQ(pictures[1]->YL, 100 + CellY(1));
     EXPECT_EQ(pictures[1]->Bitmap.size(), QSize(8, 8)); // the error picture
+}
+
+// A variable text on an arc grouped with the rectangle (as grouping leaves
+// it: both members of group 9, their old numbers in their links) is laid
+// out on its copy as it is alone: the rectangle's copy is none of its letters.
+TEST_F(SheetComposerTest, AGroupedVariableTextsCopyIsLaidOutAsWhenItStandsAlone)
+{
+    using Frame = std::array<std::int32_t, 4>;
+    const auto compose = [this] {
+        Page(1, 1);
+        EXPECT_EQ(BuildPageCopies(SheetMatrix), OutputResult::Done);
+        std::vector<Frame> frames;
+        for (const std::uint8_t kind : {ObjectKind::Rectangle, ObjectKind::Character})
+            for (const TBMObject *o : CapturedOfKind(kind))
+                frames.push_back({o->XL, o->YL, o->XR, o->YR});
+        return frames;
+    };
+    TBMJob &job = *CurrentJob;
+    TBMObject &rect = job.Items(1);
+    TBMObject &text = job.Items(2);
+    // On an arc: the copy's letters are laid out as the copy is made.
+    text.Radius = 5000;
+    const std::vector<Frame> alone = compose();
+    ASSERT_GT(alone.size(), 1u);
+
+    ASSERT_EQ(rect.Kind, ObjectKind::Rectangle);
+    ASSERT_EQ(text.Kind, ObjectKind::DataHeader);
+    rect.Links = {{0, 1, 1}};
+    rect.Group = 9;
+    rect.GroupIndex = 1;
+    text.Links = {{text.Group, 2, 1}};
+    text.Group = 9;
+    auto header = std::make_unique<TBMObject>();
+    header->Kind = ObjectKind::DataHeader;
+    header->Group = 9;
+    header->GroupOption = 1;
+    job.AddObject(std::move(header));
+    EXPECT_EQ(compose(), alone);
 }
 
 } // namespace

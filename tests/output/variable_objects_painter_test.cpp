@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -324,6 +326,41 @@ TEST_F(VariableObjects, WithTheComposersCopyTextsTheRecordFollowsTheCanvas)
     EXPECT_EQ(made[0]->GetLine(1), QStringLiteral("004"));
     EXPECT_TRUE(PaintFlags.VariableFieldsEnabled);
     EXPECT_EQ(source.GetLine(1), QStringLiteral("@#CNT0_001_0_1#@"));
+}
+
+TEST_F(VariableObjects, AGroupedVariableTextsLettersAreLaidOutAsWhenItStoodAlone)
+{
+    // The letters' frames, with the text alone or grouped with a rectangle
+    // into group 50 (as grouping leaves it: the old number in its links).
+    const auto letters = [this](bool grouped) {
+        for (int i = CurrentJob->Count() - 1; i >= 1; --i)
+            CurrentJob->DeleteObject(i);
+        TBMObject &source = AddVariableText({QStringLiteral("AB")});
+        if (grouped) {
+            source.Links.push_back({source.Group, 0, 0});
+            source.Group = 50;
+            auto rect = std::make_unique<TBMObject>();
+            rect->Kind = ObjectKind::Rectangle;
+            rect->Group = 50;
+            rect->XR = rect->YR = 500;
+            CurrentJob->AddObject(std::move(rect));
+            auto header = std::make_unique<TBMObject>();
+            header->Kind = ObjectKind::DataHeader;
+            header->Group = 50;
+            CurrentJob->AddObject(std::move(header));
+        }
+        Expand(CanvasKind::Surface);
+        std::vector<std::array<std::int32_t, 4>> frames;
+        for (const TBMObject *o : Generated())
+            if (o->Kind == ObjectKind::Character)
+                frames.push_back({o->XL, o->YL, o->XR, o->YR});
+        return frames;
+    };
+    const auto alone = letters(false);
+    ASSERT_EQ(alone.size(), 2u);
+    // Laid out: the letters are no longer the frame they were copied with.
+    EXPECT_NE(alone[0], (std::array<std::int32_t, 4>{1000, 1000, 9000, 3000}));
+    EXPECT_EQ(letters(true), alone);
 }
 
 } // namespace

@@ -131,6 +131,34 @@ TEST_F(VariableTextValuesTest, BadQuantityLeavesTheHeader)
     EXPECT_EQ(h.Marked, 1);
 }
 
+// A grouped variable text (a member of group 9 beside a fixed text's
+// letter, its old number in its links): its own values change, the group's
+// header and the other member's letter stay.
+TEST_F(VariableTextValuesTest, AGroupedVariableTextIsEditedItself)
+{
+    TBMObject &h = AddVariableText(3, {"alt"}, {"1"});
+    h.Links = {{3, 1, 1}};
+    h.Group = 9;
+    auto letter = std::make_unique<TBMObject>();
+    letter->Kind = ObjectKind::Character;
+    letter->Group = 9;
+    letter->GroupIndex = 1;
+    letter->Links = {{4, 1, 1}};
+    job.AddObject(std::move(letter));
+    TBMObject &groupHeader = AddVariableText(9, {}, {});
+    groupHeader.TextFlags.Exclude(0);
+    const int count = job.Count();
+
+    TVariableTextEditor e;
+    h.Marked = 1;
+    ASSERT_TRUE(e.LoadFirstMarkedText(job));
+    e.Values.InsertRow(2, "neu", "1");
+    ASSERT_EQ(e.Confirm(job), 0);
+    EXPECT_EQ(h.Lines, QStringList({"alt", "neu"}));
+    EXPECT_TRUE(groupHeader.Lines.isEmpty());
+    EXPECT_EQ(job.Count(), count);
+}
+
 TEST_F(VariableTextValuesTest, NoMarkedTextNothingToEdit)
 {
     AddVariableText(3, {"a"}, {"1"});

@@ -886,7 +886,7 @@ void TObjectPropertiesModel::ApplyFields()
             if (followers.contains(o.Group))
                 FitFrameToLetters(*job, o.Group);
             else
-                RecalcGroupGeometry(*job, o.Group);
+                RecalcHeaderGeometry(*job, o);
         }
         if (o.FontType == FontKind::PdfPage && Hooks.ApplyPDFPageSize)
             Hooks.ApplyPDFPageSize(o);
