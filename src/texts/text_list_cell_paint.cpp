@@ -31,7 +31,7 @@ TCellPaint TextListCellPaint(int col, int row, const TCellPaintContext &context)
     const QString colHeader = g.Cell(col, 0);
     const QString rowHeader = g.Cell(0, row);
     TCellPaint p;
-    p.Text = GetTextListCellText(col, row);
+    p.Text = ShownTextListCellText(col, row);
     const QString shown = p.Text;
     const auto fill = [&](QRgb colour) {
         p.Fill = colour;

@@ -31,7 +31,7 @@ QVariant TTextListModel::data(const QModelIndex &index, int role) const
     const int col = index.column() + 1;
     const int row = index.row() + 1;
     if (role == Qt::DisplayRole)
-        return GetTextListCellText(col, row);
+        return ShownTextListCellText(col, row);
     if (role == Qt::EditRole)
         return TextList().Cell(col, row);
     return {};

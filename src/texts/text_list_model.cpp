@@ -235,6 +235,29 @@ QString GetTextListCellText(int col, int row)
     return ReadCell(TextList(), col, row, true);
 }
 
+QString ShownTextListCellText(int col, int row)
+{
+    TFieldContext &context = FieldContext();
+    TPaintFlags &flags = context.PaintFlagsRef();
+    struct Restore {
+        TFieldContext &context;
+        TPaintFlags &flags;
+        bool printer = flags.PrinterOutputActive;
+        bool pdf = flags.PdfOutputActive;
+        GlobalCounterOutput *output = context.CounterOutput;
+        ~Restore()
+        {
+            flags.PrinterOutputActive = printer;
+            flags.PdfOutputActive = pdf;
+            context.CounterOutput = output;
+        }
+    } restore{context, flags};
+    flags.PrinterOutputActive = false;
+    flags.PdfOutputActive = false;
+    context.CounterOutput = nullptr;
+    return GetTextListCellText(col, row);
+}
+
 QString GetSaveListCellText(int col, int row)
 {
     return ReadCell(TLSaveList(), col, row, false);

@@ -38,6 +38,11 @@ int SaveListRowOf(int row);
 // whose number does not parse shows the stored text. Cells keep the text
 // as typed (no right-to-left reordering).
 QString GetTextListCellText(int col, int row);
+// A TextList cell as the grid on screen shows it: as GetTextListCellText
+// reads it outside an output. A repaint while an output runs or waits on
+// its message must not lock the output's global counters nor take their
+// numbers.
+QString ShownTextListCellText(int col, int row);
 // The same for TLSaveList, without the job-end handling of row headers.
 QString GetSaveListCellText(int col, int row);
 

@@ -34,6 +34,7 @@
 #include "render/painter.h"
 #include "render/screen_factors.h"
 #include "settings/program_paths.h"
+#include "texts/text_list_cell_paint.h"
 #include "texts/text_list_marks.h"
 #include "texts/text_list_model.h"
 #include "texts/variable_fields.h"
@@ -706,6 +707,62 @@ TEST_F(PrintSheetsTest, ARefusedRangeHoldsNoCounterAndRowsPastTheListAreRefused)
         ASSERT_EQ(numbers.size(), g.labels) << Texts().join(u' ').toStdString();
         EXPECT_EQ(numbers.first().toInt(), next);
         next += g.labels;
+    }
+    SetPrinterService(previous);
+}
+
+// The grid repaints while the refusal is up: a cell that names the global
+// counter shows as it does outside an output, and neither locks the
+// counter nor marks its file in use.
+TEST_F(PrintSheetsTest, TheTextListShownUnderARefusalHoldsNoCounter)
+{
+    FakeQueues queues;
+    PrinterService *previous = SetPrinterService(&queues);
+    CurrentJob->FileName = root.filePath(QStringLiteral("Schild.qxf"));
+    CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+    CurrentJob->OutputMode = OutputMode::Printers;
+    OutputPaths().PrintJobToPrinter = [] { return PrintJobToPrinter(); };
+    const QString counters = root.filePath(QStringLiteral("counters"));
+    ASSERT_TRUE(QDir().mkpath(counters));
+    options->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
+    options->GlobalCounters[0].Folder = counters;
+    TGlobalCounterValues counter = options->GlobalCounters[0];
+    counter.StoredValue = 100;
+    WriteGlobalCounterFile(counter);
+    const QString counterFile = GlobalCounterFileName(counter);
+    const QString lockFile = CounterFileLock::LockFileName(counterFile);
+    const auto bytes = [&counterFile] {
+        QFile f(counterFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
+    };
+    const QByteArray before = bytes();
+    FillList({{QStringLiteral("1"), QStringLiteral("@#GLOBAL#@")},
+              {QStringLiteral("2"), QStringLiteral("@#GLOBAL#@")},
+              {QStringLiteral("3"), QStringLiteral("@#GLOBAL#@")}});
+
+    struct Case {
+        const char *what;
+        const char *from, *to;
+    } const cases[] = {{"rows 5 to 2", "5", "2"}, {"rows 8 to 99", "8", "99"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WatchingNotifier watching;
+        int looked = 0;
+        watching.whileShown = [&] {
+            ++looked;
+            EXPECT_EQ(TextListCellPaint(1, 2, {}).Text, QStringLiteral("100"));
+            EXPECT_FALSE(QFileInfo::exists(lockFile)) << "locked by the grid's repaint";
+            EXPECT_EQ(bytes(), before) << "the grid's repaint marked the file";
+        };
+        printed.clear();
+        panel.range = PrintRange::Area;
+        panel.startValue = QLatin1String(c.from);
+        panel.lastValue = QLatin1String(c.to);
+        EXPECT_EQ(OutputJob(true), OutputResult::Cancelled);
+        EXPECT_EQ(looked, 1);
+        EXPECT_TRUE(printed.empty());
+        EXPECT_EQ(bytes(), before);
+        EXPECT_FALSE(QFileInfo::exists(lockFile));
     }
     SetPrinterService(previous);
 }
