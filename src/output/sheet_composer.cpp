@@ -657,8 +657,12 @@ struct Composition {
                 }
             }
         }
+        // Filled in, the copy is a fixed text of its letters, as the surface
+        // draws it: the layout places the letters of a fixed text only, and
+        // a variable text no longer gets that flag from the default object.
         if (copy.TextFlags.Has(0) && ft != FontKind::Barcode && ft != FontKind::PdfPage) {
             copy.TextFlags.Exclude(0);
+            copy.TextFlags.Include(1);
             copy.TextFlags.Include(ExpandedTextFlag);
         }
         if ((turnedOrOutput && ft != FontKind::Barcode && ft != FontKind::PdfPage) || renderType1)

@@ -8,6 +8,9 @@
 
 #include "output/output_device.h"
 #include "output/sheet_fixture.h"
+#include "render/text_group_layout.h"
+#include "render/text_measure.h"
+#include "text_test_font.h"
 #include "texts/variable_fields.h"
 
 namespace lx::test {
@@ -325,6 +328,96 @@ TEST_F(SheetComposerTest, EveryVariableTextCopyOnASheetIsADirectTextOrItsCharact
     }
     SheetComposerHooks() = TSheetComposerHooks();
     SheetTargets() = TSheetTargets();
+}
+
+// The letters of a printed text stand side by side, spanning its laid-out
+// width, as on the screen: a variable text as the value editor makes it
+// (only the variable-text flag, as the default object carries no text kind
+// since it makes every object), one from an older job (with the fixed-text
+// flag too), a fixed text, and a variable text in TrueType drawn by letters.
+TEST_F(SheetComposerTest, PrintedLettersOfATextStandSideBySideAcrossItsWidth)
+{
+    struct Case {
+        const char *what;
+        std::int32_t font;
+        std::int32_t renderType;
+        bool alsoFixedFlag;
+        bool fixedText;
+    };
+    const Case cases[] = {
+        {"variable, engraving font", FontKind::Engraving, 0, false, false},
+        {"variable, engraving font, fixed-text flag too", FontKind::Engraving, 0, true, false},
+        {"fixed, engraving font", FontKind::Engraving, 0, false, true},
+        {"variable, TrueType, TEXTRENDERTYPE 1", FontKind::TrueType, 1, false, false},
+    };
+    TrueTypeMeasureHooks.CharAdvance = [](const QString &, std::int32_t size, std::uint8_t, char16_t) {
+        return size / 2;
+    };
+    const auto font = InstallTestFont();
+    options->DirQuvian = font->path(); // the sheet's paint reads the folder from the options
+    FillList({{QStringLiteral("1"), QStringLiteral("ABC")}, {QStringLiteral("2"), QStringLiteral("CAB")},
+              {QStringLiteral("3"), QStringLiteral("BCA")}});
+    TBMObject &text = CurrentJob->Items(2);
+    text.FontName = QString::fromLatin1(TestFontName);
+    text.Size = 1000;
+    text.CharSpacing = 1.0;
+    text.AnchorPos = 1;
+    text.Width = 0; // the frame takes the text's size
+    text.Height = 0;
+    const TBMObject before = CopyOf(text);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TBMJob::CopyObject(before, text);
+        text.FontType = c.font;
+        text.TrueType = c.font == FontKind::TrueType ? 1 : 0;
+        options->TextRenderType = c.renderType;
+        std::vector<std::unique_ptr<TBMObject>> letters;
+        if (c.alsoFixedFlag)
+            text.TextFlags.Include(1);
+        if (c.fixedText) {
+            text.TextFlags.Exclude(0);
+            text.TextFlags.Include(1);
+            text.Lines = QStringList{QStringLiteral("ABC")};
+            for (int k = 0; k < 3; ++k) {
+                auto ch = std::make_unique<TBMObject>();
+                TBMJob::CopyObject(text, *ch);
+                ch->Kind = ObjectKind::Character;
+                ch->Lines = QStringList{QString(QChar(u'A' + k))};
+                ch->GroupIndex = k + 1;
+                CurrentJob->InsertObject(3 + k, std::move(ch));
+            }
+            RecalcGroupGeometry(*CurrentJob, text.Group);
+        }
+        Page(1, 3);
+        EXPECT_EQ(BuildPageCopies(SheetMatrix), OutputResult::Done);
+        int headers = 0;
+        for (const TBMObject &h : captured) {
+            if (h.Kind != ObjectKind::DataHeader)
+                continue;
+            ++headers;
+            std::vector<const TBMObject *> chars;
+            for (const TBMObject &o : captured)
+                if (o.Kind == ObjectKind::Character && o.Group == h.Group)
+                    chars.push_back(&o);
+            std::sort(chars.begin(), chars.end(),
+                      [](const TBMObject *a, const TBMObject *b) { return a->GroupIndex < b->GroupIndex; });
+            ASSERT_EQ(chars.size(), 3u) << h.Group;
+            EXPECT_GT(h.Width, 0) << h.Group;
+            for (std::size_t k = 0; k < chars.size(); ++k) {
+                EXPECT_GT(chars[k]->XR, chars[k]->XL) << h.Group << " letter " << k + 1;
+                if (k > 0)
+                    EXPECT_EQ(chars[k]->XL, chars[k - 1]->XR) << h.Group << " letter " << k + 1;
+            }
+            EXPECT_EQ(chars.front()->XL, h.XL) << h.Group;
+            EXPECT_EQ(chars.back()->XR - chars.front()->XL, h.Width) << h.Group;
+            EXPECT_EQ(h.XR - h.XL, h.Width) << h.Group << ": the box around the letters";
+        }
+        EXPECT_EQ(headers, 3);
+        while (CurrentJob->Count() > 3)
+            CurrentJob->DeleteObject(3);
+    }
+    ResetTextMeasuring();
+    options->TextRenderType = 0;
 }
 
 // ---- texts of copies ----

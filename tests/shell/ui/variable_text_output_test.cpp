@@ -338,6 +338,60 @@ TEST_F(VariableTextOutput, AVariableTextPrintsInTheEngravingFontAndInTrueType)
     }
 }
 
+// The digits of a variable text made with the tool in the shipped default
+// engraving font print side by side, as the screen shows them and as the
+// same digits of a fixed text print: as many runs of inked columns across
+// the text's row of the page, on the PDF printer and as a PDF file.
+TEST_F(VariableTextOutput, TheDigitsOfAnEngravingVariableTextPrintSideBySide)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    TBMObject *text = VariableTextTool(*form, QRect(QPoint(500, 500), QPoint(6000, 2000)), QStringLiteral("123"));
+    ASSERT_TRUE(text);
+    const std::int32_t group = text->Group;
+    EXPECT_EQ(text->FontType, FontKind::Engraving) << "the shipped default font";
+    FixedTextTool(*form, QRect(QPoint(500, 3000), QPoint(6000, 4500)), QStringLiteral("123"));
+    std::int32_t fixedGroup = -1;
+    for (int i = 1; i < CurrentJob->Count(); ++i)
+        if (CurrentJob->Items(i).Kind == ObjectKind::DataHeader && CurrentJob->Items(i).Group != group)
+            fixedGroup = CurrentJob->Items(i).Group;
+    ASSERT_TRUE(Header(fixedGroup));
+
+    // Runs of inked columns in the rows of an object's box, across the page.
+    const auto runs = [](const QImage &page, const QRect &box) {
+        int n = 0;
+        bool inked = false;
+        for (int x = 0; x < page.width(); ++x) {
+            const bool dark = Dark(page, QRect(x, box.top(), 1, box.height())) > 0;
+            n += dark && !inked;
+            inked = dark;
+        }
+        return n;
+    };
+    const struct {
+        const char *what;
+        const char *button;
+        std::uint8_t mode;
+    } devices[] = {
+        {"PDF printer", "LabelprinterButton", OutputMode::Printers},
+        {"PDF output", "LudexPDFRadioButton", OutputMode::Pdf},
+    };
+    for (const auto &d : devices) {
+        SCOPED_TRACE(d.what);
+        RemovePdfs();
+        ASSERT_NO_FATAL_FAILURE(ChooseDevice(*form, d.button, d.mode));
+        notifier.clear();
+        form->RunCommand(QStringLiteral("Print"));
+        ASSERT_EQ(Pdfs().size(), 1);
+        const QImage page = RenderPdfPage(QDir(DataDir()).filePath(Pdfs().first()), 1, dpi);
+        ASSERT_FALSE(page.isNull());
+        Shot(page, QStringLiteral("variable-digits-%1").arg(int(d.mode)));
+        const int fixedRuns = runs(page, OnPage(*Header(fixedGroup)));
+        EXPECT_EQ(fixedRuns, 3) << "the fixed text's digits";
+        EXPECT_EQ(runs(page, OnPage(*Header(group))), fixedRuns) << "the variable text's digits";
+    }
+}
+
 // The page as pdftoppm draws it, in grey.
 QImage RenderWithPdftoppm(const QString &pdf, int dpi)
 {
