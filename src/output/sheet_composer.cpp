@@ -652,6 +652,10 @@ struct Composition {
                     c->GroupIndex = ++index;
                     c->TrueType = 0;
                     c->TextFlags.Exclude(0);
+                    // A letter's strokes are its own, built from its font: the
+                    // points the text's copy came with (its frame, drawn on
+                    // the screen) would stand for them and draw nothing.
+                    c->Points.clear();
                     letters.push_back(c.get());
                     job.AddObject(std::move(c));
                 }

@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -41,6 +43,7 @@
 #include "platform/printer_service.h"
 #include "render/paint_flags.h"
 #include "render/screen_factors.h"
+#include "settings/global_counters.h"
 #include "settings/program_option.h"
 #include "shell/later_services.h"
 #include "shell_fixture.h"
@@ -50,6 +53,7 @@
 #include "texts/text_list_model.h"
 #include "texts/variable_text_dialog.h"
 #include "texts/variable_fields.h"
+#include "support/private_cupsd.h"
 #include "support/queued_events.h"
 
 namespace lx::test {
@@ -1132,6 +1136,98 @@ TEST_F(OpenedVariableText, AnAutoJobRunKeepsNoCopyOfItAndLeavesItUnchanged)
     SurfaceImage(*form);
     EXPECT_EQ(CurrentJob->Saved, 1);
     QuitAsksNothing();
+}
+
+} // namespace
+} // namespace lx::test
+
+namespace lx::test {
+namespace {
+
+// The print panel as a user has it: the text list shown, a variable text of
+// the engraving font holding the global counter, three rows. Copies typed
+// and the output started without Enter, in each way a user leaves the
+// field: every page of the run has the labels drawn.
+class CopiesBeingTyped : public VariableTextOutput {
+protected:
+    std::unique_ptr<TForm1> form;
+    void SetUp() override
+    {
+        VariableTextOutput::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        form = FirstStart();
+        ASSERT_TRUE(form);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        const QString counters = QDir(root.path()).filePath(QStringLiteral("counters"));
+        ASSERT_TRUE(QDir().mkpath(counters));
+        ProgramOptions->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
+        ProgramOptions->GlobalCounters[0].Folder = counters;
+        TGlobalCounterValues counter = ProgramOptions->GlobalCounters[0];
+        counter.StoredValue = 100;
+        WriteGlobalCounterFile(counter);
+        ASSERT_TRUE(VariableTextTool(*form, QRect(QPoint(500, 500), QPoint(8000, 2500)), QStringLiteral("@#GLOBAL#@")));
+        ASSERT_NO_FATAL_FAILURE(PutRows(*form, {QStringLiteral("Name")},
+                                        {{QStringLiteral("a")}, {QStringLiteral("b")}, {QStringLiteral("c")}}, 0));
+        ASSERT_NO_FATAL_FAILURE(ChooseDevice(*form, "LabelprinterButton", OutputMode::Printers));
+        // The text list and the print panel's page in front.
+        form->RunCommand(QStringLiteral("TextContents"));
+        for (QWidget *w = Widget("NoOfCopiesEdit"); w && w->parentWidget(); w = w->parentWidget())
+            if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget()))
+                stack->setCurrentWidget(w);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Widget("PrintOutputButton")->isVisible());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        VariableTextOutput::TearDown();
+    }
+    QWidget *Widget(const char *name) const { return qobject_cast<QWidget *>(form->Component(QLatin1String(name))); }
+    // Pixels of ink on each page of the PDF.
+    static std::vector<int> InkPerPage(const QString &pdf)
+    {
+        std::vector<int> ink;
+        for (int p = 1;; ++p) {
+            const QImage page = RenderPdfPage(pdf, p, 100);
+            if (page.isNull())
+                return ink;
+            ink.push_back(Dark(page, page.rect()));
+        }
+    }
+};
+
+TEST_F(CopiesBeingTyped, EveryPageHasItsLabelWhateverLeavesTheField)
+{
+    const std::pair<const char *, std::function<void(QLineEdit *)>> ways[] = {
+        {"Print clicked at once", [](QLineEdit *) {}},
+        {"Tab into Printed", [](QLineEdit *copies) { QTest::keyClick(copies, Qt::Key_Tab); }},
+        {"a click into Printed", [this](QLineEdit *) { QTest::mouseClick(Widget("PrintedEdit"), Qt::LeftButton); }},
+    };
+    for (const bool byCommand : {false, true}) {
+        for (const auto &[what, leave] : ways) {
+            SCOPED_TRACE(std::string(what) + (byCommand ? ", then the Print command" : ", then the Print button"));
+            QApplication::setActiveWindow(form.get());
+            auto *copies = qobject_cast<QLineEdit *>(Widget("NoOfCopiesEdit"));
+            ASSERT_TRUE(copies);
+            QTest::mouseClick(copies, Qt::LeftButton);
+            copies->selectAll();
+            QTest::keyClicks(copies, QStringLiteral("3"));
+            leave(copies);
+            RemovePdfs();
+            notifier.clear();
+            if (byCommand)
+                form->RunCommand(QStringLiteral("Print"));
+            else
+                QTest::mouseClick(Widget("PrintOutputButton"), Qt::LeftButton);
+            ASSERT_EQ(Pdfs().size(), 1) << Pdfs().join(u' ').toStdString();
+            const std::vector<int> ink = InkPerPage(QDir(DataDir()).filePath(Pdfs().first()));
+            EXPECT_EQ(ink.size(), 9u) << "three rows, three copies";
+            for (std::size_t p = 0; p < ink.size(); ++p)
+                EXPECT_GT(ink[p], 20) << "page " << p + 1;
+        }
+    }
 }
 
 } // namespace
