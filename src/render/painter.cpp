@@ -424,6 +424,9 @@ void TEngrave::KerningPaint(TBMJob &job)
     const bool optionKerning = ProgramOptions ? ProgramOptions->Kerning : false;
     if (ProgramOptions)
         ProgramOptions->Kerning = false;
+    // The nested paint is a surface paint; an output that runs goes on
+    // running after it.
+    const bool outputRunning = PaintFlags.OutputRunning;
     PaintFlags.OutputRunning = false;
     const TPaintContext saved = PaintContext();
     TPaintCanvas *canvas = saved.PaintCanvas;
@@ -438,6 +441,7 @@ void TEngrave::KerningPaint(TBMJob &job)
         PainterHooks.RepaintSurface();
     }
     PaintContext() = saved;
+    PaintFlags.OutputRunning = outputRunning;
     PainterSettings.Kerning = true;
     if (ProgramOptions)
         ProgramOptions->Kerning = optionKerning;

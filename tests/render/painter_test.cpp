@@ -431,3 +431,28 @@ TEST_F(Painter, KerningRepaintRunsOnceAndKeepsThePaintState)
     EXPECT_EQ(PaintContext().PaintCanvas, nullptr);
     EXPECT_EQ(job.Items(1).Points.size(), 5u); // rebuilt by the nested paint
 }
+
+// The nested kerning paint runs as a surface paint, but an output that was
+// running goes on running after it: its guards against edits and refreshes
+// read the flag.
+TEST_F(Painter, KerningRepaintGivesBackTheRunningOutput)
+{
+    TBMJob &job = test::NewCurrentJob();
+    TBMObject &text = test::AddShape(job, ObjectKind::DataHeader, 2000, 2000, 4000, 3000);
+    text.TextFlags.Include(1);
+    PainterSettings.Kerning = true;
+    PainterHooks.EngravingFont.LayoutKerning = [](TBMObject &) {};
+    bool runningInside = true;
+    PainterHooks.RepaintSurface = [&] { runningInside = PaintFlags.OutputRunning; };
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running);
+        PainterSettings.Kerning = true;
+        PaintFlags.OutputRunning = running;
+        QImage image = test::WhiteImage(800, 600);
+        TPaintCanvas canvas(image, CanvasKind::Surface);
+        TEngrave().PaintJobOnCanvas(canvas);
+        EXPECT_FALSE(runningInside);
+        EXPECT_EQ(bool(PaintFlags.OutputRunning), running);
+    }
+    PaintFlags.OutputRunning = false;
+}
