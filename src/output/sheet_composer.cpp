@@ -942,7 +942,12 @@ OutputResult BuildPageCopies(TMatrixObj &m)
     // A global counter's action asked for by the last label of the previous
     // composition of the run (a label printer composes label by label) is
     // taken at this one's first label; a run starts without one
-    // (ApplyRunPlanToJob).
+    // (ApplyRunPlanToJob). A composition that counts no global counter
+    // (machine output) takes none left by an earlier print.
+    if (!flags.PrinterOutputActive && !flags.PdfOutputActive && !flags.MatrixPreviewShown) {
+        flags.GlobalCounterRestorePending = false;
+        flags.GlobalCounterIncrementPending = false;
+    }
     job.ShowTextFrames = 0;
     c.objectCount = job.Count();
     m.ObjectCount = c.objectCount;

@@ -228,6 +228,28 @@ TEST_F(SheetComposerTest, MachineOutputPaintsNothingAndRunsThePasses)
     EXPECT_EQ(CurrentJob->Count(), count);
 }
 
+// A pending global counter action belongs to the print that asked for it:
+// a machine output composed after it leaves the counters as they are.
+TEST_F(SheetComposerTest, MachineOutputTakesNoCounterActionAPrintLeft)
+{
+    TProgramOption options;
+    TProgramOption *const before = ProgramOptions;
+    ProgramOptions = &options;
+    TGlobalCounterValues &counter = options.GlobalCounters[0];
+    counter.StoredValue = 100;
+    counter.RunningValue = 104;
+    PaintFlags.GlobalCounterRestorePending = true;
+    PaintFlags.GlobalCounterIncrementPending = true;
+    PaintFlags.MachineOutputActive = true;
+    Page(1, 6);
+    EXPECT_EQ(BuildPageCopies(SheetMatrix), OutputResult::Done);
+    PaintFlags.MachineOutputActive = false;
+    ProgramOptions = before;
+    EXPECT_EQ(counter.RunningValue, 104);
+    EXPECT_FALSE(PaintFlags.GlobalCounterRestorePending);
+    EXPECT_FALSE(PaintFlags.GlobalCounterIncrementPending);
+}
+
 TEST_F(SheetComposerTest, LabelFramesFollowThePlateOutline)
 {
     CurrentJob->Plate().EngraveBorder = 1;
