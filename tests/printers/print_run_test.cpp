@@ -220,6 +220,30 @@ protected:
         SheetMatrix = TMatrixObj();
         OutputFixture::TearDown();
     }
+    // The print command's road to the PDF printer, and the counter GLOBAL
+    // at 100 in a folder of its own; gives its file (empty on failure).
+    QString PrintToPdfPrinterWithGlobalCounter()
+    {
+        CurrentJob->FileName = root.filePath(QStringLiteral("Schild.qxf"));
+        CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
+        CurrentJob->OutputMode = OutputMode::Printers;
+        OutputPaths().PrintJobToPrinter = [] { return PrintJobToPrinter(); };
+        const QString counters = root.filePath(QStringLiteral("counters"));
+        if (!QDir().mkpath(counters))
+            return {};
+        options->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
+        options->GlobalCounters[0].Folder = counters;
+        TGlobalCounterValues counter = options->GlobalCounters[0];
+        counter.StoredValue = 100;
+        WriteGlobalCounterFile(counter);
+        return GlobalCounterFileName(counter);
+    }
+    static QByteArray FileBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
+    }
+
     void Rows(int count)
     {
         std::vector<QStringList> rows;
@@ -613,23 +637,10 @@ TEST_F(PrintSheetsTest, ARefusedRangeHoldsNoCounterAndRowsPastTheListAreRefused)
 {
     FakeQueues queues;
     PrinterService *previous = SetPrinterService(&queues);
-    CurrentJob->FileName = root.filePath(QStringLiteral("Schild.qxf"));
-    CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
-    CurrentJob->OutputMode = OutputMode::Printers;
-    OutputPaths().PrintJobToPrinter = [] { return PrintJobToPrinter(); };
-    const QString counters = root.filePath(QStringLiteral("counters"));
-    ASSERT_TRUE(QDir().mkpath(counters));
-    options->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
-    options->GlobalCounters[0].Folder = counters;
-    TGlobalCounterValues counter = options->GlobalCounters[0];
-    counter.StoredValue = 100;
-    WriteGlobalCounterFile(counter);
-    const QString counterFile = GlobalCounterFileName(counter);
+    const QString counterFile = PrintToPdfPrinterWithGlobalCounter();
+    ASSERT_FALSE(counterFile.isEmpty());
     const QString lockFile = CounterFileLock::LockFileName(counterFile);
-    const auto bytes = [&counterFile] {
-        QFile f(counterFile);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
-    };
+    const auto bytes = [&counterFile] { return FileBytes(counterFile); };
     const QByteArray before = bytes();
     auto number = std::make_unique<TBMObject>(CurrentJob->Items(1));
     number->Name.clear();
@@ -718,23 +729,10 @@ TEST_F(PrintSheetsTest, TheTextListShownUnderARefusalHoldsNoCounter)
 {
     FakeQueues queues;
     PrinterService *previous = SetPrinterService(&queues);
-    CurrentJob->FileName = root.filePath(QStringLiteral("Schild.qxf"));
-    CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
-    CurrentJob->OutputMode = OutputMode::Printers;
-    OutputPaths().PrintJobToPrinter = [] { return PrintJobToPrinter(); };
-    const QString counters = root.filePath(QStringLiteral("counters"));
-    ASSERT_TRUE(QDir().mkpath(counters));
-    options->GlobalCounters[0].Name = QStringLiteral("GLOBAL");
-    options->GlobalCounters[0].Folder = counters;
-    TGlobalCounterValues counter = options->GlobalCounters[0];
-    counter.StoredValue = 100;
-    WriteGlobalCounterFile(counter);
-    const QString counterFile = GlobalCounterFileName(counter);
+    const QString counterFile = PrintToPdfPrinterWithGlobalCounter();
+    ASSERT_FALSE(counterFile.isEmpty());
     const QString lockFile = CounterFileLock::LockFileName(counterFile);
-    const auto bytes = [&counterFile] {
-        QFile f(counterFile);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
-    };
+    const auto bytes = [&counterFile] { return FileBytes(counterFile); };
     const QByteArray before = bytes();
     FillList({{QStringLiteral("1"), QStringLiteral("@#GLOBAL#@")},
               {QStringLiteral("2"), QStringLiteral("@#GLOBAL#@")},
