@@ -194,6 +194,25 @@ int ZintSymbologyNumber(int symbology)
     return symbology >= 0 && symbology < Symbology::Count ? Symbologies[symbology].Zint : BARCODE_CODE11;
 }
 
+bool SymbologyHasSquareModules(int symbology)
+{
+    switch (ZintSymbologyNumber(symbology)) {
+    case BARCODE_QRCODE: case BARCODE_MICROQR: case BARCODE_HIBC_QR: case BARCODE_UPNQR: case BARCODE_RMQR:
+    case BARCODE_DATAMATRIX: case BARCODE_HIBC_DM: case BARCODE_AZTEC: case BARCODE_HIBC_AZTEC:
+    case BARCODE_AZRUNE: case BARCODE_MAXICODE: case BARCODE_DOTCODE: case BARCODE_HANXIN:
+    case BARCODE_GRIDMATRIX: case BARCODE_CODEONE: case BARCODE_ULTRA:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SymbologyTakesEci(int symbology)
+{
+    return Zint().loaded
+           && (Zint().ZBarcode_Cap(ZintSymbologyNumber(symbology), ZINT_CAP_ECI) & ZINT_CAP_ECI) != 0;
+}
+
 bool SymbologyHasFreeBarHeight(int symbology)
 {
     // Zint calls the linear symbologies stackable.
@@ -593,6 +612,14 @@ void TBarcode::FitSymbol(double w, double h, const QRect &r, double &sx, double 
         sx = sy = std::min(sx, sy);
 }
 
+void TBarcode::KeepModulesSquare(double &sx, double &sy) const
+{
+    // A reader finds a matrix code's grid only when its cells are square: a
+    // frame of another shape takes the symbol at the smaller scale, centred.
+    if (SymbologyHasSquareModules(m_symbology))
+        sx = sy = std::min(sx, sy);
+}
+
 namespace {
 
 void AppendSquare(std::vector<TBarcodePolyPoint> &out, int x0, int y0, int dx, int dy)
@@ -669,6 +696,7 @@ void TBarcode::RectanglesToPolyLine(Symbol &sym, const QRect &r)
     const bool band = KlarTextFontHeight > 0;
     double sx = 0, sy = 0;
     FitSymbol(w, band ? hs : h, r, sx, sy);
+    KeepModulesSquare(sx, sy);
     const double rw = double(r.right()) - r.left();
     const double rh = double(r.bottom()) - r.top();
     const double bandHeight = band ? KlarTextFontHeight * (1.0 + KlarTextDistance / 100.0) : 0.0;
@@ -716,6 +744,7 @@ void TBarcode::DotsToPolyLine(Symbol &sym, const QRect &r)
     const double h = s->bitmap_height / unit;
     double sx = 0, sy = 0;
     FitSymbol(w, h, r, sx, sy);
+    KeepModulesSquare(sx, sy);
     const double rw = double(r.right()) - r.left();
     const double rh = double(r.bottom()) - r.top();
     const int ox = r.left() + Round((rw - w * sx) / 2);

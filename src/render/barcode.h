@@ -75,6 +75,10 @@ QString SymbologyDisplayName(int symbology);
 // Whether a symbology is a row of bars whose height is free to choose (the
 // linear barcodes), as against matrix, stacked and postal symbols.
 bool SymbologyHasFreeBarHeight(int symbology);
+// Matrix codes, whose modules a reader needs square.
+bool SymbologyHasSquareModules(int symbology);
+// Whether the symbology can carry an ECI designator.
+bool SymbologyTakesEci(int symbology);
 
 struct TBarcodePolyPoint {
     std::int32_t X = 0;
@@ -202,6 +206,7 @@ private:
     Symbol *ReadySymbol();
     void FillSymbol(Symbol &s) const;
     void FitSymbol(double w, double h, const QRect &r, double &sx, double &sy) const;
+    void KeepModulesSquare(double &sx, double &sy) const;
     void RectanglesToPolyLine(Symbol &s, const QRect &r);
     // The bars can be read from the symbol's one row of modules, without the library's vectors.
     bool BarsFromRows(const Symbol &s) const;

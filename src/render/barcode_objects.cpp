@@ -55,6 +55,16 @@ QByteArray Utf16Bytes(const QString &text, bool bigEndian)
     return out;
 }
 
+bool IsAscii(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool FitsLatin1(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
 // Delphi's MulDiv: the exact product divided, halves away from zero.
 int MulDiv(int a, int b, int c)
 {
@@ -164,7 +174,22 @@ std::uint8_t TBarcodeForm::EncodeObject()
     }
 
     const int type = o.Symbology;
-    QByteArray input = ToAnsi(o.BarcodeData);
+    const bool gs1 = (type == BarcodeType::QRCode || type == BarcodeType::DataMatrix) && o.BarcodeInputMode == 100;
+    QByteArray input;
+    if (o.Extension.Eci() == 0 && !gs1 && !IsAscii(o.BarcodeData)
+        && SymbologyTakesEci(BarcodeTypeToSymbology(type))) {
+        // Without a designator a reader guesses the bytes' character set (a
+        // QR reader takes them for Shift JIS): say which one they are.
+        if (FitsLatin1(o.BarcodeData)) {
+            c.EciEncoding = TEciEncoding::enLatin1;
+            input = o.BarcodeData.toLatin1();
+        } else {
+            c.EciEncoding = TEciEncoding::enUtf8;
+            input = o.BarcodeData.toUtf8();
+        }
+    } else {
+        input = ToAnsi(o.BarcodeData);
+    }
     c.SetShowText(o.ShowBarcodeText != 0);
     c.SetSymbology(BarcodeTypeToSymbology(type));
     c.BarcodePixSize = std::uint16_t(o.ModuleSize);
@@ -180,7 +205,6 @@ std::uint8_t TBarcodeForm::EncodeObject()
         }
     }
 
-    const bool gs1 = (type == BarcodeType::QRCode || type == BarcodeType::DataMatrix) && o.BarcodeInputMode == 100;
     if (gs1)
         c.SetInputMode(TInputMode::imGs1);
     if ((gs1 || type == BarcodeType::GS1_128) && Options.GS1Brackets) {

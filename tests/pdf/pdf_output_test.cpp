@@ -1127,6 +1127,85 @@ TEST_F(PdfOutputTest, BarcodeLabelsKeepTheirTextsAsTextAndDecode)
     EXPECT_EQ(codes, expected);
 }
 
+// A QR Code filled from a column of 300 rows with letters beyond ASCII, in a
+// 30 x 8 mm frame whose fit flags would stretch it: every label's code is
+// square and scans with its own letters.
+TEST_F(PdfOutputTest, QrCodesFromAColumnWithUmlautsAreSquareAndScanWithTheirLetters)
+{
+    const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (zbar.isEmpty())
+        GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
+    const QStringList words = {QStringLiteral("Gr\u00f6\u00dfe"), QStringLiteral("\u00c4rmel \u00fcber"),
+                               QStringLiteral("Zo\u00eb Wei\u00df"), QStringLiteral("\u0141\u00f3d\u017a \u00c6r\u00f8")};
+    std::vector<QStringList> rows;
+    QStringList expected;
+    for (int r = 1; r <= 300; ++r) {
+        expected << QStringLiteral("Teil%1 %2").arg(r, 3, 10, QLatin1Char('0')).arg(words[r % words.size()]);
+        rows.push_back({QString::number(r), expected.back()});
+    }
+    FillList(rows);
+    InstallBarcodeHooks();
+    InstallVariableObjectHooks();
+    auto b = std::make_unique<TBMObject>();
+    b->Kind = ObjectKind::DataHeader;
+    b->FontType = FontKind::Barcode;
+    b->Group = 7;
+    b->EngraveMode = 1;
+    b->XL = 1000;
+    b->YL = 2000;
+    b->XR = 4000;
+    b->YR = 2800;
+    b->Width = 3000;
+    b->Height = 800;
+    b->TextFlags.Include(0);
+    b->TextFlags.Bits |= 0x04 | 0x10; // stretch the width and the height
+    b->Symbology = 34;                // QR Code
+    b->ModuleSize = 30;
+    b->UseFillColor = 1;
+    b->FillColor = b->FillColorCopy = b->BarColor = 0x000000;
+    b->BarBackColor = 0xFFFFFF;
+    b->AddLine(QStringLiteral("@#TLC1#@"));
+    CurrentJob->AddObject(std::move(b));
+    options->PdfOptions.CREATESUBFOLDER = false;
+    ASSERT_EQ(OutputPdf(), OutputResult::Done);
+    const QStringList files = Pdfs(out);
+    ASSERT_EQ(files.size(), 30);
+
+    QStringList pngs;
+    for (int i = 0; i < files.size(); ++i) {
+        const QImage page = RenderPdfPage(File(files[i]), 1, 600).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(page.isNull());
+        if (i == 0) {
+            // The first label's code: as wide as high, not the frame's 30 x 8 mm.
+            const double px = 600 / 25.4 / 100; // pixels per model unit
+            const QRect frame(QPoint(int(1000 * px), int(2000 * px)), QPoint(int(4000 * px), int(2800 * px)));
+            int left = page.width(), right = -1, top = page.height(), bottom = -1;
+            for (int y = frame.top(); y <= frame.bottom(); ++y)
+                for (int x = frame.left(); x <= frame.right(); ++x)
+                    if (qGray(page.pixel(x, y)) < 128) {
+                        left = std::min(left, x), right = std::max(right, x);
+                        top = std::min(top, y), bottom = std::max(bottom, y);
+                    }
+            ASSERT_GT(right, left);
+            EXPECT_NEAR(right - left, bottom - top, 4) << "a code of " << right - left << " x " << bottom - top << " pixels";
+        }
+        pngs << root.filePath(QStringLiteral("sheet%1.png").arg(i));
+        ASSERT_TRUE(page.save(pngs.back()));
+    }
+    QProcess decode;
+    decode.start(zbar, QStringList{QStringLiteral("--raw"), QStringLiteral("-q")} + pngs);
+    ASSERT_TRUE(decode.waitForFinished(180000));
+    QStringList codes = QString::fromUtf8(decode.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    codes.sort();
+    expected.sort();
+    QStringList missing;
+    for (const QString &e : expected)
+        if (!codes.contains(e) && missing.size() < 5)
+            missing << e;
+    EXPECT_EQ(codes.size(), 300) << "not read, among others: " << missing.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(codes == expected) << "not read, among others: " << missing.join(QStringLiteral("; ")).toStdString();
+}
+
 TEST_F(PdfOutputTest, UsageCalculationPutsModeRecordAndCopiesBack)
 {
     Rows(3);

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <map>
 
@@ -111,7 +116,16 @@ TEST_F(BarcodeObjects, EncodingSettingsFromTheObject)
          TDataMatrix::dmDefault, TEciEncoding::enUTF16BE},
         {"a-umlaut ECI 33", 34, ae, 33, 0, 0, false, QByteArray("\xE4\x00", 2), TInputMode::imData,
          TDataMatrix::dmDefault, TEciEncoding::enUTF16LE},
-        {"a-umlaut no ECI", 34, ae, 0, 0, 0, false, QByteArray("\xE4", 1)},
+        // Data beyond ASCII says its character set, so that readers do not guess it.
+        {"a-umlaut no ECI: Latin-1", 34, ae, 0, 0, 0, false, QByteArray("\xE4", 1), TInputMode::imData,
+         TDataMatrix::dmDefault, TEciEncoding::enLatin1},
+        {"L-stroke no ECI: UTF-8", 34, QString(QChar(0x141)), 0, 0, 0, false, QByteArray("\xC5\x81", 2),
+         TInputMode::imData, TDataMatrix::dmDefault, TEciEncoding::enUtf8},
+        {"euro sign no ECI: UTF-8", 42, QString(QChar(0x20AC)), 0, 0, 0, false, QByteArray("\xE2\x82\xAC", 3),
+         TInputMode::imData, TDataMatrix::dmSquare, TEciEncoding::enUtf8},
+        {"ASCII no ECI", 34, "Teil 4", 0, 0, 0, false, "Teil 4"},
+        {"Micro QR takes no ECI", 60, ae, 0, 0, 0, false, QByteArray("\xE4", 1)},
+        {"GS1 takes no ECI", 34, "(01)0401234", 0, 100, 0, false, "(01)0401234", TInputMode::imGs1},
         {"euro sign ECI 26", 34, QString(QChar(0x20AC)), 26, 0, 0, false, QByteArray("\xE2\x82\xAC", 3),
          TInputMode::imData, TDataMatrix::dmDefault, TEciEncoding::enUtf8},
     };
@@ -562,4 +576,99 @@ TEST_F(BarcodeObjects, NaturalSizeIsTheBarsAtTheModuleSize)
     BarcodeForm().BarcodeObject = &other;
     BarcodeNaturalSize(qr);
     EXPECT_EQ(BarcodeForm().BarcodeObject, &other);
+}
+
+namespace {
+
+QRect PointsBounds(const TBMObject &o)
+{
+    QRect r;
+    for (std::size_t i = 1; i < o.Points.size(); ++i)
+        r |= QRect(QPoint(o.Points[i].X, o.Points[i].Y), QSize(1, 1));
+    return r;
+}
+
+} // namespace
+
+// A matrix code in a frame of another shape, stretched or not, keeps square
+// modules: a reader finds no grid in a stretched one.
+TEST_F(BarcodeObjects, MatrixCodesKeepSquareModulesInAnyFrame)
+{
+    const QRect wide(QPoint(1000, 1000), QPoint(4000, 1600)); // 30 x 6 mm
+    const QRect tall(QPoint(1000, 1000), QPoint(1600, 4000));
+    for (int type : {34, 42, 60, 58}) { // QR, Data Matrix, Micro QR, Aztec
+        for (const QRect &frame : {wide, tall}) {
+            for (bool stretch : {true, false}) {
+                TBMObject o = MakeBarcode(type, QStringLiteral("Teil 004"), frame);
+                o.ShowBarcodeText = 0;
+                if (stretch) {
+                    o.TextFlags.Include(2);
+                    o.TextFlags.Include(4);
+                } else {
+                    o.TextFlags.Include(3);
+                    o.TextFlags.Include(5);
+                }
+                ASSERT_EQ(Encode(o), 0) << type;
+                const QRect b = PointsBounds(o);
+                const std::string what = std::to_string(type) + (frame == wide ? " wide" : " tall")
+                                         + (stretch ? " stretched" : " shrunk");
+                EXPECT_NEAR(b.width(), b.height(), 2 + b.height() / 50) << what;
+                EXPECT_TRUE(frame.adjusted(-1, -1, 1, 1).contains(b)) << what;
+            }
+        }
+    }
+}
+
+// A column's contents with umlauts and letters beyond Latin-1, each a QR
+// Code in a wide frame whose fit flags stretch it: every one scans with its
+// own letters.
+TEST_F(BarcodeObjects, QrCodesOfNonAsciiContentsScanWithTheirLetters)
+{
+    const QString zbar = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (zbar.isEmpty())
+        GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList words = {QStringLiteral("Gr\u00f6\u00dfe"), QStringLiteral("\u00c4rmel \u00fcber"),
+                               QStringLiteral("Zo\u00eb Wei\u00df"), QStringLiteral("\u0141\u00f3d\u017a"),
+                               QStringLiteral("\u00c6r\u00f8 \u20ac 5")};
+    QStringList expected, files;
+    for (int row = 1; row <= 300; ++row) {
+        const QString content = QStringLiteral("Teil%1 %2").arg(row, 3, 10, QLatin1Char('0')).arg(words[row % words.size()]);
+        expected << content;
+        TBMObject o = MakeBarcode(34, content, QRect(QPoint(1000, 1000), QPoint(4000, 1600)));
+        o.ShowBarcodeText = 0;
+        o.TextFlags.Include(2);
+        o.TextFlags.Include(4);
+        ASSERT_EQ(Encode(o), 0) << row;
+        // 1/100 mm at 0.1 mm a pixel, a quiet zone around the frame.
+        QImage image(420, 180, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        for (std::size_t i = 1; i + 4 < o.Points.size(); i += 5) {
+            const TPolyPoint &a = o.Points[i], &c = o.Points[i + 2];
+            p.drawRect(QRectF(QPointF((a.X - 800) / 10.0, (a.Y - 900) / 10.0),
+                              QPointF((c.X - 800) / 10.0, (c.Y - 900) / 10.0)).normalized());
+        }
+        p.end();
+        files << QDir(dir.path()).filePath(QStringLiteral("%1.png").arg(row));
+        ASSERT_TRUE(image.save(files.back()));
+    }
+    QProcess decode;
+    decode.start(zbar, QStringList{QStringLiteral("--raw"), QStringLiteral("-q")} + files);
+    ASSERT_TRUE(decode.waitForFinished(120000));
+    const QStringList read = QString::fromUtf8(decode.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // One line a symbol, in the files' order.
+    int right = 0;
+    QStringList wrong;
+    for (int i = 0; i < expected.size(); ++i) {
+        if (i < read.size() && read[i] == expected[i])
+            ++right;
+        else if (wrong.size() < 5)
+            wrong << (i < read.size() ? read[i] : QStringLiteral("(nothing)")) + QStringLiteral(" for ") + expected[i];
+    }
+    EXPECT_EQ(right, 300) << wrong.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(read.size(), 300);
 }

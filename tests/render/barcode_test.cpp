@@ -202,6 +202,7 @@ TEST(Barcode, TextBandCentresLinearSymbolsByTheirShortestBars)
 TEST(Barcode, StretchingBothWaysFillsTheRectangleExactly)
 {
     TBarcode c;
+    c.SetSymbology(Symbology::Code128);
     c.SetInputText("HELLO");
     c.BCOutputMode = 1;
     c.BarcodePixSize = 10;
@@ -213,6 +214,15 @@ TEST(Barcode, StretchingBothWaysFillsTheRectangleExactly)
     EXPECT_EQ(e.maxX, 5000);
     EXPECT_EQ(e.minY, 2000);
     EXPECT_EQ(e.maxY, 3000);
+
+    // A QR Code keeps square modules: the smaller side, centred.
+    c.SetSymbology(Symbology::QRCode);
+    c.CreatePolyLine(QRect(QPoint(1000, 2000), QPoint(5000, 3000)));
+    const Extent q = ExtentOf(c.BCPolyLine());
+    EXPECT_EQ(q.minY, 2000);
+    EXPECT_EQ(q.maxY, 3000);
+    EXPECT_NEAR(q.maxX - q.minX, 1000, 2);
+    EXPECT_NEAR(q.minX - 1000, 5000 - q.maxX, 2);
 }
 
 TEST(Barcode, ShrinkingTheWidthAloneShrinksBothDirections)
