@@ -1017,7 +1017,13 @@ std::int64_t PrintCounterGrowth(const TPrintRunPlan &plan, std::int64_t labels, 
     const bool perLabel = PaintFlags.CopiesCounterUsed && !PaintFlags.LabelCounterUsed;
     if (complete)
         return perLabel ? std::int64_t(plan.TotalCopies) : std::int64_t(plan.TotalCopies) * copies;
-    return perLabel ? (labels + copies - 1) / copies : labels;
+    if (!perLabel)
+        return labels;
+    // Grouped, a label's copies follow each other; else the first pass
+    // through the labels has given each of them its value.
+    if (FieldContext().CopyOrder() != 1)
+        return std::min<std::int64_t>(labels, plan.TotalCopies);
+    return (labels + copies - 1) / copies;
 }
 
 namespace {

@@ -274,6 +274,36 @@ protected:
     }
 };
 
+// A print stopped part way grows the print counter by the labels whose
+// copies counter went out: grouped, one for each label begun; else the first
+// pass through the labels gave every one of them its value.
+TEST_F(PrintSheetsTest, AStoppedPrintCountsTheCopiesCountersLabelsItGave)
+{
+    TPrintRunPlan plan;
+    plan.TotalCopies = 10;
+    plan.Copies = 3;
+    PaintFlags.CopiesCounterUsed = true;
+    PaintFlags.LabelCounterUsed = false;
+    struct Case {
+        std::uint8_t order;
+        std::int64_t out, grown;
+    } const cases[] = {
+        {1, 1, 1}, {1, 4, 2}, {1, 29, 10}, {0, 4, 4}, {0, 10, 10}, {0, 14, 10}, {0, 29, 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "order " << int(c.order) << ", " << c.out << " out");
+        options->PrintSortMode = c.order;
+        options->CopyCount = 3;
+        EXPECT_EQ(PrintCounterGrowth(plan, c.out, false), c.grown);
+        EXPECT_EQ(PrintCounterGrowth(plan, 30, true), 10);
+    }
+    // Beside a label counter every copy counts.
+    PaintFlags.LabelCounterUsed = true;
+    options->PrintSortMode = 0;
+    EXPECT_EQ(PrintCounterGrowth(plan, 14, false), 14);
+    EXPECT_EQ(PrintCounterGrowth(plan, 30, true), 30);
+}
+
 TEST_F(PrintSheetsTest, StartLabelLeavesTheFirstPositionsOfPageOneEmpty)
 {
     Rows(20);
@@ -986,11 +1016,14 @@ TEST_F(PrintSheetsTest, AStoppedPrintCountsTheLabelsThatWentOut)
         int copies;
         int pagesOut; // -1: every page begun
         std::int32_t counted;
+        std::uint8_t order = 0; // copy order "1,2,3 1,2,3"
     };
     const Case cases[] = {
         {"CNT4 ignoring its end, the first page out", "@#CNT4_1_10_1#@", 1, -1, 15 + 10},
         {"CNT3 adding the printed count", "@#CNT3_1_100000_1#@", 1, -1, 15 + 10},
-        {"CNT5 counting copies once", "@#CNT5_1_0_1#@", 2, -1, 15 + 5},
+        {"CNT5 counting copies once, grouped", "@#CNT5_1_0_1#@", 2, -1, 15 + 5, 1},
+        // The first pass through the labels gave ten of them their values.
+        {"CNT5, ungrouped", "@#CNT5_1_0_1#@", 2, -1, 15 + 10},
         {"FCNT", "@#FCNT3_4_1_10_1#@", 1, -1, 15 + 10},
         {"nothing out", "@#CNT4_1_10_1#@", 1, 0, 15},
     };
@@ -1005,6 +1038,7 @@ TEST_F(PrintSheetsTest, AStoppedPrintCountsTheLabelsThatWentOut)
         SCOPED_TRACE(c.name);
         CurrentJob->Items(1).Lines = QStringList{QString::fromLatin1(c.field)};
         options->CopyCount = c.copies;
+        options->PrintSortMode = c.order;
         CurrentJob->PrintedCount = 15;
         device.pagesOut = c.pagesOut;
         RecordingProgress progress;
