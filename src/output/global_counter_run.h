@@ -29,8 +29,9 @@ public:
     // before the device starts: a counter file that cannot be read stops the
     // output before a printer queue is given a page. withCopies: the labels
     // the print makes (copies included), labels: the numbers they take where
-    // copies share one; each counter's file reserves its numbers at once. Call it once the print is known to run (every
-    // refusal and question before): the lock and the reservation hold other
+    // copies share one; each counter's file reserves its numbers at once.
+    // Call it once the print is known to run (every refusal and question
+    // before): the lock and the reservation hold other
     // workstations off. Joins the run under way (FieldContext's output);
     // without one it does nothing. Throws FieldCounterError (texts/
     // variable_fields.h) naming the file, or Cancelled when the user gave up
