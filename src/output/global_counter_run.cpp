@@ -65,16 +65,16 @@ std::vector<int> CountersNamed(const TBMJob &job)
 
 } // namespace
 
-void TGlobalCounterRun::Prepare(const TBMJob &job, std::int64_t labels)
+void TGlobalCounterRun::Prepare(const TBMJob &job, std::int64_t withCopies, std::int64_t labels)
 {
     GlobalCounterOutput *output = FieldContext().CounterOutput;
     if (!ProgramOptions || !output)
         return;
     const std::vector<int> named = CountersNamed(job);
-    // A number a label and copy: reserved with the in-use mark, so that
-    // the print costs few durable writes.
-    output->ExpectNumbers(std::max<std::int64_t>(1, labels));
-    const bool ahead = CounterStartsAhead(*ProgramOptions);
+    // The numbers the labels take, reserved with the in-use mark, so that
+    // the print costs few durable writes and a kill loses no more.
+    output->ExpectNumbers(std::max<std::int64_t>(1, withCopies), std::max<std::int64_t>(1, labels));
+    const bool ahead = GlobalCountersStartAhead(FieldContext());
     for (int index : named) {
         const CounterLockResult r = output->Use(index, ahead);
         if (r != CounterLockResult::Acquired)

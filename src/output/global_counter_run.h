@@ -27,15 +27,16 @@ public:
 
     // Locks and reads every counter the job's texts and the text list name,
     // before the device starts: a counter file that cannot be read stops the
-    // output before a printer queue is given a page. labels: the labels the
-    // print makes (copies included), the numbers each counter's file
-    // reserves at once. Call it once the print is known to run (every
-    // refusal and question before): the lock and the reservation hold other
+    // output before a printer queue is given a page. withCopies: the labels
+    // the print makes (copies included), labels: the numbers they take where
+    // copies share one; each counter's file reserves its numbers at once.
+    // Call it once the print is known to run (every refusal and question
+    // before): the lock and the reservation hold other
     // workstations off. Joins the run under way (FieldContext's output);
     // without one it does nothing. Throws FieldCounterError (texts/
     // variable_fields.h) naming the file, or Cancelled when the user gave up
     // waiting for another workstation.
-    static void Prepare(const TBMJob &job, std::int64_t labels);
+    static void Prepare(const TBMJob &job, std::int64_t withCopies, std::int64_t labels);
     // The same counters read from their files without a lock or a write:
     // a file that refuses the output refuses it before a question is asked,
     // and nothing is held while the question is up. Throws FieldCounterError.

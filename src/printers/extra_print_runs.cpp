@@ -506,8 +506,9 @@ OutputResult PrintWithOrder(const TCounterOrderInput &input, const TSpecialRunHo
     state.Active = true;
     state.Total = std::int32_t(values.size());
     state.LastValue = values.back().toInt();
-    // The copies the print runs with, before a global counter is read: a
-    // counter sharing its number among copies starts ahead by them.
+    // The copies the print spreads the values over the text list with. A
+    // global counter counts by the values themselves (one a value, or one
+    // a copy where it counts copies), not by these.
     const std::optional<std::int32_t> copies = CounterPrintCopies();
     if (!copies)
         return OutputResult::Cancelled;

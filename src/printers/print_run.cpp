@@ -1017,7 +1017,13 @@ std::int64_t PrintCounterGrowth(const TPrintRunPlan &plan, std::int64_t labels, 
     const bool perLabel = PaintFlags.CopiesCounterUsed && !PaintFlags.LabelCounterUsed;
     if (complete)
         return perLabel ? std::int64_t(plan.TotalCopies) : std::int64_t(plan.TotalCopies) * copies;
-    return perLabel ? (labels + copies - 1) / copies : labels;
+    if (!perLabel)
+        return labels;
+    // Grouped, a label's copies follow each other; else the first pass
+    // through the labels has given each of them its value.
+    if (FieldContext().CopyOrder() != 1)
+        return std::min<std::int64_t>(labels, plan.TotalCopies);
+    return (labels + copies - 1) / copies;
 }
 
 namespace {
@@ -1150,16 +1156,16 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
         return r;
     }
     // Each counter's numbers for the labels of this run in one durable write.
-    const std::int64_t labels = std::int64_t(plan.LastCopyLimit) - plan.SkippedLabels;
+    const TGlobalNumbers numbers = GlobalNumbersOfRun(plan);
     if (options.PrepareCounters) {
         try {
-            TGlobalCounterRun::Prepare(job, labels);
+            TGlobalCounterRun::Prepare(job, numbers.WithCopies, numbers.Labels);
         } catch (...) {
             RunProgress(options).CloseProgress();
             throw;
         }
     } else if (counterOutput)
-        counterOutput->ExpectNumbers(labels);
+        counterOutput->ExpectNumbers(numbers.WithCopies, numbers.Labels);
     if (!device.Begin(documentName)) {
         RunProgress(options).CloseProgress();
         if (counterOutput)
@@ -1342,6 +1348,23 @@ std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet)
         return std::nullopt;
     }
     return in;
+}
+
+TGlobalNumbers GlobalNumbersOfRun(const TPrintRunPlan &plan)
+{
+    TGlobalNumbers n;
+    n.WithCopies = std::max<std::int64_t>(0, std::int64_t(plan.LastCopyLimit) - plan.SkippedLabels);
+    if (CounterPrintState().Active && PaintFlags.CounterValueListActive) {
+        // A number a value of the list: its copies follow each other.
+        const QStringList &values = FieldContext().CounterValueList;
+        const qsizetype upTo = std::min<qsizetype>(values.size(), qsizetype(n.WithCopies));
+        for (qsizetype i = 0; i < upTo; ++i)
+            if (i == 0 || values.at(i) != values.at(i - 1))
+                ++n.Labels;
+        return n;
+    }
+    n.Labels = std::min<std::int64_t>(n.WithCopies, std::max<std::int32_t>(0, plan.TotalCopies));
+    return n;
 }
 
 std::optional<std::int32_t> CounterPrintCopies()

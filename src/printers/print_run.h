@@ -264,6 +264,14 @@ std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet);
 // Nothing, after the panel's message, when its fields do not read.
 std::optional<std::int32_t> CounterPrintCopies();
 
+// The global numbers a run's labels can take: one a label and copy where a
+// counter counts copies, else one a label (counter printing: one a value).
+struct TGlobalNumbers {
+    std::int64_t WithCopies = 0;
+    std::int64_t Labels = 0;
+};
+TGlobalNumbers GlobalNumbersOfRun(const TPrintRunPlan &plan);
+
 struct TSheetOutputRun {
     TPrintRunInput Input;
     TPrintRunPlan Plan;

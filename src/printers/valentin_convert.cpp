@@ -369,7 +369,8 @@ OutputResult OutputScriptPrinter()
     // Its labels take their own numbers as any printer's do; the counters
     // are read before anything goes to the spooler, once the range passed.
     try {
-        TGlobalCounterRun::Prepare(job, std::int64_t(plan.LastCopyLimit) - plan.SkippedLabels);
+        const TGlobalNumbers numbers = GlobalNumbersOfRun(plan);
+        TGlobalCounterRun::Prepare(job, numbers.WithCopies, numbers.Labels);
     } catch (const FieldCounterError &e) {
         return CounterRefused(e);
     }

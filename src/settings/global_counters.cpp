@@ -445,10 +445,11 @@ CounterLockResult GlobalCounterOutput::Use(int index, bool startAhead)
         reserved = next.StoredValue;
         if (existed) {
             // The in-use mark carries the numbers the output said it needs:
-            // one durable write for both.
+            // one durable write for both. They are the ones after the value
+            // read, whether the running value starts ahead or not.
             TGlobalCounterValues mark = next;
-            if (m_expected > 0)
-                mark.StoredValue = reserved = std::int32_t(quint32(next.RunningValue) + quint32(m_expected));
+            if (const std::int32_t expected = Expected(next); expected > 0)
+                mark.StoredValue = reserved = std::int32_t(quint32(next.StoredValue) + quint32(expected));
             WriteGlobalCounterFile(mark, true);
         }
     } catch (const std::exception &e) {
@@ -474,9 +475,10 @@ constexpr std::int32_t kMaxExpectedNumbers = 100000;
 
 } // namespace
 
-void GlobalCounterOutput::ExpectNumbers(std::int64_t count)
+void GlobalCounterOutput::ExpectNumbers(std::int64_t withCopies, std::int64_t labels)
 {
-    m_expected = std::int32_t(std::clamp<std::int64_t>(count, 0, kMaxExpectedNumbers));
+    m_expectedWithCopies = std::int32_t(std::clamp<std::int64_t>(withCopies, 0, kMaxExpectedNumbers));
+    m_expectedLabels = std::int32_t(std::clamp<std::int64_t>(labels, 0, kMaxExpectedNumbers));
 }
 
 bool GlobalCounterOutput::Reserve(int index)
@@ -489,7 +491,8 @@ bool GlobalCounterOutput::Reserve(int index)
     if (Ahead(counter.RunningValue, used.reserved) > 0) {
         // Each reservation is a durable write (file, rename, folder): a
         // print that said how many it needs takes them at once.
-        const std::int32_t block = std::max(used.block, m_expected);
+        const std::int32_t expected = Expected(counter);
+        const std::int32_t block = std::max(used.block, expected);
         TGlobalCounterValues reservation = counter;
         reservation.StoredValue = std::int32_t(quint32(counter.RunningValue) + quint32(block - 1));
         try {
@@ -501,7 +504,7 @@ bool GlobalCounterOutput::Reserve(int index)
         used.reserved = reservation.StoredValue;
         used.fileExisted = true;
         // Long outputs write less often; a kill then leaves a larger gap.
-        used.block = std::min(block * 2, std::max(kMaxReserveBlock, m_expected));
+        used.block = std::min(block * 2, std::max(kMaxReserveBlock, expected));
     }
     if (Ahead(counter.RunningValue, used.issued) > 0)
         used.issued = counter.RunningValue;
@@ -532,7 +535,7 @@ void GlobalCounterOutput::ReleaseAll()
         m_timer->timer.stop();
     m_locks.clear(); // each lock removes its file
     m_used.clear();
-    m_expected = 0;
+    m_expectedWithCopies = m_expectedLabels = 0;
     m_sent = Sent::Untold;
     m_open = false;
 }

@@ -128,7 +128,11 @@ public:
     // The output will take about count numbers of each counter (a print
     // knows its labels): the next reservation takes them in one write, or
     // for a counter used after this, the write of its in-use mark.
-    void ExpectNumbers(std::int64_t count);
+    void ExpectNumbers(std::int64_t count) { ExpectNumbers(count, count); }
+    // The same where copies share a number unless the counter counts them:
+    // withCopies numbers for a counter that counts copies, labels for one
+    // that does not. The in-use mark reserves exactly these.
+    void ExpectNumbers(std::int64_t withCopies, std::int64_t labels);
 
     // StoredValue := RunningValue for the counters used, written back
     // (numbers reserved beyond it are given back), locks released. Counters
@@ -169,7 +173,13 @@ private:
     bool m_open = false;
     enum class Sent { Untold, Nothing, Something };
     Sent m_sent = Sent::Untold;
-    std::int32_t m_expected = 0; // numbers a reservation takes at once; 0: a few, growing
+    // Numbers a reservation takes at once (counting copies, and not); 0: a few, growing.
+    std::int32_t m_expectedWithCopies = 0;
+    std::int32_t m_expectedLabels = 0;
+    std::int32_t Expected(const TGlobalCounterValues &counter) const
+    {
+        return counter.CountCopies ? m_expectedWithCopies : m_expectedLabels;
+    }
     struct UsedCounter {
         TGlobalCounterValues asRead; // as read from the file, for Abort
         bool fileExisted = false;

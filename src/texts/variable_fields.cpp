@@ -423,11 +423,13 @@ QString ExpandCounterField(QString &field, int rowNumber, const TFieldContext &c
             context.PaintFlagsRef().LabelCounterUsed = true;
         const std::int64_t extra = kind == 3 ? context.PrintedLabelCount() : 0;
         const std::int64_t start = ParseFieldNumber(startText) + extra;
-        const std::int64_t end = ParseFieldNumber(endText) + extra;
+        // "No end" is the end as written: shifted by the print counter it
+        // would turn a counter without an end into one stuck at its start.
+        const std::int64_t writtenEnd = ParseFieldNumber(endText);
         const std::int64_t step = ParseFieldNumber(stepText);
-        if (end < 1)
+        if (writtenEnd < 1)
             return PadNumber(start + steps * step, width);
-        return PadNumber(CyclicCounterValue(start, end, step, steps), width);
+        return PadNumber(CyclicCounterValue(start, writtenEnd + extra, step, steps), width);
     }
     case 4: {
         if (flags.CounterValueListActive)
@@ -441,7 +443,14 @@ QString ExpandCounterField(QString &field, int rowNumber, const TFieldContext &c
         context.PaintFlagsRef().CopiesCounterUsed = true;
         const std::int64_t start = ParseFieldNumber(startText);
         const std::int64_t copies = context.CopiesCount();
-        return PadNumber(steps / copies + start + context.PrintedLabelCount(), width);
+        // The label of this copy: grouped, its copies follow each other;
+        // else every pass through the labels is one copy of each (one label
+        // alone: all its copies in a row either way).
+        const std::int64_t labels = context.OutputLabelCount;
+        std::int64_t label = steps;
+        if (copies >= 2)
+            label = context.CopyOrder() != 1 && labels > 1 ? steps % labels : steps / copies;
+        return PadNumber(label + start + context.PrintedLabelCount(), width);
     }
     case 1:
     case 2:
@@ -611,7 +620,7 @@ QString ExpandGlobalCounterField(const QString &field, int rowNumber, const TFie
     TPaintFlags &flags = context.PaintFlagsRef();
     const bool output = flags.PrinterOutputActive || flags.PdfOutputActive;
     if (!counter.Loaded) {
-        const bool ahead = CounterStartsAhead(options->PrintSortMode, options->CopyCount);
+        const bool ahead = GlobalCountersStartAhead(context);
         if (output && context.CounterOutput) {
             const CounterLockResult r = context.CounterOutput->Use(index, ahead);
             if (r != CounterLockResult::Acquired)
@@ -634,7 +643,17 @@ QString ExpandGlobalCounterField(const QString &field, int rowNumber, const TFie
         && !(flags.GlobalCountersCounted & counterBit)) {
         flags.GlobalCountersCounted |= counterBit;
         const std::int32_t copies = context.CopiesCount();
-        if (copies <= 1 || counter.CountCopies) {
+        if (flags.CounterValueListActive) {
+            // Counter printing: the list holds every label's value, the
+            // copies of a value (Counter tab copies, order lines) in a row;
+            // they share a number unless the counter counts copies. The
+            // run's own copies only spread the list over the text list.
+            const QStringList &values = context.CounterValueList;
+            const bool copyOfPrevious = rowNumber >= 2 && rowNumber <= values.size()
+                                        && values.at(rowNumber - 1) == values.at(rowNumber - 2);
+            if (counter.CountCopies || !copyOfPrevious)
+                counter.RunningValue = NextCounterValue(counter.RunningValue);
+        } else if (copies <= 1 || counter.CountCopies) {
             counter.RunningValue = NextCounterValue(counter.RunningValue);
         } else if (context.CopyOrder() == 1) {
             if (rowNumber % copies == 0 && context.OutputLabelCount > 1)
@@ -650,6 +669,14 @@ QString ExpandGlobalCounterField(const QString &field, int rowNumber, const TFie
     if (output && context.CounterOutput && !context.CounterOutput->Reserve(index))
         throw FieldCounterError(context.CounterOutput->errorString().toStdString(), false);
     return PadNumber(counter.RunningValue, counter.NoOfDigits);
+}
+
+bool GlobalCountersStartAhead(const TFieldContext &context)
+{
+    if (context.PaintFlagsRef().CounterValueListActive)
+        return false;
+    const TProgramOptionValues *options = context.OptionsPtr();
+    return options && CounterStartsAhead(options->PrintSortMode, options->CopyCount);
 }
 
 int GlobalCounterOfField(const QString &field, const TProgramOptionValues &options)

@@ -140,6 +140,11 @@ QString ExpandLetterCounterField(const QString &field, int rowNumber);
 QString ExpandGlobalCounterField(const QString &field, int rowNumber, const TFieldContext &context);
 QString ExpandScanVarField(const TFieldContext &context);
 
+// Whether a global counter read for this output starts one ahead: copies in
+// the grouped order share a number and the next label counts on after them.
+// Counter printing counts by the values of its list instead, never ahead.
+bool GlobalCountersStartAhead(const TFieldContext &context);
+
 // The global counter a field names ("@#GLOBAL#@" counter 0, "@#GC_name#@"
 // the counter of that name); -1 for another field or an unknown name.
 int GlobalCounterOfField(const QString &field, const TProgramOptionValues &options);

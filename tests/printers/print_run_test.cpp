@@ -274,6 +274,36 @@ protected:
     }
 };
 
+// A print stopped part way grows the print counter by the labels whose
+// copies counter went out: grouped, one for each label begun; else the first
+// pass through the labels gave every one of them its value.
+TEST_F(PrintSheetsTest, AStoppedPrintCountsTheCopiesCountersLabelsItGave)
+{
+    TPrintRunPlan plan;
+    plan.TotalCopies = 10;
+    plan.Copies = 3;
+    PaintFlags.CopiesCounterUsed = true;
+    PaintFlags.LabelCounterUsed = false;
+    struct Case {
+        std::uint8_t order;
+        std::int64_t out, grown;
+    } const cases[] = {
+        {1, 1, 1}, {1, 4, 2}, {1, 29, 10}, {0, 4, 4}, {0, 10, 10}, {0, 14, 10}, {0, 29, 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "order " << int(c.order) << ", " << c.out << " out");
+        options->PrintSortMode = c.order;
+        options->CopyCount = 3;
+        EXPECT_EQ(PrintCounterGrowth(plan, c.out, false), c.grown);
+        EXPECT_EQ(PrintCounterGrowth(plan, 30, true), 10);
+    }
+    // Beside a label counter every copy counts.
+    PaintFlags.LabelCounterUsed = true;
+    options->PrintSortMode = 0;
+    EXPECT_EQ(PrintCounterGrowth(plan, 14, false), 14);
+    EXPECT_EQ(PrintCounterGrowth(plan, 30, true), 30);
+}
+
 TEST_F(PrintSheetsTest, StartLabelLeavesTheFirstPositionsOfPageOneEmpty)
 {
     Rows(20);
@@ -986,11 +1016,14 @@ TEST_F(PrintSheetsTest, AStoppedPrintCountsTheLabelsThatWentOut)
         int copies;
         int pagesOut; // -1: every page begun
         std::int32_t counted;
+        std::uint8_t order = 0; // copy order "1,2,3 1,2,3"
     };
     const Case cases[] = {
         {"CNT4 ignoring its end, the first page out", "@#CNT4_1_10_1#@", 1, -1, 15 + 10},
         {"CNT3 adding the printed count", "@#CNT3_1_100000_1#@", 1, -1, 15 + 10},
-        {"CNT5 counting copies once", "@#CNT5_1_0_1#@", 2, -1, 15 + 5},
+        {"CNT5 counting copies once, grouped", "@#CNT5_1_0_1#@", 2, -1, 15 + 5, 1},
+        // The first pass through the labels gave ten of them their values.
+        {"CNT5, ungrouped", "@#CNT5_1_0_1#@", 2, -1, 15 + 10},
         {"FCNT", "@#FCNT3_4_1_10_1#@", 1, -1, 15 + 10},
         {"nothing out", "@#CNT4_1_10_1#@", 1, 0, 15},
     };
@@ -1005,6 +1038,7 @@ TEST_F(PrintSheetsTest, AStoppedPrintCountsTheLabelsThatWentOut)
         SCOPED_TRACE(c.name);
         CurrentJob->Items(1).Lines = QStringList{QString::fromLatin1(c.field)};
         options->CopyCount = c.copies;
+        options->PrintSortMode = c.order;
         CurrentJob->PrintedCount = 15;
         device.pagesOut = c.pagesOut;
         RecordingProgress progress;
@@ -1894,6 +1928,41 @@ TEST_F(PrinterCountersTest, CopiesShareTheirLabelsNumberAndNoLabelSharesAnothers
     panel.startLabel = QStringLiteral("1");
 }
 
+// A copies counter (kind 5) with copies: the copies of a label share its
+// value and different labels never do, in either copy order, whatever the
+// start label and the sheet; the next print goes on after the last label.
+TEST_F(PrinterCountersTest, CopiesOfALabelShareItsCopiesCounterInEitherOrder)
+{
+    Field(QStringLiteral("@#CNT5_1_0_1#@"));
+    options->CopyCount = 3;
+    Rows(10);
+    struct Sheet {
+        const char *name;
+        std::int32_t width, length;
+    };
+    for (const Sheet sheet : {Sheet{"one label a sheet", 5000, 3000}, Sheet{"2 x 4", 10000, 12000}})
+        for (const std::uint8_t order : {std::uint8_t(0), std::uint8_t(1)})
+            for (const char *startLabel : {"1", "5"}) {
+                SCOPED_TRACE(testing::Message() << sheet.name << ", order " << int(order) << ", start label "
+                                                << startLabel);
+                CurrentJob->PrinterLayout.MaterialWidth = sheet.width;
+                CurrentJob->PrinterLayout.MaterialLength = sheet.length;
+                options->PrintSortMode = order;
+                panel.startLabel = QString::fromLatin1(startLabel);
+                CurrentJob->PrintedCount = 0;
+                for (int print = 0; print < 2; ++print) {
+                    QStringList expected;
+                    for (int k = 0; k < 30; ++k)
+                        expected << QString::number(1 + 10 * print + (order == 1 ? k / 3 : k % 10));
+                    EXPECT_EQ(PrintOnce().toStdString(), expected.join(u' ').toStdString()) << "print " << print + 1;
+                }
+                EXPECT_EQ(CurrentJob->PrintedCount, 20);
+                EXPECT_EQ(notifier.boxes().size(), 0u);
+                notifier.clear();
+            }
+    panel.startLabel = QStringLiteral("1");
+}
+
 // A formatted counter and the label counters go on from the print counter
 // once: the next print starts after the last value the previous one put on
 // a label, with copies of a copies counter (kind 5) on the label too.
@@ -1914,6 +1983,8 @@ TEST_F(PrinterCountersTest, LabelCountersGoOnFromPrintToPrintWithoutAValueTwice)
         {"label counter beside a copies counter", QStringLiteral("@#CNT4_1_0_1#@@#TEXT0_/#@@#CNT5_1_0_1#@"), 3, 3,
          "1/1 2/1 3/1 4/2 5/2 6/2 7/3 8/3 9/3", "10/10 11/10 12/10 13/11 14/11 15/11 16/12 17/12 18/12", 18},
         {"copies counter alone", QStringLiteral("@#CNT5_1_0_1#@"), 3, 3, "1 1 1 2 2 2 3 3 3", "4 4 4 5 5 5 6 6 6", 6},
+        {"label counter of kind 3 without an end", QStringLiteral("@#CNT3_1_0_1#@"), 10, 1, "1 2 3 4 5 6 7 8 9 10",
+         "11 12 13 14 15 16 17 18 19 20", 20},
         // The empty positions in front of the start label are no labels.
         {"label counter from label 5", QStringLiteral("@#CNT4_1_0_1#@"), 3, 1, "1 2 3", "4 5 6", 6, "5"},
         {"formatted counter from label 5", QStringLiteral("@#FCNT4_4_1_0_1#@"), 3, 1, "0001 0002 0003",
@@ -1985,6 +2056,125 @@ TEST_F(PrinterCountersTest, CounterPrintingPrintsItsValuesAndSkipsNoGlobalNumber
     EXPECT_EQ(CurrentJob->PrintedCount, 16);
     for (const auto &box : notifier.boxes()) // only the completion messages
         EXPECT_TRUE(box.text.contains(QStringLiteral("27704"))) << box.text.toStdString();
+}
+
+// Counter printing with copies (the Counter tab's copies, its order lines)
+// in either copy order: the copies of one value share a global number
+// unless the counter counts copies, then each takes its own; different
+// values never share one, none is skipped, and the file holds the last
+// number issued, print after print.
+TEST_F(PrinterCountersTest, CounterPrintingGivesEveryValueItsOwnGlobalNumber)
+{
+    options->CopyCount = 1;
+    Rows(3);
+    Field(QStringLiteral("@#FCNT5_0_1_0_1#@@#TEXT0_/#@@#GLOBAL#@"));
+    for (const std::uint8_t order : {std::uint8_t(0), std::uint8_t(1)})
+        for (const bool countCopies : {false, true})
+            for (int quantity = 1; quantity <= 4; ++quantity)
+                for (int copies = 1; copies <= 4; ++copies) {
+                    SCOPED_TRACE(testing::Message() << "order " << int(order) << ", COUNTCOPIES " << countCopies
+                                                    << ", quantity " << quantity << ", copies " << copies);
+                    options->PrintSortMode = order;
+                    {
+                        QFile f(counterFile);
+                        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                        f.write(QByteArray("[COUNTER]\r\nCOUNTER=200\r\n[OPTIONS]\r\nCOUNTCOPIES=")
+                                + (countCopies ? "1" : "0") + "\r\n");
+                    }
+                    CurrentJob->PrintedCount = 10;
+                    TCounterOrderInput in;
+                    in.CountText = QString::number(quantity);
+                    in.CopiesText = QString::number(copies);
+                    int value = 10, global = 200;
+                    for (int print = 1; print <= 2; ++print) {
+                        QStringList expected;
+                        for (int v = 0; v < quantity; ++v)
+                            for (int c = 0; c < copies; ++c)
+                                expected << QStringLiteral("%1/%2").arg(value + 1 + v, 5, 10, QLatin1Char('0'))
+                                                .arg(global + 1 + (countCopies ? v * copies + c : v));
+                        value += quantity;
+                        global += countCopies ? quantity * copies : quantity;
+                        printed.clear();
+                        EXPECT_EQ(PrintWithOrder(in), OutputResult::Done);
+                        EXPECT_EQ(Texts().join(u' ').toStdString(), expected.join(u' ').toStdString())
+                            << "print " << print;
+                        EXPECT_EQ(StoredCounter().toStdString(), QByteArray::number(global).toStdString());
+                        EXPECT_EQ(CurrentJob->PrintedCount, value);
+                    }
+                }
+    // An order line's copies of a value are copies too.
+    StoreCounter(500);
+    CurrentJob->PrintedCount = 10;
+    TCounterOrderInput in;
+    in.CountText = QStringLiteral("3");
+    in.CopiesText = QStringLiteral("1");
+    in.OrderLines = {QStringLiteral("12;2")};
+    printed.clear();
+    EXPECT_EQ(PrintWithOrder(in), OutputResult::Done);
+    EXPECT_EQ(Texts().join(u' ').toStdString(), "00011/501 00012/502 00012/502 00013/503 00014/504");
+    EXPECT_EQ(StoredCounter().toStdString(), "504");
+    for (const auto &box : notifier.boxes()) // only the completion messages
+        EXPECT_TRUE(box.text.contains(QStringLiteral("27704"))) << box.text.toStdString();
+}
+
+// The in-use mark reserves the numbers the planned labels can take, copies
+// only where the counter counts them: what a print killed at any label
+// leaves gone is those numbers and no more (the file read as each label is
+// drawn is what a kill then would leave), and none is issued beyond it.
+TEST_F(PrinterCountersTest, TheReservationIsTheNumbersThePrintCanIssue)
+{
+    Field(QStringLiteral("@#GLOBAL#@"));
+    options->CopyCount = 3;
+    Rows(20);
+    struct Case {
+        const char *name;
+        std::uint8_t order;
+        bool countCopies;
+        bool counterPrint;
+        int numbers;
+    } const cases[] = {
+        {"grouped copies", 1, false, false, 20},
+        {"ungrouped copies", 0, false, false, 20},
+        {"grouped copies counted", 1, true, false, 60},
+        {"ungrouped copies counted", 0, true, false, 60},
+        {"counter printing, 4 values of 3 copies", 1, false, true, 4},
+        {"counter printing, copies counted", 0, true, true, 12},
+    };
+    std::vector<int> seen;
+    PainterHooks.DrawTrueTypeText = [&](TBMObject &header, bool) {
+        printed.push_back({0, 0, 0, header.Lines.value(0)});
+        seen.push_back(StoredCounter().toInt());
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        options->PrintSortMode = c.order;
+        {
+            QFile f(counterFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray("[COUNTER]\r\nCOUNTER=100\r\n[OPTIONS]\r\nCOUNTCOPIES=")
+                    + (c.countCopies ? "1" : "0") + "\r\n");
+        }
+        seen.clear();
+        printed.clear();
+        if (c.counterPrint) {
+            TCounterOrderInput in;
+            in.CountText = QStringLiteral("4");
+            in.CopiesText = QStringLiteral("3");
+            options->CopyCount = 1;
+            EXPECT_EQ(PrintWithOrder(in), OutputResult::Done);
+            options->CopyCount = 3;
+        } else {
+            EXPECT_EQ(OutputJob(false), OutputResult::Done);
+        }
+        ASSERT_FALSE(seen.empty());
+        for (const int inFile : seen)
+            EXPECT_EQ(inFile, 100 + c.numbers);
+        int highest = 0;
+        for (const QString &t : Texts())
+            highest = std::max(highest, t.toInt());
+        EXPECT_EQ(highest, 100 + c.numbers);
+        EXPECT_EQ(StoredCounter().toStdString(), QByteArray::number(100 + c.numbers).toStdString());
+    }
 }
 
 // The two-colour marker's run prints each row's label page on the job's

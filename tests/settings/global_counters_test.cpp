@@ -811,6 +811,42 @@ TEST_F(GlobalCountersTest, AKnownLabelCountIsReservedInOneWrite)
     }
 }
 
+// The in-use mark reserves the numbers said: those that count copies for a
+// counter that counts them, else those of the labels; the same whether the
+// running value starts ahead (grouped copies) or not.
+TEST_F(GlobalCountersTest, TheInUseMarkReservesTheNumbersTheLabelsTake)
+{
+    const QString path = CounterPath(QStringLiteral("GLOBAL"));
+    struct Case {
+        bool countCopies, ahead;
+        int reserved, running;
+    } const cases[] = {
+        {false, false, 40, 20}, {false, true, 40, 21}, {true, false, 80, 20}, {true, true, 80, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "COUNTCOPIES " << c.countCopies << ", ahead " << c.ahead);
+        WriteText(path, QByteArray("[COUNTER]\r\nCOUNTER=20\r\n[OPTIONS]\r\nCOUNTCOPIES=")
+                            + (c.countCopies ? "1" : "0") + "\r\n");
+        GlobalCounterOutput output(counters);
+        output.Begin();
+        output.ExpectNumbers(60, 20); // 20 labels of 3 copies
+        ASSERT_EQ(output.Use(0, c.ahead), CounterLockResult::Acquired);
+        EXPECT_EQ(counters[0].RunningValue, c.running);
+        EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), c.reserved); // what a kill now leaves
+        // Issuing them all takes no further reservation.
+        const int numbers = c.reserved - 20;
+        for (int i = 0; i < numbers; ++i) {
+            if (i > 0 || !c.ahead || c.countCopies)
+                IncrementGlobalCounters(counters);
+            ASSERT_TRUE(output.Reserve(0));
+        }
+        EXPECT_EQ(counters[0].RunningValue, c.reserved);
+        EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), c.reserved);
+        output.Commit();
+        EXPECT_EQ(StoredInFile(QStringLiteral("GLOBAL")), c.reserved);
+    }
+}
+
 TEST_F(GlobalCountersTest, AReaderWaitsForAnotherProcessAndGoesOnWithItsValue)
 {
     counters[0].Name = QStringLiteral("SERIAL");

@@ -183,6 +183,51 @@ TEST_F(FieldsTest, CountersOfTheFieldLanguage)
     EXPECT_EQ(Expand(QStringLiteral("@#CNT4_001_0_1#@"), 3), "000");
 }
 
+// A kind-3 counter without an end goes on from the print counter; one with
+// an end cycles from start to end, both shifted by it.
+TEST_F(FieldsTest, ALabelCounterWithoutAnEndGoesOnFromThePrintCounter)
+{
+    for (const std::int32_t printed : {0, 10, 25}) {
+        SCOPED_TRACE(printed);
+        job.PrintedCount = printed;
+        for (int row = 1; row <= 10; ++row) {
+            EXPECT_EQ(Expand(QStringLiteral("@#CNT3_1_0_1#@"), row).toStdString(), std::to_string(printed + row));
+            EXPECT_EQ(Expand(QStringLiteral("@#CNT3_1_-4_2#@"), row).toStdString(),
+                      std::to_string(printed + 1 + 2 * (row - 1)));
+        }
+    }
+    job.PrintedCount = 10;
+    EXPECT_EQ(Expand(QStringLiteral("@#CNT3_001_0_1#@"), 3), "013");
+    EXPECT_EQ(Expand(QStringLiteral("@#CNT3_1_5_1#@"), 5), "15");
+    EXPECT_EQ(Expand(QStringLiteral("@#CNT3_1_5_1#@"), 6), "11");
+}
+
+// A copies counter gives the copies of one label its value and different
+// labels different values, in either copy order: grouped the copies of a
+// label follow each other, else each pass through the labels is one copy.
+TEST_F(FieldsTest, CopiesOfALabelShareItsCopiesCounterInEitherOrder)
+{
+    const int labels = 10, copies = 3;
+    options.CopyCount = copies;
+    FieldContext().OutputLabelCount = labels;
+    job.PrintedCount = 4;
+    for (const std::uint8_t order : {std::uint8_t(0), std::uint8_t(1)}) {
+        SCOPED_TRACE(int(order));
+        options.PrintSortMode = order;
+        for (int k = 1; k <= labels * copies; ++k) {
+            const int label = order == 1 ? (k - 1) / copies : (k - 1) % labels;
+            EXPECT_EQ(Expand(QStringLiteral("@#CNT5_1_0_1#@"), k).toStdString(), std::to_string(1 + 4 + label))
+                << "copy " << k;
+        }
+    }
+    // One label: its copies in a row whatever the order.
+    FieldContext().OutputLabelCount = 1;
+    options.PrintSortMode = 0;
+    job.PrintedCount = 0;
+    for (int k = 1; k <= copies; ++k)
+        EXPECT_EQ(Expand(QStringLiteral("@#CNT5_1_0_1#@"), k), "1");
+}
+
 TEST_F(FieldsTest, DatesAndTimesFromTheInjectedClock)
 {
     const InLanguage german(lx::test::GermanLanguage);
