@@ -32,12 +32,16 @@ std::unique_ptr<TBMObject> CopyOf(const TBMObject &source)
 {
     auto copy = std::make_unique<TBMObject>();
     TBMJob::CopyObject(source, *copy);
+    // The links say which text a grouped letter belongs to and that a
+    // grouped barcode is a member: without them a pasted group ungroups
+    // into loose letters.
+    copy->Links = source.Links;
     return copy;
 }
 
 // Fresh numbers for the groups whose headers the clipboard holds, in
 // clipboard order: each the smallest not used by the job nor given before.
-std::map<std::int32_t, std::int32_t> FreshGroupNumbers(const TBMJob &job, const TInternalClipboard &clipboard)
+std::map<std::int32_t, std::int32_t> FreshHeadedGroupNumbers(const TBMJob &job, const TInternalClipboard &clipboard)
 {
     std::set<std::int32_t> used;
     for (int i = 1; i < job.Count(); ++i) {
@@ -119,7 +123,7 @@ int PasteClipboardObjects(TBMJob &job, const TInternalClipboard &clipboard)
         job.Items(i).Marked = 0;
     if (clipboard.Empty())
         return 0;
-    const std::map<std::int32_t, std::int32_t> fresh = FreshGroupNumbers(job, clipboard);
+    const std::map<std::int32_t, std::int32_t> fresh = FreshHeadedGroupNumbers(job, clipboard);
     int pasted = 0;
     const auto append = [&](const TBMObject &source) {
         std::unique_ptr<TBMObject> o = CopyOf(source);
