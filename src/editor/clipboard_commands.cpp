@@ -135,6 +135,27 @@ int PasteClipboardObjects(TBMJob &job, const TInternalClipboard &clipboard)
     for (int i = 0; i < clipboard.Count(); ++i)
         if (clipboard.Items(i).Group == 0)
             append(clipboard.Items(i));
+    // A grouped barcode, variable text or PDF object copied without its
+    // group comes in as it was before it was grouped.
+    std::set<std::int32_t> headed;
+    for (int i = 0; i < clipboard.Count(); ++i)
+        if (IsHeader(clipboard.Items(i)))
+            headed.insert(clipboard.Items(i).Group);
+    for (int i = 0; i < clipboard.Count(); ++i) {
+        const TBMObject &source = clipboard.Items(i);
+        if (!IsMemberHeader(source) || source.Group == 0 || headed.contains(source.Group))
+            continue;
+        std::unique_ptr<TBMObject> o = CopyOf(source);
+        const TGroupData own = o->Links.front();
+        const auto it = fresh.find(own.LinkGroup);
+        o->Group = it != fresh.end() ? it->second : 0;
+        o->GroupIndex = own.LinkIndex;
+        o->GroupOption = own.LinkOption;
+        o->Links.clear();
+        CountPlacedPDFObject(job, *o, +1);
+        job.AddObject(std::move(o));
+        ++pasted;
+    }
     std::set<std::int32_t> done;
     for (int i = 0; i < clipboard.Count(); ++i) {
         const TBMObject &header = clipboard.Items(i);

@@ -108,5 +108,37 @@ TEST_F(ClipboardLinks, PastedCopiesOfANamedFieldKeepTheirKindThroughSaves)
     EXPECT_EQ(fields, 2);
 }
 
+// Kept as it was before the links came along: a grouped barcode copied on
+// its own is pasted as a barcode of its own, not as a member of no group.
+TEST_F(ClipboardLinks, AGroupedBarcodeCopiedAlonePastesAsItsOwn)
+{
+    TBMObject &code = test::AddRect(0, 0, 2000, 1000);
+    code.Kind = ObjectKind::DataHeader;
+    code.FontType = FontKind::Barcode;
+    code.TextFlags.Include(1);
+    code.AddLine(QStringLiteral("12345"));
+    code.Group = 1;
+    test::AddRect(3000, 0, 4000, 1000);
+    MarkAll();
+    ObjectSelection->GroupMarked(test::Job().NextFreeGroup(), 1);
+    ASSERT_FALSE(code.Links.empty()) << "the barcode joined as a member";
+
+    MarkAll(false);
+    code.Marked = 1;
+    TInternalClipboard clipboard;
+    CopyMarkedObjects(test::Job(), clipboard);
+    const int before = test::Job().Count();
+    EXPECT_EQ(PasteClipboardObjects(test::Job(), clipboard), 1);
+    ASSERT_EQ(test::Job().Count(), before + 1);
+    const TBMObject &pasted = test::Job().Items(before);
+    EXPECT_EQ(pasted.Kind, ObjectKind::DataHeader);
+    EXPECT_TRUE(pasted.Links.empty());
+    EXPECT_NE(pasted.Group, 0);
+    EXPECT_NE(pasted.Group, code.Group);
+    EXPECT_NE(pasted.Group, 1);
+    EXPECT_TRUE(GroupInvariantViolations(test::Job()).isEmpty())
+        << GroupInvariantViolations(test::Job()).join('\n').toStdString();
+}
+
 } // namespace
 } // namespace lx
