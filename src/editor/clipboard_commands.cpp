@@ -32,12 +32,16 @@ std::unique_ptr<TBMObject> CopyOf(const TBMObject &source)
 {
     auto copy = std::make_unique<TBMObject>();
     TBMJob::CopyObject(source, *copy);
+    // The links say which text a grouped letter belongs to and that a
+    // grouped barcode is a member: without them a pasted group ungroups
+    // into loose letters.
+    copy->Links = source.Links;
     return copy;
 }
 
 // Fresh numbers for the groups whose headers the clipboard holds, in
 // clipboard order: each the smallest not used by the job nor given before.
-std::map<std::int32_t, std::int32_t> FreshGroupNumbers(const TBMJob &job, const TInternalClipboard &clipboard)
+std::map<std::int32_t, std::int32_t> FreshHeadedGroupNumbers(const TBMJob &job, const TInternalClipboard &clipboard)
 {
     std::set<std::int32_t> used;
     for (int i = 1; i < job.Count(); ++i) {
@@ -119,7 +123,7 @@ int PasteClipboardObjects(TBMJob &job, const TInternalClipboard &clipboard)
         job.Items(i).Marked = 0;
     if (clipboard.Empty())
         return 0;
-    const std::map<std::int32_t, std::int32_t> fresh = FreshGroupNumbers(job, clipboard);
+    const std::map<std::int32_t, std::int32_t> fresh = FreshHeadedGroupNumbers(job, clipboard);
     int pasted = 0;
     const auto append = [&](const TBMObject &source) {
         std::unique_ptr<TBMObject> o = CopyOf(source);
@@ -131,6 +135,27 @@ int PasteClipboardObjects(TBMJob &job, const TInternalClipboard &clipboard)
     for (int i = 0; i < clipboard.Count(); ++i)
         if (clipboard.Items(i).Group == 0)
             append(clipboard.Items(i));
+    // A grouped barcode, variable text or PDF object copied without its
+    // group comes in as it was before it was grouped.
+    std::set<std::int32_t> headed;
+    for (int i = 0; i < clipboard.Count(); ++i)
+        if (IsHeader(clipboard.Items(i)))
+            headed.insert(clipboard.Items(i).Group);
+    for (int i = 0; i < clipboard.Count(); ++i) {
+        const TBMObject &source = clipboard.Items(i);
+        if (!IsMemberHeader(source) || source.Group == 0 || headed.contains(source.Group))
+            continue;
+        std::unique_ptr<TBMObject> o = CopyOf(source);
+        const TGroupData own = o->Links.front();
+        const auto it = fresh.find(own.LinkGroup);
+        o->Group = it != fresh.end() ? it->second : 0;
+        o->GroupIndex = own.LinkIndex;
+        o->GroupOption = own.LinkOption;
+        o->Links.clear();
+        CountPlacedPDFObject(job, *o, +1);
+        job.AddObject(std::move(o));
+        ++pasted;
+    }
     std::set<std::int32_t> done;
     for (int i = 0; i < clipboard.Count(); ++i) {
         const TBMObject &header = clipboard.Items(i);

@@ -228,14 +228,22 @@ SymbolLoadResult LoadSymbol(const QString &fileName, bool previewOnly, QString *
     ShowPreview(preview);
     job.VersionTag = version == JobVersion::Current ? CurrentVersionTag : JobVersionTag(version);
     if (!previewOnly && !objects.empty()) {
+        // The file's group numbers are its own: numbers of the job's would
+        // merge the symbol's objects into the job's groups.
+        std::vector<const TBMObject *> read;
+        for (const std::unique_ptr<TBMObject> &o : objects)
+            read.push_back(o.get());
+        const auto fresh = FreshGroupNumbers(job, read);
+        const int first = job.Count();
         for (std::unique_ptr<TBMObject> &o : objects) {
             if (DefaultObject)
                 o->EngraveParams = DefaultObject->EngraveParams;
+            RenumberGroups(*o, fresh);
             o->FromSymbol = 1;
             o->Marked = 1;
             job.AddObject(std::move(o));
         }
-        DropTextFlagsOfGroupHeaders(job);
+        DropTextFlagsOfGroupHeaders(job, first);
         const std::int32_t group = job.NextFreeGroup();
         if (ObjectSelection) {
             ObjectSelection->GroupMarked(group, 1);

@@ -492,7 +492,32 @@ void DeleteMatching(std::vector<std::unique_ptr<TBMObject>> &objects, Pred match
 
 void TBMJob::DeleteSymbolObjects()
 {
+    // The groups the symbols' objects belonged to: a header of one of them
+    // that heads nothing afterwards (the group made for the insert) goes
+    // too, unless it is a text of its own.
+    std::set<std::int32_t> emptied;
+    for (std::size_t i = 1; i < m_objects.size(); ++i) {
+        const TBMObject &o = *m_objects[i];
+        if (!o.FromSymbol || (o.Kind == ObjectKind::DataHeader && o.Links.empty()))
+            continue;
+        emptied.insert(o.Group);
+        for (const TGroupData &link : o.Links)
+            emptied.insert(link.LinkGroup);
+    }
+    emptied.erase(0);
     DeleteMatching(m_objects, [](const TBMObject &o) { return o.FromSymbol != 0; });
+    for (std::size_t i = 1; i < m_objects.size(); ++i) {
+        const TBMObject &o = *m_objects[i];
+        if (o.Kind == ObjectKind::DataHeader && o.Links.empty())
+            continue;
+        emptied.erase(o.Group);
+        for (const TGroupData &link : o.Links)
+            emptied.erase(link.LinkGroup);
+    }
+    DeleteMatching(m_objects, [&](const TBMObject &o) {
+        return o.Kind == ObjectKind::DataHeader && o.Links.empty() && emptied.contains(o.Group) &&
+               !o.TextFlags.Has(0) && !o.TextFlags.Has(1);
+    });
 }
 
 void TBMJob::DeleteDrillObjects()

@@ -1,5 +1,7 @@
 #include "model/group_lookup.h"
 
+#include <algorithm>
+
 #include "model/bm_job.h"
 #include "model/program_state.h"
 
@@ -41,29 +43,71 @@ bool JoinsGroupAsMember(const TBMJob &job, const TBMObject &header)
     return true;
 }
 
-int DropTextFlagsOfGroupHeaders(TBMJob &job)
+int DropTextFlagsOfGroupHeaders(TBMJob &job, int first)
 {
-    // Groups with a member that is no letter of a text of its own: another
-    // kind of object, or a letter that came from a text grouped in (it
-    // remembers that text in its links).
+    first = std::max(first, 1);
+    // Groups with a member that is no letter of a text of its own (another
+    // kind of object, or a letter that came from a text grouped in: it
+    // remembers that text in its links), and groups that hold such letters.
     std::unordered_set<std::int32_t> grouped;
-    for (int i = 1; i < job.Count(); ++i) {
+    std::unordered_set<std::int32_t> texts;
+    for (int i = first; i < job.Count(); ++i) {
         const TBMObject &o = job.Items(i);
         if (o.Group == 0 || IsGroupHeaderObject(o))
             continue;
-        if (o.Kind != ObjectKind::Character || !o.Links.empty())
+        if (o.Kind == ObjectKind::Character && o.Links.empty())
+            texts.insert(o.Group);
+        else
             grouped.insert(o.Group);
     }
     int changed = 0;
-    for (int i = 1; i < job.Count(); ++i) {
+    for (int i = first; i < job.Count(); ++i) {
         TBMObject &o = job.Items(i);
-        if (IsGroupHeaderObject(o) && (o.TextFlags.Has(0) || o.TextFlags.Has(1)) && grouped.contains(o.Group)) {
+        if (!IsGroupHeaderObject(o) || !(o.TextFlags.Has(0) || o.TextFlags.Has(1)) || !o.Name.isEmpty())
+            continue;
+        if (grouped.contains(o.Group) && !texts.contains(o.Group)) {
             o.TextFlags.Exclude(0);
             o.TextFlags.Exclude(1);
             ++changed;
         }
     }
     return changed;
+}
+
+std::unordered_map<std::int32_t, std::int32_t>
+FreshGroupNumbers(const TBMJob &job, const std::vector<const TBMObject *> &objects)
+{
+    std::unordered_set<std::int32_t> used;
+    for (int i = 1; i < job.Count(); ++i) {
+        used.insert(job.Items(i).Group);
+        for (const TGroupData &link : job.Items(i).Links)
+            used.insert(link.LinkGroup);
+    }
+    std::unordered_map<std::int32_t, std::int32_t> fresh;
+    std::int32_t next = 1;
+    auto give = [&](std::int32_t group) {
+        if (group == 0 || fresh.contains(group))
+            return;
+        while (used.contains(next))
+            ++next;
+        fresh[group] = next;
+        used.insert(next);
+    };
+    for (const TBMObject *o : objects) {
+        give(o->Group);
+        for (const TGroupData &link : o->Links)
+            give(link.LinkGroup);
+    }
+    return fresh;
+}
+
+void RenumberGroups(TBMObject &o, const std::unordered_map<std::int32_t, std::int32_t> &numbers)
+{
+    if (const auto it = numbers.find(o.Group); it != numbers.end())
+        o.Group = it->second;
+    for (TGroupData &link : o.Links)
+        if (const auto it = numbers.find(link.LinkGroup); it != numbers.end())
+            link.LinkGroup = it->second;
 }
 
 int FindGroupHeader(const TBMJob &job, std::int32_t group)

@@ -24,11 +24,21 @@ bool IsGroupHeaderObject(const TBMObject &o);
 // names it).
 bool JoinsGroupAsMember(const TBMJob &job, const TBMObject &header);
 
-// A header saved with a text flag that heads objects other than a text's
-// own letters (a group made while the default object carried the fixed-text
-// flag) is a group's header: its text flags 0 and 1 are dropped. Gives the
+// A header saved with a text flag that heads a plain group (objects other
+// than letters of a text of its own: a group made while the default object
+// carried the fixed-text flag) is a group's header: its text flags 0 and 1
+// are dropped. A named header is an Auto-Job field and keeps them. Only the
+// objects from index first on are looked at (those just read). Gives the
 // number of headers changed.
-int DropTextFlagsOfGroupHeaders(TBMJob &job);
+int DropTextFlagsOfGroupHeaders(TBMJob &job, int first = 1);
+
+// For each group number that objects carry or name in their links, the
+// smallest number from 1 up that the job neither uses nor remembers and
+// that was not given before, in order of appearance.
+std::unordered_map<std::int32_t, std::int32_t>
+FreshGroupNumbers(const TBMJob &job, const std::vector<const TBMObject *> &objects);
+// The objects' groups and links renumbered by the map; numbers it lacks stay.
+void RenumberGroups(TBMObject &o, const std::unordered_map<std::int32_t, std::int32_t> &numbers);
 
 // 0-based index of the first data header (kind 2) of group g in list
 // order, -1 when the group has none. Member headers are not the group's.

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "model/bm_job.h"
 #include "model/job_file_versions.h"
@@ -89,12 +91,25 @@ void WriteAutoJobData(ByteWriter &out, const TBMJob &job)
 
 void ReadAutoJobData(ByteReader &in, TBMJob &job)
 {
+    // Each pass holds one entry per named fixed text in list order, so the
+    // n-th entry of a name belongs to the n-th such text of that name (two
+    // pasted copies of one field). Entries beyond those go to the first
+    // object of the name, as files have always been read.
+    std::unordered_map<QString, std::vector<TBMObject *>> fields;
+    for (int i = 1; i < job.Count(); ++i) {
+        TBMObject &o = job.Items(i);
+        if (IsNamedFixedText(o))
+            fields[o.Name].push_back(&o);
+    }
+    std::unordered_map<QString, std::size_t> ansiSeen;
+    std::unordered_map<QString, std::size_t> wideSeen;
     QString key;
     while (key != AutoJobEnd && !in.atEnd()) {
         key = in.shortString();
         const std::uint8_t kind = in.u8();
         QString value;
-        if (key.contains(WideKeyPrefix)) {
+        const bool wide = key.contains(WideKeyPrefix);
+        if (wide) {
             value = in.wideString();
             key = key.mid(WideKeyPrefix.size());
         } else {
@@ -102,13 +117,17 @@ void ReadAutoJobData(ByteReader &in, TBMJob &job)
         }
         if (key == AutoJobEnd)
             break;
-        for (int i = 1; i < job.Count(); ++i) {
-            TBMObject &o = job.Items(i);
-            if (o.Name == key) {
-                o.Placeholder = value;
-                o.FieldKind = kind;
-                break;
-            }
+        TBMObject *target = nullptr;
+        const std::size_t n = (wide ? wideSeen : ansiSeen)[key]++;
+        if (const auto it = fields.find(key); it != fields.end() && n < it->second.size())
+            target = it->second[n];
+        for (int i = 1; !target && i < job.Count(); ++i) {
+            if (job.Items(i).Name == key)
+                target = &job.Items(i);
+        }
+        if (target) {
+            target->Placeholder = value;
+            target->FieldKind = kind;
         }
     }
 }

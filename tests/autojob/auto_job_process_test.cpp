@@ -479,6 +479,46 @@ TEST_F(AutoJobFixture, GraphicFieldTakesThePictureFitted)
     EXPECT_EQ(size, QSize(10, 10));
 }
 
+// The job file a run writes holds the field's picture in the field's group:
+// opened and saved again, the field stays a named text with its entry.
+TEST_F(AutoJobFixture, AGraphicFieldKeepsItsEntryInTheJobFileOfTheRun)
+{
+    QImage picture(200, 50, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(graphics + QStringLiteral("/logo.bmp"), "bmp"));
+    {
+        CurrentJob->Clear();
+        CurrentJob->FileName = jobs + QStringLiteral("/label.qxf");
+        QString error;
+        ASSERT_TRUE(LoadFromFile(*CurrentJob, &error)) << error.toStdString();
+        Field("Code").FieldKind = 1;
+        Field("Code").Placeholder = QStringLiteral("#graphicfield_placeholder");
+        ASSERT_TRUE(SaveToFile(*CurrentJob, QString(), &error)) << error.toStdString();
+    }
+    options->AutoJobCreateJobFile = true;
+    EXPECT_TRUE(Run(QString(Head) + ":$Code$logo;\n:#print#;\n:#nextlabel#;\n:#eof#;\n", false))
+        << Status().toStdString();
+    const QDir printed(watched + QStringLiteral("/Printed"));
+    const QStringList saved = printed.entryList({QStringLiteral("*label.qxf")});
+    ASSERT_EQ(saved.size(), 1);
+    const QString path = printed.filePath(saved.front());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        CurrentJob->Clear();
+        CurrentJob->FileName = path;
+        QString error;
+        ASSERT_TRUE(LoadFromFile(*CurrentJob, &error)) << error.toStdString();
+        bool picturePresent = false;
+        for (int i = 1; i < CurrentJob->Count(); ++i)
+            picturePresent |= (*CurrentJob)[i].Kind == ObjectKind::Picture && (*CurrentJob)[i].Group == Field("Code").Group;
+        EXPECT_TRUE(picturePresent);
+        EXPECT_TRUE(Field("Code").TextFlags.Has(1));
+        EXPECT_EQ(Field("Code").FieldKind, 1);
+        EXPECT_EQ(Field("Code").Placeholder, QStringLiteral("#graphicfield_placeholder"));
+        ASSERT_TRUE(SaveToFile(*CurrentJob, QString(), &error)) << error.toStdString();
+    }
+}
+
 TEST_F(AutoJobFixture, ScanLoopRepeatsUntilStopped)
 {
     QStringList values{"s1", "s2"};

@@ -2,6 +2,9 @@
 // themselves (a barcode, a variable text) along with shapes and texts: they
 // move with it, come back with Undo, are saved and read back in it, go into
 // a symbol saved from it and leave it again on ungrouping.
+#include <ostream>
+#include <set>
+
 #include "editor/edit_commands.h"
 #include "editor/editor_state.h"
 #include "editor/group_invariants.h"
@@ -218,7 +221,6 @@ TEST_F(GroupedSingleObjects, GroupHeadersSavedWithATextFlagOpenAsGroups)
     Add(job, ObjectKind::Rectangle, {0, 0, 1000, 1000}, 4).Links = {{0, 1, 0}};
     Add(job, ObjectKind::Circle, {2000, 0, 3000, 1000}, 4).Links = {{0, 2, 0}};
     TBMObject &shapes = Add(job, ObjectKind::DataHeader, {0, 0, 3000, 1000}, 4);
-    shapes.Name = QStringLiteral("shapes");
     TBMObject &text = Add(job, ObjectKind::DataHeader, {0, 2000, 1000, 3000}, 5);
     text.Name = QStringLiteral("text");
     text.AddLine(QStringLiteral("A"));
@@ -231,9 +233,14 @@ TEST_F(GroupedSingleObjects, GroupHeadersSavedWithATextFlagOpenAsGroups)
         Add(job, ObjectKind::Character, {0, 4000, 1000, 5000}, 8).Links = {{t, 1, 0}};
     }
     TBMObject &texts = Add(job, ObjectKind::DataHeader, {0, 4000, 1000, 5000}, 8);
-    texts.Name = QStringLiteral("texts");
     for (TBMObject *h : {&shapes, &text, &texts})
         h->TextFlags.Include(1);
+    // A named group header is an Auto-Job field: it keeps its flag and entry.
+    Add(job, ObjectKind::Rectangle, {0, 6000, 1000, 7000}, 9).Links = {{0, 1, 0}};
+    TBMObject &field = Add(job, ObjectKind::DataHeader, {0, 6000, 1000, 7000}, 9);
+    field.Name = QStringLiteral("field");
+    field.TextFlags.Include(1);
+    field.FieldKind = 1;
     job.FileName = QDir(work).filePath(QStringLiteral("alt.bm"));
     ASSERT_TRUE(SaveToFile(job, {})) << notifier.last().text.toStdString();
 
@@ -241,10 +248,13 @@ TEST_F(GroupedSingleObjects, GroupHeadersSavedWithATextFlagOpenAsGroups)
     CurrentJob->FileName = QDir(work).filePath(QStringLiteral("alt.bm"));
     ASSERT_TRUE(LoadFromFile(*CurrentJob));
     TBMJob &read = *CurrentJob;
-    ASSERT_NE(Named(read, "shapes"), nullptr);
-    EXPECT_FALSE(Named(read, "shapes")->TextFlags.Has(1));
-    EXPECT_FALSE(Named(read, "texts")->TextFlags.Has(1));
+    ASSERT_NE(GroupHeader(read, 4), nullptr);
+    EXPECT_FALSE(GroupHeader(read, 4)->TextFlags.Has(1));
+    ASSERT_NE(GroupHeader(read, 8), nullptr);
+    EXPECT_FALSE(GroupHeader(read, 8)->TextFlags.Has(1));
     EXPECT_TRUE(Named(read, "text")->TextFlags.Has(1));
+    EXPECT_TRUE(Named(read, "field")->TextFlags.Has(1));
+    EXPECT_EQ(Named(read, "field")->FieldKind, 1);
     int texts6and7 = 0;
     for (int i = 1; i < read.Count(); ++i) {
         const TBMObject &o = read.Items(i);
@@ -252,4 +262,154 @@ TEST_F(GroupedSingleObjects, GroupHeadersSavedWithATextFlagOpenAsGroups)
             ++texts6and7;
     }
     EXPECT_EQ(texts6and7, 2);
+}
+
+namespace {
+
+// What a load or an insert must leave as it is on the job's own objects.
+struct KeptState {
+    std::uint8_t Kind;
+    std::int32_t Group;
+    std::uint32_t Flags;
+    std::vector<TGroupData> Links;
+    std::uint8_t FieldKind;
+    QString Placeholder;
+    bool operator==(const KeptState &) const = default;
+};
+
+void PrintTo(const KeptState &s, std::ostream *os)
+{
+    *os << "{kind " << int(s.Kind) << ", group " << s.Group << ", flags " << s.Flags << ", links";
+    for (const TGroupData &l : s.Links)
+        *os << ' ' << l.LinkGroup;
+    *os << ", field kind " << int(s.FieldKind) << ", placeholder " << s.Placeholder.toStdString() << '}';
+}
+
+KeptState StateOf(const TBMObject &o)
+{
+    return {o.Kind, o.Group, o.TextFlags.Bits, o.Links, o.FieldKind, o.Placeholder};
+}
+
+std::vector<KeptState> StatesOf(const TBMJob &job, int count)
+{
+    std::vector<KeptState> states;
+    for (int i = 1; i < count && i < job.Count(); ++i)
+        states.push_back(StateOf(job.Items(i)));
+    return states;
+}
+
+} // namespace
+
+// A symbol grouped from a rectangle and a circle under group 1 inserted into
+// a job whose own object heads group 1: nothing of the job changes, and the
+// symbol's objects take numbers the job does not use.
+TEST_F(GroupedSingleObjects, ASymbolInsertedChangesNoObjectOfTheJob)
+{
+    const QString path = QDir(work).filePath(QStringLiteral("rahmen.bms"));
+    {
+        TBMJob &symbol = *CurrentJob;
+        Add(symbol, ObjectKind::Rectangle, {0, 0, 1000, 1000}, 1).Links = {{0, 1, 0}};
+        Add(symbol, ObjectKind::Circle, {2000, 0, 3000, 1000}, 1).Links = {{0, 2, 0}};
+        Add(symbol, ObjectKind::DataHeader, {0, 0, 3000, 1000}, 1);
+        ObjectSelection->MarkAll();
+        ASSERT_TRUE(SaveSymbol(path));
+    }
+    struct Case {
+        const char *what;
+        void (*make)(TBMJob &);
+    };
+    const Case cases[] = {
+        {"variable text",
+         [](TBMJob &job) {
+             TBMObject &v = Add(job, ObjectKind::DataHeader, {5000, 0, 9000, 1000}, 1);
+             v.TextFlags.Include(0);
+             v.AddLine(QStringLiteral("one"));
+             v.Name = QStringLiteral("1");
+         }},
+        {"named scan field",
+         [](TBMJob &job) {
+             TBMObject &s = Add(job, ObjectKind::DataHeader, {5000, 0, 6000, 1000}, 1);
+             s.TextFlags.Include(1);
+             s.AddLine(QStringLiteral("S"));
+             s.Name = QStringLiteral("Scan");
+             s.FieldKind = 3;
+             s.Placeholder = QStringLiteral("#scan#");
+             Add(job, ObjectKind::Character, {5000, 0, 6000, 1000}, 1).AddLine(QStringLiteral("S"));
+         }},
+        {"barcode",
+         [](TBMJob &job) {
+             TBMObject &b = Add(job, ObjectKind::DataHeader, {5000, 0, 9000, 1000}, 1);
+             b.TextFlags.Include(1);
+             b.FontType = FontKind::Barcode;
+             b.AddLine(QStringLiteral("12345"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CurrentJob = NewJob();
+        TBMJob &job = *CurrentJob;
+        c.make(job);
+        const int own = job.Count();
+        const std::vector<KeptState> before = StatesOf(job, own);
+        std::set<std::int32_t> taken;
+        for (int i = 1; i < own; ++i)
+            taken.insert(job.Items(i).Group);
+
+        ASSERT_EQ(LoadSymbol(path, false), SymbolLoadResult::Inserted);
+        EXPECT_EQ(StatesOf(job, own), before);
+        for (int i = own; i < job.Count(); ++i) {
+            const TBMObject &o = job.Items(i);
+            EXPECT_FALSE(taken.contains(o.Group)) << "symbol object " << i << " joins group " << o.Group;
+            for (const TGroupData &link : o.Links)
+                EXPECT_FALSE(taken.contains(link.LinkGroup)) << "symbol object " << i << " names group " << link.LinkGroup;
+        }
+        EXPECT_EQ(GroupInvariantViolations(job), QStringList());
+
+        // Saved and opened again twice: still the same, the scan field's
+        // Auto-Job entry included.
+        job.FileName = QDir(work).filePath(QStringLiteral("mit-symbol.bm"));
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(SaveToFile(*CurrentJob, {})) << notifier.last().text.toStdString();
+            CurrentJob = NewJob();
+            CurrentJob->FileName = QDir(work).filePath(QStringLiteral("mit-symbol.bm"));
+            ASSERT_TRUE(LoadFromFile(*CurrentJob));
+            EXPECT_EQ(StatesOf(*CurrentJob, own), before) << "round " << round;
+        }
+    }
+}
+
+// The other way round: a text inside a symbol keeps its flag whatever the
+// job's groups are.
+TEST_F(GroupedSingleObjects, ATextInASymbolStaysAText)
+{
+    const QString path = QDir(work).filePath(QStringLiteral("text.bms"));
+    {
+        TBMJob &symbol = *CurrentJob;
+        TBMObject &t = Add(symbol, ObjectKind::DataHeader, {0, 0, 1000, 1000}, 1);
+        t.TextFlags.Include(1);
+        t.AddLine(QStringLiteral("A"));
+        t.Name = QStringLiteral("text");
+        Add(symbol, ObjectKind::Character, {0, 0, 1000, 1000}, 1).AddLine(QStringLiteral("A"));
+        ObjectSelection->MarkAll();
+        ASSERT_TRUE(SaveSymbol(path));
+    }
+    CurrentJob = NewJob();
+    TBMJob &job = *CurrentJob;
+    Add(job, ObjectKind::Rectangle, {5000, 0, 6000, 1000}, 1).Links = {{0, 1, 0}};
+    Add(job, ObjectKind::DataHeader, {5000, 0, 6000, 1000}, 1);
+    ASSERT_EQ(LoadSymbol(path, false), SymbolLoadResult::Inserted);
+    TBMObject *text = Named(job, "text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->TextFlags.Has(1));
+    EXPECT_NE(text->Group, 1);
+    EXPECT_EQ(GroupInvariantViolations(job), QStringList());
+
+    // An Auto-Job run takes its symbols out again after the print: the
+    // group made for the insert goes with them.
+    job.DeleteSymbolObjects();
+    ASSERT_EQ(job.Count(), 3);
+    EXPECT_EQ(job.Items(1).Kind, ObjectKind::Rectangle);
+    EXPECT_EQ(job.Items(2).Kind, ObjectKind::DataHeader);
+    EXPECT_EQ(job.Items(2).Group, 1);
+    EXPECT_EQ(GroupInvariantViolations(job), QStringList());
 }

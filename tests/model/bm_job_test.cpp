@@ -313,6 +313,45 @@ TEST_F(BMJob, DeleteSymbolAndDrillObjects)
     EXPECT_EQ(job.Plate().Kind, ObjectKind::Plate);
 }
 
+// The header that grouped an inserted symbol heads nothing once the
+// symbol's objects are gone: it goes too. A header of the job's own that
+// shares the number (a file from before symbols were renumbered) stays when
+// it is a text, as does a group that still holds one of the job's objects.
+TEST_F(BMJob, DeleteSymbolObjectsTakesTheirGroupHeaderAlong)
+{
+    TBMObject &variable = Add(ObjectKind::DataHeader);
+    variable.Group = 1;
+    variable.TextFlags.Include(0);
+    for (std::int32_t group : {1, 2}) {
+        TBMObject &rect = Add(ObjectKind::Rectangle);
+        rect.Group = group;
+        rect.Links = {{0, 1, 1}};
+        rect.FromSymbol = 1;
+    }
+    TBMObject &own = Add(ObjectKind::Circle);
+    own.Group = 2;
+    own.Links = {{0, 2, 1}};
+    Add(ObjectKind::DataHeader).Group = 2;
+    // Symbol objects nested in group 3: their inner header 4 and the outer 3.
+    TBMObject &inner = Add(ObjectKind::Polyline);
+    inner.Group = 3;
+    inner.Links = {{0, 1, 1}, {4, 1, 1}};
+    inner.FromSymbol = 1;
+    TBMObject &innerHeader = Add(ObjectKind::DataHeader);
+    innerHeader.Group = 4;
+    innerHeader.FromSymbol = 1;
+    Add(ObjectKind::DataHeader).Group = 3;
+    Add(ObjectKind::DataHeader).Group = 5; // a plain group of its own, left as it is
+
+    job.DeleteSymbolObjects();
+    std::vector<std::pair<std::uint8_t, std::int32_t>> left;
+    for (int i = 1; i < job.Count(); ++i)
+        left.emplace_back(job.Items(i).Kind, job.Items(i).Group);
+    const std::vector<std::pair<std::uint8_t, std::int32_t>> expected{
+        {ObjectKind::DataHeader, 1}, {ObjectKind::Circle, 2}, {ObjectKind::DataHeader, 2}, {ObjectKind::DataHeader, 5}};
+    EXPECT_EQ(left, expected);
+}
+
 TEST_F(BMJob, PlateOutputMarkAndClearAllPoints)
 {
     job.Plate().EngraveParams.SPEED = 33;

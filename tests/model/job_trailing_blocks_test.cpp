@@ -131,10 +131,11 @@ TEST(JobTrailingBlocks, CurrentJobSavesAndReloadsEveryBlockValue)
         EXPECT_TRUE(r.Items(i).Placeholder.isEmpty()) << "object " << i << " is not a named fixed text";
         EXPECT_EQ(r.Items(i).FieldKind, 0);
     }
-    // Both of one name are written; every entry goes to the first of them.
-    EXPECT_EQ(r.Items(4).Placeholder, QStringLiteral("zweiter"));
-    EXPECT_EQ(r.Items(4).FieldKind, 3);
-    EXPECT_TRUE(r.Items(5).Placeholder.isEmpty());
+    // Both of one name are written; each entry goes back to its own object.
+    EXPECT_EQ(r.Items(4).Placeholder, QStringLiteral("erster"));
+    EXPECT_EQ(r.Items(4).FieldKind, 0);
+    EXPECT_EQ(r.Items(5).Placeholder, QStringLiteral("zweiter"));
+    EXPECT_EQ(r.Items(5).FieldKind, 3);
     EXPECT_EQ(r.Items(6).Placeholder, QStringLiteral("Marke ✓")) << "a name holding the wide marker";
 
     EXPECT_EQ(c->Trailing.MarkerBlock2, s.Trailing.MarkerBlock2);
@@ -244,6 +245,54 @@ TEST(JobTrailingBlocks, AutoJobBlockWithoutNamedTextsIsStartAndEnd)
     EXPECT_EQ(job.Items(1).Placeholder, QStringLiteral("gesetzt"));
     EXPECT_EQ(job.Items(1).FieldKind, 4);
     EXPECT_EQ(r.remaining(), 1);
+}
+
+// Copies of one named field (a paste) keep their own kind and value through
+// saves and loads; an object of that name that is no field takes nothing
+// from them, and a block whose entries outnumber the fields gives the rest
+// to the first of the name, as before.
+TEST(JobTrailingBlocks, EntriesOfOneNameGoToTheirOwnFields)
+{
+    TBMJob job;
+    auto plate = std::make_unique<TBMObject>();
+    plate->Kind = ObjectKind::Plate;
+    job.AddObject(std::move(plate));
+    auto picture = std::make_unique<TBMObject>();
+    picture->Kind = ObjectKind::Picture;
+    picture->Name = QStringLiteral("Feld");
+    job.AddObject(std::move(picture));
+    AddFixedText(job, QStringLiteral("Feld"), 3, QStringLiteral("#scan#"));
+    AddFixedText(job, QStringLiteral("Feld"), 1, QStringLiteral("#graphicfield_placeholder"));
+    const TJobFileSources s = Sources(job);
+    std::unique_ptr<TJobFileContent> c = Read(WriteJobFile(job, s, JobVersion::Current, true));
+    for (int round = 0; round < 2; ++round)
+        c = Read(WriteJobFile(c->Job, s, JobVersion::Current, true));
+    const TBMJob &r = c->Job;
+    EXPECT_EQ(r.Items(1).FieldKind, 0);
+    EXPECT_TRUE(r.Items(1).Placeholder.isEmpty());
+    EXPECT_EQ(r.Items(2).FieldKind, 3);
+    EXPECT_EQ(r.Items(2).Placeholder, QStringLiteral("#scan#"));
+    EXPECT_EQ(r.Items(3).FieldKind, 1);
+    EXPECT_EQ(r.Items(3).Placeholder, QStringLiteral("#graphicfield_placeholder"));
+
+    TBMJob one;
+    auto onePlate = std::make_unique<TBMObject>();
+    onePlate->Kind = ObjectKind::Plate;
+    one.AddObject(std::move(onePlate));
+    AddFixedText(one, QStringLiteral("Feld"), 0, QString());
+    ByteWriter w;
+    for (const auto &[kind, value] : {std::pair{2, "a"}, std::pair{3, "b"}}) {
+        w.shortString(QStringLiteral("Feld"));
+        w.u8(std::uint8_t(kind));
+        w.shortString(QLatin1String(value));
+    }
+    w.shortString(QStringLiteral("#EOFAJDATA"));
+    w.u8(255);
+    w.shortString(QStringLiteral("#EOFAJDATA"));
+    ByteReader in(w.data());
+    ReadAutoJobData(in, one);
+    EXPECT_EQ(one.Items(1).FieldKind, 3);
+    EXPECT_EQ(one.Items(1).Placeholder, QStringLiteral("b"));
 }
 
 TEST(JobTrailingBlocks, FindBlockMarkerPutsTheReaderBack)
