@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "editor/editor_state.h"
@@ -13,6 +14,7 @@
 #include "render/text_group_layout.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "model/group_lookup.h"
 #include "model/program_state.h"
 #include "render/object_transforms.h"
 #include "render/painter.h"
@@ -96,9 +98,17 @@ void AlignMarkedToPlate(TBMJob &job, PlateAlignment alignment)
     const std::int32_t w = plate.Width, h = plate.Height;
     const bool horizontal = alignment == PlateAlignment::Left || alignment == PlateAlignment::Right
                             || alignment == PlateAlignment::Middle;
+    // Only outer units move: a grouped text's own header, a grouped
+    // barcode and the header of a group grouped again belong to the outer
+    // group and move with it, once.
+    const TGroupIndex groups(job);
+    std::vector<bool> moved(std::size_t(job.Count()), false);
     for (int i = 1; i < job.Count(); ++i) {
         TBMObject &o = job.Items(i);
-        if (!o.Marked || !IsUnit(o))
+        if (!o.Marked || moved[std::size_t(i)])
+            continue;
+        const bool header = IsHeader(o);
+        if (header ? o.Group != 0 && (!IsGroupHeaderObject(o) || groups.IsNested(o.Group)) : o.Group != 0)
             continue;
         std::int32_t d = 0;
         switch (alignment) {
@@ -109,13 +119,29 @@ void AlignMarkedToPlate(TBMJob &job, PlateAlignment alignment)
         case PlateAlignment::Middle: d = (Half(w - r - l) + l - Half(o.Width)) - o.XL; break;
         case PlateAlignment::Center: d = (Half(h - b - t) + t - Half(o.Height)) - o.YL; break;
         }
-        MoveOnAxis(o, horizontal, d);
-        if (o.Group == 0)
+        if (o.Group == 0) {
+            MoveOnAxis(o, horizontal, d);
+            moved[std::size_t(i)] = true;
             continue;
-        for (int j = 1; j < job.Count(); ++j) {
-            TBMObject &m = job.Items(j);
-            if (j != i && m.Group == o.Group && !IsHeader(m))
-                MoveOnAxis(m, horizontal, d);
+        }
+        // The group's objects, and those of every group its members name in
+        // their links (a text's own header, a group grouped again).
+        std::set<std::int32_t> seen;
+        std::vector<std::int32_t> pending{o.Group};
+        while (!pending.empty()) {
+            const std::int32_t g = pending.back();
+            pending.pop_back();
+            if (g == 0 || !seen.insert(g).second)
+                continue;
+            for (const int k : groups.Members(g)) {
+                const TBMObject &m = job.Items(k);
+                for (const TGroupData &link : m.Links)
+                    pending.push_back(link.LinkGroup);
+                if (!moved[std::size_t(k)]) {
+                    MoveOnAxis(job.Items(k), horizontal, d);
+                    moved[std::size_t(k)] = true;
+                }
+            }
         }
     }
 }

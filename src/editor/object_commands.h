@@ -16,10 +16,11 @@ class TBMJob;
 // The six plate alignments of the alignment toolbar.
 enum class PlateAlignment : std::uint8_t { Left, Right, Top, Bottom, Middle, Center };
 
-// Moves every marked ungrouped object and every marked group header
-// (with its members) against an edge or the centre of the plate's margin
-// area: bounds, drawn extent and anchor on that axis. Polylines and drill
-// marks move their points, other objects drop them for the painter.
+// Moves every marked ungrouped object and every marked outer group (its
+// header with its members, the headers of texts and groups grouped into it
+// included, each object once) against an edge or the centre of the plate's
+// margin area: bounds, drawn extent and anchor on that axis. Polylines and
+// drill marks move their points, other objects drop them for the painter.
 void AlignMarkedToPlate(TBMJob &job, PlateAlignment alignment);
 
 // Every marked object moves, in job order, to index 1; they end in

@@ -247,6 +247,77 @@ TEST_F(ObjectCommands, PlateAlignmentMovesTextsPolylinesButNotLoneMembers)
     EXPECT_EQ(lone.XL, 8000);
 }
 
+// A grouped text and barcode (and that group grouped once more with a
+// rectangle) move as one: the header, the text's letters and its own
+// header, the barcode, by the same offset.
+TEST_F(ObjectCommands, PlateAlignmentMovesEveryObjectOfAGroupOnce)
+{
+    const PlateAlignment alignments[] = {PlateAlignment::Left,   PlateAlignment::Right,
+                                         PlateAlignment::Top,    PlateAlignment::Bottom,
+                                         PlateAlignment::Middle, PlateAlignment::Center};
+    for (const bool nested : {false, true}) {
+        for (const PlateAlignment alignment : alignments) {
+            SCOPED_TRACE(testing::Message() << "nested " << nested << " alignment " << int(alignment));
+            test::NewEditor(20000, 10000);
+            SetMargins(500, 700, 300, 400);
+            AddFixedText(1, 2000, 2000, 4000, 2500, 2);
+            TBMObject &code = AddRect(6000, 3000, 9000, 4500);
+            code.Kind = ObjectKind::DataHeader;
+            code.Group = 2;
+            code.TextFlags.Include(1);
+            code.FontType = FontKind::Barcode;
+            code.AddLine(QStringLiteral("12345"));
+            ObjectSelection->MarkAll();
+            ObjectSelection->GroupMarked(Job().NextFreeGroup(), 1);
+            if (nested) {
+                AddRect(10000, 5000, 11000, 6000);
+                ObjectSelection->MarkAll();
+                ObjectSelection->GroupMarked(Job().NextFreeGroup(), 1);
+            }
+            ASSERT_TRUE(GroupInvariantViolations(Job()).isEmpty());
+            const TBMObject &outer = Job().Items(Job().Count() - 1);
+            ASSERT_EQ(outer.Kind, ObjectKind::DataHeader);
+            for (int i = 1; i < Job().Count(); ++i)
+                Job().Items(i).Marked = 1;
+
+            struct Place {
+                std::int32_t xl, yl, xr, yr, uxl, uyl, ax, ay;
+            };
+            auto placeOf = [](const TBMObject &o) {
+                return Place{o.XL, o.YL, o.XR, o.YR, o.UXL, o.UYL, o.AnchorX, o.AnchorY};
+            };
+            std::vector<Place> before;
+            for (int i = 1; i < Job().Count(); ++i)
+                before.push_back(placeOf(Job().Items(i)));
+            const Place outerBefore = placeOf(outer);
+
+            AlignMarkedToPlate(Job(), alignment);
+
+            const std::int32_t dx = outer.XL - outerBefore.xl;
+            const std::int32_t dy = outer.YL - outerBefore.yl;
+            switch (alignment) {
+            case PlateAlignment::Left: EXPECT_EQ(outer.XL, 500); break;
+            case PlateAlignment::Right: EXPECT_EQ(outer.XR, 19300); break;
+            case PlateAlignment::Top: EXPECT_EQ(outer.YL, 300); break;
+            case PlateAlignment::Bottom: EXPECT_EQ(outer.YR, 9600); break;
+            default: EXPECT_NE(dx + dy, 0); break;
+            }
+            for (int i = 1; i < Job().Count(); ++i) {
+                const TBMObject &o = Job().Items(i);
+                const Place &b = before[std::size_t(i - 1)];
+                EXPECT_EQ(o.XL - b.xl, dx) << i;
+                EXPECT_EQ(o.XR - b.xr, dx) << i;
+                EXPECT_EQ(o.UXL - b.uxl, dx) << i;
+                EXPECT_EQ(o.AnchorX - b.ax, dx) << i;
+                EXPECT_EQ(o.YL - b.yl, dy) << i;
+                EXPECT_EQ(o.YR - b.yr, dy) << i;
+                EXPECT_EQ(o.UYL - b.uyl, dy) << i;
+                EXPECT_EQ(o.AnchorY - b.ay, dy) << i;
+            }
+        }
+    }
+}
+
 // ---- order ----
 
 TEST_F(ObjectCommands, SendToBackAndBringToFront)
