@@ -29,6 +29,21 @@ bool IsUnit(const TBMObject &o) { return o.Group == 0 || IsHeader(o); }
 bool KeepsPoints(const TBMObject &o) { return o.Kind == ObjectKind::Polyline || o.Kind == ObjectKind::DrillMark; }
 bool IsTextHeader(const TBMObject &o) { return IsHeader(o) && (o.TextFlags.Has(0) || o.TextFlags.Has(1)); }
 
+// A barcode, a variable text, a PDF object or a picture: the painter draws
+// it from its data, and it has no points a line could take over. A group's
+// own header is none of them, whatever font type it took from the default
+// object; a grouped barcode (a member header) is.
+bool IsDrawnFromData(const TBMObject &o, const TGroupIndex &groups)
+{
+    if (o.Kind == ObjectKind::Picture)
+        return true;
+    if (!IsHeader(o))
+        return false;
+    if (o.Group != 0 && IsGroupHeaderObject(o) && groups.HasMember(o.Group))
+        return false;
+    return o.FontType == FontKind::Barcode || o.FontType == FontKind::PdfPage || o.TextFlags.Has(0);
+}
+
 int CountMarkedUnits(const TBMJob &job)
 {
     int n = 0;
@@ -168,12 +183,21 @@ void BringMarkedToFront(TBMJob &job)
         job.AddObject(std::move(*it));
 }
 
+bool MarkedHaveObjectsDrawnFromData(const TBMJob &job)
+{
+    const TGroupIndex groups(job);
+    for (int i = 1; i < job.Count(); ++i)
+        if (job.Items(i).Marked && IsDrawnFromData(job.Items(i), groups))
+            return true;
+    return false;
+}
+
 bool ConvertMarkedToPolyline(TBMJob &job)
 {
     bool any = false;
     for (int i = 1; i < job.Count() && !any; ++i)
         any = job.Items(i).Marked != 0;
-    if (!any)
+    if (!any || MarkedHaveObjectsDrawnFromData(job))
         return false;
     RebuildPoints(job);
 

@@ -404,6 +404,85 @@ TEST_F(ObjectCommands, MirroredRectangleIsAPolylineMirroredInItsBounds)
     EngraveEngine = nullptr;
 }
 
+// A barcode, a variable text, a picture and a PDF object are drawn from
+// their data, not from points: turned into a line they would leave an empty
+// one. Mirroring and the conversion refuse them, alone or grouped, and
+// change nothing; a group whose header took the barcode font type from the
+// default object still mirrors.
+TEST_F(ObjectCommands, MirrorAndConversionRefuseObjectsDrawnFromTheirData)
+{
+    TEngrave engine;
+    EngraveEngine = &engine;
+    enum Kind { Barcode, VariableText, Picture, Pdf };
+    for (const bool grouped : {false, true}) {
+        for (const Kind kind : {Barcode, VariableText, Picture, Pdf}) {
+            for (const int command : {0, 1, 2}) { // mirror horizontally, vertically, convert
+                SCOPED_TRACE(testing::Message() << "grouped " << grouped << " kind " << int(kind) << " command "
+                                                << command);
+                test::NewEditor(20000, 10000);
+                TBMObject *made = nullptr;
+                if (kind == Pdf) {
+                    made = &AddPdf(6000, 3000, 9000, 4500, 0);
+                } else {
+                    made = &AddRect(6000, 3000, 9000, 4500);
+                    if (kind == Picture) {
+                        made->Kind = ObjectKind::Picture;
+                    } else {
+                        made->Kind = ObjectKind::DataHeader;
+                        made->Group = 1;
+                        made->TextFlags.Include(kind == Barcode ? 1 : 0);
+                        made->FontType = kind == Barcode ? FontKind::Barcode : FontKind::Engraving;
+                        made->AddLine(QStringLiteral("12345"));
+                    }
+                }
+                if (grouped) {
+                    AddRect(1000, 1000, 2000, 2000);
+                    ObjectSelection->MarkAll();
+                    ObjectSelection->GroupMarked(Job().NextFreeGroup(), 1);
+                }
+                for (int i = 1; i < Job().Count(); ++i)
+                    Job().Items(i).Marked = 1;
+                const int count = Job().Count();
+                const std::uint8_t madeKind = made->Kind;
+                const std::int32_t fontType = made->FontType;
+
+                EXPECT_TRUE(MarkedHaveObjectsDrawnFromData(Job()));
+                const bool done = command == 2 ? ConvertMarkedToPolyline(Job()) : MirrorMarked(Job(), command == 0);
+                EXPECT_FALSE(done);
+                ASSERT_EQ(Job().Count(), count);
+                EXPECT_EQ(made->Kind, madeKind);
+                EXPECT_EQ(made->FontType, fontType);
+                EXPECT_EQ(made->XL, 6000);
+                EXPECT_EQ(made->XR, 9000);
+                if (kind == Barcode || kind == VariableText)
+                    EXPECT_EQ(made->Lines, QStringList{QStringLiteral("12345")});
+                for (int i = 1; i < Job().Count(); ++i)
+                    EXPECT_NE(Job().Items(i).Kind, ObjectKind::Polyline) << i;
+            }
+        }
+    }
+
+    // A text grouped with a rectangle under a header that carries the
+    // barcode font type still mirrors into one line with points.
+    test::NewEditor(20000, 10000);
+    if (DefaultObject)
+        DefaultObject->FontType = FontKind::Barcode;
+    AddFixedText(1, 2000, 2000, 4000, 2500, 2);
+    Job().Items(2).Points = {{2000, 2000, 0}, {3000, 2500, 1}};
+    Job().Items(2).Kind = ObjectKind::Polyline; // keeps its points through the repaint
+    AddRect(6000, 3000, 9000, 4500);
+    ObjectSelection->MarkAll();
+    ObjectSelection->GroupMarked(Job().NextFreeGroup(), 1);
+    for (int i = 1; i < Job().Count(); ++i)
+        Job().Items(i).Marked = 1;
+    EXPECT_FALSE(MarkedHaveObjectsDrawnFromData(Job()));
+    ASSERT_TRUE(MirrorMarked(Job(), true));
+    ASSERT_EQ(Job().Count(), 2);
+    EXPECT_EQ(Job().Items(1).Kind, ObjectKind::Polyline);
+    EXPECT_GE(Job().Items(1).PointCount(), 2);
+    EngraveEngine = nullptr;
+}
+
 // ---- property toolbar and stamp ----
 
 TEST_F(ObjectCommands, LineWidthChoiceNeedsEqualToolWidths)
