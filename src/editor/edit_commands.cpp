@@ -6,6 +6,8 @@
 #include "render/text_group_layout.h"
 #include "model/bm_object.h"
 #include "model/bm_job.h"
+#include "model/group_lookup.h"
+#include "i18n/language_text_store.h"
 #include "model/program_state.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
@@ -124,9 +126,35 @@ bool SplitMarkedTexts()
 {
     if (!Ready() || !OnlyTextsMarked(208))
         return false;
+    TBMJob &job = *CurrentJob;
+    // A text grouped with other objects: its letters carry the outer group
+    // and name the text's header in their links. Splitting would take the
+    // header and leave the letters naming nothing; ungrouping comes first.
+    {
+        const TGroupIndex groups(job);
+        for (int i = 1; i < job.Count(); ++i) {
+            const TBMObject &o = job.Items(i);
+            if (!o.Marked)
+                continue;
+            const bool grouped = IsPart(o) ? !o.Links.empty() : !o.Links.empty() || groups.IsNested(o.Group);
+            if (grouped) {
+                ShowMessage({LanguagePropertyDialog().GetText(99951), MessageText(51), MessageIcon::Error,
+                             MessageButton::Ok});
+                return false;
+            }
+        }
+        // A header marked alone splits its whole text.
+        for (int i = 1; i < job.Count(); ++i) {
+            const TBMObject &o = job.Items(i);
+            if (!o.Marked || !IsFixedHeader(o))
+                continue;
+            for (const int k : groups.Members(o.Group))
+                if (IsPart(job.Items(k)))
+                    job.Items(k).Marked = 1;
+        }
+    }
     // One step: the new headers go again, the text comes back whole.
     BeginStepMakingObjects();
-    TBMJob &job = *CurrentJob;
     for (int i = FirstMarked(job, IsPart); i > 0; i = FirstMarked(job, IsPart)) {
         TBMObject &part = job.Items(i);
         part.Group = job.NextFreeGroup();
