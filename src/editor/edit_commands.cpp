@@ -49,6 +49,33 @@ bool OnlyTextsMarked(int message)
     return true;
 }
 
+// A text grouped with other objects: its letters carry the outer group
+// and name the text's header in their links. Splitting or merging would
+// take the header and leave the letters naming nothing; ungrouping comes
+// first, so such a selection gets the message and false. Otherwise a
+// header marked alone brings its letters: the whole text is worked on.
+bool WholeUngroupedTextsMarked(TBMJob &job)
+{
+    const TGroupIndex groups(job);
+    for (int i = 1; i < job.Count(); ++i) {
+        const TBMObject &o = job.Items(i);
+        if (o.Marked && (!o.Links.empty() || (!IsPart(o) && groups.IsNested(o.Group)))) {
+            ShowMessage({LanguagePropertyDialog().GetText(99951), MessageText(51), MessageIcon::Error,
+                         MessageButton::Ok});
+            return false;
+        }
+    }
+    for (int i = 1; i < job.Count(); ++i) {
+        const TBMObject &o = job.Items(i);
+        if (!o.Marked || !IsFixedHeader(o))
+            continue;
+        for (const int k : groups.Members(o.Group))
+            if (IsPart(job.Items(k)))
+                job.Items(k).Marked = 1;
+    }
+    return true;
+}
+
 int FirstMarked(const TBMJob &job, bool (*which)(const TBMObject &))
 {
     for (int i = 1; i < job.Count(); ++i) {
@@ -127,32 +154,8 @@ bool SplitMarkedTexts()
     if (!Ready() || !OnlyTextsMarked(208))
         return false;
     TBMJob &job = *CurrentJob;
-    // A text grouped with other objects: its letters carry the outer group
-    // and name the text's header in their links. Splitting would take the
-    // header and leave the letters naming nothing; ungrouping comes first.
-    {
-        const TGroupIndex groups(job);
-        for (int i = 1; i < job.Count(); ++i) {
-            const TBMObject &o = job.Items(i);
-            if (!o.Marked)
-                continue;
-            const bool grouped = IsPart(o) ? !o.Links.empty() : !o.Links.empty() || groups.IsNested(o.Group);
-            if (grouped) {
-                ShowMessage({LanguagePropertyDialog().GetText(99951), MessageText(51), MessageIcon::Error,
-                             MessageButton::Ok});
-                return false;
-            }
-        }
-        // A header marked alone splits its whole text.
-        for (int i = 1; i < job.Count(); ++i) {
-            const TBMObject &o = job.Items(i);
-            if (!o.Marked || !IsFixedHeader(o))
-                continue;
-            for (const int k : groups.Members(o.Group))
-                if (IsPart(job.Items(k)))
-                    job.Items(k).Marked = 1;
-        }
-    }
+    if (!WholeUngroupedTextsMarked(job))
+        return false;
     // One step: the new headers go again, the text comes back whole.
     BeginStepMakingObjects();
     for (int i = FirstMarked(job, IsPart); i > 0; i = FirstMarked(job, IsPart)) {
@@ -187,9 +190,11 @@ bool MergeMarkedTexts()
 {
     if (!Ready() || !OnlyTextsMarked(209))
         return false;
+    TBMJob &job = *CurrentJob;
+    if (!WholeUngroupedTextsMarked(job))
+        return false;
     // One step: the new header goes again, the texts come back whole.
     BeginStepMakingObjects();
-    TBMJob &job = *CurrentJob;
     const auto markedHeader = [](const TBMObject &o) { return o.Kind == ObjectKind::DataHeader; };
     for (int i = FirstMarked(job, markedHeader); i > 0; i = FirstMarked(job, markedHeader))
         job.DeleteObject(i);

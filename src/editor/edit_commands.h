@@ -25,7 +25,8 @@ void SelectAllObjects();
 // the result is false.
 bool SplitMarkedTexts();
 // Joins the marked characters (and outlines) into one new fixed text in
-// job order; their old headers go. The same check with message 209.
+// job order; their old headers go. The same checks, with message 209 (a
+// header marked alone brings its whole text, a grouped text is refused).
 bool MergeMarkedTexts();
 
 } // namespace lx

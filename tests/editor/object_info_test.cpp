@@ -6,6 +6,7 @@
 #include "editor/selection_transforms.h"
 #include "editor/group_invariants.h"
 #include "editor/tool_selection.h"
+#include "model/group_lookup.h"
 #include "i18n/language_text_store.h"
 
 namespace lx::test {
@@ -242,6 +243,12 @@ TEST_F(TextCommandsTest, SplitNeverLeavesLettersWithoutTheirHeader)
     }
     EXPECT_TRUE(GroupInvariantViolations(Job()).isEmpty())
         << GroupInvariantViolations(Job()).join(u'\n').toStdString();
+    // Merging it is refused the same way.
+    EXPECT_FALSE(MergeMarkedTexts());
+    EXPECT_EQ(notifier.count(), messages + 2);
+    ASSERT_EQ(Job().Count(), count);
+    EXPECT_EQ(Job().Items(1).Kind, ObjectKind::DataHeader);
+    EXPECT_EQ(Job().Items(1).Group, 1);
 
     // An ungrouped text, its header alone marked.
     while (Job().Count() > 1)
@@ -262,6 +269,19 @@ TEST_F(TextCommandsTest, SplitNeverLeavesLettersWithoutTheirHeader)
     EXPECT_EQ(letters, (QStringList{"C", "D"}));
     EXPECT_TRUE(GroupInvariantViolations(Job()).isEmpty())
         << GroupInvariantViolations(Job()).join(u'\n').toStdString();
+
+    // Merged with the header of one of them alone marked: both letters of
+    // that text stay in the new one, no letter is left without a header.
+    Selection().UnmarkAll();
+    Job().Items(1).Marked = 1;
+    ASSERT_TRUE(MergeMarkedTexts());
+    EXPECT_TRUE(GroupInvariantViolations(Job()).isEmpty())
+        << GroupInvariantViolations(Job()).join(u'\n').toStdString();
+    for (int i = 1; i < Job().Count(); ++i) {
+        const TBMObject &o = Job().Items(i);
+        if (o.Kind == ObjectKind::Character)
+            EXPECT_GE(FindGroupHeader(Job(), o.Group), 1) << i;
+    }
 }
 
 TEST_F(TextCommandsTest, OnlyTextsCanBeSplitOrMerged)
