@@ -6,6 +6,8 @@
 #include "render/text_group_layout.h"
 #include "model/bm_object.h"
 #include "model/bm_job.h"
+#include "model/group_lookup.h"
+#include "i18n/language_text_store.h"
 #include "model/program_state.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
@@ -43,6 +45,33 @@ bool OnlyTextsMarked(int message)
             ShowMessage({MessageText(message), MessageText(51), MessageIcon::Error, MessageButton::Ok});
             return false;
         }
+    }
+    return true;
+}
+
+// A text grouped with other objects: its letters carry the outer group
+// and name the text's header in their links. Splitting or merging would
+// take the header and leave the letters naming nothing; ungrouping comes
+// first, so such a selection gets the message and false. Otherwise a
+// header marked alone brings its letters: the whole text is worked on.
+bool WholeUngroupedTextsMarked(TBMJob &job)
+{
+    const TGroupIndex groups(job);
+    for (int i = 1; i < job.Count(); ++i) {
+        const TBMObject &o = job.Items(i);
+        if (o.Marked && (!o.Links.empty() || (!IsPart(o) && groups.IsNested(o.Group)))) {
+            ShowMessage({LanguagePropertyDialog().GetText(99951), MessageText(51), MessageIcon::Error,
+                         MessageButton::Ok});
+            return false;
+        }
+    }
+    for (int i = 1; i < job.Count(); ++i) {
+        const TBMObject &o = job.Items(i);
+        if (!o.Marked || !IsFixedHeader(o))
+            continue;
+        for (const int k : groups.Members(o.Group))
+            if (IsPart(job.Items(k)))
+                job.Items(k).Marked = 1;
     }
     return true;
 }
@@ -124,9 +153,11 @@ bool SplitMarkedTexts()
 {
     if (!Ready() || !OnlyTextsMarked(208))
         return false;
+    TBMJob &job = *CurrentJob;
+    if (!WholeUngroupedTextsMarked(job))
+        return false;
     // One step: the new headers go again, the text comes back whole.
     BeginStepMakingObjects();
-    TBMJob &job = *CurrentJob;
     for (int i = FirstMarked(job, IsPart); i > 0; i = FirstMarked(job, IsPart)) {
         TBMObject &part = job.Items(i);
         part.Group = job.NextFreeGroup();
@@ -159,9 +190,11 @@ bool MergeMarkedTexts()
 {
     if (!Ready() || !OnlyTextsMarked(209))
         return false;
+    TBMJob &job = *CurrentJob;
+    if (!WholeUngroupedTextsMarked(job))
+        return false;
     // One step: the new header goes again, the texts come back whole.
     BeginStepMakingObjects();
-    TBMJob &job = *CurrentJob;
     const auto markedHeader = [](const TBMObject &o) { return o.Kind == ObjectKind::DataHeader; };
     for (int i = FirstMarked(job, markedHeader); i > 0; i = FirstMarked(job, markedHeader))
         job.DeleteObject(i);

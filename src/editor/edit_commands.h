@@ -18,12 +18,15 @@ void UngroupSelection();
 void UndoLastStep();
 // Marks every object unless the job is locked by its password.
 void SelectAllObjects();
-// Splits the marked texts into one text per character (or outline). Only
-// fixed texts, characters and outlines may be marked; otherwise message
-// 208 and nothing changes. False then.
+// Splits the marked texts into one text per character (or outline); a
+// header marked alone splits its whole text. Only fixed texts, characters
+// and outlines may be marked, otherwise message 208; a text grouped with
+// other objects is refused with message 99951. Nothing changes then, and
+// the result is false.
 bool SplitMarkedTexts();
 // Joins the marked characters (and outlines) into one new fixed text in
-// job order; their old headers go. The same check with message 209.
+// job order; their old headers go. The same checks, with message 209 (a
+// header marked alone brings its whole text, a grouped text is refused).
 bool MergeMarkedTexts();
 
 } // namespace lx

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "editor/editor_state.h"
@@ -13,6 +14,7 @@
 #include "render/text_group_layout.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "model/group_lookup.h"
 #include "model/program_state.h"
 #include "render/object_transforms.h"
 #include "render/painter.h"
@@ -26,6 +28,21 @@ bool IsHeader(const TBMObject &o) { return o.Kind == ObjectKind::DataHeader; }
 bool IsUnit(const TBMObject &o) { return o.Group == 0 || IsHeader(o); }
 bool KeepsPoints(const TBMObject &o) { return o.Kind == ObjectKind::Polyline || o.Kind == ObjectKind::DrillMark; }
 bool IsTextHeader(const TBMObject &o) { return IsHeader(o) && (o.TextFlags.Has(0) || o.TextFlags.Has(1)); }
+
+// A barcode, a variable text, a PDF object or a picture: the painter draws
+// it from its data, and it has no points a line could take over. A group's
+// own header is none of them, whatever font type it took from the default
+// object; a grouped barcode (a member header) is.
+bool IsDrawnFromData(const TBMObject &o, const TGroupIndex &groups)
+{
+    if (o.Kind == ObjectKind::Picture)
+        return true;
+    if (!IsHeader(o))
+        return false;
+    if (o.Group != 0 && IsGroupHeaderObject(o) && groups.HasMember(o.Group))
+        return false;
+    return o.FontType == FontKind::Barcode || o.FontType == FontKind::PdfPage || o.TextFlags.Has(0);
+}
 
 int CountMarkedUnits(const TBMJob &job)
 {
@@ -96,9 +113,17 @@ void AlignMarkedToPlate(TBMJob &job, PlateAlignment alignment)
     const std::int32_t w = plate.Width, h = plate.Height;
     const bool horizontal = alignment == PlateAlignment::Left || alignment == PlateAlignment::Right
                             || alignment == PlateAlignment::Middle;
+    // Only outer units move: a grouped text's own header, a grouped
+    // barcode and the header of a group grouped again belong to the outer
+    // group and move with it, once.
+    const TGroupIndex groups(job);
+    std::vector<bool> moved(std::size_t(job.Count()), false);
     for (int i = 1; i < job.Count(); ++i) {
         TBMObject &o = job.Items(i);
-        if (!o.Marked || !IsUnit(o))
+        if (!o.Marked || moved[std::size_t(i)])
+            continue;
+        const bool header = IsHeader(o);
+        if (header ? o.Group != 0 && (!IsGroupHeaderObject(o) || groups.IsNested(o.Group)) : o.Group != 0)
             continue;
         std::int32_t d = 0;
         switch (alignment) {
@@ -109,13 +134,29 @@ void AlignMarkedToPlate(TBMJob &job, PlateAlignment alignment)
         case PlateAlignment::Middle: d = (Half(w - r - l) + l - Half(o.Width)) - o.XL; break;
         case PlateAlignment::Center: d = (Half(h - b - t) + t - Half(o.Height)) - o.YL; break;
         }
-        MoveOnAxis(o, horizontal, d);
-        if (o.Group == 0)
+        if (o.Group == 0) {
+            MoveOnAxis(o, horizontal, d);
+            moved[std::size_t(i)] = true;
             continue;
-        for (int j = 1; j < job.Count(); ++j) {
-            TBMObject &m = job.Items(j);
-            if (j != i && m.Group == o.Group && !IsHeader(m))
-                MoveOnAxis(m, horizontal, d);
+        }
+        // The group's objects, and those of every group its members name in
+        // their links (a text's own header, a group grouped again).
+        std::set<std::int32_t> seen;
+        std::vector<std::int32_t> pending{o.Group};
+        while (!pending.empty()) {
+            const std::int32_t g = pending.back();
+            pending.pop_back();
+            if (g == 0 || !seen.insert(g).second)
+                continue;
+            for (const int k : groups.Members(g)) {
+                const TBMObject &m = job.Items(k);
+                for (const TGroupData &link : m.Links)
+                    pending.push_back(link.LinkGroup);
+                if (!moved[std::size_t(k)]) {
+                    MoveOnAxis(job.Items(k), horizontal, d);
+                    moved[std::size_t(k)] = true;
+                }
+            }
         }
     }
 }
@@ -142,12 +183,21 @@ void BringMarkedToFront(TBMJob &job)
         job.AddObject(std::move(*it));
 }
 
+bool MarkedHaveObjectsDrawnFromData(const TBMJob &job)
+{
+    const TGroupIndex groups(job);
+    for (int i = 1; i < job.Count(); ++i)
+        if (job.Items(i).Marked && IsDrawnFromData(job.Items(i), groups))
+            return true;
+    return false;
+}
+
 bool ConvertMarkedToPolyline(TBMJob &job)
 {
     bool any = false;
     for (int i = 1; i < job.Count() && !any; ++i)
         any = job.Items(i).Marked != 0;
-    if (!any)
+    if (!any || MarkedHaveObjectsDrawnFromData(job))
         return false;
     RebuildPoints(job);
 

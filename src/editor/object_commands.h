@@ -16,10 +16,11 @@ class TBMJob;
 // The six plate alignments of the alignment toolbar.
 enum class PlateAlignment : std::uint8_t { Left, Right, Top, Bottom, Middle, Center };
 
-// Moves every marked ungrouped object and every marked group header
-// (with its members) against an edge or the centre of the plate's margin
-// area: bounds, drawn extent and anchor on that axis. Polylines and drill
-// marks move their points, other objects drop them for the painter.
+// Moves every marked ungrouped object and every marked outer group (its
+// header with its members, the headers of texts and groups grouped into it
+// included, each object once) against an edge or the centre of the plate's
+// margin area: bounds, drawn extent and anchor on that axis. Polylines and
+// drill marks move their points, other objects drop them for the painter.
 void AlignMarkedToPlate(TBMJob &job, PlateAlignment alignment);
 
 // Every marked object moves, in job order, to index 1; they end in
@@ -32,8 +33,13 @@ void BringMarkedToFront(TBMJob &job);
 // coordinates, the pen lifted between them; headers give no points) whose
 // bounds are the union of their drawn extents. The old objects are deleted
 // (with the headers of groups they were grouped from); the new one is the
-// only one marked. False, and nothing changes, when nothing is marked.
+// only one marked. False, and nothing changes, when nothing is marked or
+// a marked object is drawn from its data (MarkedHaveObjectsDrawnFromData).
 bool ConvertMarkedToPolyline(TBMJob &job);
+// True when a marked object is a barcode, a variable text, a PDF object or
+// a picture (grouped or not): drawn from its data, it has no points to turn
+// into a line, so conversion and mirroring refuse the selection.
+bool MarkedHaveObjectsDrawnFromData(const TBMJob &job);
 // Converts, then mirrors the new polyline inside its bounds.
 bool MirrorMarked(TBMJob &job, bool horizontal);
 

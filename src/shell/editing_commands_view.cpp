@@ -67,6 +67,16 @@ void Error(int message)
     ShowMessage({MessageText(message), MessageText(51), MessageIcon::Error, MessageButton::Ok});
 }
 
+// Barcodes, variable texts, PDF objects and pictures have no points a line
+// could take over: the commands that make lines refuse them and say so.
+bool RefusedAsDrawnFromData()
+{
+    if (!MarkedHaveObjectsDrawnFromData(*CurrentJob))
+        return false;
+    ShowMessage({Text(99950), MessageText(51), MessageIcon::Error, MessageButton::Ok});
+    return true;
+}
+
 bool Ready() { return CurrentJob && CurrentJob->Count() > 0 && ObjectSelection && !PaintFlags.OutputRunning; }
 
 int MarkedUnits() { return ObjectSelection ? ObjectSelection->CountMarked() : 0; }
@@ -458,6 +468,8 @@ void EditingCommands::Weld()
 {
     if (!Ready())
         return;
+    if (RefusedAsDrawnFromData())
+        return;
     // The welded shapes become one line in the same step: the undo takes
     // the line away and brings back what was there before the weld.
     if (WeldSelectedObjects() && ConvertMarkedToPolyline(*CurrentJob)) {
@@ -787,7 +799,7 @@ void EditingCommands::Install()
     On("UndoKerning", [this] { UndoKerning(); });
     On("TextToCircle", [this] { TextToCircle(); });
     On("TextToGraphic", [this] {
-        if (!Ready() || ObjectSelection->CountMarked() == 0)
+        if (!Ready() || ObjectSelection->CountMarked() == 0 || RefusedAsDrawnFromData())
             return;
         // One step: the line goes again and what it was made of comes back.
         BeginStepMakingObjects();
@@ -806,6 +818,8 @@ void EditingCommands::Install()
                 Error(7);
                 return;
             }
+            if (RefusedAsDrawnFromData())
+                return;
             // One step, as Text to graphic: the polyline goes again and
             // what it was made of comes back.
             BeginStepMakingObjects();

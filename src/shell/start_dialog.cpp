@@ -20,12 +20,6 @@ namespace {
 
 constexpr int kButtonSize = 150;
 
-const char16_t *const kCaptions[12] = {
-    u"Leeres Schild", u"Layout-Assistent", u"Textliste", u"Auftrag öffnen", u"Matrixvorlage öffnen",
-    u"Layout öffnen", u"Empty plate",      u"Layout wizard", u"Text list",  u"Open job",
-    u"Open matrix template", u"Open layout",
-};
-
 // The sign each picture carries above its caption.
 void DrawSign(QPainter &p, int choice, const QRectF &box)
 {
@@ -111,23 +105,36 @@ QToolButton *ChoiceButton(const char *name)
 
 } // namespace
 
-QPixmap TNewDialog::ChoicePicture(int n)
+QPixmap TNewDialog::ChoicePicture(int n, const QString &caption)
 {
     QPixmap pixmap(kButtonSize - 8, kButtonSize - 8);
     pixmap.fill(Qt::white);
-    if (n < 0 || n >= 12)
+    if (n < 0 || n >= 6)
         return pixmap;
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    DrawSign(p, n % 6, QRectF(27, 14, pixmap.width() - 54, 70));
+    DrawSign(p, n, QRectF(27, 14, pixmap.width() - 54, 70));
     QFont font = p.font();
     font.setPixelSize(13);
     font.setBold(true);
     p.setFont(font);
     p.setPen(QColor(0x20, 0x20, 0x20));
     p.drawText(QRectF(4, 92, pixmap.width() - 8, 44), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-               QString::fromUtf16(kCaptions[n]));
+               caption);
     return pixmap;
+}
+
+QString TNewDialog::ChoiceCaption(int n) const
+{
+    switch (n) {
+    case 0: return m_store.GetText(710);
+    case 1: return m_store.GetText(678);
+    case 2: return m_store.GetText(91526);
+    case 3: return m_store.GetText(10060);
+    case 4: return m_store.GetText(10061);
+    case 5: return m_store.GetText(10062);
+    default: return {};
+    }
 }
 
 TNewDialog::TNewDialog(TLanguagePropertyDialog &store, QWidget *parent)
@@ -191,13 +198,14 @@ void TNewDialog::Translate()
     case 2: WelcomeLabel->setText(QStringLiteral("LUDEX VELMORA PROFESSIONAL")); break;
     default: WelcomeLabel->setText(QStringLiteral("LUDEX") + ProgramVersionText); break;
     }
-    // The pictures carry the words: one set for German, one for the rest.
-    const int first = m_store.Options().LanguageIndex() == 1 ? 0 : 6;
+    // The pictures carry the words of the language in force.
     QToolButton *const buttons[] = {NewTBXButton, LayoutButton, TextListButton,
                                     OpenButton, OpenTemplateButton, OpenLayoutButton};
     for (int i = 0; i < 6; ++i) {
-        buttons[i]->setIcon(ChoicePicture(first + i));
-        buttons[i]->setToolTip(QString::fromUtf16(kCaptions[first + i]));
+        const QString caption = ChoiceCaption(i);
+        buttons[i]->setIcon(ChoicePicture(i, caption));
+        buttons[i]->setToolTip(caption);
+        buttons[i]->setAccessibleName(caption);
     }
 }
 

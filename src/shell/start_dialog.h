@@ -49,9 +49,11 @@ public:
     int Execute();
     void Translate();
 
-    // Picture n of the twelve: 0 to 5 the six choices in German, 6 to 11 in
-    // English.
-    static QPixmap ChoicePicture(int n);
+    // The picture of choice n (0 to 5, in button order) with its caption
+    // under the sign.
+    static QPixmap ChoicePicture(int n, const QString &caption);
+    // Caption of choice n from the language texts.
+    QString ChoiceCaption(int n) const;
 
 private:
     TLanguagePropertyDialog &m_store;

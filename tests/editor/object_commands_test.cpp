@@ -247,6 +247,77 @@ TEST_F(ObjectCommands, PlateAlignmentMovesTextsPolylinesButNotLoneMembers)
     EXPECT_EQ(lone.XL, 8000);
 }
 
+// A grouped text and barcode (and that group grouped once more with a
+// rectangle) move as one: the header, the text's letters and its own
+// header, the barcode, by the same offset.
+TEST_F(ObjectCommands, PlateAlignmentMovesEveryObjectOfAGroupOnce)
+{
+    const PlateAlignment alignments[] = {PlateAlignment::Left,   PlateAlignment::Right,
+                                         PlateAlignment::Top,    PlateAlignment::Bottom,
+                                         PlateAlignment::Middle, PlateAlignment::Center};
+    for (const bool nested : {false, true}) {
+        for (const PlateAlignment alignment : alignments) {
+            SCOPED_TRACE(testing::Message() << "nested " << nested << " alignment " << int(alignment));
+            test::NewEditor(20000, 10000);
+            SetMargins(500, 700, 300, 400);
+            AddFixedText(1, 2000, 2000, 4000, 2500, 2);
+            TBMObject &code = AddRect(6000, 3000, 9000, 4500);
+            code.Kind = ObjectKind::DataHeader;
+            code.Group = 2;
+            code.TextFlags.Include(1);
+            code.FontType = FontKind::Barcode;
+            code.AddLine(QStringLiteral("12345"));
+            ObjectSelection->MarkAll();
+            ObjectSelection->GroupMarked(Job().NextFreeGroup(), 1);
+            if (nested) {
+                AddRect(10000, 5000, 11000, 6000);
+                ObjectSelection->MarkAll();
+                ObjectSelection->GroupMarked(Job().NextFreeGroup(), 1);
+            }
+            ASSERT_TRUE(GroupInvariantViolations(Job()).isEmpty());
+            const TBMObject &outer = Job().Items(Job().Count() - 1);
+            ASSERT_EQ(outer.Kind, ObjectKind::DataHeader);
+            for (int i = 1; i < Job().Count(); ++i)
+                Job().Items(i).Marked = 1;
+
+            struct Place {
+                std::int32_t xl, yl, xr, yr, uxl, uyl, ax, ay;
+            };
+            auto placeOf = [](const TBMObject &o) {
+                return Place{o.XL, o.YL, o.XR, o.YR, o.UXL, o.UYL, o.AnchorX, o.AnchorY};
+            };
+            std::vector<Place> before;
+            for (int i = 1; i < Job().Count(); ++i)
+                before.push_back(placeOf(Job().Items(i)));
+            const Place outerBefore = placeOf(outer);
+
+            AlignMarkedToPlate(Job(), alignment);
+
+            const std::int32_t dx = outer.XL - outerBefore.xl;
+            const std::int32_t dy = outer.YL - outerBefore.yl;
+            switch (alignment) {
+            case PlateAlignment::Left: EXPECT_EQ(outer.XL, 500); break;
+            case PlateAlignment::Right: EXPECT_EQ(outer.XR, 19300); break;
+            case PlateAlignment::Top: EXPECT_EQ(outer.YL, 300); break;
+            case PlateAlignment::Bottom: EXPECT_EQ(outer.YR, 9600); break;
+            default: EXPECT_NE(dx + dy, 0); break;
+            }
+            for (int i = 1; i < Job().Count(); ++i) {
+                const TBMObject &o = Job().Items(i);
+                const Place &b = before[std::size_t(i - 1)];
+                EXPECT_EQ(o.XL - b.xl, dx) << i;
+                EXPECT_EQ(o.XR - b.xr, dx) << i;
+                EXPECT_EQ(o.UXL - b.uxl, dx) << i;
+                EXPECT_EQ(o.AnchorX - b.ax, dx) << i;
+                EXPECT_EQ(o.YL - b.yl, dy) << i;
+                EXPECT_EQ(o.YR - b.yr, dy) << i;
+                EXPECT_EQ(o.UYL - b.uyl, dy) << i;
+                EXPECT_EQ(o.AnchorY - b.ay, dy) << i;
+            }
+        }
+    }
+}
+
 // ---- order ----
 
 TEST_F(ObjectCommands, SendToBackAndBringToFront)
@@ -330,6 +401,85 @@ TEST_F(ObjectCommands, MirroredRectangleIsAPolylineMirroredInItsBounds)
             EXPECT_EQ(line.Points[1].Y, 1000 + 2000 - 1000);
         }
     }
+    EngraveEngine = nullptr;
+}
+
+// A barcode, a variable text, a picture and a PDF object are drawn from
+// their data, not from points: turned into a line they would leave an empty
+// one. Mirroring and the conversion refuse them, alone or grouped, and
+// change nothing; a group whose header took the barcode font type from the
+// default object still mirrors.
+TEST_F(ObjectCommands, MirrorAndConversionRefuseObjectsDrawnFromTheirData)
+{
+    TEngrave engine;
+    EngraveEngine = &engine;
+    enum Kind { Barcode, VariableText, Picture, Pdf };
+    for (const bool grouped : {false, true}) {
+        for (const Kind kind : {Barcode, VariableText, Picture, Pdf}) {
+            for (const int command : {0, 1, 2}) { // mirror horizontally, vertically, convert
+                SCOPED_TRACE(testing::Message() << "grouped " << grouped << " kind " << int(kind) << " command "
+                                                << command);
+                test::NewEditor(20000, 10000);
+                TBMObject *made = nullptr;
+                if (kind == Pdf) {
+                    made = &AddPdf(6000, 3000, 9000, 4500, 0);
+                } else {
+                    made = &AddRect(6000, 3000, 9000, 4500);
+                    if (kind == Picture) {
+                        made->Kind = ObjectKind::Picture;
+                    } else {
+                        made->Kind = ObjectKind::DataHeader;
+                        made->Group = 1;
+                        made->TextFlags.Include(kind == Barcode ? 1 : 0);
+                        made->FontType = kind == Barcode ? FontKind::Barcode : FontKind::Engraving;
+                        made->AddLine(QStringLiteral("12345"));
+                    }
+                }
+                if (grouped) {
+                    AddRect(1000, 1000, 2000, 2000);
+                    ObjectSelection->MarkAll();
+                    ObjectSelection->GroupMarked(Job().NextFreeGroup(), 1);
+                }
+                for (int i = 1; i < Job().Count(); ++i)
+                    Job().Items(i).Marked = 1;
+                const int count = Job().Count();
+                const std::uint8_t madeKind = made->Kind;
+                const std::int32_t fontType = made->FontType;
+
+                EXPECT_TRUE(MarkedHaveObjectsDrawnFromData(Job()));
+                const bool done = command == 2 ? ConvertMarkedToPolyline(Job()) : MirrorMarked(Job(), command == 0);
+                EXPECT_FALSE(done);
+                ASSERT_EQ(Job().Count(), count);
+                EXPECT_EQ(made->Kind, madeKind);
+                EXPECT_EQ(made->FontType, fontType);
+                EXPECT_EQ(made->XL, 6000);
+                EXPECT_EQ(made->XR, 9000);
+                if (kind == Barcode || kind == VariableText)
+                    EXPECT_EQ(made->Lines, QStringList{QStringLiteral("12345")});
+                for (int i = 1; i < Job().Count(); ++i)
+                    EXPECT_NE(Job().Items(i).Kind, ObjectKind::Polyline) << i;
+            }
+        }
+    }
+
+    // A text grouped with a rectangle under a header that carries the
+    // barcode font type still mirrors into one line with points.
+    test::NewEditor(20000, 10000);
+    if (DefaultObject)
+        DefaultObject->FontType = FontKind::Barcode;
+    AddFixedText(1, 2000, 2000, 4000, 2500, 2);
+    Job().Items(2).Points = {{2000, 2000, 0}, {3000, 2500, 1}};
+    Job().Items(2).Kind = ObjectKind::Polyline; // keeps its points through the repaint
+    AddRect(6000, 3000, 9000, 4500);
+    ObjectSelection->MarkAll();
+    ObjectSelection->GroupMarked(Job().NextFreeGroup(), 1);
+    for (int i = 1; i < Job().Count(); ++i)
+        Job().Items(i).Marked = 1;
+    EXPECT_FALSE(MarkedHaveObjectsDrawnFromData(Job()));
+    ASSERT_TRUE(MirrorMarked(Job(), true));
+    ASSERT_EQ(Job().Count(), 2);
+    EXPECT_EQ(Job().Items(1).Kind, ObjectKind::Polyline);
+    EXPECT_GE(Job().Items(1).PointCount(), 2);
     EngraveEngine = nullptr;
 }
 

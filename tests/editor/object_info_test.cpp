@@ -4,6 +4,10 @@
 #include "editor/edit_commands.h"
 #include "editor/object_info.h"
 #include "editor/selection_transforms.h"
+#include "editor/group_invariants.h"
+#include "editor/tool_selection.h"
+#include "model/group_lookup.h"
+#include "i18n/language_text_store.h"
 
 namespace lx::test {
 namespace {
@@ -201,6 +205,83 @@ TEST_F(TextCommandsTest, SplitAndMergeTexts)
         lines << h.GetLine(1);
     }
     EXPECT_EQ(lines, (QStringList{"A", "B", "C"}));
+}
+
+// Tab marks a grouped text's own header alone (its letters carry the
+// outer group). Split refuses it and says so: the header, its letters and
+// their links stay as they were. An ungrouped text whose header alone is
+// marked is split whole, every letter a text of its own.
+TEST_F(TextCommandsTest, SplitNeverLeavesLettersWithoutTheirHeader)
+{
+    AddText(1, 0, QStringLiteral("AB"));
+    AddRect(5000, 5000, 6000, 6000);
+    Selection().MarkAll();
+    Selection().GroupMarked(Job().NextFreeGroup(), 1);
+    Selection().UnmarkAll();
+    const TBMObject &textHeader = Job().Items(1);
+    ASSERT_EQ(textHeader.Kind, ObjectKind::DataHeader);
+    ASSERT_EQ(textHeader.Group, 1);
+    // Tab from nothing marked reaches object 1, the text's header.
+    ASSERT_TRUE(StepSelection(Selection(), Job()));
+    ASSERT_EQ(MarkedCount(), 1);
+    ASSERT_TRUE(textHeader.Marked);
+
+    const int count = Job().Count();
+    const std::size_t messages = notifier.count();
+    EXPECT_FALSE(SplitMarkedTexts());
+    EXPECT_EQ(notifier.count(), messages + 1);
+    EXPECT_EQ(notifier.last().text, LanguagePropertyDialog().GetText(99951));
+    ASSERT_EQ(Job().Count(), count);
+    EXPECT_EQ(Job().Items(1).Kind, ObjectKind::DataHeader);
+    EXPECT_EQ(Job().Items(1).Group, 1);
+    EXPECT_EQ(Job().Items(1).GetLine(1), QStringLiteral("AB"));
+    for (int i : {2, 3}) {
+        const TBMObject &c = Job().Items(i);
+        EXPECT_EQ(c.Kind, ObjectKind::Character);
+        ASSERT_FALSE(c.Links.empty());
+        EXPECT_EQ(c.Links.back().LinkGroup, 1);
+    }
+    EXPECT_TRUE(GroupInvariantViolations(Job()).isEmpty())
+        << GroupInvariantViolations(Job()).join(u'\n').toStdString();
+    // Merging it is refused the same way.
+    EXPECT_FALSE(MergeMarkedTexts());
+    EXPECT_EQ(notifier.count(), messages + 2);
+    ASSERT_EQ(Job().Count(), count);
+    EXPECT_EQ(Job().Items(1).Kind, ObjectKind::DataHeader);
+    EXPECT_EQ(Job().Items(1).Group, 1);
+
+    // An ungrouped text, its header alone marked.
+    while (Job().Count() > 1)
+        Job().DeleteObject(Job().Count() - 1);
+    AddText(1, 0, QStringLiteral("CD"));
+    Job().Items(1).Marked = 1;
+    ASSERT_TRUE(SplitMarkedTexts());
+    ASSERT_EQ(Job().Count(), 5);
+    QStringList letters;
+    for (int i = 1; i < Job().Count(); i += 2) {
+        const TBMObject &h = Job().Items(i);
+        const TBMObject &c = Job().Items(i + 1);
+        EXPECT_EQ(h.Kind, ObjectKind::DataHeader);
+        EXPECT_EQ(c.Kind, ObjectKind::Character);
+        EXPECT_EQ(h.Group, c.Group);
+        letters << h.GetLine(1);
+    }
+    EXPECT_EQ(letters, (QStringList{"C", "D"}));
+    EXPECT_TRUE(GroupInvariantViolations(Job()).isEmpty())
+        << GroupInvariantViolations(Job()).join(u'\n').toStdString();
+
+    // Merged with the header of one of them alone marked: both letters of
+    // that text stay in the new one, no letter is left without a header.
+    Selection().UnmarkAll();
+    Job().Items(1).Marked = 1;
+    ASSERT_TRUE(MergeMarkedTexts());
+    EXPECT_TRUE(GroupInvariantViolations(Job()).isEmpty())
+        << GroupInvariantViolations(Job()).join(u'\n').toStdString();
+    for (int i = 1; i < Job().Count(); ++i) {
+        const TBMObject &o = Job().Items(i);
+        if (o.Kind == ObjectKind::Character)
+            EXPECT_GE(FindGroupHeader(Job(), o.Group), 1) << i;
+    }
 }
 
 TEST_F(TextCommandsTest, OnlyTextsCanBeSplitOrMerged)

@@ -30,6 +30,8 @@
 #include "shell/open_dialog.h"
 #include "shell/shell_state.h"
 #include "shell/start_dialog.h"
+#include "i18n/language_table.h"
+#include "platform/ini_file.h"
 #include "texts/text_list_grid.h"
 #include "texts/text_list_model.h"
 #include "support/hostile_files.h"
@@ -829,9 +831,48 @@ TEST_F(FileCommandsTest, TheStartDialogReturnsTheChoiceAndKeepsItsCheckBox)
     EXPECT_TRUE(ProgramOptions->NewDlg);
     EXPECT_TRUE(Bytes(UserSettingsFile()).contains("NEWDLG=1"));
 
-    // The pictures follow the language: the German set only for German.
+    // The pictures carry the captions of the language in force.
     const auto image = [](const QPixmap &p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); };
-    EXPECT_EQ(image(dialog.NewTBXButton->icon().pixmap(142, 142)), image(TNewDialog::ChoicePicture(6)));
+    EXPECT_EQ(dialog.ChoiceCaption(0), LanguagePropertyDialog().GetText(710));
+    EXPECT_EQ(image(dialog.NewTBXButton->icon().pixmap(142, 142)),
+              image(TNewDialog::ChoicePicture(0, LanguagePropertyDialog().GetText(710))));
+}
+
+// The choices' captions come from the language files in every language,
+// not from a German and an English set.
+TEST_F(FileCommandsTest, TheStartDialogsCaptionsAreInTheLanguageInForce)
+{
+    const int numbers[] = {710, 678, 91526, 10060, 10061, 10062};
+    const auto fromFile = [](int language, int number) {
+        const LanguageInfo &info = Languages[size_t(language)];
+        const IniFile file(QStringLiteral(LUDEX_PROGRAM_DIR "/") + QLatin1String(info.fileName), info.codePage);
+        return file.ReadString(QStringLiteral("GEN"), QString::number(number), {});
+    };
+    for (const int language : {4, 1, 3, 0}) {
+        SCOPED_TRACE(language);
+        TLanguagePropertyDialog store;
+        store.PlainOptions().programFolder = QStringLiteral(LUDEX_PROGRAM_DIR);
+        store.PlainOptions().languageIndex = language;
+        store.OpenLanguageFiles();
+        TNewDialog dialog(store);
+        QToolButton *const buttons[] = {dialog.NewTBXButton, dialog.LayoutButton, dialog.TextListButton,
+                                        dialog.OpenButton, dialog.OpenTemplateButton, dialog.OpenLayoutButton};
+        for (int i = 0; i < 6; ++i) {
+            const QString expected = fromFile(language, numbers[i]);
+            ASSERT_FALSE(expected.isEmpty()) << numbers[i];
+            EXPECT_EQ(buttons[i]->toolTip(), expected) << i;
+        }
+        if (language == 4) {
+            EXPECT_EQ(dialog.NewTBXButton->toolTip(), QStringLiteral("Plaque vierge"));
+            EXPECT_EQ(dialog.TextListButton->toolTip(), QStringLiteral("Liste de textes"));
+            EXPECT_EQ(dialog.OpenButton->toolTip(), QStringLiteral("Ouvrir un travail"));
+        }
+        if (language == 3)
+            EXPECT_EQ(dialog.NewTBXButton->toolTip(), QStringLiteral("Pusta tabliczka"));
+        const auto image = [](const QPixmap &p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); };
+        EXPECT_EQ(image(dialog.OpenButton->icon().pixmap(142, 142)),
+                  image(TNewDialog::ChoicePicture(3, fromFile(language, 10060))));
+    }
 }
 
 TEST_F(FileCommandsTest, TheStartDialogsOpenChoicesOpenTheirFiles)

@@ -39,6 +39,7 @@
 #include "platform/byte_stream.h"
 #include "render/screen_factors.h"
 #include "settings/program_option.h"
+#include "i18n/language_text_store.h"
 #include "shell/layout_wizard_dialog.h"
 #include "shell/object_properties_view.h"
 #include "shell_fixture.h"
@@ -952,6 +953,48 @@ TEST_F(SurfaceEdits, WhatACommandMakesOutlivesTheUndoOfTheNextStep)
         EXPECT_EQ(objects(), made) << "the undo of the move";
         ASSERT_TRUE(FromEditMenu("UndoMenuItem"));
         EXPECT_EQ(objects(), before) << "the undo of the command";
+    }
+}
+
+// A barcode grouped with a rectangle, Select all, then each command that
+// makes lines: the message says why not, and the job stays as it was.
+TEST_F(SurfaceEdits, CommandsThatMakeLinesRefuseABarcodeAndSaySo)
+{
+    ObjectSelection->UnmarkAll();
+    while (CurrentJob->Count() > 1)
+        CurrentJob->DeleteObject(CurrentJob->Count() - 1);
+    auto code = std::make_unique<TBMObject>();
+    code->Kind = ObjectKind::DataHeader;
+    code->Group = CurrentJob->NextFreeGroup();
+    code->TextFlags.Include(1);
+    code->FontType = FontKind::Barcode;
+    code->XL = code->UXL = 2000;
+    code->YL = code->UYL = 2000;
+    code->XR = code->UXR = 6000;
+    code->YR = code->UYR = 3500;
+    code->AddLine(QStringLiteral("12345"));
+    CurrentJob->AddObject(std::move(code));
+    auto rect = std::make_unique<TBMObject>();
+    rect->Kind = ObjectKind::Rectangle;
+    rect->XL = rect->UXL = 1000;
+    rect->YL = rect->UYL = 1000;
+    rect->XR = rect->UXR = 7000;
+    rect->YR = rect->UYR = 4000;
+    CurrentJob->AddObject(std::move(rect));
+    ASSERT_TRUE(FromEditMenu("SelectAllMenuItem"));
+    ObjectSelection->GroupMarked(CurrentJob->NextFreeGroup(), 1);
+    const JobObjects before = ObjectsOfJob();
+    const QString why = LanguagePropertyDialog().GetText(99950);
+    ASSERT_FALSE(why.isEmpty());
+    for (const char *command : {"MirrorHorizontally", "MirrorVertically", "TextToGraphic", "Weld"}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(FromEditMenu("SelectAllMenuItem"));
+        const std::size_t messages = notifier.count();
+        form->RunCommand(QString::fromLatin1(command));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(notifier.count(), messages + 1);
+        EXPECT_EQ(notifier.last().text, why);
+        EXPECT_TRUE(ObjectsOfJob() == before) << "the job changed";
     }
 }
 
