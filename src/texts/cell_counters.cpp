@@ -3,6 +3,9 @@
 #include "texts/text_list_model.h"
 #include "texts/variable_fields.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace lx {
 
 std::vector<TCellCounterData> &CellCounterData()
@@ -113,9 +116,14 @@ QString ExpandCellCounterField(const QString &field, int rowNumber, const TField
     std::vector<TCellCounterData> &data = CellCounterData();
     if (data.empty() && CountCellCounters() > 0)
         CollectCellCounters();
-    for (TCellCounterData &e : data) {
-        if (e.Row != f.Row || e.Column != f.Column)
-            continue;
+    // The table stands in row and column order: a label finds its entry
+    // without walking the entries of every row before it.
+    const auto at = std::lower_bound(data.begin(), data.end(), std::pair{f.Row, f.Column},
+                                     [](const TCellCounterData &e, const std::pair<std::int32_t, std::int32_t> &key) {
+                                         return std::pair{e.Row, e.Column} < key;
+                                     });
+    if (at != data.end() && at->Row == f.Row && at->Column == f.Column) {
+        TCellCounterData &e = *at;
         const TCellCounterField stored = ParseCellCounterField(e.Field);
         std::int64_t count = stored.StartValue;
         if (e.LastRow != rowNumber && (stored.Mode != 2 || !e.CountedOnce))

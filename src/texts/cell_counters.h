@@ -27,6 +27,8 @@ struct TCellCounterData {
     bool CountedOnce = false;
 };
 
+// In row and column order, as CollectCellCounters fills it (the expansion
+// looks entries up by row and column).
 std::vector<TCellCounterData> &CellCounterData();
 
 struct TCellCounterField {

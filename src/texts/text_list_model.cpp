@@ -263,9 +263,8 @@ QString GetSaveListCellText(int col, int row)
     return ReadCell(TLSaveList(), col, row, false);
 }
 
-std::optional<QString> CellCounterFields(const TTextListGrid &g, int col, int row)
+std::optional<QString> CellCounterFields(const TTextListGrid &g, const QString &cell, int col, int row)
 {
-    const QString cell = g.Cell(col, row);
     const TProgramOptionValues *options = FieldContext().OptionsPtr();
     if (!options || row < 1 || col < 1 || !cell.contains(QLatin1String("@#")))
         return std::nullopt;
@@ -289,7 +288,7 @@ std::optional<QString> CellCounterFields(const TTextListGrid &g, int col, int ro
 
 QString GetTextListCellTextForLabel(int col, int row, int rowNumber)
 {
-    if (const std::optional<QString> fields = CellCounterFields(TextList(), col, row))
+    if (const std::optional<QString> fields = CellCounterFields(TextList(), TextList().Cell(col, row), col, row))
         return ExpandCellFields(*fields, rowNumber);
     return GetTextListCellText(col, row);
 }

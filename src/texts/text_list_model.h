@@ -52,7 +52,8 @@ QString GetSaveListCellText(int col, int row);
 // below it). Shown in the grid, such a cell has row number 1; every reader
 // that puts a cell on a label (a column assignment, a table-column field)
 // expands these instead. Nothing for any other cell.
-std::optional<QString> CellCounterFields(const TTextListGrid &grid, int col, int row);
+// cell is the grid's cell at col, row, as the caller holds it already.
+std::optional<QString> CellCounterFields(const TTextListGrid &grid, const QString &cell, int col, int row);
 // A TextList cell as a label with row number rowNumber shows it: the
 // fields above expanded for that label, any other cell as
 // GetTextListCellText gives it.

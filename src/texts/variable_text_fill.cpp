@@ -88,11 +88,27 @@ bool ReversePrintOrder()
     return o && o->ChangePrintOrder;
 }
 
+// Whether a cell holds an "@" (a field may stand in it) or a ":" (a
+// command may), found in one pass.
+struct TCellMarks {
+    bool At = false;
+    bool Colon = false;
+};
+TCellMarks MarksOf(const QString &cell)
+{
+    TCellMarks m;
+    for (const QChar c : cell) {
+        m.At = m.At || c == QLatin1Char('@');
+        m.Colon = m.Colon || c == QLatin1Char(':');
+    }
+    return m;
+}
+
 // A cell as GetTextListCellText gives it; plain cells (no field, no
 // command) are their own text and skip the reader.
-QString ShownCell(const QString &cell, int col, int row)
+QString ShownCell(const QString &cell, TCellMarks marks, int col, int row)
 {
-    if (!cell.contains(QLatin1Char('@')) && !cell.contains(QLatin1Char(':')))
+    if (!marks.At && !marks.Colon)
         return cell;
     return GetTextListCellText(col, row);
 }
@@ -152,17 +168,33 @@ void FillObject(TBMObject &o, int first, int last, int leading, bool reverse)
     const auto anyText = [&pieces] {
         return std::any_of(pieces.cbegin(), pieces.cend(), [](const TPiece &p) { return !p.Text.isEmpty(); });
     };
+    // Room for a line as long as the one before, so that most lines are
+    // built in one buffer.
+    qsizetype room = 0;
     for (int r = first; r <= last; ++r) {
         const int source = reverse ? first + last - r : r;
         QString line;
-        bool inPieces = false;
+        line.reserve(room);
+        bool inPieces = false, used = false;
         for (const TItem &item : items) {
             const QString cell = g.Cell(item.Col, source);
             if (cell.isEmpty())
                 continue;
-            const std::optional<QString> fields = CellCounterFields(g, item.Col, source);
+            used = true;
+            // One look at the held cell: without an "@" it holds no field.
+            const TCellMarks marks = MarksOf(cell);
+            const std::optional<QString> fields =
+                marks.At ? CellCounterFields(g, cell, item.Col, source) : std::nullopt;
             if (!fields && !inPieces) {
-                const QString value = ShownCell(cell, item.Col, source);
+                const QString value = ShownCell(cell, marks, item.Col, source);
+                if (item.Prefix.isEmpty()) {
+                    // Nothing goes in front: the line grows where it is.
+                    if (!line.isEmpty())
+                        line += separator;
+                    line += value;
+                    line += item.Suffix;
+                    continue;
+                }
                 QString text;
                 text.reserve(item.Prefix.size() + line.size() + separator.size() + value.size() + item.Suffix.size());
                 text += item.Prefix;
@@ -185,7 +217,7 @@ void FillObject(TBMObject &o, int first, int last, int leading, bool reverse)
             pieces.insert(pieces.begin(), {item.Prefix, false});
             if (before)
                 pieces.push_back({separator, false});
-            pieces.push_back(fields ? TPiece{*fields, true} : TPiece{ShownCell(cell, item.Col, source), false});
+            pieces.push_back(fields ? TPiece{*fields, true} : TPiece{ShownCell(cell, marks, item.Col, source), false});
             pieces.push_back({item.Suffix, false});
         }
         if (inPieces) {
@@ -193,6 +225,9 @@ void FillObject(TBMObject &o, int first, int last, int leading, bool reverse)
             for (const TPiece &p : pieces)
                 line += p.Fields ? p.Text : AsTextField(p.Text);
         }
+        room = line.size() + 8;
+        if (!used)
+            line = QString(); // a row of empty cells gives a null line, reserved or not
         o.Lines.append(std::move(line));
         o.Quantities.append(one);
     }

@@ -954,6 +954,63 @@ TEST_F(PdfOutputTest, TrueTypeTextsCarryTheirFontEmbedded)
     EXPECT_TRUE(text->Text(1, QRectF(0, 0, 100, 150)).contains(QStringLiteral("Muster")));
 }
 
+// Writer threads keep their fonts from sheet to sheet of a run: with two
+// faces and the face changing from file to file, every file carries the
+// faces its own texts use, and its words read back.
+TEST_F(PdfOutputTest, FontsKeptOverARunStillEmbedEachFilesOwnFaces)
+{
+    InstallTrueTypeHooks();
+    TBMJob &job = *CurrentJob;
+    job.PrinterLayout.MaterialWidth = 5000; // one label a sheet: a file a row
+    job.PrinterLayout.MaterialLength = 3000;
+    int group = 1;
+    for (const char *family : {"DejaVu Sans", "DejaVu Serif"}) {
+        auto t = BlackText(QString::fromLatin1(family), 0, 500, group == 1 ? 300 : 1500, QStringLiteral("x"));
+        t->TextFlags.Include(0);
+        t->Group = group;
+        t->Name = QString::number(group);
+        job.AddObject(std::move(t));
+        ++group;
+    }
+    // Which face each row uses: Sans, Serif, Sans, Serif, both, Sans.
+    const std::vector<QStringList> rows = {{"Sans one", ""},  {"", "Serif two"},          {"Sans three", ""},
+                                           {"", "Serif four"}, {"Sans five", "Serif five"}, {"Sans six", ""}};
+    std::vector<QStringList> list; // the row header first
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        list.push_back(QStringList{QString::number(r + 1)} + rows[r]);
+    FillList(list);
+    options->PdfOptions.CREATESUBFOLDER = false;
+    for (const int threads : {2, 1}) {
+        SCOPED_TRACE(threads);
+        SetPdfWriterThreads(threads);
+        QDir(out).removeRecursively();
+        OutputState().PdfOutputNumber = 1;
+        ASSERT_EQ(OutputPdf(), OutputResult::Done);
+        ASSERT_EQ(Pdfs(out).size(), rows.size()) << Pdfs(out).join(QLatin1Char(' ')).toStdString();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const QString file = File(QStringLiteral("Unbenannt - %1.pdf").arg(i + 1, 3, 10, QLatin1Char('0')));
+            std::unique_ptr<PdfDocument> doc = PdfDocument::Open(file);
+            ASSERT_TRUE(doc) << i;
+            QString fonts;
+            for (int n = 1; n <= doc->ObjectCount(); ++n)
+                if (doc->ObjectText(n).contains("/FontFile2"))
+                    fonts += doc->ObjectText(n);
+            for (int n = 1; n <= doc->ObjectCount(); ++n)
+                if (doc->ObjectText(n).contains("/BaseFont"))
+                    fonts += doc->ObjectText(n);
+            EXPECT_EQ(fonts.contains(QLatin1String("DejaVuSans")), !rows[i].at(0).isEmpty()) << i << fonts.toStdString();
+            EXPECT_EQ(fonts.contains(QLatin1String("DejaVuSerif")), !rows[i].at(1).isEmpty()) << i << fonts.toStdString();
+            std::unique_ptr<PdfRenderer> text = PdfRenderer::Open(file);
+            ASSERT_TRUE(text) << i;
+            const QString words = text->Text(1, QRectF(0, 0, 50, 30)).simplified();
+            for (const QString &cell : rows[i])
+                if (!cell.isEmpty())
+                    EXPECT_TRUE(words.contains(cell)) << i << " " << words.toStdString();
+        }
+    }
+    SetPdfWriterThreads(0);
+}
+
 // A face with no italic of its own is slanted by the program: on the page it
 // stays text, leaning as its outlines do (ink right of the upright's top).
 TEST_F(PdfOutputTest, SlantedTextOfAnUprightFaceStaysText)

@@ -361,6 +361,54 @@ TEST_F(FieldsTest, SelectionViewCountsCollectsAndRestoresInTheWholeList)
     EXPECT_EQ(TextList().Cell(1, 1), "a"); // the shown row untouched
 }
 
+// A table of many rows and columns, some cells without a counter and one
+// field naming a cell that holds none: each label counts the entry of its
+// own row and column, labels taken in any order, over two outputs.
+TEST_F(FieldsTest, CellCountersAreLookedUpByRowAndColumnOverTwoOutputs)
+{
+    constexpr int Rows = 60;
+    std::vector<QStringList> rows;
+    for (int r = 1; r <= Rows; ++r) {
+        QStringList cells;
+        cells << QStringLiteral("@+CCT1,%1,%2,1#@").arg(r * 100, 4, 10, QLatin1Char('0')).arg(r);
+        cells << (r % 3 == 0 ? QStringLiteral("plain %1").arg(r) : QStringLiteral("N @+CCT1,%1,%2,2#@").arg(r).arg(r));
+        cells << QStringLiteral("@+CCT2,%1,%2,3#@").arg(r * 7).arg(r);
+        rows.push_back(cells);
+    }
+    FillList(rows);
+    const auto cellValue = [](int col, int r) { return ParseCellCounterField(TextList().Cell(col, r)).StartValue; };
+    PaintFlags.OutputJobActive = true;
+    for (int output = 1; output <= 2; ++output) {
+        SCOPED_TRACE(output);
+        CellCounterData().clear();
+        ASSERT_EQ(CollectCellCounters(), Rows * 3 - Rows / 3);
+        // From the last row up, then every row a second time with another
+        // label number: two counts for modes 1, one for mode 2.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int r = Rows; r >= 1; --r) {
+                const int label = r + pass * Rows;
+                EXPECT_EQ(Expand(TextList().Cell(1, r), label),
+                          QStringLiteral("%1").arg(r * 100 + (output - 1) * 2 + pass + 1, 4, 10, QLatin1Char('0')))
+                    << r;
+                if (r % 3 != 0)
+                    EXPECT_EQ(Expand(TextList().Cell(2, r), label),
+                              QStringLiteral("N %1").arg(r + (output - 1) * 2 + pass + 1))
+                        << r;
+                EXPECT_EQ(Expand(TextList().Cell(3, r), label), QString::number(r * 7 + output)) << r;
+            }
+        // A field naming a cell without a counter, and one past the table.
+        EXPECT_EQ(Expand(QStringLiteral("@+CCT1,5,3,2#@"), 1), "");
+        EXPECT_EQ(Expand(QStringLiteral("@+CCT1,5,%1,1#@").arg(Rows + 1), 1), "");
+        RestoreCellCounters();
+        for (int r = 1; r <= Rows; ++r) {
+            EXPECT_EQ(cellValue(1, r), r * 100 + output * 2) << r;
+            EXPECT_EQ(cellValue(3, r), r * 7 + output) << r;
+        }
+        EXPECT_EQ(TextList().Cell(2, 3), "plain 3");
+        EXPECT_EQ(TextList().Cell(2, 4), QStringLiteral("N @+CCT1,%1,4,2#@").arg(4 + output * 2));
+    }
+}
+
 TEST_F(FieldsTest, ResetCounterShowsItsNextValueOffPrintAndRewritesTheJobWhilePrinting)
 {
     const QString field = QStringLiteral("@#CNT4_005_:#1#d100:00#05.02.24#001_1#@");

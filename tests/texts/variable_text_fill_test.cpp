@@ -44,6 +44,29 @@ TEST_F(VariableTextFillTest, SuffixSeparatorAndEmptyCells)
     EXPECT_EQ(o.Lines, QStringList({"a1! c1", "b2 c2"}));
 }
 
+// Cells of every plain kind, with and without prefixes, lines of different
+// lengths: a row of empty cells gives a null line, a cell with "@" or ":"
+// but no field or command shows as it stands, a text field is expanded, a
+// command cell shows its name or nothing.
+TEST_F(VariableTextFillTest, PlainAndMarkedCellsInLinesOfEveryLength)
+{
+    FillList({{"a1", "b1", "c1"},
+              {"", "", ""},
+              {"mail@host", "x:y", "@#TEXT0_t#@"},
+              {QString(40, QLatin1Char('w')), "", ":#labelend"},
+              {"a5", ":#other", "c5"}});
+    TBMObject &plain = AddVariable(QStringLiteral("1,2,3"), QStringLiteral("-"));
+    TBMObject &prefixed = AddVariable(QStringLiteral("3,1}P,2{!"), QStringLiteral("-"));
+    ApplyTextListToJob(job, 1, 5, 0);
+    const QString w(40, QLatin1Char('w'));
+    const QString labelEnd = LanguagePropertyDialog().GetText(39403);
+    EXPECT_EQ(plain.Lines, QStringList({"a1-b1-c1", QString(), "mail@host-x:y-t", w + "-" + labelEnd, "a5--c5"}));
+    EXPECT_TRUE(plain.Lines.at(1).isNull());
+    EXPECT_EQ(prefixed.Lines,
+              QStringList({"Pc1-a1-b1!", QString(), "Pt-mail@host-x:y!", "P" + labelEnd + "-" + w, "Pc5-a5-!"}));
+    EXPECT_TRUE(prefixed.Lines.at(1).isNull());
+}
+
 // A cell that names a global counter goes into the line as fields, for
 // each label's expansion to count; the words around it stay as fields
 // too, so the line shows what the expanded cell would.

@@ -8,16 +8,24 @@
 // time, and processor time of the calling thread, which does the composing),
 // their ratio, and the per-label cost at each size over that at 1,000 (goal:
 // at most 1.2 at 100,000). Series and floor run in turns, each print into a
-// fresh folder.
-// Not a test: build/bin/bench_series_print [--runs N] [--large-runs N] [--largest ROWS] [--only printer|pdf]
-// [--one printer|pdf|printer-floor|pdf-floor ROWS [TIMES]] (--one: prints of one kind only,
-// for a profiler)
+// fresh folder. The processor time of the whole process (every writer
+// thread) is kept too: PDF output's over the PDF printer's for the same
+// labels at 10,000 rows (goal: at most 8).
+// A third series, to the PDF printer, numbers its labels: a global counter,
+// copies 3 and a cell counter in every row read by a table-column field, at
+// 4,000, 64,000 and 100,000 rows, beside the floor of three fixed texts
+// (goal: the cost per row at 100,000 at most 1.2 times that at 4,000).
+// Not a test: build/bin/bench_series_print [--runs N] [--large-runs N] [--largest ROWS]
+// [--only printer|pdf|counters] [--one printer|pdf|counters|printer-floor|pdf-floor|counters-floor ROWS [TIMES]]
+// (--one: prints of one kind only, for a profiler)
 #include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -34,6 +42,7 @@
 #include "platform/printer_service.h"
 #include "printers/print_run.h"
 #include "render/truetype_text_painter.h"
+#include "settings/global_counters.h"
 #include "settings/program_option.h"
 #include "support/bench_label_sheet.h"
 #include "texts/text_list_grid.h"
@@ -60,43 +69,67 @@ public:
 QString Name(int r) { return QStringLiteral("Teilnehmer %1").arg(r, 6, 10, QLatin1Char('0')); }
 QString Firm(int r) { return QStringLiteral("Firma %1").arg(r % 97, 2, 10, QLatin1Char('0')); }
 
-void MakeList(int rows)
+// The counters series: a cell counter of six digits in column 2 of every row.
+QString CellCounter(int r) { return QStringLiteral("@+CCT1,000000,%1,2#@").arg(r); }
+constexpr int CounterCopies = 3;
+
+void MakeList(int rows, bool cellCounters = false)
 {
     TTextListGrid &g = TextList();
     g.SetSize(3, rows + 1);
     for (int r = 1; r <= rows; ++r) {
         g.SetCell(0, r, QString::number(r));
         g.SetCell(1, r, Name(r));
-        g.SetCell(2, r, Firm(r));
+        g.SetCell(2, r, cellCounters ? CellCounter(r) : Firm(r));
     }
     TLSaveList() = g;
 }
 
-void MakeJob(bool bound, std::uint8_t mode, const QString &folder)
+enum class Kind { Series, Floor, Counters, CountersFloor };
+
+void MakeJob(Kind kind, std::uint8_t mode, const QString &folder)
 {
     ResetSheetComposer();
     SheetMatrix = TMatrixObj();
     CurrentJob = std::make_unique<TBMJob>();
     CurrentJob->AddObject(bench::LabelObject(ObjectKind::Plate, 0, 0, LabelW, LabelH));
+    const bool counters = kind == Kind::Counters || kind == Kind::CountersFloor;
+    const bool fixed = kind == Kind::Floor || kind == Kind::CountersFloor;
+    struct Text {
+        int Top, Size;
+        QString Fixed; // the floor's text
+        QString Line;  // the series' line; empty: bound to the next column
+    };
+    std::vector<Text> texts = {{500, 600, Name(123456), {}}, {1500, 400, Firm(42), {}}};
+    if (counters) {
+        // The cell counter read by a table-column field, the global counter
+        // beside it; the floor has six digits in the place of each.
+        texts[1] = {1500, 400, QStringLiteral("000042"), QStringLiteral("@#TLC2#@")};
+        texts.push_back({2300, 400, QStringLiteral("100042"), QStringLiteral("@#GLOBAL#@")});
+    }
     int column = 1;
-    for (const auto &[top, size, fixed] : {std::tuple{500, 600, Name(123456)}, std::tuple{1500, 400, Firm(42)}}) {
-        auto t = bench::LabelObject(ObjectKind::DataHeader, 600, top, LabelW - 600, top + size);
+    for (const Text &text : texts) {
+        auto t = bench::LabelObject(ObjectKind::DataHeader, 600, text.Top, LabelW - 600, text.Top + text.Size);
         t->FontType = FontKind::TrueType;
         t->Group = column;
-        t->Size = size;
+        t->Size = text.Size;
         t->FontName = QStringLiteral("DejaVu Sans");
         t->UseFillColor = 1;
         t->UseLineColor = 0;
-        if (bound) {
+        if (fixed) {
+            t->AddLine(text.Fixed);
+        } else if (!text.Line.isEmpty()) {
+            t->TextFlags.Include(0); // a variable text of its own line
+            t->AddLine(text.Line);
+        } else {
             t->TextFlags.Include(0);
             t->Name = QString::number(column);
             t->AddLine(QStringLiteral("x"));
-        } else {
-            t->AddLine(fixed);
         }
         ++column;
         CurrentJob->AddObject(std::move(t));
     }
+    ProgramOptions->CopyCount = counters ? CounterCopies : 1;
     TPrinterLayout &l = CurrentJob->PrinterLayout;
     l.MaterialWidth = SheetW;
     l.MaterialLength = SheetH;
@@ -113,22 +146,31 @@ void MakeJob(bool bound, std::uint8_t mode, const QString &folder)
 }
 
 struct Timing {
-    double Wall = 0; // seconds
-    double Cpu = 0;  // processor seconds of the calling thread (the composer's)
+    double Wall = 0;    // seconds
+    double Cpu = 0;     // processor seconds of the calling thread (the composer's)
+    double Process = 0; // processor seconds of the whole process (every writer thread)
 };
 
-Timing Print(const QString &root, int rows, bool bound, std::uint8_t mode, int run)
+double ProcessCpuMs()
 {
-    const QString folder = QDir(root).filePath(
-        QStringLiteral("%1-%2-%3-%4").arg(bound ? "series" : "floor").arg(int(mode)).arg(rows).arg(run));
-    MakeJob(bound, mode, folder);
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+Timing Print(const QString &root, int rows, Kind kind, std::uint8_t mode, int run)
+{
+    const QString folder =
+        QDir(root).filePath(QStringLiteral("%1-%2-%3-%4").arg(int(kind)).arg(int(mode)).arg(rows).arg(run));
+    MakeJob(kind, mode, folder);
     Timing t;
-    const double cpu0 = bench::ThreadCpuMs();
+    const double cpu0 = bench::ThreadCpuMs(), process0 = ProcessCpuMs();
     t.Wall = bench::WallSeconds([] {
         if (OutputJob(false) != OutputResult::Done)
             std::fprintf(stderr, "print: not done\n");
     });
     t.Cpu = (bench::ThreadCpuMs() - cpu0) / 1e3;
+    t.Process = (ProcessCpuMs() - process0) / 1e3;
     QDir(folder).removeRecursively();
     return t;
 }
@@ -140,7 +182,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     int runs = 5, largeRuns = 3, largest = 100000;
-    QByteArray only; // printer or pdf: that mode alone
+    QByteArray only; // printer, pdf or counters: that series alone
     for (int i = 1; i + 1 < argc; ++i) {
         const QByteArray a(argv[i]);
         if (a == "--only")
@@ -168,52 +210,86 @@ int main(int argc, char **argv)
     InstallPdfOutput();
     OutputDeviceMask = 30;
 
-    // --one printer|pdf[-floor] ROWS [TIMES]: prints of one kind only, for a profiler.
+    // The global counter of the counters series, in a folder of its own.
+    const QString counterFolder = program.Path(QStringLiteral("counters"));
+    QDir().mkpath(counterFolder);
+    for (int i = 0; i < GlobalCounterCount; ++i) {
+        options->GlobalCounters[std::size_t(i)].Name =
+            i == 0 ? QStringLiteral("GLOBAL") : QStringLiteral("Counter %1").arg(i);
+        options->GlobalCounters[std::size_t(i)].Folder = counterFolder;
+    }
+    {
+        TGlobalCounterValues counter = options->GlobalCounters[0];
+        counter.StoredValue = 100000;
+        WriteGlobalCounterFile(counter);
+    }
+
+    // --one printer|pdf|counters[-floor] ROWS [TIMES]: prints of one kind only, for a profiler.
     for (int i = 1; i + 2 < argc; ++i)
         if (QByteArray(argv[i]) == "--one") {
             const int rows = std::max(1, std::atoi(argv[i + 2]));
             const QByteArray which(argv[i + 1]);
             const std::uint8_t mode = which.startsWith("pdf") ? OutputMode::Pdf : OutputMode::Printers;
-            const bool bound = !which.endsWith("-floor");
-            MakeList(rows);
+            const bool floor = which.endsWith("-floor");
+            const bool counters = which.startsWith("counters");
+            const Kind kind = counters ? (floor ? Kind::CountersFloor : Kind::Counters)
+                                       : (floor ? Kind::Floor : Kind::Series);
+            MakeList(rows, counters);
             const int times = i + 3 < argc ? std::max(1, std::atoi(argv[i + 3])) : 1;
             for (int k = 0; k < times; ++k) {
-                const Timing t = Print(program.root.path(), rows, bound, mode, k);
-                std::printf("%.3f s, %.3f s processor time of the calling thread\n", t.Wall, t.Cpu);
+                const Timing t = Print(program.root.path(), rows, kind, mode, k);
+                std::printf("%.3f s, %.3f s processor time of the calling thread, %.3f s of the process\n", t.Wall,
+                            t.Cpu, t.Process);
             }
             return 0;
         }
-    std::vector<int> sizes = {1000, 10000};
-    if (largest > 10000)
-        sizes.push_back(largest);
     std::printf("Series print from the text list: one label a row, two bound TrueType texts, %d x %d on A4,\n"
                 "through the output command; floor: the same labels with two fixed texts of the same length.\n"
-                "Median of %d runs, series and floor in turns; microseconds per label.\n",
-                Across, Down, runs);
-    if (sizes.back() > 10000)
-        std::printf("At %d rows only %d runs (--large-runs), to keep the whole run short.\n", sizes.back(), largeRuns);
+                "Median of %d runs, series and floor in turns; microseconds per label (per row in the\n"
+                "counters series, which prints %d copies of each row).\n",
+                Across, Down, runs, CounterCopies);
+    std::printf("At 64,000 rows and more only %d runs (--large-runs), to keep the whole run short.\n", largeRuns);
     struct Mode {
         const char *name;
         std::uint8_t mode;
+        bool counters;
+        std::vector<int> sizes;
     };
-    for (const Mode m : {Mode{"PDF printer", OutputMode::Printers}, Mode{"PDF output", OutputMode::Pdf}}) {
-        if (!only.isEmpty() && (only == "pdf") != (m.mode == OutputMode::Pdf))
+    std::vector<int> plainSizes = {1000, 10000};
+    if (largest > 10000)
+        plainSizes.push_back(largest);
+    std::vector<int> counterSizes = {4000, std::min(64000, largest), largest};
+    counterSizes.erase(std::unique(counterSizes.begin(), counterSizes.end()), counterSizes.end());
+    // Process processor time per label at 10,000 rows, by mode, series and floor.
+    double process10000[2][2] = {};
+    // Per row at the smallest and largest size of the counters series: wall and calling thread, series and floor.
+    double countersFirst[2][2] = {}, countersLast[2][2] = {};
+    for (const Mode &m : {Mode{"PDF printer", OutputMode::Printers, false, plainSizes},
+                          Mode{"PDF output", OutputMode::Pdf, false, plainSizes},
+                          Mode{"PDF printer, global counter, copies 3, a cell counter in every row read by @#TLC2#@",
+                               OutputMode::Printers, true, counterSizes}}) {
+        if (!only.isEmpty() && only != (m.counters ? "counters" : m.mode == OutputMode::Pdf ? "pdf" : "printer"))
             continue;
-        std::printf("\n%s\n%-8s %5s | %10s %10s %6s | %10s %10s | %8s %8s %8s\n", m.name, "rows", "runs",
-                    "series us", "floor us", "ratio", "series cpu", "floor cpu", "/ 1000", "cpu/1000", "floor");
+        const Kind series = m.counters ? Kind::Counters : Kind::Series;
+        const Kind floorKind = m.counters ? Kind::CountersFloor : Kind::Floor;
+        const int first = m.sizes.front();
+        std::printf("\n%s\n%-8s %5s | %10s %10s %6s | %10s %10s | %10s %10s | %8s %8s %8s\n", m.name, "rows", "runs",
+                    "series us", "floor us", "ratio", "series cpu", "floor cpu", "series prc", "floor prc",
+                    m.counters ? "/ 4000" : "/ 1000", m.counters ? "cpu/4000" : "cpu/1000", "floor");
         // Untimed: the first print of a mode loads fonts and the writer.
-        MakeList(sizes.front());
-        Print(program.root.path(), sizes.front(), true, m.mode, -1);
-        Print(program.root.path(), sizes.front(), false, m.mode, -1);
-        double series1000 = 0, cpu1000 = 0, floor1000 = 0;
-        for (const int rows : sizes) {
-            MakeList(rows);
+        MakeList(first, m.counters);
+        Print(program.root.path(), first, series, m.mode, -1);
+        Print(program.root.path(), first, floorKind, m.mode, -1);
+        double seriesFirst = 0, cpuFirst = 0, floorFirst = 0;
+        for (const int rows : m.sizes) {
+            MakeList(rows, m.counters);
             const int n = rows > 10000 ? largeRuns : runs;
-            std::vector<double> series, floor, seriesCpu, floorCpu;
-            const auto add = [&](bool bound, int run) {
-                const Timing t = Print(program.root.path(), rows, bound, m.mode, run);
-                (bound ? series : floor).push_back(t.Wall);
-                (bound ? seriesCpu : floorCpu).push_back(t.Cpu);
+            std::vector<double> wall[2], cpu[2], process[2];
+            const auto add = [&](bool isSeries, int run) {
+                const Timing t = Print(program.root.path(), rows, isSeries ? series : floorKind, m.mode, run);
+                wall[isSeries].push_back(t.Wall);
+                cpu[isSeries].push_back(t.Cpu);
+                process[isSeries].push_back(t.Process);
             };
             for (int run = 0; run < n; ++run) {
                 // Turn about which goes first, so that neither always finds the
@@ -222,23 +298,45 @@ int main(int argc, char **argv)
                 add(run % 2 != 0, run);
             }
             const double perLabel = 1e6 / rows;
-            const double s = bench::Median(series) * perLabel, f = bench::Median(floor) * perLabel;
-            const double sc = bench::Median(seriesCpu) * perLabel, fc = bench::Median(floorCpu) * perLabel;
-            if (rows == sizes.front()) {
-                series1000 = s;
-                cpu1000 = sc;
-                floor1000 = f;
+            const double s = bench::Median(wall[1]) * perLabel, f = bench::Median(wall[0]) * perLabel;
+            const double sc = bench::Median(cpu[1]) * perLabel, fc = bench::Median(cpu[0]) * perLabel;
+            const double sp = bench::Median(process[1]) * perLabel, fp = bench::Median(process[0]) * perLabel;
+            if (rows == first) {
+                seriesFirst = s;
+                cpuFirst = sc;
+                floorFirst = f;
             }
-            std::printf("%-8d %5d | %10.1f %10.1f %6.2f | %10.1f %10.1f | %8.2f %8.2f %8.2f\n", rows, n, s, f,
-                        f > 0 ? s / f : 0.0, sc, fc, series1000 > 0 ? s / series1000 : 0.0,
-                        cpu1000 > 0 ? sc / cpu1000 : 0.0, floor1000 > 0 ? f / floor1000 : 0.0);
+            if (m.counters) {
+                double(&at)[2][2] = rows == first ? countersFirst : countersLast;
+                at[0][0] = s;
+                at[0][1] = f;
+                at[1][0] = sc;
+                at[1][1] = fc;
+            } else if (rows == 10000) {
+                process10000[m.mode == OutputMode::Pdf][0] = sp;
+                process10000[m.mode == OutputMode::Pdf][1] = fp;
+            }
+            std::printf("%-8d %5d | %10.1f %10.1f %6.2f | %10.1f %10.1f | %10.1f %10.1f | %8.2f %8.2f %8.2f\n", rows,
+                        n, s, f, f > 0 ? s / f : 0.0, sc, fc, sp, fp, seriesFirst > 0 ? s / seriesFirst : 0.0,
+                        cpuFirst > 0 ? sc / cpuFirst : 0.0, floorFirst > 0 ? f / floorFirst : 0.0);
             std::fflush(stdout);
         }
     }
-    std::printf("\n/ 1000: the series' cost per label over that at 1000 rows, in wall time and in processor\n"
-                "time of the calling thread (the composer's; steadier on a busy machine); floor: the same for\n"
-                "the floor's wall time. Goal: the series' at %d rows at most 1.20.\n",
-                sizes.back());
+    std::printf("\n/ 1000 (/ 4000): the series' cost per label (per row) over that at the smallest size, in wall\n"
+                "time and in processor time of the calling thread (the composer's; steadier on a busy machine);\n"
+                "floor: the same for the floor's wall time. prc: processor time of the whole process.\n");
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    if (countersFirst[0][0] > 0 && countersLast[0][0] > 0)
+        std::printf("\nCounters series, cost per row at %d rows over that at %d: %.2f wall, %.2f calling thread "
+                    "(goal: at most 1.20); its floor: %.2f wall, %.2f calling thread\n",
+                    counterSizes.back(), counterSizes.front(), ratio(countersLast[0][0], countersFirst[0][0]),
+                    ratio(countersLast[1][0], countersFirst[1][0]), ratio(countersLast[0][1], countersFirst[0][1]),
+                    ratio(countersLast[1][1], countersFirst[1][1]));
+    if (process10000[0][0] > 0 && process10000[1][0] > 0)
+        std::printf("PDF output's processor time per label over the PDF printer's, 10000 rows: %.2f "
+                    "(%.0f us against %.0f; goal: at most 8); the floors': %.2f (%.0f us against %.0f)\n",
+                    ratio(process10000[1][0], process10000[0][0]), process10000[1][0], process10000[0][0],
+                    ratio(process10000[1][1], process10000[0][1]), process10000[1][1], process10000[0][1]);
     SetPrinterService(nullptr);
     OutputServices().Panel = nullptr;
     ProgramOptions = nullptr;

@@ -2,7 +2,8 @@
 // texts of three columns each are filled from every row and the grid is
 // repainted. Beside it, the same lines built by plain string joins from the
 // same cells (no column lists, no field expansion, no repaint). Prints the
-// median of several runs of each.
+// median of several runs of each and the click over the join (goal: at
+// most 2).
 //
 // With "--shots FOLDER" it also writes pictures of the panel (every cell
 // kind), the column assignment dialog and the character map, in German and
@@ -263,6 +264,9 @@ int main(int argc, char **argv)
                 rows, Median(clicks), runs);
     std::printf("of it the filling of the texts: median %.1f ms\n", Median(fills));
     std::printf("baseline, the same cells joined into the same lines: median %.1f ms\n", Median(joins));
+    const double join = Median(joins);
+    std::printf("row click over the join: %.2f (goal: at most 2); the filling alone over the join: %.2f\n",
+                join > 0 ? Median(clicks) / join : 0.0, join > 0 ? Median(fills) / join : 0.0);
     std::printf("line 1 of text 2: \"%s\"\n", qPrintable(texts[1]->GetLine(1)));
     lx::CurrentJob->Saved = 1;
     form->close();
