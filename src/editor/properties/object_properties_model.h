@@ -283,6 +283,26 @@ private:
     void SendToolbar(const TFontToolbarUpdate &update);
     void SyncProportional(bool width);
     void RebuildPlainGroupBounds();
+    std::uint8_t StyleOfButtons() const;
+    void RememberShown(bool selection);
+
+    // What the last load showed for a selection: a field still showing it
+    // asks for no change, so a value a mixed selection leaves in a field
+    // (a font type, text flags, a style) reaches no object it is not
+    // common to.
+    struct TShown {
+        bool Selection = false;
+        int FontTypeIndex = -1;
+        QString FontText;
+        std::uint32_t Flags = 0;
+        std::uint8_t Style = 0;
+        bool Upper = false;
+        bool Lower = false;
+        QString Text[int(PropertyField::Count)];
+    };
+    TShown m_shown;
+    // The font kind of the font box's list: 0 engraving fonts, 1 TrueType.
+    int m_fontListKind = 0;
 
     QStringList m_engravingFonts;
     mutable QStringList m_screenFonts;
