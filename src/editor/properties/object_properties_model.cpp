@@ -780,6 +780,7 @@ void TObjectPropertiesModel::ApplyFields()
     constexpr std::uint32_t StretchBits = PanelFlag::StretchX | PanelFlag::StretchY;
     const std::uint32_t panel = (PanelFlags & ~RaisedBits) | raised;
     std::uint32_t lastHeaderFlags = 0;
+    std::uint32_t lastHeaderApplied = 0;
     for (int i = 1; i < count; ++i) {
         TBMObject &o = job->Items(i);
         if (!o.Marked || !(o.Kind == ObjectKind::Character || IsTextHeaderObject(o)))
@@ -830,12 +831,22 @@ void TObjectPropertiesModel::ApplyFields()
                 else if ((own & PanelFlag::Lowered) && !(lastHeaderFlags & PanelFlag::Lowered))
                     bits |= PanelFlag::Lowered;
             }
+        } else if (!IsHeader(o) && lastHeaderApplied != 0) {
+            // A text's letters follow its header, as they do the panel.
+            const std::uint32_t own = o.TextFlags.Bits;
+            bits = lastHeaderApplied;
+            if ((own & PanelFlag::Raised) && !(lastHeaderFlags & PanelFlag::Raised))
+                bits |= PanelFlag::Raised;
+            else if ((own & PanelFlag::Lowered) && !(lastHeaderFlags & PanelFlag::Lowered))
+                bits |= PanelFlag::Lowered;
         } else if (raisedTyped) {
             bits = (bits & ~RaisedBits) | raised;
         }
         if (o.FontType == FontKind::Barcode && stretchAlways)
             bits |= StretchBits;
         o.TextFlags.Bits = bits;
+        if (IsHeader(o))
+            lastHeaderApplied = bits;
         if (fontHeight && typed(F::FontHeight)) {
             if (Has(o.TextFlags.Bits, PanelFlag::FittedY) && o.Radius == 0) {
                 if (o.LineCount() == 0)
@@ -1495,3 +1506,4 @@ void TObjectPropertiesModel::BarcodeButtonClick()
 }
 
 } // namespace lx
+
