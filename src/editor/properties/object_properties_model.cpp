@@ -445,10 +445,10 @@ void TObjectPropertiesModel::LoadFontList(std::uint8_t kind, const QString &name
         Fields.FontItems = ScreenFonts();
         Fields.FontTypeIndex = 1;
     }
-    if (kind <= 1)
+    if (kind <= 1) {
         m_fontListKind = kind;
-    if (kind <= 1)
         bar.FontItems = Fields.FontItems;
+    }
     std::int32_t size = 0;
     const TBMJob *job = Job();
     bar.FontHeightText = job && GetCommonTextSize(*job, size) ? Length(size) : QString();
@@ -752,6 +752,10 @@ void TObjectPropertiesModel::ApplyFields()
             return o.Links.front().LinkGroup;
         return IsHeader(o) ? o.Group : 0;
     };
+    const auto layoutValues = [](const TBMObject &o) {
+        return std::tuple(o.Size, o.Height, o.LineSpacing, o.CharSpacing, o.FontName, o.TrueType, o.FontType,
+                          o.FontStyle, o.TextFlags.Bits);
+    };
     // A field still showing what the object holds asks for no change.
     const auto changes = [&](F field, std::int32_t current) {
         return !Fields[field].trimmed().isEmpty() && Fields[field] != Length(current);
@@ -788,8 +792,7 @@ void TObjectPropertiesModel::ApplyFields()
         changed = true;
         if (IsHeader(o))
             lastHeaderFlags = o.TextFlags.Bits;
-        const auto before = std::tuple(o.Size, o.Height, o.LineSpacing, o.CharSpacing, o.FontName, o.TrueType,
-                                       o.FontType, o.FontStyle, o.TextFlags.Bits);
+        const auto before = layoutValues(o);
         if (lineSpacing && typed(F::ZeilenAbstand))
             o.LineSpacing = Real6Precision(*lineSpacing / 100);
         if (charSpacing && typed(F::ZeichenAbstand))
@@ -858,11 +861,7 @@ void TObjectPropertiesModel::ApplyFields()
         if (fillLines && typed(F::AnzLinien))
             o.NumLines = RoundToInt32(*fillLines);
         o.ClearPoints();
-        const auto laid = [](const TBMObject &x) {
-            return std::tuple(x.Size, x.Height, x.LineSpacing, x.CharSpacing, x.FontName, x.TrueType, x.FontType,
-                              x.FontStyle, x.TextFlags.Bits);
-        };
-        if (const std::int32_t text = textOf(o); text != 0 && groups.IsNested(text) && laid(o) != before)
+        if (const std::int32_t text = textOf(o); text != 0 && groups.IsNested(text) && layoutValues(o) != before)
             relaidNested.insert(text);
     }
     // What the panel applied it shows for the next apply.
@@ -1506,4 +1505,3 @@ void TObjectPropertiesModel::BarcodeButtonClick()
 }
 
 } // namespace lx
-

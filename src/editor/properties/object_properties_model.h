@@ -8,7 +8,8 @@
 // Lengths are shown in the job's display unit (model units / UnitFactor,
 // LengthFormat), angles in degrees (tenths / 10), spacings in percent.
 // An empty field means "not common" when loaded and "leave as it is" when
-// applied.
+// applied; so does a field, font type, style or flag set still showing what
+// the load from a selection showed.
 //
 // The window (object_properties_window.h) binds its controls to Fields:
 // it writes every user edit into Fields and calls the handler named after

@@ -1241,3 +1241,42 @@ TEST_F(ObjectPropertiesModel, AGroupedTextIsLaidOutAgainAtItsNewHeight)
             EXPECT_GE(grouped[k].Left, grouped[k - 1].Right - 1) << "no letter over another";
     }
 }
+
+// A text in a group turned on the plate: its letters are laid out again in
+// its turned frame as those of the same text turned alone, not left where
+// the text stood.
+TEST_F(ObjectPropertiesModel, AGroupedTextTurnedOnThePlateTakesItsLettersAlong)
+{
+    auto font = InstallTestFont();
+    const auto turned = [](bool grouped) {
+        NewEditor();
+        Job().UnitFactor = 100;
+        TBMObject &text = AddWord(5, 2000, 2000, QStringLiteral("ABCAB"));
+        if (grouped)
+            AddRect(2000, 6000, 9000, 7000);
+        for (int i = 1; i < Job().Count(); ++i) {
+            TBMObject &o = Job().Items(i);
+            o.UXL = o.XL, o.UYL = o.YL, o.UXR = o.XR, o.UYR = o.YR;
+            o.Marked = 1;
+        }
+        if (grouped) {
+            ObjectSelection->GroupMarked(9, 1);
+            ObjectSelection->UnmarkAll();
+            ObjectSelection->MarkGroup(9);
+        }
+        ObjectSelection->RecalcBoundsFromFrames();
+        TurnMarkedOnPlate(*ObjectSelection, 1800);
+        // Each letter's box from the text's frame corner.
+        std::vector<TRectL> letters;
+        for (int i = 1; i < Job().Count(); ++i) {
+            const TBMObject &c = Job().Items(i);
+            if (c.Kind == ObjectKind::Character)
+                letters.push_back({c.XL - text.XL, c.YL - text.YL, c.XR - text.XL, c.YR - text.YL});
+        }
+        return letters;
+    };
+    const std::vector<TRectL> alone = turned(false);
+    const std::vector<TRectL> grouped = turned(true);
+    ASSERT_EQ(alone.size(), 5u);
+    EXPECT_EQ(grouped, alone);
+}
