@@ -386,7 +386,13 @@ TEST_F(TextFrames, ANewTextsSelectionFitsItsLettersFromEveryWindow)
             ClickText(*form, 1000, y, words, QStringLiteral("10"), trueType, {}, !trueType);
             h = LastHeader();
             ASSERT_TRUE(h) << what;
-            expectAround(ObjectSelection->Rect(), CharacterBoxes(h->Group), what);
+            // Against the letters as drawn, after the paints that follow.
+            const TRectL selected = ObjectSelection->Rect();
+            const std::int32_t group = h->Group;
+            form->RepaintSurface();
+            ASSERT_TRUE(RunQueuedEvents());
+            h = LastHeader();
+            expectAround(selected, CharacterBoxes(group), what);
             ObjectSelection->UnmarkAll();
             ObjectSelection->MarkGroup(h->Group);
             form->RunCommand(QStringLiteral("Delete"));
@@ -407,7 +413,10 @@ TEST_F(TextFrames, ANewTextsSelectionFitsItsLettersFromEveryWindow)
     properties->GenerateButton->click();
     for (const TBMObject *c : Characters(group))
         EXPECT_EQ(c->Size, 1000);
-    expectAround(ObjectSelection->Rect(), CharacterBoxes(group), "object properties, text height 10");
+    const TRectL applied = ObjectSelection->Rect();
+    form->RepaintSurface();
+    ASSERT_TRUE(RunQueuedEvents());
+    expectAround(applied, CharacterBoxes(group), "object properties, text height 10");
     ObjectSelection->UnmarkAll();
     ObjectSelection->MarkGroup(group);
     form->RunCommand(QStringLiteral("Delete"));
