@@ -137,7 +137,12 @@ TTextGroupFound FindTextGroup(TBMJob &job, std::int32_t group)
     int missing = -1;
     for (int i = 1; i < job.Count() && missing != 0; ++i) {
         TBMObject &o = job.Items(i);
-        if (o.Group != group || IsMemberHeader(o))
+        // A text put into a group keeps its header's number; its letters
+        // take the group's and name their text first in their links.
+        const bool own = o.Group == group && !IsMemberHeader(o);
+        const bool grouped = !own && o.Kind != ObjectKind::DataHeader && !o.Links.empty()
+                             && o.Links.front().LinkGroup == group;
+        if (!own && !grouped)
             continue;
         if (o.Kind != ObjectKind::DataHeader) {
             if (Take(byNumber, o, limit) && missing > 0)

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "editor/editor_state.h"
 #include "editor/group_operations.h"
@@ -239,6 +240,7 @@ void TObjectPropertiesModel::LoadFromSelection()
         bar.AlignmentFlags = 0;
         SendToolbar(bar);
         Fields.CopyButtonEnabled = CountMarked() < 2;
+        RememberShown(false);
         Changed();
         return;
     }
@@ -277,7 +279,8 @@ void TObjectPropertiesModel::LoadFromSelection()
     // 7
     const bool lastIsText = IsLastMarkedText(*job);
     std::int32_t fontType = -1;
-    if (GetCommonFontType(*job, fontType) && lastIsText) {
+    const bool fontTypeCommon = GetCommonFontType(*job, fontType);
+    if (fontTypeCommon && lastIsText) {
         Fields.FontBoxVisible = true;
         Fields.BarcodeButtonVisible = false;
         bar.KindItemsEnabled = true;
@@ -316,6 +319,9 @@ void TObjectPropertiesModel::LoadFromSelection()
             }
         }
     }
+    // A font type the marked objects do not share shows none, not the one
+    // the box held for the selection before: Apply keeps each one's own.
+    Fields.FontTypeIndex = fontTypeCommon && fontType >= 0 && fontType <= FontKind::Barcode ? int(fontType) : -1;
     // 8, 9
     std::uint32_t flags = 0;
     GetCommonFlags(*job, flags);
@@ -356,8 +362,36 @@ void TObjectPropertiesModel::LoadFromSelection()
     ShowStyle(PanelStyle);
     LoadPosition(anchor);
     Fields.CopyButtonEnabled = CountMarked() < 2;
+    RememberShown(true);
     SendToolbar(bar);
     Changed();
+}
+
+std::uint8_t TObjectPropertiesModel::StyleOfButtons() const
+{
+    std::uint8_t style = 0;
+    if (Fields.Bold)
+        style |= 1;
+    if (Fields.Underline)
+        style |= 4;
+    if (Fields.Italic)
+        style |= 2;
+    if (Fields.StrikeOut)
+        style = 8;
+    return style;
+}
+
+void TObjectPropertiesModel::RememberShown(bool selection)
+{
+    m_shown.Selection = selection;
+    m_shown.FontTypeIndex = Fields.FontTypeIndex;
+    m_shown.FontText = Fields.FontText();
+    m_shown.Flags = PanelFlags;
+    m_shown.Style = StyleOfButtons();
+    m_shown.Upper = Fields.Upper;
+    m_shown.Lower = Fields.Lower;
+    for (int f = 0; f < int(F::Count); ++f)
+        m_shown.Text[f] = Fields.Text[f];
 }
 
 void TObjectPropertiesModel::LoadPosition(std::uint8_t position)
@@ -411,8 +445,10 @@ void TObjectPropertiesModel::LoadFontList(std::uint8_t kind, const QString &name
         Fields.FontItems = ScreenFonts();
         Fields.FontTypeIndex = 1;
     }
-    if (kind <= 1)
+    if (kind <= 1) {
+        m_fontListKind = kind;
         bar.FontItems = Fields.FontItems;
+    }
     std::int32_t size = 0;
     const TBMJob *job = Job();
     bar.FontHeightText = job && GetCommonTextSize(*job, size) ? Length(size) : QString();
@@ -699,19 +735,56 @@ void TObjectPropertiesModel::ApplyFields()
     // Texts whose frame is their letters' box, as they stand before the
     // apply: a new height scales their letters and the frame follows them.
     std::set<std::int32_t> followers;
+    // The same for texts put into a group: they are laid out again when
+    // their letters change, and are sized and placed with their group.
+    std::set<std::int32_t> nestedFollowers;
+    const TGroupIndex groups(*job);
     for (int i = 1; i < count; ++i) {
         const TBMObject &o = job->Items(i);
-        if (o.Marked && IsHeader(o) && (o.TextFlags.Bits & PanelFlag::FixedText) && !NestedGroup(*job, o.Group)
+        if (o.Marked && IsHeader(o) && (o.TextFlags.Bits & PanelFlag::FixedText)
             && FrameFollowsLetters(*job, o.Group))
-            followers.insert(o.Group);
+            (o.Group != 0 && groups.IsNested(o.Group) ? nestedFollowers : followers).insert(o.Group);
     }
+    // Grouped texts whose letters pass 1 changed.
+    std::set<std::int32_t> relaidNested;
+    const auto textOf = [](const TBMObject &o) {
+        if (IsLetterInGroup(o))
+            return o.Links.front().LinkGroup;
+        return IsHeader(o) ? o.Group : 0;
+    };
+    const auto layoutValues = [](const TBMObject &o) {
+        return std::tuple(o.Size, o.Height, o.LineSpacing, o.CharSpacing, o.FontName, o.TrueType, o.FontType,
+                          o.FontStyle, o.TextFlags.Bits);
+    };
     // A field still showing what the object holds asks for no change.
     const auto changes = [&](F field, std::int32_t current) {
         return !Fields[field].trimmed().isEmpty() && Fields[field] != Length(current);
     };
 
-    // Pass 1: text properties.
+    // Pass 1: text properties. Loaded from a selection, a field still
+    // showing what the load showed changes nothing: a mixed selection's
+    // fields hold no value common to its objects.
+    const bool shown = m_shown.Selection && CountMarked() > 0;
+    const auto typed = [&](F field) { return !shown || Fields[field] != m_shown.Text[int(field)]; };
+    const bool fontTypeTyped =
+        Fields.FontTypeIndex >= 0 && (!shown || Fields.FontTypeIndex != m_shown.FontTypeIndex);
+    // Marked objects of more than one font type: a barcode stays a barcode.
+    const bool mixedFontTypes = shown && m_shown.FontTypeIndex < 0;
+    const bool fontTyped = !fontText.isEmpty() && (!shown || fontText != m_shown.FontText || fontTypeTyped);
+    const std::uint8_t style = StyleOfButtons();
+    const bool styleTyped = !shown || style != m_shown.Style;
+    const bool raisedTyped = !shown || Fields.Upper != m_shown.Upper || Fields.Lower != m_shown.Lower;
+    const bool panelTyped = !shown || PanelFlags != m_shown.Flags;
+    std::uint32_t raised = 0;
+    if (Fields.Upper)
+        raised = PanelFlag::Raised;
+    else if (Fields.Lower)
+        raised = PanelFlag::Lowered;
+    constexpr std::uint32_t RaisedBits = PanelFlag::Raised | PanelFlag::Lowered;
+    constexpr std::uint32_t StretchBits = PanelFlag::StretchX | PanelFlag::StretchY;
+    const std::uint32_t panel = (PanelFlags & ~RaisedBits) | raised;
     std::uint32_t lastHeaderFlags = 0;
+    std::uint32_t lastHeaderApplied = 0;
     for (int i = 1; i < count; ++i) {
         TBMObject &o = job->Items(i);
         if (!o.Marked || !(o.Kind == ObjectKind::Character || IsTextHeaderObject(o)))
@@ -719,57 +792,65 @@ void TObjectPropertiesModel::ApplyFields()
         changed = true;
         if (IsHeader(o))
             lastHeaderFlags = o.TextFlags.Bits;
-        if (lineSpacing)
+        const auto before = layoutValues(o);
+        if (lineSpacing && typed(F::ZeilenAbstand))
             o.LineSpacing = Real6Precision(*lineSpacing / 100);
-        if (charSpacing)
+        if (charSpacing && typed(F::ZeichenAbstand))
             o.CharSpacing = Real6Precision(*charSpacing / 100);
-        if (!fontText.isEmpty()) {
+        const bool keepsBarcode = mixedFontTypes && o.FontType == FontKind::Barcode;
+        const bool newFontType = fontTypeTyped && o.FontType < FontKind::PdfPage && !keepsBarcode;
+        // Without a font type the font goes to the texts of its list's kind.
+        const bool newFont = fontTyped && (Fields.FontTypeIndex >= 0 ? !keepsBarcode : o.FontType == m_fontListKind);
+        if (newFont) {
             o.FontName = fontText.left(255);
             o.TrueType = 1;
-            if (Fields.FontTypeIndex == 0)
+            if (Fields.FontTypeIndex == 0 || (Fields.FontTypeIndex < 0 && m_fontListKind == 0))
                 o.TrueType = 0;
         }
-        if (o.FontType < FontKind::Barcode && Fields.FontTypeIndex == FontKind::Barcode) {
+        if (newFontType && o.FontType < FontKind::Barcode && Fields.FontTypeIndex == FontKind::Barcode) {
             o.FillColor = 0;
             o.LineColor = 0xFFFFFF;
         }
-        if (o.FontType < FontKind::PdfPage && Fields.FontTypeIndex >= 0)
+        if (newFontType)
             o.FontType = Fields.FontTypeIndex;
-        if (o.FontType == FontKind::Barcode && DefaultObject) {
+        if ((newFontType || newFont) && o.FontType == FontKind::Barcode && DefaultObject) {
             o.TrueType = DefaultObject->TrueType;
             o.FontName = DefaultObject->FontName;
         }
-        std::uint8_t style = 0;
-        if (Fields.Bold)
-            style |= 1;
-        if (Fields.Underline)
-            style |= 4;
-        if (Fields.Italic)
-            style |= 2;
-        if (Fields.StrikeOut)
-            style = 8;
-        o.FontStyle = style;
-        if (o.FontType == FontKind::Barcode && stretchAlways)
-            PanelFlags |= PanelFlag::StretchX | PanelFlag::StretchY;
-        PanelFlags &= ~(PanelFlag::Raised | PanelFlag::Lowered);
-        if (Fields.Upper)
-            PanelFlags |= PanelFlag::Raised;
-        else if (Fields.Lower)
-            PanelFlags |= PanelFlag::Lowered;
-        if (PanelFlags != 0) {
+        if (styleTyped)
+            o.FontStyle = style;
+        // The flags: the panel's when the user changed them, else each
+        // object's own with the raised or lowered state typed. A header
+        // keeps its kind (fixed or variable text) whatever the panel holds.
+        std::uint32_t bits = o.TextFlags.Bits;
+        if (panelTyped && panel != 0) {
             if (IsHeader(o)) {
-                o.TextFlags.Bits = PanelFlags;
+                bits = (panel & ~Kind12) | (o.TextFlags.Bits & Kind12);
             } else {
                 const std::uint32_t own = o.TextFlags.Bits;
-                std::uint32_t bits = PanelFlags;
+                bits = panel;
                 if ((own & PanelFlag::Raised) && !(lastHeaderFlags & PanelFlag::Raised))
                     bits |= PanelFlag::Raised;
                 else if ((own & PanelFlag::Lowered) && !(lastHeaderFlags & PanelFlag::Lowered))
                     bits |= PanelFlag::Lowered;
-                o.TextFlags.Bits = bits;
             }
+        } else if (!IsHeader(o) && lastHeaderApplied != 0) {
+            // A text's letters follow its header, as they do the panel.
+            const std::uint32_t own = o.TextFlags.Bits;
+            bits = lastHeaderApplied;
+            if ((own & PanelFlag::Raised) && !(lastHeaderFlags & PanelFlag::Raised))
+                bits |= PanelFlag::Raised;
+            else if ((own & PanelFlag::Lowered) && !(lastHeaderFlags & PanelFlag::Lowered))
+                bits |= PanelFlag::Lowered;
+        } else if (raisedTyped) {
+            bits = (bits & ~RaisedBits) | raised;
         }
-        if (fontHeight) {
+        if (o.FontType == FontKind::Barcode && stretchAlways)
+            bits |= StretchBits;
+        o.TextFlags.Bits = bits;
+        if (IsHeader(o))
+            lastHeaderApplied = bits;
+        if (fontHeight && typed(F::FontHeight)) {
             if (Has(o.TextFlags.Bits, PanelFlag::FittedY) && o.Radius == 0) {
                 if (o.LineCount() == 0)
                     o.Height = RoundToInt32(*fontHeight * u);
@@ -777,10 +858,15 @@ void TObjectPropertiesModel::ApplyFields()
                 o.Size = RoundToInt32(*fontHeight * u);
             }
         }
-        if (fillLines)
+        if (fillLines && typed(F::AnzLinien))
             o.NumLines = RoundToInt32(*fillLines);
         o.ClearPoints();
+        if (const std::int32_t text = textOf(o); text != 0 && groups.IsNested(text) && layoutValues(o) != before)
+            relaidNested.insert(text);
     }
+    // What the panel applied it shows for the next apply.
+    if (panelTyped && panel != 0)
+        PanelFlags = panel;
 
     // Pass 2: geometry.
     for (int i = 1; i < count; ++i) {
@@ -887,6 +973,24 @@ void TObjectPropertiesModel::ApplyFields()
                 FitFrameToLetters(*job, o.Group);
             else
                 RecalcHeaderGeometry(*job, o);
+        }
+        if (o.Marked && IsFixedTextHeaderObject(o) && o.FontType < FontKind::PdfPage && o.Group != 0
+            && relaidNested.contains(o.Group) && NestedGroup(*job, o.Group)) {
+            // A grouped text is laid out as one standing alone; the box of
+            // the group holding it is rebuilt from its letters' new frames.
+            if (nestedFollowers.contains(o.Group))
+                FitFrameToLetters(*job, o.Group);
+            else
+                RecalcHeaderGeometry(*job, o);
+            for (int k = 1; k < job->Count(); ++k) {
+                TBMObject &c = job->Items(k);
+                if (IsLetterInGroup(c) && c.Links.front().LinkGroup == o.Group) {
+                    c.UXL = std::min(c.XL, c.XR);
+                    c.UXR = std::max(c.XL, c.XR);
+                    c.UYL = std::min(c.YL, c.YR);
+                    c.UYR = std::max(c.YL, c.YR);
+                }
+            }
         }
         if (o.FontType == FontKind::PdfPage && Hooks.ApplyPDFPageSize)
             Hooks.ApplyPDFPageSize(o);
@@ -1231,6 +1335,7 @@ void TObjectPropertiesModel::FontTypeChanged()
     case 1:
         Fields.FontItems = Fields.FontTypeIndex == 0 ? m_engravingFonts : ScreenFonts();
         Fields.FontIndex = Fields.FontItems.isEmpty() ? -1 : 0;
+        m_fontListKind = Fields.FontTypeIndex;
         Fields.FontBoxVisible = true;
         Fields.BarcodeButtonVisible = false;
         break;

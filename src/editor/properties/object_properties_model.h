@@ -8,7 +8,8 @@
 // Lengths are shown in the job's display unit (model units / UnitFactor,
 // LengthFormat), angles in degrees (tenths / 10), spacings in percent.
 // An empty field means "not common" when loaded and "leave as it is" when
-// applied.
+// applied; so does a field, font type, style or flag set still showing what
+// the load from a selection showed.
 //
 // The window (object_properties_window.h) binds its controls to Fields:
 // it writes every user edit into Fields and calls the handler named after
@@ -283,6 +284,26 @@ private:
     void SendToolbar(const TFontToolbarUpdate &update);
     void SyncProportional(bool width);
     void RebuildPlainGroupBounds();
+    std::uint8_t StyleOfButtons() const;
+    void RememberShown(bool selection);
+
+    // What the last load showed for a selection: a field still showing it
+    // asks for no change, so a value a mixed selection leaves in a field
+    // (a font type, text flags, a style) reaches no object it is not
+    // common to.
+    struct TShown {
+        bool Selection = false;
+        int FontTypeIndex = -1;
+        QString FontText;
+        std::uint32_t Flags = 0;
+        std::uint8_t Style = 0;
+        bool Upper = false;
+        bool Lower = false;
+        QString Text[int(PropertyField::Count)];
+    };
+    TShown m_shown;
+    // The font kind of the font box's list: 0 engraving fonts, 1 TrueType.
+    int m_fontListKind = 0;
 
     QStringList m_engravingFonts;
     mutable QStringList m_screenFonts;

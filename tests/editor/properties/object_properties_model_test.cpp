@@ -12,6 +12,7 @@
 #include "model/program_state.h"
 #include "platform/message_texts.h"
 #include "render/text_group_layout.h"
+#include "render/barcode_objects.h"
 #include "support/scripted_notifier.h"
 #include "editor/text_test_font.h"
 
@@ -982,8 +983,300 @@ TEST_F(ObjectPropertiesModel, AGroupHeaderIsNoTextAndATextHeightReachesOnlyTheTe
             const TBMObject &o = Job().Items(i);
             if (o.Kind == ObjectKind::Character || (o.Kind == ObjectKind::DataHeader && o.Group == 5))
                 EXPECT_EQ(o.Size, 1000) << "object " << i << ", a letter or its text";
+            else if (c.withText && o.Kind == ObjectKind::DataHeader)
+                continue; // the group's box follows its text's letters, laid out again
             else
                 EXPECT_EQ((TRectL{o.XL, o.YL, o.XR, o.YR}), frames[std::size_t(i - 1)]) << "object " << i;
         }
+        // A group holding the text holds its letters at their new height.
+        if (c.withText) {
+            const TBMObject &group = Job().Items(Job().Count() - 1);
+            for (int i = 1; i < Job().Count(); ++i) {
+                const TBMObject &o = Job().Items(i);
+                if (o.Kind != ObjectKind::Character)
+                    continue;
+                EXPECT_LE(group.XL, std::min(o.XL, o.XR)) << "object " << i;
+                EXPECT_GE(group.XR, std::max(o.XL, o.XR)) << "object " << i;
+                EXPECT_LE(group.YL, std::min(o.YL, o.YR)) << "object " << i;
+                EXPECT_GE(group.YR, std::max(o.YL, o.YR)) << "object " << i;
+            }
+        }
     }
+}
+
+namespace {
+
+// A Code 128 as the text entry makes one with the barcode stretched to its
+// frame: a header of its own group, without letters.
+TBMObject &AddCode128(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b)
+{
+    TBMObject &code = AddRect(l, t, r, b, Job().NextFreeGroup());
+    code.Kind = ObjectKind::DataHeader;
+    code.FontType = FontKind::Barcode;
+    code.TextFlags.Bits = PanelFlag::FixedText | PanelFlag::StretchX | PanelFlag::StretchY | PanelFlag::CentreX;
+    code.Symbology = 11; // Code 128
+    code.AddLine(QStringLiteral("LX-4711"));
+    code.BarcodeData = QStringLiteral("LX-4711");
+    code.ModuleSize = 20;
+    code.BarColor = 0;
+    code.BarBackColor = 0xFFFFFF;
+    return code;
+}
+
+// A variable text bound to the column "Name", without letters.
+TBMObject &AddNameField(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b)
+{
+    TBMObject &name = AddRect(l, t, r, b, Job().NextFreeGroup());
+    name.Kind = ObjectKind::DataHeader;
+    name.TextFlags.Bits = PanelFlag::VariableText | PanelFlag::CentreX;
+    name.Name = QStringLiteral("Name");
+    name.FontName = QString::fromLatin1(TestFontName);
+    name.TrueType = 1;
+    name.FontType = FontKind::TrueType;
+    name.Size = 500;
+    name.AddLine(QStringLiteral("Name"));
+    return name;
+}
+
+// A straight text of the test font; TrueType when asked.
+TBMObject &AddWord(std::int32_t group, std::int32_t x, std::int32_t y, const QString &word, bool trueType = false)
+{
+    TextSpec spec;
+    spec.Group = group;
+    spec.Lines = {word};
+    spec.Left = x;
+    spec.Top = y;
+    spec.TrueType = trueType ? 1 : 0;
+    TBMObject &text = AddText(spec);
+    RecalcGroupGeometry(Job(), group);
+    return text;
+}
+
+bool HasBars(const TBMObject &code)
+{
+    TBMObject copy = code;
+    BarcodeForm().BarcodeObject = &copy;
+    const bool encoded = BarcodeForm().EncodeObject() == 0 && copy.Points.size() > 20;
+    BarcodeForm().BarcodeObject = nullptr;
+    return encoded;
+}
+
+} // namespace
+
+// Apply in the object properties on a selection of texts, barcodes, a
+// variable text and shapes, grouped or not, with nothing changed or one
+// field typed: every object keeps what it is, its font type and its kind
+// flags; the barcode keeps its flags and its bars, the variable text its
+// column. The font type the box showed for a single text before is no
+// value of the mixed selection.
+TEST_F(ObjectPropertiesModel, ApplyOnAMixedSelectionKeepsWhatEachObjectIs)
+{
+    auto font = InstallTestFont();
+    enum Content { TextAndCode, CodeAndRect, FourObjects, TwoTextsCodeAndName };
+    struct Selection {
+        const char *what;
+        Content content;
+        bool grouped;
+    };
+    const Selection selections[] = {
+        {"a fixed text and a Code 128, grouped", TextAndCode, true},
+        {"a Code 128 and a rectangle, grouped", CodeAndRect, true},
+        {"rectangle, fixed text, Code 128 and variable text, grouped", FourObjects, true},
+        {"engraving text, TrueType text, barcode and variable text", TwoTextsCodeAndName, false},
+        {"engraving text, TrueType text, barcode and variable text, grouped", TwoTextsCodeAndName, true},
+    };
+    struct Edit {
+        const char *what;
+        std::function<void(TObjectPropertiesModel &)> type;
+    };
+    const Edit edits[] = {
+        {"nothing changed", [](TObjectPropertiesModel &) {}},
+        {"50 %",
+         [](TObjectPropertiesModel &m) {
+             m.Fields.Proportional = true;
+             m.Fields[F::BreiteProzent] = QStringLiteral("50");
+             m.PercentChanged(true);
+         }},
+        {"rotation 30", [](TObjectPropertiesModel &m) { m.Fields[F::Drehwinkel] = QStringLiteral("30"); }},
+        {"text height 10", [](TObjectPropertiesModel &m) { m.Fields[F::FontHeight] = QStringLiteral("10"); }},
+        {"X -3 relative",
+         [](TObjectPropertiesModel &m) {
+             m.Fields.Relative = true;
+             m.Fields[F::PosX] = QStringLiteral("-3");
+         }},
+    };
+    for (const Selection &s : selections) {
+        for (const Edit &e : edits) {
+            SCOPED_TRACE(std::string(s.what) + ", " + e.what);
+            NewEditor();
+            Job().UnitFactor = 100;
+            model.Fields.Relative = false;
+            model.Fields.Proportional = false;
+            TBMObject *lastSingleText = nullptr;
+            if (s.content == CodeAndRect || s.content == FourObjects)
+                AddRect(1000, 6000, 5000, 8000);
+            if (s.content == TextAndCode || s.content == FourObjects)
+                lastSingleText = &AddWord(Job().NextFreeGroup(), 1000, 1000, QStringLiteral("ABC"));
+            if (s.content == TwoTextsCodeAndName) {
+                AddWord(Job().NextFreeGroup(), 1000, 1000, QStringLiteral("ABC"));
+                lastSingleText = &AddWord(Job().NextFreeGroup(), 1000, 3000, QStringLiteral("CAB"), true);
+            }
+            AddCode128(8000, 1000, 16000, 3000);
+            if (s.content == FourObjects || s.content == TwoTextsCodeAndName)
+                AddNameField(8000, 5000, 16000, 6000);
+            for (int i = 1; i < Job().Count(); ++i) {
+                TBMObject &o = Job().Items(i);
+                o.UXL = o.XL, o.UYL = o.YL, o.UXR = o.XR, o.UYR = o.YR;
+            }
+            // The window showed a single text last.
+            if (lastSingleText) {
+                ObjectSelection->MarkGroup(lastSingleText->Group);
+                Load();
+                ObjectSelection->UnmarkAll();
+            }
+            struct Was {
+                std::uint8_t kind;
+                std::int32_t fontType;
+                std::uint32_t flags;
+                QString name;
+            };
+            std::vector<Was> was;
+            for (int i = 1; i < Job().Count(); ++i) {
+                const TBMObject &o = Job().Items(i);
+                was.push_back({o.Kind, o.FontType, o.TextFlags.Bits, o.Name});
+            }
+            for (int i = 1; i < Job().Count(); ++i)
+                Job().Items(i).Marked = 1;
+            if (s.grouped) {
+                ObjectSelection->GroupMarked(Job().NextFreeGroup(), 1);
+                ObjectSelection->UnmarkAll();
+                ObjectSelection->MarkGroup(Job().Items(Job().Count() - 1).Group);
+            }
+            ObjectSelection->RecalcBoundsFromFrames();
+            Load();
+            e.type(model);
+            ASSERT_TRUE(model.GenerateButtonClick());
+
+            for (std::size_t k = 0; k < was.size(); ++k) {
+                const TBMObject &o = Job().Items(int(k) + 1);
+                SCOPED_TRACE("object " + std::to_string(k + 1));
+                EXPECT_EQ(o.Kind, was[k].kind);
+                EXPECT_EQ(o.FontType, was[k].fontType);
+                EXPECT_EQ(o.Name, was[k].name);
+                if (o.Kind != ObjectKind::DataHeader)
+                    continue;
+                EXPECT_EQ(o.TextFlags.Bits & (PanelFlag::VariableText | PanelFlag::FixedText),
+                          was[k].flags & (PanelFlag::VariableText | PanelFlag::FixedText));
+                if (o.FontType == FontKind::Barcode) {
+                    EXPECT_EQ(o.TextFlags.Bits, was[k].flags) << "the barcode's own flags";
+                    EXPECT_TRUE(HasBars(o)) << "the barcode has its bars";
+                }
+            }
+        }
+    }
+}
+
+// A text in a group of a rectangle given a new text height: its letters
+// are laid out again at that height, side by side as those of the same
+// text alone, and the group's box holds them.
+TEST_F(ObjectPropertiesModel, AGroupedTextIsLaidOutAgainAtItsNewHeight)
+{
+    auto font = InstallTestFont();
+    const auto layOut = [this](bool grouped) {
+        NewEditor();
+        Job().UnitFactor = 100;
+        TBMObject &text = AddWord(5, 2000, 2000, QStringLiteral("ABCAB"));
+        // 5 mm high, to become 10.
+        for (int i = 1; i < Job().Count(); ++i)
+            Job().Items(i).Size = 500;
+        FitFrameToLetters(Job(), 5);
+        if (grouped) {
+            AddRect(2000, 6000, 9000, 7000);
+            for (int i = 1; i < Job().Count(); ++i) {
+                TBMObject &o = Job().Items(i);
+                o.UXL = o.XL, o.UYL = o.YL, o.UXR = o.XR, o.UYR = o.YR;
+                o.Marked = 1;
+            }
+            ObjectSelection->GroupMarked(9, 1);
+            ObjectSelection->UnmarkAll();
+            ObjectSelection->MarkGroup(9);
+        } else {
+            ObjectSelection->MarkGroup(5);
+        }
+        ObjectSelection->RecalcBoundsFromFrames();
+        Load();
+        model.Fields[F::FontHeight] = QStringLiteral("10");
+        EXPECT_TRUE(model.GenerateButtonClick());
+        std::vector<TRectL> letters;
+        for (int k = 1; k <= 5; ++k) {
+            const TBMObject *c = nullptr;
+            for (int i = 1; i < Job().Count() && !c; ++i) {
+                const TBMObject &o = Job().Items(i);
+                if (o.Kind == ObjectKind::Character && o.GroupIndex == k)
+                    c = &o;
+            }
+            EXPECT_TRUE(c) << k;
+            if (!c)
+                return letters;
+            EXPECT_EQ(c->Size, 1000) << k;
+            letters.push_back({c->XL, c->YL, c->XR, c->YR});
+        }
+        if (grouped) {
+            const TBMObject &header = Job().Items(Job().Count() - 1);
+            EXPECT_LE(header.XL, letters.front().Left);
+            EXPECT_GE(header.XR, letters.back().Right) << "the group's box holds the letters";
+        }
+        return letters;
+    };
+    const std::vector<TRectL> alone = layOut(false);
+    const std::vector<TRectL> grouped = layOut(true);
+    ASSERT_EQ(alone.size(), 5u);
+    ASSERT_EQ(grouped.size(), 5u);
+    for (std::size_t k = 0; k < alone.size(); ++k) {
+        SCOPED_TRACE("letter " + std::to_string(k + 1));
+        EXPECT_EQ(grouped[k].Right - grouped[k].Left, alone[k].Right - alone[k].Left);
+        EXPECT_EQ(grouped[k].Left - grouped[0].Left, alone[k].Left - alone[0].Left) << "side by side";
+        EXPECT_EQ(grouped[k].Bottom - grouped[k].Top, alone[k].Bottom - alone[k].Top);
+        if (k > 0)
+            EXPECT_GE(grouped[k].Left, grouped[k - 1].Right - 1) << "no letter over another";
+    }
+}
+
+// A text in a group turned on the plate: its letters are laid out again in
+// its turned frame as those of the same text turned alone, not left where
+// the text stood.
+TEST_F(ObjectPropertiesModel, AGroupedTextTurnedOnThePlateTakesItsLettersAlong)
+{
+    auto font = InstallTestFont();
+    const auto turned = [](bool grouped) {
+        NewEditor();
+        Job().UnitFactor = 100;
+        TBMObject &text = AddWord(5, 2000, 2000, QStringLiteral("ABCAB"));
+        if (grouped)
+            AddRect(2000, 6000, 9000, 7000);
+        for (int i = 1; i < Job().Count(); ++i) {
+            TBMObject &o = Job().Items(i);
+            o.UXL = o.XL, o.UYL = o.YL, o.UXR = o.XR, o.UYR = o.YR;
+            o.Marked = 1;
+        }
+        if (grouped) {
+            ObjectSelection->GroupMarked(9, 1);
+            ObjectSelection->UnmarkAll();
+            ObjectSelection->MarkGroup(9);
+        }
+        ObjectSelection->RecalcBoundsFromFrames();
+        TurnMarkedOnPlate(*ObjectSelection, 1800);
+        // Each letter's box from the text's frame corner.
+        std::vector<TRectL> letters;
+        for (int i = 1; i < Job().Count(); ++i) {
+            const TBMObject &c = Job().Items(i);
+            if (c.Kind == ObjectKind::Character)
+                letters.push_back({c.XL - text.XL, c.YL - text.YL, c.XR - text.XL, c.YR - text.YL});
+        }
+        return letters;
+    };
+    const std::vector<TRectL> alone = turned(false);
+    const std::vector<TRectL> grouped = turned(true);
+    ASSERT_EQ(alone.size(), 5u);
+    EXPECT_EQ(grouped, alone);
 }

@@ -44,6 +44,7 @@
 #include "settings/program_option.h"
 #include "settings/user_data.h"
 #include "shell/object_properties_view.h"
+#include "plate_tool_steps.h"
 #include "shell_fixture.h"
 #include "texts/extended_text_editor_dialog.h"
 #include "texts/text_entry_dialog.h"
@@ -777,6 +778,95 @@ TEST_F(FirstObjects, TheScaleWizardDrawsScalesInBothFontKindsAndOneUndoTakesEach
     }
     EXPECT_EQ(CurrentJob->Count(), before);
     UserData->ScaleWizard = true;
+}
+
+} // namespace
+} // namespace lx::test
+
+namespace lx::test {
+namespace {
+
+// A new user's rectangle, fixed text, Code 128 and variable text, all
+// marked, grouped, and Apply in the object properties with nothing
+// changed: every object stays what it is, and the printed page holds the
+// text, the barcode, which scans, and the variable text's value.
+TEST_F(FirstObjects, ApplyOnAGroupOfEveryKindKeepsEachAndPrintsThemAll)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    form->resize(1200, 900);
+    QCoreApplication::processEvents();
+    TObjektSettings *properties = ObjectPropertiesOf(*form);
+    ASSERT_TRUE(properties);
+    properties->show();
+
+    TSurfaceTools &tools = form->Zeichenflaeche()->Tools();
+    tools.ChooseTool(Tool::Rectangle, false);
+    DragOnSurface(tools, lx::test::OnSurface(500, 500), lx::test::OnSurface(4500, 2000));
+    tools.ChooseTool(Tool::Mark, false);
+    TextTool(*form, OnSurface(500, 2500, 4500, 4000), QStringLiteral("Ludex 44"), {});
+    const std::int32_t text = LastHeader()->Group;
+    TextTool(*form, OnSurface(5000, 500, 9500, 4500), QStringLiteral("LUDEX44"), [](TTexteingabe &d) {
+        d.BCButton->click();
+        d.Entry().TemplateObject().Symbology = 11;
+    });
+    ASSERT_EQ(LastHeader()->FontType, FontKind::Barcode);
+    const std::int32_t variable =
+        VariableTextToolOnPlate(*form, QRect(QPoint(5000, 5000), QPoint(9500, 6500)), QStringLiteral("Name"));
+    ASSERT_GT(variable, 0);
+
+    struct Was {
+        TBMObject *object;
+        std::uint8_t kind;
+        std::int32_t fontType;
+        std::uint32_t kindFlags;
+    };
+    std::vector<Was> was;
+    TBMObject *code = nullptr;
+    TBMObject *name = nullptr;
+    TBMObject *words = nullptr;
+    for (int i = 1; i < CurrentJob->Count(); ++i) {
+        TBMObject &o = CurrentJob->Items(i);
+        was.push_back({&o, o.Kind, o.FontType, o.TextFlags.Bits & 0x3u});
+        if (o.Kind != ObjectKind::DataHeader)
+            continue;
+        if (o.FontType == FontKind::Barcode)
+            code = &o;
+        else if (o.Group == variable)
+            name = &o;
+        else if (o.Group == text)
+            words = &o;
+    }
+    ASSERT_TRUE(code && name && words);
+    form->RunCommand(QStringLiteral("SelectAll"));
+    form->RunCommand(QStringLiteral("Group"));
+    ObjectSelection->UnmarkAll();
+    ObjectSelection->MarkGroup(LastHeader()->Group);
+    properties->Refresh(true);
+    properties->GenerateButton->click();
+    for (const Was &w : was) {
+        EXPECT_EQ(w.object->Kind, w.kind);
+        EXPECT_EQ(w.object->FontType, w.fontType);
+        EXPECT_EQ(w.object->TextFlags.Bits & 0x3u, w.kindFlags);
+    }
+
+    const QString shots = QDir(root.path()).filePath(QStringLiteral("shots"));
+    QDir().mkpath(shots);
+    const QImage page = PrintedPage(*form);
+    ASSERT_FALSE(page.isNull());
+    page.save(QDir(shots).filePath(QStringLiteral("group-page.png")));
+    EXPECT_EQ(ScanBarcode(page, shots, QStringLiteral("group-page-barcode")), QStringLiteral("LUDEX44"));
+    EXPECT_GT(Dark(page, OnPage(*words)), 100) << "the text is printed";
+    // The variable text is the group's member now: its value prints in the
+    // place it was made at.
+    const auto px = [](std::int32_t model) { return int(model / 100.0 / 25.4 * dpi); };
+    const TPrinterLayout &l = CurrentJob->PrinterLayout;
+    EXPECT_GT(Dark(page, QRect(QPoint(px(5000 + l.BorderLeft), px(5000 + l.BorderTop)),
+                               QPoint(px(9500 + l.BorderLeft), px(6500 + l.BorderTop)))),
+              100)
+        << "the variable text's value is printed";
+    EXPECT_TRUE(name->TextFlags.Has(0)) << "the variable text stays one";
+    EXPECT_EQ(code->FontType, FontKind::Barcode);
 }
 
 } // namespace

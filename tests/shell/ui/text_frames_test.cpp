@@ -351,6 +351,101 @@ TEST_F(TextFrames, ANewTextsSelectionIsItsLettersBoxAtOnce)
     }
 }
 
+// A text of letters beyond ASCII placed near the plate's left edge, its
+// height typed in the text entry window or in the object properties, and a
+// barcode made at a height: when the window closes the handles stand
+// around the letters (the bars), not around a frame laid before them.
+TEST_F(TextFrames, ANewTextsSelectionFitsItsLettersFromEveryWindow)
+{
+    auto form = FirstStart();
+    ASSERT_TRUE(form);
+    TObjektSettings *properties = ObjectPropertiesOf(*form);
+    ASSERT_TRUE(properties);
+    properties->show();
+    // Positions typed as places on the plate, not as offsets.
+    if (properties->RelativeCheckBox->isChecked())
+        properties->RelativeCheckBox->click();
+    const QString words = QString::fromUtf8("Zo\u00eb Wei\u00df \u0141\u00f3d\u017a \u00c6r\u00f8");
+    const auto expectAround = [](const TRectL &selected, const Box &box, const std::string &what) {
+        ASSERT_FALSE(box.Empty) << what;
+        EXPECT_NEAR(selected.Left, box.Left, Slack) << what << ": " << box;
+        EXPECT_NEAR(selected.Top, box.Top, Slack) << what << ": " << box;
+        EXPECT_NEAR(selected.Right, box.Right, Slack) << what << ": " << box;
+        EXPECT_NEAR(selected.Bottom, box.Bottom, Slack) << what << ": " << box;
+    };
+    const std::int32_t y = PlateMiddle().y();
+
+    // The height typed in the text entry window, in the font offered and
+    // in a TrueType one, with the object properties shown and closed.
+    TBMObject *h = nullptr;
+    for (const bool shown : {true, false}) {
+        properties->setVisible(shown);
+        for (const bool trueType : {false, true}) {
+            const std::string what = std::string("text entry at 10 mm, ") + (trueType ? "TrueType" : "the font offered")
+                                     + (shown ? "" : ", the object properties closed");
+            ClickText(*form, 1000, y, words, QStringLiteral("10"), trueType, {}, !trueType);
+            h = LastHeader();
+            ASSERT_TRUE(h) << what;
+            // Against the letters as drawn, after the paints that follow.
+            const TRectL selected = ObjectSelection->Rect();
+            const std::int32_t group = h->Group;
+            form->RepaintSurface();
+            ASSERT_TRUE(RunQueuedEvents());
+            h = LastHeader();
+            expectAround(selected, CharacterBoxes(group), what);
+            ObjectSelection->UnmarkAll();
+            ObjectSelection->MarkGroup(h->Group);
+            form->RunCommand(QStringLiteral("Delete"));
+        }
+    }
+    properties->show();
+
+    // Made at 5 mm, then 10 typed on the text page of the object properties.
+    ClickText(*form, 1000, y, words, QStringLiteral("5"), false, {}, true);
+    h = LastHeader();
+    ASSERT_TRUE(h);
+    const std::int32_t group = h->Group;
+    ObjectSelection->UnmarkAll();
+    ObjectSelection->MarkGroup(group);
+    properties->Refresh(true);
+    properties->TextButton->click();
+    Type(properties->FontHeightEdit, QStringLiteral("10"));
+    properties->GenerateButton->click();
+    for (const TBMObject *c : Characters(group))
+        EXPECT_EQ(c->Size, 1000);
+    const TRectL applied = ObjectSelection->Rect();
+    form->RepaintSurface();
+    ASSERT_TRUE(RunQueuedEvents());
+    expectAround(applied, CharacterBoxes(group), "object properties, text height 10");
+    ObjectSelection->UnmarkAll();
+    ObjectSelection->MarkGroup(group);
+    form->RunCommand(QStringLiteral("Delete"));
+
+    // A Code 128 made by a click at 8 mm.
+    TSurfaceTools &tools = form->Zeichenflaeche()->Tools();
+    tools.ChooseTool(Tool::FixedText, false);
+    QTimer::singleShot(0, [] {
+        TTexteingabe &dialog = TexteingabeDialog();
+        dialog.BCButton->click();
+        dialog.Entry().TemplateObject().Symbology = 11;
+        dialog.FontSizeEdit->setText(QStringLiteral("8"));
+        dialog.TextEingabeMemo->setPlainText(QStringLiteral("LUDEX44"));
+        dialog.OKButton->click();
+    });
+    const QPoint p(ModelToPixels(1000) + ScreenFactors.OriginX, ModelToPixels(y) + ScreenFactors.OriginY);
+    tools.MouseDown(Qt::LeftButton, {Qt::NoModifier, Qt::LeftButton}, p.x(), p.y());
+    tools.MouseUp(Qt::LeftButton, {Qt::NoModifier, Qt::NoButton}, p.x(), p.y());
+    tools.ChooseTool(Tool::Mark, false);
+    h = LastHeader();
+    ASSERT_TRUE(h);
+    ASSERT_EQ(h->FontType, FontKind::Barcode);
+    const TRectL selected = ObjectSelection->Rect();
+    form->RepaintSurface();
+    ASSERT_TRUE(RunQueuedEvents());
+    h = LastHeader();
+    expectAround(selected, Frame(*h), "a barcode at 8 mm, against its frame once drawn");
+}
+
 // A variable text placed with its tool: the handles stand around the
 // frame its values give it at once, not around the box the click made.
 TEST_F(TextFrames, ANewVariableTextsSelectionIsItsFrameAtOnce)
