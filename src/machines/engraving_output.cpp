@@ -129,7 +129,7 @@ OutputResult OutputEngravingData(int machineIndex)
     if (result == OutputResult::Done) {
         // Skipped start positions are no labels.
         const std::int64_t grown = PrintCounterGrowth(plan, std::int64_t(plan.TotalCopies) * plan.Copies, true);
-        job.PrintedCount = std::int32_t(std::min<std::int64_t>(job.PrintedCount + grown, INT32_MAX));
+        job.MovePrintedCount(std::int32_t(std::min<std::int64_t>(job.PrintedCount + grown, INT32_MAX)));
     }
     return result;
 }

@@ -427,7 +427,7 @@ OutputResult SendJobToLaser(const LaserSendSettings &settings, std::int32_t tota
     if (result == OutputResult::Done) {
         const std::int64_t grown = std::int64_t(std::max(0, SheetMatrix.RecordCount))
                                    * std::max<std::int64_t>(1, job.LaserParameters.Copies);
-        job.PrintedCount = std::int32_t(std::min<std::int64_t>(job.PrintedCount + grown, INT32_MAX));
+        job.MovePrintedCount(std::int32_t(std::min<std::int64_t>(job.PrintedCount + grown, INT32_MAX)));
     }
     return result;
 }

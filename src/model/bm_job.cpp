@@ -379,6 +379,14 @@ void TBMJob::CopyObject(const TBMObject &source, TBMObject &target)
     t.PDFData = pdf;
 }
 
+void TBMJob::MovePrintedCount(std::int32_t value)
+{
+    if (value == PrintedCount)
+        return;
+    PrintedCount = value;
+    Saved = 0;
+}
+
 std::int16_t TBMJob::NextObjectID()
 {
     ObjectIdCounter = std::int16_t(std::uint16_t(ObjectIdCounter) + 1u);

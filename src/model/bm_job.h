@@ -248,6 +248,10 @@ public:
     // callers). Points are appended; lines and quantities replaced only when
     // the source has some. Copying an object onto itself does nothing.
     static void CopyObject(const TBMObject &source, TBMObject &target);
+    // The print counter as an output (or its reset) leaves it. The job holds
+    // it, and the label counters of its next print go on from it: a moved
+    // counter is a change to save, or those labels repeat numbers.
+    void MovePrintedCount(std::int32_t value);
     // ObjectIdCounter + 1 in 16-bit signed arithmetic (32767 is followed by -32768).
     std::int16_t NextObjectID();
     // The smallest group number from 1 up that no object after the plate uses

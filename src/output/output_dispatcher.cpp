@@ -201,7 +201,7 @@ bool ResetPrintCounterOnNewDay()
     if (today == ProgramOptions->ResetPrintCounterLastDate)
         return false;
     ProgramOptions->ResetPrintCounterLastDate = today;
-    CurrentJob->PrintedCount = 0;
+    CurrentJob->MovePrintedCount(0);
     OutputServices().PanelRef().ShowPrintedCount(QStringLiteral("0"));
     try {
         ProgramOptions->Settings().WriteString(QStringLiteral("PROGRAM"), QStringLiteral("RESETPRINTCOUNTERLASTDATE"),
@@ -302,7 +302,7 @@ OutputResult OutputJob(bool showDoneMessage)
         if (ProgramOptions && ProgramOptions->ResetNoOfCopies)
             ProgramOptions->CopyCount = 1;
         if (ProgramOptions && ProgramOptions->ResetPrintCounterOnPrint) {
-            CurrentJob->PrintedCount = 0;
+            CurrentJob->MovePrintedCount(0);
             OutputServices().PanelRef().ShowPrintedCount(QStringLiteral("0"));
         }
     }

@@ -1201,12 +1201,15 @@ OutputResult RunPdfOutput()
         o.UseDegrid = o.UseDegridInPrint;
         state.PdfPrintSide = true;
         const std::int32_t printed = job.PrintedCount;
+        const std::uint8_t saved = job.Saved;
         {
             Keep<bool> scratch(g_contoursOnly, contoursOnly);
             result = OutputPdf();
         }
-        if (contoursOnly)
-            job.PrintedCount = printed; // nothing was printed
+        if (contoursOnly) { // nothing was printed
+            job.PrintedCount = printed;
+            job.Saved = saved;
+        }
         if (result != OutputResult::Done)
             return result;
     }

@@ -27,6 +27,12 @@ PrinterService *gInstalled = nullptr;
 
 bool IsPdfFileName(const QString &name) { return name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive); }
 
+std::function<void(const QString &)> &PdfWorkFolderLookHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
 } // namespace
 
 QStringList WithPdfPrinter(QStringList systemNames)
@@ -221,6 +227,11 @@ QString HeldFileName(int fd, QString *reason)
 
 } // namespace
 
+void SetPdfWorkFolderLookHook(std::function<void(const QString &work)> hook)
+{
+    PdfWorkFolderLookHook() = std::move(hook);
+}
+
 QString PdfPrinterWorkFolder(const QString &folder, uid_t user)
 {
     // One per user: a folder another user's killed print left (theirs to
@@ -297,42 +308,64 @@ bool PdfPrinterDocument::Start(QString *reason)
     if (m_printer.outputFormat() != QPrinter::PdfFormat || m_printer.outputFileName().isEmpty())
         return true;
     m_target = m_printer.outputFileName();
-    m_work = PdfPrinterWorkFolder(QFileInfo(m_target).absolutePath());
+    const QString own = PdfPrinterWorkFolder(QFileInfo(m_target).absolutePath());
     m_workRefused = false;
-    QByteArray work = QFile::encodeName(m_work);
-    struct stat found {};
-    bool wasThere = ::lstat(work.constData(), &found) == 0;
-    if (wasThere && !(S_ISDIR(found.st_mode) && found.st_uid == ::geteuid())) {
-        // Not this user's own folder: another user's (which the sticky bit of
-        // a shared folder keeps this user from removing), or a link, a file
-        // or a pipe. It is left as it is; this print works in a private
-        // folder of its own beside it, which goes with the print.
-        QByteArray fresh = work + "-XXXXXX";
-        if (!::mkdtemp(fresh.data())) {
-            if (reason)
-                *reason = ErrnoReason(QFileInfo(m_target).absolutePath(), errno);
-            m_work.clear();
-            return false;
+    // Another user may put anything under the name between the look at it
+    // and its opening, and take it away again: what the opening finds there
+    // is looked at once more and taken as if it had been there at the look.
+    std::unique_ptr<AtomicFileWriter> file;
+    QByteArray work;
+    bool wasThere = false;
+    for (int attempt = 0;; ++attempt) {
+        m_work = own;
+        work = QFile::encodeName(m_work);
+        struct stat found {};
+        wasThere = ::lstat(work.constData(), &found) == 0;
+        const bool ownFolder = wasThere && S_ISDIR(found.st_mode) && found.st_uid == ::geteuid();
+        if (PdfWorkFolderLookHook())
+            PdfWorkFolderLookHook()(m_work);
+        if (wasThere && !ownFolder) {
+            // Not this user's own folder: another user's (which the sticky bit
+            // of a shared folder keeps this user from removing), or a link, a
+            // file or a pipe. It is left as it is; this print works in a
+            // private folder of its own beside it, which goes with the print.
+            QByteArray fresh = work + "-XXXXXX";
+            if (!::mkdtemp(fresh.data())) {
+                if (reason)
+                    *reason = ErrnoReason(QFileInfo(m_target).absolutePath(), errno);
+                m_work.clear();
+                return false;
+            }
+            m_work = QFile::decodeName(fresh);
+            work = fresh;
+            wasThere = false;
+        } else if (ownFolder) {
+            // What killed prints left in the work folder goes now, whatever
+            // file they were writing: a later run's numbered name is seldom
+            // printed to again. A print under way holds its temporary and
+            // keeps it. Only that small folder is looked at; the PDF folder
+            // itself is left alone.
+            RemoveStaleTemporariesInWorkFolder(m_work, IsPdfFileName);
         }
-        m_work = QFile::decodeName(fresh);
-        work = fresh;
-        wasThere = false;
-    } else {
-        // What killed prints left in the work folder goes now, whatever file
-        // they were writing: a later run's numbered name is seldom printed to
-        // again. A print under way holds its temporary and keeps it. Only that
-        // small folder is looked at; the PDF folder itself is left alone.
-        RemoveStaleTemporariesInWorkFolder(m_work, IsPdfFileName);
-    }
-    // The name was free a moment ago; whatever took it meanwhile is passed
-    // at the commit like a file.
-    auto file = std::make_unique<AtomicFileWriter>(m_target, m_work, true);
-    if (!file->open(reason)) {
+        // The name was free a moment ago; whatever took it meanwhile is
+        // passed at the commit like a file.
+        file = std::make_unique<AtomicFileWriter>(m_target, m_work, true);
+        if (file->open(reason))
+            break;
+        file.reset();
+        const bool privateFolder = m_work != own;
         // Left as it was found: only a folder this print made goes.
         if (!wasThere)
             LeaveWorkFolder();
-        m_workRefused = ::lstat(work.constData(), &found) == 0 && !S_ISDIR(found.st_mode);
-        return false;
+        // Its own folder as it was found failed, or a private one did: that
+        // is the reason. Else something came under the name meanwhile.
+        struct stat now {};
+        const bool ownNow = ::lstat(QFile::encodeName(own).constData(), &now) == 0 && S_ISDIR(now.st_mode)
+                            && now.st_uid == ::geteuid();
+        if (privateFolder || ownNow || attempt == 3) {
+            m_workRefused = ::lstat(work.constData(), &found) == 0 && !S_ISDIR(found.st_mode);
+            return false;
+        }
     }
     QString why;
     const QString name = HeldFileName(file->descriptor(), &why);

@@ -101,6 +101,9 @@ QString FreePdfFileName(const QString &folder, const QString &base,
 // and the user's id), so that users sharing the folder never share it.
 QString PdfPrinterWorkFolder(const QString &folder);
 QString PdfPrinterWorkFolder(const QString &folder, uid_t user);
+// Tests only: called with the work folder's name between the look at what
+// stands under it and its opening, where another user may put anything there.
+void SetPdfWorkFolderLookHook(std::function<void(const QString &work)> hook);
 
 class AtomicFileWriter;
 

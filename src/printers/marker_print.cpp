@@ -653,7 +653,7 @@ void TRolamRun::Cancel()
 void TRolamRun::StepBack()
 {
     if (m_rows.StepBack() && CurrentJob) {
-        CurrentJob->PrintedCount = std::max(0, CurrentJob->PrintedCount - 1);
+        CurrentJob->MovePrintedCount(std::max(0, CurrentJob->PrintedCount - 1));
         OutputServices().PanelRef().ShowPrintedCount(QString::number(CurrentJob->PrintedCount));
     }
     ShowRolamLabelPreview();
@@ -662,7 +662,7 @@ void TRolamRun::StepBack()
 void TRolamRun::StepForward()
 {
     if (m_rows.StepForward() && CurrentJob) {
-        ++CurrentJob->PrintedCount;
+        CurrentJob->MovePrintedCount(CurrentJob->PrintedCount + 1);
         OutputServices().PanelRef().ShowPrintedCount(QString::number(CurrentJob->PrintedCount));
     }
     ShowRolamLabelPreview();

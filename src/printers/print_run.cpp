@@ -518,8 +518,10 @@ public:
         // but none printed twice. A run that sent nothing gives them back.
         auto &rewrites = CounterFieldRewrites();
         if (m_keepCounters) {
+            // The job holds those counters from now on: a change to save.
             for (std::size_t i = m_rewriteMark; i < rewrites.size(); ++i)
-                RewriteCounterFieldInJob(m_job, rewrites[i].first, rewrites[i].second);
+                if (RewriteCounterFieldInJob(m_job, rewrites[i].first, rewrites[i].second) > 0)
+                    m_job.Saved = 0;
         } else if (m_rewriteMark < rewrites.size()) {
             rewrites.resize(m_rewriteMark);
         }
@@ -1059,14 +1061,14 @@ void CountPrintedLabels(TBMJob &job, const TPrintRunInput &input, const TPrintRu
     const std::int32_t before = job.PrintedCount;
     if (options.Reduced || (SheetRunState().PdfPrintSide && !PaintFlags.UsageCalcActive)) {
         const std::int64_t grown = PrintCounterGrowth(plan, labels, complete);
-        job.PrintedCount = std::int32_t(std::min<std::int64_t>(std::int64_t(job.PrintedCount) + grown, INT32_MAX));
+        job.MovePrintedCount(std::int32_t(std::min<std::int64_t>(std::int64_t(job.PrintedCount) + grown, INT32_MAX)));
     }
     // Counter printing ends at the last value it printed, whichever side
     // this document was: the value is the same for every pass of the run.
     if (!input.CounterPrint || !CounterPrintState().Active || PaintFlags.UsageCalcActive)
         return;
     if (complete) {
-        job.PrintedCount = CounterPrintState().LastValue;
+        job.MovePrintedCount(CounterPrintState().LastValue);
         return;
     }
     // The values rise label by label (the first label printed takes the
@@ -1081,7 +1083,7 @@ void CountPrintedLabels(TBMJob &job, const TPrintRunInput &input, const TPrintRu
         if (ok && (!last || v > *last))
             last = v;
     }
-    job.PrintedCount = last ? std::max(before, *last) : before;
+    job.MovePrintedCount(last ? std::max(before, *last) : before);
 }
 
 void SaveAfterPrinting(TBMJob &job)
@@ -1094,10 +1096,8 @@ void SaveAfterPrinting(TBMJob &job)
         SaveBackup(job);
 }
 
-} // namespace
-
-TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, const QString &documentName,
-                            const TPrintRunOptions &options)
+TPrintRunResult PrintSheetsRun(TPrintDevice &device, const TPrintRunInput &input, const QString &documentName,
+                               const TPrintRunOptions &options)
 {
     TPrintRunResult r;
     TBMJob &job = RequireCurrentJob();
@@ -1246,9 +1246,20 @@ TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, c
         ShowError(device.FailureMessage().isEmpty() ? PrinterMissingText() : device.FailureMessage());
         return r;
     }
-    if (options.PrinterRun)
-        SaveAfterPrinting(job);
     r.Result = OutputResult::Done;
+    return r;
+}
+
+} // namespace
+
+TPrintRunResult PrintSheets(TPrintDevice &device, const TPrintRunInput &input, const QString &documentName,
+                            const TPrintRunOptions &options)
+{
+    const TPrintRunResult r = PrintSheetsRun(device, input, documentName, options);
+    // Saved once the run gave back what it changed (the texts' lines, the
+    // list of a selection) and its counters stand in the job.
+    if (r.Result == OutputResult::Done && options.PrinterRun)
+        SaveAfterPrinting(RequireCurrentJob());
     return r;
 }
 

@@ -412,8 +412,8 @@ OutputResult OutputScriptPrinter()
     if (result == OutputResult::Done) {
         guard.Completed();
         // Every label position of the run, the skipped ones included.
-        job.PrintedCount =
-            std::int32_t(std::min<std::int64_t>(std::int64_t(job.PrintedCount) + plan.LastCopyLimit, INT32_MAX));
+        job.MovePrintedCount(
+            std::int32_t(std::min<std::int64_t>(std::int64_t(job.PrintedCount) + plan.LastCopyLimit, INT32_MAX)));
     }
     return result;
 }

@@ -53,6 +53,29 @@ QString FormattedCounterValue(std::int32_t value, std::int32_t digits)
     return digits > text.size() ? text.rightJustified(digits, u'0') : text;
 }
 
+CounterChangeStatus CheckCounterChangeFields(const TGlobalCounterArray &counters, int index,
+                                             const TCounterChange &change)
+{
+    bool ok = false;
+    change.ValueText.trimmed().toInt(&ok);
+    if (!ok)
+        return CounterChangeStatus::ValueNotWhole;
+    const std::int32_t digits = change.DigitsText.trimmed().toInt(&ok);
+    if (!ok || digits < 0 || digits > 10)
+        return CounterChangeStatus::DigitsNotWhole;
+    if (index > 0 && index < GlobalCounterCount) {
+        const QString name = change.Name.trimmed();
+        if (name != counters[std::size_t(index)].Name) {
+            if (!IsValidCounterName(name))
+                return CounterChangeStatus::InvalidName;
+            const int other = FindGlobalCounter(counters, name);
+            if (other >= 0 && other != index)
+                return CounterChangeStatus::NameTaken;
+        }
+    }
+    return CounterChangeStatus::Done;
+}
+
 TCounterChangeResult ApplyCounterChange(TGlobalCounterArray &counters, int index, const TCounterChange &change,
                                         IniFile &settings, const CounterWaitCallback &keepWaiting)
 {
@@ -64,13 +87,11 @@ TCounterChangeResult ApplyCounterChange(TGlobalCounterArray &counters, int index
         return {CounterChangeStatus::NotRead, unread};
     if (unread.isEmpty() && !CheckCounterPassword(old.Password, change.Password))
         return {CounterChangeStatus::WrongPassword, {}};
-    bool ok = false;
-    const std::int32_t value = change.ValueText.trimmed().toInt(&ok);
-    if (!ok)
-        return {CounterChangeStatus::ValueNotWhole, {}};
-    const std::int32_t digits = change.DigitsText.trimmed().toInt(&ok);
-    if (!ok || digits < 0 || digits > 10)
-        return {CounterChangeStatus::DigitsNotWhole, {}};
+    if (const CounterChangeStatus fields = CheckCounterChangeFields(counters, index, change);
+        fields != CounterChangeStatus::Done)
+        return {fields, {}};
+    const std::int32_t value = change.ValueText.trimmed().toInt();
+    const std::int32_t digits = change.DigitsText.trimmed().toInt();
 
     TGlobalCounterValues updated = old;
     updated.StoredValue = value;
@@ -81,15 +102,7 @@ TCounterChangeResult ApplyCounterChange(TGlobalCounterArray &counters, int index
     if (!unread.isEmpty())
         updated.Password = change.Password.isEmpty() ? QString() : HashCounterPassword(change.Password);
     if (index != 0) {
-        const QString name = change.Name.trimmed();
-        if (name != old.Name) {
-            if (!IsValidCounterName(name))
-                return {CounterChangeStatus::InvalidName, {}};
-            const int other = FindGlobalCounter(counters, name);
-            if (other >= 0 && other != index)
-                return {CounterChangeStatus::NameTaken, {}};
-        }
-        updated.Name = name;
+        updated.Name = change.Name.trimmed();
         if (!change.Folder.isEmpty())
             updated.Folder = change.Folder;
     }

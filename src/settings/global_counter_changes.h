@@ -43,6 +43,12 @@ struct TCounterChangeResult {
     QString Error;
 };
 
+// The fields of change as ApplyCounterChange would judge them (value, digit
+// count, name), without the password or the counter's file: Done when all
+// are right, else the first one refused.
+CounterChangeStatus CheckCounterChangeFields(const TGlobalCounterArray &counters, int index,
+                                             const TCounterChange &change);
+
 // Applies change to counter index: its file is written under its lock
 // (waiting while an output holds it); a new name or folder writes the new
 // file first, then the list of names to settings, and removes the old file

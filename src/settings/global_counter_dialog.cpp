@@ -246,6 +246,24 @@ bool TGlobalCounterPropDlg::ChangeProperties()
     change.Name = CounterNameEdit->text();
     change.Folder = CounterDirLabel->text();
     const auto t = [this](int n) { return m_store.GetText(n); };
+    const auto error = [&](const QString &text, QWidget *field) {
+        if (field) {
+            PageControl->setCurrentIndex(1);
+            field->setFocus();
+        }
+        ShowMessage({text, t(39204), MessageIcon::Error, MessageButton::Ok});
+        return false;
+    };
+    // A refused field's message; false for a field that is right.
+    const auto refusedField = [&](CounterChangeStatus status) {
+        switch (status) {
+        case CounterChangeStatus::ValueNotWhole: return error(t(39230).arg(change.ValueText), NewCounterEdit), true;
+        case CounterChangeStatus::DigitsNotWhole: return error(t(39231).arg(change.DigitsText), NewDigitsEdit), true;
+        case CounterChangeStatus::InvalidName: return error(t(39232).arg(change.Name), CounterNameEdit), true;
+        case CounterChangeStatus::NameTaken: return error(t(39233).arg(change.Name.trimmed()), CounterNameEdit), true;
+        default: return false;
+        }
+    };
     if (!m_unread.isEmpty()) {
         // Only a value the user typed replaces a file that did not read,
         // and only once told so.
@@ -255,6 +273,9 @@ bool TGlobalCounterPropDlg::ChangeProperties()
             ShowMessage({t(39236).arg(CounterFileOf(index)), t(39204), MessageIcon::Error, MessageButton::Ok});
             return false;
         }
+        // The warning names what will be written: every field is right by then.
+        if (refusedField(CheckCounterChangeFields(m_options.GlobalCounters, index, change)))
+            return false;
         if (ShowMessage({t(39237).arg(CounterFileOf(index), change.ValueText.trimmed(), change.DigitsText.trimmed()),
                          t(39204), MessageIcon::Warning, MessageButton::Yes | MessageButton::No, MessageButton::No})
             != MessageButton::Yes)
@@ -263,27 +284,18 @@ bool TGlobalCounterPropDlg::ChangeProperties()
     }
     const TCounterChangeResult r = ApplyCounterChange(m_options.GlobalCounters, index, change, m_options.Settings(),
                                                       CounterWaitBox(m_store));
-    const auto error = [&](const QString &text, QWidget *field) {
-        if (field) {
-            PageControl->setCurrentIndex(1);
-            field->setFocus();
-        }
-        ShowMessage({text, t(39204), MessageIcon::Error, MessageButton::Ok});
+    if (refusedField(r.Status))
         return false;
-    };
     switch (r.Status) {
     case CounterChangeStatus::Done: break;
     case CounterChangeStatus::WrongPassword: return error(t(39203), PasswordEdit);
-    case CounterChangeStatus::ValueNotWhole: return error(t(39230).arg(change.ValueText), NewCounterEdit);
-    case CounterChangeStatus::DigitsNotWhole: return error(t(39231).arg(change.DigitsText), NewDigitsEdit);
-    case CounterChangeStatus::InvalidName: return error(t(39232).arg(change.Name), CounterNameEdit);
-    case CounterChangeStatus::NameTaken: return error(t(39233).arg(change.Name.trimmed()), CounterNameEdit);
     case CounterChangeStatus::Cancelled: return false;
     case CounterChangeStatus::NotRead:
         // It stopped reading since it was shown: shown again, it says so.
         ShowGlobalCounter();
         return false;
     case CounterChangeStatus::WriteFailed: return error(t(39234).arg(r.Error), nullptr);
+    default: return false;
     }
     FillList();
     ShowGlobalCounter();

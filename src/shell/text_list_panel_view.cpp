@@ -874,6 +874,9 @@ TImportConvertDlg &TTextListPanel::ImportConvertDialog()
 // variable texts from the new list: its record is shown here.
 void TTextListPanel::AfterTextListImport()
 {
+    // The job keeps its list: a list imported is work to save.
+    if (CurrentJob)
+        CurrentJob->Saved = 0;
     // Every import sets the range to All, as the file import does: a
     // Selection kept from the list before would mark none of the new rows.
     OutputServices().PanelRef().SetRange(PrintRange::All);
@@ -1001,8 +1004,10 @@ void TTextListPanel::TBDeleteAllButtonClick()
         SelectionRowMap().clear();
         if (CurrentJob) {
             if (ProgramOptions && ProgramOptions->ResetPrintCounterOnDelete)
-                CurrentJob->PrintedCount = 0;
+                CurrentJob->MovePrintedCount(0);
             SetTextListTableName(*CurrentJob, QLatin1String(EmptyTableName));
+            // The job keeps its list: an empty one is a change to save.
+            CurrentJob->Saved = 0;
         }
         if (m_grid)
             m_grid->SelectedHeaderColumn = -1;

@@ -21,6 +21,7 @@
 #include "model/sheet_matrix.h"
 #include "output/output_device.h"
 #include "output/output_dispatcher.h"
+#include "files/job_file.h"
 #include "output/output_fixture.h"
 #include "output/sheet_composer.h"
 #include "pdf/pdf_document.h"
@@ -1477,6 +1478,33 @@ TEST_F(PrintSheetsTest, SavesTheJobAfterPrintingWhenAsked)
     EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("Schild.qxf"))));
 }
 
+// Saved on printing once the run gave back what it changed: a Selection's
+// file holds the whole list, not the marked rows the run printed.
+TEST_F(PrintSheetsTest, ASelectionSavedOnPrintingKeepsTheWholeListInTheFile)
+{
+    Rows(5);
+    MarkTextListRow(2);
+    MarkTextListRow(4);
+    TLSaveList() = TextList();
+    CurrentJob->FileName = root.filePath(QStringLiteral("Schild.qxf"));
+    options->SaveJobOnPrinting = true;
+    options->SaveBackup = false;
+    TPrintRunInput in = Input(5);
+    in.Range = PrintRange::Selection;
+    const TPrintRunResult r = PrintSheets(device, in, QString(), OnPrinter());
+    options->SaveJobOnPrinting = false;
+    ASSERT_EQ(r.Result, OutputResult::Done);
+    EXPECT_EQ(Texts().join(QLatin1Char(' ')), QStringLiteral("R2 R4"));
+    EXPECT_EQ(CurrentJob->Saved, 1);
+    TBMJob read;
+    read.FileName = CurrentJob->FileName;
+    ASSERT_TRUE(LoadFromFile(read));
+    EXPECT_EQ(read.PrintedCount, 2);
+    EXPECT_EQ(TLSaveList().RowCount(), 6);
+    EXPECT_EQ(TLSaveList().Cell(1, 3), QStringLiteral("R3"));
+    EXPECT_EQ(TLSaveList().Cell(1, 5), QStringLiteral("R5"));
+}
+
 TEST_F(PrintSheetsTest, TheControlPrintToFileWritesIntoThePrintedFolder)
 {
     FakeQueues queues;
@@ -2004,6 +2032,62 @@ TEST_F(PrinterCountersTest, LabelCountersGoOnFromPrintToPrintWithoutAValueTwice)
         EXPECT_EQ(notifier.boxes().size(), 0u);
     }
     panel.startLabel = QStringLiteral("1");
+}
+
+// A print moves the job's counters (the print counter the label counters go
+// on from, a reset counter's field): the job is changed, so that Open, New
+// and closing ask to save it, else the next print repeats those numbers.
+// Saved on printing, the file holds them and nothing is left to ask.
+TEST_F(PrinterCountersTest, APrintThatMovedTheJobsCountersLeavesItChangedOrSavesIt)
+{
+    struct Case {
+        const char *name;
+        QString field;
+        std::int32_t printed; // the print counter after the print
+    };
+    const Case cases[] = {
+        {"label counter", QStringLiteral("@#CNT4_1_0_1#@"), 3},
+        {"formatted label counter", QStringLiteral("@#FCNT4_4_1_0_1#@"), 3},
+        {"counter of kind 3", QStringLiteral("@#CNT3_1_0_1#@"), 3},
+        {"reset counter", QStringLiteral("@#CNT4_005_:#1#d100:00#31.12.99#001_1#@"), 3},
+        {"no counter", QStringLiteral("plain"), 3},
+    };
+    const QString file = CurrentJob->FileName;
+    for (const bool saveOnPrinting : {false, true})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (saveOnPrinting ? ", saved on printing" : ""));
+            CurrentJob->PrintedCount = 0;
+            Field(c.field);
+            options->SaveJobOnPrinting = false;
+            ASSERT_TRUE(SaveToFile(*CurrentJob, QString()));
+            ASSERT_EQ(CurrentJob->Saved, 1);
+            options->SaveJobOnPrinting = saveOnPrinting;
+            PrintOnce();
+            options->SaveJobOnPrinting = false;
+            EXPECT_EQ(CurrentJob->PrintedCount, c.printed);
+            EXPECT_EQ(CurrentJob->Saved, saveOnPrinting ? 1 : 0);
+            TBMJob read;
+            read.FileName = file;
+            ASSERT_TRUE(LoadFromFile(read));
+            EXPECT_EQ(read.PrintedCount, saveOnPrinting ? c.printed : 0);
+            ASSERT_GE(read.Count(), 2);
+            // The file holds the job's own lines as the print left them (a
+            // reset counter's field with its new value), not a label's text.
+            EXPECT_EQ(read.Items(1).Lines.value(0).toStdString(),
+                      (saveOnPrinting ? CurrentJob->Items(1).Lines.value(0) : c.field).toStdString());
+        }
+    // A print refused before anything went out leaves the job as saved.
+    Field(QStringLiteral("@#CNT4_1_0_1#@"));
+    ASSERT_TRUE(SaveToFile(*CurrentJob, QString()));
+    const std::int32_t before = CurrentJob->PrintedCount;
+    panel.range = PrintRange::Area;
+    panel.startValue = QStringLiteral("5");
+    panel.lastValue = QStringLiteral("9");
+    notifier.clear();
+    EXPECT_NE(OutputJob(false), OutputResult::Done);
+    panel.range = PrintRange::All;
+    EXPECT_EQ(CurrentJob->PrintedCount, before);
+    EXPECT_EQ(CurrentJob->Saved, 1);
 }
 
 // A print that would take the print counter past the largest 32-bit value

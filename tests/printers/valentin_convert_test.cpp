@@ -407,6 +407,7 @@ TEST_F(ValentinTest, CopiesAndStartLabelThroughTheDispatcher)
     options->CopyCount = 2;
     panel.startLabel = QStringLiteral("3");
     CurrentJob->PrintedCount = 7;
+    CurrentJob->Saved = 1;
     // The progress window counts the pages.
     struct Progress : TPrintProgress {
         int maximum = -1, position = 0, closes = 0;
@@ -438,6 +439,7 @@ TEST_F(ValentinTest, CopiesAndStartLabelThroughTheDispatcher)
     EXPECT_EQ(progress.closes, 1);
     EXPECT_EQ(Pages(Arrived()).size(), 12);
     EXPECT_EQ(CurrentJob->PrintedCount, 7 + 12);
+    EXPECT_EQ(CurrentJob->Saved, 0) << "the moved print counter is a change to save";
     EXPECT_EQ(panel.printed, QStringLiteral("19"));
 }
 

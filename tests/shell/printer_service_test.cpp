@@ -517,3 +517,94 @@ TEST(PrinterService, AWorkFolderSwappedForALinkLeadsNoPdfElsewhere)
         EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
     }
 }
+
+// Another user puts an entry under this user's work folder name just after
+// the print looked there and found nothing (or its own folder), and may take
+// it away again: the print goes on in a private folder of its own as if the
+// entry had been there at the look, and the entry stays as it was.
+TEST(PrinterService, AnEntryThatComesUnderTheWorkFolderNameAfterTheLookNeverBlocks)
+{
+    enum class Before { Nothing, OwnFolder };
+    enum class Entry { LinkToAFolder, File, Pipe, LinkThatGoesAgain };
+    for (const Before before : {Before::Nothing, Before::OwnFolder})
+        for (const Entry entry : {Entry::LinkToAFolder, Entry::File, Entry::Pipe, Entry::LinkThatGoesAgain}) {
+            SCOPED_TRACE(testing::Message() << "before " << int(before) << ", entry " << int(entry));
+            QTemporaryDir top;
+            ASSERT_TRUE(top.isValid());
+            const QString folder = top.filePath(QStringLiteral("pdf"));
+            const QString elsewhere = top.filePath(QStringLiteral("elsewhere"));
+            const QString moved = top.filePath(QStringLiteral("moved"));
+            ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(elsewhere));
+            const QString work = PdfPrinterWorkFolder(folder);
+            if (before == Before::OwnFolder)
+                ASSERT_TRUE(QDir().mkdir(work));
+            int looks = 0;
+            SetPdfWorkFolderLookHook([&](const QString &looked) {
+                ++looks;
+                if (looked != work)
+                    return;
+                if (looks == 1) {
+                    if (before == Before::OwnFolder)
+                        QDir().rename(work, moved);
+                    const QByteArray name = QFile::encodeName(work);
+                    if (entry == Entry::File) {
+                        QFile f(work);
+                        if (f.open(QIODevice::WriteOnly))
+                            f.write("theirs");
+                    } else if (entry == Entry::Pipe) {
+                        ::mkfifo(name.constData(), 0600);
+                    } else {
+                        QFile::link(elsewhere, work);
+                    }
+                } else if (looks == 2 && entry == Entry::LinkThatGoesAgain) {
+                    QFile::remove(work);
+                }
+            });
+            const QString target = QDir(folder).filePath(QStringLiteral("Schild.pdf"));
+            QPrinter printer;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(target);
+            QString reason;
+            bool started = false;
+            PdfPrinterDocument::Result result = PdfPrinterDocument::Result::Failed;
+            {
+                PdfPrinterDocument document(printer);
+                started = document.Start(&reason);
+                EXPECT_FALSE(document.WorkFolderRefused());
+                if (started) {
+                    QPainter painter;
+                    if (painter.begin(&printer)) {
+                        painter.drawRect(100, 100, 400, 200);
+                        painter.end();
+                    }
+                    result = document.Commit(&reason);
+                }
+            }
+            SetPdfWorkFolderLookHook(nullptr);
+            EXPECT_TRUE(started) << reason.toStdString();
+            EXPECT_EQ(result, PdfPrinterDocument::Result::Done) << reason.toStdString();
+            QFile placed(target);
+            ASSERT_TRUE(placed.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(placed.readAll().startsWith("%PDF-"));
+            EXPECT_TRUE(Entries(elsewhere).isEmpty()) << "written through the link";
+            struct stat st {};
+            const bool there = ::lstat(QFile::encodeName(work).constData(), &st) == 0;
+            switch (entry) {
+            case Entry::LinkToAFolder: EXPECT_TRUE(there && S_ISLNK(st.st_mode)); break;
+            case Entry::Pipe: EXPECT_TRUE(there && S_ISFIFO(st.st_mode)); break;
+            case Entry::File: {
+                EXPECT_TRUE(there && S_ISREG(st.st_mode));
+                QFile f(work);
+                EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll() == "theirs");
+                break;
+            }
+            case Entry::LinkThatGoesAgain: break;
+            }
+            // Only the entry (and a folder moved aside) stays; the print's
+            // private folder goes with it.
+            QStringList expected{QStringLiteral("Schild.pdf")};
+            if (there)
+                expected.prepend(QFileInfo(work).fileName());
+            EXPECT_EQ(Entries(folder), expected);
+        }
+}

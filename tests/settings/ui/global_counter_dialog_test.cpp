@@ -259,6 +259,67 @@ TEST_F(CounterWindow, ACounterFileThatDidNotReadIsWrittenOnlyWithATypedValueAfte
     EXPECT_NE(notifier.last().text, "Die Änderungen wurden gespeichert.");
 }
 
+// A counter file that did not read: a field that would be refused is named
+// before the warning that the file's content will be replaced, with its own
+// message and nothing else; the warning comes only once every field is right.
+TEST_F(CounterWindow, EveryFieldIsCheckedBeforeTheWarningThatTheUnreadFileIsReplaced)
+{
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("Zähler 3.ini"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)); // empty: does not read
+    }
+    struct Case {
+        const char *name;
+        QString value, digits, counterName;
+        int text; // the message that comes; 0: the warning
+        const char *field;
+    };
+    const Case cases[] = {
+        {"no digits", QStringLiteral("7000"), QString(), QStringLiteral("Zähler 3"), 39231, "NewDigitsEdit"},
+        {"digits no number", QStringLiteral("7000"), QStringLiteral("vier"), QStringLiteral("Zähler 3"), 39231,
+         "NewDigitsEdit"},
+        {"too many digits", QStringLiteral("7000"), QStringLiteral("11"), QStringLiteral("Zähler 3"), 39231,
+         "NewDigitsEdit"},
+        {"value no number", QStringLiteral("7x"), QStringLiteral("4"), QStringLiteral("Zähler 3"), 39230,
+         "NewCounterEdit"},
+        {"name not allowed", QStringLiteral("7000"), QStringLiteral("4"), QStringLiteral("a/b"), 39232,
+         "CounterNameEdit"},
+        {"name of another counter", QStringLiteral("7000"), QStringLiteral("4"), QStringLiteral("Zähler 1"), 39233,
+         "CounterNameEdit"},
+        {"every field right", QStringLiteral("7000"), QStringLiteral("4"), QStringLiteral("Zähler 3"), 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedNotifier notifier;
+        TGlobalCounterPropDlg w(options, nullptr, store);
+        w.show();
+        ASSERT_TRUE(w.CounterLabel->text().startsWith(QStringLiteral("Aktueller Zähler: nicht gelesen")));
+        w.NewCounterEdit->setText(c.value);
+        w.NewDigitsEdit->setText(c.digits);
+        w.CounterNameEdit->setText(c.counterName);
+        const std::size_t before = notifier.count();
+        if (c.text == 0)
+            notifier.answer(MessageButton::No);
+        w.ChangeCounterButton->click();
+        ASSERT_EQ(notifier.count(), before + 1) << "one message, not the warning and then the refusal";
+        if (c.text == 0) {
+            EXPECT_EQ(notifier.last().icon, MessageIcon::Warning);
+            EXPECT_TRUE(notifier.last().text.contains(QStringLiteral("ersetzt"))) << notifier.last().text.toStdString();
+        } else {
+            EXPECT_EQ(notifier.last().icon, MessageIcon::Error);
+            const QString field = c.text == 39232 || c.text == 39233 ? c.counterName.trimmed()
+                                  : c.text == 39230                ? c.value
+                                                                   : c.digits;
+            EXPECT_EQ(notifier.last().text, store.GetText(c.text).arg(field)) << notifier.last().text.toStdString();
+            EXPECT_EQ(w.focusWidget() ? w.focusWidget()->objectName().toStdString() : "",
+                      std::string(c.field));
+        }
+        EXPECT_EQ(QFileInfo(file).size(), 0) << "written";
+        w.close();
+    }
+}
+
 // Pictures of the window in German and English.
 TEST_F(CounterWindow, WindowPictures)
 {

@@ -1065,18 +1065,21 @@ protected:
         single->trigger();
         SurfaceImage(*form);
     }
-    // Quitting closes the window without a question. (File > Exit: the
-    // platform of the tests has no key for quitting.)
-    void QuitAsksNothing()
+    // Quitting asks once whether to save the job, whose print counter the
+    // print moved (the next print's label counters go on from it); No
+    // closes the window. (File > Exit: the platform of the tests has no key
+    // for quitting.)
+    void QuitAsksToSaveThePrintCounter()
     {
         notifier.clear();
+        notifier.answer(MessageButton::No);
         form->Action(QStringLiteral("Beenden2"))->trigger();
-        EXPECT_EQ(notifier.count(), 0u) << Boxes();
+        EXPECT_EQ(Boxes(), MessageText(41).toStdString() + " | ");
         EXPECT_FALSE(form->isVisible());
     }
 };
 
-TEST_F(OpenedVariableText, ShowingPreviewingAndPrintingLeaveItUnchangedAndQuitAsksNothing)
+TEST_F(OpenedVariableText, ShowingAndPreviewingLeaveItUnchangedAndPrintingMovesOnlyItsPrintCounter)
 {
     struct Mode {
         const char *what;
@@ -1091,9 +1094,13 @@ TEST_F(OpenedVariableText, ShowingPreviewingAndPrintingLeaveItUnchangedAndQuitAs
          [&] {
              RemovePdfs();
              notifier.clear();
+             const std::int32_t printed = CurrentJob->PrintedCount;
+             const QStringList lines = CurrentJob->Items(1).Lines;
              form->RunCommand(QStringLiteral("Print"));
              EXPECT_EQ(AllPageTexts().join(u'|').toStdString(), "Anna|Bernd") << Boxes();
              SurfaceImage(*form);
+             EXPECT_EQ(CurrentJob->PrintedCount, printed + 2);
+             EXPECT_EQ(CurrentJob->Items(1).Lines, lines);
          }},
     };
     for (const Mode &m : modes) {
@@ -1101,14 +1108,16 @@ TEST_F(OpenedVariableText, ShowingPreviewingAndPrintingLeaveItUnchangedAndQuitAs
         ASSERT_NO_FATAL_FAILURE(SaveAndOpen(m.button, m.mode));
         for (const auto &[what, step] : steps) {
             step();
-            EXPECT_EQ(CurrentJob->Saved, 1) << what;
+            // The print counter the print moved is the job's: a change to save.
+            EXPECT_EQ(CurrentJob->Saved, std::string(what) == "printed" ? 0 : 1) << what;
         }
     }
-    QuitAsksNothing();
+    QuitAsksToSaveThePrintCounter();
 }
 
 // The user's job is open and shown when an Auto-Job script loads and prints
-// it: nothing of the user's needs keeping, and the job stays unchanged.
+// it: nothing of the user's needs keeping, and the job stays as the script
+// left it, its print counter moved by the print.
 TEST_F(OpenedVariableText, AnAutoJobRunKeepsNoCopyOfItAndLeavesItUnchanged)
 {
     ASSERT_NO_FATAL_FAILURE(SaveAndOpen("LabelprinterButton", OutputMode::Printers));
@@ -1132,10 +1141,10 @@ TEST_F(OpenedVariableText, AnAutoJobRunKeepsNoCopyOfItAndLeavesItUnchanged)
     EXPECT_FALSE(protocol.contains(Text(88402))) << protocol.toStdString();
     EXPECT_TRUE(QDir(QDir(DataDir()).filePath(QStringLiteral("Wiederherstellung"))).isEmpty());
     EXPECT_EQ(CurrentJob->FileName, file);
-    EXPECT_EQ(CurrentJob->Saved, 1);
+    EXPECT_EQ(CurrentJob->Saved, 0);
     SurfaceImage(*form);
-    EXPECT_EQ(CurrentJob->Saved, 1);
-    QuitAsksNothing();
+    EXPECT_EQ(CurrentJob->Saved, 0);
+    QuitAsksToSaveThePrintCounter();
 }
 
 } // namespace
