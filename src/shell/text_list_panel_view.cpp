@@ -875,8 +875,9 @@ TImportConvertDlg &TTextListPanel::ImportConvertDialog()
 void TTextListPanel::AfterTextListImport()
 {
     // Every import sets the range to All, as the file import does: a
-    // Selection kept from the list before would mark none of the new rows.
-    OutputServices().PanelRef().SetRange(PrintRange::All);
+    // Selection or a row range kept from the list before would name rows
+    // of another list.
+    ShowAllRowsOfANewList(OutputServices().PanelRef(), false);
     TextListBackupHeld = false;
     BackupTextList();
     NumberModuleLabels();
