@@ -76,4 +76,14 @@ void ResetOutputServices()
     OutputPaths() = TOutputPaths();
 }
 
+void ShowAllRowsOfANewList(TPrintPanel &panel, bool newJob)
+{
+    panel.SetStartValueText(QStringLiteral("1"));
+    panel.SetLastValueText(QStringLiteral("1"));
+    if (newJob)
+        panel.SetStartLabelText(QStringLiteral("1"));
+    // Last: the refresh it brings shows the totals of the values above.
+    panel.SetRange(PrintRange::All);
+}
+
 } // namespace lx

@@ -89,6 +89,12 @@ public:
     virtual bool RefreshStartLabel() const { return false; }
 };
 
+// A list or a job that came in anew (an import, Open, New) prints all its
+// rows: the range fields start again from 1 (To shows the rows), not at
+// the range chosen for the list before; a new job also starts on its
+// sheet's first label (an opened one has its own in its file).
+void ShowAllRowsOfANewList(TPrintPanel &panel, bool newJob);
+
 // The panel without a window: holds the values, does nothing else.
 class TMemoryPrintPanel : public TPrintPanel {
 public:

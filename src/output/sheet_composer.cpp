@@ -33,6 +33,7 @@
 #include "settings/program_paths.h"
 #include "texts/text_list_model.h"
 #include "texts/variable_fields.h"
+#include "texts/variable_text_fill.h"
 
 namespace lx {
 
@@ -603,7 +604,7 @@ struct Composition {
         copy.Lines = QStringList();
         copy.Quantities = QStringList();
         QString text = m.OwnCanvas ? TextForCopy(source, OutputState().PresentSignNo)
-                                   : TextForCopy(source, i, CopyNumber(i));
+                                   : TextForCopy(source, LinePosition(source, i), CopyNumber(i));
         if (text.contains(QLatin1String("#TC"))) {
             const std::int32_t colour = GetTextColorTag(text);
             copy.FillColor = copy.LineColor = colour;
@@ -796,7 +797,8 @@ struct Composition {
         o->UpdateAnchorPoint();
         TBMObject &copy = *o;
         job.AddObject(std::move(o));
-        if (copy.Kind == ObjectKind::DataHeader && source.TextFlags.Has(0) && CopyCountOfText(source) >= i)
+        if (const std::int32_t at = LinePosition(source, i);
+            copy.Kind == ObjectKind::DataHeader && source.TextFlags.Has(0) && at >= 1 && CopyCountOfText(source) >= at)
             FillVariableText(source, copy, i);
         else
             MovePoints(copy, cell);
@@ -808,6 +810,13 @@ struct Composition {
     // empty positions in front of the start label not counted. The sheet
     // position i still picks the text's line (the first line fills them).
     static std::int32_t CopyNumber(std::int32_t i) { return i - std::max<std::int32_t>(1, g_run.StartLabelNo) + 1; }
+    // The line count a text's line is picked by at sheet position i: a text
+    // filled from the list has a leading line for the empty positions, one
+    // of its own values starts with the first label.
+    static std::int32_t LinePosition(const TBMObject &source, std::int32_t i)
+    {
+        return g_run.StartLabelNo <= 1 || IsFilledFromTextList(source) ? i : CopyNumber(i);
+    }
 
     void CopySources(std::int32_t i, Cell cell)
     {

@@ -75,9 +75,14 @@ TPrintRunPlan PlanPrintRun(const TPrintRunInput &in)
     switch (in.Range) {
     case PrintRange::Pages: {
         const std::int64_t a = in.StartValue, b = std::max(in.StartValue, in.LastValue);
-        total = n * (b - a + 1);
+        std::int64_t last = n * (b - 1) + n;
+        // The last page takes the rows the list holds: positions past them
+        // would print blank labels that take numbers.
+        if (in.PagesEndWithTheList)
+            last = std::min<std::int64_t>(last, in.Rows);
         plan.FirstRow = std::int32_t(n * (a - 1) + 1);
-        plan.LastRow = std::int32_t(n * (b - 1) + n);
+        plan.LastRow = std::int32_t(last);
+        total = std::max<std::int64_t>(0, last - plan.FirstRow + 1);
         break;
     }
     case PrintRange::Area:
@@ -1295,6 +1300,9 @@ std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet)
         in.CounterPrint = true;
         in.CounterTotal = counter.Total;
     }
+    // Counter printing takes its values from the counter, a list without
+    // data prints whole sheets of a fixed design.
+    in.PagesEndWithTheList = !in.CounterPrint && !IsTextListEmpty();
     const TLanguagePropertyDialog &t = LanguagePropertyDialog();
     struct Field {
         QString text;

@@ -42,6 +42,8 @@ struct TPrintRunInput {
     std::int32_t Copies = 1;        // copies of every label
     bool CounterPrint = false;      // counter printing: CounterTotal labels
     std::int32_t CounterTotal = 0;
+    // The list holds data rows: a Pages range ends with its last row.
+    bool PagesEndWithTheList = false;
 };
 
 // The run that follows from it.

@@ -517,7 +517,7 @@ void MarkImportedAsExisting(TBMJob &job)
 
 // A range kept from the job before names rows of another list: the opened
 // job prints all its rows until a range is chosen, as after an import.
-void AllRowsForTheOpenedJob() { OutputServices().PanelRef().SetRange(PrintRange::All); }
+void AllRowsForTheOpenedJob() { ShowAllRowsOfANewList(OutputServices().PanelRef(), false); }
 
 } // namespace
 

@@ -637,7 +637,7 @@ void TForm1::ResetJobToDefaults()
     // A new job prints its plate as it is, not the sheet of the job before,
     // and all rows, not the range of the job before.
     InitialisePrintPage(*CurrentJob, *ProgramOptions);
-    OutputServices().PanelRef().SetRange(PrintRange::All);
+    ShowAllRowsOfANewList(OutputServices().PanelRef(), true);
     // A new job starts with the whole plate in view.
     m_area->FullPage();
     SetToolInUse(0);

@@ -340,7 +340,9 @@ private:
 };
 
 // Places widgets on a page: a label starts a row, its field follows it;
-// buttons of one kind share a row.
+// buttons of one kind share a row. A choice of options wraps after three:
+// in one row the last ones (the output modes' "PDF") stood past the
+// panel's width, reached only by scrolling sideways.
 class PageFiller {
 public:
     explicit PageFiller(QWidget *page) : m_layout(new QVBoxLayout(page)) {}
@@ -348,13 +350,16 @@ public:
     void Add(QWidget *widget, ComponentKind kind)
     {
         const bool field = kind == ComponentKind::Edit || kind == ComponentKind::ComboBox;
-        if (!m_row || (!field && kind != m_lastKind) || kind == ComponentKind::Label) {
+        const bool wrap = kind == ComponentKind::RadioButton && m_inRow >= kOptionsInRow;
+        if (!m_row || (!field && kind != m_lastKind) || kind == ComponentKind::Label || wrap) {
             if (m_row)
                 m_row->addStretch();
             m_row = new QHBoxLayout;
             m_layout->addLayout(m_row);
+            m_inRow = 0;
         }
         m_row->addWidget(widget);
+        ++m_inRow;
         m_lastKind = kind;
     }
 
@@ -371,6 +376,8 @@ private:
     QVBoxLayout *m_layout;
     QHBoxLayout *m_row = nullptr;
     ComponentKind m_lastKind = ComponentKind::Label;
+    int m_inRow = 0;
+    static constexpr int kOptionsInRow = 3;
 };
 
 } // namespace

@@ -878,8 +878,9 @@ void TTextListPanel::AfterTextListImport()
     if (CurrentJob)
         CurrentJob->Saved = 0;
     // Every import sets the range to All, as the file import does: a
-    // Selection kept from the list before would mark none of the new rows.
-    OutputServices().PanelRef().SetRange(PrintRange::All);
+    // Selection or a row range kept from the list before would name rows
+    // of another list.
+    ShowAllRowsOfANewList(OutputServices().PanelRef(), false);
     TextListBackupHeld = false;
     BackupTextList();
     NumberModuleLabels();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <optional>
 
 #include "render/paint_flags.h"
 #include "texts/text_list_model.h"
@@ -143,8 +144,12 @@ void ReduceTextListToMarkedRows()
     std::vector<int> &map = SelectionRowMap();
     map.assign(1, 0);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        for (int c = 0; c < save.ColCount(); ++c)
-            list.SetCell(c, int(i) + 1, GetSaveListCellText(c, rows[i]));
+        for (int c = 0; c < save.ColCount(); ++c) {
+            // A counter each label numbers itself stays a field: expanded
+            // here, every marked label would print the one number of now.
+            const std::optional<QString> fields = c > 0 ? CellCounterFields(save, save.Cell(c, rows[i]), c, rows[i]) : std::nullopt;
+            list.SetCell(c, int(i) + 1, fields ? *fields : GetSaveListCellText(c, rows[i]));
+        }
         map.push_back(rows[i]);
     }
     if (rows.empty()) {

@@ -43,6 +43,11 @@ bool IsVariableTextObject(const TBMObject &object)
     return object.Kind == ObjectKind::DataHeader && (object.TextFlags.Has(0) || object.TextFlags.Has(1));
 }
 
+bool IsFilledFromTextList(const TBMObject &object)
+{
+    return IsVariableTextObject(object) && IsValidColumnList(object.Name, false);
+}
+
 int ResolveColumnReference(const QString &reference)
 {
     if (!reference.contains(QLatin1Char('@'))) {
@@ -245,9 +250,7 @@ void ApplyTextListToJob(TBMJob &job, int first, int last, int emptyLeadingLabels
         TBMObject &o = job.Items(i);
         if (o.FontType == FontKind::PdfPage && o.PDFData.FileNameSource == 2)
             o.Name = QString::number(o.PDFData.FileNameColumn);
-        if (o.Kind != ObjectKind::DataHeader || !(o.TextFlags.Has(0) || o.TextFlags.Has(1)))
-            continue;
-        if (!IsValidColumnList(o.Name, false))
+        if (!IsFilledFromTextList(o))
             continue;
         FillObject(o, first, last, emptyLeadingLabels, reverse);
         o.NeedsRefresh = 1;
@@ -358,7 +361,8 @@ void ExpandVariableTextCopies(TBMJob &job, bool firstLineIsLeading)
         o.SavedLineCount = o.LineCount();
         if (o.Kind != ObjectKind::DataHeader || !o.TextFlags.Has(0))
             continue;
-        const int from = firstLineIsLeading ? 2 : 1;
+        // Only a text filled from the list has the leading line.
+        const int from = firstLineIsLeading && IsFilledFromTextList(o) ? 2 : 1;
         const int to = o.LineCount();
         if (from > to)
             continue;

@@ -32,6 +32,11 @@ void WriteColumnSettings(TBMObject &object, const TColumnSettings &settings);
 
 // A variable text: a data header with variable-text bit 0 or 1.
 bool IsVariableTextObject(const TBMObject &object);
+// A variable text whose lines ApplyTextListToJob builds from the list (a
+// valid column list): a run gives it the empty leading line, so its line
+// is picked by the sheet position. A text of its own values has none and
+// is picked by the label's number.
+bool IsFilledFromTextList(const TBMObject &object);
 
 // A column number, or "@" and a header (a marked header compared without
 // its "*"); 0 when it names no data column of TextList.
@@ -70,7 +75,8 @@ void RemoveColumnFromVariableText(TBMObject *selected, int col);
 
 // Copies for the two-colour marker output: lines repeated (order
 // "1,2,3 1,2,3") or quantities multiplied ("1,1,1 2,2,2") by the copies
-// count; firstLineIsLeading leaves line 1 (the empty leading labels) out.
+// count; firstLineIsLeading leaves line 1 (the empty leading labels) of
+// the texts filled from the list out.
 void ExpandVariableTextCopies(TBMJob &job, bool firstLineIsLeading);
 void RemoveVariableTextCopies(TBMJob &job);
 

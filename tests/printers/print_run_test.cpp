@@ -348,8 +348,9 @@ TEST_F(PrintSheetsTest, CopiesInBothOrdersAndTheLinesComeBack)
 }
 
 // A text bound to a column beside a typed text of its own lines and
-// quantities, skipped labels in front, copies in both orders: every label
-// shows the line it showed before, in the same place.
+// quantities, skipped labels in front, copies in both orders: the bound
+// text shows its row, the typed one the line of the label's number, as
+// printed from the first position.
 TEST_F(PrintSheetsTest, ABoundAndATypedTextKeepTheirLinesOnEveryLabel)
 {
     Rows(7);
@@ -367,11 +368,11 @@ TEST_F(PrintSheetsTest, ABoundAndATypedTextKeepTheirLinesOnEveryLabel)
         const char *labels;
     };
     const Case cases[] = {
-        // The typed text's six copies are used up after label 10.
-        {0, "1:3:R1,Y 1:4:R2,Y 1:5:R3,Y 1:6:R4,Z 1:7:R5,Y 1:8:R6,Y 1:9:R7,Y 1:10:R1,Z "
-            "2:1:R2 2:2:R3 2:3:R4 2:4:R5 2:5:R6 2:6:R7"},
-        {1, "1:3:R1,Y 1:4:R1,Y 1:5:R2,Y 1:6:R2,Y 1:7:R3,Y 1:8:R3,Y 1:9:R4,Z 1:10:R4,Z "
-            "2:1:R5 2:2:R5 2:3:R6 2:4:R6 2:5:R7 2:6:R7"},
+        // The typed text's twelve labels are used up after label 12.
+        {0, "1:3:R1,X 1:4:R2,X 1:5:R3,Y 1:6:R4,Y 1:7:R5,Y 1:8:R6,Z 1:9:R7,X 1:10:R1,X "
+            "2:1:R2,Y 2:2:R3,Y 2:3:R4,Y 2:4:R5,Z 2:5:R6 2:6:R7"},
+        {1, "1:3:R1,X 1:4:R1,X 1:5:R2,X 1:6:R2,X 1:7:R3,Y 1:8:R3,Y 1:9:R4,Y 1:10:R4,Y "
+            "2:1:R5,Y 2:2:R5,Y 2:3:R6,Z 2:4:R6,Z 2:5:R7 2:6:R7"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.order));
@@ -727,12 +728,12 @@ TEST_F(PrintSheetsTest, ARefusedRangeHoldsNoCounterAndRowsPastTheListAreRefused)
         EXPECT_FALSE(QFileInfo::exists(lockFile));
     }
     // The last rows and the last page the list reaches print, numbered on
-    // (a page is a whole sheet).
+    // (the last page holds the rows the list has left).
     struct Good {
         PrintRange range;
         const char *from, *to;
         int labels;
-    } const good[] = {{PrintRange::Area, "23", "25", 3}, {PrintRange::Pages, "3", "3", 10}};
+    } const good[] = {{PrintRange::Area, "23", "25", 3}, {PrintRange::Pages, "3", "3", 5}};
     std::int32_t next = 101;
     for (const Good &g : good) {
         notifier.clear();
@@ -2279,6 +2280,195 @@ TEST_F(PrinterCountersTest, TheMarkersLabelPagesCountOnAndAreWrittenBack)
     EXPECT_EQ(PrintOnce().toStdString(), "501 502 503");
     EXPECT_EQ(StoredCounter().toStdString(), "503");
     EXPECT_EQ(PdfFiles().size(), 3u) << PdfFiles().join(QLatin1Char(' ')).toStdString();
+}
+
+} // namespace
+} // namespace lx::test
+
+namespace lx::test {
+namespace {
+
+// A Selection after an All print: counters typed into the cells give each
+// marked label a fresh number, read through a column assignment or a
+// table-column field; the counter file ends at the last number printed.
+TEST_F(PrinterCountersTest, ASelectionTakesFreshNumbersFromTheCountersInItsCells)
+{
+    struct Case {
+        const char *name;
+        const char *cell;
+        bool columnField;
+        const char *all, *selection;
+        const char *stored; // the counter file after both; "500": untouched
+    };
+    const Case cases[] = {
+        {"global counter, column assignment", "@#GLOBAL#@", false, "501 502 503 504", "505 506", "506"},
+        {"global counter, table-column field", "@#GLOBAL#@", true, "501 502 503 504", "505 506", "506"},
+        {"label counter, column assignment", "@#CNT4_1_0_1#@", false, "1 2 3 4", "5 6", "500"},
+        {"label counter, table-column field", "@#CNT4_1_0_1#@", true, "1 2 3 4", "5 6", "500"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreCounter(500);
+        options->GlobalCounters[0].Loaded = false;
+        CurrentJob->PrintedCount = 0;
+        if (c.columnField) {
+            CurrentJob->Items(1).Name.clear();
+            Field(QStringLiteral("@#TLC2#@"));
+        } else {
+            CurrentJob->Items(1).Name = QStringLiteral("2"); // filled from column 2
+        }
+        std::vector<QStringList> rows;
+        for (int r = 1; r <= 4; ++r)
+            rows.push_back({QString::number(r), QStringLiteral("N%1").arg(r), QLatin1String(c.cell)});
+        FillList(rows);
+        panel.range = PrintRange::All;
+        EXPECT_EQ(PrintOnce().toStdString(), c.all);
+        MarkTextListRow(1);
+        MarkTextListRow(3);
+        panel.range = PrintRange::Selection;
+        EXPECT_EQ(PrintOnce().toStdString(), c.selection);
+        EXPECT_EQ(StoredCounter().toStdString(), c.stored);
+        EXPECT_EQ(CurrentJob->PrintedCount, 6);
+        // The list holds what was typed, the marks kept.
+        EXPECT_FALSE(SelectionViewActive);
+        EXPECT_EQ(TextList().Cell(2, 3), QLatin1String(c.cell));
+        EXPECT_TRUE(IsTextListRowMarked(3));
+        EXPECT_EQ(notifier.boxes().size(), 0u);
+        UnmarkAllTextListRows();
+    }
+    panel.range = PrintRange::All;
+}
+
+// A Pages range that reaches past the list prints, numbers and counts the
+// rows the list holds, as the same rows chosen as a row range do; a page
+// wholly past the list is refused.
+TEST_F(PrinterCountersTest, APagesRangeCountsOnlyTheLabelsTheListHolds)
+{
+    CurrentJob->PrinterLayout.MaterialWidth = 10000; // 2 x 2
+    CurrentJob->PrinterLayout.MaterialLength = 6000;
+    Rows(10);
+    struct Case {
+        const char *name;
+        const char *field;
+        const char *from, *to; // pages
+        const char *rowsFrom, *rowsTo; // the same rows as a row range
+        int copies;
+        int labels; // labels out
+        int grown;  // the counter file's and the print counter's growth
+    };
+    const Case cases[] = {
+        {"global counter, pages 2 to 3", "@#GLOBAL#@", "2", "3", "5", "10", 1, 6, 6},
+        {"global counter, page 3", "@#GLOBAL#@", "3", "3", "9", "10", 1, 2, 2},
+        {"global counter, pages 2 to 3, two copies", "@#GLOBAL#@", "2", "3", "5", "10", 2, 12, 6},
+        {"label counter, pages 2 to 3", "@#CNT4_1_0_1#@", "2", "3", "5", "10", 1, 6, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        options->CopyCount = c.copies;
+        Field(QLatin1String(c.field));
+        QStringList got[2];
+        int fileGrowth[2] = {0, 0}, printedGrowth[2] = {0, 0};
+        for (int pass = 0; pass < 2; ++pass) {
+            StoreCounter(500);
+            options->GlobalCounters[0].Loaded = false;
+            CurrentJob->PrintedCount = 0;
+            panel.range = pass == 0 ? PrintRange::Pages : PrintRange::Area;
+            panel.startValue = QLatin1String(pass == 0 ? c.from : c.rowsFrom);
+            panel.lastValue = QLatin1String(pass == 0 ? c.to : c.rowsTo);
+            const QString texts = PrintOnce();
+            got[pass] = texts.split(u' ', Qt::SkipEmptyParts);
+            fileGrowth[pass] = StoredCounter().toInt() - 500;
+            printedGrowth[pass] = CurrentJob->PrintedCount;
+        }
+        EXPECT_EQ(got[0].size(), c.labels) << got[0].join(u' ').toStdString();
+        EXPECT_EQ(got[0].join(u' ').toStdString(), got[1].join(u' ').toStdString()) << "pages, then rows";
+        EXPECT_EQ(printedGrowth[0], printedGrowth[1]);
+        if (QLatin1String(c.field) == QLatin1String("@#GLOBAL#@")) {
+            EXPECT_EQ(fileGrowth[0], c.grown);
+            EXPECT_EQ(printedGrowth[0], c.labels);
+        } else {
+            EXPECT_EQ(printedGrowth[0], c.grown);
+        }
+        EXPECT_EQ(notifier.boxes().size(), 0u);
+    }
+    // Page 4 holds none of the ten rows.
+    options->CopyCount = 1;
+    panel.range = PrintRange::Pages;
+    panel.startValue = QStringLiteral("3");
+    panel.lastValue = QStringLiteral("4");
+    printed.clear();
+    EXPECT_EQ(OutputJob(false), OutputResult::Cancelled);
+    EXPECT_TRUE(printed.empty());
+    EXPECT_EQ(Boxes(97008), 1);
+    panel.range = PrintRange::All;
+    panel.startValue = panel.lastValue = QStringLiteral("1");
+}
+
+// The plan of a Pages range stops at the last row of the list; without
+// data rows (a fixed design) the pages print whole.
+TEST(PrintRunPlanTest, APagesRangeEndsWithTheList)
+{
+    struct Case {
+        std::int32_t from, to, rows;
+        bool listRows;
+        std::int32_t firstRow, lastRow, total, pages;
+    } const cases[] = {
+        {2, 3, 10, true, 5, 10, 6, 2},
+        {3, 3, 10, true, 9, 10, 2, 1},
+        {1, 2, 10, true, 1, 8, 8, 2},
+        {2, 3, 1, false, 5, 12, 8, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << "-" << c.to << " of " << c.rows);
+        TPrintRunInput in;
+        in.Range = PrintRange::Pages;
+        in.StartValue = c.from;
+        in.LastValue = c.to;
+        in.Rows = c.rows;
+        in.PagesEndWithTheList = c.listRows;
+        in.PerSheet = 4;
+        const TPrintRunPlan p = PlanPrintRun(in);
+        EXPECT_EQ(p.FirstRow, c.firstRow);
+        EXPECT_EQ(p.LastRow, c.lastRow);
+        EXPECT_EQ(p.TotalCopies, c.total);
+        EXPECT_EQ(p.LastCopyLimit, c.total);
+        EXPECT_EQ(p.Pages, c.pages);
+    }
+}
+
+// A variable text of its own values (no column) shows value k on the k-th
+// label printed, whatever position the run starts at; copies of a label
+// share its value, as from the first position.
+TEST_F(PrintSheetsTest, OwnValuesFollowTheLabelFromAnyStartLabel)
+{
+    TBMObject &text = CurrentJob->Items(1);
+    text.Name.clear();
+    text.Lines = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                  QStringLiteral("E")};
+    text.Quantities = QStringList(5, QStringLiteral("1"));
+    const QStringList values = text.Lines;
+    CurrentJob->PrinterLayout.MaterialLength = 12000; // 2 x 4
+    Rows(5);
+    struct Case {
+        int copies;
+        std::uint8_t order;
+        const char *labels;
+    } const cases[] = {
+        {1, 0, "A B C D E"},
+        {2, 1, "A A B B C C D D E E"},
+        {2, 0, "A B C D E A B C D E"},
+    };
+    for (const Case &c : cases)
+        for (const int startLabel : {1, 5}) {
+            SCOPED_TRACE(testing::Message() << c.copies << " copies, order " << int(c.order) << ", start label "
+                                            << startLabel);
+            printed.clear();
+            options->CopyCount = c.copies;
+            options->PrintSortMode = c.order;
+            ASSERT_EQ(PrintSheets(device, Input(5, startLabel), QString()).Result, OutputResult::Done);
+            EXPECT_EQ(Texts().join(u' ').toStdString(), c.labels);
+            EXPECT_EQ(CurrentJob->Items(1).Lines, values);
+        }
 }
 
 } // namespace

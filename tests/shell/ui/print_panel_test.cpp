@@ -523,6 +523,106 @@ TEST_F(PrintPanelEvents, ThePanelFollowsEveryRowCommand)
     }
 }
 
+// An import, Open and New set the range to All: the range fields show the
+// rows of the list in force, not the range chosen before, and the counts
+// follow them; an opened job starts on the label its file keeps, a new one
+// on its sheet's first.
+TEST_F(PrintPanelEvents, TheFieldsAndCountsFollowTheListAfterImportOpenAndNew)
+{
+    const auto listOf = [this](const char *name, int rows) {
+        const QString file = QDir(root.path()).filePath(QLatin1String(name));
+        QByteArray bytes;
+        for (int r = 1; r <= rows; ++r)
+            bytes += "Name " + QByteArray::number(r) + " | " + QByteArray::number(100 + r) + "\r\n";
+        Write(file, bytes);
+        return file;
+    };
+    const QString many = listOf("vierhundert.txt", 400), few = listOf("fuenf.txt", 5);
+    const QString jobFile = QDir(root.path()).filePath(QStringLiteral("bereich.qxf"));
+    const auto import = [this](const QString &file, int rows) {
+        fileDialogs.choose(file);
+        OnModal<TConvertTextDialog>([](TConvertTextDialog *d) {
+            d->UseFirstRowAsColNamesCheckBox->setChecked(false);
+            d->DeleteTextListRadioButton->setChecked(true); // the list replaced
+            d->OKButton->click();
+        });
+        form->RunCommand(QStringLiteral("LoadTextList"));
+        ASSERT_EQ(TextListRecordCount(), rows);
+    };
+    // A row range typed from label 5 of the sheet.
+    const auto chooseRange = [this](const char *button) {
+        Click(button);
+        Type("StartPrintValueEdit", QStringLiteral("17"));
+        Type("LastPrintValueEdit", QStringLiteral("20"));
+        Type("StartWithLabelEdit", QStringLiteral("5"));
+        Settle();
+    };
+    // All rows of the list in force from label startLabel.
+    const auto expectAllRows = [this](int startLabel) {
+        Settle();
+        const long long perSheet = std::max(1, CountPlatesAcross(*CurrentJob) * CountPlatesDown(*CurrentJob));
+        const long long rows = TextListRecordCount();
+        EXPECT_TRUE(Button("PrintAllButton")->isChecked());
+        EXPECT_EQ(Edit("StartPrintValueEdit")->text().toStdString(), "1");
+        EXPECT_EQ(Edit("LastPrintValueEdit")->text().toStdString(), std::to_string(rows));
+        EXPECT_EQ(Edit("StartWithLabelEdit")->text().toStdString(), std::to_string(startLabel));
+        EXPECT_EQ(Label("MaxNoLabel").toStdString(),
+                  Totals(rows, (rows + perSheet - 1) / perSheet, (rows + startLabel - 1 + perSheet - 1) / perSheet)
+                      .toStdString());
+        EXPECT_EQ(ProgramOptions->FirstPrintValue, 1);
+    };
+    {
+        SCOPED_TRACE("an import over a row range");
+        import(many, 400);
+        ASSERT_FALSE(HasFatalFailure());
+        chooseRange("PrintAreaButton");
+        import(few, 5);
+        ASSERT_FALSE(HasFatalFailure());
+        // The same sheet stays in the printer: its start label too.
+        expectAllRows(5);
+    }
+    {
+        SCOPED_TRACE("a job opened over a row range");
+        Type("StartWithLabelEdit", QStringLiteral("2")); // kept in the job file
+        fileDialogs.choose(jobFile);
+        form->Action(QStringLiteral("SaveAsJob"))->trigger();
+        ASSERT_EQ(CurrentJob->FileName, jobFile);
+        import(many, 400);
+        ASSERT_FALSE(HasFatalFailure());
+        chooseRange("PrintAreaButton");
+        CurrentJob->Saved = 1;
+        fileDialogs.choose(jobFile);
+        notifier.answer(MessageButton::No); // the list saved with the job is not loaded
+        form->Action(QStringLiteral("OpenJob"))->trigger();
+        ASSERT_EQ(CurrentJob->FileName, jobFile);
+        EXPECT_EQ(notifier.count(), 1u);
+        notifier.clear();
+        expectAllRows(2);
+    }
+    {
+        SCOPED_TRACE("a new job over a range of sheets");
+        import(many, 400);
+        ASSERT_FALSE(HasFatalFailure());
+        chooseRange("PrintPagesButton");
+        CurrentJob->Saved = 1;
+        ShellHooks.RunStartDialog = [] { return 100; };
+        OnModal<TPlateDialog>([](TPlateDialog *d) { d->OKButton->click(); });
+        // The settings read again may show the material layout after the plate.
+        QTimer layout;
+        layout.setInterval(10);
+        QObject::connect(&layout, &QTimer::timeout, [] {
+            if (auto *d = qobject_cast<TPrinterLayoutDef *>(QApplication::activeModalWidget()))
+                d->OKButton->click();
+        });
+        layout.start();
+        form->RunCommand(QStringLiteral("NewJob"));
+        layout.stop();
+        ShellHooks.RunStartDialog = [] { return 2; };
+        expectAllRows(1);
+    }
+    EXPECT_EQ(notifier.count(), 0u) << (notifier.count() ? notifier.last().text.toStdString() : std::string());
+}
+
 // The panel is refreshed with every repaint of the surface; a field the
 // user is typing in keeps what is typed until it is left.
 TEST_F(PrintPanelEvents, ARefreshLeavesTheFieldBeingTypedIn)
@@ -629,6 +729,59 @@ TEST_P(PrintPanelWidth, TabsAndOutputModesLeaveThePanelsWidth)
 INSTANTIATE_TEST_SUITE_P(WindowSizes, PrintPanelWidth,
                          ::testing::Values(QSize(1024, 700), QSize(1280, 900), QSize(1920, 1050)),
                          [](const auto &info) { return std::to_string(info.param.width()); });
+
+} // namespace
+} // namespace lx::test
+
+namespace lx::test {
+namespace {
+
+// At the width the window opens with, every control of the panel's pages
+// is reached without scrolling sideways: the output-mode buttons wrap
+// within the panel, the PDF button among them, in every language.
+class PrintPanelReach : public LaunchedShellTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(PrintPanelReach, EveryOutputModeButtonIsInViewAtTheOpeningWidth)
+{
+    const bool english = std::string(GetParam()) == "english";
+    OnModal<LanguageDialog>([english](LanguageDialog *d) {
+        (english ? d->BritainButton : d->GermanyButton)->click();
+        d->OKButton->click();
+    });
+    form->ConfigurationDlg().SelectLanguage();
+    form->show();
+    ASSERT_TRUE(RunQueuedEvents());
+    auto *pages = qobject_cast<QWidget *>(form->Component(QStringLiteral("ListPageControl")));
+    auto *tabs = qobject_cast<QTabWidget *>(form->Component(QStringLiteral("PrintOutputControl")));
+    auto *scroller = form->findChild<QScrollArea *>(QStringLiteral("PrintOutputScroller"));
+    ASSERT_TRUE(pages && tabs && scroller);
+    if (!pages->isVisible())
+        form->Action(QStringLiteral("ShowTextListItem"))->trigger();
+    tabs->setCurrentWidget(qobject_cast<QWidget *>(form->Component(QStringLiteral("PrinterLayoutPage"))));
+    ASSERT_TRUE(RunQueuedEvents());
+    if (const QString shots = qEnvironmentVariable("LUDEX_WINDOW_SHOTS"); !shots.isEmpty())
+        form->grab().save(QDir(shots).filePath(QStringLiteral("print_panel_reach_%1.png").arg(GetParam())));
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible()) << "the panel scrolls sideways";
+    const QRect view(scroller->viewport()->mapTo(form.get(), QPoint(0, 0)), scroller->viewport()->size());
+    int seen = 0;
+    for (const char *name : {"LabelprinterButton", "EngraverButton", "LaserButton", "PrintValentinButton",
+                             "MarkerButton", "LudexPDFRadioButton"}) {
+        QAbstractButton *button = Button(name);
+        ASSERT_TRUE(button) << name;
+        if (!button->isVisible())
+            continue;
+        ++seen;
+        const QRect at(button->mapTo(form.get(), QPoint(0, 0)), button->size());
+        EXPECT_TRUE(view.contains(at)) << name << " at " << at.x() << "," << at.y() << " " << at.width() << "x"
+                                       << at.height() << " outside " << view.x() << "," << view.y() << " "
+                                       << view.width() << "x" << view.height();
+    }
+    EXPECT_TRUE(Button("LudexPDFRadioButton")->isVisible());
+    EXPECT_GE(seen, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PrintPanelReach, ::testing::Values("german", "english"),
+                         [](const auto &info) { return std::string(info.param); });
 
 } // namespace
 } // namespace lx::test
