@@ -16,6 +16,17 @@ std::int64_t RangeLength(const TPrintPanelCountInput &in)
     return std::max<std::int64_t>(0, std::int64_t(in.Last) - in.Start + 1);
 }
 
+// The labels of a Pages range: a list's rows end the last page (the print
+// takes no position past them); without rows the design fills whole sheets.
+std::int64_t PagesLabels(const TPrintPanelCountInput &in, std::int64_t perSheet)
+{
+    const std::int64_t whole = RangeLength(in) * perSheet;
+    if (in.Rows < 1 || whole == 0)
+        return whole;
+    const std::int64_t first = (std::int64_t(in.Start) - 1) * perSheet;
+    return std::max<std::int64_t>(0, std::min<std::int64_t>(std::int64_t(in.Last) * perSheet, in.Rows) - first);
+}
+
 } // namespace
 
 std::int64_t CountSheetsToPrint(const TPrintPanelCountInput &in)
@@ -26,7 +37,7 @@ std::int64_t CountSheetsToPrint(const TPrintPanelCountInput &in)
     std::int64_t n = 0;
     switch (in.Range) {
     case PrintRange::All: n = in.Rows; break;
-    case PrintRange::Pages: n = RangeLength(in) * perSheet; break;
+    case PrintRange::Pages: n = PagesLabels(in, perSheet); break;
     case PrintRange::Area: n = RangeLength(in); break;
     case PrintRange::Selection: n = in.MarkedRows; break;
     }
@@ -55,8 +66,8 @@ TPrintPanelCounts CountPrintPanel(const TPrintPanelCountInput &in)
         }
         break;
     case PrintRange::Pages:
-        out.Labels = RangeLength(in) * perSheet * copies;
-        out.Sheets = RangeLength(in) * copies;
+        out.Labels = PagesLabels(in, perSheet) * copies;
+        out.Sheets = CeilDiv(PagesLabels(in, perSheet), perSheet) * copies;
         break;
     case PrintRange::Area:
         out.Labels = RangeLength(in) * copies;

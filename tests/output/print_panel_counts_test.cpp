@@ -41,7 +41,12 @@ TEST(PrintPanelCounts, TotalsAndSheetsOfEachRange)
     const CountCase cases[] = {
         {"all rows, two copies", Input(PrintRange::All, 10, 1, 1, 2, 1), 20, 2, 2, true},
         {"area with a late start label", Input(PrintRange::Area, 10, 5, 9, 1, 10), 5, 1, 2, false},
-        {"whole sheets, two copies", Input(PrintRange::Pages, 10, 1, 2, 2, 1), 48, 4, 4, false},
+        {"whole sheets without rows, two copies", Input(PrintRange::Pages, 0, 1, 2, 2, 1), 48, 4, 4, false},
+        // The list's rows end the last page, as the print takes them.
+        {"pages past the list's rows", Input(PrintRange::Pages, 10, 1, 2, 2, 1), 20, 2, 2, false},
+        {"pages 2 to 3 of 10 rows, 2 x 2", Input(PrintRange::Pages, 10, 2, 3, 1, 1, 2, 2), 6, 2, 2, false},
+        {"page 3 of 10 rows, 2 x 2, two copies", Input(PrintRange::Pages, 10, 3, 3, 2, 1, 2, 2), 4, 2, 1, false},
+        {"a page wholly past the list", Input(PrintRange::Pages, 10, 4, 4, 1, 1, 2, 2), 0, 0, 0, false},
         {"all without rows", Input(PrintRange::All, 0, 1, 1, 2, 1), 0, 0, 0, false},
         {"no label across", Input(PrintRange::All, 10, 1, 1, 2, 1, 0, 4), 0, 0, 0, false},
         {"no label down", Input(PrintRange::Area, 10, 1, 5, 1, 1, 3, 0), 0, 0, 0, false},

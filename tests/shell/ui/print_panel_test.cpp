@@ -79,7 +79,8 @@ TEST_F(PrintPanel, CountsTheLabelsAndSheetsOfEachRange)
     const Case cases[] = {
         {"all rows, two copies", "PrintAllButton", "1", "1", "2", "1", Totals(20, 2, 2), "20"},
         {"rows 5 to 9 from label 10", "PrintAreaButton", "5", "9", "1", "10", Totals(5, 1, 2), "9"},
-        {"sheets 1 to 2, two copies", "PrintPagesButton", "1", "2", "2", "1", Totals(48, 4, 4), "2"},
+        // The 10 rows end the range as they end the print.
+        {"sheets 1 to 2, two copies", "PrintPagesButton", "1", "2", "2", "1", Totals(20, 2, 2), "2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
