@@ -462,8 +462,9 @@ void TPrintPanelView::ConnectControls()
          }},
         {"PrintedEdit", 89406, INT32_MIN, [] { return CurrentJob ? CurrentJob->PrintedCount : 0; },
          [](std::int32_t v) {
+             // The job file keeps the counter: a typed one is a change to save.
              if (CurrentJob)
-                 CurrentJob->PrintedCount = v;
+                 CurrentJob->MovePrintedCount(v);
          }},
         {"StartWithLabelEdit", 97002, 1, [this] { return m_startLabel; }, [this](std::int32_t v) { m_startLabel = v; }},
     };

@@ -107,7 +107,9 @@ TEST_F(PrintPanel, CountsTheLabelsAndSheetsOfEachRange)
 TEST_F(PrintPanel, AnEditThatHoldsNoNumberIsUndoneWithItsName)
 {
     Type("NoOfCopiesEdit", "3");
+    CurrentJob->Saved = 1;
     Type("PrintedEdit", "7");
+    EXPECT_EQ(CurrentJob->Saved, 0) << "a typed print counter is a change the job file keeps";
     Type("StartWithLabelEdit", "4");
     Click("PrintAreaButton");
     Type("StartPrintValueEdit", "2");
