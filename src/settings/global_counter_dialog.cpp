@@ -254,15 +254,16 @@ bool TGlobalCounterPropDlg::ChangeProperties()
         ShowMessage({text, t(39204), MessageIcon::Error, MessageButton::Ok});
         return false;
     };
-    // A refused field's message; false for a field that is right.
+    // Shows a refused field's message and gives true; false for a field that is right.
     const auto refusedField = [&](CounterChangeStatus status) {
         switch (status) {
-        case CounterChangeStatus::ValueNotWhole: return error(t(39230).arg(change.ValueText), NewCounterEdit), true;
-        case CounterChangeStatus::DigitsNotWhole: return error(t(39231).arg(change.DigitsText), NewDigitsEdit), true;
-        case CounterChangeStatus::InvalidName: return error(t(39232).arg(change.Name), CounterNameEdit), true;
-        case CounterChangeStatus::NameTaken: return error(t(39233).arg(change.Name.trimmed()), CounterNameEdit), true;
+        case CounterChangeStatus::ValueNotWhole: error(t(39230).arg(change.ValueText), NewCounterEdit); break;
+        case CounterChangeStatus::DigitsNotWhole: error(t(39231).arg(change.DigitsText), NewDigitsEdit); break;
+        case CounterChangeStatus::InvalidName: error(t(39232).arg(change.Name), CounterNameEdit); break;
+        case CounterChangeStatus::NameTaken: error(t(39233).arg(change.Name.trimmed()), CounterNameEdit); break;
         default: return false;
         }
+        return true;
     };
     if (!m_unread.isEmpty()) {
         // Only a value the user typed replaces a file that did not read,

@@ -147,7 +147,8 @@ void ReduceTextListToMarkedRows()
         for (int c = 0; c < save.ColCount(); ++c) {
             // A counter each label numbers itself stays a field: expanded
             // here, every marked label would print the one number of now.
-            const std::optional<QString> fields = c > 0 ? CellCounterFields(save, save.Cell(c, rows[i]), c, rows[i]) : std::nullopt;
+            const std::optional<QString> fields =
+                c > 0 ? CellCounterFields(save, save.Cell(c, rows[i]), c, rows[i]) : std::nullopt;
             list.SetCell(c, int(i) + 1, fields ? *fields : GetSaveListCellText(c, rows[i]));
         }
         map.push_back(rows[i]);

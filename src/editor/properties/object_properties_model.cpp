@@ -823,25 +823,21 @@ void TObjectPropertiesModel::ApplyFields()
         // object's own with the raised or lowered state typed. A header
         // keeps its kind (fixed or variable text) whatever the panel holds.
         std::uint32_t bits = o.TextFlags.Bits;
+        // A letter takes the given flags and keeps a raise or lowering of
+        // its own that its header does not have.
+        const auto letterBits = [&](std::uint32_t given) {
+            const std::uint32_t own = o.TextFlags.Bits;
+            if ((own & PanelFlag::Raised) && !(lastHeaderFlags & PanelFlag::Raised))
+                return given | PanelFlag::Raised;
+            if ((own & PanelFlag::Lowered) && !(lastHeaderFlags & PanelFlag::Lowered))
+                return given | PanelFlag::Lowered;
+            return given;
+        };
         if (panelTyped && panel != 0) {
-            if (IsHeader(o)) {
-                bits = (panel & ~Kind12) | (o.TextFlags.Bits & Kind12);
-            } else {
-                const std::uint32_t own = o.TextFlags.Bits;
-                bits = panel;
-                if ((own & PanelFlag::Raised) && !(lastHeaderFlags & PanelFlag::Raised))
-                    bits |= PanelFlag::Raised;
-                else if ((own & PanelFlag::Lowered) && !(lastHeaderFlags & PanelFlag::Lowered))
-                    bits |= PanelFlag::Lowered;
-            }
+            bits = IsHeader(o) ? (panel & ~Kind12) | (o.TextFlags.Bits & Kind12) : letterBits(panel);
         } else if (!IsHeader(o) && lastHeaderApplied != 0) {
             // A text's letters follow its header, as they do the panel.
-            const std::uint32_t own = o.TextFlags.Bits;
-            bits = lastHeaderApplied;
-            if ((own & PanelFlag::Raised) && !(lastHeaderFlags & PanelFlag::Raised))
-                bits |= PanelFlag::Raised;
-            else if ((own & PanelFlag::Lowered) && !(lastHeaderFlags & PanelFlag::Lowered))
-                bits |= PanelFlag::Lowered;
+            bits = letterBits(lastHeaderApplied);
         } else if (raisedTyped) {
             bits = (bits & ~RaisedBits) | raised;
         }
