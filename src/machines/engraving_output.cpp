@@ -119,6 +119,7 @@ OutputResult OutputEngravingData(int machineIndex)
     ProgramOptions->CopyCount = plan.Copies;
     if (plan.Copies > 1)
         ExpandVariableTextCopies(job, input->StartLabel > 1);
+    SheetRunState().CopiedLabels = plan.Copies > 1 ? std::max<std::int32_t>(1, plan.TotalCopies) : 0;
     m.RecordCount = plan.TotalCopies;
 
     ProgramOptions->SelectMachine(machineIndex > 0 ? machineIndex : ProgramOptions->MachineDefaultIndex);

@@ -450,6 +450,7 @@ OutputResult OutputLaser()
     const TPrintRunPlan &plan = prepared->Plan;
     TMatrixObj &m = SheetMatrix;
     SheetRunState().StartLabelNo = std::max<std::int32_t>(1, input.StartLabel);
+    SheetRunState().CopiedLabels = 0; // the laser makes the copies
     PaintFlags.VariableFieldsEnabled = true;
     ApplyTextListToJob(job, plan.FirstRow, plan.LastRow, plan.SkippedLabels);
     // The laser makes the copies itself.

@@ -732,7 +732,7 @@ struct Composition {
 
     void CopyVariablePicture(TBMObject &source, std::int32_t i, Cell cell)
     {
-        const QString cellText = TextForCopy(source, CopyNumber(i));
+        const QString cellText = TextForCopy(source, LinePosition(source, i), CopyNumber(i));
         if (cellText.trimmed().isEmpty())
             return; // no picture: the cell stays empty
         auto o = GeneratedCopy(source);
@@ -811,11 +811,22 @@ struct Composition {
     // position i still picks the text's line (the first line fills them).
     static std::int32_t CopyNumber(std::int32_t i) { return i - std::max<std::int32_t>(1, g_run.StartLabelNo) + 1; }
     // The line count a text's line is picked by at sheet position i: a text
-    // filled from the list has a leading line for the empty positions, one
-    // of its own values starts with the first label.
+    // filled from the list has a leading line for the empty positions and
+    // its lines repeated for the copies; one of its own values starts with
+    // the first label and shows on every copy of a label what that label
+    // shows without copies.
     static std::int32_t LinePosition(const TBMObject &source, std::int32_t i)
     {
-        return g_run.StartLabelNo <= 1 || IsFilledFromTextList(source) ? i : CopyNumber(i);
+        if (IsFilledFromTextList(source))
+            return i;
+        const std::int64_t n = CopyNumber(i);
+        const std::int64_t labels = g_run.CopiedLabels;
+        const std::int64_t copies = FieldContext().CopiesCount();
+        if (labels < 1 || copies < 2 || n < 1)
+            return std::int32_t(n);
+        if (FieldContext().CopyOrder() == 1)
+            return std::int32_t((n + copies - 1) / copies);
+        return std::int32_t((n - 1) % labels + 1);
     }
 
     void CopySources(std::int32_t i, Cell cell)

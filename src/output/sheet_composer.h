@@ -51,6 +51,10 @@ TPaintCanvas &SheetTargetCanvas(const TMatrixObj &m);
 // State of the current output that the composer reads.
 struct TSheetRunState {
     std::int32_t StartLabelNo = 1; // first label position to fill on the first sheet
+    // Labels of the run, copies not counted, where the run lays out the
+    // copies of every label (0: it does not): a text of its own values
+    // gives every copy of a label that label's value.
+    std::int32_t CopiedLabels = 0;
     bool PdfPrintSide = false;     // the print side of a print-and-cut PDF run
     bool SingleCardPass = false;   // the PDF output's single-card cut data
     bool CardFrameEnabled = true;  // the PDF output may suppress the card frame

@@ -490,7 +490,8 @@ class RunRestore {
 public:
     explicit RunRestore(TBMJob &job)
         : m_job(job), m_matrix(SheetMatrix), m_screen(ScreenFactors), m_graphic(SheetTargets().GraphicCanvas),
-          m_startLabel(SheetRunState().StartLabelNo), m_fields(PaintFlags.VariableFieldsEnabled),
+          m_startLabel(SheetRunState().StartLabelNo), m_copiedLabels(SheetRunState().CopiedLabels),
+          m_fields(PaintFlags.VariableFieldsEnabled),
           m_lastModuleLabel(OutputState().LastModuleLabel), m_listFirstRow(FieldContext().ListFirstRow),
           m_listLastRow(FieldContext().ListLastRow), m_labelCount(FieldContext().OutputLabelCount)
     {
@@ -536,6 +537,7 @@ public:
         ScreenFactors = m_screen;
         SheetTargets().GraphicCanvas = m_graphic;
         SheetRunState().StartLabelNo = m_startLabel;
+        SheetRunState().CopiedLabels = m_copiedLabels;
         PaintFlags.VariableFieldsEnabled = m_fields;
         PaintFlags.MatrixToGraphicCanvas = false;
         OutputState().LastModuleLabel = m_lastModuleLabel;
@@ -572,6 +574,7 @@ private:
     TScreenFactors m_screen;
     TPaintCanvas *m_graphic;
     std::int32_t m_startLabel;
+    std::int32_t m_copiedLabels;
     bool m_fields;
     bool m_lastModuleLabel;
     std::int32_t m_listFirstRow, m_listLastRow;
@@ -1414,6 +1417,7 @@ void ApplyRunPlanToJob(TBMJob &job, TMatrixObj &m, const TPrintRunPlan &plan, st
         ProgramOptions->CopyCount = plan.Copies;
     if (plan.Copies > 1)
         ExpandVariableTextCopies(job, startLabel > 1);
+    SheetRunState().CopiedLabels = plan.Copies > 1 ? std::max<std::int32_t>(1, plan.TotalCopies) : 0;
     m.RecordCount = plan.TotalCopies;
 }
 

@@ -359,10 +359,11 @@ void ExpandVariableTextCopies(TBMJob &job, bool firstLineIsLeading)
     for (int i = 0; i < job.Count(); ++i) {
         TBMObject &o = job.Items(i);
         o.SavedLineCount = o.LineCount();
-        if (o.Kind != ObjectKind::DataHeader || !o.TextFlags.Has(0))
+        // A text of its own values holds the values of the labels, not of
+        // their copies: the composer gives every copy its label's value.
+        if (o.Kind != ObjectKind::DataHeader || !o.TextFlags.Has(0) || !IsFilledFromTextList(o))
             continue;
-        // Only a text filled from the list has the leading line.
-        const int from = firstLineIsLeading && IsFilledFromTextList(o) ? 2 : 1;
+        const int from = firstLineIsLeading ? 2 : 1;
         const int to = o.LineCount();
         if (from > to)
             continue;

@@ -73,10 +73,11 @@ bool IsTextListColumnMarked(int col);
 void AddColumnToVariableText(TBMObject *selected, int col);
 void RemoveColumnFromVariableText(TBMObject *selected, int col);
 
-// Copies for the two-colour marker output: lines repeated (order
+// Copies of the texts filled from the list: lines repeated (order
 // "1,2,3 1,2,3") or quantities multiplied ("1,1,1 2,2,2") by the copies
-// count; firstLineIsLeading leaves line 1 (the empty leading labels) of
-// the texts filled from the list out.
+// count; firstLineIsLeading leaves line 1 (the empty leading labels) out.
+// A text of its own values keeps its lines: they are the labels' values,
+// which every copy of a label shares (the sheet composer picks them).
 void ExpandVariableTextCopies(TBMJob &job, bool firstLineIsLeading);
 void RemoveVariableTextCopies(TBMJob &job);
 

@@ -368,9 +368,10 @@ TEST_F(PrintSheetsTest, ABoundAndATypedTextKeepTheirLinesOnEveryLabel)
         const char *labels;
     };
     const Case cases[] = {
-        // The typed text's twelve labels are used up after label 12.
-        {0, "1:3:R1,X 1:4:R2,X 1:5:R3,Y 1:6:R4,Y 1:7:R5,Y 1:8:R6,Z 1:9:R7,X 1:10:R1,X "
-            "2:1:R2,Y 2:2:R3,Y 2:3:R4,Y 2:4:R5,Z 2:5:R6 2:6:R7"},
+        // The typed text's six values are on labels 1 to 6; the second
+        // pass through the labels shows them again on the same labels.
+        {0, "1:3:R1,X 1:4:R2,X 1:5:R3,Y 1:6:R4,Y 1:7:R5,Y 1:8:R6,Z 1:9:R7 1:10:R1,X "
+            "2:1:R2,X 2:2:R3,Y 2:3:R4,Y 2:4:R5,Y 2:5:R6,Z 2:6:R7"},
         {1, "1:3:R1,X 1:4:R1,X 1:5:R2,X 1:6:R2,X 1:7:R3,Y 1:8:R3,Y 1:9:R4,Y 1:10:R4,Y "
             "2:1:R5,Y 2:2:R5,Y 2:3:R6,Z 2:4:R6,Z 2:5:R7 2:6:R7"},
     };
@@ -2468,6 +2469,95 @@ TEST_F(PrintSheetsTest, OwnValuesFollowTheLabelFromAnyStartLabel)
             ASSERT_EQ(PrintSheets(device, Input(5, startLabel), QString()).Result, OutputResult::Done);
             EXPECT_EQ(Texts().join(u' ').toStdString(), c.labels);
             EXPECT_EQ(CurrentJob->Items(1).Lines, values);
+        }
+}
+
+} // namespace
+} // namespace lx::test
+
+namespace lx::test {
+namespace {
+
+// A variable text of its own values beside the row's text: every copy of
+// a label shows what that label shows printed once (label k value k, none
+// past the values), in both copy orders, over any range and number of
+// rows and from any start label.
+TEST_F(PrintSheetsTest, OwnValuesShowTheLabelsValueOnEveryCopy)
+{
+    TBMObject &own = CurrentJob->Items(1);
+    own.Name.clear();
+    own.Lines = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                 QStringLiteral("E")};
+    own.Quantities = QStringList(5, QStringLiteral("1"));
+    auto row = std::make_unique<TBMObject>();
+    TBMJob::CopyObject(own, *row);
+    row->Name = QStringLiteral("1"); // the row's text, in the same place
+    row->Group = 2;
+    CurrentJob->AddObject(std::move(row));
+    CurrentJob->PrinterLayout.MaterialLength = 12000; // 2 x 4
+    struct Case {
+        const char *name;
+        int rows;
+        PrintRange range;
+        std::int32_t from, to;
+        std::vector<int> marked;
+        const char *once; // the labels printed once, from the first
+    } const cases[] = {
+        {"all of 10 rows", 10, PrintRange::All, 1, 1, {}, "A R1|B R2|C R3|D R4|E R5|R6|R7|R8|R9|R10"},
+        {"all of 7 rows", 7, PrintRange::All, 1, 1, {}, "A R1|B R2|C R3|D R4|E R5|R6|R7"},
+        {"rows 1 and 3 marked", 10, PrintRange::Selection, 1, 1, {1, 3}, "A R1|B R3"},
+        {"rows 3 to 9", 10, PrintRange::Area, 3, 9, {}, "A R3|B R4|C R5|D R6|E R7|R8|R9"},
+        {"pages 2 to 3 of 10 rows", 10, PrintRange::Pages, 2, 3, {}, "A R9|B R10"},
+    };
+    // The labels as drawn: the texts of one place on one page, joined.
+    const auto labels = [this] {
+        QStringList out;
+        for (std::size_t k = 0; k < printed.size(); ++k) {
+            const Printed &p = printed[k];
+            if (k > 0 && p.page == printed[k - 1].page && p.x == printed[k - 1].x && p.y == printed[k - 1].y)
+                out.last() += u' ' + p.text;
+            else
+                out << p.text;
+        }
+        return out;
+    };
+    for (const Case &c : cases)
+        for (const int startLabel : {1, 5}) {
+            Rows(c.rows);
+            for (int r : c.marked)
+                MarkTextListRow(r);
+            TLSaveList() = TextList();
+            TPrintRunInput in = Input(c.rows, startLabel);
+            in.Range = c.range;
+            in.StartValue = c.from;
+            in.LastValue = c.to;
+            in.PagesEndWithTheList = true;
+            printed.clear();
+            options->CopyCount = 1;
+            in.Copies = 1;
+            ASSERT_EQ(PrintSheets(device, in, QString()).Result, OutputResult::Done) << c.name;
+            const QStringList once = labels();
+            EXPECT_EQ(once.join(u'|').toStdString(), c.once) << c.name << ", start label " << startLabel;
+            for (const std::uint8_t order : {std::uint8_t(0), std::uint8_t(1)}) {
+                SCOPED_TRACE(testing::Message() << c.name << ", copies 3, order " << int(order) << ", start label "
+                                                << startLabel);
+                // Grouped, each label's copies follow each other; else the
+                // labels come again for every copy.
+                QStringList expected;
+                if (order == 1)
+                    for (const QString &label : once)
+                        expected << label << label << label;
+                else
+                    expected << once << once << once;
+                printed.clear();
+                options->CopyCount = in.Copies = 3;
+                options->PrintSortMode = order;
+                ASSERT_EQ(PrintSheets(device, in, QString()).Result, OutputResult::Done);
+                EXPECT_EQ(labels().join(u'|').toStdString(), expected.join(u'|').toStdString());
+                EXPECT_EQ(CurrentJob->Items(1).Lines, (QStringList{"A", "B", "C", "D", "E"}));
+            }
+            for (int r : c.marked)
+                UnmarkTextListRow(r);
         }
 }
 
