@@ -12,6 +12,7 @@
 #include "render/text_measure.h"
 #include "text_test_font.h"
 #include "texts/variable_fields.h"
+#include "texts/variable_text_fill.h"
 
 namespace lx::test {
 namespace {
@@ -595,6 +596,36 @@ TEST_F(SheetComposerTest, AGroupedVariableTextsCopyIsLaidOutAsWhenItStandsAlone)
     header->GroupOption = 1;
     job.AddObject(std::move(header));
     EXPECT_EQ(compose(), alone);
+}
+
+} // namespace
+} // namespace lx::test
+
+namespace lx::test {
+namespace {
+
+// A variable picture whose names come from a list column: from start label
+// 2 on, copy 2 shows row 1's picture and copy 3 row 2's (the empty
+// positions in front take the leading line).
+TEST_F(VariablePictureTest, AListColumnsPicturesStartAtTheStartLabel)
+{
+    TBMObject &pic = AddObject(ObjectKind::DataHeader, 100, 2100, 1);
+    pic.YL = 100;
+    pic.YR = 1100;
+    pic.Height = 1000;
+    pic.VariableGraphic = 1;
+    pic.TextFlags.Include(0);
+    pic.Name = QStringLiteral("2");
+    FillList({{"1", "x", "a.png"}, {"2", "x", "b.bmp"}});
+    ApplyTextListToJob(*CurrentJob, 1, 2, 1);
+    SheetRunState().StartLabelNo = 2;
+    Page(1, 3);
+    BuildPageCopies(SheetMatrix);
+    const auto pictures = CapturedOfKind(ObjectKind::Picture);
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0]->XL, 100 + CellX(1));
+    EXPECT_EQ(pictures[0]->Bitmap.pixelColor(1, 1), QColor(Qt::blue));
+    EXPECT_EQ(pictures[1]->Bitmap.pixelColor(1, 1), QColor(Qt::green));
 }
 
 } // namespace
