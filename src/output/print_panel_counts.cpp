@@ -66,8 +66,9 @@ TPrintPanelCounts CountPrintPanel(const TPrintPanelCountInput &in)
         }
         break;
     case PrintRange::Pages:
+        // The copies fill the sheets the range's labels leave, as the print lays them out.
         out.Labels = PagesLabels(in, perSheet) * copies;
-        out.Sheets = CeilDiv(PagesLabels(in, perSheet), perSheet) * copies;
+        out.Sheets = CeilDiv(out.Labels, perSheet);
         break;
     case PrintRange::Area:
         out.Labels = RangeLength(in) * copies;

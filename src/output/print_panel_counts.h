@@ -29,7 +29,7 @@ struct TPrintPanelCounts {
     std::int64_t Labels = 0;
     std::int64_t Sheets = 0;
     std::int64_t SheetsToPrint = 0;
-    // "Alles" with rows: the last value of the range becomes the label count.
+    // "Alles" with rows: the range shows 1 to the label count.
     bool LastIsLabels = false;
     // "Auswahl": both range values show 1.
     bool RangeIsOne = false;

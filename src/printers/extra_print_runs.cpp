@@ -98,11 +98,25 @@ std::optional<std::vector<TOrderLine>> ParseOrderLines(const QStringList &memo, 
     return lines;
 }
 
-std::int64_t CountOrderLabels(const std::vector<TOrderLine> &lines)
+std::int64_t CountOrderLabels(const std::vector<TOrderLine> &lines, std::int64_t first, std::int64_t last)
 {
+    if (last < first)
+        return 0;
+    // The values where the covering line may change; between two of them
+    // every value takes the same copies.
+    std::vector<std::int64_t> cuts{first, last + 1};
+    for (const TOrderLine &l : lines) {
+        if (l.From > first && l.From <= last)
+            cuts.push_back(l.From);
+        if (l.To >= first && l.To < last)
+            cuts.push_back(l.To + 1);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     std::int64_t n = 0;
-    for (const TOrderLine &l : lines)
-        n += std::int64_t(l.Copies) * std::max<std::int64_t>(0, l.To - l.From + 1);
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i)
+        if (const std::optional<std::int32_t> k = FindOrderLine(lines, cuts[i]))
+            n += (std::int64_t(*k) - 1) * (cuts[i + 1] - cuts[i]);
     return n;
 }
 
@@ -142,39 +156,44 @@ std::optional<TCounterOrderPlan> PlanCounterOrder(std::int32_t printCounter, con
         return std::nullopt;
     }
     plan.Copies = std::int32_t(*copies);
-    const std::int64_t added = CountOrderLabels(plan.Lines);
     plan.First = std::int64_t(printCounter) + 1;
+    // The counter is 32-bit: a count or end beyond it is no number it can reach.
     if (input.UpToValue) {
         const std::optional<std::int64_t> upTo = WholeNumber(input.UpToText);
-        if (!upTo) {
+        if (!upTo || *upTo > INT32_MAX) {
             FieldIsNoNumber(89702);
             return std::nullopt;
         }
         plan.Last = *upTo;
-        plan.Total = plan.Copies * (added + plan.Last - plan.First + 1);
     } else {
         const std::optional<std::int64_t> count = WholeNumber(input.CountText);
-        if (!count) {
+        if (!count || *count > INT32_MAX || *count < INT32_MIN) {
             FieldIsNoNumber(89701);
             return std::nullopt;
         }
-        plan.Total = (*count + added) * plan.Copies;
-        plan.Last = plan.First + plan.Total;
+        plan.Last = plan.First + *count - 1;
     }
+    // The lines name values of the run; one outside it is refused before
+    // anything is counted.
     const QString outside = CheckOrderRanges(plan.Lines, plan.First, plan.Last);
     if (!outside.isEmpty()) {
         ShowError(outside, Text(45056));
         return std::nullopt;
     }
-    if (plan.Total < 1) {
+    // Each value of the run is one label; a line gives the values it covers
+    // its copies in place of that one.
+    const std::int64_t values = std::max<std::int64_t>(0, plan.Last - plan.First + 1);
+    const std::int64_t labels = values + CountOrderLabels(plan.Lines, plan.First, plan.Last);
+    if (labels < 1) {
         ShowError(Text(99370).arg(printCounter), Text(45050));
         return std::nullopt;
     }
     // The print counter is 32-bit; more labels than it can count are refused.
-    if (plan.Total > INT32_MAX || plan.First + plan.Total > INT32_MAX) {
+    if (labels > INT32_MAX / plan.Copies || plan.Last > INT32_MAX) {
         FieldIsNoNumber(input.UpToValue ? 89702 : 89701);
         return std::nullopt;
     }
+    plan.Total = plan.Copies * labels;
     return plan;
 }
 

@@ -32,8 +32,10 @@ struct TOrderLine {
 // when a line lacks a number before its "-", between "-" and ";" or before
 // its ";".
 std::optional<std::vector<TOrderLine>> ParseOrderLines(const QStringList &memo, QString *badLine = nullptr);
-// The labels the lines add: copies x values covered ("#" adds none).
-std::int64_t CountOrderLabels(const std::vector<TOrderLine> &lines);
+// The labels the lines add to the values first..last, each of which is
+// one label already: copies - 1 for every value a line covers (the first
+// line covering it counts; "#" takes its one label away).
+std::int64_t CountOrderLabels(const std::vector<TOrderLine> &lines, std::int64_t first, std::int64_t last);
 // The copies of the first line covering v; none when no line covers it.
 std::optional<std::int32_t> FindOrderLine(const std::vector<TOrderLine> &lines, std::int64_t v);
 // The refusal of lines reaching below first or beyond last; empty when
@@ -49,8 +51,8 @@ struct TCounterOrderInput {
     QStringList OrderLines; // PrintDocWithOrderMemo
 };
 struct TCounterOrderPlan {
-    std::int64_t First = 0; // the first counter value printed
-    std::int64_t Last = 0;  // the highest value the order lines may name
+    std::int64_t First = 0; // the first counter value of the run
+    std::int64_t Last = 0;  // its last: the order lines name values between them
     std::int64_t Total = 0; // labels
     std::int32_t Copies = 1;
     std::vector<TOrderLine> Lines;

@@ -1347,12 +1347,14 @@ std::optional<TPrintRunInput> PrintRunInputFromPanel(std::int32_t perSheet)
         std::int64_t first = in.StartValue, last = in.LastValue;
         int text = 97007;
         if (in.Range == PrintRange::Pages) {
-            // The first row of each page named; a page of no row prints nothing.
+            // The first row of the From page: a From page of no row prints
+            // nothing; pages past the list's end are left out, the print
+            // ending with the list's last row as the panel counts it.
             std::int64_t n = std::max<std::int32_t>(1, in.PerSheet);
             if (n == 1 && CurrentJob)
                 n = std::max<std::int64_t>(1, std::int64_t(CountPlatesAcross(*CurrentJob)) * CountPlatesDown(*CurrentJob));
             first = n * (first - 1) + 1;
-            last = n * (last - 1) + 1;
+            last = first;
             text = 97008;
         }
         if (first < 1 || last > in.Rows) {

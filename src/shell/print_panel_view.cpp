@@ -341,9 +341,13 @@ void TPrintPanelView::UpdatePrintPanel()
 
     const TPrintPanelCounts counts = CountPrintPanel(in);
     if (counts.LastIsLabels) {
+        // All of the list: the range shows it from its first label.
+        ShowFieldValue("StartPrintValueEdit", QStringLiteral("1"));
         ShowFieldValue("LastPrintValueEdit", QString::number(counts.Labels));
-        if (ProgramOptions)
+        if (ProgramOptions) {
+            ProgramOptions->FirstPrintValue = 1;
             ProgramOptions->LastPrintValue = std::int32_t(std::min<std::int64_t>(counts.Labels, INT32_MAX));
+        }
     }
     if (counts.RangeIsOne) {
         ShowFieldValue("StartPrintValueEdit", QStringLiteral("1"));

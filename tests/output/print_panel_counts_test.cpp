@@ -45,7 +45,10 @@ TEST(PrintPanelCounts, TotalsAndSheetsOfEachRange)
         // The list's rows end the last page, as the print takes them.
         {"pages past the list's rows", Input(PrintRange::Pages, 10, 1, 2, 2, 1), 20, 2, 2, false},
         {"pages 2 to 3 of 10 rows, 2 x 2", Input(PrintRange::Pages, 10, 2, 3, 1, 1, 2, 2), 6, 2, 2, false},
-        {"page 3 of 10 rows, 2 x 2, two copies", Input(PrintRange::Pages, 10, 3, 3, 2, 1, 2, 2), 4, 2, 1, false},
+        // The sheets shown are those the print makes: the copies fill the range's sheets.
+        {"page 3 of 10 rows, 2 x 2, two copies", Input(PrintRange::Pages, 10, 3, 3, 2, 1, 2, 2), 4, 1, 1, false},
+        {"pages 2 to 3 of 10 rows, 2 x 2, two copies", Input(PrintRange::Pages, 10, 2, 3, 2, 1, 2, 2), 12, 3, 3, false},
+        {"pages 3 to 5 of 10 rows, 2 x 2", Input(PrintRange::Pages, 10, 3, 5, 1, 1, 2, 2), 2, 1, 1, false},
         {"a page wholly past the list", Input(PrintRange::Pages, 10, 4, 4, 1, 1, 2, 2), 0, 0, 0, false},
         {"all without rows", Input(PrintRange::All, 0, 1, 1, 2, 1), 0, 0, 0, false},
         {"no label across", Input(PrintRange::All, 10, 1, 1, 2, 1, 0, 4), 0, 0, 0, false},

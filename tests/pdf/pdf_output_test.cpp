@@ -1327,8 +1327,8 @@ TEST_F(PdfOutputTest, CounterPrintingEndsAtTheLastValuePrinted)
     in.CopiesText = QStringLiteral("1");
     in.OrderLines = {QStringLiteral("12;3")};
     EXPECT_EQ(PrintWithOrder(in), OutputResult::Done);
-    // Six labels, 11 to 14: the counter ends at 14, not at 10 + 6.
-    EXPECT_EQ(CurrentJob->PrintedCount, 14);
+    // Five labels, 11 to 13 with 12 three times: the counter ends at 13, not at 10 + 5.
+    EXPECT_EQ(CurrentJob->PrintedCount, 13);
     EXPECT_EQ(Pdfs(out), (QStringList{"Unbenannt - 001.pdf"}));
     EXPECT_EQ(options->CopyCount, 1);
     EXPECT_FALSE(CounterPrintState().Active);

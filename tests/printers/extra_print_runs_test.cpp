@@ -26,23 +26,32 @@ class CounterOrderTest : public OutputFixture {};
 
 TEST_F(CounterOrderTest, ValuesOfTheOrder)
 {
+    // The quantity's values (or those up to the end) are printed, each once;
+    // an order line gives a value it covers its copies in place of the one.
     struct Case {
         const char *name;
+        std::int32_t counter;
         bool upTo;
         const char *count, *upToValue, *copies;
         QStringList memo;
         QStringList values;
     };
     const Case cases[] = {
-        {"three labels", false, "3", "", "1", {}, {"11", "12", "13"}},
-        {"a value three times", false, "3", "", "1", {"12;3"}, {"11", "12", "12", "12", "13", "14"}},
-        {"a value left out", false, "3", "", "1", {"12;#"}, {"11", "13", "14"}},
-        {"a range twice", false, "2", "", "1", {"12-13;2"}, {"11", "12", "12", "13", "13", "14"}},
-        {"copies of each", false, "2", "", "2", {}, {"11", "11", "12", "12"}},
-        {"up to a value", true, "", "14", "1", {}, {"11", "12", "13", "14"}},
-        // The count stays that of the values up to 14: one beyond takes the place left out.
-        {"up to with a value left out", true, "", "14", "1", {"13;#", ""}, {"11", "12", "14", "15"}},
-        {"copies text that is no number", false, "2", "", "1", {"12;x"}, {"11", "12", "13"}},
+        {"three labels", 10, false, "3", "", "1", {}, {"11", "12", "13"}},
+        {"a value three times", 10, false, "3", "", "1", {"12;3"}, {"11", "12", "12", "12", "13"}},
+        {"the last value three times", 20, false, "4", "", "1", {"24;3"}, {"21", "22", "23", "24", "24", "24"}},
+        {"a value in the middle three times", 24, false, "5", "", "1", {"26;3"},
+         {"25", "26", "26", "26", "27", "28", "29"}},
+        {"a value left out", 10, false, "3", "", "1", {"12;#"}, {"11", "13"}},
+        {"a range twice", 10, false, "3", "", "1", {"12-13;2"}, {"11", "12", "12", "13", "13"}},
+        // A value two lines cover takes the copies of the first.
+        {"lines over the same value", 10, false, "3", "", "1", {"12-13;2", "13;3"}, {"11", "12", "12", "13", "13"}},
+        {"copies of each", 10, false, "2", "", "2", {}, {"11", "11", "12", "12"}},
+        {"copies of each and a line", 10, false, "2", "", "2", {"12;2"}, {"11", "11", "12", "12", "12", "12"}},
+        {"up to a value", 10, true, "", "14", "1", {}, {"11", "12", "13", "14"}},
+        {"up to a value, one of it twice", 10, true, "", "13", "1", {"13;2"}, {"11", "12", "13", "13"}},
+        {"up to with a value left out", 10, true, "", "14", "1", {"13;#", ""}, {"11", "12", "14"}},
+        {"copies text that is no number", 10, false, "2", "", "1", {"12;x"}, {"11", "12"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,9 +61,10 @@ TEST_F(CounterOrderTest, ValuesOfTheOrder)
         in.UpToText = QString::fromLatin1(c.upToValue);
         in.CopiesText = QString::fromLatin1(c.copies);
         in.OrderLines = c.memo;
-        const std::optional<TCounterOrderPlan> plan = PlanCounterOrder(10, in);
+        const std::optional<TCounterOrderPlan> plan = PlanCounterOrder(c.counter, in);
         ASSERT_TRUE(plan.has_value());
-        EXPECT_EQ(plan->First, 11);
+        EXPECT_EQ(plan->First, c.counter + 1);
+        EXPECT_EQ(plan->Total, c.values.size());
         EXPECT_EQ(BuildCounterValueList(*plan), c.values);
         EXPECT_EQ(notifier.count(), 0u);
     }
@@ -68,10 +78,15 @@ TEST_F(CounterOrderTest, WrongLinesAndFieldsAreRefusedNamingThem)
         QStringList memo;
         int first, second; // text numbers the message holds
         const char *named; // what the message names
+        bool upTo = false;
     };
     const Case cases[] = {
         {"from below the first value", "3", "1", {"5-6;2"}, 45052, 45053, "5-6;2"},
         {"beyond the last value", "3", "1", {"40;2"}, 45054, 45055, "40;2"},
+        // Quantity 1 prints 11 alone: 12 is no value of the print.
+        {"one past the last value", "1", "1", {"12;3"}, 45054, 45055, "12;3"},
+        {"a range reaching past the last value", "3", "1", {"12-14;2"}, 45054, 45055, "12-14;2"},
+        {"past the value printed up to", "13", "1", {"14;2"}, 45054, 45055, "14;2", true},
         {"no number before the semicolon", "3", "1", {"12x;3"}, 45048, 45049, "12x;3"},
         {"no number after the dash", "3", "1", {"11;1", "12-;3"}, 45048, 45049, "12-;3"},
         {"no semicolon", "3", "1", {"12"}, 45048, 45049, "12"},
@@ -82,7 +97,8 @@ TEST_F(CounterOrderTest, WrongLinesAndFieldsAreRefusedNamingThem)
         SCOPED_TRACE(c.name);
         notifier.clear();
         TCounterOrderInput in;
-        in.CountText = QString::fromLatin1(c.count);
+        in.UpToValue = c.upTo;
+        (c.upTo ? in.UpToText : in.CountText) = QString::fromLatin1(c.count);
         in.CopiesText = QString::fromLatin1(c.copies);
         in.OrderLines = c.memo;
         EXPECT_FALSE(PlanCounterOrder(10, in).has_value());
@@ -126,7 +142,7 @@ TEST_F(CounterOrderTest, TheRunSeesTheValuesAndEveryFlagComesBack)
         during = CounterPrintState();
         EXPECT_TRUE(PaintFlags.CounterValueListActive);
         const std::optional<TPrintRunInput> in = PrintRunInputFromPanel(1);
-        EXPECT_TRUE(in && in->CounterPrint && in->CounterTotal == 6);
+        EXPECT_TRUE(in && in->CounterPrint && in->CounterTotal == 5);
         return OutputResult::Done;
     };
     int enabled = 0, disabled = 0;
@@ -137,9 +153,9 @@ TEST_F(CounterOrderTest, TheRunSeesTheValuesAndEveryFlagComesBack)
     in.CopiesText = QStringLiteral("1");
     in.OrderLines = {QStringLiteral("12;3")};
     EXPECT_EQ(PrintWithOrder(in, hooks), OutputResult::Done);
-    EXPECT_EQ(seen, (QStringList{"11", "12", "12", "12", "13", "14"}));
-    EXPECT_EQ(during.LastValue, 14);
-    EXPECT_EQ(during.Total, 6);
+    EXPECT_EQ(seen, (QStringList{"11", "12", "12", "12", "13"}));
+    EXPECT_EQ(during.LastValue, 13);
+    EXPECT_EQ(during.Total, 5);
     EXPECT_EQ(disabled, 1);
     EXPECT_EQ(enabled, 1);
     EXPECT_FALSE(PaintFlags.CounterValueListActive);

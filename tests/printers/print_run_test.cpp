@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 
 #include "model/sheet_matrix.h"
+#include "output/print_panel_counts.h"
 #include "output/output_device.h"
 #include "output/output_dispatcher.h"
 #include "files/job_file.h"
@@ -698,7 +699,7 @@ TEST_F(PrintSheetsTest, ARefusedRangeHoldsNoCounterAndRowsPastTheListAreRefused)
         {"rows 0 to 0", PrintRange::Area, "0", "0", 97007},
         {"rows -3 to 2", PrintRange::Area, "-3", "2", 97007},
         {"rows 26 to 26", PrintRange::Area, "26", "26", 97007},
-        {"pages 2 to 4", PrintRange::Pages, "2", "4", 97008},
+        {"pages 4 to 5", PrintRange::Pages, "4", "5", 97008},
         {"pages 0 to 1", PrintRange::Pages, "0", "1", 97008},
     };
     for (const Case &c : cases) {
@@ -734,7 +735,7 @@ TEST_F(PrintSheetsTest, ARefusedRangeHoldsNoCounterAndRowsPastTheListAreRefused)
         PrintRange range;
         const char *from, *to;
         int labels;
-    } const good[] = {{PrintRange::Area, "23", "25", 3}, {PrintRange::Pages, "3", "3", 5}};
+    } const good[] = {{PrintRange::Area, "23", "25", 3}, {PrintRange::Pages, "3", "3", 5}, {PrintRange::Pages, "2", "4", 15}};
     std::int32_t next = 101;
     for (const Good &g : good) {
         notifier.clear();
@@ -2188,17 +2189,29 @@ TEST_F(PrinterCountersTest, CounterPrintingGivesEveryValueItsOwnGlobalNumber)
                         EXPECT_EQ(CurrentJob->PrintedCount, value);
                     }
                 }
-    // An order line's copies of a value are copies too.
-    StoreCounter(500);
-    CurrentJob->PrintedCount = 10;
-    TCounterOrderInput in;
-    in.CountText = QStringLiteral("3");
-    in.CopiesText = QStringLiteral("1");
-    in.OrderLines = {QStringLiteral("12;2")};
-    printed.clear();
-    EXPECT_EQ(PrintWithOrder(in), OutputResult::Done);
-    EXPECT_EQ(Texts().join(u' ').toStdString(), "00011/501 00012/502 00012/502 00013/503 00014/504");
-    EXPECT_EQ(StoredCounter().toStdString(), "504");
+    // An order line's copies of a value are copies too; the quantity's
+    // values are printed, the counters end at the last of them.
+    struct Order {
+        std::int32_t counter;
+        const char *quantity, *line, *texts, *global;
+    } const orders[] = {
+        {10, "3", "12;2", "00011/501 00012/502 00012/502 00013/503", "503"},
+        {20, "4", "24;3", "00021/501 00022/502 00023/503 00024/504 00024/504 00024/504", "504"},
+    };
+    for (const Order &o : orders) {
+        SCOPED_TRACE(o.line);
+        StoreCounter(500);
+        CurrentJob->PrintedCount = o.counter;
+        TCounterOrderInput in;
+        in.CountText = QLatin1String(o.quantity);
+        in.CopiesText = QStringLiteral("1");
+        in.OrderLines = {QLatin1String(o.line)};
+        printed.clear();
+        EXPECT_EQ(PrintWithOrder(in), OutputResult::Done);
+        EXPECT_EQ(Texts().join(u' ').toStdString(), o.texts);
+        EXPECT_EQ(StoredCounter().toStdString(), o.global);
+        EXPECT_EQ(CurrentJob->PrintedCount, o.counter + QString::fromLatin1(o.quantity).toInt());
+    }
     for (const auto &box : notifier.boxes()) // only the completion messages
         EXPECT_TRUE(box.text.contains(QStringLiteral("27704"))) << box.text.toStdString();
 }
@@ -2360,6 +2373,9 @@ TEST_F(PrinterCountersTest, APagesRangeCountsOnlyTheLabelsTheListHolds)
     const Case cases[] = {
         {"global counter, pages 2 to 3", "@#GLOBAL#@", "2", "3", "5", "10", 1, 6, 6},
         {"global counter, page 3", "@#GLOBAL#@", "3", "3", "9", "10", 1, 2, 2},
+        // The To page past the list: the From page's rows to the list's end.
+        {"global counter, pages 3 to 5", "@#GLOBAL#@", "3", "5", "9", "10", 1, 2, 2},
+        {"label counter, pages 3 to 5, two copies", "@#CNT4_1_0_1#@", "3", "5", "9", "10", 2, 4, 4},
         {"global counter, pages 2 to 3, two copies", "@#GLOBAL#@", "2", "3", "5", "10", 2, 12, 6},
         {"label counter, pages 2 to 3", "@#CNT4_1_0_1#@", "2", "3", "5", "10", 1, 6, 6},
     };
@@ -2395,8 +2411,8 @@ TEST_F(PrinterCountersTest, APagesRangeCountsOnlyTheLabelsTheListHolds)
     // Page 4 holds none of the ten rows.
     options->CopyCount = 1;
     panel.range = PrintRange::Pages;
-    panel.startValue = QStringLiteral("3");
-    panel.lastValue = QStringLiteral("4");
+    panel.startValue = QStringLiteral("4");
+    panel.lastValue = QStringLiteral("5");
     printed.clear();
     EXPECT_EQ(OutputJob(false), OutputResult::Cancelled);
     EXPECT_TRUE(printed.empty());
@@ -2559,6 +2575,60 @@ TEST_F(PrintSheetsTest, OwnValuesShowTheLabelsValueOnEveryCopy)
             for (int r : c.marked)
                 UnmarkTextListRow(r);
         }
+}
+
+} // namespace
+} // namespace lx::test
+
+namespace lx::test {
+namespace {
+
+// The print panel tells the sheets a print makes: for every range, copies,
+// copy order and start label, its sheets (from the first position) and its
+// sheets to print (from the start label) are the pages the print gives.
+TEST_F(PrintSheetsTest, ThePanelsSheetsAreThoseThePrintMakes)
+{
+    CurrentJob->PrinterLayout.MaterialWidth = 10000; // 2 x 2
+    CurrentJob->PrinterLayout.MaterialLength = 6000;
+    Rows(10);
+    struct Range {
+        PrintRange range;
+        std::int32_t from, to;
+    } const ranges[] = {
+        {PrintRange::All, 1, 1},   {PrintRange::Area, 3, 9},  {PrintRange::Pages, 2, 3},
+        {PrintRange::Pages, 3, 5}, {PrintRange::Pages, 1, 1}, {PrintRange::Pages, 3, 3},
+    };
+    for (const Range &g : ranges)
+        for (const int copies : {1, 2, 3})
+            for (const std::uint8_t order : {std::uint8_t(0), std::uint8_t(1)})
+                for (const int startLabel : {1, 3}) {
+                    SCOPED_TRACE(testing::Message() << "range " << int(g.range) << " " << g.from << "-" << g.to
+                                                    << ", copies " << copies << ", order " << int(order)
+                                                    << ", start label " << startLabel);
+                    options->CopyCount = copies;
+                    options->PrintSortMode = order;
+                    TPrintPanelCountInput shown;
+                    shown.Range = g.range;
+                    shown.Rows = 10;
+                    shown.Start = g.from;
+                    shown.Last = g.to;
+                    shown.Copies = copies;
+                    shown.StartLabel = startLabel;
+                    shown.Across = shown.Down = 2;
+                    const TPrintPanelCounts counts = CountPrintPanel(shown);
+                    TPrintRunInput in = Input(10, startLabel);
+                    in.Range = g.range;
+                    in.StartValue = g.from;
+                    in.LastValue = g.to;
+                    in.PagesEndWithTheList = true;
+                    printed.clear();
+                    const TPrintRunResult r = PrintSheets(device, in, QString());
+                    ASSERT_EQ(r.Result, OutputResult::Done);
+                    EXPECT_EQ(counts.SheetsToPrint, r.Pages);
+                    EXPECT_EQ(counts.Labels, std::int64_t(printed.size()));
+                    if (startLabel == 1)
+                        EXPECT_EQ(counts.Sheets, r.Pages);
+                }
 }
 
 } // namespace

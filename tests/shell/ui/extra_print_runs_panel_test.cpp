@@ -367,8 +367,8 @@ protected:
     };
     static constexpr Case kCases[] = {
         {"quantity 3", false, "3", "1", "", 13},
-        {"quantity 3, order 12;3", false, "3", "1", "12;3", 14},
-        {"quantity 3, order 12;#", false, "3", "1", "12;#", 14},
+        {"quantity 3, order 12;3", false, "3", "1", "12;3", 13},
+        {"quantity 3, order 12;#", false, "3", "1", "12;#", 13},
         {"print to 13, 2 copies", true, "13", "2", "", 13},
     };
 

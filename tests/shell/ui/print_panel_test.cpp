@@ -104,6 +104,30 @@ TEST_F(PrintPanel, CountsTheLabelsAndSheetsOfEachRange)
     EXPECT_EQ(Label("MaxNoLabel"), Totals(0, 0, 0));
 }
 
+// All of the list, chosen after a row range or a range of pages: the range
+// shows and keeps 1 to the last row, From as well as To.
+TEST_F(PrintPanel, AllShowsTheListFromItsFirstRow)
+{
+    TTextListGrid &list = TextList();
+    list.SetSize(2, 21);
+    for (int r = 1; r <= 20; ++r)
+        list.SetCell(1, r, QStringLiteral("R%1").arg(r));
+    for (const char *range : {"PrintAreaButton", "PrintPagesButton"}) {
+        SCOPED_TRACE(range);
+        Click(range);
+        Type("StartPrintValueEdit", QStringLiteral("17"));
+        Type("LastPrintValueEdit", QStringLiteral("19"));
+        ASSERT_EQ(ProgramOptions->FirstPrintValue, 17);
+        Click("PrintAllButton");
+        EXPECT_EQ(Edit("StartPrintValueEdit")->text().toStdString(), "1");
+        EXPECT_EQ(Edit("LastPrintValueEdit")->text().toStdString(), "20");
+        EXPECT_EQ(ProgramOptions->FirstPrintValue, 1);
+        EXPECT_EQ(ProgramOptions->LastPrintValue, 20);
+        EXPECT_EQ(Label("MaxNoLabel"), Totals(20, 2, 2));
+    }
+    EXPECT_EQ(notifier.count(), 0u);
+}
+
 TEST_F(PrintPanel, AnEditThatHoldsNoNumberIsUndoneWithItsName)
 {
     Type("NoOfCopiesEdit", "3");
