@@ -187,6 +187,12 @@ std::uint8_t TBarcodeForm::EncodeObject()
             c.EciEncoding = TEciEncoding::enUtf8;
             input = o.BarcodeData.toUtf8();
         }
+    } else if (o.Extension.Eci() == 0 && !gs1 && !SymbologyTakesEci(BarcodeTypeToSymbology(type))) {
+        // Handed over as 8-bit text, a letter beyond the code page would
+        // become "?" and the euro sign a control character, unseen: as UTF-8
+        // the library keeps what the symbology holds and refuses the rest.
+        c.SetInputMode(TInputMode::imUnicode);
+        input = o.BarcodeData.toUtf8();
     } else {
         input = ToAnsi(o.BarcodeData);
     }
