@@ -731,6 +731,15 @@ TEST_F(BarcodeObjects, ALetterASymbologyCannotHoldIsRefusedNeverLost)
     const QStringList refused = {QStringLiteral("A\u0219"), QStringLiteral("A\u6896"), QStringLiteral("A\u6896\u76b9"),
                                  QStringLiteral("A\u20ac")};
     const QRect frame(QPoint(1000, 1000), QPoint(9000, 4000));
+    test::UseProgramLanguage(LanguagePropertyDialog(), EnglishLanguage);
+    struct Restore {
+        ~Restore()
+        {
+            LanguagePropertyDialog().PlainOptions().programFolder.clear();
+            ResetMessageTexts();
+        }
+    } restore;
+    ASSERT_EQ(BarcodeResultText(6), QStringLiteral("Invalid characters!"));
     for (const Type &t : types) {
         for (const QString &content : refused) {
             SCOPED_TRACE(std::string(t.name) + " " + content.toStdString());
