@@ -21,7 +21,7 @@ PACKAGES=(
   libpotrace-dev
   # test fixtures and independent readers
   python3-xlwt python3-docx python3-openpyxl python3-ezdxf python3-cairo python3-pil
-  libwmf-bin plotutils imagemagick netpbm zbar-tools
+  libwmf-bin plotutils imagemagick netpbm zbar-tools python3-zxing-cpp
 )
 
 missing=()

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
@@ -17,6 +19,7 @@
 #include "platform/ini_file.h"
 #include "platform/message_texts.h"
 #include "platform/notifier.h"
+#include "render/barcode_objects.h"
 #include "render/engraving_text_strokes.h"
 #include "render/paint_flags.h"
 #include "settings/global_counters.h"
@@ -251,6 +254,38 @@ QString MissingCharactersNote(const QString &characters)
     return QStringLiteral("\n\n") + (note.contains(QLatin1String("%1")) ? note.arg(named) : note + u' ' + named);
 }
 
+namespace {
+
+// The refused barcodes of an output whose closing message is still to come
+// (a section of a longer run) stay for that message.
+bool &RefusedBarcodesCarried()
+{
+    static bool carried = false;
+    return carried;
+}
+
+} // namespace
+
+QString RefusedBarcodeNote()
+{
+    std::optional<TBarcodeRefusal> refused = BarcodeRefusals().First();
+    BarcodeRefusals().Clear();
+    RefusedBarcodesCarried() = false;
+    if (!refused)
+        return {};
+    // A text without its places (a language file of an earlier version)
+    // still names the values.
+    const auto filled = [](const QString &text, const QStringList &values) {
+        if (!text.contains(QLatin1String("%1")))
+            return text + u' ' + values.join(u' ');
+        return values.size() == 3 ? text.arg(values[0], values[1], values[2]) : text.arg(values[0], values[1]);
+    };
+    if (refused->Row > 0)
+        return QStringLiteral("\n\n")
+               + filled(Text(99511), {QString::number(refused->Row), refused->Content, refused->Reason});
+    return QStringLiteral("\n\n") + filled(Text(99512), {refused->Content, refused->Reason});
+}
+
 OutputResult OutputJob(bool showDoneMessage)
 {
     // 1. The guard first: a nested call touches nothing, so a running
@@ -267,6 +302,8 @@ OutputResult OutputJob(bool showDoneMessage)
     state.SentTo.clear();
     EngravingText().ClearMissingCharacters();
     EngravingText().NoteMissingCharacters(*CurrentJob);
+    if (!std::exchange(RefusedBarcodesCarried(), false))
+        BarcodeRefusals().Clear();
     OutputServices().Sink().ClearSpooler();
     CollectCellCounters();
     TGlobalCounterRun counters;
@@ -297,14 +334,18 @@ OutputResult OutputJob(bool showDoneMessage)
                                     && !state.CardOutputPending;
         if (!PaintFlags.UsageCalcActive && (showDoneMessage || multiMatrixPdf))
             ShowMessage({OutputDoneText(TFileNameList(EarlierOutputFiles()) << state.WrittenFiles, state.SentTo)
-                             + MissingCharactersNote(EngravingText().MissingCharacters()),
+                             + MissingCharactersNote(EngravingText().MissingCharacters()) + RefusedBarcodeNote(),
                          Text(27702), MessageIcon::Information, MessageButton::Ok});
+        else
+            RefusedBarcodesCarried() = !PaintFlags.UsageCalcActive;
         if (ProgramOptions && ProgramOptions->ResetNoOfCopies)
             ProgramOptions->CopyCount = 1;
         if (ProgramOptions && ProgramOptions->ResetPrintCounterOnPrint) {
             CurrentJob->MovePrintedCount(0);
             OutputServices().PanelRef().ShowPrintedCount(QStringLiteral("0"));
         }
+    } else {
+        BarcodeRefusals().Clear();
     }
 
     // 6. Always.

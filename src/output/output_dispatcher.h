@@ -33,6 +33,11 @@ QString OutputDoneText(const TFileNameList &written, const QStringList &sentTo =
 // use lack (drawn as nothing): empty when none, else a paragraph naming each
 // with its code point, as "x (U+0078)".
 QString MissingCharactersNote(const QString &characters);
+// The closing message's note of the first barcode the output could not
+// encode (the labels show the reason in its place), naming its row where
+// known; empty when every barcode was encoded. Taken once: the record is
+// cleared.
+QString RefusedBarcodeNote();
 
 // Produces the current job on its device; the result of the device's
 // path (Cancelled also for a nested call and for nothing to do).

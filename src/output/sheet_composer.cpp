@@ -24,6 +24,7 @@
 #include "output/output_device.h"
 #include "output/output_state.h"
 #include "output/variable_objects_painter.h"
+#include "render/barcode_objects.h"
 #include "render/paint_canvas.h"
 #include "render/paint_flags.h"
 #include "render/painter.h"
@@ -306,6 +307,68 @@ namespace {
 // The memory kept for a run holds the job's own texts: a generated copy
 // lives for one page and holds its one line.
 TSheetTextMemory *MemoryFor(const TBMObject &object) { return object.Generated ? nullptr : g_sums; }
+
+// Where each barcode copy of the composition took its content, so that a
+// refused one can name its row.
+struct TBarcodeCopySource {
+    const TBMObject *Source = nullptr;
+    int Line = 0;
+    std::int32_t CopyNumber = 0; // the label the fields see
+};
+std::unordered_map<const TBMObject *, TBarcodeCopySource> g_barcodeCopies;
+
+void NoteBarcodeCopy(const TBMObject &source, const TBMObject &copy, std::int64_t n, std::int32_t copyNumber)
+{
+    if (TSheetTextMemory *memory = MemoryFor(source))
+        g_barcodeCopies[&copy] = {&source, LineForCopy(source, n, memory->For(source)), copyNumber};
+}
+
+// The text row (a list's row, or the text's own value) a barcode copy's
+// content came from; 0 when it cannot tell.
+std::int32_t RowOfBarcodeCopy(const TBMObject &copy)
+{
+    const auto it = g_barcodeCopies.find(&copy);
+    if (it == g_barcodeCopies.end())
+        return 0;
+    const TBMObject &source = *it->second.Source;
+    const int line = it->second.Line;
+    const int lines = source.LineCount();
+    const TFieldContext &fields = FieldContext();
+    // A selection prints the marked rows, shown alone for the run.
+    const auto listRow = [](int row) {
+        const std::vector<int> &map = SelectionRowMap();
+        return SelectionViewActive && row >= 1 && row < int(map.size()) && map[std::size_t(row)] > 0
+                   ? map[std::size_t(row)]
+                   : row;
+    };
+    const bool fromList = IsFilledFromTextList(source);
+    if (!fromList && lines > 0 && HasVariableField(source.GetLine(1))) {
+        // A column field reads the row of its label; a counter or a date has none.
+        return source.GetLine(1).contains(QLatin1String("@#TLC"))
+                   ? listRow(TextListRowOfLabel(it->second.CopyNumber, fields))
+                   : 0;
+    }
+    // A list's text has a line for the empty positions in front of the start label.
+    const int lead = fromList && g_run.StartLabelNo > 1 ? 1 : 0;
+    if (line <= lead || line > lines)
+        return 0;
+    const int first = fields.ListFirstRow, last = fields.ListLastRow;
+    const std::int32_t copies = fields.CopiesCount();
+    // Copies set after set repeat the lines: the first of the same text is the row's.
+    int k = line - lead;
+    const int period = fromList ? last - first + 1
+                       : copies > 1 && fields.CopyOrder() == 0 && lines % copies == 0 ? lines / copies
+                                                                                    : 0;
+    if (period > 0 && k > period) {
+        const int firstOfSame = (k - 1) % period + 1;
+        if (source.GetLine(firstOfSame + lead) == source.GetLine(line))
+            k = firstOfSame;
+    }
+    if (!fromList)
+        return k;
+    const TProgramOptionValues *options = fields.OptionsPtr();
+    return listRow(options && options->ChangePrintOrder ? last - (k - 1) : first + (k - 1));
+}
 
 } // namespace
 
@@ -603,6 +666,9 @@ struct Composition {
         // its state back into them then copies none of them.
         copy.Lines = QStringList();
         copy.Quantities = QStringList();
+        if (source.FontType == FontKind::Barcode)
+            NoteBarcodeCopy(source, copy, m.OwnCanvas ? OutputState().PresentSignNo : LinePosition(source, i),
+                            m.OwnCanvas ? OutputState().PresentSignNo : CopyNumber(i));
         QString text = m.OwnCanvas ? TextForCopy(source, OutputState().PresentSignNo)
                                    : TextForCopy(source, LinePosition(source, i), CopyNumber(i));
         if (text.contains(QLatin1String("#TC"))) {
@@ -976,6 +1042,13 @@ OutputResult BuildPageCopies(TMatrixObj &m)
     c.frame.PrintingTarget = c.PrintingTarget();
     if (!g_sums)
         g_sums = &c.sums;
+    g_barcodeCopies.clear();
+    // The copies go with the composition: no later object is taken for one.
+    struct ForgetBarcodeCopies {
+        ~ForgetBarcodeCopies() { g_barcodeCopies.clear(); }
+    } forget;
+    if (!BarcodeRefusals().RowOf)
+        BarcodeRefusals().RowOf = RowOfBarcodeCopy;
     for (int k = 1; k < c.objectCount; ++k) {
         const TBMObject &o = job.Items(k);
         if (o.Kind == ObjectKind::DataHeader && o.Group != 0)

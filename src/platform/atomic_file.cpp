@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,11 @@ struct Pending {
     // is reached through this one.
     int dir = -1;
     QByteArray inDir;
+    // The file this process made, taken while it was open: only that one
+    // is put under the target's name.
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool known = false;
 
     int Dir() const { return dir >= 0 ? dir : AT_FDCWD; }
     const char *Temporary() const { return (dir >= 0 ? inDir : tempName).constData(); }
@@ -76,6 +82,28 @@ struct Pending {
     {
         tempName.clear();
         inDir.clear();
+    }
+
+    void Identify()
+    {
+        struct stat st {};
+        known = fd >= 0 && ::fstat(fd, &st) == 0;
+        device = st.st_dev;
+        inode = st.st_ino;
+    }
+    // Whether the temporary name still leads to the file made; where another
+    // user swapped it for a file of their own, 0 and the name is let go
+    // without removing theirs.
+    bool StillOurs(QString *reason)
+    {
+        struct stat named {};
+        if (!known || (::fstatat(Dir(), Temporary(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == device
+                       && named.st_ino == inode))
+            return true;
+        *reason = Reason(path, ESTALE);
+        Placed();
+        Abandon();
+        return false;
     }
 
     // Removed before it is let go: the name is still this file's.
@@ -164,11 +192,67 @@ int OpenParentOf(const QString &work, QByteArray *name, int *err)
     return parent;
 }
 
-// The work folder, made on first use: it takes its folder's permissions,
-// and stays its owner's to list and write, so whoever may write into the
-// folder (another user's print on a shared folder too) may write there.
-// Its descriptor, or -1 and the system's reason; inParent: the reason is
-// the parent's (the folder could not be made there).
+// Whose files this process makes: the effective user, unless a thread
+// works as another (setfsuid); asked without changing it.
+uid_t FileSystemUser() { return uid_t(::setfsuid(uid_t(-1))); }
+
+// Entries another user put into this user's work folder while it was open
+// to them: not followed, and the folder's owner may remove them.
+void RemoveForeignEntries(int dir)
+{
+    const int listing = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *d = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!d) {
+        if (listing >= 0)
+            ::close(listing);
+        return;
+    }
+    QList<QByteArray> foreign;
+    while (const dirent *e = ::readdir(d)) {
+        struct stat st {};
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0
+            && ::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid != FileSystemUser())
+            foreign.append(QByteArray(e->d_name));
+    }
+    ::closedir(d);
+    for (const QByteArray &name : std::as_const(foreign))
+        if (::unlinkat(dir, name.constData(), 0) != 0)
+            ::unlinkat(dir, name.constData(), AT_REMOVEDIR); // an empty folder; a full one stays
+}
+
+// The work folder is its user's alone (a shared PDF folder's mode would let
+// another user fill it, lock it or swap the files in it); under a
+// set-group-ID folder it keeps the bit, so that its files keep the group.
+mode_t PrivateFolderMode(const struct stat &parent) { return S_IRWXU | (parent.st_mode & S_ISGID); }
+
+// An own work folder found open to others (made so by an earlier version)
+// is closed to them, and what they put there goes. A folder of another
+// user's is none of this user's to work in: EPERM.
+bool KeepPrivate(int fd, int parent, int *err)
+{
+    struct stat st {}, outer {};
+    if (::fstat(fd, &st) != 0 || ::fstat(parent, &outer) != 0) {
+        *err = errno;
+        return false;
+    }
+    if (st.st_uid != FileSystemUser()) {
+        *err = EPERM;
+        return false;
+    }
+    if ((st.st_mode & 07777) == PrivateFolderMode(outer))
+        return true;
+    if (::fchmod(fd, PrivateFolderMode(outer)) != 0) {
+        *err = errno;
+        return false;
+    }
+    if (st.st_mode & (S_IRWXG | S_IRWXO))
+        RemoveForeignEntries(fd);
+    return true;
+}
+
+// The work folder, made on first use, this user's alone. Its descriptor,
+// or -1 and the system's reason; inParent: the reason is the parent's (the
+// folder could not be made there).
 int OpenWorkFolder(const QString &work, int *err, bool *inParent)
 {
     QByteArray name;
@@ -179,19 +263,14 @@ int OpenWorkFolder(const QString &work, int *err, bool *inParent)
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 5; ++attempt) {
         fd = OpenRealFolder(parent, name, err);
+        if (fd >= 0 && !KeepPrivate(fd, parent, err))
+            fd = (::close(fd), -1);
         if (fd >= 0 || *err != ENOENT)
             break;
-        struct stat st {};
-        if (::fstat(parent, &st) != 0) {
-            *err = errno;
-            *inParent = true;
-            break;
-        }
-        const mode_t mode = (st.st_mode & 07777) | S_IRWXU;
-        if (::mkdirat(parent, name.constData(), mode & 0777) == 0) {
+        if (::mkdirat(parent, name.constData(), S_IRWXU) == 0) {
             fd = OpenRealFolder(parent, name, err);
-            if (fd >= 0)
-                ::fchmod(fd, mode); // past the umask, as the folder has them
+            if (fd >= 0 && !KeepPrivate(fd, parent, err))
+                fd = (::close(fd), -1);
         } else if (errno != EEXIST) {
             *err = errno;
             *inParent = true;
@@ -331,6 +410,7 @@ bool CreateTemporary(const QString &path, Pending &p, QString *reason, const QSt
         mode = 0666 & ~mask;
     }
     ::fchmod(p.fd, mode);
+    p.Identify();
     return true;
 }
 
@@ -339,6 +419,10 @@ bool CreateTemporary(const QString &path, Pending &p, QString *reason, const QSt
 // shared lock on their folder keeps the clean-up away from them until they
 // are renamed or removed.
 class FolderHolds {
+    // Two seconds in all: a clean-up's look at a folder is over long before.
+    static constexpr int kHoldTries = 200;
+    static constexpr useconds_t kHoldPause = 10000;
+
 public:
     FolderHolds() = default;
     FolderHolds(const FolderHolds &) = delete;
@@ -353,8 +437,17 @@ public:
                                : ::open(QFile::encodeName(folder).constData(), kFolderOpen);
         if (fd < 0)
             return; // no file can be made there either
-        // Waits out a clean-up looking at the folder just now.
-        while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+        // Waits out a clean-up looking at the folder just now, which takes
+        // a moment. Anyone who may open the folder (another user, on a
+        // shared one) may lock it too, for as long as they like: the file
+        // goes on without the hold then. While that lock stands no clean-up
+        // of this program's gets the folder either.
+        for (int tries = 0; tries < kHoldTries; ++tries) {
+            if (::flock(fd, LOCK_SH | LOCK_NB) == 0)
+                break;
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                break;
+            ::usleep(kHoldPause);
         }
         m_held.insert(folder, fd);
     }
@@ -399,7 +492,14 @@ bool CloseAndRename(Pending &p, QString *reason)
     FolderHolds held;
     held.Hold(p.folder, p.dir);
     const int fd = std::exchange(p.fd, -1);
-    if (::close(fd) != 0 || ::renameat(p.Dir(), p.Temporary(), AT_FDCWD, p.finalName.constData()) != 0) {
+    if (::close(fd) != 0) {
+        *reason = Reason(p.path, errno);
+        p.Abandon();
+        return false;
+    }
+    if (!p.StillOurs(reason))
+        return false;
+    if (::renameat(p.Dir(), p.Temporary(), AT_FDCWD, p.finalName.constData()) != 0) {
         *reason = Reason(p.path, errno);
         p.Abandon();
         return false;
@@ -629,6 +729,8 @@ NewFileResult WriteNewFileAtomically(const QString &path, const QByteArray &data
         p.Abandon();
         return Fail(reason, error), NewFileResult::Failed;
     }
+    if (!p.StillOurs(&reason))
+        return Fail(reason, error), NewFileResult::Failed;
     // Put in place only when the name is free; nothing ever stands under it
     // half written.
     int placed = ::renameat2(AT_FDCWD, p.tempName.constData(), AT_FDCWD, p.finalName.constData(), RENAME_NOREPLACE);
@@ -698,6 +800,8 @@ bool WriteFilesAtomically(const QList<QPair<QString, QByteArray>> &files, QStrin
     for (Pending &p : pending) {
         if (failed)
             *failed = &p - pending.data();
+        if (!p.StillOurs(&reason))
+            return abandonAll();
         if (::rename(p.tempName.constData(), p.finalName.constData()) != 0) {
             reason = Reason(p.path, errno);
             return abandonAll(); // the files renamed before stay written
@@ -885,6 +989,8 @@ bool AtomicFileWriter::commitNew(const std::function<QString(const QString &take
     // mean that next names nothing free.
     QString name = s.path;
     for (int attempt = 0;; ++attempt) {
+        if (!p.StillOurs(&s.reason))
+            return fail(s.reason);
         const int err = PlaceAsNew(p.Dir(), p.Temporary(), QFile::encodeName(QFileInfo(name).absoluteFilePath()));
         if (err == 0)
             break;

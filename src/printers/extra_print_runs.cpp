@@ -22,6 +22,7 @@
 #include "platform/notifier.h"
 #include "platform/printer_service.h"
 #include "printers/print_run.h"
+#include "render/barcode_objects.h"
 #include "render/paint_flags.h"
 #include "render/painter.h"
 #include "settings/program_option.h"
@@ -456,6 +457,7 @@ TVariablePrintResult PrintVariableTextList(const TVariablePrintRequest &request,
     PaintFlags.OutputRunning = true;
     OutputState().WrittenFiles.clear();
     OutputState().SentTo.clear();
+    BarcodeRefusals().Clear();
     result.Result = OutputResult::Done;
     for (const TVariableRun &run : runs) {
         const QString path = VariablePrintJobPath(request.Folder, run.Layout);

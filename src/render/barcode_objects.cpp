@@ -187,6 +187,12 @@ std::uint8_t TBarcodeForm::EncodeObject()
             c.EciEncoding = TEciEncoding::enUtf8;
             input = o.BarcodeData.toUtf8();
         }
+    } else if (o.Extension.Eci() == 0 && !gs1 && !SymbologyTakesEci(BarcodeTypeToSymbology(type))) {
+        // Handed over as 8-bit text, a letter beyond the code page would
+        // become "?" and the euro sign a control character, unseen: as UTF-8
+        // the library keeps what the symbology holds and refuses the rest.
+        c.SetInputMode(TInputMode::imUnicode);
+        input = o.BarcodeData.toUtf8();
     } else {
         input = ToAnsi(o.BarcodeData);
     }
@@ -526,11 +532,40 @@ bool ConvertOldBarcodeObjects(TBMJob &job)
     return any;
 }
 
+TBarcodeRefusals &BarcodeRefusals()
+{
+    static TBarcodeRefusals refusals;
+    return refusals;
+}
+
+void TBarcodeRefusals::Note(const TBMObject &object, const QString &content, const QString &reason)
+{
+    // The first row of the list: a print in reverse order meets it last.
+    const std::int32_t row = RowOf ? RowOf(object) : 0;
+    if (m_first && (m_first->Row == 0 || row == 0 || row >= m_first->Row))
+        return;
+    m_first = TBarcodeRefusal{row, content, reason};
+}
+
+namespace {
+
+// A label of an output, not the drawing surface repainted meanwhile.
+bool PaintingAnOutput()
+{
+    if (!PaintFlags.OutputJobActive)
+        return false;
+    const TPaintCanvas *canvas = PaintContext().PaintCanvas;
+    return !canvas || canvas->Kind() != CanvasKind::Surface;
+}
+
+} // namespace
+
 void InstallBarcodeHooks()
 {
     PainterHooks.EncodeBarcode = [](TBMObject &o) -> int {
         TBarcodeForm &form = BarcodeForm();
         form.BarcodeObject = &o;
+        const QString content = o.BarcodeData;
         int result = 0;
         try {
             result = form.EncodeObject();
@@ -543,6 +578,8 @@ void InstallBarcodeHooks()
             result = 1;
         }
         form.BarcodeObject = nullptr;
+        if (result != 0 && PaintingAnOutput())
+            BarcodeRefusals().Note(o, content, o.LineCount() > 0 ? o.GetLine(1) : BarcodeResultText(form.BarcodeCreator.BCErrorVal));
         if (form.LastWarning != 0 && PainterHooks.SetStatusText) {
             const TLanguagePropertyDialog &texts = LanguagePropertyDialog();
             PainterHooks.SetStatusText(texts.GetText(99500).arg(texts.GetText(99500 + form.LastWarning - 1)));

@@ -25,6 +25,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -135,6 +136,29 @@ std::optional<QSize> BarcodeNaturalSize(const TBMObject &object);
 
 // Converts the job's barcode objects of the earlier engine; true when any changed.
 bool ConvertOldBarcodeObjects(TBMJob &job);
+
+// The first barcode an output could not encode (of the lowest row where
+// rows are known), so that its closing message says so: the labels show
+// the reason in place of the symbol, and the print would otherwise end as
+// done. Noted by the painter's EncodeBarcode hook while an output runs
+// (not for the drawing surface).
+struct TBarcodeRefusal {
+    std::int32_t Row = 0; // the text row its content came from, 0 when not known
+    QString Content;
+    QString Reason;       // as the label shows it
+};
+class TBarcodeRefusals {
+public:
+    void Clear() { m_first.reset(); }
+    const std::optional<TBarcodeRefusal> &First() const { return m_first; }
+    void Note(const TBMObject &object, const QString &content, const QString &reason);
+    // The row of a copy being painted; set by whoever makes the copies.
+    std::function<std::int32_t(const TBMObject &copy)> RowOf;
+
+private:
+    std::optional<TBarcodeRefusal> m_first;
+};
+TBarcodeRefusals &BarcodeRefusals();
 
 // The painter's EncodeBarcode and DrawBarcodeObject hooks. A failure of
 // the library becomes the object's error text.

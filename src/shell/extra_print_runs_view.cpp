@@ -111,7 +111,7 @@ void PrintVariableTLButtonClick(TForm1 &form)
     // A run that failed has said why; only a print that went through is done.
     if (r.Result != OutputResult::Done)
         return;
-    QString text = OutputDoneText(r.Written, r.SentTo);
+    QString text = OutputDoneText(r.Written, r.SentTo) + RefusedBarcodeNote();
     if (!r.Missing.isEmpty()) {
         QStringList once = r.Missing;
         once.removeDuplicates();
@@ -141,7 +141,8 @@ void PrintVarPageSizeMenuClick(TForm1 &form)
         return;
     const TVariablePageResult r = PrintWithVariablePageSize(Hooks(form));
     if (r.Result == OutputResult::Done)
-        ShowMessage({OutputDoneText(r.Written, r.SentTo), Text(27702), MessageIcon::Information, MessageButton::Ok});
+        ShowMessage({OutputDoneText(r.Written, r.SentTo) + RefusedBarcodeNote(), Text(27702), MessageIcon::Information,
+                     MessageButton::Ok});
 }
 
 // The order memo below its caption on the counter tab.

@@ -550,9 +550,8 @@ QString ExpandFCntField(const QString &field, int rowNumber, const TFieldContext
     return value.size() < digits ? QString(digits - value.size(), QLatin1Char('0')) + value : value;
 }
 
-QString ExpandTextListColumnField(const QString &field, int rowNumber, const TFieldContext &context)
+int TextListRowOfLabel(int rowNumber, const TFieldContext &context)
 {
-    const int column = ParseFieldNumber(UpToHash(Parameters(field, QStringLiteral("@#TLC"))));
     // The label's place among the labels the output takes from the list,
     // copies as the column assignment expands them (grouped: each label's
     // copies together; else the labels again for every copy).
@@ -566,7 +565,13 @@ QString ExpandTextListColumnField(const QString &field, int rowNumber, const TFi
     const TProgramOptionValues *options = context.OptionsPtr();
     const bool reverse = labels > 0 && options && options->ChangePrintOrder;
     const std::int64_t at = reverse ? context.ListLastRow - label + 1 : context.ListFirstRow + label - 1;
-    const int row = int(std::clamp<std::int64_t>(at, INT32_MIN, INT32_MAX));
+    return int(std::clamp<std::int64_t>(at, INT32_MIN, INT32_MAX));
+}
+
+QString ExpandTextListColumnField(const QString &field, int rowNumber, const TFieldContext &context)
+{
+    const int column = ParseFieldNumber(UpToHash(Parameters(field, QStringLiteral("@#TLC"))));
+    const int row = TextListRowOfLabel(rowNumber, context);
     if (g_cellReadDepth >= 8)
         return {}; // cells referring to each other
     ++g_cellReadDepth;

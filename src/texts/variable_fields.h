@@ -135,6 +135,8 @@ QString ExpandTimeField(const QString &field, const TFieldContext &context);
 QString ExpandTextField(const QString &field);
 QString ExpandFCntField(const QString &field, int rowNumber, const TFieldContext &context);
 QString ExpandTextListColumnField(const QString &field, int rowNumber, const TFieldContext &context);
+// The text-list row a column field reads for the label of rowNumber.
+int TextListRowOfLabel(int rowNumber, const TFieldContext &context);
 QString ExpandTextListFixedRowField(const QString &field);
 QString ExpandLetterCounterField(const QString &field, int rowNumber);
 QString ExpandGlobalCounterField(const QString &field, int rowNumber, const TFieldContext &context);

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <functional>
 
+#include "support/second_user.h"
+
+#include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -423,5 +426,57 @@ TEST(AtomicFile, ACleanUpElsewhereNeverTakesAWritersFile)
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
         if (!others.isEmpty())
             QFile::remove(others);
+    }
+}
+
+// In a folder everyone may write in (0777, no sticky bit), a second user
+// renames this user's temporary file away and puts a file of their own
+// under its name before the save ends: the save fails naming the file, and
+// never puts their file in place, replacing (commit) or placing new
+// (commitNew); nothing of theirs is removed either.
+TEST(AtomicFile, AFileASecondUserSwappedInIsNeverPublished)
+{
+    if (!lx::test::SecondUser::Available())
+        GTEST_SKIP() << "only root can act as a second user";
+    for (const bool placesNew : {false, true}) {
+        SCOPED_TRACE(placesNew ? "placed as new" : "replacing");
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0777), 0);
+        const QString path = root.filePath(QStringLiteral("Schild.pdf"));
+        if (!placesNew)
+            ASSERT_TRUE(lx::WriteFileAtomically(path, "old contents"));
+        lx::AtomicFileWriter writer(path, QString(), placesNew);
+        QString error;
+        ASSERT_TRUE(writer.open(&error)) << error.toStdString();
+        writer.write("ours", 4);
+        const QByteArray temporary = QFile::encodeName(writer.temporaryPath());
+        const QByteArray moved = QFile::encodeName(root.filePath(QStringLiteral("moved")));
+        lx::test::SecondUser other;
+        const int swapped = other.Run(65534, [&] {
+            if (::rename(temporary.constData(), moved.constData()) != 0)
+                return 0;
+            const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            const bool wrote = fd >= 0 && ::write(fd, "theirs", 6) == 6;
+            if (fd >= 0)
+                ::close(fd);
+            return wrote ? 1 : 0;
+        });
+        other.Release();
+        ASSERT_EQ(swapped, 1) << "the second user could not swap the file";
+        bool committed = false;
+        if (placesNew) {
+            QString placed;
+            committed = writer.commitNew({}, &placed, &error);
+        } else {
+            committed = writer.commit(&error);
+        }
+        EXPECT_FALSE(committed) << "the second user's file was put in place";
+        EXPECT_TRUE(error.startsWith(path + u':')) << error.toStdString();
+        if (placesNew)
+            EXPECT_FALSE(QFileInfo::exists(path));
+        else
+            EXPECT_EQ(ReadAll(path), QByteArray("old contents"));
+        EXPECT_EQ(ReadAll(QFile::decodeName(temporary)), QByteArray("theirs")) << "their file was removed";
     }
 }

@@ -109,7 +109,7 @@ TEST_F(BarcodeObjects, EncodingSettingsFromTheObject)
         {"QR GS1 brackets", 34, "(01)0401234", 0, 100, 0, true, "[01]0401234", TInputMode::imGs1},
         {"QR GS1 without option", 34, "(01)0401234", 0, 100, 0, false, "(01)0401234", TInputMode::imGs1},
         {"QR plain keeps parentheses", 34, "(01)0401234", 0, 0, 0, true, "(01)0401234", TInputMode::imData},
-        {"GS1-128 brackets, data mode", 84, "(01)0401234", 0, 0, 0, true, "[01]0401234", TInputMode::imData},
+        {"GS1-128 brackets, Unicode mode", 84, "(01)0401234", 0, 0, 0, true, "[01]0401234", TInputMode::imUnicode},
         {"a-umlaut ECI 26", 34, ae, 26, 0, 0, false, QByteArray("\xC3\xA4", 2), TInputMode::imData,
          TDataMatrix::dmDefault, TEciEncoding::enUtf8},
         {"a-umlaut ECI 25", 34, ae, 25, 0, 0, false, QByteArray("\x00\xE4", 2), TInputMode::imData,
@@ -124,7 +124,9 @@ TEST_F(BarcodeObjects, EncodingSettingsFromTheObject)
         {"euro sign no ECI: UTF-8", 42, QString(QChar(0x20AC)), 0, 0, 0, false, QByteArray("\xE2\x82\xAC", 3),
          TInputMode::imData, TDataMatrix::dmSquare, TEciEncoding::enUtf8},
         {"ASCII no ECI", 34, "Teil 4", 0, 0, 0, false, "Teil 4"},
-        {"Micro QR takes no ECI", 60, ae, 0, 0, 0, false, QByteArray("\xE4", 1)},
+        // Without an ECI the library is given UTF-8 and picks the symbology's own character set.
+        {"Micro QR takes no ECI", 60, ae, 0, 0, 0, false, QByteArray("\xC3\xA4", 2), TInputMode::imUnicode},
+        {"Code 128 takes no ECI", 11, ae, 0, 0, 0, false, QByteArray("\xC3\xA4", 2), TInputMode::imUnicode},
         {"GS1 takes no ECI", 34, "(01)0401234", 0, 100, 0, false, "(01)0401234", TInputMode::imGs1},
         {"euro sign ECI 26", 34, QString(QChar(0x20AC)), 26, 0, 0, false, QByteArray("\xE2\x82\xAC", 3),
          TInputMode::imData, TDataMatrix::dmDefault, TEciEncoding::enUtf8},
@@ -671,4 +673,108 @@ TEST_F(BarcodeObjects, QrCodesOfNonAsciiContentsScanWithTheirLetters)
     }
     EXPECT_EQ(right, 300) << wrong.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(read.size(), 300);
+}
+
+namespace {
+
+// The bars of an encoded object at 0.1 mm a pixel, a quiet zone around them.
+QImage SymbolImage(const TBMObject &o, const QRect &frame)
+{
+    QImage image(frame.width() / 10 + 60, frame.height() / 10 + 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    const double x0 = frame.left() - 300, y0 = frame.top() - 300;
+    for (std::size_t i = 1; i + 4 < o.Points.size(); i += 5) {
+        const TPolyPoint &a = o.Points[i], &c = o.Points[i + 2];
+        p.drawRect(QRectF(QPointF((a.X - x0) / 10.0, (a.Y - y0) / 10.0), QPointF((c.X - x0) / 10.0, (c.Y - y0) / 10.0))
+                       .normalized());
+    }
+    return image;
+}
+
+// zbar drops Code 128's FNC4, so "é" would read as "i" there: ZXing reads
+// the symbols, through the system's Python. Empty when it is not installed.
+QStringList ReadWithZxing(const QStringList &files)
+{
+    const QString python = QStringLiteral("/usr/bin/python3");
+    const QString script = QStringLiteral(
+        "import sys, zxingcpp\n"
+        "from PIL import Image\n"
+        "for f in sys.argv[1:]:\n"
+        "    r = zxingcpp.read_barcode(Image.open(f))\n"
+        "    sys.stdout.buffer.write(((r.text if r and r.valid else '(nothing)') + '\\n').encode('utf-8'))\n");
+    QProcess read;
+    read.start(python, QStringList{QStringLiteral("-c"), script} + files);
+    if (!read.waitForFinished(120000) || read.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(read.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// Symbologies that take no ECI get their content as UTF-8: a letter the
+// symbology cannot hold is refused with the invalid-character result (never
+// a "?" in its place, nor the euro sign as the control byte 0x80), and a
+// letter it holds is kept and scans as typed.
+TEST_F(BarcodeObjects, ALetterASymbologyCannotHoldIsRefusedNeverLost)
+{
+    struct Type {
+        int type;
+        const char *name;
+        bool latin1; // holds the letters of ISO 8859-1
+    };
+    const Type types[] = {{11, "Code 128", true},    {35, "Code 128 B", true}, {14, "Code 16K", true},
+                          {44, "Codablock-F", true}, {7, "Code 39+", false},   {15, "Code 49", false},
+                          {16, "Code 93", false},    {21, "Telepen Alpha", false}, {60, "Micro QR", true}};
+    const QStringList refused = {QStringLiteral("A\u0219"), QStringLiteral("A\u6896"), QStringLiteral("A\u6896\u76b9"),
+                                 QStringLiteral("A\u20ac")};
+    const QRect frame(QPoint(1000, 1000), QPoint(9000, 4000));
+    test::UseProgramLanguage(LanguagePropertyDialog(), EnglishLanguage);
+    struct Restore {
+        ~Restore()
+        {
+            LanguagePropertyDialog().PlainOptions().programFolder.clear();
+            ResetMessageTexts();
+        }
+    } restore;
+    ASSERT_EQ(BarcodeResultText(6), QStringLiteral("Invalid characters!"));
+    for (const Type &t : types) {
+        for (const QString &content : refused) {
+            SCOPED_TRACE(std::string(t.name) + " " + content.toStdString());
+            TBMObject o = MakeBarcode(t.type, content, frame);
+            EXPECT_EQ(Encode(o), 1);
+            EXPECT_EQ(BarcodeForm().BarcodeCreator.BCErrorVal, 6);
+            EXPECT_EQ(o.PointCount(), 0);
+            EXPECT_EQ(o.Lines, QStringList{BarcodeResultText(6)});
+        }
+        SCOPED_TRACE(std::string(t.name) + " with \u00e9");
+        TBMObject e = MakeBarcode(t.type, QStringLiteral("A\u00e9"), frame);
+        EXPECT_EQ(Encode(e), t.latin1 ? 0 : 1);
+        if (t.latin1)
+            EXPECT_GT(e.PointCount(), 0);
+        else
+            EXPECT_EQ(e.Lines, QStringList{BarcodeResultText(6)});
+    }
+
+    // A list's rows in Code 128: each scans with its own letters.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList rows = {QStringLiteral("Teil \u00e9"), QStringLiteral("Caf\u00e9 \u00c4\u00df"),
+                              QStringLiteral("\u00e9t\u00e9 12")};
+    QStringList files;
+    for (const QString &row : rows) {
+        TBMObject o = MakeBarcode(11, row, frame);
+        o.ShowBarcodeText = 0;
+        o.TextFlags.Include(2);
+        o.TextFlags.Include(4);
+        ASSERT_EQ(Encode(o), 0) << row.toStdString();
+        files << QDir(dir.path()).filePath(QStringLiteral("%1.png").arg(files.size()));
+        ASSERT_TRUE(SymbolImage(o, frame).save(files.back()));
+    }
+    const QStringList read = ReadWithZxing(files);
+    if (read.isEmpty())
+        GTEST_SKIP() << "ZXing for Python (python3-zxing-cpp) is not installed";
+    EXPECT_EQ(read, rows);
 }

@@ -7,16 +7,20 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <numeric>
 #include <vector>
 
+#include <sys/file.h>
 #include <sys/fsuid.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/printer_service.h"
+#include "support/second_user.h"
 #include "support/unwritable_folder.h"
 
 using namespace lx;
@@ -147,11 +151,11 @@ TEST(PrinterService, APdfFolderThatCannotBeWrittenIsNamedAndGetsNothing)
     EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
 }
 
-// The work folder the PDF printer writes in is made with its PDF folder's
-// permissions whatever the user's umask, so that on a folder shared by a
-// group another member's print may write there too; a document dropped
-// unfinished leaves neither its file nor that folder.
-TEST(PrinterService, ThePdfWorkFolderHasItsFoldersPermissions)
+// The work folder the PDF printer writes in is its user's alone whatever
+// the PDF folder's permissions and the user's umask (under a set-group-ID
+// folder it keeps the bit, so that its files keep the group); a document
+// dropped unfinished leaves neither its file nor that folder.
+TEST(PrinterService, ThePdfWorkFolderIsItsUsersAlone)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
@@ -177,7 +181,7 @@ TEST(PrinterService, ThePdfWorkFolderHasItsFoldersPermissions)
             ASSERT_EQ(::lstat(QFile::encodeName(PdfPrinterWorkFolder(folder)).constData(), &work), 0);
         }
         EXPECT_TRUE(S_ISDIR(work.st_mode));
-        EXPECT_EQ(work.st_mode & 07777, mode);
+        EXPECT_EQ(work.st_mode & 07777, (mode & S_ISGID) | S_IRWXU);
         EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
     }
 }
@@ -607,4 +611,186 @@ TEST(PrinterService, AnEntryThatComesUnderTheWorkFolderNameAfterTheLookNeverBloc
                 expected.prepend(QFileInfo(work).fileName());
             EXPECT_EQ(Entries(folder), expected);
         }
+}
+
+namespace {
+
+// What a second user managed against this user's work folder.
+enum SecondUserDid : int {
+    AddedAFile = 1,
+    AddedALink = 2,
+    LockedTheFolder = 4,
+    SwappedTheFile = 8,
+    CannotReachTheFolder = 64,
+};
+
+// As the second user: adds a file and a link to the work folder, takes an
+// exclusive lock on it (held until released), and puts a file of its own
+// under the name of this user's temporary file. Plain system calls only:
+// the child of a process with threads.
+int TryTheWorkFolder(const char *folder, const char *work, const char *temporary, const char *moved,
+                     const char *intruder, const char *link)
+{
+    struct stat st {};
+    if (::stat(folder, &st) != 0)
+        return CannotReachTheFolder;
+    int did = 0;
+    const int file = ::open(intruder, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (file >= 0) {
+        did |= AddedAFile;
+        ::close(file);
+    }
+    if (::symlink("/etc/passwd", link) == 0)
+        did |= AddedALink;
+    const int dir = ::open(work, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0 && ::flock(dir, LOCK_EX | LOCK_NB) == 0)
+        did |= LockedTheFolder; // the descriptor stays open: the lock is held
+    if (temporary[0] != '\0' && ::rename(temporary, moved) == 0) {
+        const int theirs = ::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (theirs >= 0) {
+            const char text[] = "%PDF-1.4 theirs\n%%EOF\n";
+            if (::write(theirs, text, sizeof text - 1) == ssize_t(sizeof text - 1))
+                did |= SwappedTheFile;
+            ::close(theirs);
+        }
+    }
+    return did;
+}
+
+} // namespace
+
+// In a PDF folder shared with everyone (1777, 0777) or with a group
+// (2775), a second user (a member of the group) can neither add to this
+// user's work folder, nor stall a print with a lock on it, nor have a file
+// of their own published as this user's PDF: the work folder is this
+// user's alone, and the print ends as it would on a folder of its own.
+TEST(PrinterService, ASecondUserCannotReachIntoThisUsersPdfWorkFolder)
+{
+    if (!lx::test::SecondUser::Available())
+        GTEST_SKIP() << "only root can act as a second user";
+    const gid_t group = 65534;
+    for (const mode_t mode : {mode_t(01777), mode_t(0777), mode_t(02775)}) {
+        SCOPED_TRACE(testing::Message() << "folder mode " << std::oct << mode);
+        QTemporaryDir top;
+        ASSERT_TRUE(top.isValid());
+        const QString folder = top.filePath(QStringLiteral("pdf"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 0, group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode), 0);
+        const QString target = QDir(folder).filePath(QStringLiteral("Schild.pdf"));
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        QString reason;
+        PdfPrinterDocument::Result result = PdfPrinterDocument::Result::Failed;
+        const QString work = PdfPrinterWorkFolder(folder);
+        QString placedName;
+        {
+            PdfPrinterDocument document(printer);
+            ASSERT_TRUE(document.Start(&reason)) << reason.toStdString();
+            ASSERT_EQ(document.WorkFolder(), work);
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(work).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, (mode & S_ISGID) | S_IRWXU);
+            const QByteArray folderName = QFile::encodeName(folder), workName = QFile::encodeName(work);
+            const QByteArray temporary = QFile::encodeName(QFileInfo(printer.outputFileName()).symLinkTarget());
+            const QByteArray moved = workName + "/moved", intruder = workName + "/intruder",
+                             link = workName + "/link";
+            lx::test::SecondUser other;
+            const int did = other.Run(group, [&] {
+                return TryTheWorkFolder(folderName.constData(), workName.constData(), temporary.constData(),
+                                        moved.constData(), intruder.constData(), link.constData());
+            });
+            ASSERT_GE(did, 0);
+            if (did & CannotReachTheFolder)
+                GTEST_SKIP() << "the second user cannot reach the test's folder";
+            EXPECT_FALSE(did & AddedAFile) << "the second user added a file";
+            EXPECT_FALSE(did & AddedALink) << "the second user added a link";
+            EXPECT_FALSE(did & SwappedTheFile) << "the second user put their file under this user's temporary name";
+            if (did & LockedTheFolder) {
+                ADD_FAILURE() << "the second user holds a lock on the work folder";
+                other.Release(); // else the print would wait for ever
+            }
+            QPainter painter;
+            ASSERT_TRUE(painter.begin(&printer));
+            painter.drawRect(100, 100, 400, 200);
+            painter.end();
+            result = document.Commit(&reason);
+            placedName = document.Target();
+        }
+        if (result == PdfPrinterDocument::Result::Done) {
+            QFile placed(placedName);
+            ASSERT_TRUE(placed.open(QIODevice::ReadOnly));
+            const QByteArray bytes = placed.readAll();
+            EXPECT_TRUE(bytes.startsWith("%PDF-"));
+            EXPECT_FALSE(bytes.contains("theirs")) << "the second user's file was published";
+        }
+        EXPECT_EQ(result, PdfPrinterDocument::Result::Done) << reason.toStdString();
+        EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("Schild.pdf")}) << "the work folder stays";
+    }
+}
+
+// An earlier version made this user's work folder with its shared folder's
+// mode (1777): a second user put files and a link in it and holds a lock on
+// it, taken while it was open to them. The next print closes the folder,
+// clears what the other user left there, and ends without waiting for
+// their lock.
+TEST(PrinterService, AWorkFolderLeftOpenToOthersIsClosedAndTheirLockStallsNoPrint)
+{
+    if (!lx::test::SecondUser::Available())
+        GTEST_SKIP() << "only root can act as a second user";
+    QTemporaryDir top;
+    ASSERT_TRUE(top.isValid());
+    const QString folder = top.filePath(QStringLiteral("pdf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QString work = PdfPrinterWorkFolder(folder);
+    ASSERT_TRUE(QDir().mkdir(work));
+    ASSERT_EQ(::chmod(QFile::encodeName(work).constData(), 01777), 0);
+    const QByteArray folderName = QFile::encodeName(folder), workName = QFile::encodeName(work);
+    const QByteArray moved = workName + "/moved", intruder = workName + "/intruder", link = workName + "/link";
+    lx::test::SecondUser other;
+    const int did = other.Run(65534, [&] {
+        return TryTheWorkFolder(folderName.constData(), workName.constData(), "", moved.constData(),
+                                intruder.constData(), link.constData());
+    });
+    ASSERT_GE(did, 0);
+    if (did & CannotReachTheFolder)
+        GTEST_SKIP() << "the second user cannot reach the test's folder";
+    ASSERT_EQ(did, AddedAFile | AddedALink | LockedTheFolder);
+
+    const QString target = QDir(folder).filePath(QStringLiteral("Schild.pdf"));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(target);
+    QString reason;
+    PdfPrinterDocument::Result result = PdfPrinterDocument::Result::Failed;
+    {
+        PdfPrinterDocument document(printer);
+        ASSERT_TRUE(document.Start(&reason)) << reason.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(workName.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(S_IRWXU));
+        QPainter painter;
+        ASSERT_TRUE(painter.begin(&printer));
+        painter.drawRect(100, 100, 400, 200);
+        painter.end();
+        // The commit in a thread of its own: where it waited for the lock,
+        // the lock is let go after a generous while, so that the test ends.
+        auto commit = std::async(std::launch::async, [&] { return document.Commit(&reason); });
+        if (commit.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+            ADD_FAILURE() << "the print waits for the second user's lock";
+            other.Release();
+        }
+        result = commit.get();
+    }
+    other.Release();
+    EXPECT_EQ(result, PdfPrinterDocument::Result::Done) << reason.toStdString();
+    QFile placed(target);
+    ASSERT_TRUE(placed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(placed.readAll().startsWith("%PDF-"));
+    // What the other user left went with the closing; the emptied folder went with the print.
+    EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("Schild.pdf")});
 }
