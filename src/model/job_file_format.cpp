@@ -115,9 +115,11 @@ std::unique_ptr<TJobFileContent> ReadOnce(ByteReader &in, const TBMJob &base, co
             if (qint64(count - 1) * MinimumObjectRecordSize(v) > in.remaining())
                 throw JobFileFormatError("an object count of " + std::to_string(count) +
                                          " needs more bytes than the file holds");
+            TGroupHeaderFlagCheck groupHeaders;
             for (std::int32_t i = 1; i < count; ++i) {
                 auto object = std::make_unique<TBMObject>();
                 ReadObjectRecord(in, *object, ctx);
+                groupHeaders.Note(i, *object);
                 c->Job.AddObject(std::move(object));
             }
             if (ObjectRecordFollows(in, ctx))
@@ -129,7 +131,7 @@ std::unique_ptr<TJobFileContent> ReadOnce(ByteReader &in, const TBMJob &base, co
                 throw JobFileFormatError(std::string("the file ends inside a block after the objects: ") + e.what());
             }
             c->Job.ReconcilePartList();
-            DropTextFlagsOfGroupHeaders(c->Job);
+            groupHeaders.Apply(c->Job);
         }
         c->Machine = ctx.Machine;
         c->MachineGroupRead = ctx.MachineGroupRead;

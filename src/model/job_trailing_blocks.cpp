@@ -119,12 +119,10 @@ void ReadAutoJobData(ByteReader &in, TBMJob &job)
     // n-th entry of a name belongs to the n-th such text of that name (two
     // pasted copies of one field). Entries beyond those go to the first
     // object of the name, as files have always been read.
+    // Gathered at the first entry: most jobs have none, and a walk over
+    // every object of a large job costs a load more than the block does.
     std::unordered_map<QString, std::vector<TBMObject *>> fields;
-    for (int i = 1; i < job.Count(); ++i) {
-        TBMObject &o = job.Items(i);
-        if (IsNamedFixedText(o))
-            fields[o.Name].push_back(&o);
-    }
+    bool gathered = false;
     std::unordered_map<QString, std::size_t> ansiSeen;
     std::unordered_map<QString, std::size_t> wideSeen;
     for (;;) {
@@ -144,6 +142,14 @@ void ReadAutoJobData(ByteReader &in, TBMJob &job)
         }
         if (key == AutoJobEnd)
             break;
+        if (!gathered) {
+            for (int i = 1; i < job.Count(); ++i) {
+                TBMObject &o = job.Items(i);
+                if (IsNamedFixedText(o))
+                    fields[o.Name].push_back(&o);
+            }
+            gathered = true;
+        }
         TBMObject *target = nullptr;
         const std::size_t n = (wide ? wideSeen : ansiSeen)[key]++;
         if (const auto it = fields.find(key); it != fields.end() && n < it->second.size())
