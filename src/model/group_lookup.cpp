@@ -1,6 +1,8 @@
 #include "model/group_lookup.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "model/bm_job.h"
 #include "model/program_state.h"
@@ -43,35 +45,53 @@ bool JoinsGroupAsMember(const TBMJob &job, const TBMObject &header)
     return true;
 }
 
-int DropTextFlagsOfGroupHeaders(TBMJob &job, int first)
+void TGroupHeaderFlagCheck::Note(int index, const TBMObject &o)
 {
-    first = std::max(first, 1);
-    // Groups with a member that is no letter of a text of its own (another
-    // kind of object, or a letter that came from a text grouped in: it
-    // remembers that text in its links), and groups that hold such letters.
-    std::unordered_set<std::int32_t> grouped;
-    std::unordered_set<std::int32_t> texts;
-    for (int i = first; i < job.Count(); ++i) {
-        const TBMObject &o = job.Items(i);
-        if (o.Group == 0 || IsGroupHeaderObject(o))
-            continue;
-        if (o.Kind == ObjectKind::Character && o.Links.empty())
-            texts.insert(o.Group);
-        else
-            grouped.insert(o.Group);
+    if (o.Group == 0)
+        return;
+    const bool noLinks = o.Links.empty();
+    if (o.Kind == ObjectKind::DataHeader && noLinks) {
+        if ((o.TextFlags.Has(0) || o.TextFlags.Has(1)) && o.Name.isEmpty())
+            m_headers.push_back(index);
+        return;
     }
+    // A letter of a text of its own, or anything else (a letter that came
+    // from a text grouped in remembers that text in its links). A group's
+    // objects stand together, so a run of them gives one entry.
+    const std::pair<std::int32_t, bool> member{o.Group, o.Kind == ObjectKind::Character && noLinks};
+    if (m_members.empty() || m_members.back() != member)
+        m_members.push_back(member);
+}
+
+int TGroupHeaderFlagCheck::Apply(TBMJob &job)
+{
+    if (m_headers.empty())
+        return 0;
+    std::sort(m_members.begin(), m_members.end());
+    m_members.erase(std::unique(m_members.begin(), m_members.end()), m_members.end());
+    const auto has = [this](std::int32_t group, bool letter) {
+        return std::binary_search(m_members.begin(), m_members.end(), std::pair{group, letter});
+    };
     int changed = 0;
-    for (int i = first; i < job.Count(); ++i) {
+    for (int i : m_headers) {
         TBMObject &o = job.Items(i);
-        if (!IsGroupHeaderObject(o) || !(o.TextFlags.Has(0) || o.TextFlags.Has(1)) || !o.Name.isEmpty())
-            continue;
-        if (grouped.contains(o.Group) && !texts.contains(o.Group)) {
+        if (has(o.Group, false) && !has(o.Group, true)) {
             o.TextFlags.Exclude(0);
             o.TextFlags.Exclude(1);
             ++changed;
         }
     }
+    m_headers.clear();
+    m_members.clear();
     return changed;
+}
+
+int DropTextFlagsOfGroupHeaders(TBMJob &job, int first)
+{
+    TGroupHeaderFlagCheck check;
+    for (int i = std::max(first, 1); i < job.Count(); ++i)
+        check.Note(i, job.Items(i));
+    return check.Apply(job);
 }
 
 std::unordered_map<std::int32_t, std::int32_t>

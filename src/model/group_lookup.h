@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace lx {
@@ -31,6 +32,19 @@ bool JoinsGroupAsMember(const TBMJob &job, const TBMObject &header);
 // objects from index first on are looked at (those just read). Gives the
 // number of headers changed.
 int DropTextFlagsOfGroupHeaders(TBMJob &job, int first = 1);
+
+// The same rule for a reader: each object is noted once as it is read, while
+// it is still at hand, and Apply then changes the headers of the job (the
+// places noted) and gives their number.
+class TGroupHeaderFlagCheck {
+public:
+    void Note(int index, const TBMObject &o);
+    int Apply(TBMJob &job);
+
+private:
+    std::vector<int> m_headers;                             // places of headers that may lose their flags
+    std::vector<std::pair<std::int32_t, bool>> m_members;  // group, a letter of a text of its own
+};
 
 // For each group number that objects carry or name in their links, the
 // smallest number from 1 up that the job neither uses nor remembers and

@@ -1,6 +1,7 @@
 #include "model/job_file_format.h"
 #include "model/job_file_content.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -13,6 +14,33 @@ namespace lx {
 namespace {
 
 using namespace JobVersion;
+
+// How far behind the counted records a further record is looked for.
+constexpr qsizetype RecordProbeBytes = 1024 * 1024;
+
+// Whether one more object record stands where the blocks after the objects
+// belong: a count that leaves records out would have them read as those
+// blocks. The reader stays where it is.
+bool ObjectRecordFollows(ByteReader &in, const ObjectRecordReadContext &ctx)
+{
+    if (in.atEnd() || TrailingBlocksBeginHere(in))
+        return false;
+    const qsizetype start = in.pos();
+    const QByteArray rest = in.bytes(std::min(in.remaining(), RecordProbeBytes));
+    in.seek(start);
+    ByteReader probe(rest);
+    ObjectRecordReadContext scratch;
+    scratch.Version = ctx.Version;
+    scratch.Machines = ctx.Machines;
+    scratch.Machine = ctx.Machine;
+    TBMObject o;
+    try {
+        ReadObjectRecord(probe, o, scratch);
+    } catch (const std::exception &) {
+        return false;
+    }
+    return o.Kind >= ObjectKind::DataHeader && o.Kind <= ObjectKind::DrillMark && o.Kind != ObjectKind::Plate;
+}
 
 std::unique_ptr<TJobFileContent> ReadOnce(ByteReader &in, const TBMJob &base, const TBMObject &baseDefault,
                                           const TJobFileReadSettings &settings, int previewSize)
@@ -68,6 +96,9 @@ std::unique_ptr<TJobFileContent> ReadOnce(ByteReader &in, const TBMJob &base, co
             c->Header.MarkerBlock1 = in.bytes(MarkerBlock1Size);
 
         const std::int32_t count = in.i32();
+        // Every job holds its plate: a smaller count is no job file's.
+        if (!settings.HeaderAndPlateOnly && count < 1)
+            throw JobFileFormatError("an object count of " + std::to_string(count) + " leaves out the plate");
         TBMObject &plate = c->Job.Plate();
         if (settings.HeaderAndPlateOnly) {
             ReadObjectRecordHead(in, plate);
@@ -81,21 +112,26 @@ std::unique_ptr<TJobFileContent> ReadOnce(ByteReader &in, const TBMJob &base, co
             throw JobFileFormatError("the first object is of kind " + std::to_string(plate.Kind) +
                                      ", not a plate");
         if (!settings.HeaderAndPlateOnly) {
-            if (count > 1 && qint64(count - 1) * MinimumObjectRecordSize(v) > in.remaining())
+            if (qint64(count - 1) * MinimumObjectRecordSize(v) > in.remaining())
                 throw JobFileFormatError("an object count of " + std::to_string(count) +
                                          " needs more bytes than the file holds");
+            TGroupHeaderFlagCheck groupHeaders;
             for (std::int32_t i = 1; i < count; ++i) {
                 auto object = std::make_unique<TBMObject>();
                 ReadObjectRecord(in, *object, ctx);
+                groupHeaders.Note(i, *object);
                 c->Job.AddObject(std::move(object));
             }
+            if (ObjectRecordFollows(in, ctx))
+                throw JobFileFormatError("an object record stands behind the " + std::to_string(count) +
+                                         " the object count names");
             try {
                 ReadTrailingBlocks(in, c->Job, c->Trailing, v);
             } catch (const StreamError &e) {
                 throw JobFileFormatError(std::string("the file ends inside a block after the objects: ") + e.what());
             }
             c->Job.ReconcilePartList();
-            DropTextFlagsOfGroupHeaders(c->Job);
+            groupHeaders.Apply(c->Job);
         }
         c->Machine = ctx.Machine;
         c->MachineGroupRead = ctx.MachineGroupRead;

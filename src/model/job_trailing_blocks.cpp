@@ -61,6 +61,30 @@ bool FindBlockMarker(ByteReader &in, const QString &marker)
     return false;
 }
 
+bool TrailingBlocksBeginHere(ByteReader &in)
+{
+    const qsizetype start = in.pos();
+    if (!in.canRead(5 + ShortStringSize))
+        return false;
+    in.skip(5);
+    const bool found = in.shortString() == AutoJobStart;
+    in.seek(start);
+    return found;
+}
+
+namespace {
+
+// For the blocks that every file of a version carries: a marker that is
+// missing or cut is a damaged file.
+void RequireBlockMarker(ByteReader &in, const QString &marker, const char *block)
+{
+    if (!FindBlockMarker(in, marker))
+        throw JobFileFormatError(std::string("the ") + block + " block has no \"" + marker.toStdString() +
+                                 "\" marker where it belongs");
+}
+
+} // namespace
+
 // ---- block 2 ----
 
 void WriteAutoJobData(ByteWriter &out, const TBMJob &job)
@@ -95,17 +119,18 @@ void ReadAutoJobData(ByteReader &in, TBMJob &job)
     // n-th entry of a name belongs to the n-th such text of that name (two
     // pasted copies of one field). Entries beyond those go to the first
     // object of the name, as files have always been read.
+    // Gathered at the first entry: most jobs have none, and a walk over
+    // every object of a large job costs a load more than the block does.
     std::unordered_map<QString, std::vector<TBMObject *>> fields;
-    for (int i = 1; i < job.Count(); ++i) {
-        TBMObject &o = job.Items(i);
-        if (IsNamedFixedText(o))
-            fields[o.Name].push_back(&o);
-    }
+    bool gathered = false;
     std::unordered_map<QString, std::size_t> ansiSeen;
     std::unordered_map<QString, std::size_t> wideSeen;
-    QString key;
-    while (key != AutoJobEnd && !in.atEnd()) {
-        key = in.shortString();
+    for (;;) {
+        // The block is closed by its end marker: data that end before it
+        // are cut, and the blocks behind it with them.
+        if (in.atEnd())
+            throw JobFileFormatError("the Auto-Job data end without their end marker");
+        QString key = in.shortString();
         const std::uint8_t kind = in.u8();
         QString value;
         const bool wide = key.contains(WideKeyPrefix);
@@ -117,6 +142,14 @@ void ReadAutoJobData(ByteReader &in, TBMJob &job)
         }
         if (key == AutoJobEnd)
             break;
+        if (!gathered) {
+            for (int i = 1; i < job.Count(); ++i) {
+                TBMObject &o = job.Items(i);
+                if (IsNamedFixedText(o))
+                    fields[o.Name].push_back(&o);
+            }
+            gathered = true;
+        }
         TBMObject *target = nullptr;
         const std::size_t n = (wide ? wideSeen : ansiSeen)[key]++;
         if (const auto it = fields.find(key); it != fields.end() && n < it->second.size())
@@ -196,9 +229,6 @@ void WritePartListBlock(ByteWriter &out, const TBMJob &job, int version)
 
 void ReadPartListBlock(ByteReader &in, TBMJob &job, int version)
 {
-    // The backup twin of a current file ends after its records.
-    if (in.atEnd())
-        return;
     const bool full = version == JobVersion::Current;
     const std::uint16_t count = in.u16();
     RequireBytes(in, count, full ? PartListEntrySize : ShortPartListEntrySize, "part-list entry");
@@ -224,8 +254,6 @@ void ReadPartListBlock(ByteReader &in, TBMJob &job, int version)
         e.PreviewDirty = 1;
     }
     job.PDFPartList = std::move(list);
-    if (in.atEnd())
-        return;
     job.PartListName = in.shortString();
     job.PartListDate = in.shortString();
     job.PDFSetName = in.shortString();
@@ -236,8 +264,7 @@ void ReadPartListBlock(ByteReader &in, TBMJob &job, int version)
         job.PartListImportDate = Unknown;
     if (job.PartListFileName == Filler)
         job.PartListFileName = Unknown;
-    if (!in.atEnd())
-        in.skip(PartListFillerSize);
+    in.skip(PartListFillerSize);
 }
 
 // ---- block 6 ----
@@ -252,8 +279,7 @@ void WritePrinterRegistry(ByteWriter &out, const TBMJob &job)
 
 void ReadPrinterRegistry(ByteReader &in, TBMJob &job)
 {
-    if (!FindBlockMarker(in, PrinterRegistryMarker))
-        return;
+    RequireBlockMarker(in, PrinterRegistryMarker, "printer-driver");
     const std::int32_t count = in.i32();
     RequireBytes(in, count, ShortStringSize, "printer-driver line");
     // The file's lines take the place of the job's: appended, they would
@@ -333,8 +359,7 @@ void ApplyJobDataText(const QString &text, TBMJob &job)
 
 void ReadJobData(ByteReader &in, TBMJob &job)
 {
-    if (!FindBlockMarker(in, JobDataMarker))
-        return;
+    RequireBlockMarker(in, JobDataMarker, "job-data");
     const std::int32_t size = in.i32();
     RequireBytes(in, size, 1, "job-data byte");
     ApplyJobDataText(DecodeCodePage(in.codePage(), in.bytes(size)), job);
@@ -364,35 +389,46 @@ void WriteTrailingBlocks(ByteWriter &out, const TBMJob &job, const TTrailingBloc
 
 void ReadTrailingBlocks(ByteReader &in, TBMJob &job, TTrailingBlockExtras &extras, int version)
 {
-    if (!in.atEnd()) {
-        job.PrinterLayout.MultiMatrixBorder = in.u8();
-        job.PrinterLayout.MultiMatrixBorderColor = in.i32();
-    }
+    extras.MarkerBlock2.clear();
+    extras.Counter = TCounterBlock();
+    // The backup twin ends behind its records.
+    if (in.atEnd())
+        return;
+    job.PrinterLayout.MultiMatrixBorder = in.u8();
+    job.PrinterLayout.MultiMatrixBorderColor = in.i32();
     const qsizetype beforeAutoJob = in.pos();
     if (in.canRead(ShortStringSize) && in.shortString() == AutoJobStart)
         ReadAutoJobData(in, job);
     else
         in.seek(beforeAutoJob);
 
-    extras.MarkerBlock2.clear();
-    if (!in.atEnd()) {
-        extras.MarkerBlock2 = in.bytes(MarkerBlock2ValueSize);
-        if (!in.atEnd())
-            extras.MarkerBlock2 += in.bytes(MarkerBlock2Size - MarkerBlock2ValueSize);
-    }
-    extras.Counter = ReadCounterBlock(in);
-
-    if (!HasPartListBlocks(version))
+    if (!HasPartListBlocks(version)) {
+        // Older files end after any of these blocks; what this program
+        // wrote behind them for such a version is not read.
+        if (!in.atEnd()) {
+            extras.MarkerBlock2 = in.bytes(MarkerBlock2ValueSize);
+            if (!in.atEnd())
+                extras.MarkerBlock2 += in.bytes(MarkerBlock2Size - MarkerBlock2ValueSize);
+        }
+        extras.Counter = ReadCounterBlock(in);
         return;
+    }
+    // Every file of these versions carries every block whole: a file that
+    // ends before one, inside one or behind the last is damaged, never
+    // read as a shorter job.
+    extras.MarkerBlock2 = in.bytes(MarkerBlock2Size);
+    extras.Counter.StretchAlways = in.u8();
+    extras.Counter.StartWith = in.i32();
+    extras.Counter.RefreshStartWith = in.u8();
     ReadPartListBlock(in, job, version);
     ReadPrinterRegistry(in, job);
-    if (in.atEnd())
-        return;
     job.PrintMarksHeaderText = in.u8();
     const std::int32_t allowance = in.i32();
     job.BorderAllowance = allowance > MaxBorderAllowance ? 0 : allowance;
     in.skip(ReservedBlockSize);
     ReadJobData(in, job);
+    if (!in.atEnd())
+        throw JobFileFormatError(std::to_string(in.remaining()) + " bytes stand behind the last block");
 }
 
 } // namespace lx

@@ -9,9 +9,12 @@
 //   7 print-mark pair          (read from build 406 on)
 //   8 reserved block
 //   9 production data          (read from build 406 on, behind "JobDATA")
-// Older files end earlier; the reader tests before most blocks whether the
-// file has bytes left or whether a block's marker stands there. A block
-// whose data end inside a field is a damaged file and is refused.
+// Files of builds 406, 407 and the current one carry all nine blocks, or
+// none (the backup twin). Older files end earlier: the reader tests before
+// blocks 1, 3 and 4 whether the file has bytes left, and before block 2
+// whether its marker stands there. A block whose data end inside a field,
+// an Auto-Job block without its end marker, and for the newest versions a
+// missing block or bytes behind the last, is a damaged file and refused.
 //
 // Pure format code: what belongs to objects outside the job (the marker,
 // the counter field of the main window, a barcode option) travels in
@@ -64,11 +67,16 @@ struct TTrailingBlockExtras {
 // behind the marker. Otherwise the reader goes back and the result is false.
 bool FindBlockMarker(ByteReader &in, const QString &marker);
 
+// Whether blocks 1 and 2 stand at the reader's place (the print-layout pair
+// followed by the Auto-Job marker); the reader stays where it is.
+bool TrailingBlocksBeginHere(ByteReader &in);
+
 // Block 2. Named fixed texts: data headers after the plate with text flag 1
 // (fixed text) whose Name is neither empty nor "-".
 void WriteAutoJobData(ByteWriter &out, const TBMJob &job);
 // Reads from behind "#STARTAJDATA" up to the end marker; each entry goes to
-// the first object after the plate with that name.
+// the first object after the plate with that name. Data that end before the
+// end marker throw JobFileFormatError.
 void ReadAutoJobData(ByteReader &in, TBMJob &job);
 
 void WriteCounterBlock(ByteWriter &out, const TCounterBlock &counter);
@@ -81,12 +89,13 @@ void ReadPartListBlock(ByteReader &in, TBMJob &job, int version);
 
 // Block 6.
 void WritePrinterRegistry(ByteWriter &out, const TBMJob &job);
-// Takes the place of PrinterDriverSettings when the marker is found.
+// Takes the place of PrinterDriverSettings; a missing marker throws
+// JobFileFormatError.
 void ReadPrinterRegistry(ByteReader &in, TBMJob &job);
 
 // Block 9; storedFileName goes into the "PA#" line.
 void WriteJobData(ByteWriter &out, const TBMJob &job, const QString &storedFileName);
-// Reads the block when its marker is found. The "PA#" path goes to
+// A missing marker throws JobFileFormatError. The "PA#" path goes to
 // JobDataFileName: FileName stays the path the job was opened from.
 void ReadJobData(ByteReader &in, TBMJob &job);
 // The text of block 9 split into its values (for ReadJobData and tests).
@@ -96,7 +105,8 @@ void ApplyJobDataText(const QString &text, TBMJob &job);
 void WriteTrailingBlocks(ByteWriter &out, const TBMJob &job, const TTrailingBlockExtras &extras,
                          const QString &storedFileName, int version);
 // Reads what the file has of them; blocks 5 to 9 only in files of builds
-// 406, 407 and the current one. Does not reconcile the part list.
+// 406, 407 and the current one, which must then end exactly behind block 9.
+// Does not reconcile the part list.
 void ReadTrailingBlocks(ByteReader &in, TBMJob &job, TTrailingBlockExtras &extras, int version);
 
 } // namespace lx

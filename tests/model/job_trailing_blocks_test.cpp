@@ -441,12 +441,9 @@ TEST(JobTrailingBlocks, DamagedBlocksAreRefused)
     text.replace(jobData + 256, 4, QByteArray("\x00\x00\x01\x00", 4));
     EXPECT_THROW(Read(text), JobFileFormatError);
     EXPECT_THROW(Read(file.left(jobData + 256 + 4 + 10)), JobFileFormatError);
-    // A file that ends before block 7 keeps the job's values from there on.
+    // A current file carries every block: one that ends before block 7 is cut.
     const qsizetype afterRegistry = registry + 256 + 4 + 3 * 256;
-    TBMJob base;
-    base.BorderAllowance = 77;
-    EXPECT_EQ(Read(file.left(afterRegistry), base)->Job.BorderAllowance, 77);
-    EXPECT_EQ(Read(file.left(afterRegistry), base)->Job.PrinterDriverSettings, job.PrinterDriverSettings);
+    EXPECT_THROW(Read(file.left(afterRegistry)), JobFileFormatError);
 }
 
 TEST(JobTrailingBlocks, ReconcileBalancesPlacedCountsAndTiesPdfObjects)

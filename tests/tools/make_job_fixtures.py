@@ -1024,6 +1024,22 @@ def odd_cases():
     cases["odd_inflated_part_list.qxf"] = refused(current[:count_at] + struct.pack("<H", 60000)
                                                   + current[count_at + 2:], "part-list count beyond the file")
     cases["odd_backup_twin.qxf"] = build_job(B408, stored_name="C:\\Auftraege\\Schild.bak", with_blocks=False)
+    # An object count that leaves out the plate or the records behind it,
+    # and blocks cut where a reader that stops at the file's end would take
+    # the rest as absent.
+    objects_at = current.index(bytes(range(1, 28))) + 27  # behind marker block 1
+    objects = struct.unpack("<i", current[objects_at:objects_at + 4])[0]
+    assert objects == len(current_expect["objects"]) > 2
+    for count, name in ((0, "zero"), (-1, "minus_one"), (-0x80000000, "most_negative"), (1, "one_with_records")):
+        cases["odd_object_count_%s.qxf" % name] = refused(
+            current[:objects_at] + struct.pack("<i", count) + current[objects_at + 4:],
+            "object count %d with %d records" % (count, objects))
+    auto_job = records_end + 5
+    assert current[auto_job:auto_job + 13] == b"\x0c#STARTAJDATA"
+    cases["odd_cut_after_auto_job_entry.qxf"] = refused(current[:auto_job + 256 + 256 + 1 + 256],
+                                                        "ends behind the first Auto-Job entry")
+    job_data = current.index(b"\x07JobDATA", records_end)
+    cases["odd_cut_in_job_data_marker.qxf"] = refused(current[:job_data + 100], "ends inside the JobDATA marker")
     # Inflated counts and sizes.
     w = Writer()
     h = header_values(SE254, "C:\\a.qxf")

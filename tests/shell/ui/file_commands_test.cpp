@@ -512,6 +512,57 @@ TEST_F(FileCommandsTest, ADamagedFileShowsTheErrorAndTheOpenJobStays)
     EXPECT_EQ(ObjectsIn(good), 3);
 }
 
+// A saved job whose object count was damaged, or whose blocks after the
+// objects were cut, opened nothing before: an empty plate, and a save wrote
+// it over the file. It is refused like any damaged file.
+TEST_F(FileCommandsTest, AJobWithADamagedCountOrCutBlocksIsRefusedAndItsFileKept)
+{
+    auto form = Start();
+    ASSERT_TRUE(form);
+    const QString good = Path(QStringLiteral("open.qxf"));
+    AddRectangle(*CurrentJob);
+    fileDialogs.choose(good);
+    Trigger(*form, "SaveAsJob");
+    ASSERT_EQ(ObjectsIn(good), 2);
+    AddRectangle(*CurrentJob);
+    CurrentJob->JobInfo[0] = QStringLiteral("Customer of the open job");
+
+    const char *const damaged[] = {
+        "odd_object_count_zero.qxf",        "odd_object_count_minus_one.qxf",
+        "odd_object_count_most_negative.qxf", "odd_object_count_one_with_records.qxf",
+        "odd_cut_after_auto_job_entry.qxf", "odd_cut_in_job_data_marker.qxf",
+    };
+    std::vector<std::pair<QString, QByteArray>> files;
+    for (const char *fixture : damaged) {
+        const QString bad = Fixture(fixture, QStringLiteral("damaged/") + QLatin1String(fixture));
+        const QByteArray badBytes = Bytes(bad);
+        ASSERT_FALSE(badBytes.isEmpty()) << fixture;
+        notifier.clear();
+        notifier.answer(MessageButton::No); // do not save the changes first
+        fileDialogs.choose(bad);
+        Trigger(*form, "OpenJob");
+        ASSERT_EQ(notifier.count(), 2u) << fixture;
+        EXPECT_TRUE(notifier.last().text.startsWith(MessageText(5))) << fixture;
+        EXPECT_TRUE(notifier.last().text.contains(bad)) << fixture;
+        EXPECT_EQ(notifier.last().icon, MessageIcon::Error) << fixture;
+        EXPECT_EQ(CurrentJob->Count(), 3) << fixture;
+        EXPECT_EQ(CurrentJob->FileName, good) << fixture;
+        EXPECT_EQ(CurrentJob->Saved, 0) << fixture;
+        EXPECT_EQ(CurrentJob->JobInfo.value(0), QStringLiteral("Customer of the open job")) << fixture;
+        EXPECT_FALSE(FileNameLabel(*form).contains(QLatin1String(fixture))) << fixture;
+        files.emplace_back(bad, badBytes);
+    }
+    // The save goes to the open job's own file; the damaged ones stay as they were.
+    Trigger(*form, "Speichern2");
+    EXPECT_EQ(ObjectsIn(good), 3);
+    for (const auto &[bad, bytes] : files) {
+        EXPECT_EQ(Bytes(bad), bytes) << bad.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(bad).path() + u'/' + QFileInfo(bad).completeBaseName() +
+                                       QStringLiteral(".bak")))
+            << bad.toStdString();
+    }
+}
+
 TEST_F(FileCommandsTest, YesToSavingFirstOpensNothingWhenTheSaveDidNotHappen)
 {
     auto form = Start();
