@@ -1189,6 +1189,69 @@ bool PdfDocument::RegisterLayers()
 
 QPDF &PdfDocument::Native() { return *d->pdf; }
 
+bool PdfDocument::SplitIntoPageFiles(const QByteArray &pdf, bool objectStreams, std::vector<QByteArray> *files,
+                                     QString *error)
+{
+    files->clear();
+    try {
+        QPDF in;
+        in.setSuppressWarnings(true);
+        in.processMemoryFile("pages", pdf.constData(), static_cast<size_t>(pdf.size()));
+        QPDFPageDocumentHelper helper(in);
+        // What a page inherits from the page tree is lost with the tree.
+        helper.pushInheritedAttributesToPage();
+        // Only indirect objects can be copied into another document.
+        const auto indirect = [&in](QPDFObjectHandle o) { return o.isIndirect() ? o : in.makeIndirectObject(o); };
+        QPDFObjectHandle info = in.getTrailer().getKey("/Info");
+        QPDFObjectHandle metadata = in.getRoot().getKey("/Metadata");
+        QPDFObjectHandle intents = in.getRoot().getKey("/OutputIntents");
+        if (info.isDictionary())
+            info = indirect(info);
+        if (intents.isArray())
+            intents = indirect(intents);
+        const std::string version = in.getPDFVersion();
+        const std::vector<QPDFPageObjectHelper> pages = helper.getAllPages();
+        files->reserve(pages.size());
+        for (const QPDFPageObjectHelper &page : pages) {
+            QPDF out;
+            out.emptyPDF();
+            QPDFPageDocumentHelper(out).addPage(page, false);
+            if (info.isDictionary())
+                out.getTrailer().replaceKey("/Info", out.copyForeignObject(info));
+            if (metadata.isStream())
+                out.getRoot().replaceKey("/Metadata", out.copyForeignObject(metadata));
+            if (intents.isArray())
+                out.getRoot().replaceKey("/OutputIntents", out.copyForeignObject(intents));
+            QPDFWriter writer(out);
+            writer.setOutputMemory();
+            writer.setDecodeLevel(qpdf_dl_none);
+            writer.setMinimumPDFVersion(version);
+            if (objectStreams) {
+                writer.setCompressStreams(true);
+                writer.setObjectStreamMode(qpdf_o_generate);
+                writer.setMinimumPDFVersion("1.5");
+            } else {
+                writer.setCompressStreams(false);
+            }
+            writer.write();
+            std::unique_ptr<Buffer> buffer(writer.getBuffer());
+            files->emplace_back(reinterpret_cast<const char *>(buffer->getBuffer()),
+                                static_cast<qsizetype>(buffer->getSize()));
+        }
+    } catch (const std::exception &e) {
+        files->clear();
+        if (error)
+            *error = QString::fromStdString(e.what());
+        return false;
+    }
+    if (files->empty()) {
+        if (error)
+            *error = QStringLiteral("no page");
+        return false;
+    }
+    return true;
+}
+
 bool PdfDocument::MergeFiles(const QStringList &files, const QString &output, QString *error)
 {
     std::unique_ptr<PdfDocument> out = New(output);

@@ -18,7 +18,7 @@
 // 4,000, 64,000 and 100,000 rows, beside the floor of three fixed texts
 // (goal: the cost per row at 100,000 at most 1.2 times that at 4,000).
 // Not a test: build/bin/bench_series_print [--runs N] [--large-runs N] [--largest ROWS]
-// [--only printer|pdf|counters|ratio] [--one printer|pdf|counters|printer-floor|pdf-floor|counters-floor ROWS [TIMES]]
+// [--only printer|pdf|counters|ratio] [--sheet one|2x4] [--one printer|pdf|counters|printer-floor|pdf-floor|counters-floor ROWS [TIMES]]
 // (--one: prints of one kind only, for a profiler)
 #include <QDir>
 #include <QGuiApplication>
@@ -202,6 +202,14 @@ int main(int argc, char **argv)
             largeRuns = std::max(1, std::atoi(argv[++i]));
         else if (a == "--largest")
             largest = std::max(1000, std::atoi(argv[++i]));
+        else if (a == "--sheet") {
+            // For --one: one label a page ("one") or 2 x 4 on A4 ("2x4").
+            const QByteArray sheet(argv[++i]);
+            if (sheet == "one")
+                Sheet = SheetLayout{LabelW, LabelH, 1, 1};
+            else if (sheet == "2x4")
+                Sheet = SheetLayout{21000, 29700, 2, 4};
+        }
     }
     bench::LabelBenchProgram program;
     TProgramOption *const options = program.options.get();
