@@ -316,6 +316,7 @@ public:
             m_stop = true;
         }
         m_wake.notify_all();
+        m_wakeHolders.notify_all();
         for (QThread *t : m_threads) {
             t->wait();
             delete t;
@@ -331,8 +332,10 @@ public:
         std::unique_lock lock(m_mutex);
         m_done.wait(lock, [this] { return m_queue.size() + m_running < m_limit; });
         m_queue.push_back(std::move(sheet));
+        // To a thread with a batch open that waits for sheets, else to a new one.
+        std::condition_variable &wake = m_idleHolders > 0 ? m_wakeHolders : m_wake;
         lock.unlock();
-        m_wake.notify_one();
+        wake.notify_one();
     }
     // Waits for every queued sheet to be in its file: the open batches end.
     void Finish()
@@ -340,6 +343,7 @@ public:
         std::unique_lock lock(m_mutex);
         m_flush = true;
         m_wake.notify_all();
+        m_wakeHolders.notify_all();
         m_done.wait(lock, [this] { return m_queue.empty() && m_running == 0 && m_openBatches == 0; });
         m_flush = false;
     }
@@ -351,7 +355,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kSheetsPerBatch = 64;
+    static constexpr std::size_t kSheetsPerBatch = 250;
     static constexpr qint64 kBatchBytes = 16 << 20;
 
     // The document one thread plays its sheets into.
@@ -447,7 +451,15 @@ private:
         std::unique_ptr<Batch> batch;
         for (;;) {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_stop || !m_queue.empty() || (m_flush && batch); });
+            if (batch) {
+                ++m_idleHolders;
+                m_wakeHolders.wait(lock, [&] { return m_stop || m_flush || !m_queue.empty(); });
+                --m_idleHolders;
+            } else {
+                // A thread opens a batch only when no thread with one is free:
+                // the fewer the batches, the fewer times each font is embedded.
+                m_wake.wait(lock, [&] { return m_stop || (!m_queue.empty() && m_idleHolders == 0); });
+            }
             if (m_queue.empty()) {
                 lock.unlock();
                 if (batch)
@@ -459,7 +471,11 @@ private:
             Sheet sheet = std::move(m_queue.front());
             m_queue.pop_front();
             ++m_running;
+            // More than this thread can take now: another one joins.
+            const bool more = !m_queue.empty() && m_idleHolders == 0;
             lock.unlock();
+            if (more)
+                m_wake.notify_one();
             if (g_sheetWriterHook)
                 g_sheetWriterHook(sheet.Number, sheet.Staged);
             if (batch && (!batch->Takes(sheet) || !m_split))
@@ -502,8 +518,9 @@ private:
     const std::size_t m_limit;
     const bool m_split; // without the PDF engine each sheet is a batch of its own
     mutable std::mutex m_mutex;
-    std::condition_variable m_wake, m_done;
+    std::condition_variable m_wake, m_wakeHolders, m_done;
     std::deque<Sheet> m_queue;
+    std::size_t m_idleHolders = 0; // threads with a batch open waiting for sheets
     std::size_t m_running = 0;
     std::size_t m_openBatches = 0;
     bool m_stop = false;
