@@ -176,6 +176,15 @@ public:
     // Merges the files in order into output. false with a message when one
     // cannot be read or the output cannot be written.
     static bool MergeFiles(const QStringList &files, const QString &output, QString *error = nullptr);
+    // Every page of a whole PDF in memory as a standalone PDF of its own, in
+    // order: the objects its page uses, the document's information,
+    // metadata and output intents, the version of the whole; streams are
+    // copied as they are (nothing is decoded or compressed again), so a font
+    // embedded once serves each page's file. objectStreams: written as PDF
+    // 1.5 with object streams. false (and the library's reason, English, in
+    // error) when the PDF cannot be read or a page not written.
+    static bool SplitIntoPageFiles(const QByteArray &pdf, bool objectStreams, std::vector<QByteArray> *files,
+                                   QString *error = nullptr);
 
     struct Impl;
 

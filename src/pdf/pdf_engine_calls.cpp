@@ -167,6 +167,15 @@ bool PdfDocument::MergeFiles(const QStringList &files, const QString &output, QS
     return engine->DocMergeFiles(files, output, error);
 }
 
+bool PdfDocument::SplitIntoPageFiles(const QByteArray &pdf, bool objectStreams, std::vector<QByteArray> *files,
+                                     QString *error)
+{
+    const QpdfEngine *engine = LoadedEngine(error);
+    if (!engine)
+        return false;
+    return engine->DocSplitIntoPageFiles(pdf, objectStreams, files, error);
+}
+
 QString PdfDocument::Name() const
 {
     return Engine().DocName(this);

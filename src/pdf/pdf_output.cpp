@@ -1,5 +1,6 @@
 #include "pdf/pdf_output.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -276,14 +277,31 @@ bool Deliver(const QString &staged, const QString &target, std::uint8_t format, 
 // SetSheetWriterHook's: called by a writer thread before it writes a sheet.
 std::function<void(std::int32_t number, const QString &staged)> g_sheetWriterHook;
 
-// Threads that write sheets drawn on the main thread: each plays a recorded
-// page on a PDF writer of its own. At most a few pages per thread wait, so
-// the drawing never runs far ahead of the files and memory stays flat.
+// A fresh PDF writer of a sheet, set up as every sheet is.
+std::unique_ptr<QPdfWriter> SheetWriter(QIODevice *file, std::uint8_t format, const QString &title, QSize points);
+
+// Threads that write sheets drawn on the main thread. Each plays the
+// recorded pages it takes into one document of its own, a batch, which it
+// then splits into the sheets' files: Qt's writer embeds (and subsets) each
+// font anew in every document it ends, which cost far more than the pages
+// themselves. A batch ends at kSheetsPerBatch sheets, at kBatchBytes, or when
+// the run asks for its sheets (Finish); each file is a standalone PDF with
+// the fonts its page uses. At most a few pages per thread wait, so the
+// drawing never runs far ahead of the files and memory stays flat.
 class TSheetWriterPool {
 public:
-    using Job = std::function<QString(TReplayFonts &)>; // the failure, empty when written
+    struct Sheet {
+        std::int32_t Number = 0;
+        QString Staged; // written here
+        QString Target; // named in a failure
+        std::shared_ptr<const TPageRecording> Page;
+        std::uint8_t Format = 0;
+        QString Title;
+        QSize Points;
+    };
 
-    explicit TSheetWriterPool(int threads) : m_limit(std::size_t(2 * threads))
+    explicit TSheetWriterPool(int threads)
+        : m_limit(std::size_t(2 * threads)), m_split(PdfEngineError().isEmpty())
     {
         for (int i = 0; i < threads; ++i) {
             QThread *t = QThread::create([this] { Work(); });
@@ -298,6 +316,7 @@ public:
             m_stop = true;
         }
         m_wake.notify_all();
+        m_wakeHolders.notify_all();
         for (QThread *t : m_threads) {
             t->wait();
             delete t;
@@ -307,20 +326,26 @@ public:
         QString Why;
         QString Staged; // the sheet's staged file
     };
-    // Queues the sheet numbered number, staged as staged; waits while the queue is full.
-    void Add(std::int32_t number, const QString &staged, Job job)
+    // Queues the sheet; waits while the queue is full.
+    void Add(Sheet sheet)
     {
         std::unique_lock lock(m_mutex);
         m_done.wait(lock, [this] { return m_queue.size() + m_running < m_limit; });
-        m_queue.push_back(Queued{number, staged, std::move(job)});
+        m_queue.push_back(std::move(sheet));
+        // To a thread with a batch open that waits for sheets, else to a new one.
+        std::condition_variable &wake = m_idleHolders > 0 ? m_wakeHolders : m_wake;
         lock.unlock();
-        m_wake.notify_one();
+        wake.notify_one();
     }
-    // Waits for every queued sheet.
+    // Waits for every queued sheet to be in its file: the open batches end.
     void Finish()
     {
         std::unique_lock lock(m_mutex);
-        m_done.wait(lock, [this] { return m_queue.empty() && m_running == 0; });
+        m_flush = true;
+        m_wake.notify_all();
+        m_wakeHolders.notify_all();
+        m_done.wait(lock, [this] { return m_queue.empty() && m_running == 0 && m_openBatches == 0; });
+        m_flush = false;
     }
     // The sheets that failed so far, by number, with their reasons.
     std::map<std::int32_t, Failure> Failures() const
@@ -330,42 +355,176 @@ public:
     }
 
 private:
+    static constexpr std::size_t kSheetsPerBatch = 250;
+    static constexpr qint64 kBatchBytes = 16 << 20;
+
+    // The document one thread plays its sheets into.
+    struct Batch {
+        QBuffer Bytes;
+        std::unique_ptr<QPdfWriter> Writer;
+        QPainter Painter;
+        std::uint8_t Format = 0;
+        QString Title;
+        QSize Points;
+        struct Entry {
+            std::int32_t Number;
+            QString Staged, Target;
+        };
+        std::vector<Entry> Sheets;
+        bool Takes(const Sheet &s) const { return s.Format == Format && s.Title == Title && s.Points == Points; }
+    };
+
+    // Plays the sheet into the thread's batch (opened for it when there is
+    // none); the failure, or empty.
+    static QString Play(std::unique_ptr<Batch> &batch, const Sheet &sheet, TReplayFonts &fonts)
+    {
+        if (!batch) {
+            batch = std::make_unique<Batch>();
+            batch->Format = sheet.Format;
+            batch->Title = sheet.Title;
+            batch->Points = sheet.Points;
+            batch->Bytes.open(QIODevice::WriteOnly);
+            batch->Writer = SheetWriter(&batch->Bytes, sheet.Format, sheet.Title, sheet.Points);
+            if (!batch->Painter.begin(batch->Writer.get()))
+                return QDir::toNativeSeparators(sheet.Target);
+        } else if (!batch->Writer->newPage()) {
+            return QDir::toNativeSeparators(sheet.Target);
+        }
+        // Each page starts from the painter's first state, as on a writer of its own.
+        batch->Painter.save();
+        sheet.Page->Play(batch->Painter, fonts);
+        batch->Painter.restore();
+        batch->Sheets.push_back({sheet.Number, sheet.Staged, sheet.Target});
+        return {};
+    }
+
+    // Ends the batch and writes each of its sheets into its staged file;
+    // the failures by sheet.
+    std::map<std::int32_t, Failure> Close(Batch &batch) const
+    {
+        if (batch.Painter.isActive())
+            batch.Painter.end();
+        batch.Writer.reset();
+        std::map<std::int32_t, Failure> failed;
+        if (batch.Sheets.empty())
+            return failed;
+        std::vector<QByteArray> files;
+        QString why;
+        if (batch.Sheets.size() == 1 && batch.Format != 1) {
+            files.push_back(batch.Bytes.data()); // already a file of its own
+        } else if (!PdfDocument::SplitIntoPageFiles(batch.Bytes.data(), batch.Format == 1, &files, &why)
+                   || files.size() != batch.Sheets.size()) {
+            for (const Batch::Entry &e : batch.Sheets)
+                failed.emplace(e.Number, Failure{QDir::toNativeSeparators(e.Target) + QStringLiteral(": ") + why, e.Staged});
+            return failed;
+        }
+        batch.Bytes.close();
+        batch.Bytes.setData(QByteArray());
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const Batch::Entry &e = batch.Sheets[i];
+            SheetFileDevice file(e.Staged, e.Target);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(files[i]);
+            file.close();
+            files[i] = QByteArray();
+            if (!file.Failure().isEmpty())
+                failed.emplace(e.Number, Failure{file.Failure(), e.Staged});
+        }
+        return failed;
+    }
+
+    void Closed(std::unique_ptr<Batch> &batch)
+    {
+        const std::map<std::int32_t, Failure> failed = Close(*batch);
+        batch.reset();
+        {
+            std::lock_guard lock(m_mutex);
+            m_failures.insert(failed.begin(), failed.end());
+            --m_openBatches;
+        }
+        m_done.notify_all();
+    }
+
     void Work()
     {
         TReplayFonts fonts; // dies on this thread, before its font engines
+        std::unique_ptr<Batch> batch;
         for (;;) {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-            if (m_queue.empty())
-                return;
-            Queued sheet = std::move(m_queue.front());
+            if (batch) {
+                ++m_idleHolders;
+                m_wakeHolders.wait(lock, [&] { return m_stop || m_flush || !m_queue.empty(); });
+                --m_idleHolders;
+            } else {
+                // A thread opens a batch only when no thread with one is free:
+                // the fewer the batches, the fewer times each font is embedded.
+                m_wake.wait(lock, [&] { return m_stop || (!m_queue.empty() && m_idleHolders == 0); });
+            }
+            if (m_queue.empty()) {
+                lock.unlock();
+                if (batch)
+                    Closed(batch); // asked for, or the run is over
+                else if (m_stop)
+                    return;
+                continue;
+            }
+            Sheet sheet = std::move(m_queue.front());
             m_queue.pop_front();
             ++m_running;
+            // More than this thread can take now: another one joins.
+            const bool more = !m_queue.empty() && m_idleHolders == 0;
             lock.unlock();
+            if (more)
+                m_wake.notify_one();
             if (g_sheetWriterHook)
                 g_sheetWriterHook(sheet.Number, sheet.Staged);
-            const QString failure = sheet.Write(fonts);
-            sheet.Write = nullptr; // the page goes before the next is taken
+            if (batch && (!batch->Takes(sheet) || !m_split))
+                Closed(batch);
+            // The staged file must take the sheet before the sheet joins a batch.
+            QString failure;
+            {
+                SheetFileDevice file(sheet.Staged, sheet.Target);
+                if (!file.open(QIODevice::WriteOnly))
+                    failure = file.Failure();
+            }
+            const bool hadBatch = bool(batch);
+            if (failure.isEmpty())
+                failure = Play(batch, sheet, fonts);
+            sheet.Page.reset(); // the page goes before the next is taken
+            if (!failure.isEmpty() && batch && batch->Sheets.empty()) {
+                if (batch->Painter.isActive())
+                    batch->Painter.end();
+                batch->Writer.reset();
+                batch.reset();
+            }
+            const bool opened = !hadBatch && batch;
+            // A batch whose writer refused a page takes no more.
+            const bool full = batch
+                              && (!m_split || !failure.isEmpty() || batch->Sheets.size() >= kSheetsPerBatch
+                                  || batch->Bytes.size() >= kBatchBytes);
             lock.lock();
             if (!failure.isEmpty())
                 m_failures.emplace(sheet.Number, Failure{failure, sheet.Staged});
+            if (opened)
+                ++m_openBatches;
             --m_running;
             lock.unlock();
             m_done.notify_all();
+            if (full)
+                Closed(batch);
         }
     }
 
     const std::size_t m_limit;
+    const bool m_split; // without the PDF engine each sheet is a batch of its own
     mutable std::mutex m_mutex;
-    std::condition_variable m_wake, m_done;
-    struct Queued {
-        std::int32_t Number;
-        QString Staged;
-        Job Write;
-    };
-    std::deque<Queued> m_queue;
+    std::condition_variable m_wake, m_wakeHolders, m_done;
+    std::deque<Sheet> m_queue;
+    std::size_t m_idleHolders = 0; // threads with a batch open waiting for sheets
     std::size_t m_running = 0;
+    std::size_t m_openBatches = 0;
     bool m_stop = false;
+    bool m_flush = false;
     std::map<std::int32_t, Failure> m_failures;
     std::vector<QThread *> m_threads;
 };
@@ -549,14 +708,9 @@ private:
             std::shared_ptr<const TPageRecording> page = m_recorder->Take();
             m_recorder.reset();
             const bool reworked = (tools && tools->GetOutPageCount() > 0) || (m_setup.CutOverlay && !m_setup.PrintSide);
-            if (!reworked && !m_sheet.isEmpty() && m_format != 1 && !page->NeedsMainThread()) {
+            if (!reworked && !m_sheet.isEmpty() && !page->NeedsMainThread()) {
                 // A plain sheet: written beside its target by a writer thread.
-                m_pool->Add(number, m_sheet, [page, path = m_sheet, target, format = m_format, title = m_title,
-                                     points = m_points](TReplayFonts &fonts) mutable {
-                    const QString failure = WriteRecordedSheet(*page, path, target, format, title, points, fonts);
-                    page.reset();
-                    return failure;
-                });
+                m_pool->Add({number, m_sheet, target, std::move(page), m_format, m_title, m_points});
                 m_pendingNames.insert(target);
                 m_stagedOf.insert(target, m_sheet);
                 m_produced.append(target);

@@ -46,6 +46,7 @@ struct QpdfEngine {
     std::unique_ptr<PdfDocument> (*DocOpenBytes)(const QByteArray &bytes, const QString &name, QString *error);
     std::unique_ptr<PdfDocument> (*DocNew)(const QString &name);
     bool (*DocMergeFiles)(const QStringList &files, const QString &output, QString *error);
+    bool (*DocSplitIntoPageFiles)(const QByteArray &pdf, bool objectStreams, std::vector<QByteArray> *files, QString *error);
     QString (*DocName)(const PdfDocument *self);
     QString (*DocLastError)(const PdfDocument *self);
     QString (*DocLastErrorDetail)(const PdfDocument *self);

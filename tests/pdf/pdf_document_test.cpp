@@ -1,7 +1,13 @@
 // The qpdf layer on fixtures made by Ghostscript; poppler checks the results.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QFont>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QPainterPath>
 #include <QTemporaryDir>
 
@@ -239,6 +245,103 @@ TEST_F(PdfDocumentTest, SplitWritesEveryPageOrNothing)
     // A path for each page, no more and no less.
     EXPECT_FALSE(doc->SplitPages({Out("split-1.pdf")}));
     EXPECT_FALSE(QFile::exists(Out("split-1.pdf")));
+}
+
+// A small PDF written by hand, its offsets counted: two pages that take
+// their size from the page tree node.
+QByteArray InheritedSizePdf()
+{
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 200 100] >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 5 0 R /Resources << >> >>",
+        "<< /Type /Page /Parent 2 0 R /Contents 6 0 R /Resources << >> >>",
+        "<< /Length 24 >>\nstream\n0 0 0 rg 10 10 50 50 re f\nendstream",
+        "<< /Length 25 >>\nstream\n0 0 0 rg 100 10 50 50 re f\nendstream",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// The pages of a whole PDF in memory as standalone files: one per page, in
+// order, each drawn and read as its page was, its fonts embedded; a size the
+// page took from the page tree stays with it. Plain and with object streams.
+TEST_F(PdfDocumentTest, SplitIntoPageFilesGivesEveryPageAStandaloneFile)
+{
+    QByteArray written; // three pages by Qt's writer, one word each in an embedded font
+    {
+        QBuffer buffer(&written);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QSizeF(280, 140), QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 20));
+        const QStringList words = {QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie")};
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            painter.drawText(QPointF(200, 400), words[i]);
+        }
+    }
+    QFile gs(Fixture("two_pages"));
+    ASSERT_TRUE(gs.open(QIODevice::ReadOnly));
+    struct Case {
+        const char *Name;
+        QByteArray Pdf;
+        QStringList Texts; // of each page; empty: not looked at
+        double W, H;       // points
+        bool Fonts;        // pdffonts lists embedded fonts
+    };
+    const std::vector<Case> cases = {
+        {"Qt's writer", written, {"Alpha", "Bravo", "Charlie"}, 280, 140, true},
+        {"Ghostscript", gs.readAll(), {"First", "Second"}, 420, 595, false},
+        {"a size inherited from the page tree", InheritedSizePdf(), {"", ""}, 200, 100, false},
+    };
+    for (const Case &c : cases)
+        for (const bool objectStreams : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (objectStreams ? ", object streams" : ""));
+            std::vector<QByteArray> files;
+            QString error;
+            ASSERT_TRUE(PdfDocument::SplitIntoPageFiles(c.Pdf, objectStreams, &files, &error)) << error.toStdString();
+            ASSERT_EQ(files.size(), std::size_t(c.Texts.size()));
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                const QString path = Out(QStringLiteral("page-%1.pdf").arg(i + 1));
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(files[i]);
+                f.close();
+                ExpectSound(path, 1, c.W, c.H);
+                EXPECT_EQ(PageText(path, 1), c.Texts.at(qsizetype(i)));
+                EXPECT_EQ(files[i].contains("/ObjStm"), objectStreams);
+                if (c.Fonts) {
+                    QProcess fonts;
+                    fonts.start(QStringLiteral("pdffonts"), {path});
+                    fonts.waitForFinished(60000);
+                    const QList<QByteArray> lines = fonts.readAllStandardOutput().split('\n');
+                    ASSERT_GE(lines.size(), 3);
+                    const qsizetype emb = lines.at(0).indexOf("emb");
+                    EXPECT_EQ(lines.at(2).mid(emb, 3), "yes") << lines.at(2).toStdString();
+                }
+            }
+        }
+    // What is not a PDF gives no file and says why.
+    std::vector<QByteArray> files;
+    QString error;
+    EXPECT_FALSE(PdfDocument::SplitIntoPageFiles("%PDF-1.4\nnothing", false, &files, &error));
+    EXPECT_TRUE(files.empty());
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(PdfDocumentTest, RotateAndNormaliseKeepTheLook)

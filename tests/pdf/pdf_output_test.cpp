@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -1755,6 +1756,52 @@ protected:
                 out += line + '\n';
         return out;
     }
+    static QByteArray Tool(const QString &program, const QStringList &arguments)
+    {
+        QProcess p;
+        p.start(program, arguments);
+        p.waitForFinished(120000);
+        return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+    }
+    // The page as pdftoppm draws it (grey PGM), and its words as pdftotext reads them.
+    static QByteArray Render(const QString &file)
+    {
+        return Tool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"), file});
+    }
+    static QString Words(const QString &file)
+    {
+        return QString::fromUtf8(Tool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")})).simplified();
+    }
+    // The fonts pdffonts lists, and how many of them are not embedded.
+    static std::pair<int, int> FontsAndNotEmbedded(const QString &file)
+    {
+        const QList<QByteArray> lines = Tool(QStringLiteral("pdffonts"), {file}).split('\n');
+        if (lines.size() < 2)
+            return {0, 0};
+        const qsizetype emb = lines.at(0).indexOf("emb");
+        int fonts = 0, bare = 0;
+        for (const QByteArray &line : lines.mid(2))
+            if (!line.trimmed().isEmpty()) {
+                ++fonts;
+                bare += line.mid(emb, 3) != "yes";
+            }
+        return {fonts, bare};
+    }
+    // Every font program of the file (decoded), in the order of its objects.
+    static QByteArray FontPrograms(const QString &file)
+    {
+        std::unique_ptr<PdfDocument> doc = PdfDocument::Open(file);
+        QByteArray programs;
+        if (!doc)
+            return programs;
+        static const QRegularExpression program(QStringLiteral("/FontFile2 (\\d+) 0 R"));
+        for (int n = 1; n <= doc->ObjectCount(); ++n) {
+            const QRegularExpressionMatch m = program.match(QString::fromLatin1(doc->ObjectText(n)));
+            if (m.hasMatch())
+                programs += doc->ObjectText(m.captured(1).toInt()) + "\n--\n";
+        }
+        return programs;
+    }
 };
 
 TEST_F(PdfWriterThreadsTest, OneTwoAndEightThreadsWriteTheSamePagesInTheSameOrder)
@@ -1773,13 +1820,77 @@ TEST_F(PdfWriterThreadsTest, OneTwoAndEightThreadsWriteTheSamePagesInTheSameOrde
         EXPECT_EQ(many.Result, OutputResult::Done) << threads;
         EXPECT_EQ(many.Files, one.Files) << threads;
         EXPECT_EQ(many.Actions, one.Actions) << threads;
+        // The same pages: drawn alike, the same words. (Their bytes differ:
+        // a file of a batch has the font subset of its whole batch.)
         for (const QString &name : one.Files) {
-            const QByteArray a = Plain(QDir(one.Folder).filePath(name));
+            const QByteArray a = Render(QDir(one.Folder).filePath(name));
             ASSERT_FALSE(a.isEmpty());
-            EXPECT_TRUE(a == Plain(QDir(many.Folder).filePath(name))) << threads << " threads: " << name.toStdString();
+            EXPECT_TRUE(a == Render(QDir(many.Folder).filePath(name))) << threads << " threads: " << name.toStdString();
+            EXPECT_EQ(Words(QDir(many.Folder).filePath(name)), Words(QDir(one.Folder).filePath(name)))
+                << threads << " threads: " << name.toStdString();
         }
     }
     EXPECT_EQ(tools.ProducedFiles.size(), 3);
+}
+
+// Twelve sheets whose labels use letters of their own, on four writer
+// threads, in each PDF format: the sheets share the fonts their thread
+// embedded once for its batch, yet every file is a standalone PDF (qpdf
+// finds nothing, every font embedded, its words readable) that draws as the
+// same sheet written straight into a file of its own.
+TEST_F(PdfWriterThreadsTest, SheetsOfABatchShareTheirFontsAndEachFileStandsAlone)
+{
+    std::vector<QStringList> rows;
+    for (int r = 1; r <= 120; ++r) // sheet k: "A1".."A10", "B11".."B20", ...
+        rows.push_back({QString::number(r), QStringLiteral("%1%2").arg(QChar(u'A' + (r - 1) / 10)).arg(r)});
+    FillList(rows);
+    struct Case {
+        std::uint8_t Format;
+        const char *Name;
+    };
+    for (const Case &c : {Case{0, "PDF 1.4"}, Case{1, "PDF 1.5, object streams"}, Case{2, "PDF/A-1b"}}) {
+        SCOPED_TRACE(c.Name);
+        options->PdfOptions.OUTPUTFORMAT = c.Format;
+        QDir(root.filePath(QStringLiteral("threads-1"))).removeRecursively();
+        QDir(root.filePath(QStringLiteral("threads-4"))).removeRecursively();
+        const Run straight = Output(1);
+        const Run batched = Output(4);
+        ASSERT_EQ(straight.Result, OutputResult::Done);
+        ASSERT_EQ(batched.Result, OutputResult::Done);
+        ASSERT_EQ(straight.Files.size(), 12);
+        ASSERT_EQ(batched.Files, straight.Files);
+        QSet<QByteArray> straightFonts, batchedFonts;
+        for (int k = 0; k < 12; ++k) {
+            const QString name = straight.Files.at(k);
+            SCOPED_TRACE(name.toStdString());
+            const QString file = QDir(batched.Folder).filePath(name);
+            const QString alone = QDir(straight.Folder).filePath(name);
+            QString check;
+            EXPECT_TRUE(QpdfCheck(file, &check)) << check.toStdString();
+            const auto [fonts, bare] = FontsAndNotEmbedded(file);
+            EXPECT_EQ(fonts, FontsAndNotEmbedded(alone).first);
+            EXPECT_GE(fonts, 2);
+            EXPECT_EQ(bare, 0);
+            const QString words = Words(file);
+            EXPECT_TRUE(words.contains(QStringLiteral("%1%2").arg(QChar(u'A' + k)).arg(10 * k + 1))) << words.toStdString();
+            EXPECT_EQ(words, Words(alone));
+            const QByteArray drawn = Render(file);
+            ASSERT_FALSE(drawn.isEmpty());
+            EXPECT_TRUE(drawn == Render(alone)) << "drawn as the sheet written alone";
+            // What the format asks of every file.
+            const QByteArray plain = Plain(file), plainAlone = Plain(alone);
+            EXPECT_TRUE(plain.startsWith(plainAlone.left(8))) << plain.left(8).toStdString();
+            for (const char *key : {"/Metadata", "/OutputIntents", "/Title", "/Creator"})
+                EXPECT_EQ(plain.contains(key), plainAlone.contains(key)) << key;
+            EXPECT_EQ(Bytes(file).contains("/ObjStm"), c.Format == 1);
+            straightFonts.insert(FontPrograms(alone));
+            batchedFonts.insert(FontPrograms(file));
+        }
+        // Written alone each sheet has its own subsets; in batches, one set
+        // a writer thread at most.
+        EXPECT_EQ(straightFonts.size(), 12);
+        EXPECT_LE(batchedFonts.size(), 4);
+    }
 }
 
 TEST_F(PdfWriterThreadsTest, CancelKeepsTheFinishedSheetsWholeAndNothingElse)

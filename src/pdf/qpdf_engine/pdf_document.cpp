@@ -1,5 +1,6 @@
 #include "pdf/pdf_document.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QPainterPath>
 
@@ -12,7 +13,9 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -1188,6 +1191,227 @@ bool PdfDocument::RegisterLayers()
 }
 
 QPDF &PdfDocument::Native() { return *d->pdf; }
+
+namespace {
+
+// The pages of a PDF as this program's writer makes it (objects one after
+// another, one page tree node, a plain cross-reference table) as files of
+// their own, each object copied byte for byte under its own number: only the
+// page tree node is written anew, with the one page. Much cheaper than a
+// writer that parses and writes every object again for every page. false
+// when the PDF is not of that shape (the caller then writes the pages out
+// through qpdf's writer).
+bool SplitVerbatim(QPDF &in, const QByteArray &pdf, std::vector<QByteArray> *files)
+{
+    // Where each object's bytes lie.
+    std::vector<std::pair<qint64, int>> byOffset;
+    for (const auto &[og, entry] : in.getXRefTable()) {
+        if (entry.getType() != 1 || og.getGen() != 0)
+            return false;
+        byOffset.emplace_back(entry.getOffset(), og.getObj());
+    }
+    if (byOffset.empty())
+        return false;
+    std::sort(byOffset.begin(), byOffset.end());
+    const qsizetype startxref = pdf.lastIndexOf("startxref");
+    if (startxref < 0)
+        return false;
+    bool ok = false;
+    const qint64 xrefAt = pdf.mid(startxref + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    if (!ok || xrefAt <= byOffset.back().first || xrefAt > pdf.size())
+        return false;
+    std::map<int, std::pair<qint64, qint64>> span; // object -> [from, to)
+    for (std::size_t i = 0; i < byOffset.size(); ++i) {
+        const qint64 from = byOffset[i].first;
+        const qint64 to = i + 1 < byOffset.size() ? byOffset[i + 1].first : xrefAt;
+        const QByteArray head = QByteArray::number(byOffset[i].second) + " 0 obj";
+        if (from < 0 || to <= from || !QByteArrayView(pdf).sliced(from, to - from).startsWith(head))
+            return false;
+        span.emplace(byOffset[i].second, std::make_pair(from, to));
+    }
+    QPDFObjectHandle trailer = in.getTrailer();
+    QPDFObjectHandle root = trailer.getKey("/Root");
+    QPDFObjectHandle info = trailer.getKey("/Info");
+    QPDFObjectHandle tree = root.getKey("/Pages");
+    if (!root.isIndirect() || !tree.isIndirect() || (!info.isNull() && !info.isIndirect()))
+        return false;
+    const int treeNumber = tree.getObjectID();
+    QPDFObjectHandle kids = tree.getKey("/Kids");
+    if (!kids.isArray())
+        return false;
+    std::vector<int> pages;
+    for (QPDFObjectHandle kid : kids.getArrayAsVector()) {
+        if (!kid.isIndirect() || !kid.isDictionaryOfType("/Page") || kid.getKey("/Parent").getObjectID() != treeNumber)
+            return false;
+        pages.push_back(kid.getObjectID());
+    }
+    if (pages.empty() || span.count(treeNumber) == 0)
+        return false;
+    // What the node would pass on to its pages is not written again.
+    for (const std::string &key : tree.getKeys())
+        if (key != "/Type" && key != "/Kids" && key != "/Count")
+            return false;
+
+    // The objects each object names, found once for all pages (a page's
+    // /Parent is the page tree node, written anew).
+    std::map<int, std::vector<int>> named;
+    bool missing = false;
+    const auto namesOf = [&](int number) -> const std::vector<int> & {
+        auto it = named.find(number);
+        if (it != named.end())
+            return it->second;
+        std::vector<int> out;
+        QPDFObjectHandle object = in.getObjectByID(number, 0);
+        const bool page = object.isDictionaryOfType("/Page");
+        std::function<void(QPDFObjectHandle, bool)> walk = [&](QPDFObjectHandle h, bool top) {
+            const auto item = [&](QPDFObjectHandle v) {
+                if (v.isIndirect()) {
+                    if (span.count(v.getObjectID()) == 0 || v.getGeneration() != 0)
+                        missing = true;
+                    out.push_back(v.getObjectID());
+                } else {
+                    walk(v, false);
+                }
+            };
+            if (h.isStream()) {
+                walk(h.getDict(), false);
+            } else if (h.isDictionary()) {
+                for (const std::string &key : h.getKeys())
+                    if (!(top && page && key == "/Parent"))
+                        item(h.getKey(key));
+            } else if (h.isArray()) {
+                for (QPDFObjectHandle v : h.getArrayAsVector())
+                    item(v);
+            }
+        };
+        walk(object, true);
+        return named.emplace(number, std::move(out)).first->second;
+    };
+
+    QByteArray id = trailer.getKey("/ID").isArray() && trailer.getKey("/ID").getArrayNItems() == 2
+                        ? QByteArray::fromStdString(trailer.getKey("/ID").getArrayItem(0).getStringValue())
+                        : QByteArray("pages");
+    const QByteArray header = pdf.left(byOffset.front().first);
+    files->reserve(pages.size());
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        const int pageNumber = pages[k];
+        std::set<int> objects{root.getObjectID(), treeNumber, pageNumber};
+        std::vector<int> todo{root.getObjectID(), pageNumber};
+        if (info.isIndirect()) {
+            objects.insert(info.getObjectID());
+            todo.push_back(info.getObjectID());
+        }
+        while (!todo.empty()) {
+            const int n = todo.back();
+            todo.pop_back();
+            if (n == treeNumber)
+                continue;
+            for (const int m : namesOf(n))
+                if (objects.insert(m).second)
+                    todo.push_back(m);
+        }
+        if (missing)
+            return false;
+        QByteArray out;
+        qint64 size = header.size() + 256;
+        for (const int n : objects)
+            size += span[n].second - span[n].first + 20;
+        out.reserve(size);
+        out += header;
+        std::vector<std::pair<int, qint64>> offsets;
+        offsets.reserve(objects.size());
+        for (const int n : objects) {
+            offsets.emplace_back(n, out.size());
+            if (n == treeNumber) {
+                out += QByteArray::number(n) + " 0 obj\n<<\n/Type /Pages\n/Kids [" + QByteArray::number(pageNumber)
+                       + " 0 R]\n/Count 1\n>>\nendobj\n";
+            } else {
+                const auto [from, to] = span[n];
+                out.append(pdf.constData() + from, to - from);
+            }
+        }
+        const qint64 xref = out.size();
+        out += "xref\n0 1\n0000000000 65535 f \n";
+        char entry[32];
+        for (std::size_t i = 0; i < offsets.size();) {
+            std::size_t j = i + 1;
+            while (j < offsets.size() && offsets[j].first == offsets[j - 1].first + 1)
+                ++j;
+            out += QByteArray::number(offsets[i].first) + ' ' + QByteArray::number(qulonglong(j - i)) + '\n';
+            for (; i < j; ++i) {
+                std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(offsets[i].second));
+                out += entry;
+            }
+        }
+        // A file identifier of its own for each page's file.
+        const QByteArray own = QCryptographicHash::hash(id + QByteArray::number(qulonglong(k)), QCryptographicHash::Md5).toHex();
+        out += "trailer\n<<\n/Size " + QByteArray::number(offsets.back().first + 1) + "\n/Root "
+               + QByteArray::number(root.getObjectID()) + " 0 R\n";
+        if (info.isIndirect())
+            out += "/Info " + QByteArray::number(info.getObjectID()) + " 0 R\n";
+        out += "/ID [<" + own + "> <" + own + ">]\n>>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+        files->push_back(std::move(out));
+    }
+    return true;
+}
+
+} // namespace
+
+bool PdfDocument::SplitIntoPageFiles(const QByteArray &pdf, bool objectStreams, std::vector<QByteArray> *files,
+                                     QString *error)
+{
+    files->clear();
+    try {
+        QPDF in;
+        in.setSuppressWarnings(true);
+        in.processMemoryFile("pages", pdf.constData(), static_cast<size_t>(pdf.size()));
+        if (!objectStreams && SplitVerbatim(in, pdf, files))
+            return true;
+        files->clear();
+        QPDFPageDocumentHelper helper(in);
+        // What a page inherits from the page tree is lost with the tree.
+        helper.pushInheritedAttributesToPage();
+        const std::string version = in.getPDFVersion();
+        const std::vector<QPDFPageObjectHelper> pages = helper.getAllPages();
+        QPDFObjectHandle root = in.getRoot();
+        // Each page in turn is the whole page tree: a writer writes only what
+        // the trailer reaches, so the other pages and what only they use stay out.
+        QPDFObjectHandle tree = in.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Pages /Count 1 >>"));
+        root.replaceKey("/Pages", tree);
+        files->reserve(pages.size());
+        for (const QPDFPageObjectHelper &page : pages) {
+            QPDFObjectHandle dict = page.getObjectHandle();
+            dict.replaceKey("/Parent", tree);
+            tree.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{dict}));
+            QPDFWriter writer(in);
+            writer.setOutputMemory();
+            writer.setDecodeLevel(qpdf_dl_none);
+            writer.setMinimumPDFVersion(version);
+            if (objectStreams) {
+                writer.setCompressStreams(true);
+                writer.setObjectStreamMode(qpdf_o_generate);
+                writer.setMinimumPDFVersion("1.5");
+            } else {
+                writer.setCompressStreams(false);
+            }
+            writer.write();
+            std::unique_ptr<Buffer> buffer(writer.getBuffer());
+            files->emplace_back(reinterpret_cast<const char *>(buffer->getBuffer()),
+                                static_cast<qsizetype>(buffer->getSize()));
+        }
+    } catch (const std::exception &e) {
+        files->clear();
+        if (error)
+            *error = QString::fromStdString(e.what());
+        return false;
+    }
+    if (files->empty()) {
+        if (error)
+            *error = QStringLiteral("no page");
+        return false;
+    }
+    return true;
+}
 
 bool PdfDocument::MergeFiles(const QStringList &files, const QString &output, QString *error)
 {

@@ -55,6 +55,7 @@ QpdfEngine MakeEngine()
     e.DocOpenBytes = [](const QByteArray &bytes, const QString &name, QString *error) -> std::unique_ptr<PdfDocument> { return PdfDocument::OpenBytes(bytes, name, error); };
     e.DocNew = [](const QString &name) -> std::unique_ptr<PdfDocument> { return PdfDocument::New(name); };
     e.DocMergeFiles = [](const QStringList &files, const QString &output, QString *error) -> bool { return PdfDocument::MergeFiles(files, output, error); };
+    e.DocSplitIntoPageFiles = [](const QByteArray &pdf, bool objectStreams, std::vector<QByteArray> *files, QString *error) -> bool { return PdfDocument::SplitIntoPageFiles(pdf, objectStreams, files, error); };
     e.DocName = [](const PdfDocument *self) -> QString { return self->Name(); };
     e.DocLastError = [](const PdfDocument *self) -> QString { return self->LastError(); };
     e.DocLastErrorDetail = [](const PdfDocument *self) -> QString { return self->LastErrorDetail(); };

@@ -10,13 +10,15 @@
 // at most 1.2 at 100,000). Series and floor run in turns, each print into a
 // fresh folder. The processor time of the whole process (every writer
 // thread) is kept too: PDF output's over the PDF printer's for the same
-// labels at 10,000 rows (goal: at most 8).
+// labels at 10,000 rows (goal: at most 8), and the same at one label a page
+// (2,000 rows, goal: at most 8) and at 2 x 4 on A4 (8,000 rows, goal: at
+// most 4).
 // A third series, to the PDF printer, numbers its labels: a global counter,
 // copies 3 and a cell counter in every row read by a table-column field, at
 // 4,000, 64,000 and 100,000 rows, beside the floor of three fixed texts
 // (goal: the cost per row at 100,000 at most 1.2 times that at 4,000).
 // Not a test: build/bin/bench_series_print [--runs N] [--large-runs N] [--largest ROWS]
-// [--only printer|pdf|counters] [--one printer|pdf|counters|printer-floor|pdf-floor|counters-floor ROWS [TIMES]]
+// [--only printer|pdf|counters|ratio] [--sheet one|2x4] [--one printer|pdf|counters|printer-floor|pdf-floor|counters-floor ROWS [TIMES]]
 // (--one: prints of one kind only, for a profiler)
 #include <QDir>
 #include <QGuiApplication>
@@ -52,11 +54,18 @@ using namespace lx;
 
 namespace {
 
-constexpr std::int32_t SheetW = 21000, SheetH = 29700;
 constexpr std::int32_t LabelW = 9000, LabelH = 5000, Gap = 500;
 constexpr int Across = 2, Down = 5;
-constexpr std::int32_t BorderX = (SheetW - Across * LabelW - (Across - 1) * Gap) / 2;
-constexpr std::int32_t BorderY = (SheetH - Down * LabelH - (Down - 1) * Gap) / 2;
+
+// The sheet the labels are laid out on: A4 with 2 x 5 labels, unless the
+// ratio series sets another.
+struct SheetLayout {
+    std::int32_t Width = 21000, Height = 29700;
+    int Across = 2, Down = 5;
+    std::int32_t BorderX() const { return (Width - Across * LabelW - (Across - 1) * Gap) / 2; }
+    std::int32_t BorderY() const { return (Height - Down * LabelH - (Down - 1) * Gap) / 2; }
+};
+SheetLayout Sheet;
 
 // Only the PDF printer: no print system is asked.
 class PdfOnly : public PrinterService {
@@ -131,10 +140,10 @@ void MakeJob(Kind kind, std::uint8_t mode, const QString &folder)
     }
     ProgramOptions->CopyCount = counters ? CounterCopies : 1;
     TPrinterLayout &l = CurrentJob->PrinterLayout;
-    l.MaterialWidth = SheetW;
-    l.MaterialLength = SheetH;
-    l.BorderLeft = l.BorderRight = BorderX;
-    l.BorderTop = l.BorderBottom = BorderY;
+    l.MaterialWidth = Sheet.Width;
+    l.MaterialLength = Sheet.Height;
+    l.BorderLeft = l.BorderRight = Sheet.BorderX();
+    l.BorderTop = l.BorderBottom = Sheet.BorderY();
     l.ColDistance = l.RowDistance = Gap;
     CurrentJob->OutputMode = mode;
     CurrentJob->PrinterName = QString::fromLatin1(PdfPrinterName);
@@ -193,6 +202,14 @@ int main(int argc, char **argv)
             largeRuns = std::max(1, std::atoi(argv[++i]));
         else if (a == "--largest")
             largest = std::max(1000, std::atoi(argv[++i]));
+        else if (a == "--sheet") {
+            // For --one: one label a page ("one") or 2 x 4 on A4 ("2x4").
+            const QByteArray sheet(argv[++i]);
+            if (sheet == "one")
+                Sheet = SheetLayout{LabelW, LabelH, 1, 1};
+            else if (sheet == "2x4")
+                Sheet = SheetLayout{21000, 29700, 2, 4};
+        }
     }
     bench::LabelBenchProgram program;
     TProgramOption *const options = program.options.get();
@@ -322,6 +339,49 @@ int main(int argc, char **argv)
             std::fflush(stdout);
         }
     }
+    // PDF output beside the PDF printer at one label a page and at 2 x 4:
+    // the processor time of the whole process per label, the same labels
+    // from the same list, in turns.
+    struct RatioCase {
+        const char *Name;
+        SheetLayout Layout;
+        int Rows;
+        double Goal;
+    };
+    struct RatioFigure {
+        const char *Name;
+        double Pdf = 0, Printer = 0, Goal = 0;
+    };
+    std::vector<RatioFigure> ratios;
+    if (only.isEmpty() || only == "ratio") {
+        std::printf("\nPDF output (one file a sheet) beside the PDF printer, processor time of the process per label,\n"
+                    "median of %d runs each, in turns\n%-22s %6s | %10s %10s | %10s %10s | %6s %6s\n",
+                    runs, "sheet", "rows", "pdf prc", "printer", "pdf us", "printer", "ratio", "goal");
+        for (const RatioCase &c : {RatioCase{"one label a page", SheetLayout{LabelW, LabelH, 1, 1}, 2000, 8.0},
+                                   RatioCase{"2 x 4 on A4", SheetLayout{21000, 29700, 2, 4}, 8000, 4.0}}) {
+            Sheet = c.Layout;
+            MakeList(c.Rows);
+            // Untimed: fonts and writers loaded for this sheet.
+            Print(program.root.path(), c.Rows, Kind::Series, OutputMode::Pdf, -2);
+            Print(program.root.path(), c.Rows, Kind::Series, OutputMode::Printers, -2);
+            std::vector<double> process[2], wall[2];
+            for (int run = 0; run < runs; ++run)
+                for (const bool pdf : {run % 2 == 0, run % 2 != 0}) {
+                    const Timing t = Print(program.root.path(), c.Rows, Kind::Series,
+                                           pdf ? OutputMode::Pdf : OutputMode::Printers, 100 + run);
+                    process[pdf].push_back(t.Process);
+                    wall[pdf].push_back(t.Wall);
+                }
+            const double perLabel = 1e6 / c.Rows;
+            RatioFigure f{c.Name, bench::Median(process[1]) * perLabel, bench::Median(process[0]) * perLabel, c.Goal};
+            std::printf("%-22s %6d | %10.1f %10.1f | %10.1f %10.1f | %6.2f %6.1f\n", c.Name, c.Rows, f.Pdf, f.Printer,
+                        bench::Median(wall[1]) * perLabel, bench::Median(wall[0]) * perLabel,
+                        f.Printer > 0 ? f.Pdf / f.Printer : 0.0, c.Goal);
+            std::fflush(stdout);
+            ratios.push_back(f);
+        }
+        Sheet = SheetLayout();
+    }
     std::printf("\n/ 1000 (/ 4000): the series' cost per label (per row) over that at the smallest size, in wall\n"
                 "time and in processor time of the calling thread (the composer's; steadier on a busy machine);\n"
                 "floor: the same for the floor's wall time. prc: processor time of the whole process.\n");
@@ -337,6 +397,10 @@ int main(int argc, char **argv)
                     "(%.0f us against %.0f; goal: at most 8); the floors': %.2f (%.0f us against %.0f)\n",
                     ratio(process10000[1][0], process10000[0][0]), process10000[1][0], process10000[0][0],
                     ratio(process10000[1][1], process10000[0][1]), process10000[1][1], process10000[0][1]);
+    for (const RatioFigure &f : ratios)
+        std::printf("PDF output's processor time per label over the PDF printer's, %s: %.2f (%.0f us against %.0f; "
+                    "goal: at most %.0f)\n",
+                    f.Name, f.Printer > 0 ? f.Pdf / f.Printer : 0.0, f.Pdf, f.Printer, f.Goal);
     SetPrinterService(nullptr);
     OutputServices().Panel = nullptr;
     ProgramOptions = nullptr;
