@@ -216,15 +216,11 @@ const char *Missing(Command c, Member m)
     case Command::TurnedThenArrowKeys:
         return "waits for: a turned group's frame from its members' unturned frames (GroupBounds, "
                "RebuildPlainGroupBounds), so that a move of a turned group moves every member alike";
-    case Command::AlignToPlate:
-        return m == Member::EngravingText || m == Member::Rectangle
-                   ? "waits for: align to the plate moves a group of a rectangle with an engraving text or "
-                     "another rectangle as one (the rectangle goes about 1.3 mm further; not yet traced)"
-                   : nullptr;
     case Command::Mirror:
         return m == Member::EngravingText || m == Member::TrueTypeText || m == Member::Rectangle
-                   ? "waits for: Mirror on a group keeps it rigid (the mirrored rectangle loses its top edge, an "
-                     "engraving text moves about 2 mm down; MirrorMarked, not yet traced)"
+                   ? "waits for: the line Mirror makes of a group draws every stroke (those along the top of "
+                     "its frame are missing, a rectangle's top edge) at the strokes' width (it prints thinner "
+                     "than the rectangle); not yet traced"
                    : nullptr;
     default:
         return nullptr;
@@ -586,7 +582,9 @@ protected:
             break;
         case Command::AlignToPlate:
             MarkTheGroup();
-            form->RunCommand(QStringLiteral("AlignLeft"));
+            // The plate's middle: at an edge the plate's border and the
+            // page's edge would hide part of the strokes measured.
+            form->RunCommand(QStringLiteral("AlignMiddle"));
             break;
         case Command::TurnOnPlate: {
             MarkTheGroup();
@@ -815,7 +813,10 @@ protected:
 TEST_P(GroupRigidity, EveryMemberFollowsTheGroup)
 {
     const auto [command, member] = GetParam();
-    if (const char *missing = Missing(command, member))
+    // LUDEX_RUN_WAITING=1 runs the waiting cases too, to see what a mend
+    // has put right.
+    const char *missing = Missing(command, member);
+    if (missing && !qEnvironmentVariableIsSet("LUDEX_RUN_WAITING"))
         GTEST_SKIP() << missing;
     Sweep(command, member);
 }
@@ -831,7 +832,7 @@ const char *CommandName(Command c)
     case Command::ArrowKeys: return "ArrowKeys";
     case Command::ScaleWizard: return "ScaleWizard";
     case Command::AlignmentWindow: return "AlignmentWindow";
-    case Command::AlignToPlate: return "AlignToPlate";
+    case Command::AlignToPlate: return "AlignToPlateMiddle";
     case Command::TurnOnPlate: return "TurnOnPlate";
     case Command::Mirror: return "Mirror";
     case Command::TurnedThenPosition: return "TurnedThenPositionXMinus3";
