@@ -54,6 +54,40 @@ const TBMObject *GroupHeader(const TBMJob &job, std::int32_t group);
 // True when g occurs as LinkGroup in some object's Links.
 bool IsNestedGroup(const TBMJob &job, std::int32_t group);
 
+// A slant, then a rotation (radians), about a point.
+struct TGroupTurn {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    double Slant = 0;
+    double Rotation = 0;
+    // The turn of the object's own group (its header's angles and mirror),
+    // not one of a group it was put in with.
+    bool OwnGroup = false;
+};
+
+// The turns an object of a group takes after its own angles, in order: those
+// of the groups its links name (a letter's all, another object's from the
+// second on: a member header's first link is its own old number), then its
+// group's. Every drawing and every output takes them from here, so that a
+// group turns as one whatever its members are. None for an object of no
+// group; a group's own header gets its own angles as its group's.
+std::vector<TGroupTurn> GroupTurns(const TBMJob &job, const TBMObject &o);
+// Whether any of those turns turns or slants.
+bool TurnsWithGroup(const TBMJob &job, const TBMObject &o);
+// Whether the group's own header turns or slants its members.
+bool GroupIsTurned(const TBMJob &job, std::int32_t group);
+// The box of an object's frame with its own angles and those of the groups
+// its links name, its own group's turn left out: what it takes of its
+// group's frame, the same however the group is turned and whether or not its
+// outline was drawn yet.
+void UnturnedBounds(const TBMJob &job, const TBMObject &o, std::int32_t &left, std::int32_t &top,
+                    std::int32_t &right, std::int32_t &bottom);
+// The header whose frame holds the object: its group's for a member (a
+// member header among them), the enclosing group's for the header of a group
+// put into another; null for an object of no group and a group's header
+// standing alone.
+const TBMObject *HoldingGroupHeader(const TBMJob &job, const TBMObject &o);
+
 // Every group's objects by place, gathered in one walk over the job, for
 // work on many groups at once (frame selection, deletion). Valid while no
 // object is added to, removed from or moved in the job.

@@ -74,13 +74,6 @@ const TBMJob &JobOrCurrent(const TBMJob *job)
     return job ? *job : RequireCurrentJob();
 }
 
-struct LinkTransform {
-    std::int32_t X;
-    std::int32_t Y;
-    double Slant;
-    double Rotation;
-};
-
 } // namespace
 
 void TransformAbout(std::int32_t &x, std::int32_t &y, std::int32_t cx, std::int32_t cy, double slant,
@@ -193,37 +186,114 @@ bool TBMObject::GetGroupTransform(std::int32_t group, TPoint &reference, double 
     return true;
 }
 
+std::vector<TGroupTurn> GroupTurns(const TBMJob &job, const TBMObject &o)
+{
+    std::vector<TGroupTurn> turns;
+    if (o.Group == 0)
+        return turns;
+    const std::size_t first = o.Kind == ObjectKind::Character ? 0 : 1;
+    for (std::size_t k = first; k < o.Links.size(); ++k) {
+        if (const TBMObject *h = GroupHeader(job, o.Links[k].LinkGroup))
+            turns.push_back({h->AnchorX, h->AnchorY, AsReal6(TenthsToRadians(h->Slant)),
+                             AsReal6(TenthsToRadians(h->Rotation)), false});
+    }
+    TGroupTurn own;
+    TPoint reference;
+    if (o.GetGroupTransform(o.Group, reference, own.Slant, own.Rotation, &job)) {
+        own.X = reference.X;
+        own.Y = reference.Y;
+        own.OwnGroup = true;
+        turns.push_back(own);
+    }
+    return turns;
+}
+
+bool TurnsWithGroup(const TBMJob &job, const TBMObject &o)
+{
+    for (const TGroupTurn &t : GroupTurns(job, o))
+        if (t.Slant != 0 || t.Rotation != 0)
+            return true;
+    return false;
+}
+
+bool GroupIsTurned(const TBMJob &job, std::int32_t group)
+{
+    const TBMObject *h = GroupHeader(job, group);
+    if (!h)
+        return false;
+    TPoint reference;
+    double slant = 0, rotation = 0;
+    return h->GetGroupTransform(group, reference, slant, rotation, &job) && (slant != 0 || rotation != 0);
+}
+
+void UnturnedBounds(const TBMJob &job, const TBMObject &o, std::int32_t &left, std::int32_t &top,
+                    std::int32_t &right, std::int32_t &bottom)
+{
+    double s = TenthsToRadians(o.Slant);
+    double r = TenthsToRadians(o.Rotation);
+    if (o.Group != 0 && IsGroupHeaderObject(o))
+        s = r = 0;
+    std::vector<TGroupTurn> turns = GroupTurns(job, o);
+    std::erase_if(turns, [](const TGroupTurn &t) { return t.OwnGroup; });
+    bool first = true;
+    for (const std::int32_t cx : {o.XL, o.XR}) {
+        for (const std::int32_t cy : {o.YL, o.YR}) {
+            std::int32_t x = cx, y = cy;
+            if (s != 0 || r != 0)
+                TransformAbout(x, y, o.AnchorX, o.AnchorY, s, r);
+            for (const TGroupTurn &t : turns)
+                TransformAbout(x, y, t.X, t.Y, t.Slant, t.Rotation);
+            if (first) {
+                left = right = x;
+                top = bottom = y;
+                first = false;
+                continue;
+            }
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+}
+
+const TBMObject *HoldingGroupHeader(const TBMJob &job, const TBMObject &o)
+{
+    if (o.Group == 0)
+        return nullptr;
+    if (!IsGroupHeaderObject(o))
+        return GroupHeader(job, o.Group);
+    // A group put into another keeps its header, and its members name it in
+    // their links while their group number is the outermost group's.
+    for (const auto &m : job.Objects()) {
+        for (const TGroupData &link : m->Links) {
+            if (link.LinkGroup == o.Group)
+                return m->Group != o.Group ? GroupHeader(job, m->Group) : nullptr;
+        }
+    }
+    return nullptr;
+}
+
 bool TBMObject::GetTransformedPoint(int i, TPoint &p, std::uint8_t &flag, const TBMJob *job) const
 {
     const TPolyPoint stored = GetPoint(i);
 
     double s = TenthsToRadians(Slant);
     double r = TenthsToRadians(Rotation);
-    double gs = 0;
-    double gr = 0;
-    TPoint groupRef;
-    bool found = false;
-    std::vector<LinkTransform> links;
+    std::vector<TGroupTurn> turns;
 
     if (Group != 0) {
         const TBMJob &j = JobOrCurrent(job);
-        if (Kind == ObjectKind::DataHeader && Links.empty()) {
+        if (IsGroupHeaderObject(*this)) {
             // A data header's own angles are its group transform; a grouped
             // barcode or variable text keeps its own, as any member does.
             s = r = 0;
             if (TextFlags.Has(1) && IsNestedGroup(j, Group))
                 return false;
         }
-        const std::size_t first = Kind == ObjectKind::Character ? 0 : 1;
-        for (std::size_t k = first; k < Links.size(); ++k) {
-            if (const TBMObject *h = GroupHeader(j, Links[k].LinkGroup)) {
-                links.push_back({h->AnchorX, h->AnchorY, AsReal6(TenthsToRadians(h->Slant)),
-                                 AsReal6(TenthsToRadians(h->Rotation))});
-            }
-        }
-        found = GetGroupTransform(Group, groupRef, gs, gr, &j);
-        if (Kind == ObjectKind::DataHeader && Radius != 0)
-            gs = 0;
+        turns = GroupTurns(j, *this);
+        if (Kind == ObjectKind::DataHeader && Radius != 0 && !turns.empty() && turns.back().OwnGroup)
+            turns.back().Slant = 0;
     }
 
     std::int32_t x = stored.X;
@@ -235,10 +305,9 @@ bool TBMObject::GetTransformedPoint(int i, TPoint &p, std::uint8_t &flag, const 
         x = Nearest(ScaleX * (double(x) - XL) + XL);
     if (s != 0 || r != 0)
         TransformAbout(x, y, AnchorX, AnchorY, s, r);
-    for (const LinkTransform &l : links)
-        TransformAbout(x, y, l.X, l.Y, l.Slant, l.Rotation);
-    if (Group != 0 && found && (gs != 0 || gr != 0))
-        TransformAbout(x, y, groupRef.X, groupRef.Y, gs, gr);
+    for (const TGroupTurn &t : turns)
+        if (!t.OwnGroup || t.Slant != 0 || t.Rotation != 0)
+            TransformAbout(x, y, t.X, t.Y, t.Slant, t.Rotation);
 
     p = TPoint{x, y};
     flag = stored.Flag;

@@ -17,6 +17,7 @@
 #include "render/text_measure.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "model/group_lookup.h"
 #include "model/hpgl_plot_file.h"
 #include "model/program_state.h"
 #include "model/sheet_matrix.h"
@@ -529,6 +530,18 @@ struct Composition {
     TSheetTextMemory sums;
     TFrameContext frame;
 
+    // The copy's group and links, renumbered for copy i as its group is: a
+    // grouped barcode or variable text stays a member of the copied group
+    // (not its header), and the letters of a text put into a group keep
+    // naming the copy of that text's header.
+    void PlaceInGroup(TBMObject &o, const TBMObject &source, std::int32_t i) const
+    {
+        o.Group = CopyGroup(source.Group, maxGroup, i, m.FirstCopy);
+        o.Links = source.Links;
+        for (TGroupData &link : o.Links)
+            link.LinkGroup = CopyGroup(link.LinkGroup, maxGroup, i, m.FirstCopy);
+    }
+
     bool PrintingTarget() const
     {
         return flags.MatrixToGraphicCanvas || flags.MatrixToValentinBitmap || flags.MatrixToMarkerBitmap;
@@ -694,7 +707,7 @@ struct Composition {
                     o->FontType = 0;
                     LoadFieldPicture(QString(), o->Bitmap);
                     o->Bitmap2 = o->Bitmap;
-                    o->Group = CopyGroup(source.Group, maxGroup, i, m.FirstCopy);
+                    PlaceInGroup(*o, source, i);
                     o->UpdateAnchorPoint();
                     job.AddObject(std::move(o));
                     make = false;
@@ -704,7 +717,7 @@ struct Composition {
                 auto o = GeneratedCopy(source);
                 MoveBounds(*o, source, cell);
                 MovePoints(*o, cell);
-                o->Group = CopyGroup(source.Group, maxGroup, i, m.FirstCopy);
+                PlaceInGroup(*o, source, i);
                 if (source.PDFData.FileNameSource == 2)
                     o->PDFData.FileName = name;
                 o->ClearLines();
@@ -737,7 +750,7 @@ struct Composition {
             return; // no picture: the cell stays empty
         auto o = GeneratedCopy(source);
         MoveBounds(*o, source, cell);
-        o->Group = CopyGroup(source.Group, maxGroup, i, m.FirstCopy);
+        PlaceInGroup(*o, source, i);
         const QString name = ResolveVariablePictureName(cellText);
         if (!name.isEmpty() && name.contains(QLatin1String(".plt"), Qt::CaseInsensitive)) {
             o->Points.clear();
@@ -788,7 +801,7 @@ struct Composition {
         }
         if (o->Kind == ObjectKind::Character || o->Kind == ObjectKind::DataHeader)
             o->TrueType = DirectTextAllowed(*o) ? 1 : 0;
-        o->Group = CopyGroup(source.Group, maxGroup, i, m.FirstCopy);
+        PlaceInGroup(*o, source, i);
         const std::int32_t size = o->Size;
         MoveBounds(*o, source, cell);
         o->Size = size;
@@ -961,13 +974,18 @@ OutputResult BuildPageCopies(TMatrixObj &m)
     c.objectCount = job.Count();
     m.ObjectCount = c.objectCount;
     c.maxGroup = job.MaxGroupNumber();
+    // Numbers only links remember are renumbered too: they must not meet a
+    // copied group's.
+    for (int k = 1; k < c.objectCount; ++k)
+        for (const TGroupData &link : job.Items(k).Links)
+            c.maxGroup = std::max(c.maxGroup, link.LinkGroup);
     c.layoutKind = job.SendOrientation;
     c.frame.PrintingTarget = c.PrintingTarget();
     if (!g_sums)
         g_sums = &c.sums;
     for (int k = 1; k < c.objectCount; ++k) {
         const TBMObject &o = job.Items(k);
-        if (o.Kind == ObjectKind::DataHeader && o.Group != 0)
+        if (IsGroupHeaderObject(o) && o.Group != 0)
             c.headers.emplace(o.Group, &o);
     }
 

@@ -10,6 +10,7 @@
 
 #include "i18n/language_text_store.h"
 #include "model/bm_job.h"
+#include "model/group_lookup.h"
 #include "model/program_state.h"
 #include "platform/code_page.h"
 #include "render/paint_canvas.h"
@@ -337,6 +338,23 @@ std::vector<TBarcodeTextPiece> BarcodeTextPieces(const TBMObject &o, const TBarc
     return pieces;
 }
 
+namespace {
+
+// OrientPoint as a transform of the plane.
+QTransform OrientationTransform(std::uint8_t orientation, std::int32_t w, std::int32_t h)
+{
+    switch (orientation) {
+    case 1: return QTransform(-1, 0, 0, 1, w, 0);
+    case 2: return QTransform(1, 0, 0, -1, 0, h);
+    case 3: return QTransform(0, -1, 1, 0, 0, h);
+    case 4: return QTransform(-1, 0, 0, -1, w, h);
+    case 5: return QTransform(0, 1, -1, 0, w, 0);
+    default: return QTransform();
+    }
+}
+
+} // namespace
+
 void DrawBarcodeObject(TBMObject &o)
 {
     TPaintCanvas &canvas = CurrentCanvas();
@@ -360,6 +378,25 @@ void DrawBarcodeObject(TBMObject &o)
 
     QTransform base = QTransform::fromScale(map.Zoom, map.Zoom)
                       * QTransform::fromTranslate(map.Origin.x(), map.Origin.y()) * map.Page;
+    // A grouped barcode (a member header: it keeps links) turns with its
+    // group after its own rotation, bars and text alike. The points are
+    // oriented before they are drawn, so the turns are too.
+    if (!o.Links.empty() && CurrentJob) {
+        QTransform turns;
+        for (const TGroupTurn &t : GroupTurns(*CurrentJob, o)) {
+            if (t.Slant == 0 && t.Rotation == 0)
+                continue;
+            QTransform turn = QTransform::fromTranslate(-t.X, -t.Y);
+            turn *= QTransform(1, 0, -std::sin(t.Slant), std::cos(t.Slant), 0, 0);
+            turn *= QTransform().rotateRadians(-t.Rotation);
+            turn *= QTransform::fromTranslate(t.X, t.Y);
+            turns *= turn;
+        }
+        if (!turns.isIdentity()) {
+            const QTransform oriented = OrientationTransform(orientation, sheetW, sheetH);
+            base = oriented.inverted() * turns * oriented * base;
+        }
+    }
     if (o.Rotation != 0) {
         double cx = o.XL + (o.XR - o.XL) / 2.0;
         double cy = o.YL + (o.YR - o.YL) / 2.0;

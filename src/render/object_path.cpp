@@ -12,7 +12,6 @@
 #include "model/character_font.h"
 #include "model/group_lookup.h"
 #include "model/program_state.h"
-#include "platform/real6.h"
 #include "render/paint_canvas.h"
 #include "render/paint_flags.h"
 #include "render/paint_geometry.h"
@@ -34,11 +33,6 @@ constexpr TColor Fuchsia = 0xFF00FF;
 constexpr double ItalicSlant = 0.2286;
 
 double TenthsToRadians(std::int32_t tenths) { return tenths * Pi / 1800.0; }
-
-double AsReal6(double v)
-{
-    return std::isfinite(v) && std::fabs(v) <= MaxReal6() ? RoundToReal6(v) : v;
-}
 
 struct Turn {
     std::int32_t X;
@@ -370,7 +364,7 @@ void TEngrave::DrawObjectPath(std::int32_t xl, std::int32_t yl, std::int32_t xr,
     c.PaintAngle = TenthsToRadians(o.Rotation);
     c.PaintSlant = TenthsToRadians(o.Slant);
     if (o.Group != 0 && job) {
-        if (o.Kind == ObjectKind::DataHeader && o.Links.empty()) {
+        if (IsGroupHeaderObject(o)) {
             // A header's turn is its group's; a grouped barcode or variable
             // text (a member header) keeps its own, as any member does.
             c.PaintAngle = 0;
@@ -378,16 +372,13 @@ void TEngrave::DrawObjectPath(std::int32_t xl, std::int32_t yl, std::int32_t xr,
             if (o.TextFlags.Has(1) && IsNestedGroup(*job, o.Group))
                 return;
         }
-        const std::size_t firstLink = o.Kind == ObjectKind::Character ? 0 : 1;
-        for (std::size_t k = firstLink; k < o.Links.size(); ++k) {
-            if (const TBMObject *h = GroupHeader(*job, o.Links[k].LinkGroup))
-                t.links.push_back({h->AnchorX, h->AnchorY, AsReal6(TenthsToRadians(h->Slant)),
-                                   AsReal6(TenthsToRadians(h->Rotation))});
-        }
-        TPoint reference;
-        double gs = 0;
-        double gr = 0;
-        if (o.GetGroupTransform(o.Group, reference, gs, gr, job)) {
+        for (const TGroupTurn &turn : GroupTurns(*job, o)) {
+            if (!turn.OwnGroup) {
+                t.links.push_back({turn.X, turn.Y, turn.Slant, turn.Rotation});
+                continue;
+            }
+            double gs = turn.Slant;
+            double gr = turn.Rotation;
             const bool italic = (o.FontStyle & 0x02) != 0;
             if (italic && (o.Kind == ObjectKind::Character
                            || (o.Kind == ObjectKind::DataHeader && o.TextFlags.Has(1))))
@@ -395,7 +386,7 @@ void TEngrave::DrawObjectPath(std::int32_t xl, std::int32_t yl, std::int32_t xr,
             if (o.Kind == ObjectKind::DataHeader && o.Radius != 0)
                 gs = gr = 0;
             t.group = gs != 0 || gr != 0;
-            t.groupTurn = {reference.X, reference.Y, gs, gr};
+            t.groupTurn = {turn.X, turn.Y, gs, gr};
         }
     }
     t.slant = c.PaintSlant;

@@ -131,11 +131,10 @@ void ResizeObjectByFactors(int index, double widthFactor, double heightFactor)
     // text put into a group are sized with the group, as its other members.
     if (o.Kind == ObjectKind::Character && !IsLetterInGroup(o))
         return;
-    const TBMObject *box = nullptr;
-    if (o.Group != 0 && o.Kind != ObjectKind::DataHeader)
-        box = FindGroupHeader(o.Group);
-    else if (o.Group != 0)
-        box = FindEnclosingGroupHeader(o.Group);
+    // A member, a grouped barcode or variable text among them, keeps its
+    // place in its group's frame; a group put into another in the frame of
+    // the group holding it.
+    const TBMObject *box = HoldingGroupHeader(job, o);
 
     PrepareScaleByFactors(o, box != nullptr, widthFactor, heightFactor);
     o.Width = Nearest(widthFactor * o.Width);

@@ -190,11 +190,13 @@ void SetPaintTransform(const TBMObject &o)
 
 // "Direct" drawing with smooth curves: printing or PDF output of an unturned shape.
 // Not on a label printer's 1-bit page: its hairline outline would fall below
-// the threshold and vanish; the pixel path draws it one dot wide.
+// the threshold and vanish; the pixel path draws it one dot wide. A shape
+// slanted, or in a turned or slanted group, is drawn by its turned outline.
 bool DrawDirect(const TBMObject &o)
 {
     return (PaintFlags.PrinterOutputActive || PaintFlags.PdfOutputActive) && !PaintFlags.MatrixToValentinBitmap
-           && !PainterSettings.DimensioningActive && o.Rotation == 0;
+           && !PainterSettings.DimensioningActive && o.Rotation == 0 && o.Slant == 0
+           && !(o.Group != 0 && CurrentJob && TurnsWithGroup(*CurrentJob, o));
 }
 
 void ContourOffsets(TBMObject &o)
@@ -879,6 +881,9 @@ void TEngrave::GroupBounds(std::int32_t group)
         return;
     TBMObject *header = nullptr;
     std::int32_t minX = 1000000, minY = 1000000, maxX = -1000000, maxY = -1000000;
+    // From the members' frames, not their drawn boxes: those of a turned
+    // group are turned, and its frame, with the point it turns about, would
+    // move at every paint.
     for (int i = 1; i < job.Count(); ++i) {
         TBMObject &o = job.Items(i);
         if (o.Group != group)
@@ -888,10 +893,12 @@ void TEngrave::GroupBounds(std::int32_t group)
             header = &o;
             continue;
         }
-        minX = std::min({minX, o.UXL, o.UXR});
-        minY = std::min({minY, o.UYL, o.UYR});
-        maxX = std::max({maxX, o.UXL, o.UXR});
-        maxY = std::max({maxY, o.UYL, o.UYR});
+        std::int32_t l = 0, t = 0, r = 0, b = 0;
+        UnturnedBounds(job, o, l, t, r, b);
+        minX = std::min({minX, l, r});
+        minY = std::min({minY, t, b});
+        maxX = std::max({maxX, l, r});
+        maxY = std::max({maxY, t, b});
     }
     if (!header)
         return;

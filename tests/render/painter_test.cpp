@@ -303,12 +303,13 @@ TEST_F(Painter, GroupBoundsUniteTheMembers)
     TBMObject &header = test::AddShape(job, ObjectKind::DataHeader, 0, 0, 10, 10);
     header.Group = 3;
     header.AnchorPos = 1;
-    TBMObject &a = test::AddShape(job, ObjectKind::Rectangle, 0, 0, 0, 0);
+    // Of the members' frames: their drawn boxes are turned with a turned group.
+    TBMObject &a = test::AddShape(job, ObjectKind::Rectangle, 100, 200, 300, 250);
     a.Group = 3;
-    a.UXL = 100, a.UYL = 200, a.UXR = 300, a.UYR = 250;
-    TBMObject &b = test::AddShape(job, ObjectKind::Rectangle, 0, 0, 0, 0);
+    a.UXL = -100, a.UYL = -200, a.UXR = 900, a.UYR = 950;
+    TBMObject &b = test::AddShape(job, ObjectKind::Rectangle, 50, 220, 120, 400);
     b.Group = 3;
-    b.UXL = 50, b.UYL = 220, b.UXR = 120, b.UYR = 400;
+    b.UXL = 0, b.UYL = 0, b.UXR = 0, b.UYR = 0;
     TBMObject &empty = test::AddShape(job, ObjectKind::DataHeader, 0, 0, 10, 10);
     empty.Group = 5;
 
@@ -332,7 +333,7 @@ TEST_F(Painter, GroupBoundsUniteTheMembers)
     header.Group = 7;
     a.Group = 7;
     const std::int32_t before = header.XL;
-    a.UXL = -500;
+    a.XL = -500;
     painter.GroupBounds(7);
     EXPECT_EQ(header.XL, before);
 }

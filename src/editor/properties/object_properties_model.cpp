@@ -685,21 +685,24 @@ void TObjectPropertiesModel::RebuildPlainGroupBounds()
         if (!header.Marked || !IsGroupHeaderObject(header) || (header.TextFlags.Bits & Kind12) != 0)
             continue;
         bool first = true;
+        // The members' unturned frames, as the painter builds it.
         for (int i = 1; i < job->Count(); ++i) {
             const TBMObject &m = job->Items(i);
             if (m.Group != header.Group || IsGroupHeaderObject(m))
                 continue;
+            std::int32_t l = 0, t = 0, r = 0, b = 0;
+            UnturnedBounds(*job, m, l, t, r, b);
             if (first) {
-                header.XL = m.UXL;
-                header.YL = m.UYL;
-                header.XR = m.UXR;
-                header.YR = m.UYR;
+                header.XL = l;
+                header.YL = t;
+                header.XR = r;
+                header.YR = b;
                 first = false;
             } else {
-                header.XL = std::min(header.XL, m.UXL);
-                header.YL = std::min(header.YL, m.UYL);
-                header.XR = std::max(header.XR, m.UXR);
-                header.YR = std::max(header.YR, m.UYR);
+                header.XL = std::min(header.XL, l);
+                header.YL = std::min(header.YL, t);
+                header.XR = std::max(header.XR, r);
+                header.YR = std::max(header.YR, b);
             }
             header.UXL = header.XL;
             header.UYL = header.YL;
