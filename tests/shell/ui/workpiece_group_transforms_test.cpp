@@ -199,23 +199,33 @@ std::vector<QByteArray> Records()
 // the change it needs; null when the case runs.
 const char *Missing(Command c, Member m)
 {
-    const bool dataHeader = m == Member::Code128 || m == Member::QrCode || m == Member::ColumnText;
     switch (c) {
-    case Command::ApplyScale:
-    case Command::ApplySize:
-        return dataHeader ? "waits for: a grouped barcode, QR Code or variable text scales within its group's frame, "
-                            "not about its own anchor (ResizeObjectByFactors, the member's own header)"
-                          : nullptr;
     case Command::ApplyRotation:
-        return "waits for: a group turns as one, on the surface and in print (bars and rectangles take the "
-               "group's turn in DrawBarcodeObject and DrawDirect; the print's copies keep the members' links)";
+        switch (m) {
+        case Member::EngravingText:
+            return "waits for: the print turns an engraving text in a turned group about the group's "
+                   "reference point, as the surface does (its letters land about 2.5 mm off)";
+        case Member::TrueTypeText:
+            return "waits for: a TrueType text in a turned group drawn once, turned (the surface draws the "
+                   "text level over its turned outline)";
+        case Member::ColumnText:
+            return "waits for: a variable text in a turned group turns about the group's reference point "
+                   "(about 0.8 mm off on the surface, 3.9 mm in print)";
+        case Member::Picture:
+            return "waits for: a picture in a turned group turns about the group's reference point (1.6 mm "
+                   "off on the surface, 5.6 mm in print)";
+        default:
+            return nullptr;
+        }
     case Command::TurnOnPlate:
-        return "waits for: turning a group on the plate turns every member with it (TurnMarkedOnPlate, "
-               "with the group's turn drawn as above)";
+        return "waits for: turning a group on the plate turns every member with it about the plate's centre "
+               "(TurnMarkedOnPlate)";
     case Command::TurnedThenPosition:
     case Command::TurnedThenArrowKeys:
-        return "waits for: a turned group's frame from its members' unturned frames (GroupBounds, "
-               "RebuildPlainGroupBounds), so that a move of a turned group moves every member alike";
+        if (m == Member::Picture)
+            return nullptr;
+        return "waits for: a move of a turned group moves every member by the same amount (the rectangle "
+               "goes about 0.8 mm less)";
     case Command::Mirror:
         return m == Member::EngravingText || m == Member::TrueTypeText || m == Member::Rectangle
                    ? "waits for: the line Mirror makes of a group draws every stroke (those along the top of "
