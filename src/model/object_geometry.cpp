@@ -298,10 +298,11 @@ bool TBMObject::GetTransformedPoint(int i, TPoint &p, std::uint8_t &flag, const 
 
     std::int32_t x = stored.X;
     std::int32_t y = stored.Y;
-    if (Kind == ObjectKind::Character && TrueType == 0) {
+    // An engraving letter's strokes are built at its height: only its
+    // stretch along the text is applied, as the painter and the machine
+    // paths do, or a converted or mirrored text grows taller.
+    if (Kind == ObjectKind::Character && TrueType == 0)
         x = Nearest(ScaleX * (double(x) - XL) + XL);
-        y = Nearest(ScaleY * (double(y) - YL) + YL);
-    }
     if (s != 0 || r != 0)
         TransformAbout(x, y, AnchorX, AnchorY, s, r);
     for (const TGroupTurn &t : turns)

@@ -404,6 +404,42 @@ TEST_F(ObjectCommands, MirroredRectangleIsAPolylineMirroredInItsBounds)
     EngraveEngine = nullptr;
 }
 
+// The letters of an engraving text laid out taller than the font (a
+// vertical stretch) keep their drawn strokes when the text becomes a line,
+// converted or mirrored: their points are already at the letters' height,
+// and only the stretch along the text applies.
+TEST_F(ObjectCommands, ConversionAndMirrorKeepTheHeightOfEngravingLetters)
+{
+    TEngrave engine;
+    EngraveEngine = &engine;
+    struct Case {
+        const char *what;
+        bool mirror;
+    } cases[] = {{"Text to graphic", false}, {"Mirror", true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        test::NewEditor(20000, 10000);
+        // The letter as its text's layout left it, alone (the conversion
+        // draws the job first, which would lay a text out again).
+        TBMObject &letter = AddRect(1000, 1000, 3000, 4000);
+        letter.Kind = ObjectKind::Character;
+        letter.TrueType = 0;
+        letter.AddLine(QStringLiteral("I"));
+        letter.ScaleX = 1.0;
+        letter.ScaleY = 2.5;
+        // A stroke from the top of the letter's frame to its foot.
+        letter.Points = {{2000, 1000, 0}, {2000, 4000, 1}};
+        letter.Marked = 1;
+        ASSERT_TRUE(k.mirror ? MirrorMarked(Job(), true) : ConvertMarkedToPolyline(Job()));
+        const TBMObject &line = Job().Items(Job().Count() - 1);
+        ASSERT_EQ(line.Kind, ObjectKind::Polyline);
+        ASSERT_EQ(line.PointCount(), 2);
+        EXPECT_EQ(line.Points[0].Y, 1000);
+        EXPECT_EQ(line.Points[1].Y, 4000) << "the stroke ends at the letter's foot";
+    }
+    EngraveEngine = nullptr;
+}
+
 // A barcode, a variable text, a picture and a PDF object are drawn from
 // their data, not from points: turned into a line they would leave an empty
 // one. Mirroring and the conversion refuse them, alone or grouped, and

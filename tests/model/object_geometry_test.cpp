@@ -225,14 +225,15 @@ TEST_F(Geometry, FixedTextHeaderOfANestedGroupHasNoResult)
 
 TEST_F(Geometry, CharacterScaleAndSlantRounding)
 {
-    // An engraving-font character: both scales about (XL, YL) to the nearest
-    // integer; the painter scales x only about UXL and truncates.
+    // An engraving-font character: its stretch along the text about XL to
+    // the nearest integer, its strokes already at their height; the painter
+    // scales x about UXL and truncates.
     TBMObject c;
     c.Kind = ObjectKind::Character;
     c.TrueType = 0;
     c.ScaleX = c.ScaleY = 1.5;
     c.AddPoint({5, 7}, 0);
-    EXPECT_EQ(Transformed(c, job), (TPoint{8, 10})); // 7.5 -> 8, 10.5 -> 10
+    EXPECT_EQ(Transformed(c, job), (TPoint{8, 7})); // 7.5 -> 8
     EXPECT_EQ(Painted(c, job), (TPoint{7, 7}));
 
     TBMObject slanted;
