@@ -14,6 +14,7 @@
 #include "editor_test_job.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "model/group_lookup.h"
 #include "model/program_state.h"
 #include "render/barcode_objects.h"
 #include "render/engraving_text_strokes.h"
@@ -453,6 +454,39 @@ TEST_F(TextEntryEditTest, TheHandlesOfANewBarcodeOrTextSurroundWhatIsDrawn)
         ObjectSelection->RecalcBounds();
         const QRect clicked = pixels(ObjectSelection->Rect());
         EXPECT_TRUE(near(clicked, drawn)) << "after a click: handles " << text(clicked) << ", drawn " << text(drawn);
+    }
+}
+
+// The same for a text grouped with a circle, made before or after it: the
+// letters carry the group's number and name their text in their links.
+TEST_F(TextEntryEditTest, SwitchingAGroupedTextToBarcodeRemovesItsLetters)
+{
+    for (const bool circleFirst : {false, true}) {
+        SCOPED_TRACE(circleFirst ? "circle, then text" : "text, then circle");
+        NewEditor();
+        DefaultObject->Size = 1000;
+        DefaultObject->FontName = QString::fromLatin1(TestFontName);
+        CurrentJob->UnitFactor = 100;
+        const auto circle = [] { AddRect(10000, 0, 11000, 1000).Kind = ObjectKind::Circle; };
+        if (circleFirst)
+            circle();
+        const std::int32_t text = Create(Input({"AB", "C"})).Group;
+        if (!circleFirst)
+            circle();
+        ObjectSelection->MarkAll();
+        ObjectSelection->GroupMarked(Job().NextFreeGroup(), 1);
+        ASSERT_TRUE(IsNestedGroup(Job(), text));
+
+        inDialog = [this] { entry.TemplateObject().Symbology = 11; };
+        typed = QStringList{"12345"};
+        controls.Choice = TextRenderChoice::Barcode;
+        model.EditButtonClick();
+        for (int i = 1; i < Job().Count(); ++i)
+            EXPECT_NE(Job().Items(i).Kind, ObjectKind::Character) << "a letter is left at " << i;
+        TBMObject &h = Header(text);
+        EXPECT_EQ(h.FontType, FontKind::Barcode);
+        EXPECT_EQ(h.Symbology, 11);
+        EXPECT_EQ(h.Lines, QStringList{"12345"});
     }
 }
 
