@@ -88,6 +88,24 @@ void DeleteTextObjectsOfGroup(TBMJob &job, std::int32_t group)
     }
 }
 
+std::int32_t OwnTextNumber(const TBMObject &o)
+{
+    return o.Links.empty() ? o.Group : o.Links.front().LinkGroup;
+}
+
+void DeleteLettersOfText(TBMJob &job, std::int32_t text)
+{
+    if (text == 0)
+        return;
+    for (int i = 1; i < job.Count();) {
+        const TBMObject &o = job.Items(i);
+        if (o.Kind == ObjectKind::Character && OwnTextNumber(o) == text)
+            job.DeleteObject(i);
+        else
+            ++i;
+    }
+}
+
 void DeleteFlaggedObjects(TBMJob &job)
 {
     for (int i = job.Count() - 1; i >= 1; --i) {

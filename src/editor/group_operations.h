@@ -25,6 +25,12 @@ bool IsTextGroupHeader(const TBMObject &o);
 TBMObject *FindLayoutText(TBMJob &job, std::int32_t row, std::int32_t part);
 // Deletes the characters (kind 6) of group g.
 void DeleteTextObjectsOfGroup(TBMJob &job, std::int32_t group);
+// The number of the text a letter (kind 6) or a text header belongs to: its
+// group, or for one put into a group the number it had before (the first of
+// its links).
+std::int32_t OwnTextNumber(const TBMObject &o);
+// Deletes the letters (kind 6) of text t, those put into a group with it.
+void DeleteLettersOfText(TBMJob &job, std::int32_t text);
 // Deletes every object whose temporary flag is set, from the last one down
 // to object 1.
 void DeleteFlaggedObjects(TBMJob &job);

@@ -213,7 +213,11 @@ bool TMarkObj::SelectAtPoint(bool keep)
         if (!(o.UXL <= probe.Left && o.UXR >= probe.Right && o.UYL <= probe.Top && o.UYR >= probe.Bottom))
             continue;
         if (o.Group > 0) {
-            MarkGroupOf(*job, o);
+            // The header of a text put into a group stands for nothing on
+            // its own: its letters or the group's other objects below the
+            // probe pick the group.
+            if (!MarkGroupOf(*job, o))
+                continue;
             m_lastHit = &o;
             return true;
         }

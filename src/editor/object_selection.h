@@ -171,6 +171,8 @@ public:
     TBMObject *SelectTextGroup(int n);
     // Deletes the characters of text group g.
     void DeleteGroupTexts(std::int32_t group);
+    // Deletes the letters of text t, also where they were put into a group.
+    void DeleteLettersOfText(std::int32_t text);
 
 private:
     // index: the job's groups gathered beforehand, for walks over many groups.

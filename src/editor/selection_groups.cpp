@@ -309,4 +309,14 @@ void TMarkObj::DeleteGroupTexts(std::int32_t group)
     }
 }
 
+void TMarkObj::DeleteLettersOfText(std::int32_t text)
+{
+    if (TBMJob *job = CurrentJob.get()) {
+        if (const TBMObject *hit = LastHit();
+            hit && hit->Kind == ObjectKind::Character && text != 0 && OwnTextNumber(*hit) == text)
+            Forget(hit);
+        lx::DeleteLettersOfText(*job, text);
+    }
+}
+
 } // namespace lx

@@ -323,19 +323,21 @@ void ApplyToMarkedTexts(TBMJob &job, const TTextEntryInput &input, TBMObject &te
     const bool barcode = input.Choice == TextRenderChoice::Barcode;
     if (barcode) {
         // The choice made now decides: a text that becomes a barcode loses
-        // its characters (whatever it was before).
-        QList<std::int32_t> groups;
+        // its characters (whatever it was before), also where they were put
+        // into a group with it.
+        QList<std::int32_t> texts;
         for (int i = 1; i < job.Count(); ++i) {
             const TBMObject &o = job.Items(i);
-            if (o.Marked && o.Kind == ObjectKind::DataHeader && o.Group != 0 && IsTextGroupHeader(o)
-                && !groups.contains(o.Group))
-                groups.append(o.Group);
+            const std::int32_t text = OwnTextNumber(o);
+            if (o.Marked && o.Kind == ObjectKind::DataHeader && text != 0 && IsTextGroupHeader(o)
+                && !texts.contains(text))
+                texts.append(text);
         }
-        for (std::int32_t g : groups) {
+        for (std::int32_t t : texts) {
             if (SelectionIsOn(job))
-                ObjectSelection->DeleteGroupTexts(g);
+                ObjectSelection->DeleteLettersOfText(t);
             else
-                DeleteTextObjectsOfGroup(job, g);
+                DeleteLettersOfText(job, t);
         }
     }
 

@@ -146,7 +146,7 @@ TEST_F(Selection, FrameAroundOneCharacterMarksTheWholeTextButCoversOnlyTheCharac
     EXPECT_EQ(sel().Rect(), (TRectL{20000, 20000, 20100, 20100}));
 }
 
-TEST_F(Selection, ClickOnTheHeaderOfANestedTextMarksNothing)
+TEST_F(Selection, ClickOnANestedTextMarksTheGroupHoldingIt)
 {
     // Text 3 whose characters were grouped into group 9.
     TBMObject &text = AddFixedText(3, 1000, 1000, 1200, 1200, 2);
@@ -156,10 +156,11 @@ TEST_F(Selection, ClickOnTheHeaderOfANestedTextMarksNothing)
     }
     TBMObject &outer = AddRect(1000, 1000, 1200, 1200, 9);
     outer.Kind = ObjectKind::DataHeader;
-    // The text header lies first: the click stops there, marking nothing.
+    // The text header lies first but picks nothing on its own: the
+    // character below the probe marks the outer group and the text with it.
     EXPECT_TRUE(ClickAt(1050, 1100));
-    EXPECT_TRUE(MarkedIndices().empty());
-    EXPECT_EQ(sel().LastHit(), &text);
+    EXPECT_EQ(MarkedIndices(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(sel().LastHit(), &Job().Items(2));
 
     // Reached through a character, the outer group and the text come together.
     text.UXL = text.UXR = text.UYL = text.UYR = -5;

@@ -124,8 +124,6 @@ protected:
                 return;
             }
         }
-        // (A grouped text's letters are picked through the group's other
-        // objects: its own header stands for nothing on its own.)
         const std::pair<const char *, QPoint> hits[] = {
             {"rect", {500, 500}}, {"code", {5000, 500}}, {"variable", {8000, 500}}};
         for (const auto &[name, at] : hits) {
@@ -412,4 +410,66 @@ TEST_F(GroupedSingleObjects, ATextInASymbolStaysAText)
     EXPECT_EQ(job.Items(2).Kind, ObjectKind::DataHeader);
     EXPECT_EQ(job.Items(2).Group, 1);
     EXPECT_EQ(GroupInvariantViolations(job), QStringList());
+}
+
+// A click on the letters of a text that was put into a group picks that
+// group, whether the text was grouped here, before or after the other
+// object, or came in through a symbol (alone or with a rectangle).
+TEST_F(GroupedSingleObjects, AClickOnTheLettersOfAGroupedTextPicksItsGroup)
+{
+    enum class Made { TextFirst, RectangleFirst, SymbolOfBoth, SymbolOfTheText };
+    const struct Case {
+        const char *what;
+        Made made;
+    } cases[] = {
+        {"text grouped with a rectangle made after it", Made::TextFirst},
+        {"text grouped with a rectangle made before it", Made::RectangleFirst},
+        {"text and rectangle inserted as a symbol", Made::SymbolOfBoth},
+        {"text alone inserted as a symbol", Made::SymbolOfTheText},
+    };
+    const auto addText = [](TBMJob &job) {
+        TBMObject &t = Add(job, ObjectKind::DataHeader, {2000, 0, 3000, 1000}, job.NextFreeGroup());
+        t.TextFlags.Include(1);
+        t.AddLine(QStringLiteral("AB"));
+        t.Name = QStringLiteral("text");
+        for (int k = 0; k < 2; ++k) {
+            TBMObject &c = Add(job, ObjectKind::Character, {2000 + 500 * k, 0, 2500 + 500 * k, 1000}, t.Group);
+            c.GroupIndex = k + 1;
+            c.AddLine(k == 0 ? QStringLiteral("A") : QStringLiteral("B"));
+        }
+    };
+    const auto addRectangle = [](TBMJob &job) {
+        Add(job, ObjectKind::Rectangle, {0, 0, 1000, 1000}, 0).Name = QStringLiteral("rect");
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CurrentJob = NewJob();
+        TBMJob &made = *CurrentJob;
+        if (c.made == Made::RectangleFirst)
+            addRectangle(made);
+        addText(made);
+        if (c.made == Made::TextFirst || c.made == Made::SymbolOfBoth)
+            addRectangle(made);
+        if (c.made == Made::TextFirst || c.made == Made::RectangleFirst) {
+            GroupEverything(made);
+        } else {
+            ObjectSelection->MarkAll();
+            const QString path = QDir(work).filePath(QStringLiteral("text.bms"));
+            ASSERT_TRUE(SaveSymbol(path));
+            CurrentJob = NewJob();
+            ASSERT_EQ(LoadSymbol(path, false), SymbolLoadResult::Inserted);
+        }
+        TBMJob &job = *CurrentJob;
+        ASSERT_EQ(GroupInvariantViolations(job), QStringList());
+        const TBMObject *text = Named(job, "text");
+        ASSERT_NE(text, nullptr);
+        ASSERT_TRUE(IsNestedGroup(job, text->Group)) << "the text is inside a group";
+
+        // On the letter "A", then on "B".
+        for (const std::int32_t x : {2250, 2750}) {
+            Click(x, 500);
+            EXPECT_EQ(CountUnmarked(job), 0) << "a click at x " << x << " picks the whole group";
+            EXPECT_EQ(ObjectSelection->LastHit()->Kind, ObjectKind::Character);
+        }
+    }
 }

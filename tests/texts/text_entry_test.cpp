@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,8 +14,13 @@
 #include "editor_test_job.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "model/group_lookup.h"
 #include "model/program_state.h"
 #include "render/barcode_objects.h"
+#include "render/engraving_text_strokes.h"
+#include "render/paint_canvas.h"
+#include "render/painter.h"
+#include "render/screen_factors.h"
 #include "platform/message_texts.h"
 #include "support/scripted_notifier.h"
 #include "text_test_font.h"
@@ -357,6 +363,131 @@ TEST_F(TextEntryEditTest, SwitchingToBarcodeRemovesTheCharacters)
     EXPECT_EQ(h.FontType, FontKind::Barcode);
     EXPECT_EQ(h.Lines, QStringList{"12345"});
     EXPECT_EQ(h.FieldKind, AutoJobField::Text);
+}
+
+// What a new barcode or text made by a click is drawn as is what its
+// handles surround: after the window's OK and after another click on it.
+TEST_F(TextEntryEditTest, TheHandlesOfANewBarcodeOrTextSurroundWhatIsDrawn)
+{
+    const struct Case {
+        const char *what;
+        TextRenderChoice choice;
+        QStringList lines;
+        std::uint32_t flags;
+    } cases[] = {
+        {"Code 128 at x 10", TextRenderChoice::Barcode, {"ABC12345"}, 0},
+        {"centred text at x 10", TextRenderChoice::EngravingFont, {"ABCAB", "CA"}, 0x100},
+    };
+    const auto paint = [] {
+        QImage image(2000, 1400, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            TPaintCanvas canvas(image, CanvasKind::Surface);
+            TEngrave().PaintJobOnCanvas(canvas);
+        }
+        return image;
+    };
+    const auto pixels = [](const TRectL &r) {
+        return QRect(QPoint(ModelToPixels(r.Left) + ScreenFactors.OriginX, ModelToPixels(r.Top) + ScreenFactors.OriginY),
+                     QPoint(ModelToPixels(r.Right) + ScreenFactors.OriginX,
+                            ModelToPixels(r.Bottom) + ScreenFactors.OriginY));
+    };
+    const auto near = [](const QRect &a, const QRect &b) {
+        constexpr int Slack = 2; // pixels: rounding and the pen
+        return std::abs(a.left() - b.left()) <= Slack && std::abs(a.right() - b.right()) <= Slack
+               && std::abs(a.top() - b.top()) <= Slack && std::abs(a.bottom() - b.bottom()) <= Slack;
+    };
+    const auto text = [](const QRect &r) {
+        return testing::PrintToString(std::vector<int>{r.left(), r.top(), r.right(), r.bottom()});
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NewEditor();
+        DefaultObject->Size = 1000;
+        DefaultObject->CharSpacing = 1.0;
+        DefaultObject->LineSpacing = 1.0;
+        DefaultObject->IdealWidth = 1.0;
+        DefaultObject->FontName = QString::fromLatin1(TestFontName);
+        CurrentJob->UnitFactor = 100;
+        // Five pixels a millimetre, the plate's corner at (400, 300).
+        ScreenFactors.ScaleFactor = 0.05;
+        ScreenFactors.OriginX = 400;
+        ScreenFactors.OriginY = 300;
+        InstallBarcodeHooks();
+        InstallEngravingFontHooks();
+        // Without variable fields the code holds its line.
+        PainterHooks.BuildBarcodeText = [](TBMObject &o) { return o.BarcodeData = o.Lines.value(0); };
+        DefaultObject->AnchorPos = 5;
+        DefaultObject->UseLineColor = 1;
+        DefaultObject->TextFlags.Bits = c.flags;
+        entry.TemplateObject().Symbology = 11; // Code 128
+        entry.TemplateObject().ModuleSize = 50;
+        entry.TemplateObject().ModuleSize2 = 50;
+        controls = Input({}, c.choice);
+        controls.HeightText = QStringLiteral("8");
+        const QImage before = paint();
+        TBMObject prepared;
+        prepared.FontName = QString::fromLatin1(TestFontName);
+        prepared.Name = QStringLiteral("-");
+        entry.OpenForNewText({1000, 3000, 1000, 3000}, prepared, [&] {
+            return entry.Confirm(c.lines, controls, {QString::fromLatin1(TestFontName)}, 0);
+        });
+        ASSERT_EQ(ObjectSelection->CountMarked(), 1);
+        const QImage after = paint();
+        QRect drawn;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (after.pixel(x, y) != before.pixel(x, y))
+                    drawn |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(drawn.isEmpty()) << "something is drawn";
+        EXPECT_LT(drawn.left(), ModelToPixels(1000) + ScreenFactors.OriginX)
+            << "drawn around the click, by the reference point";
+        const QRect handles = pixels(ObjectSelection->Rect());
+        EXPECT_TRUE(near(handles, drawn)) << "handles " << text(handles) << ", drawn " << text(drawn);
+
+        ObjectSelection->UnmarkAll();
+        const QPoint centre = drawn.center();
+        const std::int32_t x = PixelsToModel(centre.x() - ScreenFactors.OriginX);
+        const std::int32_t y = PixelsToModel(centre.y() - ScreenFactors.OriginY);
+        ObjectSelection->SetRect(x - 1, y - 1, x + 1, y + 1);
+        ASSERT_TRUE(ObjectSelection->SelectAtPoint(false));
+        ObjectSelection->RecalcBounds();
+        const QRect clicked = pixels(ObjectSelection->Rect());
+        EXPECT_TRUE(near(clicked, drawn)) << "after a click: handles " << text(clicked) << ", drawn " << text(drawn);
+    }
+}
+
+// The same for a text grouped with a circle, made before or after it: the
+// letters carry the group's number and name their text in their links.
+TEST_F(TextEntryEditTest, SwitchingAGroupedTextToBarcodeRemovesItsLetters)
+{
+    for (const bool circleFirst : {false, true}) {
+        SCOPED_TRACE(circleFirst ? "circle, then text" : "text, then circle");
+        NewEditor();
+        DefaultObject->Size = 1000;
+        DefaultObject->FontName = QString::fromLatin1(TestFontName);
+        CurrentJob->UnitFactor = 100;
+        const auto circle = [] { AddRect(10000, 0, 11000, 1000).Kind = ObjectKind::Circle; };
+        if (circleFirst)
+            circle();
+        const std::int32_t text = Create(Input({"AB", "C"})).Group;
+        if (!circleFirst)
+            circle();
+        ObjectSelection->MarkAll();
+        ObjectSelection->GroupMarked(Job().NextFreeGroup(), 1);
+        ASSERT_TRUE(IsNestedGroup(Job(), text));
+
+        inDialog = [this] { entry.TemplateObject().Symbology = 11; };
+        typed = QStringList{"12345"};
+        controls.Choice = TextRenderChoice::Barcode;
+        model.EditButtonClick();
+        for (int i = 1; i < Job().Count(); ++i)
+            EXPECT_NE(Job().Items(i).Kind, ObjectKind::Character) << "a letter is left at " << i;
+        TBMObject &h = Header(text);
+        EXPECT_EQ(h.FontType, FontKind::Barcode);
+        EXPECT_EQ(h.Symbology, 11);
+        EXPECT_EQ(h.Lines, QStringList{"12345"});
+    }
 }
 
 TEST_F(TextEntryEditTest, ARightToLeftLineConfirmedUnchangedStaysAsStored)

@@ -306,4 +306,27 @@ std::optional<BarcodeLengthField> StoreBarcodeDialog(TBarcodeDialogState &state,
     return std::nullopt;
 }
 
+void CopyBarcodeDialogSettings(const TBMObject &from, TBMObject &to)
+{
+    to.Symbology = from.Symbology;
+    to.ModuleSize = from.ModuleSize;
+    to.ModuleSize2 = from.ModuleSize2;
+    to.BarcodeValue1 = from.BarcodeValue1;
+    to.BarcodeValue2 = from.BarcodeValue2;
+    to.ModuleChoice = from.ModuleChoice;
+    to.SymbolVersion = from.SymbolVersion;
+    to.BarcodeInputMode = from.BarcodeInputMode;
+    to.Extension.SetEci(from.Extension.Eci());
+    to.ShowBarcodeText = from.ShowBarcodeText;
+    to.BarcodeFontName = from.BarcodeFontName;
+    to.BarHeight = from.BarHeight;
+    BarcodeCheckDigit(to) = BarcodeCheckDigit(from);
+    to.BarColor = from.BarColor;
+    to.LineColor = from.LineColor;
+    to.LineColorCopy = from.LineColorCopy;
+    to.BarBackColor = from.BarBackColor;
+    to.FillColor = from.FillColor;
+    to.FillColorCopy = from.FillColorCopy;
+}
+
 } // namespace lx

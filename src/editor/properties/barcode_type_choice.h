@@ -140,4 +140,8 @@ std::optional<BarcodeLengthField> FirstBadBarcodeField(const TBarcodeDialogState
 std::optional<BarcodeLengthField> StoreBarcodeDialog(TBarcodeDialogState &state, TBMObject &object,
                                                      TBarcodeOptionCopies &options, const TLengthUnit &unit);
 
+// Every property the dialog's OK stores, from one object into another: the
+// settings confirmed for one barcode given to others.
+void CopyBarcodeDialogSettings(const TBMObject &from, TBMObject &to);
+
 } // namespace lx

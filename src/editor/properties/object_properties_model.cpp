@@ -7,11 +7,13 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "editor/editor_state.h"
 #include "editor/group_operations.h"
 #include "editor/object_selection.h"
 #include "editor/pdf_placed_count.h"
+#include "editor/properties/barcode_type_choice.h"
 #include "editor/selection_properties.h"
 #include "editor/selection_transforms.h"
 #include "render/text_group_layout.h"
@@ -1489,13 +1491,21 @@ void TObjectPropertiesModel::BarcodeButtonClick()
     TBMJob *job = Job();
     if (!job || !ObjectSelection)
         return;
+    // The marked texts are what becomes a barcode, in list order: a shape
+    // marked with them (made first, say) is none of them.
+    std::vector<TBMObject *> texts;
+    for (int i = 1; i < job->Count(); ++i) {
+        TBMObject &o = job->Items(i);
+        if (o.Marked && IsTextHeaderObject(o) && o.FontType < FontKind::PdfPage)
+            texts.push_back(&o);
+    }
     int index = 0;
-    TBMObject *o = ObjectSelection->GetMarkedByNumber(1, index);
+    TBMObject *o = texts.empty() ? ObjectSelection->GetMarkedByNumber(1, index) : texts.front();
     if (!o)
         return;
     if (!Hooks.EditBarcode)
         return;
-    // The dialog edits a copy: the object changes only on OK, as one undo step.
+    // The dialog edits a copy: the objects change only on OK, as one undo step.
     TBMObject edited = *o;
     if (Hooks.EditBarcode(edited)) {
         ObjectSelection->SaveUndo();
@@ -1503,18 +1513,23 @@ void TObjectPropertiesModel::BarcodeButtonClick()
         edited.ObjectID = o->ObjectID;
         edited.UndoChange = o->UndoChange;
         *o = edited;
-        const std::int32_t group = o->Group;
-        for (int i = 0; i < job->Count();) {
-            const TBMObject &c = job->Items(i);
-            if (c.Kind == ObjectKind::Character && c.Group == group && &c != o)
-                job->DeleteObject(i);
-            else
-                ++i;
-        }
+        const bool stretchAlways = ProgramOptions ? ProgramOptions->StretchAlways : true;
         PanelFlags = o->TextFlags.Bits;
-        if (o->FontType == FontKind::Barcode && (ProgramOptions ? ProgramOptions->StretchAlways : true))
+        if (o->FontType == FontKind::Barcode && stretchAlways)
             PanelFlags |= PanelFlag::StretchX | PanelFlag::StretchY;
         o->TextFlags.Bits = PanelFlags;
+        if (texts.empty())
+            texts.push_back(o);
+        // Each text is a barcode now: its letters go, found by its own
+        // number also where they were put into a group.
+        for (TBMObject *t : texts) {
+            if (t != o) {
+                CopyBarcodeDialogSettings(edited, *t);
+                if (t->FontType == FontKind::Barcode && stretchAlways)
+                    t->TextFlags.Bits |= PanelFlag::StretchX | PanelFlag::StretchY;
+            }
+            ObjectSelection->DeleteLettersOfText(OwnTextNumber(*t));
+        }
         BarcodeDialogConfirmed = true;
         job->Saved = 0;
     }

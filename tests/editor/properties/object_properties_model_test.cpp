@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 #include <set>
 #include <tuple>
 
@@ -829,6 +831,83 @@ TEST_F(ObjectPropertiesModel, BarcodeDialogChangesTheObjectOnlyOnOkAsOneUndoStep
     ObjectSelection->Undo();
     EXPECT_EQ(Job().Items(1).Symbology, 11);
     EXPECT_EQ(Job().Items(1).ModuleSize, 50);
+}
+
+// Font type "Datamatrix/Barcode", "...", OK and Apply on texts grouped with
+// a circle: the dialog is given a text, whichever object was made first,
+// and every marked text becomes that barcode with none of its letters left.
+TEST_F(ObjectPropertiesModel, TheBarcodeButtonTurnsTheGroupedTextsAndLeavesNoLetter)
+{
+    enum Object { FixedText, VariableText, Circle };
+    const struct Case {
+        const char *what;
+        std::vector<Object> made;
+    } cases[] = {
+        {"text, then circle", {FixedText, Circle}},
+        {"circle, then text", {Circle, FixedText}},
+        {"circle, then a variable text", {Circle, VariableText}},
+        {"two texts and a circle between them", {FixedText, Circle, FixedText}},
+        {"text alone", {FixedText}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        NewEditor();
+        Job().UnitFactor = 100;
+        std::int32_t x = 0;
+        for (Object kind : c.made) {
+            if (kind == Circle) {
+                AddRect(x, 0, x + 1000, 1000).Kind = ObjectKind::Circle;
+            } else if (kind == FixedText) {
+                AddFixedText(Job().NextFreeGroup(), x, 0, x + 3000, 1000, 3);
+            } else {
+                TBMObject &v = AddRect(x, 0, x + 3000, 1000, Job().NextFreeGroup());
+                v.Kind = ObjectKind::DataHeader;
+                v.TextFlags.Include(0);
+                v.AddLine(QStringLiteral("A-1"));
+                v.Name = QStringLiteral("1");
+            }
+            x += 4000;
+        }
+        if (c.made.size() > 1) {
+            ObjectSelection->MarkAll();
+            ObjectSelection->GroupMarked(Job().NextFreeGroup(), 1);
+            ASSERT_EQ(GroupInvariantViolations(Job()), QStringList());
+        }
+        ObjectSelection->UnmarkAll();
+        MarkAllAndLoad();
+
+        const TBMObject *given = nullptr;
+        model.Hooks.EditBarcode = [&](TBMObject &o) {
+            given = &o;
+            EXPECT_EQ(o.Kind, ObjectKind::DataHeader) << "the dialog shows a text";
+            EXPECT_NE(o.TextFlags.Bits & 0x3, 0u) << "the dialog shows a text";
+            o.Symbology = 11; // Code 128
+            o.ModuleSize = 40;
+            return true;
+        };
+        model.Fields.FontTypeIndex = FontKind::Barcode;
+        model.FontTypeChanged();
+        model.BarcodeButtonClick();
+        ASSERT_NE(given, nullptr);
+        EXPECT_TRUE(model.BarcodeDialogConfirmed);
+        ASSERT_TRUE(model.GenerateButtonClick());
+
+        int texts = 0;
+        for (int i = 1; i < Job().Count(); ++i) {
+            const TBMObject &o = Job().Items(i);
+            EXPECT_NE(o.Kind, ObjectKind::Character) << "a letter is left at " << i;
+            if (o.Kind == ObjectKind::Circle)
+                EXPECT_EQ(o.Symbology, 0) << "the circle takes no barcode";
+            if (o.Kind != ObjectKind::DataHeader || (o.TextFlags.Bits & 0x3) == 0)
+                continue;
+            ++texts;
+            EXPECT_EQ(o.FontType, FontKind::Barcode) << "text at " << i;
+            EXPECT_EQ(o.Symbology, 11) << "text at " << i;
+            EXPECT_EQ(o.ModuleSize, 40) << "text at " << i;
+        }
+        EXPECT_EQ(texts, int(std::count_if(c.made.begin(), c.made.end(), [](Object k) { return k != Circle; })));
+        EXPECT_EQ(GroupInvariantViolations(Job()), QStringList());
+    }
 }
 
 TEST_F(ObjectPropertiesModel, RelativeCheckBoxShowsOffsetsOrTheCommonAnchor)
