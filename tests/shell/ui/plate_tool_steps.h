@@ -2,6 +2,7 @@
 // A user's steps on the drawing surface, in plate coordinates: the text and
 // variable-text tools dragged over a rectangle and their windows answered.
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRect>
 #include <QTableWidget>
 #include <QTimer>
