@@ -147,6 +147,9 @@ void SelectAllObjects()
         return;
     ObjectSelection->MarkAll();
     ObjectSelection->PlaceHandles();
+    // As a frame around everything: counted, and shown in the object-properties window.
+    ObjectSelection->MarkCounter = ObjectSelection->CountMarked();
+    RefreshObjectSettings(true);
 }
 
 bool SplitMarkedTexts()

@@ -977,6 +977,11 @@ void TPrinterLayoutDef::FillInfo()
     MatMaxLabel->setText(info.MaterialMax);
     PageInXInYLabel->setText(info.PageInXInY);
     PageMaxLabel->setText(info.PageMax);
+    // Without the multi-matrix page a sheet holds what the material holds:
+    // its lines would only repeat the two above.
+    const bool pageOfItsOwn = MultiMatrixSwitch(job.PrinterLayout);
+    PageInXInYLabel->setVisible(pageOfItsOwn);
+    PageMaxLabel->setVisible(pageOfItsOwn);
     MaterialInXInYLabel2->setText(info.CardsInXInY);
     MatMaxLabel2->setText(info.CardsMax);
     PageMaxLabel2->setText(info.PagePlates);

@@ -175,8 +175,8 @@ TMachinePropertyDialog::TMachinePropertyDialog(TProgramOptionValues &options, TL
 
     connect(PageControl, &QTabWidget::currentChanged, ToolUsePanel, &QWidget::hide);
     connect(ProtocolComboBox, &QComboBox::activated, this, &TMachinePropertyDialog::ProtocolComboBoxChange);
-    connect(SendToFileCheckBox, &QCheckBox::clicked, this, [this](bool on) { EnablePortSettings(on); });
-    connect(UseNetworkCheckBox, &QCheckBox::clicked, this, [this](bool on) { EnablePortSettings(on); });
+    connect(SendToFileCheckBox, &QCheckBox::clicked, this, &TMachinePropertyDialog::EnablePortSettings);
+    connect(UseNetworkCheckBox, &QCheckBox::clicked, this, &TMachinePropertyDialog::EnablePortSettings);
 
     auto *content = new QVBoxLayout(contentArea());
     content->setContentsMargins(0, 0, 0, 0);
@@ -189,10 +189,12 @@ TMachineConfigBlock &TMachinePropertyDialog::Machine()
     return m_options.MachineList.at(std::size_t(MachineIndex));
 }
 
-void TMachinePropertyDialog::EnablePortSettings(bool flag)
+void TMachinePropertyDialog::EnablePortSettings()
 {
-    PortComboBox->setEnabled(!flag);
-    BaudRateComboBox->setEnabled(!flag);
+    // Output to a file or the network leaves the port unused, whichever box came last.
+    const bool port = !SendToFileCheckBox->isChecked() && !UseNetworkCheckBox->isChecked();
+    PortComboBox->setEnabled(port);
+    BaudRateComboBox->setEnabled(port);
 }
 
 void TMachinePropertyDialog::ProtocolComboBoxChange()
@@ -318,8 +320,7 @@ void TMachinePropertyDialog::LoadFromOptions()
     ZSizeUnitLabel->setText(u.name);
     XYSpeedUnitLabel->setText(u.name + u'/' + MessageText(65));
     ZSpeedUnitLabel->setText(u.name + u'/' + MessageText(65));
-    EnablePortSettings(m.SendToFile);
-    EnablePortSettings(m.UseNetwork);
+    EnablePortSettings();
 }
 
 bool TMachinePropertyDialog::StoreToOptions()

@@ -41,7 +41,7 @@ public:
     // Modal; true when closed with OK (the machine is then changed).
     bool EditMachine();
     void ShowToolTable();
-    void EnablePortSettings(bool flag);
+    void EnablePortSettings();
     // A click into the tool grid: column 2 opens the usage panel, column 3
     // the colour dialog.
     void ToolSizeGridSelectCell(int row, int column);

@@ -59,4 +59,10 @@ QString MainWindowCaptionForEdition(int edition)
     }
 }
 
+int SymbolFileTypeTextForEdition(int edition)
+{
+    // Only the earlier maker's edition calls them by its own product's name.
+    return edition == 0 ? 21001 : 21011;
+}
+
 } // namespace lx

@@ -23,5 +23,8 @@ QString CommandLineFileArgument(const QStringList &arguments);
 QString ApplicationTitleForEdition(int edition);
 // The main window's caption.
 QString MainWindowCaptionForEdition(int edition);
+// The number of the language text that names the symbol files in the file
+// dialogs of the edition.
+int SymbolFileTypeTextForEdition(int edition);
 
 } // namespace lx

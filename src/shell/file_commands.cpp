@@ -30,6 +30,7 @@
 #include "settings/program_option.h"
 #include "settings/program_paths.h"
 #include "shell/command_rights.h"
+#include "shell/edition.h"
 #include "shell/file_dialog_service.h"
 #include "shell/foreign_job_import.h"
 #include "shell/shell_hooks.h"
@@ -482,7 +483,7 @@ void TFileCommands::SaveSymbolFileMenuItemClick()
     r.Kind = FileDialogKind::Save;
     r.Name = QStringLiteral("SymbolSaveDialog");
     r.Title = Text(21009);
-    r.Filter = Text(21001);
+    r.Filter = Text(SymbolFileTypeTextForEdition(EditionState));
     r.DefaultExtension = QStringLiteral("bms");
     r.OverwritePrompt = true;
     r.InitialFolder = InitialFolder(SymbolDialogFolder(Options().DirSymbol), false);
@@ -744,7 +745,7 @@ void TFileCommands::OpenSymbolFileMenuItemClick()
     TFileDialogRequest r;
     r.Name = QStringLiteral("SymbolOpenDialog");
     r.Title = Text(21000);
-    r.Filter = Text(21001);
+    r.Filter = Text(SymbolFileTypeTextForEdition(EditionState));
     r.DefaultExtension = QStringLiteral("bms");
     r.SymbolPreview = true;
     r.InitialFolder = InitialFolder(SymbolDialogFolder(Options().DirSymbol), true);

@@ -633,6 +633,10 @@ void TForm1::ResetJobToDefaults()
     ApplyObjectDefaults();
     if (ObjectSelection)
         ObjectSelection->UnmarkAll();
+    // The object-properties window shows the new job's nothing marked, not
+    // the last selection of the job before.
+    if (EditorHooks.RefreshObjectSettings)
+        EditorHooks.RefreshObjectSettings(true);
     CurrentJob->Saved = 1;
     // A new job prints its plate as it is, not the sheet of the job before,
     // and all rows, not the range of the job before.

@@ -29,6 +29,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QSystemTrayIcon>
+#include <QTabBar>
 #include <QTabWidget>
 #include "texts/text_list_grid_view.h"
 #include <QToolBar>
@@ -310,14 +311,16 @@ public:
         setObjectName(QStringLiteral("PrintOutputScroller"));
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setWidget(content);
     }
 
     QSize sizeHint() const override { return {widget()->sizeHint().width(), NeededHeight()}; }
-    QSize minimumSizeHint() const override { return {0, NeededHeight()}; }
+    // The tallest page asked as the least height grew the main window past
+    // the screen's edge: below its height the pages scroll instead.
+    QSize minimumSizeHint() const override { return {0, std::min(NeededHeight(), LeastHeight())}; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
@@ -334,6 +337,13 @@ private:
     {
         const int bar = m_scrolled ? horizontalScrollBar()->sizeHint().height() : 0;
         return std::max(widget()->sizeHint().height(), widget()->minimumSizeHint().height()) + bar;
+    }
+    // The tabs and a few lines of the page.
+    int LeastHeight() const
+    {
+        const auto *tabs = qobject_cast<const QTabWidget *>(widget());
+        const int bar = tabs ? tabs->tabBar()->sizeHint().height() : 0;
+        return bar + 4 * fontMetrics().height() + horizontalScrollBar()->sizeHint().height();
     }
 
     bool m_scrolled = false;

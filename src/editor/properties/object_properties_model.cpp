@@ -234,6 +234,11 @@ void TObjectPropertiesModel::LoadFromSelection()
             Fields[F::CornerRad] = Length(d.Radius);
             LoadPosition(d.AnchorPos);
         }
+        // A new object's font, as at the start: never the type box, font or
+        // barcode button of the objects shown before (of another job, too).
+        LoadFontList(ProgramOptions && ProgramOptions->UseTT ? 1 : 0, ProgramOptions ? ProgramOptions->Font : QString());
+        Fields.FontBoxVisible = true;
+        Fields.BarcodeButtonVisible = false;
         TFontToolbarUpdate bar;
         bar.KindItemsEnabled = false;
         bar.CheckedKind = -1;

@@ -2,12 +2,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -220,6 +222,56 @@ TEST_F(PrintLayoutDialogTest, InformationLabelsCountTheLabels)
     EXPECT_EQ(dialog->MaterialInXInYLabel->text(), store.GetText(787) + "3 / " + store.GetText(788) + "7");
     EXPECT_EQ(dialog->MatMaxLabel->text(), store.GetText(789) + "21");
     EXPECT_EQ(dialog->PageMaxLabel->text(), dialog->MatMaxLabel->text());
+}
+
+// The distribution box lists each line once: the sheet's lines only where
+// the multi-matrix page makes a sheet hold more than the material, also
+// after the switch is changed in the window.
+TEST_F(PrintLayoutDialogTest, TheDistributionListsEachLineOnce)
+{
+    const auto lines = [this] {
+        QStringList shown;
+        for (const QLabel *l : dialog->InfoGroup->findChildren<QLabel *>())
+            if (l->isVisibleTo(dialog.get()) && !l->text().isEmpty())
+                shown << l->text();
+        return shown;
+    };
+    struct Case {
+        const char *name;
+        bool multiMatrix, autoGrid;
+        int orientation;
+    };
+    for (const Case c : {Case{"single", false, false, 0}, Case{"single turned", false, false, 3},
+                         Case{"multi-matrix positions", true, false, 0}, Case{"multi-matrix raster", true, true, 0}}) {
+        SCOPED_TRACE(c.name);
+        TPrinterLayout &l = CurrentJob->PrinterLayout;
+        SetMultiMatrixSwitch(l, c.multiMatrix);
+        SetAutoGridSwitch(l, c.autoGrid);
+        l.Orientation = c.multiMatrix ? 0 : c.orientation;
+        l.MultiMatrixWidth = 42000;
+        l.MultiMatrixLength = 29700;
+        l.MultiMatrixPos = 2;
+        l.MatrixPerPageX = 2;
+        l.MatrixPerPageY = 1;
+        dialog->show();
+        const QStringList shown = lines();
+        EXPECT_EQ(shown.size(), QSet<QString>(shown.begin(), shown.end()).size()) << shown.join(u'|').toStdString();
+        EXPECT_TRUE(shown.contains(dialog->MaterialInXInYLabel->text()));
+        EXPECT_TRUE(shown.contains(dialog->MatMaxLabel->text()));
+        EXPECT_EQ(shown.size(), c.multiMatrix ? 4 : 2) << shown.join(u'|').toStdString();
+        dialog->reject();
+    }
+    // The switch turned on and off in the window.
+    SetMultiMatrixSwitch(CurrentJob->PrinterLayout, false);
+    dialog->show();
+    ASSERT_TRUE(dialog->UseMultiMatrixCheck->isChecked());
+    dialog->UseMultiMatrixCheck->click();
+    ASSERT_TRUE(MultiMatrixSwitch(CurrentJob->PrinterLayout));
+    EXPECT_EQ(lines().size(), 4) << lines().join(u'|').toStdString();
+    dialog->UseMultiMatrixCheck->click();
+    ASSERT_FALSE(MultiMatrixSwitch(CurrentJob->PrinterLayout));
+    EXPECT_EQ(lines().size(), 2) << lines().join(u'|').toStdString();
+    dialog->reject();
 }
 
 TEST_F(PrintLayoutDialogTest, StatisticsRunTheUsageCalculation)

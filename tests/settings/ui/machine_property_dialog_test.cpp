@@ -87,7 +87,7 @@ TEST_F(MachineDialogTest, ValuesAndToolTableRoundTrip)
     EXPECT_EQ(dialog->windowTitle(), store.GetText(25500) + QStringLiteral("Maker [M2]"));
     EXPECT_EQ(dialog->XYSizeLabel->text(), QStringLiteral("250x199 mm"));
     EXPECT_EQ(dialog->ZSizeEdit->text(), QStringLiteral("60.00"));
-    EXPECT_TRUE(dialog->PortComboBox->isEnabled()) << "at opening the network flag alone decides";
+    EXPECT_FALSE(dialog->PortComboBox->isEnabled()) << "output to a file leaves the port unused";
     EXPECT_FALSE(dialog->UseAsDefaultCheckBox->isChecked());
     EXPECT_EQ(dialog->ToolSizeGrid->item(0, 1)->text(), QStringLiteral("1.50"));
     EXPECT_EQ(dialog->ToolSizeGrid->item(0, 2)->text(), QStringLiteral("Gravur,Rand"));
@@ -147,6 +147,49 @@ TEST_F(MachineDialogTest, GgisSerialSettings)
     ggis.OKButton->click();
     EXPECT_EQ(options.GgisHandshake, 1);
     EXPECT_EQ(options.GgisParity, 2);
+}
+
+// Port and baud rate are for the port alone: output to a file or to the
+// network leaves them disabled, on opening as after a click, whichever box
+// came last.
+TEST_F(MachineDialogTest, PortAndBaudAreDisabledWhileOutputGoesToAFileOrTheNetwork)
+{
+    struct Case {
+        bool toFile, network;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "file " << c.toFile << ", network " << c.network);
+        options.MachineList[0].SendToFile = c.toFile;
+        options.MachineList[0].UseNetwork = c.network;
+        Open(0);
+        ASSERT_EQ(dialog->SendToFileCheckBox->isChecked(), c.toFile);
+        ASSERT_EQ(dialog->UseNetworkCheckBox->isChecked(), c.network);
+        const bool port = !c.toFile && !c.network;
+        EXPECT_EQ(dialog->PortComboBox->isEnabled(), port) << "opened";
+        EXPECT_EQ(dialog->BaudRateComboBox->isEnabled(), port) << "opened";
+        // Either box clicked twice comes back to where it was.
+        for (QCheckBox *box : {dialog->UseNetworkCheckBox, dialog->SendToFileCheckBox}) {
+            box->click();
+            const bool clickedPort = !dialog->SendToFileCheckBox->isChecked() && !dialog->UseNetworkCheckBox->isChecked();
+            EXPECT_EQ(dialog->PortComboBox->isEnabled(), clickedPort) << box->objectName().toStdString();
+            EXPECT_EQ(dialog->BaudRateComboBox->isEnabled(), clickedPort) << box->objectName().toStdString();
+            box->click();
+            EXPECT_EQ(dialog->PortComboBox->isEnabled(), port) << box->objectName().toStdString();
+        }
+        dialog->CancelButton->click();
+    }
+    // Ticked and kept with OK: reopened, the port stays disabled.
+    options.MachineList[1].SendToFile = false;
+    options.MachineList[1].UseNetwork = false;
+    Open(1);
+    dialog->SendToFileCheckBox->click();
+    dialog->OKButton->click();
+    ASSERT_TRUE(options.MachineList[1].SendToFile);
+    Open(1);
+    EXPECT_TRUE(dialog->SendToFileCheckBox->isChecked());
+    EXPECT_FALSE(dialog->PortComboBox->isEnabled());
+    EXPECT_FALSE(dialog->BaudRateComboBox->isEnabled());
+    dialog->CancelButton->click();
 }
 
 } // namespace

@@ -942,6 +942,52 @@ TEST_F(FileCommandsTest, TheStartDialogsOpenChoicesOpenTheirFiles)
     EXPECT_EQ(fileDialogs.last().Filter, MessageText(158));
 }
 
+// The symbol dialogs name their file type after the edition running: the
+// earlier maker's edition its own product, every other this program; in
+// each language.
+struct SymbolTypeCase {
+    const char *parameter; // the first parameter of the program
+    int language;          // 1 English, 2 German
+    const char *product;
+    const char *other;
+};
+
+class SymbolFileType : public FileCommandsTest, public ::testing::WithParamInterface<SymbolTypeCase> {};
+
+TEST_P(SymbolFileType, TheSymbolDialogsNameTheEditionsOwnFiles)
+{
+    const SymbolTypeCase &c = GetParam();
+    settings.replace("LANGUAGE=1", "LANGUAGE=" + QByteArray::number(c.language));
+    auto form = Start(c.parameter[0] ? QStringList{QLatin1String(c.parameter)} : QStringList{});
+    ASSERT_TRUE(form);
+    AddRectangle(*CurrentJob);
+    CurrentJob->Items(1).Marked = 1;
+    fileDialogs.choose(Path(QStringLiteral("mark.bms")));
+    Trigger(*form, "SaveSymbolFileMenuItem");
+    fileDialogs.choose(Path(QStringLiteral("mark.bms")));
+    Trigger(*form, "OpenSymbolFileMenuItem");
+    ASSERT_GE(fileDialogs.count(), 2u);
+    const QString language = c.language == 2 ? QStringLiteral("Symbole") : QStringLiteral("symbols");
+    for (std::size_t i = fileDialogs.count() - 2; i < fileDialogs.count(); ++i) {
+        const TFileDialogRequest &asked = fileDialogs.requests().at(i);
+        SCOPED_TRACE(asked.Name.toStdString());
+        EXPECT_TRUE(asked.Filter.contains(QLatin1String(c.product))) << asked.Filter.toStdString();
+        EXPECT_FALSE(asked.Filter.contains(QLatin1String(c.other), Qt::CaseInsensitive)) << asked.Filter.toStdString();
+        EXPECT_TRUE(asked.Filter.contains(language)) << asked.Filter.toStdString();
+        EXPECT_EQ(FileDialogNameFilters(asked.Filter).size(), 1) << asked.Filter.toStdString();
+        EXPECT_TRUE(asked.Filter.endsWith(QStringLiteral("|*.bms"))) << asked.Filter.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, SymbolFileType,
+                         ::testing::Values(SymbolTypeCase{"", 1, "Ludex", "Brakmel"},
+                                           SymbolTypeCase{"", 2, "Ludex", "Brakmel"},
+                                           SymbolTypeCase{"OEM1", 1, "Ludex", "Brakmel"},
+                                           SymbolTypeCase{"OEM2", 1, "Ludex", "Brakmel"},
+                                           SymbolTypeCase{"OEM2", 2, "Ludex", "Brakmel"},
+                                           SymbolTypeCase{"OEM0", 1, "Brakmel98", "Ludex"},
+                                           SymbolTypeCase{"OEM0", 2, "Brakmel98", "Ludex"}));
+
 } // namespace
 
 // The question before Open comes whenever the job on screen is not the one

@@ -706,8 +706,12 @@ TEST_P(PrintPanelWidth, TabsAndOutputModesLeaveThePanelsWidth)
         auto *bar = form->findChild<QScrollArea *>(QStringLiteral("PrintOutputScroller"));
         ASSERT_TRUE(bar) << what;
         EXPECT_GE(page->width(), page->minimumSizeHint().width()) << what;
-        if (!visible.contains(shown))
+        // Cut at a side it scrolls sideways; cut at its foot (a window too
+        // low for the tallest page) it scrolls down.
+        if (shown.left() < visible.left() || shown.right() > visible.right())
             EXPECT_TRUE(bar->horizontalScrollBar()->isVisible()) << what << ": the cut page scrolls";
+        if (shown.top() < visible.top() || shown.bottom() > visible.bottom())
+            EXPECT_TRUE(bar->verticalScrollBar()->isVisible()) << what << ": the cut page scrolls down";
     };
     // Every page, there and back, twice over.
     for (int round = 0; round < 2; ++round)

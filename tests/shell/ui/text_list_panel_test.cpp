@@ -35,6 +35,7 @@
 #include "texts/text_list_cell_paint.h"
 #include "shell_fixture.h"
 #include "files/job_file.h"
+#include "support/queued_events.h"
 #include "support/time_bounds.h"
 
 using namespace lx;
@@ -323,7 +324,7 @@ TEST_F(TextListPanelTest, VariablePrintingLoadsOnlyPlainNamesAndAsksFirst)
     notifier.clear();
     click(3);
     ASSERT_EQ(CurrentJob->FileName, sign) << "the row's job was not loaded";
-    ASSERT_TRUE(RunQueuedEvents());
+    ASSERT_TRUE(lx::test::RunQueuedEvents());
     EXPECT_EQ(TextList().CurrentRow(), 3);
     EXPECT_EQ(CurrentSignNumber, 3);
     EXPECT_EQ(OutputState().PresentSignNo, 3);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "editor/editor_state.h"
