@@ -128,7 +128,7 @@ TEST(DamagedJobFile, ACountBelowTheRecordsTheFileHoldsIsRefused)
     }
 }
 
-TEST(DamagedJobFile, CutBlocksAreRefused)
+TEST(DamagedJobFile, CutBlocksAreRefusedAndWholeOnesRead)
 {
     TBMJob job;
     FillDamageJob(job);
@@ -160,6 +160,13 @@ TEST(DamagedJobFile, CutBlocksAreRefused)
             EXPECT_THROW(ReadDamaged(file.left(cut.keep)), JobFileFormatError)
                 << "version " << v << ", cut " << cut.where;
         }
+        // The whole file and the backup twin, which ends behind its records, read.
+        const std::unique_ptr<TJobFileContent> whole = ReadDamaged(file);
+        EXPECT_EQ(whole->Job.Items(job.Count() - 1).Placeholder, QStringLiteral("Wert ✓")) << v;
+        EXPECT_EQ(whole->Trailing.Counter.StartWith, 24) << v;
+        EXPECT_EQ(whole->Job.CustomerName, DamageCarriesEveryBlock(v) ? QStringLiteral("Kunde K") : QString()) << v;
+        EXPECT_EQ(whole->Job.PrinterDriverSettings.size(), DamageCarriesEveryBlock(v) ? 2 : 0) << v;
+        EXPECT_EQ(ReadDamaged(file.left(saved.recordsEnd))->Job.Count(), job.Count()) << v;
         if (!DamageCarriesEveryBlock(v))
             continue;
         EXPECT_THROW(ReadDamaged(file + QByteArray(1, '\0')), JobFileFormatError) << v << ": a byte behind the blocks";
@@ -176,22 +183,6 @@ TEST(DamagedJobFile, CutBlocksAreRefused)
             if (accepted > 3)
                 break;
         }
-    }
-}
-
-TEST(DamagedJobFile, WholeBlocksStillReadWithTheirValues)
-{
-    TBMJob job;
-    FillDamageJob(job);
-    for (int v : DamageVersions) {
-        const DamageSavedJob saved = SaveDamageJob(job, v);
-        const std::unique_ptr<TJobFileContent> c = ReadDamaged(saved.file);
-        EXPECT_EQ(c->Job.Items(job.Count() - 1).Placeholder, QStringLiteral("Wert ✓")) << v;
-        EXPECT_EQ(c->Trailing.Counter.StartWith, 24) << v;
-        EXPECT_EQ(c->Job.CustomerName, DamageCarriesEveryBlock(v) ? QStringLiteral("Kunde K") : QString()) << v;
-        EXPECT_EQ(c->Job.PrinterDriverSettings.size(), DamageCarriesEveryBlock(v) ? 2 : 0) << v;
-        // The backup twin ends behind its records and reads without the blocks.
-        EXPECT_EQ(ReadDamaged(saved.file.left(saved.recordsEnd))->Job.Count(), job.Count()) << v;
     }
 }
 
