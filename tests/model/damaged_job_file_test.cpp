@@ -62,16 +62,16 @@ TJobFileSources DamageSources(const TBMJob &job)
 }
 
 // A saved job and where its parts stand.
-struct SavedJob {
+struct DamageSavedJob {
     QByteArray file;
     qsizetype countAt = 0;   // the object count
     qsizetype recordsEnd = 0; // where the blocks after the objects begin
 };
 
-SavedJob Save(const TBMJob &job, int version)
+DamageSavedJob SaveDamageJob(const TBMJob &job, int version)
 {
     const TJobFileSources s = DamageSources(job);
-    SavedJob saved;
+    DamageSavedJob saved;
     saved.file = WriteJobFile(job, s, version, true);
     ByteWriter header;
     WriteJobFileHeader(header, job, s, version);
@@ -86,7 +86,7 @@ std::unique_ptr<TJobFileContent> ReadDamaged(const QByteArray &data)
     return ReadJobFile(data, TBMJob(), baseDefault, {});
 }
 
-QByteArray WithCount(QByteArray file, qsizetype at, std::int32_t count)
+QByteArray DamageWithCount(QByteArray file, qsizetype at, std::int32_t count)
 {
     ByteWriter w;
     w.i32(count);
@@ -96,10 +96,10 @@ QByteArray WithCount(QByteArray file, qsizetype at, std::int32_t count)
 
 // The versions the program writes: Save, Save As "V 2.60" and "V 1.86",
 // Export; and the two older tags that carry the part list.
-constexpr int WrittenVersions[] = {JobVersion::Current, JobVersion::Build407, JobVersion::Build406,
+constexpr int DamageVersions[] = {JobVersion::Current, JobVersion::Build407, JobVersion::Build406,
                                    JobVersion::Build405, JobVersion::Build403, JobVersion::Build327};
 
-bool CarriesEveryBlock(int version)
+bool DamageCarriesEveryBlock(int version)
 {
     return version >= JobVersion::Build406;
 }
@@ -109,31 +109,31 @@ TEST(DamagedJobFile, ACountBelowTheRecordsTheFileHoldsIsRefused)
     TBMJob job;
     FillDamageJob(job);
     const std::int32_t objects = job.Count();
-    for (int v : WrittenVersions) {
-        const SavedJob saved = Save(job, v);
+    for (int v : DamageVersions) {
+        const DamageSavedJob saved = SaveDamageJob(job, v);
         ASSERT_EQ(ReadDamaged(saved.file)->Job.Count(), objects) << v;
-        ASSERT_EQ(ReadDamaged(WithCount(saved.file, saved.countAt, objects))->Job.Count(), objects) << v;
+        ASSERT_EQ(ReadDamaged(DamageWithCount(saved.file, saved.countAt, objects))->Job.Count(), objects) << v;
         const std::int32_t counts[] = {0, -1, std::numeric_limits<std::int32_t>::min(), 1, 2, objects - 1};
         for (std::int32_t count : counts) {
-            EXPECT_THROW(ReadDamaged(WithCount(saved.file, saved.countAt, count)), JobFileFormatError)
+            EXPECT_THROW(ReadDamaged(DamageWithCount(saved.file, saved.countAt, count)), JobFileFormatError)
                 << "version " << v << ", count " << count;
         }
     }
     // A job of its plate alone is a count of 1 and reads.
     TBMJob plateOnly;
     plateOnly.AddObject(RichObject(ObjectKind::Plate, 0));
-    for (int v : WrittenVersions) {
-        EXPECT_EQ(ReadDamaged(Save(plateOnly, v).file)->Job.Count(), 1) << v;
+    for (int v : DamageVersions) {
+        EXPECT_EQ(ReadDamaged(SaveDamageJob(plateOnly, v).file)->Job.Count(), 1) << v;
         EXPECT_EQ(ReadDamaged(WriteJobFile(plateOnly, DamageSources(plateOnly), v, false))->Job.Count(), 1) << v;
     }
 }
 
-TEST(DamagedJobFile, CutBlocksAreRefused)
+TEST(DamagedJobFile, CutBlocksAreRefusedAndWholeOnesRead)
 {
     TBMJob job;
     FillDamageJob(job);
-    for (int v : WrittenVersions) {
-        const SavedJob saved = Save(job, v);
+    for (int v : DamageVersions) {
+        const DamageSavedJob saved = SaveDamageJob(job, v);
         const QByteArray &file = saved.file;
         const qsizetype autoJob = saved.recordsEnd + 5;
         ASSERT_EQ(file.mid(autoJob, 13), QByteArray("\x0c#STARTAJDATA"));
@@ -155,12 +155,19 @@ TEST(DamagedJobFile, CutBlocksAreRefused)
             {"right after the \"JobDATA\" marker", jobData + 256, false},
         };
         for (const Cut &cut : cuts) {
-            if (!cut.everyVersion && !CarriesEveryBlock(v))
+            if (!cut.everyVersion && !DamageCarriesEveryBlock(v))
                 continue;
             EXPECT_THROW(ReadDamaged(file.left(cut.keep)), JobFileFormatError)
                 << "version " << v << ", cut " << cut.where;
         }
-        if (!CarriesEveryBlock(v))
+        // The whole file and the backup twin, which ends behind its records, read.
+        const std::unique_ptr<TJobFileContent> whole = ReadDamaged(file);
+        EXPECT_EQ(whole->Job.Items(job.Count() - 1).Placeholder, QStringLiteral("Wert ✓")) << v;
+        EXPECT_EQ(whole->Trailing.Counter.StartWith, 24) << v;
+        EXPECT_EQ(whole->Job.CustomerName, DamageCarriesEveryBlock(v) ? QStringLiteral("Kunde K") : QString()) << v;
+        EXPECT_EQ(whole->Job.PrinterDriverSettings.size(), DamageCarriesEveryBlock(v) ? 2 : 0) << v;
+        EXPECT_EQ(ReadDamaged(file.left(saved.recordsEnd))->Job.Count(), job.Count()) << v;
+        if (!DamageCarriesEveryBlock(v))
             continue;
         EXPECT_THROW(ReadDamaged(file + QByteArray(1, '\0')), JobFileFormatError) << v << ": a byte behind the blocks";
         // Every cut between the backup twin's end and the file's end.
@@ -176,22 +183,6 @@ TEST(DamagedJobFile, CutBlocksAreRefused)
             if (accepted > 3)
                 break;
         }
-    }
-}
-
-TEST(DamagedJobFile, WholeBlocksStillReadWithTheirValues)
-{
-    TBMJob job;
-    FillDamageJob(job);
-    for (int v : WrittenVersions) {
-        const SavedJob saved = Save(job, v);
-        const std::unique_ptr<TJobFileContent> c = ReadDamaged(saved.file);
-        EXPECT_EQ(c->Job.Items(job.Count() - 1).Placeholder, QStringLiteral("Wert ✓")) << v;
-        EXPECT_EQ(c->Trailing.Counter.StartWith, 24) << v;
-        EXPECT_EQ(c->Job.CustomerName, CarriesEveryBlock(v) ? QStringLiteral("Kunde K") : QString()) << v;
-        EXPECT_EQ(c->Job.PrinterDriverSettings.size(), CarriesEveryBlock(v) ? 2 : 0) << v;
-        // The backup twin ends behind its records and reads without the blocks.
-        EXPECT_EQ(ReadDamaged(saved.file.left(saved.recordsEnd))->Job.Count(), job.Count()) << v;
     }
 }
 
