@@ -444,8 +444,9 @@ TEST(AtomicFile, AFileASecondUserSwappedInIsNeverPublished)
         ASSERT_TRUE(root.isValid());
         ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0777), 0);
         const QString path = root.filePath(QStringLiteral("Schild.pdf"));
-        if (!placesNew)
+        if (!placesNew) {
             ASSERT_TRUE(lx::WriteFileAtomically(path, "old contents"));
+        }
         lx::AtomicFileWriter writer(path, QString(), placesNew);
         QString error;
         ASSERT_TRUE(writer.open(&error)) << error.toStdString();
@@ -473,10 +474,11 @@ TEST(AtomicFile, AFileASecondUserSwappedInIsNeverPublished)
         }
         EXPECT_FALSE(committed) << "the second user's file was put in place";
         EXPECT_TRUE(error.startsWith(path + u':')) << error.toStdString();
-        if (placesNew)
+        if (placesNew) {
             EXPECT_FALSE(QFileInfo::exists(path));
-        else
+        } else {
             EXPECT_EQ(ReadAll(path), QByteArray("old contents"));
+        }
         EXPECT_EQ(ReadAll(QFile::decodeName(temporary)), QByteArray("theirs")) << "their file was removed";
     }
 }

@@ -752,10 +752,11 @@ TEST_F(BarcodeObjects, ALetterASymbologyCannotHoldIsRefusedNeverLost)
         SCOPED_TRACE(std::string(t.name) + " with \u00e9");
         TBMObject e = MakeBarcode(t.type, QStringLiteral("A\u00e9"), frame);
         EXPECT_EQ(Encode(e), t.latin1 ? 0 : 1);
-        if (t.latin1)
+        if (t.latin1) {
             EXPECT_GT(e.PointCount(), 0);
-        else
+        } else {
             EXPECT_EQ(e.Lines, QStringList{BarcodeResultText(6)});
+        }
     }
 
     // A list's rows in Code 128: each scans with its own letters.
