@@ -356,7 +356,7 @@ public:
 
 private:
     static constexpr std::size_t kSheetsPerBatch = 250;
-    static constexpr qint64 kBatchBytes = 16 << 20;
+    static constexpr qint64 kBatchBytes = 8 << 20;
 
     // The document one thread plays its sheets into.
     struct Batch {

@@ -74,7 +74,8 @@ void InstallPdfOutput();
 // The threads that write the sheets of a PDF output: 0 (the default) takes
 // one per core. With one thread the sheets are written as they are drawn;
 // with more, each sheet is drawn into a recording on this thread and played
-// into its file by a writer thread, giving the same pages.
+// by a writer thread into a document of several sheets, then split into the
+// sheets' files, giving the same pages with each font embedded once a batch.
 void SetPdfWriterThreads(int threads);
 int PdfWriterThreads();
 // Tests only: called on a writer thread with a sheet's number and its

@@ -251,13 +251,16 @@ TEST_F(PdfDocumentTest, SplitWritesEveryPageOrNothing)
 // their size from the page tree node.
 QByteArray InheritedSizePdf()
 {
+    const auto Stream = [](const QByteArray &data) {
+        return "<< /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    };
     const QList<QByteArray> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 200 100] >>",
         "<< /Type /Page /Parent 2 0 R /Contents 5 0 R /Resources << >> >>",
         "<< /Type /Page /Parent 2 0 R /Contents 6 0 R /Resources << >> >>",
-        "<< /Length 24 >>\nstream\n0 0 0 rg 10 10 50 50 re f\nendstream",
-        "<< /Length 25 >>\nstream\n0 0 0 rg 100 10 50 50 re f\nendstream",
+        Stream("0 0 0 rg 10 10 50 50 re f"),
+        Stream("0 0 0 rg 100 10 50 50 re f"),
     };
     QByteArray pdf = "%PDF-1.4\n";
     QList<qsizetype> offsets;

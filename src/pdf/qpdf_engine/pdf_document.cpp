@@ -1197,7 +1197,7 @@ namespace {
 // The pages of a PDF as this program's writer makes it (objects one after
 // another, one page tree node, a plain cross-reference table) as files of
 // their own, each object copied byte for byte under its own number: only the
-// page tree node is written anew, with the one page. Much cheaper than a
+// page tree node is written anew, with the one page and its other entries. Much cheaper than a
 // writer that parses and writes every object again for every page. false
 // when the PDF is not of that shape (the caller then writes the pages out
 // through qpdf's writer).
@@ -1247,13 +1247,17 @@ bool SplitVerbatim(QPDF &in, const QByteArray &pdf, std::vector<QByteArray> *fil
     }
     if (pages.empty() || span.count(treeNumber) == 0)
         return false;
-    // What the node would pass on to its pages is not written again.
+    // The node is written anew with the one page; what else it holds (what
+    // its pages inherit) it keeps.
+    QByteArray treeKeys;
     for (const std::string &key : tree.getKeys())
-        if (key != "/Type" && key != "/Kids" && key != "/Count")
-            return false;
+        if (key != "/Type" && key != "/Kids" && key != "/Count" && key != "/Parent")
+            treeKeys += QByteArray::fromStdString(key) + ' ' + QByteArray::fromStdString(tree.getKey(key).unparse()) + '\n';
+    if (tree.hasKey("/Parent"))
+        return false;
 
     // The objects each object names, found once for all pages (a page's
-    // /Parent is the page tree node, written anew).
+    // /Parent is the page tree node, whose /Kids are written anew).
     std::map<int, std::vector<int>> named;
     bool missing = false;
     const auto namesOf = [&](int number) -> const std::vector<int> & {
@@ -1263,6 +1267,7 @@ bool SplitVerbatim(QPDF &in, const QByteArray &pdf, std::vector<QByteArray> *fil
         std::vector<int> out;
         QPDFObjectHandle object = in.getObjectByID(number, 0);
         const bool page = object.isDictionaryOfType("/Page");
+        const bool node = number == treeNumber;
         std::function<void(QPDFObjectHandle, bool)> walk = [&](QPDFObjectHandle h, bool top) {
             const auto item = [&](QPDFObjectHandle v) {
                 if (v.isIndirect()) {
@@ -1277,7 +1282,7 @@ bool SplitVerbatim(QPDF &in, const QByteArray &pdf, std::vector<QByteArray> *fil
                 walk(h.getDict(), false);
             } else if (h.isDictionary()) {
                 for (const std::string &key : h.getKeys())
-                    if (!(top && page && key == "/Parent"))
+                    if (!(top && page && key == "/Parent") && !(top && node && key == "/Kids"))
                         item(h.getKey(key));
             } else if (h.isArray()) {
                 for (QPDFObjectHandle v : h.getArrayAsVector())
@@ -1296,7 +1301,7 @@ bool SplitVerbatim(QPDF &in, const QByteArray &pdf, std::vector<QByteArray> *fil
     for (std::size_t k = 0; k < pages.size(); ++k) {
         const int pageNumber = pages[k];
         std::set<int> objects{root.getObjectID(), treeNumber, pageNumber};
-        std::vector<int> todo{root.getObjectID(), pageNumber};
+        std::vector<int> todo{root.getObjectID(), treeNumber, pageNumber};
         if (info.isIndirect()) {
             objects.insert(info.getObjectID());
             todo.push_back(info.getObjectID());
@@ -1304,8 +1309,6 @@ bool SplitVerbatim(QPDF &in, const QByteArray &pdf, std::vector<QByteArray> *fil
         while (!todo.empty()) {
             const int n = todo.back();
             todo.pop_back();
-            if (n == treeNumber)
-                continue;
             for (const int m : namesOf(n))
                 if (objects.insert(m).second)
                     todo.push_back(m);
@@ -1324,7 +1327,7 @@ bool SplitVerbatim(QPDF &in, const QByteArray &pdf, std::vector<QByteArray> *fil
             offsets.emplace_back(n, out.size());
             if (n == treeNumber) {
                 out += QByteArray::number(n) + " 0 obj\n<<\n/Type /Pages\n/Kids [" + QByteArray::number(pageNumber)
-                       + " 0 R]\n/Count 1\n>>\nendobj\n";
+                       + " 0 R]\n/Count 1\n" + treeKeys + ">>\nendobj\n";
             } else {
                 const auto [from, to] = span[n];
                 out.append(pdf.constData() + from, to - from);
