@@ -11,7 +11,12 @@
 //   of their own where it counts them (the label counters, a global counter
 //   counting copies);
 // - a global counter skips no number and its file holds the last one
-//   issued; the print counter grows by the labels that went out.
+//   issued; the print counter grows by the labels that went out;
+// - a text of its own values (no column) shows value k on every copy of
+//   the k-th label of the print, none past its values.
+// Counter printing with order lines is swept the same way: every counter
+// value of the quantity (or up to the end) on its labels, a line's copies
+// in place of one label, the counters ending at the last value printed.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +34,7 @@
 #include "pdf/pdf_output.h"
 #include "pdf/pdf_tools.h"
 #include "platform/printer_service.h"
+#include "printers/extra_print_runs.h"
 #include "printers/print_run.h"
 #include "render/painter.h"
 #include "settings/global_counters.h"
@@ -41,7 +47,7 @@ namespace {
 enum class SweepPath { PdfPrinter, PdfOutput, Queue };
 
 // Where the counter stands and how a label reads it.
-enum class SweepRead { OwnText, CellByColumn, CellByField };
+enum class SweepRead { OwnText, CellByColumn, CellByField, OwnValues };
 
 // How the copies of one label take the counter's values.
 enum class SweepCopies {
@@ -71,7 +77,10 @@ const SweepKind SweepKinds[] = {
     {"GlobalInCellsByTlc", "@#GLOBAL#@", SweepRead::CellByField, SweepCopies::ByCountCopies, true},
     {"Cnt4InCellsByColumn", "@#CNT4_1_0_1#@", SweepRead::CellByColumn, SweepCopies::Own, false},
     {"Cnt4InCellsByTlc", "@#CNT4_1_0_1#@", SweepRead::CellByField, SweepCopies::Own, false},
+    // No counter: the text's own values A to E, one for each of the first labels.
+    {"OwnValues", "A B C D E", SweepRead::OwnValues, SweepCopies::Shared, false},
 };
+const QStringList SweepOwnValues = {"A", "B", "C", "D", "E"};
 
 struct SweepSheet {
     const char *name;
@@ -139,11 +148,13 @@ protected:
     // What was drawn, in order: 1 for the row text, 2 for the counter text, and its line.
     std::vector<std::pair<int, QString>> drawn;
 
+    virtual const SweepKind *KindAt(int index) const { return &SweepKinds[index]; }
+
     void SetUp() override
     {
         OutputFixture::SetUp();
         path = std::get<0>(GetParam());
-        kind = &SweepKinds[std::get<1>(GetParam())];
+        kind = KindAt(std::get<1>(GetParam()));
         ResetSheetComposer();
         SheetMatrix = TMatrixObj();
         TBMJob &job = *CurrentJob;
@@ -237,16 +248,21 @@ protected:
         TBMObject &field = CurrentJob->Items(2);
         if (kind->read == SweepRead::CellByColumn)
             return;
+        if (kind->read == SweepRead::OwnValues) {
+            field.Lines = SweepOwnValues;
+            field.Quantities = QStringList(SweepOwnValues.size(), QStringLiteral("1"));
+            return;
+        }
         field.Lines = QStringList{kind->read == SweepRead::OwnText ? QString::fromLatin1(kind->field)
                                                                    : QStringLiteral("@#TLC2#@")};
         field.Quantities = QStringList{QStringLiteral("1")};
     }
 
-    void FillSweepList()
+    void FillSweepList(int count = SweepListRows)
     {
-        const bool inCells = kind->read != SweepRead::OwnText;
+        const bool inCells = kind->read == SweepRead::CellByColumn || kind->read == SweepRead::CellByField;
         std::vector<QStringList> rows;
-        for (int r = 1; r <= SweepListRows; ++r)
+        for (int r = 1; r <= count; ++r)
             rows.push_back({QString::number(r), QStringLiteral("R%1").arg(r),
                             inCells ? QString::fromLatin1(kind->field) : QStringLiteral("x")});
         FillList(rows);
@@ -292,6 +308,7 @@ protected:
         notifier.clear();
         RemovePdfFiles();
 
+        const bool ownValues = kind->read == SweepRead::OwnValues;
         const bool sharedCopies = kind->copies == SweepCopies::Shared
                                   || (kind->copies == SweepCopies::ByCountCopies && !s.countCopies);
         // Value -> the labels ("print:row") and the copies that showed it.
@@ -324,12 +341,27 @@ protected:
                 }
             }
             std::map<QString, std::vector<QString>> byLabel;
+            // The labels in the order they were first printed (label k, 1-based, at k - 1).
+            std::vector<QString> labelOrder;
             shown << " print " << print << ":";
             for (const SweepPiece &p : pieces) {
                 shown << ' ' << p.row.toStdString() << '=' << p.value.toStdString();
+                if (!byLabel.count(p.row))
+                    labelOrder.push_back(p.row);
+                byLabel[p.row].push_back(p.hasValue ? p.value : QString());
+                if (ownValues) {
+                    const qsizetype k = std::find(labelOrder.begin(), labelOrder.end(), p.row) - labelOrder.begin();
+                    const QString want = SweepOwnValues.value(k);
+                    if (p.row.isEmpty())
+                        continue;
+                    if (p.value != want || p.hasValue != !want.isEmpty())
+                        broken << "print " << print << ": " << p.row.toStdString() << ", label " << k + 1 << ", shows \""
+                               << (p.hasValue ? p.value.toStdString() : std::string("nothing")) << "\", not \""
+                               << (want.isEmpty() ? std::string("nothing") : want.toStdString()) << "\"; ";
+                    continue;
+                }
                 if (!p.hasValue)
                     broken << "print " << print << ": " << p.row.toStdString() << " without its counter; ";
-                byLabel[p.row].push_back(p.value);
                 // A label past the list's rows is told below, once.
                 if (!p.row.isEmpty()) {
                     labelsOf[p.value].insert(QStringLiteral("%1:%2").arg(print).arg(p.row));
@@ -475,6 +507,170 @@ TEST_P(PrintSettingsSweepTest, NoCounterValueOnTwoLabelsAndNoGlobalNumberSkipped
     std::cout << failed << " of " << cases.size() << " cases broke a rule\n";
 }
 
+// ---- counter printing with order lines ----
+
+// The counter printing's value and the global number on one label, in the
+// text and in the list's cells read by the column.
+const SweepKind CounterOrderKinds[] = {
+    {"CounterAndGlobal", "@#FCNT5_0_1_0_1#@@#TEXT0_/#@@#GLOBAL#@", SweepRead::OwnText, SweepCopies::ByCountCopies, true},
+    {"CounterAndGlobalInCellsByColumn", "@#FCNT5_0_1_0_1#@@#TEXT0_/#@@#GLOBAL#@", SweepRead::CellByColumn,
+     SweepCopies::ByCountCopies, true},
+};
+
+// An order line by the places of its values after the print's first (0: the first).
+struct SweepOrderLine {
+    int from, to;
+    const char *copies;
+};
+struct SweepOrder {
+    const char *name;
+    bool upTo;
+    int count; // the quantity, or the values printed up to
+    std::vector<SweepOrderLine> lines;
+};
+const SweepOrder SweepOrders[] = {
+    {"quantity 4", false, 4, {}},
+    {"quantity 4, the last value three times", false, 4, {{3, 3, "3"}}},
+    {"quantity 5, the second value three times", false, 5, {{1, 1, "3"}}},
+    {"quantity 4, two values twice", false, 4, {{1, 2, "2"}}},
+    {"quantity 4, a value left out", false, 4, {{1, 1, "#"}}},
+    {"quantity 4, two lines over one value", false, 4, {{1, 2, "2"}, {2, 2, "3"}}},
+    {"up to the fourth value, the last three times", true, 4, {{3, 3, "3"}}},
+    {"up to the fourth value, the first left out", true, 4, {{0, 0, "#"}}},
+};
+// Four rows: the values spread over the list with copies of its rows.
+constexpr int SweepOrderListRows = 4;
+constexpr std::int32_t SweepOrderCounterStart = 20;
+
+class CounterOrderSweepTest : public PrintSettingsSweepTest {
+protected:
+    const SweepKind *KindAt(int index) const override { return &CounterOrderKinds[index]; }
+
+    // Runs one order twice; gives the rules it broke, empty when none.
+    std::string RunOrder(const SweepOrder &order, int copies, std::uint8_t listOrder, bool countCopies,
+                         const char *startLabel, const SweepSheet &sheet)
+    {
+        std::ostringstream broken, shown;
+        TBMJob &job = *CurrentJob;
+        job.PrinterLayout.MaterialWidth = sheet.width;
+        job.PrinterLayout.MaterialLength = sheet.length;
+        job.PrintedCount = SweepOrderCounterStart;
+        options->CopyCount = 1;
+        options->PrintSortMode = listOrder;
+        panel.range = PrintRange::All;
+        panel.startValue = panel.lastValue = QStringLiteral("1");
+        panel.startLabel = QString::fromLatin1(startLabel);
+        counter.StoredValue = SweepGlobalStart;
+        counter.CountCopies = countCopies;
+        counter.NoOfDigits = 1;
+        WriteGlobalCounterFile(counter);
+        options->GlobalCounters[0].Loaded = false;
+        SetCounterText();
+        FillSweepList(SweepOrderListRows);
+        notifier.clear();
+        RemovePdfFiles();
+        std::int32_t global = SweepGlobalStart;
+        for (int print = 1; print <= 2; ++print) {
+            const std::int64_t first = std::int64_t(job.PrintedCount) + 1;
+            const std::int64_t last = first + order.count - 1;
+            TCounterOrderInput in;
+            in.UpToValue = order.upTo;
+            in.CountText = QString::number(order.count);
+            in.UpToText = QString::number(last);
+            in.CopiesText = QString::number(copies);
+            for (const SweepOrderLine &l : order.lines)
+                in.OrderLines << (l.from == l.to ? QStringLiteral("%1;%2").arg(first + l.from).arg(QLatin1String(l.copies))
+                                                 : QStringLiteral("%1-%2;%3")
+                                                       .arg(first + l.from)
+                                                       .arg(first + l.to)
+                                                       .arg(QLatin1String(l.copies)));
+            // The labels the order asks for: each value of the run once, the
+            // first line covering it giving its copies instead; all of them
+            // the tab's copies times. The global counter numbers each value
+            // once, or each label where it counts copies.
+            QStringList expected;
+            std::int64_t lastPrinted = job.PrintedCount;
+            for (std::int64_t v = first; v <= last; ++v) {
+                int times = 1;
+                for (const SweepOrderLine &l : order.lines)
+                    if (first + l.from <= v && v <= first + l.to) {
+                        times = QLatin1String(l.copies).contains(QLatin1Char('#')) ? 0 : QString::fromLatin1(l.copies).toInt();
+                        break;
+                    }
+                if (times == 0)
+                    continue;
+                if (!countCopies)
+                    ++global;
+                for (int c = 0; c < copies * times; ++c) {
+                    if (countCopies)
+                        ++global;
+                    expected << QStringLiteral("%1/%2").arg(v, 5, 10, QLatin1Char('0')).arg(global);
+                }
+                lastPrinted = v;
+            }
+            drawn.clear();
+            const OutputResult result = PrintWithOrder(in);
+            const bool queueIdle = path != SweepPath::Queue || cupsd.WaitUntilIdle();
+            if (result != OutputResult::Done || !queueIdle) {
+                broken << "print " << print << " (" << in.OrderLines.join(u' ').toStdString() << ") ended "
+                       << int(result) << (queueIdle ? "" : ", the queue busy");
+                for (const MessageBoxRequest &box : notifier.boxes())
+                    broken << " [" << box.text.toStdString() << "]";
+                return broken.str();
+            }
+            QStringList values;
+            for (const auto &[group, line] : drawn)
+                if (group == 2)
+                    values << line;
+            shown << " print " << print << " (" << in.OrderLines.join(u' ').toStdString() << "): "
+                  << values.join(u' ').toStdString();
+            if (values != expected)
+                broken << "print " << print << ": the labels are not the order's " << expected.join(u' ').toStdString()
+                       << "; ";
+            if (job.PrintedCount != lastPrinted)
+                broken << "print " << print << ": the print counter ends at " << job.PrintedCount
+                       << ", the last value printed is " << lastPrinted << "; ";
+            if (StoredGlobal() != global)
+                broken << "print " << print << ": GLOBAL.ini holds " << StoredGlobal() << ", the last number issued is "
+                       << global << "; ";
+        }
+        for (const MessageBoxRequest &box : notifier.boxes())
+            if (!box.text.contains(QLatin1String("(27701)")) && !box.text.contains(QLatin1String("(27704)")))
+                broken << "a message came: " << box.text.toStdString() << "; ";
+        return Compact(broken.str(), shown.str());
+    }
+};
+
+TEST_P(CounterOrderSweepTest, EveryValueOfTheOrderOnItsLabelsAndTheCountersEndAtTheLast)
+{
+    // A start label past the first only where the sheet has more labels.
+    struct Place {
+        const SweepSheet &sheet;
+        const char *startLabel;
+    } const places[] = {{SweepSheets[0], "1"}, {SweepSheets[1], "1"}, {SweepSheets[1], "5"}};
+    int failed = 0, count = 0;
+    for (const SweepOrder &order : SweepOrders)
+        for (const int copies : {1, 3})
+            for (const std::uint8_t listOrder : {std::uint8_t(0), std::uint8_t(1)})
+                for (const bool countCopies : {false, true})
+                    for (const auto &[sheet, startLabel] : places) {
+                        ++count;
+                        const std::string broken = RunOrder(order, copies, listOrder, countCopies, startLabel, sheet);
+                        if (!broken.empty()) {
+                            ++failed;
+                            ADD_FAILURE() << kind->name << ", "
+                                          << (path == SweepPath::PdfPrinter  ? "Ludex PDF"
+                                              : path == SweepPath::PdfOutput ? "PDF output"
+                                                                             : "queue")
+                                          << ", " << order.name << ", copies " << copies << ", order "
+                                          << (listOrder == 1 ? "1,1,1 2,2,2" : "1,2,3 1,2,3") << ", COUNTCOPIES "
+                                          << countCopies << ", start label " << startLabel << ", " << sheet.name
+                                          << ":\n   " << broken;
+                        }
+                    }
+    std::cout << failed << " of " << count << " cases broke a rule\n";
+}
+
 void PrintTo(SweepPath p, std::ostream *o)
 {
     *o << (p == SweepPath::PdfPrinter ? "Ludex PDF" : p == SweepPath::PdfOutput ? "PDF output" : "queue");
@@ -491,6 +687,18 @@ INSTANTIATE_TEST_SUITE_P(Sweep, PrintSettingsSweepTest,
                          testing::Combine(testing::Values(SweepPath::PdfPrinter, SweepPath::PdfOutput, SweepPath::Queue),
                                           testing::Range(0, int(std::size(SweepKinds)))),
                          SweepName);
+
+std::string CounterOrderSweepName(const testing::TestParamInfo<std::tuple<SweepPath, int>> &info)
+{
+    const SweepPath p = std::get<0>(info.param);
+    return std::string(p == SweepPath::PdfPrinter ? "PdfPrinter" : p == SweepPath::PdfOutput ? "PdfOutput" : "Queue")
+           + "_" + CounterOrderKinds[std::get<1>(info.param)].name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, CounterOrderSweepTest,
+                         testing::Combine(testing::Values(SweepPath::PdfPrinter, SweepPath::PdfOutput, SweepPath::Queue),
+                                          testing::Range(0, int(std::size(CounterOrderKinds)))),
+                         CounterOrderSweepName);
 
 } // namespace
 } // namespace lx::test
