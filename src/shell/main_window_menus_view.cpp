@@ -315,6 +315,8 @@ public:
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         setWidget(content);
+        if (auto *tabs = qobject_cast<QTabWidget *>(content))
+            connect(tabs, &QTabWidget::currentChanged, this, [this] { FollowCurrentPage(); });
     }
 
     QSize sizeHint() const override { return {widget()->sizeHint().width(), NeededHeight()}; }
@@ -323,6 +325,11 @@ public:
     QSize minimumSizeHint() const override { return {0, std::min(NeededHeight(), LeastHeight())}; }
 
 protected:
+    void showEvent(QShowEvent *event) override
+    {
+        FollowCurrentPage();
+        QScrollArea::showEvent(event);
+    }
     void resizeEvent(QResizeEvent *event) override
     {
         const bool scrolled = m_scrolled;
@@ -333,6 +340,22 @@ protected:
     }
 
 private:
+    // As high as the page shown, not the tallest: the Print page keeps its
+    // button in view where the device page would scroll.
+    void FollowCurrentPage()
+    {
+        auto *tabs = qobject_cast<QTabWidget *>(widget());
+        if (!tabs)
+            return;
+        for (int i = 0; i < tabs->count(); ++i) {
+            QWidget *page = tabs->widget(i);
+            QSizePolicy policy = page->sizePolicy();
+            policy.setVerticalPolicy(i == tabs->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+            page->setSizePolicy(policy);
+        }
+        tabs->updateGeometry();
+        updateGeometry();
+    }
     int NeededHeight() const
     {
         const int bar = m_scrolled ? horizontalScrollBar()->sizeHint().height() : 0;

@@ -952,6 +952,11 @@ struct SymbolTypeCase {
     const char *other;
 };
 
+void PrintTo(const SymbolTypeCase &c, std::ostream *os)
+{
+    *os << (c.parameter[0] ? c.parameter : "no parameter") << (c.language == 2 ? " German" : " English");
+}
+
 class SymbolFileType : public FileCommandsTest, public ::testing::WithParamInterface<SymbolTypeCase> {};
 
 TEST_P(SymbolFileType, TheSymbolDialogsNameTheEditionsOwnFiles)
@@ -986,7 +991,11 @@ INSTANTIATE_TEST_SUITE_P(Editions, SymbolFileType,
                                            SymbolTypeCase{"OEM2", 1, "Ludex", "Brakmel"},
                                            SymbolTypeCase{"OEM2", 2, "Ludex", "Brakmel"},
                                            SymbolTypeCase{"OEM0", 1, "Brakmel98", "Ludex"},
-                                           SymbolTypeCase{"OEM0", 2, "Brakmel98", "Ludex"}));
+                                           SymbolTypeCase{"OEM0", 2, "Brakmel98", "Ludex"}),
+                         [](const ::testing::TestParamInfo<SymbolTypeCase> &info) {
+                             return std::string(info.param.parameter[0] ? info.param.parameter : "NoParameter")
+                                    + (info.param.language == 2 ? "German" : "English");
+                         });
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // never pushes it past the screen's edge. The offscreen screen is 800 x 600
 // unless told otherwise, so the test runs itself again on a 1600 x 1000
 // screen of its own.
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -89,14 +90,29 @@ TEST_F(MainWindowOnScreen, TheTextListAndThePrintPagesKeepTheWindowInsideTheScre
         EXPECT_LE(form->height(), before.height()) << when;
     };
     inside("text list shown");
-    // Each page of the print panel, the tallest among them, in turn.
+    // Each page of the print panel, the tallest among them, in turn, in
+    // every output mode the device page offers (each shows pages of its own).
     auto *print = qobject_cast<QTabWidget *>(form->Component(QStringLiteral("PrintOutputControl")));
     ASSERT_TRUE(print);
-    for (int i = 0; i < print->count(); ++i) {
-        print->setCurrentIndex(i);
+    int modes = 0;
+    for (const char *mode : {"LabelprinterButton", "EngraverButton", "LaserButton", "PrintValentinButton",
+                             "MarkerButton", "LudexPDFRadioButton"}) {
+        auto *button = qobject_cast<QAbstractButton *>(form->Component(QLatin1String(mode)));
+        ASSERT_TRUE(button) << mode;
+        if (button->isHidden() || !button->isEnabled())
+            continue;
+        ++modes;
+        button->click();
         ASSERT_TRUE(test::RunQueuedEvents());
-        inside(qPrintable(print->tabText(i)));
+        for (int i = 0; i < print->count(); ++i) {
+            if (!print->isTabVisible(i))
+                continue;
+            print->setCurrentIndex(i);
+            ASSERT_TRUE(test::RunQueuedEvents());
+            inside(qPrintable(QLatin1String(mode) + u' ' + print->tabText(i)));
+        }
     }
+    EXPECT_GE(modes, 2);
     form->RunCommand(QStringLiteral("TextContents"));
     ASSERT_TRUE(test::RunQueuedEvents());
     EXPECT_FALSE(pages->isVisible());

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QtTest/qtestspontaneevent.h>
 #include <QPlainTextEdit>
@@ -335,6 +336,10 @@ TEST_F(OutputModeWalk, AClickOnPrintRightAfterTypingInToPrintsInEveryMode)
         to->selectAll();
         QTest::keyClicks(to, last);
         ASSERT_TRUE(to->hasFocus());
+        // A panel lower than its page scrolls: the user brings the button into view first.
+        if (auto *scroller = form->findChild<QScrollArea *>(QStringLiteral("PrintOutputScroller")))
+            scroller->ensureWidgetVisible(print);
+        QCoreApplication::processEvents();
         QWidget *window = print->window();
         const QPoint at = print->mapTo(window, print->rect().center());
         for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {

@@ -3,6 +3,8 @@
 // everything shows, and a new job shows nothing of the job before.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -210,25 +212,41 @@ TEST_F(PropertiesWindowState, CtrlAShowsWhatAFrameAroundEverythingShows)
     }
 }
 
-TEST_F(PropertiesWindowState, ANewJobShowsNothingOfTheJobBefore)
+TEST_F(PropertiesWindowState, ANewOrOpenedJobShowsNothingOfTheJobBefore)
 {
     ASSERT_NO_FATAL_FAILURE(NewJob());
     const QStringList fresh = Shown(*window);
-    for (const bool markedAtNew : {true, false})
-        for (const MadeCase &c : kMade) {
-            SCOPED_TRACE(testing::Message() << c.name << (markedAtNew ? ", marked" : ", unmarked") << " at New");
-            ASSERT_NO_FATAL_FAILURE(Make(c.made));
-            // The window shows the objects made, all of them marked.
-            ObjectSelection->MarkAll();
-            ObjectSelection->MarkCounter = ObjectSelection->CountMarked();
-            window->Refresh(true);
-            ASSERT_FALSE(Shown(*window) == fresh) << "the window shows the objects";
-            if (!markedAtNew)
-                ObjectSelection->UnmarkAll();
-            ASSERT_NO_FATAL_FAILURE(NewJob());
-            const QStringList shown = Shown(*window);
-            EXPECT_TRUE(shown == fresh) << Differences(fresh, shown);
-        }
+    // The empty job, to be opened again.
+    const QString empty = QDir(root.path()).filePath(QStringLiteral("empty.qxf"));
+    fileDialogs.choose(empty);
+    form->Action(QStringLiteral("SaveAsJob"))->trigger();
+    ASSERT_TRUE(QFileInfo(empty).isFile());
+    ASSERT_TRUE(Shown(*window) == fresh);
+    for (const bool open : {false, true})
+        for (const bool markedAtNew : {true, false})
+            for (const MadeCase &c : kMade) {
+                SCOPED_TRACE(testing::Message() << c.name << (markedAtNew ? ", marked" : ", unmarked") << " at "
+                                                << (open ? "Open" : "New"));
+                ASSERT_NO_FATAL_FAILURE(Make(c.made));
+                // The window shows the objects made, all of them marked.
+                ObjectSelection->MarkAll();
+                ObjectSelection->MarkCounter = ObjectSelection->CountMarked();
+                window->Refresh(true);
+                ASSERT_FALSE(Shown(*window) == fresh) << "the window shows the objects";
+                if (!markedAtNew)
+                    ObjectSelection->UnmarkAll();
+                if (open) {
+                    CurrentJob->Saved = 1;
+                    fileDialogs.choose(empty);
+                    form->Action(QStringLiteral("OpenJob"))->trigger();
+                    ASSERT_EQ(CurrentJob->Count(), 1) << "the empty job was opened";
+                    ASSERT_TRUE(RunQueuedEvents());
+                } else {
+                    ASSERT_NO_FATAL_FAILURE(NewJob());
+                }
+                const QStringList shown = Shown(*window);
+                EXPECT_TRUE(shown == fresh) << Differences(fresh, shown);
+            }
 }
 
 } // namespace
