@@ -867,7 +867,16 @@ void TObjectPropertiesModel::ApplyFields()
     if (panelTyped && panel != 0)
         PanelFlags = panel;
 
-    // Pass 2: geometry.
+    // Pass 2: geometry. A size or place still showing what the load showed
+    // asks for none: the fields are rounded to what they show, and a member's
+    // share of a rounded size would move and size it a little at every Apply.
+    const auto given = [&](F field, const std::optional<double> &value) {
+        return typed(field) ? value : std::nullopt;
+    };
+    const std::optional<double> newWidth = given(F::Breite, widthField);
+    const std::optional<double> newHeight = given(F::Hoehe, heightField);
+    const std::optional<double> newX = given(F::PosX, posX);
+    const std::optional<double> newY = given(F::PosY, posY);
     for (int i = 1; i < count; ++i) {
         TBMObject &o = job->Items(i);
         if (!o.Marked)
@@ -902,8 +911,8 @@ void TObjectPropertiesModel::ApplyFields()
                 return 0;
             return RoundToInt32(*field * own / double(whole) * u);
         };
-        std::int32_t w = share(widthField, w0, h.Width);
-        std::int32_t hn = share(heightField, h0, h.Height);
+        std::int32_t w = share(newWidth, w0, h.Width);
+        std::int32_t hn = share(newHeight, h0, h.Height);
         const auto position = [&](const std::optional<double> &field, std::int32_t headerAnchor,
                                   std::int32_t ownAnchor) {
             if (!field)
@@ -912,9 +921,11 @@ void TObjectPropertiesModel::ApplyFields()
                 return RoundToInt32(*field * u);
             return RoundToInt32(*field * u - (double(headerAnchor) - ownAnchor));
         };
-        const std::int32_t x = position(posX, h.AnchorX, o.AnchorX);
-        const std::int32_t y = position(posY, h.AnchorY, o.AnchorY);
-        if (SelectedRefPoint() != 0) {
+        const std::int32_t x = position(newX, h.AnchorX, o.AnchorX);
+        const std::int32_t y = position(newY, h.AnchorY, o.AnchorY);
+        // Anchored again only for a new reference point: the bounds rebuilt
+        // from the anchor of an odd width or height move by a unit.
+        if (SelectedRefPoint() != 0 && SelectedRefPoint() != o.AnchorPos) {
             o.AnchorPos = SelectedRefPoint();
             o.UpdateAnchorPoint();
             o.BoundsFromAnchor();
@@ -958,7 +969,12 @@ void TObjectPropertiesModel::ApplyFields()
                 hn = o.Height;
             }
         }
-        if (w != o.Width || hn != o.Height || x != o.AnchorX || y != o.AnchorY)
+        // No place given is no move: sized again by 1, an odd width or
+        // height rebuilt from the anchor would shift by a unit.
+        const auto moves = [&](std::int32_t v, std::int32_t anchor) {
+            return v != NoPositionValue && (Fields.Relative ? v != 0 : v != anchor);
+        };
+        if (w != o.Width || hn != o.Height || moves(x, o.AnchorX) || moves(y, o.AnchorY))
             ApplyPositionAndSize(o, i, w, hn, x, y);
         o.ClearPoints();
     }
@@ -995,7 +1011,10 @@ void TObjectPropertiesModel::ApplyFields()
             Hooks.ApplyPDFPageSize(o);
         if (o.Marked && IsHeader(o) && (o.TextFlags.Bits & PanelFlag::VariableText)) {
             o.UpdateAnchorPoint();
-            o.BoundsFromAnchor();
+            // Bounds of the size they have stay: rebuilt from the anchor, an
+            // odd width or height would shift by a unit at every Apply.
+            if (std::llabs(std::int64_t(o.XR) - o.XL) != o.Width || std::llabs(std::int64_t(o.YR) - o.YL) != o.Height)
+                o.BoundsFromAnchor();
         }
     }
     if (changed)

@@ -1,7 +1,7 @@
 // A group is one thing: turned, scaled or moved in the object properties or
 // with the arrow keys, each of its members - a text, a Code 128, a QR Code, a
 // rectangle - goes with it, on the surface and on the page the PDF printer
-// prints.
+// prints; an Apply that changes nothing moves nothing.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDirIterator>
@@ -30,6 +30,7 @@
 #include "pdf/pdf_renderer.h"
 #include "render/screen_factors.h"
 #include "shell/object_properties_view.h"
+#include "plate_tool_steps.h"
 #include "shell_fixture.h"
 #include "texts/text_entry_dialog.h"
 
@@ -59,7 +60,7 @@ std::ostream &operator<<(std::ostream &out, const Extent &e)
     return out << "(" << e.Left << ", " << e.Top << ") - (" << e.Right << ", " << e.Bottom << ")";
 }
 
-enum class Member { Text, Code128, QR, Rectangle };
+enum class Member { Text, Code128, QR, Rectangle, VariableText };
 
 const char *Name(Member m)
 {
@@ -68,6 +69,7 @@ const char *Name(Member m)
     case Member::Code128: return "Code 128";
     case Member::QR: return "QR Code";
     case Member::Rectangle: return "rectangle";
+    case Member::VariableText: return "variable text";
     }
     return "";
 }
@@ -290,6 +292,12 @@ protected:
                 RectangleTool(QRect(QPoint(4000, top), QPoint(7000, top + 800)));
                 top += 1300;
                 break;
+            case Member::VariableText:
+                ASSERT_GT(VariableTextToolOnPlate(*form, QRect(QPoint(4000, top), QPoint(8000, top + 1000)),
+                                                  QStringLiteral("Name")),
+                          0);
+                top += 1500;
+                break;
             }
             Made entry{m, {}};
             for (int i = before; i < CurrentJob->Count(); ++i)
@@ -425,9 +433,12 @@ TEST_F(GroupRigid, EveryMemberTurnsWithTheGroupOnTheSurfaceAndInPrint)
         const TBMObject *h = Header();
         const Turn turn{double(h->AnchorX), double(h->AnchorY), 30 * M_PI / 180};
 
+        const std::array frame{h->XL, h->YL, h->XR, h->YR};
         Apply(properties->WinkelButton, {{properties->DrehwinkelEdit, QStringLiteral("30")}});
         ASSERT_EQ(Header()->Rotation, 300);
         const QImage surface = Surface(*form);
+        // The group's frame, and with it the point it turns about, stays.
+        EXPECT_EQ((std::array{Header()->XL, Header()->YL, Header()->XR, Header()->YR}), frame);
         const Ink surfaceAfter = SurfacePoints(surface);
         const Ink pageAfter = PagePoints(PrintedPage(Dpi), Dpi);
 
@@ -557,6 +568,29 @@ TEST_F(GroupRigid, EveryMemberOfATurnedGroupMovesByTheSameAmount)
             EXPECT_NEAR(after[k].CentreX() - before[k].CentreX(), -300, slack) << before[k] << " -> " << after[k];
             EXPECT_NEAR(after[k].CentreY() - before[k].CentreY(), 0, slack) << before[k] << " -> " << after[k];
         }
+    }
+}
+
+// Apply with nothing changed on a group of a rectangle, a text, a Code 128
+// and a variable text moves nothing: every object keeps its frame.
+TEST_F(GroupRigid, ApplyWithNothingChangedMovesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        MakeGroup({Member::Rectangle, Member::Text, Member::Code128, Member::VariableText}));
+    Surface(*form);
+    std::vector<std::array<std::int32_t, 4>> before;
+    for (int i = 1; i < CurrentJob->Count(); ++i) {
+        const TBMObject &o = CurrentJob->Items(i);
+        before.push_back({o.XL, o.YL, o.XR, o.YR});
+    }
+    MarkGroup();
+    properties->GenerateButton->click();
+    Surface(*form);
+    ASSERT_EQ(std::size_t(CurrentJob->Count() - 1), before.size());
+    for (int i = 1; i < CurrentJob->Count(); ++i) {
+        const TBMObject &o = CurrentJob->Items(i);
+        EXPECT_EQ((std::array{o.XL, o.YL, o.XR, o.YR}), before[std::size_t(i - 1)])
+            << "object " << i << " of kind " << int(o.Kind);
     }
 }
 
