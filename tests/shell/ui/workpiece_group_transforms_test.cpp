@@ -104,6 +104,8 @@ enum class Command {
     // The same moves on a group turned 30 degrees first.
     TurnedThenPosition,
     TurnedThenArrowKeys,
+    // Apply with no field changed: nothing moves.
+    ApplyUnchanged,
 };
 
 // A linear map of the plane (pixels, y down) and a shift.
@@ -218,14 +220,9 @@ const char *Missing(Command c, Member m)
             return nullptr;
         }
     case Command::TurnOnPlate:
-        return "waits for: turning a group on the plate turns every member with it about the plate's centre "
-               "(TurnMarkedOnPlate)";
-    case Command::TurnedThenPosition:
-    case Command::TurnedThenArrowKeys:
-        if (m == Member::Picture)
-            return nullptr;
-        return "waits for: a move of a turned group moves every member by the same amount (the rectangle "
-               "goes about 0.8 mm less)";
+        return "waits for: turning a group on the plate puts its drawing where half a turn about the plate's "
+               "centre puts it (TurnMarkedOnPlate turns it about the group's own reference point and moves its "
+               "frame: the drawing lands a few mm off)";
     case Command::Mirror:
         return m == Member::EngravingText || m == Member::TrueTypeText || m == Member::Rectangle
                    ? "waits for: the line Mirror makes of a group draws every stroke (those along the top of "
@@ -525,6 +522,11 @@ protected:
             e.t.a = e.t.d = 0.8;
             break;
         }
+        case Command::ApplyUnchanged:
+            MarkTheGroup();
+            properties->GenerateButton->click();
+            e.fitShift = false;
+            break;
         case Command::CornerHandle: {
             MarkTheGroup();
             const TSelection &tl = ObjectSelection->Handles[0];
@@ -643,7 +645,9 @@ protected:
                 return;
             }
         }
-        const double margin = 3 * pixelsPerMm;
+        // A shift still to be found needs room; a known one takes the same
+        // area as before, which may hold some of a neighbour's ink.
+        const double margin = (fitShift ? 3 : 1.5) * pixelsPerMm;
         if (fitShift) {
             // First from all ink, then from each member's centre.
             Spot all = InkIn(after, QPolygonF(QRectF(after.image.rect())));
@@ -764,16 +768,35 @@ protected:
             const Ink pageBefore{PrintedPage(), QImage()};
             ASSERT_FALSE(pageBefore.image.isNull());
             if (c == Command::TurnedThenPosition || c == Command::TurnedThenArrowKeys) {
-                // The areas are those of the turned group: the boxes of the
-                // ink where the turn put each member.
-                const auto found = [](const Ink &ink, std::vector<QRectF> &areas, double by) {
-                    for (QRectF &a : areas) {
-                        const Spot spot = InkIn(ink, Grown(a, by));
-                        a = QPolygon(QList<QPoint>(spot.pixels.begin(), spot.pixels.end())).boundingRect();
+                // The areas are those of the turned group: each member's
+                // frame turned about the group's reference point, then
+                // grown to the box of the ink found there, so that each
+                // holds all of its member (and may hold some of the other).
+                const TBMObject *h = Header();
+                ASSERT_TRUE(h);
+                const double r = 30 * M_PI / 180;
+                const Affine turn{std::cos(r), std::sin(r), -std::sin(r), std::cos(r)};
+                const QPointF about(h->AnchorX, h->AnchorY);
+                const auto grown = [](const Ink &ink, QRectF area, double by) {
+                    for (int round = 0; round < 4; ++round) {
+                        const Spot spot = InkIn(ink, Grown(area, by));
+                        if (spot.Empty())
+                            break;
+                        area = QRectF(QPolygon(QList<QPoint>(spot.pixels.begin(), spot.pixels.end())).boundingRect());
                     }
+                    return area;
                 };
-                found(surfaceBefore, onSurface, ModelToPixels(1500));
-                found(pageBefore, onPage, dpi / 25.4 * 15);
+                onSurface.clear();
+                onPage.clear();
+                for (const QRectF &a : memberAreas) {
+                    QRectF box;
+                    for (const QPointF &corner : {a.topLeft(), a.topRight(), a.bottomLeft(), a.bottomRight()}) {
+                        const QPointF q = turn.Linear(corner - about) + about;
+                        box |= QRectF(q, QSizeF(1, 1));
+                    }
+                    onSurface.push_back(grown(surfaceBefore, OnSurface(box), ModelToPixels(200)));
+                    onPage.push_back(grown(pageBefore, OnPage(box), dpi / 25.4 * 2));
+                }
             }
             partnerOnSurface = onSurface.back();
             const std::vector<QByteArray> recordsBefore = Records();
@@ -847,6 +870,7 @@ const char *CommandName(Command c)
     case Command::Mirror: return "Mirror";
     case Command::TurnedThenPosition: return "TurnedThenPositionXMinus3";
     case Command::TurnedThenArrowKeys: return "TurnedThenArrowKeys";
+    case Command::ApplyUnchanged: return "ApplyUnchanged";
     }
     return "Unknown";
 }
@@ -875,7 +899,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, GroupRigidity,
                                                               Command::ScaleWizard, Command::AlignmentWindow,
                                                               Command::AlignToPlate, Command::TurnOnPlate,
                                                               Command::Mirror, Command::TurnedThenPosition,
-                                                              Command::TurnedThenArrowKeys),
+                                                              Command::TurnedThenArrowKeys, Command::ApplyUnchanged),
                                             ::testing::ValuesIn(AllMembers)),
                          CaseName);
 
