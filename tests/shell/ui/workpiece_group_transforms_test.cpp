@@ -235,10 +235,9 @@ const char *Missing(Command c, Member m)
         }
     case Command::Mirror:
         return m == Member::EngravingText
-                   ? "waits for: the line Mirror makes of a group of an engraving text and a rectangle draws "
-                     "every stroke where the mirror puts it (strokes of the letters and of the rectangle are "
-                     "missing, the letters' centre lands 1 mm off on the surface, 3 mm in print); not yet "
-                     "traced"
+                   ? "waits for: the line Mirror (and Text to graphic) makes of a group of an engraving text "
+                     "and a rectangle draws every stroke its points hold (the rectangle's top edge and some of "
+                     "the letters' strokes are missing on the surface and in print); not yet traced"
                    : nullptr;
     default:
         return nullptr;
