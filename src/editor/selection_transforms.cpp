@@ -326,12 +326,26 @@ void TurnMarkedOnPlate(TMarkObj &selection, std::int32_t angle)
     const std::int64_t w = job->Plate().Width;
     const std::int64_t h = job->Plate().Height;
     bool changed = false;
+    bool moved = false;
     for (int i = 1; i < job->Count(); ++i) {
         TBMObject &o = job->Items(i);
         if (!o.Marked || !IsTopLevel(o))
             continue;
+        // A group put into another turns with it, as one of its members.
+        if (o.Group != 0 && IsNestedGroup(*job, o.Group))
+            continue;
         changed = true;
         o.Rotation = ClampToInt32(std::int64_t(o.Rotation) + angle);
+        if (o.Group != 0 && !o.TextFlags.Has(0) && !o.TextFlags.Has(1)) {
+            // A group turns as one: its reference point goes to its place on
+            // the turned plate, every object of it (and of the groups put
+            // into it) along, and its members turn about that point.
+            moved = true;
+            const std::int32_t dx = ClampToInt32(w - 2 * std::int64_t(o.AnchorX));
+            const std::int32_t dy = ClampToInt32(h - 2 * std::int64_t(o.AnchorY));
+            job->MoveGroup(o.Group, dx, dy);
+            continue;
+        }
         const std::int32_t oldLeft = o.XL;
         const std::int32_t oldTop = o.YL;
         const std::int32_t left = ClampToInt32(w - o.XR);
@@ -348,6 +362,11 @@ void TurnMarkedOnPlate(TMarkObj &selection, std::int32_t angle)
         ShiftOutline(o, ClampToInt32(std::int64_t(left) - oldLeft), ClampToInt32(std::int64_t(top) - oldTop));
         if (o.Kind == ObjectKind::Picture)
             o.NeedsRefresh = 1;
+    }
+    for (int i = 1; i < job->Count(); ++i) {
+        TBMObject &o = job->Items(i);
+        if (o.Marked && moved)
+            o.UpdateAnchorPoint();
     }
     selection.PlaceHandles();
     for (int i = 1; i < job->Count(); ++i) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 #include "model/bm_job.h"
 #include "model/bm_object.h"
@@ -105,13 +106,13 @@ bool MachinePathOfObject(const TBMJob &job, const TBMObject &object, const Machi
     // those of its letters).
     double slant = TenthsToRadians(o.Slant);
     double rotation = TenthsToRadians(o.Rotation);
-    TPoint groupRef;
-    double groupSlant = 0, groupRotation = 0;
-    bool grouped = false;
+    // Then the turns of the groups it was put in with and of its own group,
+    // by the rule the screen draws with.
+    std::vector<TGroupTurn> turns;
     if (o.Group != 0) {
         if (IsGroupHeaderObject(o) && !o.TextFlags.Has(0) && !o.TextFlags.Has(1))
             slant = rotation = 0;
-        grouped = o.GetGroupTransform(o.Group, groupRef, groupSlant, groupRotation, &job);
+        turns = GroupTurns(job, o);
     }
     // Characters keep only the stretch along the text; an italic one leans 10 degrees more.
     double scaleX = o.ScaleX, scaleY = o.ScaleY;
@@ -136,8 +137,9 @@ bool MachinePathOfObject(const TBMJob &job, const TBMObject &object, const Machi
         }
         if (slant != 0 || rotation != 0)
             SlantRotatePoint(x, y, slant, rotation, o.AnchorX, o.AnchorY);
-        if (grouped && (groupSlant != 0 || groupRotation != 0))
-            SlantRotatePoint(x, y, groupSlant, groupRotation, groupRef.X, groupRef.Y);
+        for (const TGroupTurn &t : turns)
+            if (t.Slant != 0 || t.Rotation != 0)
+                SlantRotatePoint(x, y, t.Slant, t.Rotation, t.X, t.Y);
         out.Points.push_back(
             OrientPoint({x, y, stored.Flag}, context.Orientation, context.SheetWidth, context.SheetHeight));
     }

@@ -11,6 +11,7 @@
 #include "editor/editor_state.h"
 #include "editor/group_invariants.h"
 #include "editor/object_commands.h"
+#include "editor/outline_points.h"
 #include "editor/object_selection.h"
 #include "editor_test_job.h"
 #include "model/bm_job.h"
@@ -405,17 +406,19 @@ TEST_F(ObjectCommands, MirroredRectangleIsAPolylineMirroredInItsBounds)
 }
 
 // The letters of an engraving text laid out taller than the font (a
-// vertical stretch) keep their drawn strokes when the text becomes a line,
-// converted or mirrored: their points are already at the letters' height,
-// and only the stretch along the text applies.
-TEST_F(ObjectCommands, ConversionAndMirrorKeepTheHeightOfEngravingLetters)
+// vertical stretch) keep their drawn strokes in every command that takes
+// their points: conversion to a line, Mirror, and the drawn points weld,
+// hatch and curve optimisation start from. The points are already at the
+// letters' height; only the stretch along the text applies.
+TEST_F(ObjectCommands, CommandsTakingPointsKeepTheHeightOfEngravingLetters)
 {
     TEngrave engine;
     EngraveEngine = &engine;
+    enum class Way { Conversion, Mirror, DrawnPoints };
     struct Case {
         const char *what;
-        bool mirror;
-    } cases[] = {{"Text to graphic", false}, {"Mirror", true}};
+        Way way;
+    } cases[] = {{"Text to graphic", Way::Conversion}, {"Mirror", Way::Mirror}, {"weld's points", Way::DrawnPoints}};
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         test::NewEditor(20000, 10000);
@@ -430,12 +433,18 @@ TEST_F(ObjectCommands, ConversionAndMirrorKeepTheHeightOfEngravingLetters)
         // A stroke from the top of the letter's frame to its foot.
         letter.Points = {{2000, 1000, 0}, {2000, 4000, 1}};
         letter.Marked = 1;
-        ASSERT_TRUE(k.mirror ? MirrorMarked(Job(), true) : ConvertMarkedToPolyline(Job()));
-        const TBMObject &line = Job().Items(Job().Count() - 1);
-        ASSERT_EQ(line.Kind, ObjectKind::Polyline);
-        ASSERT_EQ(line.PointCount(), 2);
-        EXPECT_EQ(line.Points[0].Y, 1000);
-        EXPECT_EQ(line.Points[1].Y, 4000) << "the stroke ends at the letter's foot";
+        std::vector<TPolyPoint> points;
+        if (k.way == Way::DrawnPoints) {
+            points = DrawnOwnPoints(letter, Job());
+        } else {
+            ASSERT_TRUE(k.way == Way::Mirror ? MirrorMarked(Job(), true) : ConvertMarkedToPolyline(Job()));
+            const TBMObject &line = Job().Items(Job().Count() - 1);
+            ASSERT_EQ(line.Kind, ObjectKind::Polyline);
+            points = line.Points;
+        }
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_EQ(points[0].Y, 1000);
+        EXPECT_EQ(points[1].Y, 4000) << "the stroke ends at the letter's foot";
     }
     EngraveEngine = nullptr;
 }

@@ -1,6 +1,8 @@
 // A plate longer than the machine's travel, engraved in steps along Y.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "machines/machine_path_writer.h"
@@ -173,6 +175,30 @@ TEST(SplitPlate, CharactersAreCutOnlyWhenAsked)
         EXPECT_EQ(split.Parts().empty(), !splitCharacters);
         EXPECT_EQ(split.StepOf(*character), splitCharacters ? 0 : 2);
     }
+}
+
+// An engraving letter laid out taller than its font is cut where its
+// strokes are drawn: they are built at its height, and its stretch across
+// the plate is not applied a second time.
+TEST(SplitPlate, ACutLetterKeepsItsDrawnHeight)
+{
+    auto job = PlateJob(60000);
+    TBMObject *letter = AddRect(*job, 25000, 35000, EngraveNormal, ObjectKind::Character);
+    letter->TrueType = 0;
+    letter->ScaleX = 1.0;
+    letter->ScaleY = 2.0;
+    letter->Points = {{5000, 25000, 0}, {5000, 35000, 1}};
+    SplitPlate split;
+    ASSERT_EQ(split.Split(*job, 30000, SplitOptions{true, true}), SplitPlate::Result::Done);
+    ASSERT_FALSE(split.Parts().empty());
+    std::int32_t top = INT32_MAX, foot = INT32_MIN;
+    for (const TBMObject *part : split.Parts())
+        for (const TPolyPoint &p : part->Points) {
+            top = std::min(top, p.Y);
+            foot = std::max(foot, p.Y);
+        }
+    EXPECT_EQ(top, 25000);
+    EXPECT_EQ(foot, 35000) << "the stroke ends at the letter's foot";
 }
 
 TEST(SplitPlate, MoreThan255StepsStopsAndLeavesTheJobAsItWas)

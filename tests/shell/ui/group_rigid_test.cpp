@@ -18,12 +18,14 @@
 #include <tuple>
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "editor/drawing_surface_widget.h"
 #include "editor/editor_state.h"
 #include "editor/object_selection.h"
 #include "editor/properties/object_properties_window.h"
 #include "editor/surface_tools.h"
+#include "editor/selection_transforms.h"
 #include "editor/tool_selection.h"
 #include "model/bm_job.h"
 #include "model/program_state.h"
@@ -188,6 +190,32 @@ Extent MemberInk(const Ink &ink, const Extent &box, const Turn &turn, double mar
             e.Add(x, y);
         }
     return e;
+}
+
+
+// The share of the ink in the member's turned box that, turned back, falls
+// within reach of the ink it had there before: an upright text where an
+// upside-down one belongs has the same extent, but not the same strokes.
+double Coinciding(const Ink &before, const Ink &after, const Extent &box, const Turn &turn, double reach)
+{
+    std::set<std::pair<long, long>> cells;
+    const auto cell = [reach](double v) { return long(std::floor(v / reach)); };
+    for (auto [x, y] : before)
+        if (InTurnedBox(box, Turn{}, 150, x, y))
+            cells.insert({cell(x), cell(y)});
+    int all = 0, near = 0;
+    for (auto [x, y] : after) {
+        if (!InTurnedBox(box, turn, 150, x, y))
+            continue;
+        turn.Back().Apply(x, y);
+        ++all;
+        bool hit = false;
+        for (long dx = -1; dx <= 1 && !hit; ++dx)
+            for (long dy = -1; dy <= 1 && !hit; ++dy)
+                hit = cells.contains({cell(x) + dx, cell(y) + dy});
+        near += hit;
+    }
+    return all == 0 ? 0 : double(near) / all;
 }
 
 class GroupRigid : public ShippedStartTest {
@@ -458,6 +486,7 @@ TEST_F(GroupRigid, EveryMemberTurnsWithTheGroupOnTheSurfaceAndInPrint)
                 EXPECT_NEAR(is.Top, was.Top, slack) << "turned back " << is << ", was " << was;
                 EXPECT_NEAR(is.Right, was.Right, slack) << "turned back " << is << ", was " << was;
                 EXPECT_NEAR(is.Bottom, was.Bottom, slack) << "turned back " << is << ", was " << was;
+                EXPECT_GT(Coinciding(*before, *after, frames[k], turn, pixel), 0.8) << "the strokes turned";
             }
             int outside = 0;
             for (auto [x, y] : *after) {
@@ -591,6 +620,33 @@ TEST_F(GroupRigid, ApplyWithNothingChangedMovesNothing)
         const TBMObject &o = CurrentJob->Items(i);
         EXPECT_EQ((std::array{o.XL, o.YL, o.XR, o.YR}), before[std::size_t(i - 1)])
             << "object " << i << " of kind " << int(o.Kind);
+    }
+}
+
+// Turned on the plate by 180 degrees, a group turns as one about the plate's
+// centre: every member's ink, turned back, lies where it lay.
+TEST_F(GroupRigid, EveryMemberTurnsWithTheGroupOnThePlate)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeGroup({Member::Text, Member::Rectangle, Member::Code128}));
+    const Ink before = SurfacePoints(Surface(*form));
+    std::vector<Extent> frames;
+    for (const Made &m : made)
+        frames.push_back(FrameOf(m));
+    MarkGroup();
+    TurnMarkedOnPlate(*ObjectSelection, 1800);
+    const Ink after = SurfacePoints(Surface(*form));
+    const Turn turn{CurrentJob->Plate().Width / 2.0, CurrentJob->Plate().Height / 2.0, M_PI};
+    const double slack = 2 * PixelsToModel(1) + 30;
+    for (std::size_t k = 0; k < made.size(); ++k) {
+        SCOPED_TRACE(Name(made[k].kind));
+        const Extent was = MemberInk(before, frames[k], Turn{}, 150);
+        const Extent is = MemberInk(after, frames[k], turn, 150);
+        ASSERT_FALSE(was.Empty || is.Empty);
+        EXPECT_NEAR(is.Left, was.Left, slack) << "turned back " << is << ", was " << was;
+        EXPECT_NEAR(is.Top, was.Top, slack) << "turned back " << is << ", was " << was;
+        EXPECT_NEAR(is.Right, was.Right, slack) << "turned back " << is << ", was " << was;
+        EXPECT_NEAR(is.Bottom, was.Bottom, slack) << "turned back " << is << ", was " << was;
+        EXPECT_GT(Coinciding(before, after, frames[k], turn, PixelsToModel(1)), 0.8) << "the strokes turned";
     }
 }
 
