@@ -149,6 +149,18 @@ void ExpandText(TBMJob &job, TBMObject &source)
         }
     }
     RecalcGroupGeometry(job, group);
+    // Laid out as the text standing alone; a grouped one's letters are then
+    // its group's members, naming the text in their links: they turn with
+    // the text and then with its group, as every member does.
+    if (source.Group != 0 && !source.Links.empty()) {
+        for (int i = 1; i < job.Count(); ++i) {
+            TBMObject &c = job.Items(i);
+            if (c.Kind == ObjectKind::Character && c.Group == group && c.Temporary) {
+                c.Links = {TGroupData{group, c.GroupIndex, 0}};
+                c.Group = source.Group;
+            }
+        }
+    }
 }
 
 void ExpandListPdf(TBMObject &o)

@@ -95,9 +95,12 @@ bool LooksLikeItsHeader(const TBMObject &c, const TBMObject &h)
 std::unordered_set<std::int32_t> GroupsDrawnByHeader(const TBMJob &job)
 {
     std::unordered_map<std::int32_t, const TBMObject *> headers;
+    // A text put into a group has its letters in that group: they are drawn
+    // with the group's turn, its header's text would stand beside them.
+    const TGroupIndex groups(job);
     for (int i = 1; i < job.Count(); ++i) {
         const TBMObject &o = job.Items(i);
-        if (o.Group != 0 && DrawsItsTextFilled(o))
+        if (o.Group != 0 && DrawsItsTextFilled(o) && !groups.IsNested(o.Group))
             headers.emplace(o.Group, &o);
     }
     std::unordered_set<std::int32_t> drawn;
@@ -756,6 +759,11 @@ void TEngrave::PaintDataObject(TBMJob &job, TBMObject &o)
         std::int32_t x = o.XL;
         std::int32_t y = o.YL;
         lx::SlantRotatePoint(x, y, c.PaintSlant, c.PaintAngle, o.AnchorX, o.AnchorY);
+        // A grouped variable text's label goes with its group's turn.
+        if (!o.Links.empty())
+            for (const TGroupTurn &t : GroupTurns(job, o))
+                if (t.Slant != 0 || t.Rotation != 0)
+                    lx::SlantRotatePoint(x, y, t.Slant, t.Rotation, t.X, t.Y);
         QFont font(QStringLiteral("Arial"));
         font.setPointSize(8);
         // A variable text without columns is named so in the language it was
@@ -886,7 +894,9 @@ void TEngrave::GroupBounds(std::int32_t group)
     // move at every paint.
     for (int i = 1; i < job.Count(); ++i) {
         TBMObject &o = job.Items(i);
-        if (o.Group != group)
+        // The letters a paint makes for a grouped variable text are no part
+        // of its frame: the text's own frame is.
+        if (o.Group != group || o.Temporary)
             continue;
         // A grouped barcode or variable text is a member: its box counts.
         if (IsGroupHeaderObject(o) && !header) {

@@ -874,16 +874,7 @@ void TObjectPropertiesModel::ApplyFields()
     if (panelTyped && panel != 0)
         PanelFlags = panel;
 
-    // Pass 2: geometry. A size or place still showing what the load showed
-    // asks for none: the fields are rounded to what they show, and a member's
-    // share of a rounded size would move and size it a little at every Apply.
-    const auto given = [&](F field, const std::optional<double> &value) {
-        return typed(field) ? value : std::nullopt;
-    };
-    const std::optional<double> newWidth = given(F::Breite, widthField);
-    const std::optional<double> newHeight = given(F::Hoehe, heightField);
-    const std::optional<double> newX = given(F::PosX, posX);
-    const std::optional<double> newY = given(F::PosY, posY);
+    // Pass 2: geometry.
     for (int i = 1; i < count; ++i) {
         TBMObject &o = job->Items(i);
         if (!o.Marked)
@@ -918,8 +909,8 @@ void TObjectPropertiesModel::ApplyFields()
                 return 0;
             return RoundToInt32(*field * own / double(whole) * u);
         };
-        std::int32_t w = share(newWidth, w0, h.Width);
-        std::int32_t hn = share(newHeight, h0, h.Height);
+        std::int32_t w = share(widthField, w0, h.Width);
+        std::int32_t hn = share(heightField, h0, h.Height);
         const auto position = [&](const std::optional<double> &field, std::int32_t headerAnchor,
                                   std::int32_t ownAnchor) {
             if (!field)
@@ -928,8 +919,8 @@ void TObjectPropertiesModel::ApplyFields()
                 return RoundToInt32(*field * u);
             return RoundToInt32(*field * u - (double(headerAnchor) - ownAnchor));
         };
-        const std::int32_t x = position(newX, h.AnchorX, o.AnchorX);
-        const std::int32_t y = position(newY, h.AnchorY, o.AnchorY);
+        const std::int32_t x = position(posX, h.AnchorX, o.AnchorX);
+        const std::int32_t y = position(posY, h.AnchorY, o.AnchorY);
         // Anchored again only for a new reference point: the bounds rebuilt
         // from the anchor of an odd width or height move by a unit.
         if (SelectedRefPoint() != 0 && SelectedRefPoint() != o.AnchorPos) {

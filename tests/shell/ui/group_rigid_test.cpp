@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QComboBox>
 #include <QToolButton>
 
 #include <algorithm>
@@ -62,12 +63,13 @@ std::ostream &operator<<(std::ostream &out, const Extent &e)
     return out << "(" << e.Left << ", " << e.Top << ") - (" << e.Right << ", " << e.Bottom << ")";
 }
 
-enum class Member { Text, Code128, QR, Rectangle, VariableText };
+enum class Member { Text, TrueTypeText, Code128, QR, Rectangle, VariableText };
 
 const char *Name(Member m)
 {
     switch (m) {
     case Member::Text: return "text";
+    case Member::TrueTypeText: return "TrueType text";
     case Member::Code128: return "Code 128";
     case Member::QR: return "QR Code";
     case Member::Rectangle: return "rectangle";
@@ -81,6 +83,8 @@ const std::vector<std::vector<Member>> Groups = {
     {Member::Text, Member::Code128},
     {Member::Text, Member::QR},
     {Member::Text, Member::Rectangle, Member::Code128},
+    {Member::TrueTypeText, Member::Code128},
+    {Member::VariableText, Member::Rectangle},
 };
 
 std::string Describe(const std::vector<Member> &members)
@@ -250,15 +254,20 @@ protected:
 
     // The text tool dragged over a box of the plate (model units); a
     // symbology other than 0 makes a barcode of it.
-    void TextTool(QRect box, const QString &text, int symbology)
+    void TextTool(QRect box, const QString &text, int symbology, bool trueType = false)
     {
         TSurfaceTools &tools = form->Zeichenflaeche()->Tools();
         tools.ChooseTool(Tool::FixedText, false);
-        QTimer::singleShot(0, [text, symbology] {
+        QTimer::singleShot(0, [text, symbology, trueType] {
             TTexteingabe &dialog = TexteingabeDialog();
             if (symbology != 0) {
                 dialog.BCButton->click();
                 dialog.Entry().TemplateObject().Symbology = std::uint8_t(symbology);
+            } else if (trueType) {
+                dialog.TTFontButton->click();
+                const int i = dialog.FontComboBox->findText(QStringLiteral("DejaVu Sans"));
+                dialog.FontComboBox->setCurrentIndex(std::max(i, 0));
+                dialog.FontSizeEdit->setText(QStringLiteral("10"));
             } else {
                 dialog.EFFontButton->click();
                 dialog.FontSizeEdit->setText(QStringLiteral("10"));
@@ -306,6 +315,10 @@ protected:
             switch (m) {
             case Member::Text:
                 TextTool(QRect(QPoint(4000, top), QPoint(4000, top)), QStringLiteral("SCALE"), 0);
+                top += 2000;
+                break;
+            case Member::TrueTypeText:
+                TextTool(QRect(QPoint(4000, top), QPoint(4000, top)), QStringLiteral("SCALE"), 0, true);
                 top += 2000;
                 break;
             case Member::Code128:
@@ -453,7 +466,26 @@ TEST_F(GroupRigid, EveryMemberTurnsWithTheGroupOnTheSurfaceAndInPrint)
         SCOPED_TRACE(Describe(members));
         Restart();
         ASSERT_NO_FATAL_FAILURE(MakeGroup(members));
-        const Ink surfaceBefore = SurfacePoints(Surface(*form));
+        // A variable text's name label is a note written level at its
+        // frame's corner on the surface, whatever turns: its letters alone
+        // are looked at.
+        const TBMObject *variable = nullptr;
+        for (const Made &m : made)
+            if (m.kind == Member::VariableText)
+                variable = &CurrentJob->Items(m.objects.front());
+        const auto withoutLabel = [&variable](Ink ink, const Turn &turn) {
+            if (!variable)
+                return ink;
+            double x = variable->XL, y = variable->YL;
+            turn.Apply(x, y);
+            const double w = PixelsToModel(90), h = PixelsToModel(18);
+            std::erase_if(ink, [&](const auto &p) {
+                return p.first >= x - PixelsToModel(2) && p.first <= x + w && p.second >= y - PixelsToModel(2)
+                       && p.second <= y + h;
+            });
+            return ink;
+        };
+        const Ink surfaceBefore = withoutLabel(SurfacePoints(Surface(*form)), Turn{});
         const Ink pageBefore = PagePoints(PrintedPage(Dpi), Dpi);
         std::vector<Extent> frames;
         for (const Made &m : made)
@@ -467,7 +499,7 @@ TEST_F(GroupRigid, EveryMemberTurnsWithTheGroupOnTheSurfaceAndInPrint)
         const QImage surface = Surface(*form);
         // The group's frame, and with it the point it turns about, stays.
         EXPECT_EQ((std::array{Header()->XL, Header()->YL, Header()->XR, Header()->YR}), frame);
-        const Ink surfaceAfter = SurfacePoints(surface);
+        const Ink surfaceAfter = withoutLabel(SurfacePoints(surface), Turn{});
         const Ink pageAfter = PagePoints(PrintedPage(Dpi), Dpi);
 
         constexpr double margin = 150;
@@ -478,6 +510,10 @@ TEST_F(GroupRigid, EveryMemberTurnsWithTheGroupOnTheSurfaceAndInPrint)
             const double slack = 2 * pixel + 30;
             for (std::size_t k = 0; k < made.size(); ++k) {
                 SCOPED_TRACE(Name(made[k].kind));
+                // Its label stands over a variable text's letters on the
+                // surface: there its letters are only held to its turned frame.
+                if (variable && made[k].kind == Member::VariableText && std::string(where) == "surface")
+                    continue;
                 const Extent was = MemberInk(*before, frames[k], Turn{}, margin);
                 const Extent is = MemberInk(*after, frames[k], turn, margin);
                 ASSERT_FALSE(was.Empty);
