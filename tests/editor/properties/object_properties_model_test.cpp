@@ -875,6 +875,12 @@ TEST_F(ObjectPropertiesModel, TheBarcodeButtonTurnsTheGroupedTextsAndLeavesNoLet
         }
         ObjectSelection->UnmarkAll();
         MarkAllAndLoad();
+        TRectL circleFrame{};
+        for (int i = 1; i < Job().Count(); ++i) {
+            const TBMObject &o = Job().Items(i);
+            if (o.Kind == ObjectKind::Circle)
+                circleFrame = {o.XL, o.YL, o.XR, o.YR};
+        }
 
         const TBMObject *given = nullptr;
         model.Hooks.EditBarcode = [&](TBMObject &o) {
@@ -907,6 +913,21 @@ TEST_F(ObjectPropertiesModel, TheBarcodeButtonTurnsTheGroupedTextsAndLeavesNoLet
         }
         EXPECT_EQ(texts, int(std::count_if(c.made.begin(), c.made.end(), [](Object k) { return k != Circle; })));
         EXPECT_EQ(GroupInvariantViolations(Job()), QStringList());
+
+        // Still one group: a click on any object marks every one, and the
+        // circle kept its place and size.
+        for (int i = 1; i < Job().Count(); ++i) {
+            const TBMObject &o = Job().Items(i);
+            if (o.Kind == ObjectKind::Circle)
+                EXPECT_EQ((TRectL{o.XL, o.YL, o.XR, o.YR}), circleFrame);
+        }
+        for (std::int32_t at = 500; at < x; at += 4000) {
+            ObjectSelection->UnmarkAll();
+            ObjectSelection->SetRect(at - 1, 499, at + 1, 501);
+            ASSERT_TRUE(ObjectSelection->SelectAtPoint(false)) << "a click at x " << at;
+            for (int i = 1; i < Job().Count(); ++i)
+                EXPECT_TRUE(Job().Items(i).Marked) << "a click at x " << at << " leaves " << i << " unmarked";
+        }
     }
 }
 
