@@ -9,10 +9,12 @@
 #include "editor/editor_test_job.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "model/group_lookup.h"
 #include "model/program_state.h"
 #include "platform/message_texts.h"
 #include "render/text_group_layout.h"
 #include "render/barcode_objects.h"
+#include "render/painter.h"
 #include "support/scripted_notifier.h"
 #include "editor/text_test_font.h"
 
@@ -858,7 +860,11 @@ TEST_F(ObjectPropertiesModel, TheBarcodeButtonTurnsTheGroupedTextsAndLeavesNoLet
             if (kind == Circle) {
                 AddRect(x, 0, x + 1000, 1000).Kind = ObjectKind::Circle;
             } else if (kind == FixedText) {
-                AddFixedText(Job().NextFreeGroup(), x, 0, x + 3000, 1000, 3);
+                // Its frame, as drawn with the text tool, wider than its letters.
+                TBMObject &h = AddFixedText(Job().NextFreeGroup(), x, 0, x + 3000, 1000, 3);
+                h.XR = h.UXR = x + 3600;
+                h.Width = 3600;
+                h.UpdateAnchorPoint();
             } else {
                 TBMObject &v = AddRect(x, 0, x + 3000, 1000, Job().NextFreeGroup());
                 v.Kind = ObjectKind::DataHeader;
@@ -868,10 +874,21 @@ TEST_F(ObjectPropertiesModel, TheBarcodeButtonTurnsTheGroupedTextsAndLeavesNoLet
             }
             x += 4000;
         }
+        // The surface, drawn after each step, rebuilds the boxes of the groups
+        // from their members.
+        const auto repaint = [] {
+            for (int i = 1; i < Job().Count(); ++i) {
+                const TBMObject &o = Job().Items(i);
+                if (IsGroupHeaderObject(o) && (o.TextFlags.Bits & 0x3) == 0)
+                    TEngrave().GroupBounds(o.Group);
+            }
+        };
+        model.Hooks.Repaint = repaint;
         if (c.made.size() > 1) {
             ObjectSelection->MarkAll();
             ObjectSelection->GroupMarked(Job().NextFreeGroup(), 1);
             ASSERT_EQ(GroupInvariantViolations(Job()), QStringList());
+            repaint();
         }
         ObjectSelection->UnmarkAll();
         MarkAllAndLoad();
