@@ -890,6 +890,8 @@ TEST_F(ObjectPropertiesModel, TheBarcodeButtonTurnsTheGroupedTextsAndLeavesNoLet
             ASSERT_EQ(GroupInvariantViolations(Job()), QStringList());
             repaint();
         }
+        for (int i = 1; i < Job().Count(); ++i)
+            Job().Items(i).UndoChange = 0; // made in earlier steps
         ObjectSelection->UnmarkAll();
         MarkAllAndLoad();
         TRectL circleFrame{};
@@ -910,6 +912,15 @@ TEST_F(ObjectPropertiesModel, TheBarcodeButtonTurnsTheGroupedTextsAndLeavesNoLet
         };
         model.Fields.FontTypeIndex = FontKind::Barcode;
         model.FontTypeChanged();
+        const auto layout = [] {
+            std::vector<std::tuple<int, std::int32_t, std::size_t, std::int32_t, std::int32_t>> out;
+            for (int i = 1; i < Job().Count(); ++i) {
+                const TBMObject &o = Job().Items(i);
+                out.emplace_back(o.Kind, o.Group, o.Links.size(), o.XL, o.XR);
+            }
+            return out;
+        };
+        const auto before = layout();
         model.BarcodeButtonClick();
         ASSERT_NE(given, nullptr);
         EXPECT_TRUE(model.BarcodeDialogConfirmed);
@@ -945,6 +956,17 @@ TEST_F(ObjectPropertiesModel, TheBarcodeButtonTurnsTheGroupedTextsAndLeavesNoLet
             for (int i = 1; i < Job().Count(); ++i)
                 EXPECT_TRUE(Job().Items(i).Marked) << "a click at x " << at << " leaves " << i << " unmarked";
         }
+
+        // Undoing the apply and the button brings the texts back as they were
+        // (the letters come back after the other objects).
+        ObjectSelection->Undo();
+        ObjectSelection->Undo();
+        auto undone = layout();
+        auto made = before;
+        std::sort(undone.begin(), undone.end());
+        std::sort(made.begin(), made.end());
+        EXPECT_EQ(undone, made);
+        EXPECT_EQ(GroupInvariantViolations(Job()), QStringList()) << "after the undo";
     }
 }
 
