@@ -1507,8 +1507,9 @@ void TObjectPropertiesModel::BarcodeButtonClick()
                 if (t->FontType == FontKind::Barcode && stretchAlways)
                     t->TextFlags.Bits |= PanelFlag::StretchX | PanelFlag::StretchY;
             }
+            const bool member = IsMemberHeader(*t);
             ObjectSelection->DeleteLettersOfText(OwnTextNumber(*t));
-            if (IsMemberHeader(*t))
+            if (!member && IsMemberHeader(*t))
                 regrouped.insert(t->Group);
         }
         if (!regrouped.empty())
