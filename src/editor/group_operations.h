@@ -29,7 +29,8 @@ void DeleteTextObjectsOfGroup(TBMJob &job, std::int32_t group);
 // group, or for one put into a group the number it had before (the first of
 // its links).
 std::int32_t OwnTextNumber(const TBMObject &o);
-// Deletes the letters (kind 6) of text t, those put into a group with it.
+// Deletes the letters (kind 6) of text t, those put into a group with it;
+// a text whose letters were in a group stays in it, its header a member.
 void DeleteLettersOfText(TBMJob &job, std::int32_t text);
 // Deletes every object whose temporary flag is set, from the last one down
 // to object 1.

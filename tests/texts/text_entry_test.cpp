@@ -9,6 +9,7 @@
 #include <string>
 
 #include "editor/editor_state.h"
+#include "editor/group_operations.h"
 #include "editor/object_selection.h"
 #include "editor/properties/object_properties_model.h"
 #include "editor_test_job.h"
@@ -483,10 +484,19 @@ TEST_F(TextEntryEditTest, SwitchingAGroupedTextToBarcodeRemovesItsLetters)
         model.EditButtonClick();
         for (int i = 1; i < Job().Count(); ++i)
             EXPECT_NE(Job().Items(i).Kind, ObjectKind::Character) << "a letter is left at " << i;
-        TBMObject &h = Header(text);
-        EXPECT_EQ(h.FontType, FontKind::Barcode);
-        EXPECT_EQ(h.Symbology, 11);
-        EXPECT_EQ(h.Lines, QStringList{"12345"});
+        const TBMObject *h = nullptr;
+        for (int i = 1; i < Job().Count(); ++i)
+            if (Job().Items(i).Kind == ObjectKind::DataHeader && OwnTextNumber(Job().Items(i)) == text)
+                h = &Job().Items(i);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->FontType, FontKind::Barcode);
+        EXPECT_EQ(h->Symbology, 11);
+        EXPECT_EQ(h->Lines, QStringList{"12345"});
+        // The barcode stays in the circle's group.
+        ObjectSelection->UnmarkAll();
+        ObjectSelection->SetRect(10499, 499, 10501, 501);
+        ASSERT_TRUE(ObjectSelection->SelectAtPoint(false));
+        EXPECT_TRUE(h->Marked) << "a click on the circle marks the barcode";
     }
 }
 

@@ -1518,19 +1518,58 @@ void TObjectPropertiesModel::BarcodeButtonClick()
             texts.push_back(o);
         // Each text is a barcode now: its letters go, found by its own
         // number also where they were put into a group.
+        std::set<std::int32_t> regrouped;
         for (TBMObject *t : texts) {
             if (t != o) {
                 CopyBarcodeDialogSettings(edited, *t);
                 if (t->FontType == FontKind::Barcode && stretchAlways)
                     t->TextFlags.Bits |= PanelFlag::StretchX | PanelFlag::StretchY;
             }
+            const bool member = IsMemberHeader(*t);
             ObjectSelection->DeleteLettersOfText(OwnTextNumber(*t));
+            if (!member && IsMemberHeader(*t))
+                regrouped.insert(t->Group);
         }
+        if (!regrouped.empty())
+            FollowRegroupedTexts(regrouped);
         BarcodeDialogConfirmed = true;
         job->Saved = 0;
     }
     if (Hooks.Repaint)
         Hooks.Repaint();
+}
+
+void TObjectPropertiesModel::FollowRegroupedTexts(const std::set<std::int32_t> &groups)
+{
+    TBMJob *job = Job();
+    if (!job || !ObjectSelection)
+        return;
+    // A group's box now holds the header of its text instead of the letters,
+    // as the surface draws it.
+    for (std::int32_t g : groups)
+        ObjectSelection->UpdateGroupBounds(g);
+    ObjectSelection->RecalcBounds();
+    // The size and position fields still showing the box loaded show the
+    // box as it is now; an apply would take the old one for a new size.
+    // What the user typed stays.
+    constexpr F geometry[] = {F::Breite, F::CBreite, F::Hoehe, F::CHoehe, F::PosX, F::PosY};
+    QString before[std::size(geometry)];
+    for (std::size_t k = 0; k < std::size(geometry); ++k)
+        before[k] = Fields[geometry[k]];
+    const std::uint8_t refPoint = Fields.RefPoint;
+    ReloadWidth();
+    ReloadHeight();
+    std::uint8_t anchor = 0;
+    GetCommonAnchorPosition(*job, anchor);
+    LoadPosition(anchor);
+    Fields.RefPoint = refPoint;
+    for (std::size_t k = 0; k < std::size(geometry); ++k) {
+        QString &shown = m_shown.Text[int(geometry[k])];
+        if (m_shown.Selection && before[k] == shown)
+            shown = Fields[geometry[k]];
+        else
+            Fields[geometry[k]] = before[k];
+    }
 }
 
 } // namespace lx

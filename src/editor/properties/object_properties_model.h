@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 
 namespace lx {
 
@@ -286,6 +287,8 @@ private:
     void RebuildPlainGroupBounds();
     std::uint8_t StyleOfButtons() const;
     void RememberShown(bool selection);
+    // After texts in the groups lost their letters to the barcode button.
+    void FollowRegroupedTexts(const std::set<std::int32_t> &groups);
 
     // What the last load showed for a selection: a field still showing it
     // asks for no change, so a value a mixed selection leaves in a field

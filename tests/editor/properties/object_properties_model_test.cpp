@@ -9,10 +9,12 @@
 #include "editor/editor_test_job.h"
 #include "model/bm_job.h"
 #include "model/bm_object.h"
+#include "model/group_lookup.h"
 #include "model/program_state.h"
 #include "platform/message_texts.h"
 #include "render/text_group_layout.h"
 #include "render/barcode_objects.h"
+#include "render/painter.h"
 #include "support/scripted_notifier.h"
 #include "editor/text_test_font.h"
 
@@ -858,7 +860,11 @@ TEST_F(ObjectPropertiesModel, TheBarcodeButtonTurnsTheGroupedTextsAndLeavesNoLet
             if (kind == Circle) {
                 AddRect(x, 0, x + 1000, 1000).Kind = ObjectKind::Circle;
             } else if (kind == FixedText) {
-                AddFixedText(Job().NextFreeGroup(), x, 0, x + 3000, 1000, 3);
+                // Its frame, as drawn with the text tool, wider than its letters.
+                TBMObject &h = AddFixedText(Job().NextFreeGroup(), x, 0, x + 3000, 1000, 3);
+                h.XR = h.UXR = x + 3600;
+                h.Width = 3600;
+                h.UpdateAnchorPoint();
             } else {
                 TBMObject &v = AddRect(x, 0, x + 3000, 1000, Job().NextFreeGroup());
                 v.Kind = ObjectKind::DataHeader;
@@ -868,13 +874,32 @@ TEST_F(ObjectPropertiesModel, TheBarcodeButtonTurnsTheGroupedTextsAndLeavesNoLet
             }
             x += 4000;
         }
+        // The surface, drawn after each step, rebuilds the boxes of the groups
+        // from their members.
+        const auto repaint = [] {
+            for (int i = 1; i < Job().Count(); ++i) {
+                const TBMObject &o = Job().Items(i);
+                if (IsGroupHeaderObject(o) && (o.TextFlags.Bits & 0x3) == 0)
+                    TEngrave().GroupBounds(o.Group);
+            }
+        };
+        model.Hooks.Repaint = repaint;
         if (c.made.size() > 1) {
             ObjectSelection->MarkAll();
             ObjectSelection->GroupMarked(Job().NextFreeGroup(), 1);
             ASSERT_EQ(GroupInvariantViolations(Job()), QStringList());
+            repaint();
         }
+        for (int i = 1; i < Job().Count(); ++i)
+            Job().Items(i).UndoChange = 0; // made in earlier steps
         ObjectSelection->UnmarkAll();
         MarkAllAndLoad();
+        TRectL circleFrame{};
+        for (int i = 1; i < Job().Count(); ++i) {
+            const TBMObject &o = Job().Items(i);
+            if (o.Kind == ObjectKind::Circle)
+                circleFrame = {o.XL, o.YL, o.XR, o.YR};
+        }
 
         const TBMObject *given = nullptr;
         model.Hooks.EditBarcode = [&](TBMObject &o) {
@@ -887,6 +912,15 @@ TEST_F(ObjectPropertiesModel, TheBarcodeButtonTurnsTheGroupedTextsAndLeavesNoLet
         };
         model.Fields.FontTypeIndex = FontKind::Barcode;
         model.FontTypeChanged();
+        const auto layout = [] {
+            std::vector<std::tuple<int, std::int32_t, std::size_t, std::int32_t, std::int32_t>> out;
+            for (int i = 1; i < Job().Count(); ++i) {
+                const TBMObject &o = Job().Items(i);
+                out.emplace_back(o.Kind, o.Group, o.Links.size(), o.XL, o.XR);
+            }
+            return out;
+        };
+        const auto before = layout();
         model.BarcodeButtonClick();
         ASSERT_NE(given, nullptr);
         EXPECT_TRUE(model.BarcodeDialogConfirmed);
@@ -907,6 +941,32 @@ TEST_F(ObjectPropertiesModel, TheBarcodeButtonTurnsTheGroupedTextsAndLeavesNoLet
         }
         EXPECT_EQ(texts, int(std::count_if(c.made.begin(), c.made.end(), [](Object k) { return k != Circle; })));
         EXPECT_EQ(GroupInvariantViolations(Job()), QStringList());
+
+        // Still one group: a click on any object marks every one, and the
+        // circle kept its place and size.
+        for (int i = 1; i < Job().Count(); ++i) {
+            const TBMObject &o = Job().Items(i);
+            if (o.Kind == ObjectKind::Circle)
+                EXPECT_EQ((TRectL{o.XL, o.YL, o.XR, o.YR}), circleFrame);
+        }
+        for (std::int32_t at = 500; at < x; at += 4000) {
+            ObjectSelection->UnmarkAll();
+            ObjectSelection->SetRect(at - 1, 499, at + 1, 501);
+            ASSERT_TRUE(ObjectSelection->SelectAtPoint(false)) << "a click at x " << at;
+            for (int i = 1; i < Job().Count(); ++i)
+                EXPECT_TRUE(Job().Items(i).Marked) << "a click at x " << at << " leaves " << i << " unmarked";
+        }
+
+        // Undoing the apply and the button brings the texts back as they were
+        // (the letters come back after the other objects).
+        ObjectSelection->Undo();
+        ObjectSelection->Undo();
+        auto undone = layout();
+        auto made = before;
+        std::sort(undone.begin(), undone.end());
+        std::sort(made.begin(), made.end());
+        EXPECT_EQ(undone, made);
+        EXPECT_EQ(GroupInvariantViolations(Job()), QStringList()) << "after the undo";
     }
 }
 
