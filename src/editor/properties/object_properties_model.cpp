@@ -1453,9 +1453,10 @@ void TObjectPropertiesModel::EditButtonClick()
         else
             RecalcGroupGeometry(*job, h.Group);
         if (place.Group != 0 && ObjectSelection) {
+            // The groups around the text, inside out.
+            for (std::size_t n = 1; n < place.Links.size(); ++n)
+                ObjectSelection->UpdateGroupBounds(place.Links[n].LinkGroup);
             ObjectSelection->UpdateGroupBounds(place.Group);
-            for (std::size_t k = 1; k < place.Links.size(); ++k)
-                ObjectSelection->UpdateGroupBounds(place.Links[k].LinkGroup);
         }
         // Deleting characters moved the later objects up.
         i = job->IndexOf(&h);
