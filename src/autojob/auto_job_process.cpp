@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "autojob/script_text.h"
+#include "editor/group_operations.h"
 #include "render/text_group_layout.h"
 #include "files/job_file.h"
 #include "files/symbol_file.h"
@@ -329,11 +330,11 @@ void TAutoJobProcess::SetTextField(const QString &name, const QString &value)
         AddStatus(WithValue(99007, name));
         return;
     }
-    const std::int32_t group = header->Group;
     header->ClearLines();
     header->ClearQuantities();
-    if (group != 0)
-        DeleteGroupCharacters(job, {group});
+    // A field put into a group keeps its letters there.
+    const TLetterPlace place = TakeLettersOfText(job, *header);
+    const std::int32_t group = header->Group;
     const QString separator = ProgramOptions ? ProgramOptions->DivString : QString();
     const QStringList lines = SplitAt(value, separator);
     for (const QString &line : lines)
@@ -341,8 +342,10 @@ void TAutoJobProcess::SetTextField(const QString &name, const QString &value)
     // A variable text takes its value as lines, as the text list fills it:
     // the painter draws the expanded copy of them, characters of the
     // literal value would be drawn beside it.
-    if (header->TextFlags.Has(0))
+    if (header->TextFlags.Has(0)) {
+        ReturnLettersOfText(job, *header, place);
         return;
+    }
     std::int32_t index = 1;
     for (const QString &line : lines) {
         for (QChar ch : line) {
@@ -362,8 +365,9 @@ void TAutoJobProcess::SetTextField(const QString &name, const QString &value)
             job.AddObject(std::move(c));
         }
     }
+    ReturnLettersOfText(job, *header, place);
     if (group != 0)
-        RecalcGroupGeometry(job, group);
+        RecalcHeaderGeometry(job, *header);
 }
 
 void TAutoJobProcess::SetGraphicField(const QString &name, const QString &file)
@@ -396,7 +400,7 @@ void TAutoJobProcess::SetGraphicField(const QString &name, const QString &file)
 void TAutoJobProcess::ClearTextFields()
 {
     TBMJob &job = RequireCurrentJob();
-    std::vector<std::int32_t> groups;
+    std::vector<TBMObject *> fields;
     for (int i = 0; i < job.Count(); ++i) {
         TBMObject &o = job[i];
         // Auto-Job fields and variable texts; fixed texts keep their lines.
@@ -409,10 +413,11 @@ void TAutoJobProcess::ClearTextFields()
         o.ClearLines();
         o.ClearQuantities();
         if (o.Group != 0)
-            groups.push_back(o.Group);
+            fields.push_back(&o);
     }
-    if (!groups.empty())
-        DeleteGroupCharacters(job, groups);
+    // By each field's own number: a grouped one's letters carry its group's.
+    for (TBMObject *o : fields)
+        ReturnLettersOfText(job, *o, TakeLettersOfText(job, *o));
 }
 
 // ---- text list ----

@@ -93,6 +93,21 @@ std::int32_t OwnTextNumber(const TBMObject &o)
     return o.Links.empty() ? o.Group : o.Links.front().LinkGroup;
 }
 
+namespace {
+
+void DeleteLetters(TBMJob &job, std::int32_t text)
+{
+    for (int i = 1; i < job.Count();) {
+        const TBMObject &o = job.Items(i);
+        if (o.Kind == ObjectKind::Character && OwnTextNumber(o) == text)
+            job.DeleteObject(i);
+        else
+            ++i;
+    }
+}
+
+} // namespace
+
 void DeleteLettersOfText(TBMJob &job, std::int32_t text)
 {
     if (text == 0)
@@ -116,12 +131,64 @@ void DeleteLettersOfText(TBMJob &job, std::int32_t text)
         header->GroupOption = grouped->GroupOption;
         header->Links = std::move(links);
     }
-    for (int i = 1; i < job.Count();) {
-        const TBMObject &o = job.Items(i);
-        if (o.Kind == ObjectKind::Character && OwnTextNumber(o) == text)
-            job.DeleteObject(i);
-        else
-            ++i;
+    DeleteLetters(job, text);
+}
+
+TLetterPlace TakeLettersOfText(TBMJob &job, TBMObject &header)
+{
+    TLetterPlace place;
+    const std::int32_t text = OwnTextNumber(header);
+    if (text == 0)
+        return place;
+    if (IsMemberHeader(header)) {
+        // A text without letters stood in its group by its header.
+        place.Group = header.Group;
+        place.GroupOption = header.GroupOption;
+        place.Links = header.Links;
+        header.Group = text;
+        header.GroupIndex = header.Links.front().LinkIndex;
+        header.GroupOption = header.Links.front().LinkOption;
+        header.Links.clear();
+    } else {
+        for (int i = 1; i < job.Count(); ++i) {
+            const TBMObject &o = job.Items(i);
+            if (o.Kind == ObjectKind::Character && !o.Links.empty() && o.Links.front().LinkGroup == text) {
+                place.Group = o.Group;
+                place.GroupOption = o.GroupOption;
+                place.Links = o.Links;
+                break;
+            }
+        }
+    }
+    DeleteLetters(job, text);
+    return place;
+}
+
+void ReturnLettersOfText(TBMJob &job, TBMObject &header, const TLetterPlace &place)
+{
+    if (place.Group == 0 || place.Links.empty() || !IsGroupHeaderObject(header))
+        return;
+    const std::int32_t text = header.Group;
+    bool any = false;
+    for (int i = 1; i < job.Count(); ++i) {
+        TBMObject &o = job.Items(i);
+        if (o.Kind != ObjectKind::Character || o.Group != text || !o.Links.empty())
+            continue;
+        // Each link keeps the letter's number, as grouping gave it.
+        o.Links = place.Links;
+        for (TGroupData &l : o.Links)
+            l.LinkIndex = o.GroupIndex;
+        o.Group = place.Group;
+        o.GroupOption = place.GroupOption;
+        any = true;
+    }
+    if (!any) {
+        std::vector<TGroupData> links = place.Links;
+        links.front().LinkIndex = header.GroupIndex;
+        links.front().LinkOption = header.GroupOption;
+        header.Group = place.Group;
+        header.GroupOption = place.GroupOption;
+        header.Links = std::move(links);
     }
 }
 

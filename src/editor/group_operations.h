@@ -4,6 +4,9 @@
 // object 1 unless said otherwise; look-ups that find nothing return null.
 // The header of a group and whether a group is nested: model/group_lookup.h.
 #include <cstdint>
+#include <vector>
+
+#include "model/bm_object.h"
 
 namespace lx {
 
@@ -32,6 +35,23 @@ std::int32_t OwnTextNumber(const TBMObject &o);
 // Deletes the letters (kind 6) of text t, those put into a group with it;
 // a text whose letters were in a group stays in it, its header a member.
 void DeleteLettersOfText(TBMJob &job, std::int32_t text);
+// Where the letters of a text lay in the groups it was put into: the group
+// they carry and their links (the text's own number first). Group 0: in
+// the text's own group.
+struct TLetterPlace {
+    std::int32_t Group = 0;
+    std::uint8_t GroupOption = 0;
+    std::vector<TGroupData> Links;
+};
+// Deletes the letters of the text this header heads, by its own number,
+// also where they were put into a group, for new ones to be made with the
+// header's group number; a header that stood in the group for them heads
+// its own number again meanwhile. Gives where they lay.
+TLetterPlace TakeLettersOfText(TBMJob &job, TBMObject &header);
+// The letters made since then (those of the header's group number without
+// links) go where the old ones lay; a text left without letters stays in
+// the group by its header, as a grouped barcode does.
+void ReturnLettersOfText(TBMJob &job, TBMObject &header, const TLetterPlace &place);
 // Deletes every object whose temporary flag is set, from the last one down
 // to object 1.
 void DeleteFlaggedObjects(TBMJob &job);

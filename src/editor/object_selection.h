@@ -17,6 +17,7 @@ namespace lx {
 class TBMJob;
 class TBMObject;
 class TGroupIndex;
+struct TLetterPlace;
 class TPaintCanvas;
 
 // How handles are drawn: toggled with XOR on a frame that keeps them
@@ -173,6 +174,9 @@ public:
     void DeleteGroupTexts(std::int32_t group);
     // Deletes the letters of text t, also where they were put into a group.
     void DeleteLettersOfText(std::int32_t text);
+    // Deletes the letters of the text this header heads for new ones, also
+    // where they were put into a group (group_operations.h).
+    TLetterPlace TakeLettersOfText(TBMObject &header);
 
 private:
     // index: the job's groups gathered beforehand, for walks over many groups.

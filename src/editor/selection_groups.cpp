@@ -319,4 +319,15 @@ void TMarkObj::DeleteLettersOfText(std::int32_t text)
     }
 }
 
+TLetterPlace TMarkObj::TakeLettersOfText(TBMObject &header)
+{
+    TBMJob *job = CurrentJob.get();
+    if (!job)
+        return {};
+    const std::int32_t text = OwnTextNumber(header);
+    if (const TBMObject *hit = LastHit(); hit && hit->Kind == ObjectKind::Character && text != 0 && OwnTextNumber(*hit) == text)
+        Forget(hit);
+    return lx::TakeLettersOfText(*job, header);
+}
+
 } // namespace lx

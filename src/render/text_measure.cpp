@@ -97,7 +97,9 @@ TTextGroupIndex::TTextGroupIndex(TBMJob &job)
         // A grouped barcode or variable text is no text of its group.
         if (o.Group == 0 || IsMemberHeader(o))
             continue;
-        Entry &e = m_groups[o.Group];
+        // The letters of a text put into a group name it first in their links.
+        const bool grouped = o.Kind != ObjectKind::DataHeader && !o.Links.empty();
+        Entry &e = m_groups[grouped ? o.Links.front().LinkGroup : o.Group];
         if (o.Kind == ObjectKind::DataHeader) {
             if (!e.Header)
                 e.Header = &o;

@@ -167,24 +167,15 @@ void ReplaceTexts(TBMJob &job, const QStringList &lines, TImportRange range)
 {
     const std::vector<TBMObject *> texts = TextObjects(job, false);
     range.To = std::min(range.To, int(texts.size()));
-    std::vector<std::int32_t> groups;
-    for (int i = range.From - 1; i <= range.To - 1; ++i)
-        groups.push_back(texts[std::size_t(i)]->Group);
-    // Deleting characters moves the headers; find each again by its group.
-    int i = range.From - 1;
-    for (std::int32_t g : groups) {
-        DeleteTextObjectsOfGroup(job, g);
-        for (int k = 0; k < job.Count(); ++k) {
-            TBMObject &t = job.Items(k);
-            if (t.Group != g || !IsTextGroupHeader(t))
-                continue;
-            t.ClearLines();
-            t.ClearQuantities();
-            t.AddLine(ImportLine(lines, i));
-            AddCharacterObjects(job, t);
-            break;
-        }
-        ++i;
+    // Deleting letters moves the headers in the list, not in memory.
+    for (int i = range.From - 1; i <= range.To - 1; ++i) {
+        TBMObject &t = *texts[std::size_t(i)];
+        const TLetterPlace place = TakeLettersOfText(job, t);
+        t.ClearLines();
+        t.ClearQuantities();
+        t.AddLine(ImportLine(lines, i));
+        AddCharacterObjects(job, t);
+        ReturnLettersOfText(job, t, place);
     }
     job.Saved = 0;
 }

@@ -70,14 +70,6 @@ std::vector<TBMObject *> TextHeaders(TBMJob &job)
     return headers;
 }
 
-void DeleteCharacters(TBMJob &job, std::int32_t group)
-{
-    if (ObjectSelection)
-        ObjectSelection->DeleteGroupTexts(group);
-    else
-        DeleteTextObjectsOfGroup(job, group);
-}
-
 void UnmarkDrawing()
 {
     if (ObjectSelection) {
@@ -549,9 +541,9 @@ void TTextTable::StoreFixedText(TBMObject &obj, QString s) const
 void TTextTable::StoreFixedLines(TBMObject &obj, const QStringList &lines) const
 {
     TBMJob &job = RequireCurrentJob();
+    const TLetterPlace place = ObjectSelection ? ObjectSelection->TakeLettersOfText(obj) : TakeLettersOfText(job, obj);
     const std::int32_t g = obj.Group;
     std::int32_t k = 1;
-    DeleteCharacters(job, g);
     obj.ClearLines();
     for (const QString &piece : lines) {
         obj.AddLine(piece);
@@ -571,6 +563,7 @@ void TTextTable::StoreFixedLines(TBMObject &obj, const QStringList &lines) const
             job.Items(job.Count() - 1).ClearPoints();
         }
     }
+    ReturnLettersOfText(job, obj, place);
 }
 
 void TTextTable::StoreVariableLine(TBMObject &obj, const QString &text) const
@@ -1158,7 +1151,9 @@ void TTextTable::MakeVariable()
         return;
     if ((o->TextFlags.Bits & (F::Variable | F::Fixed)) != F::Variable) {
         o->ClearLines();
-        DeleteCharacters(RequireCurrentJob(), o->Group);
+        TBMJob &job = RequireCurrentJob();
+        const TLetterPlace place = ObjectSelection ? ObjectSelection->TakeLettersOfText(*o) : TakeLettersOfText(job, *o);
+        ReturnLettersOfText(job, *o, place);
         o->TextFlags.Bits = (o->TextFlags.Bits | F::Variable) & ~F::Fixed;
         o->Name = m_store.GetText(990);
     }

@@ -187,18 +187,20 @@ int TVariableTextEditor::Confirm(TBMJob &job, TBMObject **made)
     UnmarkAll(job);
     TBMObject *header = nullptr;
     if (EditGroup != 0) {
-        // A grouped variable text has no letters: those of its group are
-        // other members'.
-        const int member = EditedHeaderIndex(job);
-        if (member < 0 || !IsMemberHeader(job.Items(member))) {
-            if (SelectionIsOn(job))
-                ObjectSelection->DeleteGroupTexts(EditGroup);
-            else
-                DeleteTextObjectsOfGroup(job, EditGroup);
-        }
+        // A variable text has no letters; one that still had some loses
+        // them by its own number, and a grouped one stays in its group by
+        // its header. Those of a group it stands in are other members'.
         const int h = EditedHeaderIndex(job);
+        if (h >= 0 && !IsMemberHeader(job.Items(h))) {
+            TBMObject &t = job.Items(h);
+            const TLetterPlace place =
+                SelectionIsOn(job) ? ObjectSelection->TakeLettersOfText(t) : TakeLettersOfText(job, t);
+            ReturnLettersOfText(job, t, place);
+            EditGroup = t.Group;
+            EditHeader = IsMemberHeader(t) ? &t : nullptr;
+        }
         if (h >= 0) {
-            header = &job.Items(h);
+            header = &job.Items(EditedHeaderIndex(job));
             Mark(job, *header);
             header->VariableGraphic = VariableGraphic ? 1 : 0;
             WriteValues(*header, Values);

@@ -1431,11 +1431,11 @@ void TObjectPropertiesModel::EditButtonClick()
         header.Name = templateObject.Name;
         header.FieldKind = templateObject.FieldKind;
         header.Placeholder = templateObject.Placeholder;
-        const bool follows = FrameFollowsLetters(*job, header.Group);
-        if (ObjectSelection)
-            ObjectSelection->DeleteGroupTexts(header.Group);
-        else
-            DeleteTextObjectsOfGroup(*job, header.Group);
+        // The new letters go where the old ones lay, in the group the text
+        // was put into.
+        const bool follows = FrameFollowsLetters(*job, OwnTextNumber(header));
+        const TLetterPlace place =
+            ObjectSelection ? ObjectSelection->TakeLettersOfText(header) : TakeLettersOfText(*job, header);
         TBMObject &h = header;
         h.ClearLines();
         std::int32_t k = 0;
@@ -1463,10 +1463,19 @@ void TObjectPropertiesModel::EditButtonClick()
         if (h.LineCount() == 0
             && (h.TextFlags.Bits & (PanelFlag::StretchX | PanelFlag::LimitX | PanelFlag::FittedY)) == 0)
             h.TextFlags.Bits |= PanelFlag::LimitX | PanelFlag::FittedY;
-        if (follows)
+        ReturnLettersOfText(*job, h, place);
+        if (IsMemberHeader(h))
+            RecalcHeaderGeometry(*job, h);
+        else if (follows)
             FitFrameToLetters(*job, h.Group);
         else
             RecalcGroupGeometry(*job, h.Group);
+        if (place.Group != 0 && ObjectSelection) {
+            // The groups around the text, inside out.
+            for (std::size_t n = 1; n < place.Links.size(); ++n)
+                ObjectSelection->UpdateGroupBounds(place.Links[n].LinkGroup);
+            ObjectSelection->UpdateGroupBounds(place.Group);
+        }
         // Deleting characters moved the later objects up.
         i = job->IndexOf(&h);
     }
