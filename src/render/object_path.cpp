@@ -110,7 +110,7 @@ std::vector<ScreenPoint> TransformPoints(TBMObject &o, const PathTransform &t, i
 struct Polygons {
     std::vector<QPoint> points;
     std::vector<int> counts;
-    std::vector<std::pair<QPoint, QPoint>> segments; // single-point sub-paths as lines
+    std::vector<std::pair<QPoint, QPoint>> segments; // an underline drawn as one line
 
     void Keep(const std::vector<QPoint> &path)
     {
@@ -134,12 +134,11 @@ Polygons CollectPolygons(const std::vector<ScreenPoint> &pts, bool variableTextH
     Polygons poly;
     std::vector<QPoint> current;
     QPoint lastMove;
-    // A sub-path of one point cannot be a polygon: it becomes a line from the last move.
+    // Every sub-path starts at its move: one of a single point is a move
+    // followed by another and draws nothing.
     auto close = [&] {
         if (current.size() > 1)
             poly.Keep(current);
-        else if (current.size() == 1)
-            poly.segments.emplace_back(lastMove, current.front());
         current.clear();
     };
     for (std::size_t i = 0; i < pts.size(); ++i) {
@@ -150,20 +149,17 @@ Polygons CollectPolygons(const std::vector<ScreenPoint> &pts, bool variableTextH
         } else if (sp.flag != PointMove || variableTextHeader) {
             current.push_back(sp.p);
         } else {
-            // A move ends the sub-path; after a kept one it starts the next,
-            // otherwise it only becomes the last move.
-            const bool kept = current.size() > 1;
+            // A move ends the sub-path and starts the next, also after a
+            // move of its own (a line joined from several objects, each
+            // starting with a move): the next stroke starts where it moved.
             close();
-            if (kept)
-                current.push_back(sp.p);
+            current.push_back(sp.p);
             lastMove = sp.p;
         }
     }
     if (lastAsSegment && !current.empty()) {
         // The underline of a character: the last sub-path as one line.
         const QPoint last = current.back();
-        if (current.size() == 1)
-            close();
         current.clear();
         poly.segments.emplace_back(lastMove, last);
     } else {

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "model/bm_job.h"
 #include "model/character_font.h"
@@ -611,7 +612,35 @@ void TEngrave::PaintPicture(TBMObject &o)
     std::int32_t w = o.Width;
     std::int32_t h = o.Height;
 
-    if (o.Rotation != 0) {
+    // A picture of a turned group takes its own angles and the group's as
+    // one map of its pixels, its centre carried as each of its points is.
+    const std::vector<TGroupTurn> turns =
+        o.Group != 0 && TurnsWithGroup(job, o) ? GroupTurns(job, o) : std::vector<TGroupTurn>{};
+    if (!turns.empty()) {
+        const auto turnOf = [](double slant, double rotation) {
+            // TransformAbout's linear part: a slant about the reference
+            // line, then a turn counter-clockwise on the page.
+            const double c = std::cos(rotation), s = std::sin(rotation);
+            return QTransform(1, 0, -std::sin(slant), std::cos(slant), 0, 0) * QTransform(c, -s, s, c, 0, 0);
+        };
+        const double ownSlant = TenthsToRadians(o.Slant);
+        const double ownRotation = TenthsToRadians(o.Rotation);
+        QTransform linear = turnOf(ownSlant, ownRotation);
+        std::int32_t mx = o.XL + o.Width / 2;
+        std::int32_t my = o.YL + o.Height / 2;
+        if (ownSlant != 0 || ownRotation != 0)
+            lx::SlantRotatePoint(mx, my, ownSlant, ownRotation, o.AnchorX, o.AnchorY);
+        for (const TGroupTurn &t : turns) {
+            linear *= turnOf(t.Slant, t.Rotation);
+            lx::SlantRotatePoint(mx, my, t.Slant, t.Rotation, t.X, t.Y);
+        }
+        bitmap.ResampleTo(ModelToPixels(o.Width), ModelToPixels(o.Height));
+        bitmap.Map(linear);
+        w = PixelsToModel(bitmap.Bitmap.width());
+        h = PixelsToModel(bitmap.Bitmap.height());
+        o.UXL = mx - w / 2;
+        o.UYL = my - h / 2;
+    } else if (o.Rotation != 0) {
         bitmap.ResampleTo(ModelToPixels(o.Width), ModelToPixels(o.Height));
         bitmap.Rotate(o.Rotation / 10.0);
         w = PixelsToModel(bitmap.Bitmap.width());
@@ -623,7 +652,7 @@ void TEngrave::PaintPicture(TBMObject &o)
         o.UXL = mx - w / 2;
         o.UYL = my - h / 2;
     }
-    if (o.Slant != 0)
+    if (turns.empty() && o.Slant != 0)
         bitmap.Slant(o.Slant / 10.0);
 
     const bool oriented = canvas.Kind() == CanvasKind::PrinterGraphic || PaintFlags.MatrixPreviewShown;
@@ -669,7 +698,7 @@ void TEngrave::PaintPicture(TBMObject &o)
 
     // The recorded metafile plays at any size; turned, slanted or mirrored
     // it goes the bitmap's way.
-    const bool played = o.IsMetafile && o.Metafile && o.Rotation == 0 && o.Slant == 0
+    const bool played = o.IsMetafile && o.Metafile && o.Rotation == 0 && o.Slant == 0 && turns.empty()
                         && !(oriented && orientation != 0);
     auto draw = [&](const QRect &target) {
         if (played)

@@ -98,6 +98,21 @@ void TScreenBitmap::Slant(double angle)
     Bitmap = Transformed(source, w2, int(h), Qt::white, shear);
 }
 
+void TScreenBitmap::Map(const QTransform &linear)
+{
+    const QImage source = To32(Bitmap);
+    if (source.isNull() || !linear.isInvertible())
+        return;
+    const double w = source.width();
+    const double h = source.height();
+    const QRectF box = linear.mapRect(QRectF(-w / 2.0, -h / 2.0, w, h));
+    const int w2 = std::max(1, int(std::nearbyint(box.width())));
+    const int h2 = std::max(1, int(std::nearbyint(box.height())));
+    const QTransform t = QTransform::fromTranslate(-w / 2.0, -h / 2.0) * linear
+                         * QTransform::fromTranslate(w2 / 2.0, h2 / 2.0);
+    Bitmap = Transformed(source, w2, h2, Background, t);
+}
+
 void TScreenBitmap::BlendOverWhite(int alpha)
 {
     const QImage source = To32(Bitmap);

@@ -4,6 +4,7 @@
 // white. Pixels that no source pixel covers take the background colour.
 #include <QColor>
 #include <QImage>
+#include <QTransform>
 
 namespace lx {
 
@@ -25,6 +26,10 @@ public:
     // Leans the picture right by angle degrees (top edge to the right, about
     // the middle row) into a bitmap wide enough for it; uncovered pixels white.
     void Slant(double angle);
+    // Maps the picture through a linear map of the page (pixels, y down)
+    // about its centre into a bitmap just large enough for it: a slant, a
+    // turn and a mirror in one, as a group gives them.
+    void Map(const QTransform &linear);
     // Mixes the picture over white: 255 keeps it, 0 gives white.
     void BlendOverWhite(int alpha);
 };

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <array>
 #include <map>
 #include <vector>
 
@@ -354,6 +355,91 @@ TEST_F(Painter, TurnedPictureMovesItsCentreAboutTheAnchor)
     EXPECT_EQ(picture.UYL, -3000);
     EXPECT_EQ(picture.UXR, 2000);
     EXPECT_EQ(picture.UYR, -1000);
+}
+
+// A picture of a turned or mirrored group is drawn as the group's other
+// members are: its centre turned about the group's reference point, its
+// pixels turned (or flipped) with it.
+TEST_F(Painter, PictureOfATurnedGroupTurnsAboutTheGroupsPoint)
+{
+    struct Case {
+        const char *name;
+        std::int32_t groupRotation;
+        std::uint8_t groupMirror;
+        std::int32_t ownRotation;
+        std::array<std::int32_t, 4> drawn; // UXL, UYL, UXR, UYR
+        QPoint bluer;                      // where the picture's bottom row went: +1 right/down, -1 left/up
+    };
+    // The frame (1000, 1000)-(3000, 2000), centre (2000, 1500); the group's
+    // reference point (1000, 1000).
+    const Case cases[] = {
+        {"not turned", 0, 0, 0, {1000, 1000, 3000, 2000}, {0, 1}},
+        {"quarter turn", 900, 0, 0, {1000, -1000, 2000, 1000}, {1, 0}},
+        {"half turn", 1800, 0, 0, {-1000, 0, 1000, 1000}, {0, -1}},
+        {"own and group's quarter turns", 900, 0, 900, {500, -500, 2500, 500}, {0, -1}},
+        {"mirrored top to bottom", 0, 0x02, 0, {1000, 0, 3000, 1000}, {0, -1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TBMJob &job = test::NewCurrentJob();
+        ScreenFactors.ScaleFactor = 0.1;
+        ScreenFactors.OriginX = 400;
+        ScreenFactors.OriginY = 300;
+        TBMObject &header = test::AddShape(job, ObjectKind::DataHeader, 1000, 1000, 3000, 2000);
+        header.Group = 3;
+        header.AnchorPos = 1;
+        header.UpdateAnchorPoint();
+        header.Rotation = c.groupRotation;
+        header.MirrorFlags = c.groupMirror;
+        TBMObject &picture = test::AddPicture(job, 1000, 1000, 3000, 2000, 40, 20);
+        picture.Group = 3;
+        picture.Rotation = c.ownRotation;
+        const QImage image = PaintOn(CanvasKind::Surface);
+        EXPECT_EQ((std::array{picture.UXL, picture.UYL, picture.UXR, picture.UYR}), c.drawn);
+        // The picture's blue grows from its top row to its bottom row.
+        const QPoint centre = ToScreenForTest((c.drawn[0] + c.drawn[2]) / 2, (c.drawn[1] + c.drawn[3]) / 2);
+        const QPoint reach = c.bluer * 30;
+        EXPECT_GT(image.pixelColor(centre + reach).blue(), image.pixelColor(centre - reach).blue() + 60);
+    }
+}
+
+// A line joined from several objects holds a move at each object's start,
+// and an object may end with a move of its own: the stroke after two moves
+// starts where the last one went, as the plotter draws it.
+TEST_F(Painter, AStrokeAfterMovesStartsWhereTheLastMoveWent)
+{
+    struct Case {
+        const char *name;
+        std::vector<TPolyPoint> points;
+    };
+    // A stroke along the top, then moves, then an L from (10000, 3000).
+    const Case cases[] = {
+        {"one move", {{1000, 1000, 0}, {5000, 1000, 1}, {10000, 3000, 0}, {14000, 3000, 1}, {14000, 8000, 1}}},
+        {"two moves",
+         {{1000, 1000, 0}, {5000, 1000, 1}, {8000, 1000, 0}, {10000, 3000, 0}, {14000, 3000, 1}, {14000, 8000, 1}}},
+        {"three moves",
+         {{1000, 1000, 0},
+          {5000, 1000, 1},
+          {8000, 1000, 0},
+          {9000, 6000, 0},
+          {10000, 3000, 0},
+          {14000, 3000, 1},
+          {14000, 8000, 1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TBMJob &job = test::NewCurrentJob();
+        test::AddPolyline(job, c.points);
+        const QImage image = PaintOn(CanvasKind::Surface);
+        const auto inked = [&](std::int32_t x, std::int32_t y) {
+            return NonWhitePixels(image, QRect(ToScreenForTest(x, y) - QPoint(1, 1), QSize(3, 3))) > 0;
+        };
+        EXPECT_TRUE(inked(3000, 1000)) << "the first stroke";
+        EXPECT_TRUE(inked(12000, 3000)) << "the stroke after the moves";
+        EXPECT_TRUE(inked(14000, 6000)) << "the stroke after that";
+        EXPECT_FALSE(inked(9000, 2000)) << "a move draws nothing";
+        EXPECT_FALSE(inked(7500, 2000)) << "a move draws nothing";
+    }
 }
 
 TEST_F(Painter, FailedBarcodeIsRestoredAndPointsDoNotPileUp)

@@ -213,9 +213,6 @@ const char *Missing(Command c, Member m)
         case Member::ColumnText:
             return "waits for: a variable text in a turned group turns about the group's reference point "
                    "(about 0.8 mm off on the surface, 3.9 mm in print)";
-        case Member::Picture:
-            return "waits for: a picture in a turned group turns about the group's reference point (1.6 mm "
-                   "off on the surface, 5.6 mm in print)";
         default:
             return nullptr;
         }
@@ -227,18 +224,9 @@ const char *Missing(Command c, Member m)
         case Member::ColumnText:
             return "waits for: a variable text in a group turned on the plate lands where the half turn puts "
                    "it (about 0.7 mm off on the surface)";
-        case Member::Picture:
-            return "waits for: a picture in a group turned on the plate is drawn where the half turn puts it "
-                   "(it is not there)";
         default:
             return nullptr;
         }
-    case Command::Mirror:
-        return m == Member::EngravingText
-                   ? "waits for: the line Mirror (and Text to graphic) makes of a group of an engraving text "
-                     "and a rectangle draws every stroke its points hold (the rectangle's top edge and some of "
-                     "the letters' strokes are missing on the surface and in print); not yet traced"
-                   : nullptr;
     default:
         return nullptr;
     }
@@ -669,9 +657,13 @@ protected:
             const QPointF s0 = all.centre - t.Linear(allBefore.centre);
             t.tx = s0.x();
             t.ty = s0.y();
-            for (int round = 0; round < 2; ++round) {
+            // The start may lie far off where a heavy member (a filled
+            // picture) outweighs one whose ink thins (a thick outline
+            // printed as a hairline once turned): the members' areas are
+            // followed until the shift settles.
+            for (int round = 0; round < 8; ++round) {
                 QPointF sum;
-                int n = 0;
+                std::size_t n = 0;
                 for (std::size_t i = 0; i < areas.size(); ++i) {
                     const Spot now = InkIn(after, Mapped(t, Grown(areas[i], margin)));
                     if (now.Empty())
@@ -681,8 +673,11 @@ protected:
                 }
                 if (n == 0)
                     break;
-                t.tx = sum.x() / n;
-                t.ty = sum.y() / n;
+                const QPointF step = sum / double(n) - QPointF(t.tx, t.ty);
+                t.tx += step.x();
+                t.ty += step.y();
+                if (round >= 1 && n == areas.size() && std::hypot(step.x(), step.y()) < 0.25)
+                    break;
             }
         }
         for (std::size_t i = 0; i < areas.size(); ++i) {
