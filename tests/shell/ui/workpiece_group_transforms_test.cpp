@@ -207,9 +207,6 @@ const char *Missing(Command c, Member m)
         case Member::EngravingText:
             return "waits for: the print turns an engraving text in a turned group about the group's "
                    "reference point, as the surface does (its letters land about 2.5 mm off)";
-        case Member::TrueTypeText:
-            return "waits for: a TrueType text in a turned group drawn once, turned (the surface draws the "
-                   "text level over its turned outline)";
         case Member::ColumnText:
             return "waits for: a variable text in a turned group turns about the group's reference point "
                    "(about 0.8 mm off on the surface, 3.9 mm in print)";
@@ -221,12 +218,6 @@ const char *Missing(Command c, Member m)
         }
     case Command::TurnOnPlate:
         switch (m) {
-        case Member::TrueTypeText:
-            return "waits for: a TrueType text in a group turned on the plate lands where the half turn puts "
-                   "it (about 2 mm off, its rectangle 1.6 mm)";
-        case Member::ColumnText:
-            return "waits for: a variable text in a group turned on the plate lands where the half turn puts "
-                   "it (about 0.7 mm off on the surface)";
         case Member::Picture:
             return "waits for: a picture in a group turned on the plate is drawn where the half turn puts it "
                    "(it is not there)";
