@@ -204,12 +204,6 @@ const char *Missing(Command c, Member m)
     switch (c) {
     case Command::ApplyRotation:
         switch (m) {
-        case Member::EngravingText:
-            return "waits for: the print turns an engraving text in a turned group about the group's "
-                   "reference point, as the surface does (its letters land about 2.5 mm off)";
-        case Member::ColumnText:
-            return "waits for: a variable text in a turned group turns about the group's reference point "
-                   "(about 0.8 mm off on the surface, 3.9 mm in print)";
         case Member::Picture:
             return "waits for: a picture in a turned group turns about the group's reference point (1.6 mm "
                    "off on the surface, 5.6 mm in print)";
@@ -660,7 +654,10 @@ protected:
             const QPointF s0 = all.centre - t.Linear(allBefore.centre);
             t.tx = s0.x();
             t.ty = s0.y();
-            for (int round = 0; round < 2; ++round) {
+            // The first guess leans to where the ink is heavier (a turned
+            // outline prints thinner than a level one): the areas follow
+            // the members until the shift settles.
+            for (int round = 0; round < 12; ++round) {
                 QPointF sum;
                 int n = 0;
                 for (std::size_t i = 0; i < areas.size(); ++i) {
@@ -672,8 +669,11 @@ protected:
                 }
                 if (n == 0)
                     break;
+                const QPointF moved = QPointF(sum.x() / n - t.tx, sum.y() / n - t.ty);
                 t.tx = sum.x() / n;
                 t.ty = sum.y() / n;
+                if (std::hypot(moved.x(), moved.y()) < 0.25)
+                    break;
             }
         }
         for (std::size_t i = 0; i < areas.size(); ++i) {
