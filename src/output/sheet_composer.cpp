@@ -749,8 +749,28 @@ struct Composition {
             copy.TextFlags.Include(1);
             copy.TextFlags.Include(ExpandedTextFlag);
         }
+        // A grouped text's letters name its old group: a header of that
+        // group, which draws nothing, gives them the text's own turn before
+        // the group's.
+        const bool ownTurn = letters.size() > 1 && copy.Group != 0 && !copy.Links.empty();
+        if (ownTurn)
+            for (TBMObject *letter : letters)
+                if (letter)
+                    letter->Links = {TGroupData{copy.Links.front().LinkGroup, letter->GroupIndex, 0}};
         if ((turnedOrOutput && ft != FontKind::Barcode && ft != FontKind::PdfPage) || renderType1)
             RecalcHeaderGeometry(job, copy, TTextGroupChars(std::move(letters)));
+        if (ownTurn) {
+            auto own = GeneratedCopy(copy);
+            own->Group = copy.Links.front().LinkGroup;
+            own->Links.clear();
+            own->Lines = QStringList();
+            own->Quantities = QStringList();
+            own->Name.clear();
+            own->FilledBox = 0;
+            own->TextFlags.Exclude(0);
+            own->TextFlags.Include(1);
+            job.AddObject(std::move(own));
+        }
     }
 
     void CopyPdf(TBMObject &source, std::int32_t i, Cell cell)

@@ -93,15 +93,59 @@ bool LooksLikeItsHeader(const TBMObject &c, const TBMObject &h)
            && !c.TextFlags.Has(16) && c.FontName.compare(h.FontName, Qt::CaseInsensitive) == 0;
 }
 
+// The text a character belongs to: a text put into a group keeps its letters
+// in that group, naming the text's own group first in their links.
+std::int32_t TextGroupOf(const TBMObject &c)
+{
+    return c.Kind == ObjectKind::Character && !c.Links.empty() ? c.Links.front().LinkGroup : c.Group;
+}
+
+// What the groups a text was put in do to its letters after the text's own
+// turn, as a transform of model units: the same turns its letters' outlines
+// take, so that the text drawn by its header stands where they do.
+QTransform TextGroupTurn(const TBMJob &job, const TBMObject &h)
+{
+    if (h.Group == 0)
+        return {};
+    const TBMObject *letter = nullptr;
+    for (int i = 1; i < job.Count() && !letter; ++i) {
+        const TBMObject &c = job.Items(i);
+        if (c.Kind == ObjectKind::Character && c.Group != h.Group && !c.Links.empty()
+            && c.Links.front().LinkGroup == h.Group)
+            letter = &c;
+    }
+    if (!letter)
+        return {};
+    std::vector<TGroupTurn> turns = GroupTurns(job, *letter);
+    // The first is the text's own, which the header draws itself.
+    if (!turns.empty())
+        turns.erase(turns.begin());
+    if (std::none_of(turns.begin(), turns.end(), [](const TGroupTurn &t) { return t.Slant != 0 || t.Rotation != 0; }))
+        return {};
+    // Three points far apart give the affine map of the turns.
+    constexpr std::int32_t reach = 1000000;
+    const std::int32_t cx = h.XL + (h.XR - h.XL) / 2;
+    const std::int32_t cy = h.YL + (h.YR - h.YL) / 2;
+    QPointF mapped[3];
+    const std::int32_t from[3][2] = {{cx, cy}, {cx + reach, cy}, {cx, cy + reach}};
+    for (int k = 0; k < 3; ++k) {
+        std::int32_t x = from[k][0], y = from[k][1];
+        for (const TGroupTurn &t : turns)
+            TransformAbout(x, y, t.X, t.Y, t.Slant, t.Rotation);
+        mapped[k] = QPointF(x, y);
+    }
+    const QPointF ex = (mapped[1] - mapped[0]) / reach;
+    const QPointF ey = (mapped[2] - mapped[0]) / reach;
+    const QPointF shift = mapped[0] - QPointF(ex.x() * cx + ey.x() * cy, ex.y() * cx + ey.y() * cy);
+    return QTransform(ex.x(), ex.y(), ey.x(), ey.y(), shift.x(), shift.y());
+}
+
 std::unordered_set<std::int32_t> GroupsDrawnByHeader(const TBMJob &job)
 {
     std::unordered_map<std::int32_t, const TBMObject *> headers;
-    // A text put into a group has its letters in that group: they are drawn
-    // with the group's turn, its header's text would stand beside them.
-    const TGroupIndex groups(job);
     for (int i = 1; i < job.Count(); ++i) {
         const TBMObject &o = job.Items(i);
-        if (o.Group != 0 && DrawsItsTextFilled(o) && !groups.IsNested(o.Group))
+        if (o.Group != 0 && DrawsItsTextFilled(o))
             headers.emplace(o.Group, &o);
     }
     std::unordered_set<std::int32_t> drawn;
@@ -112,9 +156,9 @@ std::unordered_set<std::int32_t> GroupsDrawnByHeader(const TBMJob &job)
         const TBMObject &o = job.Items(i);
         if (o.Kind != ObjectKind::Character)
             continue;
-        const auto h = headers.find(o.Group);
+        const auto h = headers.find(TextGroupOf(o));
         if (h != headers.end() && !LooksLikeItsHeader(o, *h->second))
-            mixed.insert(o.Group);
+            mixed.insert(h->first);
     }
     for (const auto &[group, header] : headers)
         if (!mixed.contains(group))
@@ -554,15 +598,8 @@ void TEngrave::PaintCharacter(TBMObject &o)
     TPaintContext &c = PaintContext();
     const bool sheetRule = !o.SheetOutputOnly || SheetOnPrinterOrLabel();
     const bool drawnByHeader =
-        o.TrueType && PainterSettings.TextRenderType != 1 && g_drawnByHeader.contains(o.Group);
-    if (o.FontType >= 2 || drawnByHeader) {
-        // Barcode and PDF characters draw nothing themselves, nor those
-        // their TrueType header draws as text.
-        o.UXL = o.XL;
-        o.UXR = o.XR;
-        o.UYL = o.YL;
-        o.UYR = o.YR;
-    } else if (IsTrueTypeCharacter(o)) {
+        o.TrueType && PainterSettings.TextRenderType != 1 && g_drawnByHeader.contains(TextGroupOf(o));
+    const auto buildOutline = [&o] {
         if (o.Points.empty() && PainterHooks.BuildTrueTypeOutline) {
             const std::int32_t shift = CurrentJob ? TrueTypeBaselineShift(*CurrentJob, o) : 0;
             o.YL += shift;
@@ -571,6 +608,20 @@ void TEngrave::PaintCharacter(TBMObject &o)
             o.YL -= shift;
             o.YR -= shift;
         }
+    };
+    if (o.FontType >= 2 || drawnByHeader) {
+        // Barcode and PDF characters draw nothing themselves, nor those
+        // their TrueType header draws as text. A grouped text's letters
+        // still have their outline, which a group made a line of or
+        // mirrored takes.
+        if (drawnByHeader && TextGroupOf(o) != o.Group && o.FontType < 2 && IsTrueTypeCharacter(o))
+            buildOutline();
+        o.UXL = o.XL;
+        o.UXR = o.XR;
+        o.UYL = o.YL;
+        o.UYR = o.YR;
+    } else if (IsTrueTypeCharacter(o)) {
+        buildOutline();
         c.PaintScaleX = 1.0;
         c.PaintScaleY = 1.0;
         ContourOffsets(o);
@@ -748,8 +799,10 @@ void TEngrave::PaintDataObject(TBMJob &job, TBMObject &o)
     }
 
     // 2. TrueType text drawn filled.
-    if (DrawsItsTextFilled(o) && (o.Group == 0 || g_drawnByHeader.contains(o.Group)) && PainterHooks.DrawTrueTypeText)
+    if (DrawsItsTextFilled(o) && (o.Group == 0 || g_drawnByHeader.contains(o.Group)) && PainterHooks.DrawTrueTypeText) {
+        const QScopedValueRollback<QTransform> turned(c.TextGroupTurn, TextGroupTurn(job, o));
         PainterHooks.DrawTrueTypeText(o, PaintFlags.PdfOutputActive);
+    }
 
     // 3. Barcodes and dot-matrix texts.
     if (variable && o.FontType == FontKind::Barcode && !PaintFlags.MachineOutputActive)

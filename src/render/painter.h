@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QTransform>
 
 #include <array>
 #include <cstdint>
@@ -33,6 +34,9 @@ struct TPaintContext {
     QFont PaintLogFont;                  // Arial, 400 units high: shared by the text measurers
     QString LastEngravingFontName;       // file name of the loaded engraving font
     QString DataFilePath;                // the work file of machine output
+    // The turns of the groups a TrueType text was put in, in model units:
+    // its header draws the text with them after its own.
+    QTransform TextGroupTurn;
 };
 
 // The one paint context.

@@ -327,6 +327,8 @@ void DrawTrueTypeText(TBMObject &h, bool pdf)
     // the text turns about its box's centre on every line.
     QTransform base = QTransform::fromScale(map.Zoom, map.Zoom) * QTransform::fromTranslate(map.Origin.x(), map.Origin.y())
                       * map.Page;
+    // Its own turn first, then those of the groups it was put in.
+    base = PaintContext().TextGroupTurn * base;
     if (h.Rotation != 0) {
         const double cx = h.XL + (h.XR - h.XL) / 2;
         const double cy = h.YL + (h.YR - h.YL) / 2;

@@ -352,6 +352,20 @@ protected:
         MarkGroup();
     }
 
+    // The first member made turned on its own on the angle page, before it
+    // is grouped.
+    void TurnFirstMember(int degrees)
+    {
+        ObjectSelection->UnmarkAll();
+        for (int i : made.front().objects)
+            ObjectSelection->MarkObject(CurrentJob->Items(i));
+        properties->Refresh(true);
+        properties->WinkelButton->click();
+        Type(properties->DrehwinkelEdit, QString::number(degrees));
+        properties->GenerateButton->click();
+        ObjectSelection->UnmarkAll();
+    }
+
     // The group's own header: the last data header, made by the grouping.
     static TBMObject *Header()
     {
@@ -656,6 +670,82 @@ TEST_F(GroupRigid, ApplyWithNothingChangedMovesNothing)
         const TBMObject &o = CurrentJob->Items(i);
         EXPECT_EQ((std::array{o.XL, o.YL, o.XR, o.YR}), before[std::size_t(i - 1)])
             << "object " << i << " of kind " << int(o.Kind);
+    }
+}
+
+// A member turned on its own before it is grouped keeps that turn in the
+// group, on the surface and in print, and takes the group's turn on top:
+// grouping changes no ink, and after the group's turn the ink turned back
+// about the group's reference point lies where it lay.
+TEST_F(GroupRigid, AMemberTurnedOnItsOwnKeepsItsTurnAndTakesTheGroupsOnTop)
+{
+    for (const Member kind : {Member::Text, Member::TrueTypeText, Member::VariableText}) {
+        SCOPED_TRACE(Name(kind));
+        Restart();
+        made.clear();
+        const int first = CurrentJob->Count();
+        switch (kind) {
+        case Member::VariableText:
+            ASSERT_GT(VariableTextToolOnPlate(*form, QRect(QPoint(4000, 2500), QPoint(8000, 3500)),
+                                              QStringLiteral("Name")),
+                      0);
+            break;
+        default:
+            TextTool(QRect(QPoint(4000, 2500), QPoint(4000, 2500)), QStringLiteral("SCALE"), 0,
+                     kind == Member::TrueTypeText);
+            break;
+        }
+        made.push_back({kind, {}});
+        for (int i = first; i < CurrentJob->Count(); ++i)
+            made.back().objects.push_back(i);
+        ASSERT_FALSE(made.back().objects.empty());
+        ASSERT_NO_FATAL_FAILURE(TurnFirstMember(20));
+        RectangleTool(QRect(QPoint(4500, 5000), QPoint(7000, 5800)));
+        // The surface draws a variable text's name label level at its
+        // frame's corner: its letters are looked at in print only.
+        const bool onSurface = kind != Member::VariableText;
+        const Ink surfaceAlone = SurfacePoints(Surface(*form));
+        const Ink pageAlone = PagePoints(PrintedPage(Dpi), Dpi);
+        ASSERT_FALSE(pageAlone.empty());
+
+        form->RunCommand(QStringLiteral("SelectAll"));
+        form->RunCommand(QStringLiteral("Group"));
+        group = Header()->Group;
+        const Ink surfaceGrouped = SurfacePoints(Surface(*form));
+        const Ink pageGrouped = PagePoints(PrintedPage(Dpi), Dpi);
+        const TBMObject *h = Header();
+        const Turn turn{double(h->AnchorX), double(h->AnchorY), 30 * M_PI / 180};
+        Apply(properties->WinkelButton, {{properties->DrehwinkelEdit, QStringLiteral("30")}});
+        ASSERT_EQ(Header()->Rotation, 300);
+        const Ink surfaceTurned = SurfacePoints(Surface(*form));
+        const Ink pageTurned = PagePoints(PrintedPage(Dpi), Dpi);
+
+        // The member's room, clear of the rectangle below it (whose level
+        // outline prints wider than its turned one).
+        Extent room;
+        room.Add(3000, 1000);
+        room.Add(10000, 4700);
+        struct Case {
+            const char *what;
+            const Ink *alone, *after;
+            Turn turn;
+            double pixel;
+        };
+        std::vector<Case> cases{{"page, grouped", &pageAlone, &pageGrouped, Turn{}, 2540.0 / Dpi},
+                                {"page, group turned", &pageAlone, &pageTurned, turn, 2540.0 / Dpi}};
+        if (onSurface) {
+            cases.push_back({"surface, grouped", &surfaceAlone, &surfaceGrouped, Turn{}, double(PixelsToModel(1))});
+            cases.push_back({"surface, group turned", &surfaceAlone, &surfaceTurned, turn, double(PixelsToModel(1))});
+        }
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            Ink back = *c.after;
+            for (auto &[x, y] : back)
+                c.turn.Back().Apply(x, y);
+            ASSERT_FALSE(back.empty());
+            EXPECT_GT(Coinciding(*c.alone, back, room, Turn{}, 2 * c.pixel), 0.9) << "its strokes where they were";
+            EXPECT_GT(Coinciding(back, *c.alone, room, Turn{}, 2 * c.pixel), 0.9) << "every stroke it had is drawn";
+        }
     }
 }
 

@@ -197,41 +197,6 @@ std::vector<QByteArray> Records()
     return out;
 }
 
-// What a case waits for: a command that still breaks that group, named by
-// the change it needs; null when the case runs.
-const char *Missing(Command c, Member m)
-{
-    switch (c) {
-    case Command::ApplyRotation:
-        switch (m) {
-        case Member::EngravingText:
-            return "waits for: the print turns an engraving text in a turned group about the group's "
-                   "reference point, as the surface does (its letters land about 2.5 mm off)";
-        case Member::TrueTypeText:
-            return "waits for: a TrueType text in a turned group drawn once, turned (the surface draws the "
-                   "text level over its turned outline)";
-        case Member::ColumnText:
-            return "waits for: a variable text in a turned group turns about the group's reference point "
-                   "(about 0.8 mm off on the surface, 3.9 mm in print)";
-        default:
-            return nullptr;
-        }
-    case Command::TurnOnPlate:
-        switch (m) {
-        case Member::TrueTypeText:
-            return "waits for: a TrueType text in a group turned on the plate lands where the half turn puts "
-                   "it (about 2 mm off, its rectangle 1.6 mm)";
-        case Member::ColumnText:
-            return "waits for: a variable text in a group turned on the plate lands where the half turn puts "
-                   "it (about 0.7 mm off on the surface)";
-        default:
-            return nullptr;
-        }
-    default:
-        return nullptr;
-    }
-}
-
 struct Frame {
     std::int32_t XL, YL, XR, YR;
 };
@@ -661,7 +626,7 @@ protected:
             // picture) outweighs one whose ink thins (a thick outline
             // printed as a hairline once turned): the members' areas are
             // followed until the shift settles.
-            for (int round = 0; round < 8; ++round) {
+            for (int round = 0; round < 12; ++round) {
                 QPointF sum;
                 std::size_t n = 0;
                 for (std::size_t i = 0; i < areas.size(); ++i) {
@@ -856,11 +821,6 @@ protected:
 TEST_P(GroupRigidity, EveryMemberFollowsTheGroup)
 {
     const auto [command, member] = GetParam();
-    // LUDEX_RUN_WAITING=1 runs the waiting cases too, to see what a mend
-    // has put right.
-    const char *missing = Missing(command, member);
-    if (missing && !qEnvironmentVariableIsSet("LUDEX_RUN_WAITING"))
-        GTEST_SKIP() << missing;
     Sweep(command, member);
 }
 
