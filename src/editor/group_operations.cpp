@@ -114,22 +114,12 @@ void DeleteLettersOfText(TBMJob &job, std::int32_t text)
         return;
     // A text put into a group stays in it without its letters: its header
     // takes their place as a member, as a grouped barcode is one.
-    TBMObject *header = nullptr;
-    const TBMObject *grouped = nullptr;
-    for (int i = 1; i < job.Count() && !(header && grouped); ++i) {
-        const TBMObject &o = job.Items(i);
-        if (!header && IsGroupHeaderObject(o) && o.Group == text)
-            header = &job.Items(i);
-        else if (!grouped && o.Kind == ObjectKind::Character && !o.Links.empty() && o.Links.front().LinkGroup == text)
-            grouped = &o;
-    }
-    if (header && grouped) {
-        std::vector<TGroupData> links = grouped->Links;
-        links.front().LinkIndex = header->GroupIndex;
-        links.front().LinkOption = header->GroupOption;
-        header->Group = grouped->Group;
-        header->GroupOption = grouped->GroupOption;
-        header->Links = std::move(links);
+    for (int i = 1; i < job.Count(); ++i) {
+        TBMObject &o = job.Items(i);
+        if (o.Kind == ObjectKind::DataHeader && OwnTextNumber(o) == text) {
+            ReturnLettersOfText(job, o, TakeLettersOfText(job, o));
+            return;
+        }
     }
     DeleteLetters(job, text);
 }

@@ -96,6 +96,8 @@ bool GroupIsTurned(const TBMJob &job, std::int32_t group);
 // outline was drawn yet.
 void UnturnedBounds(const TBMJob &job, const TBMObject &o, std::int32_t &left, std::int32_t &top,
                     std::int32_t &right, std::int32_t &bottom);
+// The header of the group that group g was put into, or null.
+const TBMObject *EnclosingGroupHeader(const TBMJob &job, std::int32_t group);
 // The header whose frame holds the object: its group's for a member (a
 // member header among them), the enclosing group's for the header of a group
 // put into another; null for an object of no group and a group's header

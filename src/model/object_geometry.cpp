@@ -257,21 +257,26 @@ void UnturnedBounds(const TBMJob &job, const TBMObject &o, std::int32_t &left, s
     }
 }
 
-const TBMObject *HoldingGroupHeader(const TBMJob &job, const TBMObject &o)
+const TBMObject *EnclosingGroupHeader(const TBMJob &job, std::int32_t group)
 {
-    if (o.Group == 0)
+    if (group == 0)
         return nullptr;
-    if (!IsGroupHeaderObject(o))
-        return GroupHeader(job, o.Group);
     // A group put into another keeps its header, and its members name it in
     // their links while their group number is the outermost group's.
     for (const auto &m : job.Objects()) {
         for (const TGroupData &link : m->Links) {
-            if (link.LinkGroup == o.Group)
-                return m->Group != o.Group ? GroupHeader(job, m->Group) : nullptr;
+            if (link.LinkGroup == group)
+                return m->Group != group ? GroupHeader(job, m->Group) : nullptr;
         }
     }
     return nullptr;
+}
+
+const TBMObject *HoldingGroupHeader(const TBMJob &job, const TBMObject &o)
+{
+    if (o.Group == 0)
+        return nullptr;
+    return IsGroupHeaderObject(o) ? EnclosingGroupHeader(job, o.Group) : GroupHeader(job, o.Group);
 }
 
 bool TBMObject::GetTransformedPoint(int i, TPoint &p, std::uint8_t &flag, const TBMJob *job) const

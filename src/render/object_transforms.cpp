@@ -80,17 +80,7 @@ void MoveObjectPoints(TBMObject &object, std::int32_t dx, std::int32_t dy)
 
 TBMObject *FindEnclosingGroupHeader(std::int32_t group)
 {
-    if (!CurrentJob || group == 0)
-        return nullptr;
-    // A group put into another keeps its header, and its members name it in
-    // their links while their group number is the outermost group's.
-    for (const auto &o : CurrentJob->Objects()) {
-        for (const TGroupData &link : o->Links) {
-            if (link.LinkGroup == group)
-                return o->Group != group ? FindGroupHeader(o->Group) : nullptr;
-        }
-    }
-    return nullptr;
+    return CurrentJob ? const_cast<TBMObject *>(EnclosingGroupHeader(*CurrentJob, group)) : nullptr;
 }
 
 bool IsLetterInGroup(const TBMObject &o)

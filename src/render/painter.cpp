@@ -76,8 +76,10 @@ int g_paintDepth = 0;
 // The text groups whose TrueType header draws their characters as text in
 // its own font: every character TrueType in the header's font, style and
 // height, none raised or lowered. The characters of the other texts are
-// drawn one by one, each in its own font.
-std::unordered_set<std::int32_t> g_drawnByHeader;
+// drawn one by one, each in its own font. Each with the turns its letters
+// take from the groups the text was put in, after the text's own (none for a
+// text standing alone).
+std::unordered_map<std::int32_t, std::vector<TGroupTurn>> g_drawnByHeader;
 
 // A variable text's own header holds the lines of every record: the copy
 // pass 1 makes of it draws the record shown.
@@ -101,25 +103,15 @@ std::int32_t TextGroupOf(const TBMObject &c)
 }
 
 // What the groups a text was put in do to its letters after the text's own
-// turn, as a transform of model units: the same turns its letters' outlines
-// take, so that the text drawn by its header stands where they do.
-QTransform TextGroupTurn(const TBMJob &job, const TBMObject &h)
+// turn (the turns GroupsDrawnByHeader keeps for it), as a transform of model
+// units: the same turns its letters' outlines take, so that the text drawn
+// by its header stands where they do.
+QTransform TextGroupTurn(const TBMObject &h)
 {
-    if (h.Group == 0)
+    const auto found = h.Group != 0 ? g_drawnByHeader.find(h.Group) : g_drawnByHeader.end();
+    if (found == g_drawnByHeader.end())
         return {};
-    const TBMObject *letter = nullptr;
-    for (int i = 1; i < job.Count() && !letter; ++i) {
-        const TBMObject &c = job.Items(i);
-        if (c.Kind == ObjectKind::Character && c.Group != h.Group && !c.Links.empty()
-            && c.Links.front().LinkGroup == h.Group)
-            letter = &c;
-    }
-    if (!letter)
-        return {};
-    std::vector<TGroupTurn> turns = GroupTurns(job, *letter);
-    // The first is the text's own, which the header draws itself.
-    if (!turns.empty())
-        turns.erase(turns.begin());
+    const std::vector<TGroupTurn> &turns = found->second;
     if (std::none_of(turns.begin(), turns.end(), [](const TGroupTurn &t) { return t.Slant != 0 || t.Rotation != 0; }))
         return {};
     // Three points far apart give the affine map of the turns.
@@ -140,7 +132,7 @@ QTransform TextGroupTurn(const TBMJob &job, const TBMObject &h)
     return QTransform(ex.x(), ex.y(), ey.x(), ey.y(), shift.x(), shift.y());
 }
 
-std::unordered_set<std::int32_t> GroupsDrawnByHeader(const TBMJob &job)
+std::unordered_map<std::int32_t, std::vector<TGroupTurn>> GroupsDrawnByHeader(const TBMJob &job)
 {
     std::unordered_map<std::int32_t, const TBMObject *> headers;
     for (int i = 1; i < job.Count(); ++i) {
@@ -148,21 +140,36 @@ std::unordered_set<std::int32_t> GroupsDrawnByHeader(const TBMJob &job)
         if (o.Group != 0 && DrawsItsTextFilled(o))
             headers.emplace(o.Group, &o);
     }
-    std::unordered_set<std::int32_t> drawn;
+    std::unordered_map<std::int32_t, std::vector<TGroupTurn>> drawn;
     if (headers.empty())
         return drawn;
     std::unordered_set<std::int32_t> mixed;
+    // A letter of each text put into a group: its turns after its text's own.
+    std::unordered_map<std::int32_t, const TBMObject *> grouped;
     for (int i = 1; i < job.Count(); ++i) {
         const TBMObject &o = job.Items(i);
         if (o.Kind != ObjectKind::Character)
             continue;
-        const auto h = headers.find(TextGroupOf(o));
-        if (h != headers.end() && !LooksLikeItsHeader(o, *h->second))
-            mixed.insert(h->first);
+        const std::int32_t text = TextGroupOf(o);
+        const auto h = headers.find(text);
+        if (h == headers.end())
+            continue;
+        if (!LooksLikeItsHeader(o, *h->second))
+            mixed.insert(text);
+        if (text != o.Group)
+            grouped.emplace(text, &o);
     }
-    for (const auto &[group, header] : headers)
-        if (!mixed.contains(group))
-            drawn.insert(group);
+    for (const auto &[group, header] : headers) {
+        if (mixed.contains(group))
+            continue;
+        std::vector<TGroupTurn> &turns = drawn[group];
+        if (const auto letter = grouped.find(group); letter != grouped.end()) {
+            turns = GroupTurns(job, *letter->second);
+            // The first is the text's own, which the header draws itself.
+            if (!turns.empty())
+                turns.erase(turns.begin());
+        }
+    }
     return drawn;
 }
 
@@ -365,7 +372,7 @@ void TEngrave::PaintJob(QPaintDevice *dc)
     GroupLookupGroup = 0;
     GroupLookupIndex = 0;
     struct KeepDrawnByHeader {
-        std::unordered_set<std::int32_t> saved;
+        std::unordered_map<std::int32_t, std::vector<TGroupTurn>> saved;
         ~KeepDrawnByHeader() { g_drawnByHeader = std::move(saved); }
     } keepDrawnByHeader{g_drawnByHeader};
     c.PaintDC = dc ? dc : &ReferenceMeasureDevice();
@@ -800,7 +807,7 @@ void TEngrave::PaintDataObject(TBMJob &job, TBMObject &o)
 
     // 2. TrueType text drawn filled.
     if (DrawsItsTextFilled(o) && (o.Group == 0 || g_drawnByHeader.contains(o.Group)) && PainterHooks.DrawTrueTypeText) {
-        const QScopedValueRollback<QTransform> turned(c.TextGroupTurn, TextGroupTurn(job, o));
+        const QScopedValueRollback<QTransform> turned(c.TextGroupTurn, TextGroupTurn(o));
         PainterHooks.DrawTrueTypeText(o, PaintFlags.PdfOutputActive);
     }
 
